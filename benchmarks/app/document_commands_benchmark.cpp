@@ -66,7 +66,11 @@ public:
         return {};
     }
     std::optional<std::filesystem::path> ChooseProjectToOpen() override { return {}; }
-    std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view) override { return {}; }
+    std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view,
+                                                               const std::filesystem::path&) override
+    {
+        return {};
+    }
     void SetWindowTitle(std::string_view) override { }
     void Quit() override { }
     void RecentFilesChanged(const CZM_RecentFileList&) override { }

@@ -5,10 +5,12 @@
 // repair of a broken root line that one older edition wrote.
 #pragma once
 
+#include "foundation/files/file_stamp.h"
 #include "projectfile/drelm_state.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,7 @@ enum class CZM_DrelmError : std::int32_t {
     TooDeep = 11,  // objects nest more levels deep than a page may hold (kMaxObjectNesting)
     PictureUnreadable = 12,  // a stored picture stopped reading part way; the old file is untouched
     PictureNotKept = 13,  // a picture read well but its working copy could not be written (SystemError)
+    ChangedOnDisk = 14,  // a guarded save found the file written elsewhere since; it stays as it is
 };
 
 /// The product family a root element names; 0 when the probe found none.
@@ -84,6 +87,16 @@ public:
                                     std::uint32_t loadFlags);
     [[nodiscard]] virtual bool Save(const std::filesystem::path& path, CZM_TalvoDocument& document,
                                     std::uint32_t saveFlags);
+    /// Saves from now on replace the file only while it is the one of that stamp (nothing: any
+    /// file), checked at the rename under a lock every guarded save of the file takes; a save
+    /// that finds another file fails with ChangedOnDisk.
+    void GuardReplace(std::optional<CZM_FileStamp> expected)
+    {
+        guarded_ = true;
+        expected_ = expected;
+    }
+    /// The file the last Save put in place, as it was then; nothing when it put none.
+    const std::optional<CZM_FileStamp>& SavedStamp() const { return savedStamp_; }
 
     bool RootSeen() const { return rootSeen_; }
     std::int32_t ProbeVersionMajor() const { return probeVersionMajor_; }
@@ -121,6 +134,9 @@ protected:
         systemError_ = systemError;
     }
     void SetVariant(std::int32_t variant) { variant_ = variant; }
+    bool IsGuarded() const { return guarded_; }
+    const std::optional<CZM_FileStamp>& ExpectedStamp() const { return expected_; }
+    void SetSavedStamp(std::optional<CZM_FileStamp> stamp) { savedStamp_ = stamp; }
 
 private:
     /// The root element handler of the probe; every other element is ignored.
@@ -136,4 +152,7 @@ private:
     int systemError_ = 0;
     std::uint64_t bytesToWrite_ = 0;
     std::int32_t variant_;
+    bool guarded_ = false;
+    std::optional<CZM_FileStamp> expected_;
+    std::optional<CZM_FileStamp> savedStamp_;
 };

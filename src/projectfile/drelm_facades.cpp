@@ -70,5 +70,7 @@ bool CZM_TalvoDrelmWriter::Save(const std::filesystem::path& path, CZM_TalvoDocu
         return false;
     }
     error_ = CZM_DrelmError::None;
+    if (guarded_)
+        codec_->GuardReplace(expected_);
     return codec_->Save(path, document, saveFlags);
 }

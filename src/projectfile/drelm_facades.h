@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CZM_ImagePng;
 class CZM_TalvoDocument;
@@ -44,6 +45,13 @@ public:
     /// False without writing anything when no codec writes files of this name.
     [[nodiscard]] bool Save(const std::filesystem::path& path, CZM_TalvoDocument& document,
                             std::uint32_t saveFlags);
+    /// Saves from now on replace the file only while it is the one of that stamp (nothing: any
+    /// file); see CZM_TalvoDrelm::GuardReplace.
+    void GuardReplace(std::optional<CZM_FileStamp> expected)
+    {
+        guarded_ = true;
+        expected_ = expected;
+    }
 
     /// The codec of the last save; null when its name had no codec.
     CZM_TalvoDrelm* GetCodec() const { return codec_.get(); }
@@ -55,4 +63,6 @@ public:
 private:
     std::unique_ptr<CZM_TalvoDrelm> codec_;
     CZM_DrelmError error_ = CZM_DrelmError::None;
+    bool guarded_ = false;
+    std::optional<CZM_FileStamp> expected_;
 };

@@ -139,6 +139,7 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
                             std::uint32_t saveFlags)
 {
     SetError(CZM_DrelmError::None);
+    SetSavedStamp(std::nullopt);
     writeFailed_ = false;
     writeTooDeep_ = false;
     writePictureUnreadable_ = false;
@@ -154,6 +155,8 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
     // much room the project needs.
     CZM_XmlWriter writer;
     (void)writer.Open(path, CZM_XmlWriterOptions(), true);
+    if (IsGuarded())
+        writer.GuardReplace(ExpectedStamp());
     writer.WriteElementStart("zorvek_file", false);
     AttributeWriter root(writer, false);
     root.Int("version_major", kVersionMajor);
@@ -179,9 +182,13 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
         return false;
     }
     if (!writer.Close()) {
-        SetWriteError(writer.Error(), writer.Size());
+        if (writer.TargetChanged())
+            SetError(CZM_DrelmError::ChangedOnDisk);
+        else
+            SetWriteError(writer.Error(), writer.Size());
         return false;
     }
+    SetSavedStamp(writer.CommittedStamp());
     return true;
 }
 

@@ -91,6 +91,8 @@ const char* DescribeError(CZM_DrelmError error)
         return "a picture in it could not be read from the disk";
     case CZM_DrelmError::PictureNotKept:
         return "a copy of a picture in it could not be written to the temporary folder";
+    case CZM_DrelmError::ChangedOnDisk:
+        return "the file was written by another program meanwhile";
     }
     return "failed";
 }

@@ -33,7 +33,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -121,6 +123,20 @@ struct CZM_DocumentSession::DocumentRecord {
     std::optional<CZM_FileStamp> fileStamp;
     std::filesystem::path lockedFile;  // the lock was taken (or found held) for this file
     std::unique_ptr<CZM_ProjectLock> lock;
+
+    DocumentRecord() = default;
+    DocumentRecord(const DocumentRecord&) = delete;
+    DocumentRecord& operator=(const DocumentRecord&) = delete;
+    ~DocumentRecord() { LetGoOfProject(); }
+    /// The document no longer stands for its project file. A save killed a moment before the
+    /// project opened left a side file too young then to tell from a save just begun; it goes now.
+    void LetGoOfProject()
+    {
+        if (!lockedFile.empty())
+            (void)CZM_SafeFileWriter::RemoveStaleSideFiles(lockedFile);
+        lockedFile.clear();
+        lock.reset();
+    }
 };
 
 CZM_DocumentSession::CZM_DocumentSession(CZM_TalvoWorkspaceDocuments& documents, CZM_ViewHost& view,
@@ -264,8 +280,14 @@ bool CZM_DocumentSession::HasUnsavedChanges(const DocumentRecord& record)
 {
     if (record.changedOutsideUndo || record.undo->HasFurtherChanges())
         return true;
-    if (record.matchesFile)
-        return record.undo->GetUndoAction() != record.savedTop;
+    if (record.matchesFile) {
+        if (record.undo->GetUndoAction() != record.savedTop)
+            return true;
+        // The file it matches was deleted or moved away meanwhile: the window holds the only copy
+        // of this work where the user knows it.
+        std::error_code error;
+        return !record.stampedFile.empty() && !std::filesystem::exists(record.stampedFile, error) && !error;
+    }
     return record.undo->CanUndo();
 }
 
@@ -507,33 +529,47 @@ bool CZM_DocumentSession::CmdSave()
     const CZM_FilePath path = document->GetFilePath();
     if (!path.IsEmpty() && path.Exists() && IsCurrentProjectFile(path)) {
         // Another copy, another program or a sync tool wrote the file since: never replace
-        // their work without asking.
-        if (ProjectChangedOnDisk(*document)) {
-            switch (window_.AskToReplaceChangedFile(path.GetFileName())) {
-            case CZM_ChangedFileAnswer::Replace:
+        // their work without asking. The file is checked now, before it is written, and once
+        // more at the rename, where no other copy's save can come between the check and the
+        // replace: a save that ends while this one writes is found there.
+        std::optional<CZM_FileStamp> basedOn = ProjectBasedOn(*document);
+        bool changed = ProjectChangedOnDisk(*document);
+        for (;;) {
+            if (changed) {
+                switch (window_.AskToReplaceChangedFile(path.GetFileName())) {
+                case CZM_ChangedFileAnswer::Replace:
+                    basedOn.reset();
+                    break;
+                case CZM_ChangedFileAnswer::SaveAs:
+                    (void)SaveProjectAsDialog(path.GetFileName(), path.GetFsPath().parent_path());
+                    return true;
+                case CZM_ChangedFileAnswer::Cancel:
+                    promptResult_ = CZM_SaveChangesAnswer::Cancel;
+                    pendingAction_ = CZM_DocumentAction::None;
+                    return false;
+                }
+            }
+            const ProjectWrite written = WriteProject(path.GetFsPath(), basedOn);
+            if (written == ProjectWrite::Saved)
                 break;
-            case CZM_ChangedFileAnswer::SaveAs:
-                (void)SaveProjectAsDialog(path.GetFileName());
-                return true;
-            case CZM_ChangedFileAnswer::Cancel:
-                promptResult_ = CZM_SaveChangesAnswer::Cancel;
+            if (written == ProjectWrite::Failed) {
+                promptResult_ = CZM_SaveChangesAnswer::DontSave;
                 pendingAction_ = CZM_DocumentAction::None;
                 return false;
             }
-        }
-        if (!SaveProjectTo(path)) {
-            promptResult_ = CZM_SaveChangesAnswer::DontSave;
-            pendingAction_ = CZM_DocumentAction::None;
-            return false;
+            changed = true;
         }
         promptResult_ = CZM_SaveChangesAnswer::Save;
         RunPendingAction();
         return true;
     }
     // A project whose file or folder went (deleted, renamed or moved by another program) is still
-    // that project: the chooser offers its name.
+    // that project: the chooser offers its name where it was, or as near as the folders still are.
     const bool projectGone = !path.IsEmpty() && !path.Exists() && IsCurrentProjectFile(path);
-    (void)SaveProjectAsDialog(projectGone ? ProposedName(path) : std::string(kUntitledName));
+    if (projectGone)
+        (void)SaveProjectAsDialog(ProposedName(path), path.GetFsPath().parent_path());
+    else
+        (void)SaveProjectAsDialog(kUntitledName);
     return true;
 }
 
@@ -548,9 +584,11 @@ bool CZM_DocumentSession::CmdSaveAs()
     return true;
 }
 
-bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName)
+bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName,
+                                              const std::filesystem::path& startFolder)
 {
-    const std::optional<std::filesystem::path> chosen = window_.ChooseProjectSavePath(proposedName);
+    const std::optional<std::filesystem::path> chosen
+        = window_.ChooseProjectSavePath(proposedName, startFolder);
     if (!chosen) {
         promptResult_ = CZM_SaveChangesAnswer::Cancel;
         pendingAction_ = CZM_DocumentAction::None;
@@ -568,11 +606,23 @@ bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName)
 
 bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
 {
+    // The user chose to replace whatever the file holds; another copy's save still cannot come
+    // between the rename and that copy's own check.
+    return WriteProject(path, std::nullopt) == ProjectWrite::Saved;
+}
+
+CZM_DocumentSession::ProjectWrite
+CZM_DocumentSession::WriteProject(const std::filesystem::path& path,
+                                  const std::optional<CZM_FileStamp>& basedOn)
+{
     CZM_TalvoDocument* document = GetDocument();
     if (!document)
-        return false;
+        return ProjectWrite::Failed;
     CZM_TalvoDrelmWriter writer;
+    writer.GuardReplace(basedOn);
     if (!writer.Save(path, *document, 1)) {
+        if (writer.Error() == CZM_DrelmError::ChangedOnDisk)
+            return ProjectWrite::ChangedOnDisk;
         if (const std::optional<int> version = RefusedOlderVersion(writer.GetCodec()))
             window_.ShowError(strings::AlertTitleError, strings::DocumentOlderVersionSave,
                               {ErrorNumber(*version)});
@@ -580,11 +630,12 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
             const CZM_SaveErrorMessage why = DescribeSaveError(writer.GetCodec(), writer.Error(), path);
             window_.ShowError(strings::AlertTitleError, why.message, {why.first, why.second});
         }
-        return false;
+        return ProjectWrite::Failed;
     }
     MarkSaved(*document);
     document->SetFilePath(CZM_FilePath(path));
-    TakeProjectFile(*document, path);
+    // The file as this save left it: a save by another copy right after is a change to ask about.
+    TakeProjectFile(*document, path, writer.GetCodec()->SavedStamp());
     // The recovery files name the project from now on, so work lost after this save comes back
     // under its name.
     if (CZM_UndoManager_Talvo* undo = GetUndoManager())
@@ -593,7 +644,7 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
     window_.AddFileToLibrary(path);
     window_.RefreshLibraryWindow();
     view_.UpdateMenus();
-    return true;
+    return ProjectWrite::Saved;
 }
 
 // ---- Loading
@@ -626,6 +677,9 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     }
     // Side files that a save killed half-way left beside the project go now.
     (void)CZM_SafeFileWriter::RemoveStaleSideFiles(path);
+    // The file as it is before the read: a save elsewhere that replaces it while the read runs
+    // then counts as a change, which the next save here asks about.
+    const std::optional<CZM_FileStamp> readFrom = CZM_FileStamp::Of(path);
     window_.SetBusy(true);
     ReleaseCanvasTools();
     CZM_TalvoDrelmReader firstReader;
@@ -695,7 +749,7 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
             window_.ShowError(strings::AlertTitleError, strings::DocumentReadFailed, {name});
         return false;
     }
-    return FinishProjectLoad(flags);
+    return FinishProjectLoad(flags, readFrom);
 }
 
 bool CZM_DocumentSession::ReplaceMissingFonts(CZM_TalvoDocument& document)
@@ -719,7 +773,7 @@ bool CZM_DocumentSession::ReplaceMissingFonts(CZM_TalvoDocument& document)
     return true;
 }
 
-bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
+bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags, const std::optional<CZM_FileStamp>& readFrom)
 {
     CZM_TalvoDocument* document = GetDocument();
     CountDocumentFonts(*document);
@@ -730,7 +784,7 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
             UpdateWindowTitle();
         } else {
             (void)AddRecentFile(document->GetFilePath());
-            TakeProjectFile(*document, document->GetFilePath().GetFsPath());
+            TakeProjectFile(*document, document->GetFilePath().GetFsPath(), readFrom);
         }
         ClearUndo(*document);
         // The opened pages' recovery forms are made in the window's idle time; the file holds
@@ -756,19 +810,20 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
 
 // ---- The project file on disk
 
-void CZM_DocumentSession::TakeProjectFile(CZM_TalvoDocument& document, const std::filesystem::path& path)
+void CZM_DocumentSession::TakeProjectFile(CZM_TalvoDocument& document, const std::filesystem::path& path,
+                                          const std::optional<CZM_FileStamp>& stamp)
 {
     DocumentRecord* record = RecordOf(&document);
     record->stampedFile = path;
-    record->fileStamp = CZM_FileStamp::Of(path);
+    record->fileStamp = stamp;
     if (record->undo)
         record->undo->GetAutosave().SetProjectStamp(record->fileStamp);
     // Saving again where the project was opened: the lock is held, or the user was told who
     // holds it.
     if (record->lockedFile == path)
         return;
+    record->LetGoOfProject();
     record->lockedFile = path;
-    record->lock.reset();
     std::optional<CZM_ProjectLockOwner> heldBy;
     record->lock = CZM_ProjectLock::Take(path, heldBy);
     if (heldBy)
@@ -782,8 +837,15 @@ void CZM_DocumentSession::ForgetProjectFile(CZM_TalvoDocument& document)
     record->fileStamp.reset();
     if (record->undo)
         record->undo->GetAutosave().SetProjectStamp(std::nullopt);
-    record->lockedFile.clear();
-    record->lock.reset();
+    record->LetGoOfProject();
+}
+
+std::optional<CZM_FileStamp> CZM_DocumentSession::ProjectBasedOn(const CZM_TalvoDocument& document) const
+{
+    const DocumentRecord* record = RecordOf(&document);
+    if (document.GetFilePath().GetFsPath() != record->stampedFile)
+        return std::nullopt;
+    return record->fileStamp;
 }
 
 bool CZM_DocumentSession::ProjectChangedOnDisk(const CZM_TalvoDocument& document) const
@@ -887,7 +949,34 @@ bool CZM_DocumentSession::OfferCrashRecovery()
     std::vector<CZM_FilePath> sets;
     if (!undo->GetAutosave().FindRecoverable(sets))
         return false;
+    // A set that did not read when the user asked for it back, who was told then, is offered
+    // again only once it reads (a disk that came back); its files stay either way.
+    std::erase_if(sets, [](const CZM_FilePath& set) {
+        return CZM_TalvoAutosave::WasFoundUnreadable(set) && !CZM_TalvoAutosave::Reads(set);
+    });
+    if (sets.empty())
+        return false;
     return OnRecoveryAnswer(window_.AskToRecoverWork(), sets);
+}
+
+void CZM_DocumentSession::TellUnreadableSet(const CZM_FilePath& set)
+{
+    const std::filesystem::path folder = set.GetFsPath().parent_path();
+    std::string kept;
+    struct stat info { };
+    std::tm local {};
+    if (::stat(set.GetFsPath().c_str(), &info) == 0 && ::localtime_r(&info.st_mtime, &local) != nullptr) {
+        std::array<char, 32> text {};
+        kept.assign(text.data(), std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M", &local));
+    }
+    if (const std::filesystem::path project = CZM_TalvoAutosave::ProjectOfSet(set); !project.empty())
+        window_.ShowNote(strings::RecoveryUnreadableTitle, strings::RecoveryUnreadableProject,
+                         {project.filename().string(), kept, folder.string()});
+    else
+        window_.ShowNote(strings::RecoveryUnreadableTitle, strings::RecoveryUnreadableUntitled,
+                         {kept, folder.string()});
+    // Not offered again until it reads; a folder that takes no note offers it at the next start.
+    (void)CZM_TalvoAutosave::NoteUnreadable(set);
 }
 
 bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_FilePath>& sets)
@@ -902,12 +991,16 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
         return false;
     }
     // The window shows one document: the newest set that reads comes back into it. The others
-    // stay on disk and are offered again at the next start, so nothing is lost unseen; a set
-    // that does not read stays as well.
+    // stay on disk and are offered again at the next start, so nothing is lost unseen. A set
+    // that does not read stays as well, and the user hears of it: the work shown, if any, is
+    // not that set's.
     ReleaseCanvasTools();
     bool restored = false;
-    for (auto set = sets.rbegin(); set != sets.rend() && !restored; ++set)
+    for (auto set = sets.rbegin(); set != sets.rend() && !restored; ++set) {
         restored = undo->RecoverFrom(*set);
+        if (!restored)
+            TellUnreadableSet(*set);
+    }
     if (!restored)
         return false;
     CountDocumentFonts(*document);
@@ -922,12 +1015,9 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
     // its side file.
     if (!document->GetFilePath().IsEmpty()) {
         (void)CZM_SafeFileWriter::RemoveStaleSideFiles(document->GetFilePath().GetFsPath());
+        const std::filesystem::path& project = document->GetFilePath().GetFsPath();
         const std::optional<CZM_FileStamp> basedOn = undo->GetAutosave().GetProjectStamp();
-        TakeProjectFile(*document, document->GetFilePath().GetFsPath());
-        if (basedOn) {
-            record->fileStamp = basedOn;
-            undo->GetAutosave().SetProjectStamp(basedOn);
-        }
+        TakeProjectFile(*document, project, basedOn ? basedOn : CZM_FileStamp::Of(project));
     }
     document->GetToolData().Reset();
     UpdateWindowTitle();

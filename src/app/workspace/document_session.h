@@ -14,6 +14,7 @@
 
 #include "app/workspace/object_placement.h"
 #include "foundation/files/file_path.h"
+#include "foundation/files/file_stamp.h"
 #include "foundation/preferences/recent_file_list.h"
 #include "foundation/strings/string.h"
 #include "foundation/strings/string_id.h"
@@ -111,8 +112,10 @@ public:
         = 0;
     /// The open chooser for projects; nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> ChooseProjectToOpen() = 0;
-    /// The save chooser for projects, proposing the name; nothing when the user cancelled.
-    virtual std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view proposedName) = 0;
+    /// The save chooser for projects, proposing the name, starting in the folder (or the nearest
+    /// one above it that is there; empty: the projects folder); nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path>
+    ChooseProjectSavePath(std::string_view proposedName, const std::filesystem::path& startFolder) = 0;
     virtual void SetWindowTitle(std::string_view title) = 0;
     /// Ends the program (the pending quit has been allowed).
     virtual void Quit() = 0;
@@ -186,7 +189,7 @@ public:
                          CZM_ImportProgress& progress);
     bool SaveProjectTo(const std::filesystem::path& path);
     /// The save chooser, then the write; false when cancelled or not written.
-    bool SaveProjectAsDialog(std::string_view proposedName);
+    bool SaveProjectAsDialog(std::string_view proposedName, const std::filesystem::path& startFolder = {});
     bool NewDocument();
     /// Empties the view state for a document the session did not load itself (start-up with
     /// `emptyDocument`, crash recovery without): no path, no undo history, the arrow tool.
@@ -260,7 +263,8 @@ private:
     static bool HasUnsavedChanges(const DocumentRecord& record);
     void OnSaveChangesAnswer(CZM_SaveChangesAnswer answer);
     void RunPendingAction();
-    bool FinishProjectLoad(CZM_OpenFlags flags);
+    /// `readFrom`: the project file as it was when its read began.
+    bool FinishProjectLoad(CZM_OpenFlags flags, const std::optional<CZM_FileStamp>& readFrom);
     /// Asks for a stand-in for every font the document uses that is not installed and sets the
     /// chosen ones in every page; true when a text changed.
     bool ReplaceMissingFonts(CZM_TalvoDocument& document);
@@ -269,13 +273,27 @@ private:
     static bool ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
                             CZM_TalvoDrelmReader& reader, CZM_TalvoDocument& scratch);
     void ClearUndo(CZM_TalvoDocument& document);
-    /// The document now stands for the project file (opened or saved there): its stamp is noted
-    /// and its lock taken, and the user told when another copy has it open.
-    void TakeProjectFile(CZM_TalvoDocument& document, const std::filesystem::path& path);
+    /// How a write of the project ended.
+    enum class ProjectWrite { Saved, Failed, ChangedOnDisk };
+    /// Writes the document to the project file, which it replaces only while it is the file of
+    /// `basedOn` (nothing: any file). A failure is told to the user; a file changed on disk
+    /// is left to the caller to ask about.
+    ProjectWrite WriteProject(const std::filesystem::path& path, const std::optional<CZM_FileStamp>& basedOn);
+    /// The document now stands for the project file (opened or saved there, as `stamp` says it
+    /// was then): the stamp is noted and its lock taken, and the user told when another copy has
+    /// it open.
+    void TakeProjectFile(CZM_TalvoDocument& document, const std::filesystem::path& path,
+                         const std::optional<CZM_FileStamp>& stamp);
     /// The document no longer stands for a file (new, untitled).
     void ForgetProjectFile(CZM_TalvoDocument& document);
     /// Whether the document's own file changed on disk since it was opened or saved here.
     bool ProjectChangedOnDisk(const CZM_TalvoDocument& document) const;
+    /// The document's own file as it was when opened or saved here; nothing when this copy
+    /// never saw it.
+    std::optional<CZM_FileStamp> ProjectBasedOn(const CZM_TalvoDocument& document) const;
+    /// Tells the user that the recovery set did not read (what it held, where its files stay),
+    /// and notes it so that it is offered again only once it reads.
+    void TellUnreadableSet(const CZM_FilePath& set);
     /// Tells the user once that work is not being saved for recovery, and why.
     void TellRecoveryTrouble(const CZM_UndoManager_Talvo* troubled);
     /// The first open document whose work is not saved for recovery; null when all of it is.

@@ -116,10 +116,12 @@ std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectToO
 }
 
 std::optional<std::filesystem::path>
-CZM_DocumentWindowDialogs::ChooseProjectSavePath(std::string_view proposedName)
+CZM_DocumentWindowDialogs::ChooseProjectSavePath(std::string_view proposedName,
+                                                 const std::filesystem::path& startFolder)
 {
-    return CZM_FileChoosers::RunSave(
-        CZM_FileChoosers::ProjectSaveOptions(proposedName, CZM_FileChoosers::ProjectsFolder()), window_);
+    const CZM_FilePath folder
+        = startFolder.empty() ? CZM_FileChoosers::ProjectsFolder() : CZM_FilePath(startFolder);
+    return CZM_FileChoosers::RunSave(CZM_FileChoosers::ProjectSaveOptions(proposedName, folder), window_);
 }
 
 void CZM_DocumentWindowDialogs::SetBusy(bool busy)

@@ -28,7 +28,8 @@ public:
     std::optional<std::filesystem::path> ChooseExportFile(const std::filesystem::path& startFolder,
                                                           std::string_view proposedName) override;
     std::optional<std::filesystem::path> ChooseProjectToOpen() override;
-    std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view proposedName) override;
+    std::optional<std::filesystem::path>
+    ChooseProjectSavePath(std::string_view proposedName, const std::filesystem::path& startFolder) override;
     void SetBusy(bool busy) override;
 
     /// The main window to the front and active, as before a question asked as its sheet.

@@ -237,13 +237,3 @@ std::unique_ptr<CZM_ProjectLock> CZM_ProjectLock::Take(const fs::path& project,
     }
     return nullptr;
 }
-
-std::optional<CZM_FileStamp> CZM_FileStamp::Of(const fs::path& path)
-{
-    struct stat info { };
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return CZM_FileStamp {static_cast<std::uintmax_t>(info.st_dev), static_cast<std::uintmax_t>(info.st_ino),
-                          static_cast<std::uintmax_t>(info.st_size),
-                          static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
-}

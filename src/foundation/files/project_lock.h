@@ -10,9 +10,12 @@
 // it. A lock of another computer (a shared folder) counts as held.
 //
 // The lock only tells: it never keeps a copy from opening or saving the project. What keeps a
-// save from silently replacing changes made elsewhere is the check of the file on disk before
-// it is written (CZM_FileStamp).
+// save from silently replacing changes made elsewhere is the check of the file on disk against
+// the one this copy last read or wrote (CZM_FileStamp), made once more at the rename under a lock
+// that every copy's save takes (CZM_SafeFileWriter::GuardReplace).
 #pragma once
+
+#include "foundation/files/file_stamp.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -47,17 +50,4 @@ private:
     std::filesystem::path path_;
     std::string content_;  // what this copy wrote, to know the file is still ours
     int fd_;  // the lock file, open and kernel-locked until the lock goes; owned
-};
-
-/// What identifies the bytes of a file on disk: a save replaces the file (a new inode), and any
-/// writer changes its size or time.
-struct CZM_FileStamp {
-    std::uintmax_t device = 0;
-    std::uintmax_t inode = 0;
-    std::uintmax_t size = 0;
-    long long modifiedNanoseconds = 0;
-
-    /// The file's stamp; nothing when it cannot be read (missing).
-    static std::optional<CZM_FileStamp> Of(const std::filesystem::path& path);
-    bool operator==(const CZM_FileStamp&) const = default;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +22,9 @@ constexpr std::string_view kSideInfix = ".saving-";
 constexpr std::size_t kSideSuffixLength = 6;  // the XXXXXX of mkostemp
 /// A side file younger than this may belong to a writer that has made it but not locked it yet.
 constexpr std::time_t kSideFileGraceSeconds = 2;
+/// A guarded replace begins again when another writer replaced the target between its open and
+/// its lock here; a target replaced this often meanwhile counts as changed.
+constexpr int kGuardRounds = 8;
 
 std::string SidePrefix(const std::filesystem::path& target)
 {
@@ -54,6 +58,53 @@ bool IsAbandonedSideFile(const std::filesystem::path& path)
     ::close(fd);
     return abandoned;
 }
+
+std::function<void(const std::filesystem::path&)>& ReplaceHookOfThread()
+{
+    thread_local std::function<void(const std::filesystem::path&)> hook;
+    return hook;
+}
+
+/// The target, open and locked for a guarded replace until the object goes. Every guarded writer
+/// locks the file that the target's name leads to, so a writer that waited here finds the file a
+/// writer before it put in place (and locks that one) or the one it checked itself.
+class TargetLock {
+public:
+    explicit TargetLock(const std::filesystem::path& target)
+        : fd_(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK))
+        , error_(fd_ < 0 ? errno : 0)
+    {
+        // Another copy holds the lock only from its check to its rename. A folder that keeps no
+        // kernel locks (some network folders refuse them) leaves the check alone.
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) { }
+    }
+    ~TargetLock()
+    {
+        if (fd_ >= 0) {
+            (void)::flock(fd_, LOCK_UN);
+            ::close(fd_);
+        }
+    }
+    TargetLock(const TargetLock&) = delete;
+    TargetLock& operator=(const TargetLock&) = delete;
+
+    /// The errno of the open, 0 when the target is open.
+    int Error() const { return error_; }
+    /// The locked file as it is, when the target's name still leads to it.
+    std::optional<CZM_FileStamp> StillNamed(const std::filesystem::path& target) const
+    {
+        const std::optional<CZM_FileStamp> locked = CZM_FileStamp::OfOpenFile(fd_);
+        const std::optional<CZM_FileStamp> named = CZM_FileStamp::Of(target);
+        if (!locked || !named || locked->device != named->device || locked->inode != named->inode) {
+            return std::nullopt;
+        }
+        return locked;
+    }
+
+private:
+    int fd_;
+    int error_;
+};
 
 bool WriteAll(int fd, const char* data, std::size_t size, int& error)
 {
@@ -98,6 +149,8 @@ bool CZM_SafeFileWriter::Open()
     Discard();
     error_ = 0;
     refusedReadOnly_ = false;
+    targetChanged_ = false;
+    committedStamp_.reset();
     if (target_.empty() || !target_.has_filename()) {
         Fail(EINVAL);
         return false;
@@ -249,29 +302,97 @@ bool CZM_SafeFileWriter::Commit()
         Fail(errno);
         ok = false;
     }
+    // The rename keeps the file's time, so this is what the target is once the file is in place.
+    const std::optional<CZM_FileStamp> stamp = ok ? CZM_FileStamp::OfOpenFile(fd_) : std::nullopt;
     if (::close(fd_) != 0 && ok) {
         Fail(errno);
         ok = false;
     }
     fd_ = -1;
-    // The file replaced is held open across the rename, so that its blocks are given back on
-    // another thread and not inside the rename.
-    const int replaced = ok ? CZM_FileRelease::Hold(target_) : -1;
-    if (ok && ::rename(sidePath_.c_str(), target_.c_str()) != 0) {
-        Fail(errno);
-        ok = false;
+    if (ok) {
+        ok = guarded_ ? ReplaceGuarded() : Replace();
     }
-    CZM_FileRelease::CloseLater(replaced);
     if (!ok) {
         ::unlink(sidePath_.c_str());
         sidePath_.clear();
         return false;
     }
     sidePath_.clear();
+    committedStamp_ = stamp;
     if (synced_) {
         SyncFolder(target_.parent_path());
     }
     return true;
+}
+
+bool CZM_SafeFileWriter::Replace()
+{
+    // The file replaced is held open across the rename, so that its blocks are given back on
+    // another thread and not inside the rename.
+    const int replaced = CZM_FileRelease::Hold(target_);
+    const bool ok = ::rename(sidePath_.c_str(), target_.c_str()) == 0;
+    if (!ok) {
+        Fail(errno);
+    }
+    CZM_FileRelease::CloseLater(replaced);
+    return ok;
+}
+
+bool CZM_SafeFileWriter::ReplaceGuarded()
+{
+    const auto refuse = [this] {
+        targetChanged_ = true;
+        Fail(ESTALE);
+        return false;
+    };
+    for (int round = 0; round < kGuardRounds; ++round) {
+        const TargetLock lock(target_);
+        if (lock.Error() == ENOENT) {
+            // Nothing to lose: the first writer to give the name a file wins, and a later one
+            // checks that file in its next round.
+            if (::renameat2(AT_FDCWD, sidePath_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+                return true;
+            }
+            if (errno == EEXIST) {
+                continue;
+            }
+            if (errno != EINVAL && errno != ENOSYS) {
+                Fail(errno);
+                return false;
+            }
+            return Replace();  // a file system that cannot refuse to replace
+        }
+        if (lock.Error() != 0) {
+            // A target this user may not read cannot be locked: the check alone.
+            if (expected_ && CZM_FileStamp::Of(target_) != expected_) {
+                return refuse();
+            }
+            return Replace();
+        }
+        const std::optional<CZM_FileStamp> found = lock.StillNamed(target_);
+        if (!found) {
+            continue;  // another writer replaced or removed it before the lock was had
+        }
+        if (expected_ && *found != *expected_) {
+            return refuse();
+        }
+        if (const auto& hook = ReplaceHookOfThread()) {
+            hook(target_);
+        }
+        return Replace();
+    }
+    return expected_ ? refuse() : Replace();
+}
+
+void CZM_SafeFileWriter::GuardReplace(std::optional<CZM_FileStamp> expected)
+{
+    guarded_ = true;
+    expected_ = expected;
+}
+
+void CZM_SafeFileWriter::SetReplaceHook(std::function<void(const std::filesystem::path&)> hook)
+{
+    ReplaceHookOfThread() = std::move(hook);
 }
 
 void CZM_SafeFileWriter::Discard()

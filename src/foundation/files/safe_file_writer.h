@@ -2,11 +2,20 @@
 // leaves either the old file or the new one whole: the bytes go to a private file beside the
 // target (".NAME.saving-XXXXXX", locked while it is written), are checked, synced and only then
 // renamed over it. A side file a killed writer left goes with the next write of its target.
+//
+// A project file that several running copies may save is written guarded (GuardReplace): the
+// check that the file is still the one this copy last read or wrote and the rename over it are
+// made under a kernel lock on that file which every guarded writer of it takes, so that no other
+// copy's save lands between the two.
 #pragma once
+
+#include "foundation/files/file_stamp.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +62,16 @@ public:
     void SkipSync() { synced_ = false; }
     /// Drops the side file without touching the target.
     void Discard();
+    /// Makes Commit replace the target only while it is the file of that stamp (nothing: any
+    /// file), checked under the target's lock, which every guarded writer of it holds from its
+    /// check to its rename. A target that is gone is written anew, unless another writer gives
+    /// the name a file first: that one is then checked.
+    void GuardReplace(std::optional<CZM_FileStamp> expected);
+    /// Commit refused because the target is no longer the file GuardReplace named; the target
+    /// stays as the other writer left it.
+    bool TargetChanged() const { return targetChanged_; }
+    /// The file Commit put in place, as it was then; nothing before a Commit succeeded.
+    const std::optional<CZM_FileStamp>& CommittedStamp() const { return committedStamp_; }
 
     bool IsOpen() const { return fd_ >= 0; }
     bool Failed() const { return error_ != 0; }
@@ -79,6 +98,10 @@ public:
     /// Whether the file exists and may not be written: no write permission for this user (for
     /// the superuser, no write bit at all).
     static bool IsReadOnlyFile(const std::filesystem::path& path);
+    /// Called by a guarded Commit of this thread while it holds the target's lock and has found
+    /// the target unchanged, just before the rename, with the target; empty: nothing. Tests hold
+    /// a save there to let another copy's save meet it.
+    static void SetReplaceHook(std::function<void(const std::filesystem::path&)> hook);
 
 private:
     bool FlushBuffer();
@@ -87,6 +110,10 @@ private:
     void Fail(int error);
     /// Brings the recorded failure's size up to all the bytes given since.
     void NoteSizeOfFailure() const;
+    /// Renames the side file over the target; false (the failure noted) when it could not.
+    bool Replace();
+    /// The same under the target's lock, once the target is found to be the expected file.
+    bool ReplaceGuarded();
 
     std::filesystem::path target_;
     std::filesystem::path sidePath_;
@@ -95,6 +122,10 @@ private:
     int error_ = 0;
     bool refusedReadOnly_ = false;
     bool synced_ = true;
+    bool guarded_ = false;
+    bool targetChanged_ = false;
+    std::optional<CZM_FileStamp> expected_;
+    std::optional<CZM_FileStamp> committedStamp_;
     std::uint64_t size_ = 0;
     std::uint64_t written_ = 0;  // bytes in the side file, in the order written
     std::uint64_t writebackFrom_ = 0;  // where the run not yet handed to the disk starts

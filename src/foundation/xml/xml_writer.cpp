@@ -61,6 +61,8 @@ bool CZM_XmlWriter::Open(const std::filesystem::path& path, const CZM_XmlWriterO
     TakeFlags(options);
     error_ = 0;
     size_ = 0;
+    targetChanged_ = false;
+    committedStamp_.reset();
     std::error_code ignored;
     const auto status = std::filesystem::status(path, ignored);
     if (std::filesystem::is_directory(status)) {
@@ -105,7 +107,16 @@ void CZM_XmlWriter::ReleaseFile()
 {
     error_ = file_->Error();
     size_ = file_->Size();
+    targetChanged_ = file_->TargetChanged();
+    committedStamp_ = file_->CommittedStamp();
     file_.reset();
+}
+
+void CZM_XmlWriter::GuardReplace(std::optional<CZM_FileStamp> expected)
+{
+    if (file_) {
+        file_->GuardReplace(expected);
+    }
 }
 
 int CZM_XmlWriter::Error() const

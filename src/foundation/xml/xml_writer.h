@@ -11,9 +11,12 @@
 // successful Close, so a failed or discarded save leaves the old file as it was.
 #pragma once
 
+#include "foundation/files/file_stamp.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +64,13 @@ public:
     /// The bytes of the file last opened so far, those the disk refused included: after a failed
     /// Close, what the whole file needs.
     std::uint64_t Size() const;
+    /// After Open: Close replaces the file only while it is the one of that stamp (nothing: any
+    /// file), as CZM_SafeFileWriter::GuardReplace says.
+    void GuardReplace(std::optional<CZM_FileStamp> expected);
+    /// The last Close refused because the file on disk was no longer the one GuardReplace named.
+    bool TargetChanged() const { return targetChanged_; }
+    /// The file the last Close put in place, as it was then; nothing when it put none.
+    const std::optional<CZM_FileStamp>& CommittedStamp() const { return committedStamp_; }
 
     /// "<", the name and a blank; with closeNow also "/>" and a line feed.
     CZM_XmlWriter& WriteElementStart(std::string_view name, bool closeNow);
@@ -144,4 +154,6 @@ private:
     std::filesystem::path path_;
     int error_ = 0;  // of the file let go
     std::uint64_t size_ = 0;
+    bool targetChanged_ = false;
+    std::optional<CZM_FileStamp> committedStamp_;
 };

@@ -1505,6 +1505,42 @@ bool CZM_TalvoAutosave::ReadPageElement(const CZM_XmlNode& element, CZM_TalvoDoc
     return read;
 }
 
+namespace {
+
+/// The note beside a set's files that it did not read when it was asked for.
+constexpr const char* kUnreadableNoteName = "_not_read";
+
+}  // namespace
+
+bool CZM_TalvoAutosave::NoteUnreadable(const CZM_FilePath& index)
+{
+    return CZM_SafeFileWriter::WriteWholeFile(index.GetFsPath().parent_path() / kUnreadableNoteName, "",
+                                              0600);
+}
+
+bool CZM_TalvoAutosave::WasFoundUnreadable(const CZM_FilePath& index)
+{
+    std::error_code missing;
+    return fs::exists(index.GetFsPath().parent_path() / kUnreadableNoteName, missing);
+}
+
+bool CZM_TalvoAutosave::Reads(const CZM_FilePath& index)
+{
+    CZM_TalvoAutosave trial;
+    CZM_TalvoDocument scratch;
+    return trial.Recover(scratch, index);
+}
+
+fs::path CZM_TalvoAutosave::ProjectOfSet(const CZM_FilePath& index)
+{
+    CZM_XmlReader reader;
+    if (!reader.LoadFile(index.GetFsPath()))
+        return {};
+    const std::optional<CZM_XmlNode> top = FindTop(reader, "talvo_auto");
+    const std::optional<std::string> project = top ? drelm_v4::TextAttribute(*top, "file") : std::nullopt;
+    return project && fs::path(*project).is_absolute() ? fs::path(*project) : fs::path();
+}
+
 bool CZM_TalvoAutosave::DiscardSet(const CZM_FilePath& index)
 {
     const fs::path set = index.GetFsPath().parent_path();

@@ -176,6 +176,16 @@ public:
     bool Recover(CZM_TalvoDocument& document, const CZM_FilePath& index);
     /// Deletes a set found by FindRecoverable, and its process folder once no set is left there.
     static bool DiscardSet(const CZM_FilePath& index);
+    /// Notes beside the set's files that it did not read when the user asked for it back (the
+    /// user was told then); false when its folder takes no note.
+    static bool NoteUnreadable(const CZM_FilePath& index);
+    /// Whether NoteUnreadable noted the set.
+    static bool WasFoundUnreadable(const CZM_FilePath& index);
+    /// Whether the set reads now, as Recover would read it, into a document of its own: nothing
+    /// else changes.
+    static bool Reads(const CZM_FilePath& index);
+    /// The project file the set's index names; empty when it names none or does not read.
+    static std::filesystem::path ProjectOfSet(const CZM_FilePath& index);
     /// The project file as the document last read or wrote it (nothing while it has none on
     /// disk). The index keeps it beside the project's name, so that work recovered after a crash
     /// still knows the file it was based on, whatever was saved there since; Recover takes it

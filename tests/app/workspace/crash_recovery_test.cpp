@@ -168,6 +168,57 @@ TEST(CrashRecovery, SetsThatCannotBeShownStayForTheNextStart)
     EXPECT_EQ(next.Page().GetRoot().GetChildCount(), 3 - restored);
 }
 
+// The newer of two sets does not read (the disk that holds its pages is away): the user hears of
+// it once, with the project it holds and where its files stay, and gets the older set. The
+// unread set is kept, not offered again while it does not read, and offered once it does.
+TEST(CrashRecovery, ASetThatDoesNotReadIsToldOfOnceKeptAndOfferedAgainOnceItReads)
+{
+    SessionFixture fixture;
+    const std::filesystem::path root = fixture.temp / "undo";
+    const auto setsLeft = [&] {
+        std::vector<std::filesystem::path> indexes;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            if (entry.path().filename() == CZM_TalvoAutosave::kIndexName
+                && entry.path().parent_path().parent_path().filename() != std::to_string(::getpid()))
+                indexes.push_back(entry.path());
+        return indexes;
+    };
+    LeaveWorkBehind(root, 1);
+    const std::filesystem::path older = setsLeft().at(0);
+    std::filesystem::last_write_time(older, std::filesystem::last_write_time(older) - std::chrono::hours(1));
+    LeaveWorkBehind(root, 2, fixture.temp / "Spring cards.mq4");
+    std::filesystem::path newer;
+    for (const std::filesystem::path& index : setsLeft())
+        newer = index == older ? newer : index;
+    ASSERT_FALSE(newer.empty());
+    const std::filesystem::path away = fixture.temp / "away";
+    std::filesystem::create_directory(away);
+    for (const auto& entry : std::filesystem::directory_iterator(newer.parent_path()))
+        if (entry.path().filename().string().starts_with("_sa_"))
+            std::filesystem::rename(entry.path(), away / entry.path().filename());
+
+    EXPECT_TRUE(fixture.session.OfferCrashRecovery());
+    EXPECT_EQ(fixture.Page().GetRoot().GetChildCount(), 1);
+    ASSERT_EQ(fixture.window.notes, std::vector<StringId> {strings::RecoveryUnreadableProject});
+    ASSERT_EQ(fixture.window.noteArguments.at(0).size(), 3u);
+    EXPECT_EQ(fixture.window.noteArguments[0][0], "Spring cards.mq4");
+    EXPECT_EQ(fixture.window.noteArguments[0][2], newer.parent_path().string());
+    EXPECT_TRUE(std::filesystem::exists(newer));
+
+    // The next start finds only the set that does not read: nothing is asked or said.
+    EXPECT_FALSE(fixture.session.OfferCrashRecovery());
+    EXPECT_EQ(fixture.window.recoveryQuestions, 1);
+    EXPECT_EQ(fixture.window.notes.size(), 1u);
+
+    for (const auto& entry : std::filesystem::directory_iterator(away))
+        std::filesystem::rename(entry.path(), newer.parent_path() / entry.path().filename());
+    EXPECT_TRUE(fixture.session.OfferCrashRecovery());
+    EXPECT_EQ(fixture.window.recoveryQuestions, 2);
+    EXPECT_EQ(fixture.Page().GetRoot().GetChildCount(), 2);
+    EXPECT_EQ(fixture.window.notes.size(), 1u);
+    EXPECT_TRUE(setsLeft().empty());
+}
+
 TEST(CrashRecovery, TheSetWrittenLastComesBackWhateverItsProcessId)
 {
     // Process ids wrap and grow digits, so the later run may have the id that sorts first.

@@ -3,6 +3,7 @@
 #include "foundation/files/small_disk.h"
 
 #include "foundation/files/app_folders.h"
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image.h"
 #include "legacy/legacy_codecs.h"
 #include "objects/object_image.h"
@@ -10,6 +11,7 @@
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "projectfile/drelm_facades.h"
+#include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "session_fixture.h"
 #include "string_ids/doc_commands.h"
@@ -17,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -182,6 +188,17 @@ TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)
     EXPECT_EQ(other.window.title, "Round Trip - Marlo");
     EXPECT_FALSE(other.session.HasUnsavedChanges());
     EXPECT_EQ(other.window.recentCount, 1u);
+
+    // One that a save killed just before the open left cannot be told from a save just begun:
+    // it stays through the open, and goes when the project closes.
+    const std::filesystem::path young = temp / ".Round Trip.mq4.saving-Pw02sD";
+    ASSERT_TRUE(WriteFileBytes(young, "<xml ha"));
+    SessionFixture third;
+    EXPECT_TRUE(third.session.OpenPath(file, CZM_OpenFlags::None));
+    EXPECT_TRUE(std::filesystem::exists(young));
+    std::filesystem::last_write_time(young, std::filesystem::last_write_time(file) - std::chrono::minutes(5));
+    EXPECT_TRUE(third.session.NewDocument());
+    EXPECT_FALSE(std::filesystem::exists(young));
 }
 
 TEST_F(UnsavedSession, ACorruptProjectChangesNothing)
@@ -345,6 +362,119 @@ TEST_F(UnsavedSession, SaveOfAProjectWhoseFolderWasRenamedAsksWhereWithTheProjec
     window.proposedNames.clear();
     EXPECT_TRUE(session.CmdSave());
     EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Spring cards.mq4"});
+    // The chooser starts where the project was, as near as the folders are still there.
+    EXPECT_EQ(window.projectStartFolders.back(), folder);
+}
+
+namespace {
+
+/// Whether the process waits for a lock on the file of that inode: a line of /proc/locks such as
+/// "3: -> FLOCK  ADVISORY  WRITE 4711 fe:00:1234 0 EOF".
+bool WaitsForLock(pid_t process, std::uintmax_t inode)
+{
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, access, owner, file;
+        if (fields >> number >> arrow >> kind >> advisory >> access >> owner >> file && arrow == "->"
+            && kind == "FLOCK" && owner == std::to_string(process)
+            && file.substr(file.rfind(':') + 1) == std::to_string(inode))
+            return true;
+    }
+    return false;
+}
+
+/// Another running copy saves its own work of `shapes` rectangles over the project, as it was
+/// when that copy opened it (`opened`). Its save stops once it has checked the file and holds
+/// it, and goes on to replace it once this process waits for the file or has replaced it.
+/// `inGap` gets a byte when the other copy is there. Answers the other copy's process.
+pid_t SaveInAnotherCopy(const std::filesystem::path& project, const std::optional<CZM_FileStamp>& opened,
+                        int shapes, int inGap)
+{
+    const pid_t self = ::getpid();
+    const pid_t other = ::fork();
+    if (other != 0)
+        return other;
+    CZM_TalvoDocument document;
+    (void)document.AppendPage(document.CreatePage());
+    for (int i = 0; i < shapes; ++i)
+        (void)document.GetCurrentPage()->AddLayer(marlo::test::RectInches(i, 3, i + 0.5, 3.5),
+                                                  CZM_LayerFlags::None, nullptr);
+    CZM_SafeFileWriter::SetReplaceHook([&](const std::filesystem::path& target) {
+        const std::optional<CZM_FileStamp> checked = CZM_FileStamp::Of(target);
+        if (!checked || ::write(inGap, "!", 1) != 1)
+            _exit(2);
+        while (!WaitsForLock(self, checked->inode) && CZM_FileStamp::Of(target) == checked)
+            ::usleep(1000);
+    });
+    CZM_TalvoDrelmWriter writer;
+    writer.GuardReplace(opened);
+    _exit(writer.Save(project, document, static_cast<std::uint32_t>(CZM_DrelmSaveFlags::NoPreview)) ? 0 : 1);
+}
+
+int ShapesIn(const std::filesystem::path& project)
+{
+    const std::string text = ReadFileBytes(project);
+    int shapes = 0;
+    for (std::size_t at = text.find("<shape "); at != std::string::npos; at = text.find("<shape ", at + 1))
+        ++shapes;
+    return shapes;
+}
+
+}  // namespace
+
+// Two copies have the project open and save it at once: the other copy's save has checked the
+// file and is about to replace it when this copy's save comes to replace it too. This copy must
+// find the other's work there and ask, not replace it unseen.
+TEST_F(UnsavedSession, ASaveThatMeetsAnotherCopysSaveAtTheReplaceAsksFirst)
+{
+    for (const CZM_ChangedFileAnswer answer :
+         {CZM_ChangedFileAnswer::Cancel, CZM_ChangedFileAnswer::Replace}) {
+        const bool replace = answer == CZM_ChangedFileAnswer::Replace;
+        SCOPED_TRACE(replace ? "replaced" : "cancelled");
+        const std::filesystem::path project = temp / (replace ? "replaced.mq4" : "cancelled.mq4");
+        ASSERT_TRUE(session.SaveProjectTo(project));
+        AddRect(2, 1, 3, 2);
+        session.SetDocumentModified();
+        window.changedFiles.clear();
+        window.changedFileAnswer = answer;
+
+        std::array<int, 2> inGap {};
+        ASSERT_EQ(::pipe(inGap.data()), 0);
+        const pid_t other = SaveInAnotherCopy(project, CZM_FileStamp::Of(project), 3, inGap[1]);
+        ASSERT_GT(other, 0);
+        char byte = 0;
+        ASSERT_EQ(::read(inGap[0], &byte, 1), 1);
+        EXPECT_EQ(session.CmdSave(), replace);
+        int status = 0;
+        ASSERT_EQ(::waitpid(other, &status, 0), other);
+        ::close(inGap[0]);
+        ::close(inGap[1]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy's save failed";
+
+        EXPECT_EQ(window.changedFiles, std::vector<std::string> {project.filename().string()});
+        EXPECT_EQ(ShapesIn(project), replace ? ObjectCount() : 3);
+        EXPECT_EQ(session.HasUnsavedChanges(), !replace);
+    }
+}
+
+// The project file goes while its work is open (deleted, or moved by another program): a failed
+// save, undo back to what was saved, and Quit still keep the work as unsaved.
+TEST_F(UnsavedSession, WorkWhoseProjectFileWentCountsAsUnsavedWhateverIsUndone)
+{
+    const std::filesystem::path project = temp / "Spring cards.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(project));
+    EXPECT_FALSE(session.HasUnsavedChanges());
+    ASSERT_TRUE(session.PlaceObject(marlo::test::RectInches(3, 1, 4, 2), CZM_PlaceFlags::KeepPosition, 0, 0));
+    std::filesystem::remove(project);
+    window.saveChoice.reset();  // the chooser Save opens for the missing file is cancelled
+    EXPECT_TRUE(session.CmdSave());
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    EXPECT_TRUE(session.HasUnsavedChanges());
+    window.answers = {Answer::Cancel};
+    EXPECT_FALSE(session.RequestQuit());
+    EXPECT_EQ(window.prompts, 1);
 }
 
 TEST_F(UnsavedSession, SaveAsProposesTheFileNameUpToThirtyCharacters)

@@ -95,9 +95,10 @@ public:
         ++recoveryQuestions;
         return recoverAnswer;
     }
-    void ShowNote(StringId, StringId message, std::initializer_list<std::string_view>) override
+    void ShowNote(StringId, StringId message, std::initializer_list<std::string_view> arguments) override
     {
         notes.push_back(message);
+        noteArguments.emplace_back(arguments.begin(), arguments.end());
     }
     void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
     void ShowWarningText(StringId, std::string_view message) override { warningTexts.emplace_back(message); }
@@ -126,9 +127,11 @@ public:
         ++openChoosers;
         return openChoice;
     }
-    std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view proposedName) override
+    std::optional<std::filesystem::path>
+    ChooseProjectSavePath(std::string_view proposedName, const std::filesystem::path& startFolder) override
     {
         proposedNames.emplace_back(proposedName);
+        projectStartFolders.push_back(startFolder);
         return saveChoice;
     }
     void NoteTitle(const CZM_FileDialogOptions& options)
@@ -162,9 +165,11 @@ public:
     std::vector<StringId> errors;
     std::vector<std::vector<std::string>> errorArguments;  // beside each of errors
     std::vector<StringId> notes;
+    std::vector<std::vector<std::string>> noteArguments;  // beside each of notes
     std::vector<std::string> proposedNames;
     std::vector<std::string> chooserTitles;  // of every file chooser, "" for one without a title
     std::vector<std::filesystem::path> startFolders;  // beside each chooser of ChooseExportFile
+    std::vector<std::filesystem::path> projectStartFolders;  // beside each of ChooseProjectSavePath
     std::string title;
     int prompts = 0;
     int imports = 0;  // files Import brought in

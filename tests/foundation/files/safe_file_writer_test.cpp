@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -169,4 +170,50 @@ TEST(SafeFileWriterTest, AReadOnlyFileIsRefusedAndKeptAsItIs)
     ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
     EXPECT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, "theirs"));
     EXPECT_EQ(ReadFileBytes(target), "theirs");
+}
+
+// A guarded write replaces the file only while it is the one it was based on; what happened to
+// the file between that and the commit decides.
+TEST(SafeFileWriterTest, AGuardedWriteReplacesOnlyTheFileItWasBasedOn)
+{
+    enum class Meanwhile { Nothing, ReplacedElsewhere, Removed, NothingAsked };
+    struct Case {
+        const char* name;
+        Meanwhile meanwhile;
+        bool committed;
+        const char* left;
+    };
+    for (const Case& row : {Case {"unchanged", Meanwhile::Nothing, true, "mine"},
+                            Case {"saved by another copy", Meanwhile::ReplacedElsewhere, false, "theirs"},
+                            Case {"deleted", Meanwhile::Removed, true, "mine"},
+                            Case {"any file", Meanwhile::NothingAsked, true, "mine"}}) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::filesystem::path target = dir / "cards.mq4";
+        ASSERT_TRUE(WriteFileBytes(target, "opened"));
+        std::optional<CZM_FileStamp> basedOn = CZM_FileStamp::Of(target);
+        CZM_SafeFileWriter writer(target);
+        ASSERT_TRUE(writer.Open());
+        ASSERT_TRUE(writer.Write("mine"));
+        switch (row.meanwhile) {
+        case Meanwhile::Nothing:
+            break;
+        case Meanwhile::ReplacedElsewhere:
+            ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, "theirs"));
+            break;
+        case Meanwhile::Removed:
+            std::filesystem::remove(target);
+            break;
+        case Meanwhile::NothingAsked:
+            ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, "theirs"));
+            basedOn.reset();
+            break;
+        }
+        writer.GuardReplace(basedOn);
+        EXPECT_EQ(writer.Commit(), row.committed);
+        EXPECT_EQ(writer.TargetChanged(), !row.committed);
+        EXPECT_EQ(ReadFileBytes(target), row.left);
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string> {"cards.mq4"});
+        EXPECT_EQ(writer.CommittedStamp(), row.committed ? CZM_FileStamp::Of(target) : std::nullopt);
+    }
 }
