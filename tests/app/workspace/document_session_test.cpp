@@ -405,8 +405,14 @@ pid_t SaveInAnotherCopy(const std::filesystem::path& project, const std::optiona
         const std::optional<CZM_FileStamp> checked = CZM_FileStamp::Of(target);
         if (!checked || ::write(inGap, "!", 1) != 1)
             _exit(2);
-        while (!WaitsForLock(self, checked->inode) && CZM_FileStamp::Of(target) == checked)
+        // A bound only a hung test reaches: where /proc/locks does not show this copy waiting,
+        // the other copy's save leaves the file as it is and the test fails, not hangs.
+        const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!WaitsForLock(self, checked->inode) && CZM_FileStamp::Of(target) == checked) {
+            if (std::chrono::steady_clock::now() > hung)
+                _exit(3);
             ::usleep(1000);
+        }
     });
     CZM_TalvoDrelmWriter writer;
     writer.GuardReplace(opened);
@@ -451,7 +457,8 @@ TEST_F(UnsavedSession, ASaveThatMeetsAnotherCopysSaveAtTheReplaceAsksFirst)
         ASSERT_EQ(::waitpid(other, &status, 0), other);
         ::close(inGap[0]);
         ::close(inGap[1]);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy's save failed";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the other copy's save failed, or never saw this copy wait for the file";
 
         EXPECT_EQ(window.changedFiles, std::vector<std::string> {project.filename().string()});
         EXPECT_EQ(ShapesIn(project), replace ? ObjectCount() : 3);
