@@ -671,6 +671,9 @@ public:
     /// change along with them; RestoreTransform puts all of it back.
     virtual void SaveTransform();
     virtual void RestoreTransform();
+    /// RestoreTransform of every member, the deepest first, then of this object: what a refresh
+    /// moved into the members since the save goes back as well.
+    void RestoreTransformOfTree();
     /// The matrix SaveTransform kept.
     const CZM_Matrix& GetSavedMatrix() const { return savedMatrix_; }
     CZM_RotateType GetSavedRotateType() const { return savedRotateType_; }

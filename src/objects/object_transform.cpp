@@ -344,6 +344,13 @@ void CZM_TalvoObject::RestoreTransform()
         fillGradient_->RestoreMatrix();
 }
 
+void CZM_TalvoObject::RestoreTransformOfTree()
+{
+    for (auto& child : children_)
+        child->RestoreTransformOfTree();
+    RestoreTransform();
+}
+
 void CZM_TalvoObject::PushTransformToChildren()
 {
     if (children_.empty()) {

@@ -707,6 +707,11 @@ void CZM_TalvoSelection::RestoreTransform()
     CZM_TalvoObject::EditEach(objects_, [](CZM_TalvoObject& object) { object.RestoreTransform(); });
 }
 
+void CZM_TalvoSelection::RestoreTransformOfMembers()
+{
+    CZM_TalvoObject::EditEach(objects_, [](CZM_TalvoObject& object) { object.RestoreTransformOfTree(); });
+}
+
 void CZM_TalvoSelection::ForEachSetFlag(CZM_LatticeUpdate state)
 {
     // The objects of a large selection lie all over the heap: each is asked for a few objects

@@ -170,6 +170,10 @@ public:
     /// read on the way for the next SaveSelectedIds(false) while the listing stays the same.
     CZM_SavedTransformsReading BeginNudge();
     void RestoreTransform();
+    /// RestoreTransform of each listed object and of every member it holds, for a transform that
+    /// refreshed the objects while under way: the refresh moves a group's matrix into its members,
+    /// which the group's own restore would leave where the refresh put them.
+    void RestoreTransformOfMembers();
     void EndTransform() { transforming_ = false; }
     bool IsTransforming() const { return transforming_; }
     void ForEachSetFlag(CZM_LatticeUpdate state);

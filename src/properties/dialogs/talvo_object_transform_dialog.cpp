@@ -72,7 +72,7 @@ void CZM_TalvoObjectTransformDialog::Restore()
         undo.reset();
     }
     if (CZM_TalvoSelection* selection = Selection()) {
-        selection->RestoreTransform();
+        selection->RestoreTransformOfMembers();
         // Outlines and their decorations follow the restored transforms.
         selection->RefreshTopLevelObjects(CZM_TransformFlags::None);
         selection->EndTransform();

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -163,6 +164,43 @@ TEST_F(TransformDialogTest, RotationsStartFromTheOpeningStateAndShowTheAngleTwic
     EXPECT_NEAR(Bounds().x1, 1.5, 1e-6);
     EXPECT_EQ(StepsAdded(), 1);
     EXPECT_EQ(TheObjectDialogMemory().rotateAngle, 90.0);
+}
+
+// A preview refreshes the objects, which moves a group's turn into its members: the next preview,
+// OK and Cancel each start from the group as it was at opening, not from the preview.
+TEST_F(TransformDialogTest, AGroupTurnsOnceHoweverOftenItWasPreviewed)
+{
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(marlo::test::MakeRectInches(4, 3, 6, 4));
+    group->AddChild(marlo::test::MakeRectInches(6, 3, 7, 4));
+    Selection().Clear();
+    ASSERT_TRUE(workspace.PlaceObject(std::move(group), CZM_PlaceFlags::None, 0, 0));
+    placed = workspace.undoStepsAdded;
+    const CZM_CornerRect before = Bounds();
+    for (const std::uint32_t close : {kCancel, kOk}) {
+        Run<CZM_TalvoObjectRotateDialog>([close](CZM_DialogDriver& d) {
+            d.Type(FourCharCode("eOra"), "30");
+            d.Click(FourCharCode("bOra"));
+            d.Click(FourCharCode("bOra"));
+            d.Click(close);
+        });
+        if (close == kCancel) {
+            EXPECT_NEAR(Bounds().x1, before.x1, 1e-6);
+            EXPECT_NEAR(Bounds().y1, before.y1, 1e-6);
+            EXPECT_NEAR(Bounds().x2, before.x2, 1e-6);
+            EXPECT_EQ(StepsAdded(), 0);
+        }
+    }
+    // The 3 x 1 in box turned 30 degrees about its centre (5.5, 3.5).
+    const double width = 3 * std::cos(M_PI / 6) + std::sin(M_PI / 6);
+    const double height = 3 * std::sin(M_PI / 6) + std::cos(M_PI / 6);
+    EXPECT_NEAR(Bounds().x2 - Bounds().x1, width, 1e-6);
+    EXPECT_NEAR(Bounds().y2 - Bounds().y1, height, 1e-6);
+    EXPECT_NEAR(Bounds().x1, 5.5 - width / 2, 1e-6);
+    EXPECT_EQ(StepsAdded(), 1);
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    EXPECT_NEAR(Bounds().x1, before.x1, 1e-6);
+    EXPECT_NEAR(Bounds().y2, before.y2, 1e-6);
 }
 
 TEST_F(TransformDialogTest, ScalingKeepsTheCornerAsAWholeOrObjectByObject)
