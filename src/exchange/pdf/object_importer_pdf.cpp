@@ -2,6 +2,7 @@
 
 #include "exchange/file_bytes.h"
 #include "exchange/pdf/pdf_objects.h"
+#include "exchange/pdf/pdf_packed_streams.h"
 #include "exchange/pdf/pdf_page_reader.h"
 #include "exchange/pdf/pdf_repair.h"
 #include "geometry/paths/path.h"
@@ -273,6 +274,11 @@ bool CZM_TalvoObjectImporterPdf::OpenDocument(std::unique_ptr<Document> document
 {
     PrepareLibrary();
     document_.reset();
+    if (!PdfPackedStreamsFit(bytes)) {
+        (void)Fail("The PDF file packs more into its object streams than any real document holds, and was "
+                   "stopped before it filled the memory.");
+        return false;
+    }
     try {
         try {
             document->Load(bytes);
