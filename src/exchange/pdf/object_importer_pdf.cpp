@@ -1,8 +1,8 @@
 #include "exchange/pdf/object_importer_pdf.h"
 
 #include "exchange/file_bytes.h"
+#include "exchange/pdf/pdf_file_scan.h"
 #include "exchange/pdf/pdf_objects.h"
-#include "exchange/pdf/pdf_packed_streams.h"
 #include "exchange/pdf/pdf_page_reader.h"
 #include "exchange/pdf/pdf_repair.h"
 #include "geometry/paths/path.h"
@@ -274,9 +274,16 @@ bool CZM_TalvoObjectImporterPdf::OpenDocument(std::unique_ptr<Document> document
 {
     PrepareLibrary();
     document_.reset();
-    if (!PdfPackedStreamsFit(bytes)) {
+    switch (ScanPdfFile(bytes)) {
+    case CZM_PdfScanVerdict::Fits:
+        break;
+    case CZM_PdfScanVerdict::PackedTooLarge:
         (void)Fail("The PDF file packs more into its object streams than any real document holds, and was "
                    "stopped before it filled the memory.");
+        return false;
+    case CZM_PdfScanVerdict::NestedTooDeep:
+        (void)Fail("The PDF file nests its dictionaries and arrays deeper than any real document does, and "
+                   "was not opened.");
         return false;
     }
     try {

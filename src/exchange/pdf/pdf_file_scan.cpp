@@ -1,4 +1,4 @@
-#include "exchange/pdf/pdf_packed_streams.h"
+#include "exchange/pdf/pdf_file_scan.h"
 
 #include "exchange/stream_decoders.h"
 
@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,12 +82,104 @@ std::string_view NameAt(std::string_view text, std::size_t at)
     return text.substr(at + 1, end - at - 1);
 }
 
-/// Whether the stream is one the library unpacks as it opens the file.
-bool IsPacked(std::string_view dictionary)
+/// What the library does with a stream as it opens the file.
+enum class Packing {
+    None,  // read only when a page asks for it
+    Objects,  // an object stream: decoded and parsed as objects
+    CrossReference,  // decoded and read as a table
+};
+
+Packing PackingOf(std::string_view dictionary)
 {
     const std::string_view type = NameAt(dictionary, ValueAt(dictionary, "/Type"));
-    return type == "ObjStm" || type == "XRef";
+    return type == "ObjStm" ? Packing::Objects : type == "XRef" ? Packing::CrossReference : Packing::None;
 }
+
+/// The depth of the dictionaries and arrays of PDF syntax given a piece at a time; literal and
+/// hexadecimal strings and comments are passed over. A closing mark without its opening one is
+/// no deeper than the top.
+class NestingDepth {
+public:
+    void Feed(std::string_view piece)
+    {
+        for (const char c : piece)
+            Take(c);
+    }
+    int Deepest() const { return deepest_; }
+
+private:
+    enum class State { Syntax, String, Escape, HexString, Comment };
+
+    void Take(char c)
+    {
+        switch (state_) {
+        case State::String:
+            if (c == '\\')
+                state_ = State::Escape;
+            else if (c == '(')
+                ++parens_;
+            else if (c == ')' && --parens_ == 0)
+                state_ = State::Syntax;
+            return;
+        case State::Escape:
+            state_ = State::String;
+            return;
+        case State::HexString:
+            if (c == '>')
+                state_ = State::Syntax;
+            return;
+        case State::Comment:
+            if (c == '\r' || c == '\n')
+                state_ = State::Syntax;
+            return;
+        case State::Syntax:
+            break;
+        }
+        const char last = std::exchange(last_, '\0');
+        if (last == '<' && c != '<') {
+            state_ = State::HexString;  // a single "<" opened a hexadecimal string
+            Take(c);
+            return;
+        }
+        switch (c) {
+        case '<':
+            if (last == '<')
+                Open();
+            else
+                last_ = c;
+            break;
+        case '>':
+            if (last == '>')
+                Close();
+            else
+                last_ = c;
+            break;
+        case '[':
+            Open();
+            break;
+        case ']':
+            Close();
+            break;
+        case '(':
+            state_ = State::String;
+            parens_ = 1;
+            break;
+        case '%':
+            state_ = State::Comment;
+            break;
+        default:
+            break;
+        }
+    }
+    void Open() { deepest_ = std::max(deepest_, ++depth_); }
+    void Close() { depth_ = std::max(depth_ - 1, 0); }
+
+    State state_ = State::Syntax;
+    char last_ = '\0';  // a "<" or ">" that may be the first of a pair
+    int parens_ = 0;
+    int depth_ = 0;
+    int deepest_ = 0;
+};
 
 /// The codings of the stream's filters in order. A filter this scan does not know ends the chain:
 /// the library stops there too. A filter named through a reference is taken for Flate, the one
@@ -142,12 +235,19 @@ private:
     bool ended_ = false;
 };
 
-/// How many bytes the chain decodes the data to, counted up to just past `limit`.
+/// How many bytes the chain decodes the data to, counted up to just past `limit`; each piece is
+/// also given to `nesting` when there is one.
 std::size_t DecodedSize(std::span<const std::uint8_t> data, const std::vector<CZM_StreamCoding>& chain,
-                        std::size_t limit)
+                        std::size_t limit, NestingDepth* nesting)
 {
-    if (chain.empty())
-        return 0;  // stored as it is: the file's own bytes, which it already holds
+    if (chain.empty()) {
+        // Stored as it is: the file's own bytes, which it already holds, up to the stream's end.
+        if (nesting != nullptr) {
+            const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+            nesting->Feed(text.substr(0, text.find("endstream")));
+        }
+        return 0;
+    }
     CZM_SpanSource file(data);
     std::vector<std::unique_ptr<DecodedSource>> stages;
     CZM_ByteSource* coded = &file;
@@ -162,6 +262,8 @@ std::size_t DecodedSize(std::span<const std::uint8_t> data, const std::vector<CZ
         piece.clear();
         const CZM_DecodeStatus status = last->Decode(*coded, kPiece, piece);
         size += piece.size();
+        if (nesting != nullptr)
+            nesting->Feed(piece);
         if (size > limit || status != CZM_DecodeStatus::More)
             return size;
     }
@@ -169,13 +271,16 @@ std::size_t DecodedSize(std::span<const std::uint8_t> data, const std::vector<CZ
 
 }  // namespace
 
-bool PdfPackedStreamsFit(std::span<const std::uint8_t> bytes, std::size_t streamLimit, std::size_t totalLimit)
+CZM_PdfScanVerdict ScanPdfFile(std::span<const std::uint8_t> bytes, const CZM_PdfScanLimits& limits)
 {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     constexpr std::string_view kKeyword = "stream";
+    constexpr std::string_view kEnd = "endstream";
+    NestingDepth nesting;  // of the file's own syntax, outside the streams' data
+    std::size_t syntaxFrom = 0;
     std::size_t total = 0;
     for (std::size_t at = text.find(kKeyword); at != std::string_view::npos;
-         at = text.find(kKeyword, at + kKeyword.size())) {
+         at = text.find(kKeyword, std::max(at + kKeyword.size(), syntaxFrom))) {
         // The data begin after the end of the keyword's line.
         std::size_t data = at + kKeyword.size();
         if (data < text.size() && text[data] == '\r')
@@ -189,14 +294,26 @@ bool PdfPackedStreamsFit(std::span<const std::uint8_t> bytes, std::size_t stream
             --end;
         if (end < 2 || text.substr(end - 2, 2) != ">>")
             continue;
+        nesting.Feed(text.substr(syntaxFrom, data - syntaxFrom));
+        if (nesting.Deepest() > limits.nesting)
+            return CZM_PdfScanVerdict::NestedTooDeep;
+        const std::size_t dataEnd = text.find(kEnd, data);
+        syntaxFrom = dataEnd == std::string_view::npos ? text.size() : dataEnd + kEnd.size();
+
         const std::string_view dictionary = DictionaryEndingAt(text, end);
-        if (dictionary.empty() || !IsPacked(dictionary))
+        const Packing packing = dictionary.empty() ? Packing::None : PackingOf(dictionary);
+        if (packing == Packing::None)
             continue;
-        const std::size_t limit = std::min(streamLimit, totalLimit - total);
-        const std::size_t size = DecodedSize(bytes.subspan(data), FilterChain(dictionary), limit);
+        NestingDepth objects;
+        const std::size_t limit = std::min(limits.packedStreamBytes, limits.packedBytes - total);
+        const std::size_t size = DecodedSize(bytes.subspan(data), FilterChain(dictionary), limit,
+                                             packing == Packing::Objects ? &objects : nullptr);
         if (size > limit)
-            return false;
+            return CZM_PdfScanVerdict::PackedTooLarge;
+        if (objects.Deepest() > limits.nesting)
+            return CZM_PdfScanVerdict::NestedTooDeep;
         total += size;
     }
-    return true;
+    nesting.Feed(text.substr(std::min(syntaxFrom, text.size())));
+    return nesting.Deepest() > limits.nesting ? CZM_PdfScanVerdict::NestedTooDeep : CZM_PdfScanVerdict::Fits;
 }

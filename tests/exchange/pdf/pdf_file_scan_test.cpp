@@ -1,4 +1,4 @@
-#include "exchange/pdf/pdf_packed_streams.h"
+#include "exchange/pdf/pdf_file_scan.h"
 
 #include "exchange/pdf/object_importer_pdf.h"
 #include "objects/object.h"
@@ -63,10 +63,9 @@ std::string PackedPagePdf(std::size_t padding)
 
 }  // namespace
 
-TEST(PdfPackedStreams, EachAndAllTogetherAreMeasuredByWhatTheyDecodeTo)
+TEST(PdfFileScan, PackedStreamsAreMeasuredEachAndAllTogetherByWhatTheyDecodeTo)
 {
-    constexpr std::size_t kEach = 1000;
-    constexpr std::size_t kAll = 1500;
+    const CZM_PdfScanLimits limits {.packedStreamBytes = 1000, .packedBytes = 1500};
     const std::string within(900, 'a');
     const std::string past(1001, 'a');
     const std::string hexOfDeflated = [&] {
@@ -108,22 +107,75 @@ TEST(PdfPackedStreams, EachAndAllTogetherAreMeasuredByWhatTheyDecodeTo)
          false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PdfPackedStreamsFit(Bytes(c.file), kEach, kAll), c.fits) << c.name;
+        EXPECT_EQ(ScanPdfFile(Bytes(c.file), limits) == CZM_PdfScanVerdict::Fits, c.fits) << c.name;
 }
 
-TEST(PdfPackedStreams, AFileWhosePackedObjectsUnpackPastTheLimitIsRefusedBeforeItOpens)
+TEST(PdfFileScan, NestingIsMeasuredInTheFilesSyntaxAndItsObjectStreamsOnly)
+{
+    const CZM_PdfScanLimits limits {.nesting = 8};
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += i % 2 == 0 ? "<< /A " : "[ ";
+        for (int i = depth - 1; i >= 0; --i)
+            text += i % 2 == 0 ? " >>" : " ]";
+        return text;
+    };
+    const auto object = [](const std::string& body) { return "5 0 obj\n" + body + "\nendobj\n"; };
+    struct Case {
+        const char* name;
+        std::string file;
+        CZM_PdfScanVerdict verdict;
+    };
+    const Case cases[] = {
+        {"at the limit", object(nested(8)), CZM_PdfScanVerdict::Fits},
+        {"past it", object(nested(9)), CZM_PdfScanVerdict::NestedTooDeep},
+        {"past it in an object stream",
+         StreamObject(5, "/Type /ObjStm /Filter /FlateDecode", Deflated(nested(9))),
+         CZM_PdfScanVerdict::NestedTooDeep},
+        {"many levels one after another", object(nested(8) + nested(8) + nested(8)),
+         CZM_PdfScanVerdict::Fits},
+        {"marks in strings, hexadecimal strings and comments",
+         object("<< /A (" + std::string(20, '[') + ") /B <3c3c5b5b> >> % " + std::string(20, '[') + "\n"),
+         CZM_PdfScanVerdict::Fits},
+        {"marks in a stream's data", StreamObject(4, "", std::string(20, '[') + "<<<<<<<<<<<<<<<<<<<<"),
+         CZM_PdfScanVerdict::Fits},
+        {"closing marks without their openings", object(std::string(20, ']') + nested(8)),
+         CZM_PdfScanVerdict::Fits},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScanPdfFile(Bytes(c.file), limits), c.verdict) << c.name;
+}
+
+TEST(PdfFileScan, AFileThatPacksOrNestsPastTheLimitsIsRefusedBeforeItOpens)
 {
     const std::string small = PackedPagePdf(100);
-    const std::string bomb = PackedPagePdf(kMaxPdfPackedStreamBytes);
-    ASSERT_LT(bomb.size(), kMaxPdfPackedStreamBytes / 200) << "a small file";
+    const std::string bomb = PackedPagePdf(CZM_PdfScanLimits {}.packedStreamBytes);
+    ASSERT_LT(bomb.size(), CZM_PdfScanLimits {}.packedStreamBytes / 200) << "a small file";
+    marlo::test::TestPdf deep;
+    std::string resources;
+    for (int i = 0; i < 1000; ++i)
+        resources += "<< /A ";
+    resources += "1";
+    for (int i = 0; i < 1000; ++i)
+        resources += " >>";
+    deep.AddPage("10 10 50 20 re f", std::to_string(deep.Add(resources)) + " 0 R");
 
     CZM_TalvoObjectImporterPdf importer;
     const auto page
         = importer.ImportPageFromMemory(Bytes(small), 0, CZM_ImportFlags::KeepPlacement, "packed.pdf");
     ASSERT_NE(page, nullptr) << importer.GetLastError();
-
-    CZM_TalvoObjectImporterPdf refusing;
-    EXPECT_EQ(refusing.ImportPageFromMemory(Bytes(bomb), 0, CZM_ImportFlags::KeepPlacement, "bomb.pdf"),
-              nullptr);
-    EXPECT_NE(refusing.GetLastError().find("object streams"), std::string::npos) << refusing.GetLastError();
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* said;
+    };
+    for (const Case& c : {Case {"packed", bomb, "object streams"}, Case {"nested", deep.Build(), "nests"}}) {
+        CZM_TalvoObjectImporterPdf refusing;
+        EXPECT_EQ(
+            refusing.ImportPageFromMemory(Bytes(c.file), 0, CZM_ImportFlags::KeepPlacement, "hostile.pdf"),
+            nullptr)
+            << c.name;
+        EXPECT_NE(refusing.GetLastError().find(c.said), std::string::npos) << refusing.GetLastError();
+    }
 }
