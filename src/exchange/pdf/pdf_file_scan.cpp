@@ -37,10 +37,10 @@ std::size_t SkipSpaces(std::string_view text, std::size_t at)
 }
 
 /// The dictionary "<< ... >>" whose closing ">>" ends just before `end`, nested ones included;
-/// empty when none begins within reach.
-std::string_view DictionaryEndingAt(std::string_view text, std::size_t end)
+/// empty when none begins within reach or after `floor`, where the stream before it ended.
+std::string_view DictionaryEndingAt(std::string_view text, std::size_t end, std::size_t floor)
 {
-    const std::size_t floor = end > kMaxDictionaryBytes ? end - kMaxDictionaryBytes : 0;
+    floor = std::max(floor, end > kMaxDictionaryBytes ? end - kMaxDictionaryBytes : 0);
     int depth = 0;
     for (std::size_t i = end; i >= floor + 2;) {
         const std::string_view pair = text.substr(i - 2, 2);
@@ -297,10 +297,11 @@ CZM_PdfScanVerdict ScanPdfFile(std::span<const std::uint8_t> bytes, const CZM_Pd
         nesting.Feed(text.substr(syntaxFrom, data - syntaxFrom));
         if (nesting.Deepest() > limits.nesting)
             return CZM_PdfScanVerdict::NestedTooDeep;
+        // The dictionary begins after the stream before it, so no byte is walked over twice.
+        const std::string_view dictionary = DictionaryEndingAt(text, end, syntaxFrom);
         const std::size_t dataEnd = text.find(kEnd, data);
         syntaxFrom = dataEnd == std::string_view::npos ? text.size() : dataEnd + kEnd.size();
 
-        const std::string_view dictionary = DictionaryEndingAt(text, end);
         const Packing packing = dictionary.empty() ? Packing::None : PackingOf(dictionary);
         if (packing == Packing::None)
             continue;
