@@ -10,12 +10,15 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
 namespace {
 
 constexpr std::chrono::milliseconds kTimeLimit {5'000};
+// The reply is a version number; a server that sends more is not answering the question.
+constexpr std::size_t kMaxReplyBytes = 4096;
 
 /// The leading decimal digits of the piece; false without any.
 bool LeadingNumber(std::string_view piece, int& value)
@@ -93,6 +96,7 @@ bool CZM_UpdateCheck::Query(std::string_view server, int productCode, int curren
     url_ = RequestUrl(server, productCode);
     CZM_HttpRequest request(url_, HttpMethod::Get);
     request.SetTimeLimit(kTimeLimit);
+    request.SetResponseLimit(kMaxReplyBytes);
     if (!request.Send(true)) {
         return false;
     }

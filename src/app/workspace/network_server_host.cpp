@@ -10,6 +10,10 @@
 namespace {
 /// How often the socket is looked at, milliseconds: quick enough that a job starts at once.
 constexpr int kServeInterval = 100;
+/// The jobs held for the cutter at a time. A sender sends one job and leaves; a peer that sends
+/// more before they are cut is flooding, and its jobs past these are dropped, not kept for hours
+/// of cutting.
+constexpr std::size_t kMaxWaitingJobs = 4;
 }  // namespace
 
 CZM_NetworkServerHost::CZM_NetworkServerHost(CZM_Preferences& preferences, CutJobHandler cutJob,
@@ -63,6 +67,7 @@ void CZM_NetworkServerHost::Stop()
         timer_->stop();
     }
     receiver_.Reset();
+    pending_.clear();  // a stopped server cuts nothing more, now or when it starts again
 }
 
 bool CZM_NetworkServerHost::IsRunning() const
@@ -88,7 +93,8 @@ void CZM_NetworkServerHost::Serve()
         return;
     }
     serving_ = true;
-    if (CZM_LocalNetworkServerBonjour* server = GetMobileServer()) {
+    // While jobs wait, nothing more is read: the sender's next bytes wait in its connection.
+    if (CZM_LocalNetworkServerBonjour* server = GetMobileServer(); server != nullptr && pending_.empty()) {
         (void)server->ProcessEvents(0);
     }
     // One job per pass: the next waits until this one's progress window has closed.
@@ -108,7 +114,7 @@ void CZM_NetworkServerHost::OnCommand(std::unique_ptr<CZM_TalvoLocalNetworkComma
         return;
     }
     const auto& job = static_cast<const CZM_TalvoLocalNetworkCommand_CutJob&>(*command);
-    if (job.GetCutter() == nullptr || job.GetBlocks().empty()) {
+    if (job.GetCutter() == nullptr || job.GetBlocks().empty() || pending_.size() >= kMaxWaitingJobs) {
         return;
     }
     PendingJob pending {job.GetCutter(), {}};

@@ -42,7 +42,7 @@ public:
     void ApplyPreferences();
 
     /// Serves the socket once without waiting, then runs a job that arrived; the window's timer
-    /// calls it.
+    /// calls it. While received jobs wait for the cutter, the socket is left unread.
     void Serve();
 
 private:

@@ -158,10 +158,14 @@ std::unique_ptr<CZM_TalvoObjectGroupText> RunObject(std::vector<Placed>& glyphs,
     (void)object->SetFontSize(runFont.em / kInch, CZM_TextSetFlags::None, true);
     {
         CZM_TalvoObjectGroupText::GlyphBatch batch(*object);
+        // The lines are laid out once, after the last letter, rather than after each.
+        const bool typing = object->BeginTypingBatch();
         for (std::size_t k = start; k < end; ++k) {
             object->SetCaret(object->GetGlyphCount());
             (void)object->InsertGlyph(std::move(glyphs[k].glyph), nullptr);
         }
+        if (typing)
+            object->EndTypingBatch();
     }
     // The run is built with its baseline along y = 0, y down, one internal unit to one drawing
     // unit; the text frame runs y up. A slant leans the run's capitals right.

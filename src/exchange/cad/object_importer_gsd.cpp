@@ -194,6 +194,8 @@ void CZM_GsdObjectBuilder::Text(const CZM_FileGraphtecGsd_Text& shape)
     (void)text->SetFontSize(size, CZM_TextSetFlags::None, true);
     {
         CZM_TalvoObjectGroupText::GlyphBatch batch(*text);
+        // The lines are laid out once, after the last letter, rather than after each.
+        const bool typing = text->BeginTypingBatch();
         for (const char c : shape.GetText()) {
             CZM_TalvoGlyphRequest request;
             request.code = static_cast<unsigned char>(c);  // one byte, one character (Latin-1)
@@ -206,6 +208,8 @@ void CZM_GsdObjectBuilder::Text(const CZM_FileGraphtecGsd_Text& shape)
             text->SetCaret(text->GetGlyphCount());
             (void)text->InsertGlyph(std::move(glyph), nullptr);
         }
+        if (typing)
+            text->EndTypingBatch();
     }
     if (text->GetGlyphCount() == 0) {
         return;

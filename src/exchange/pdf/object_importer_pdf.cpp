@@ -1,6 +1,7 @@
 #include "exchange/pdf/object_importer_pdf.h"
 
 #include "exchange/file_bytes.h"
+#include "exchange/pdf/pdf_file_scan.h"
 #include "exchange/pdf/pdf_objects.h"
 #include "exchange/pdf/pdf_page_reader.h"
 #include "exchange/pdf/pdf_repair.h"
@@ -273,6 +274,18 @@ bool CZM_TalvoObjectImporterPdf::OpenDocument(std::unique_ptr<Document> document
 {
     PrepareLibrary();
     document_.reset();
+    switch (ScanPdfFile(bytes)) {
+    case CZM_PdfScanVerdict::Fits:
+        break;
+    case CZM_PdfScanVerdict::PackedTooLarge:
+        (void)Fail("The PDF file packs more into its object streams than any real document holds, and was "
+                   "stopped before it filled the memory.");
+        return false;
+    case CZM_PdfScanVerdict::NestedTooDeep:
+        (void)Fail("The PDF file nests its dictionaries and arrays deeper than any real document does, and "
+                   "was not opened.");
+        return false;
+    }
     try {
         try {
             document->Load(bytes);

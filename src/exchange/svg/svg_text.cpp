@@ -158,6 +158,8 @@ CZM_SvgGlyphs AddGlyphs(CZM_TalvoObjectGroupText& text, std::u32string_view char
         codes.push_back(following);
     }
     const std::vector<int> kerning = face != nullptr ? face->GetKerningAlong(codes) : std::vector<int>();
+    // The lines are laid out once, after the last letter, rather than after each.
+    const bool typing = text.BeginTypingBatch();
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const char32_t code = characters[i];
         if (code > 0xFFFF || code < 0x20) {
@@ -188,6 +190,8 @@ CZM_SvgGlyphs AddGlyphs(CZM_TalvoObjectGroupText& text, std::u32string_view char
         text.SetCaret(text.GetGlyphCount());
         (void)text.InsertGlyph(std::move(glyph), nullptr);
     }
+    if (typing)
+        text.EndTypingBatch();
     return out;
 }
 

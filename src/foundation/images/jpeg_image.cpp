@@ -51,7 +51,21 @@ void EmitMessage(j_common_ptr common, int level)
 // Our own messages, numbered after the library's: its message for a picture too large names a
 // largest side, while ours is a bound on all the pixels together.
 constexpr int kPictureTooLarge = 1000;
-const char* const kOwnMessages[] = {"The picture is %u by %u pixels, more than a picture may have", nullptr};
+constexpr int kTooManyScans = 1001;
+const char* const kOwnMessages[] = {"The picture is %u by %u pixels, more than a picture may have",
+                                    "The picture is stored in more than %d scans", nullptr};
+
+// Real progressive pictures come in a few dozen scans at most. Each scan, even one that holds no
+// data, makes the library pass over every block of the picture: a small file of many thousands of
+// empty scans would keep the decoder busy for many minutes.
+constexpr int kMaxScans = 500;
+
+void RefuseEndlessScans(j_common_ptr common)
+{
+    const auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > kMaxScans)
+        ERREXIT1(common, kTooManyScans, kMaxScans);
+}
 
 void SetUpErrors(ErrorManager& manager, jpeg_error_mgr*& slot)
 {
@@ -60,12 +74,13 @@ void SetUpErrors(ErrorManager& manager, jpeg_error_mgr*& slot)
     manager.library.emit_message = EmitMessage;
     manager.library.addon_message_table = kOwnMessages;
     manager.library.first_addon_message = kPictureTooLarge;
-    manager.library.last_addon_message = kPictureTooLarge;
+    manager.library.last_addon_message = kTooManyScans;
 }
 
 struct DecodeState {
     jpeg_decompress_struct info {};
     ErrorManager errors;
+    jpeg_progress_mgr progress {};
     bool keepSamples = false;  // rows as the colour space holds them, not turned into RGB
     bool rgba = false;  // RGB rows widened to R, G, B, 255
     bool invertedInks = false;
@@ -156,6 +171,8 @@ bool RunDecode(DecodeState& state, std::span<const std::uint8_t> data)
     }
     jpeg_create_decompress(&state.info);
     state.info.mem->max_memory_to_use = kMaxLibraryMemory;
+    state.progress.progress_monitor = RefuseEndlessScans;
+    state.info.progress = &state.progress;
     jpeg_save_markers(&state.info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_save_markers(&state.info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_mem_src(&state.info, data.data(), static_cast<unsigned long>(data.size()));

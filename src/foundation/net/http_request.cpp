@@ -20,12 +20,21 @@ void InitialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+/// Where the body goes, and how much of it may come.
+struct ResponseSink {
+    std::vector<std::uint8_t>& body;
+    std::size_t limit;
+};
+
 std::size_t AppendToResponse(char* data, std::size_t size, std::size_t count, void* context)
 {
-    auto* response = static_cast<std::vector<std::uint8_t>*>(context);
+    auto* sink = static_cast<ResponseSink*>(context);
     const std::size_t bytes = size * count;
-    response->insert(response->end(), reinterpret_cast<const std::uint8_t*>(data),
-                     reinterpret_cast<const std::uint8_t*>(data) + bytes);
+    if (bytes > sink->limit - sink->body.size()) {
+        return 0;  // ends the transfer with a write error
+    }
+    sink->body.insert(sink->body.end(), reinterpret_cast<const std::uint8_t*>(data),
+                      reinterpret_cast<const std::uint8_t*>(data) + bytes);
     return bytes;
 }
 
@@ -106,8 +115,9 @@ bool CZM_HttpRequest::Perform()
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // time limits without signals, safe in threads
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLimit_.count()));
+    ResponseSink sink {response_, responseLimit_};
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendToResponse);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response_);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
 
     std::unique_ptr<curl_slist, HeaderListDeleter> headers;
     if (method_ == HttpMethod::Post) {

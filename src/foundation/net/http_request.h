@@ -1,15 +1,17 @@
 // CZM_HttpRequest: one plain HTTP/1.1 request whose whole response body is collected in memory.
 // The update check sends it synchronously; a POST can also run on a worker thread of its own.
 //
-// Every transfer has a time limit. Send reports success only for a transfer that completed: a
-// refused connection, a time-out, a body cut short or an HTTP error status all fail, and the bytes
-// received so far stay readable. Redirects are not followed.
+// Every transfer has a time limit and a limit on the body it collects: a server that sends without
+// end fills no more memory than that. Send reports success only for a transfer that completed: a
+// refused connection, a time-out, a body cut short or past its limit, or an HTTP error status all
+// fail, and the bytes received so far (within the limit) stay readable. Redirects are not followed.
 #pragma once
 
 #include "foundation/strings/string.h"
 #include "foundation/strings/string_id.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -28,6 +30,8 @@ class CZM_HttpRequest {
 public:
     /// Thirty seconds for the whole transfer, connection included.
     static constexpr std::chrono::milliseconds kDefaultTimeLimit {30'000};
+    /// 16 MiB of response body: more than any answer the program asks for.
+    static constexpr std::size_t kDefaultResponseLimit = std::size_t {16} << 20;
 
     explicit CZM_HttpRequest(HttpMethod method = HttpMethod::Get);
     CZM_HttpRequest(const CZM_String& url, HttpMethod method);
@@ -42,6 +46,8 @@ public:
     void AddHeader(std::string_view name, std::string_view value);
     void SetBody(std::span<const std::uint8_t> body) { body_.assign(body.begin(), body.end()); }
     void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
+    /// The most bytes of response body taken; a longer body ends the transfer, which fails.
+    void SetResponseLimit(std::size_t bytes) { responseLimit_ = bytes; }
     /// Drops the headers, the body and the response. Waits for a running POST first.
     void Clear();
 
@@ -69,6 +75,7 @@ private:
     std::vector<std::uint8_t> response_;
     long status_ = 0;
     std::chrono::milliseconds timeLimit_ = kDefaultTimeLimit;
+    std::size_t responseLimit_ = kDefaultResponseLimit;
     std::thread worker_;
     bool workerResult_ = false;
     bool workerStarted_ = false;

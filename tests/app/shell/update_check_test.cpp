@@ -1,6 +1,11 @@
 #include "app/startup/update_check.h"
 
+#include "support/loopback_http_server.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -23,6 +28,19 @@ TEST(UpdateCheckTest, OnlyANewerMinorOfTheSameMajorIsOffered)
         EXPECT_FALSE(check.Query("", CZM_UpdateCheck::kProductCode, 4, 57));
         EXPECT_EQ(check.ReadReply(c.reply), c.read) << c.reply;
         EXPECT_EQ(check.IsNewer(), c.newer) << c.reply;
+    }
+}
+
+TEST(UpdateCheckTest, AServerThatSendsMoreThanAVersionIsNotBelieved)
+{
+    // Loopback traffic never goes through a proxy that the environment may name.
+    ASSERT_EQ(setenv("no_proxy", "127.0.0.1", 1), 0);
+    for (const std::size_t padding : {std::size_t {0}, std::size_t {8} << 20}) {
+        const std::string body = "4.58\n" + std::string(padding, '9');
+        marlo::test::LoopbackServer server(marlo::test::HttpReply("200 OK", body, body.size()));
+        CZM_UpdateCheck check;
+        EXPECT_EQ(check.Query(server.Base(), CZM_UpdateCheck::kProductCode, 4, 57), padding == 0) << padding;
+        EXPECT_EQ(check.IsNewer(), padding == 0) << padding;
     }
 }
 

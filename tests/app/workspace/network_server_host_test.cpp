@@ -154,6 +154,34 @@ TEST_F(NetworkServerHost, AChangedPasswordAppliesToSendersThatConnectAfterIt)
     EXPECT_EQ(jobs.size(), 2U);
 }
 
+TEST_F(NetworkServerHost, AFloodOfJobsKeepsOnlyAFewWaitingAndAStopDropsThem)
+{
+    preferences.serverAsksPassword = false;
+    MakeHost();
+    ASSERT_TRUE(host->Start(true));
+    std::string flood;
+    for (int i = 0; i < 50; ++i)
+        flood += CutJob();
+    {
+        Sender sender(GetMobileServer()->GetPort());
+        sender.Send(flood);
+        for (int pass = 0; pass < 60; ++pass)
+            ServeOnce();
+    }
+    EXPECT_EQ(jobs.size(), 4U) << "the first and the three held behind it";
+
+    jobs.clear();
+    Sender sender(GetMobileServer()->GetPort());
+    sender.Send(flood);
+    for (int pass = 0; pass < 200 && jobs.empty(); ++pass)
+        ServeOnce();
+    ASSERT_EQ(jobs.size(), 1U);
+    host->Stop();
+    ASSERT_TRUE(host->Start(true));
+    ServeAWhile();
+    EXPECT_EQ(jobs.size(), 1U) << "the jobs held when the server stopped are not cut";
+}
+
 TEST_F(NetworkServerHost, StopEndsTheServerAndStartRunsItAgain)
 {
     MakeHost();

@@ -175,6 +175,8 @@ std::vector<std::uint8_t> MakeJpeg(const JpegFixture& f)
         info.Y_density = static_cast<UINT16>((*f.density)[2]);
     }
     info.write_JFIF_header = f.jfif ? TRUE : FALSE;
+    if (f.progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     if (!f.exif.empty())
         jpeg_write_marker(&info, JPEG_APP0 + 1, f.exif.data(), static_cast<unsigned>(f.exif.size()));

@@ -55,6 +55,7 @@ struct JpegFixture {
     bool jfif = true;  // write the JFIF header
     std::vector<std::vector<std::uint8_t>> app2Markers;  // written as they are
     std::vector<std::uint8_t> exif;  // an APP1 marker's data, when not empty
+    bool progressive = false;  // in libjpeg's simple progression of scans
 };
 std::vector<std::uint8_t> MakeJpeg(const JpegFixture& fixture);
 /// An APP1 Exif block holding only an orientation tag, in either byte order.

@@ -227,6 +227,33 @@ TEST(JpegImageTest, TruncatedAndForeignDataFail)
     EXPECT_EQ(image.GetLastLibraryError(), 0);
 }
 
+TEST(JpegImageTest, AProgressivePictureOfEndlessScansIsRefused)
+{
+    JpegFixture fixture {16, 16, 3, Bytes(16 * 16 * 3, 77)};
+    fixture.progressive = true;
+    const Bytes real = MakeJpeg(fixture);
+    // Empty scans of the DC coefficients, the first scan's header over and over before the end.
+    const std::uint8_t marker[] = {0xFF, 0xDA};
+    const auto scan = std::search(real.begin(), real.end(), std::begin(marker), std::end(marker));
+    ASSERT_NE(scan, real.end());
+    Bytes header(scan, scan + 2 + (scan[2] << 8 | scan[3]));
+    header.insert(header.end(), {0, 0});
+    const auto withScans = [&](int extra) {
+        Bytes file(real.begin(), real.end() - 2);
+        for (int i = 0; i < extra; ++i)
+            file.insert(file.end(), header.begin(), header.end());
+        file.insert(file.end(), {0xFF, 0xD9});
+        return file;
+    };
+    CZM_ImageJpg image;
+    EXPECT_TRUE(image.DecodeMemory(real));
+    EXPECT_TRUE(image.DecodeMemory(withScans(100))) << "more scans than any writer makes, still read";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(image.DecodeMemory(withScans(600)));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("more than 500 scans"), std::string::npos) << said;
+}
+
 TEST(JpegImageTest, APictureClaimingTooManyPixelsIsRefusedWithItsSize)
 {
     Bytes claimed = MakeJpeg({16, 16, 3, Bytes(16 * 16 * 3, 77)});

@@ -57,6 +57,32 @@ TEST(HttpRequestTest, GetSucceedsOnlyForAWholeSuccessfulTransfer)
     }
 }
 
+TEST(HttpRequestTest, ABodyPastItsLimitEndsTheTransferAndKeepsNoMore)
+{
+    // A server may send without end; the request takes what its limit allows and fails.
+    struct Case {
+        const char* name;
+        std::size_t limit;  // 0: the default
+        std::size_t body;
+        bool ok;
+    };
+    const std::size_t byDefault = CZM_HttpRequest::kDefaultResponseLimit;
+    for (const Case& c : {
+             Case {"default, at the limit", 0, byDefault, true},
+             Case {"default, past it", 0, byDefault + 1, false},
+             Case {"set, at the limit", 4096, 4096, true},
+             Case {"set, past it", 4096, 3'000'000, false},
+         }) {
+        LoopbackServer server(Reply("200 OK", std::string(c.body, '9'), c.body));
+        CZM_HttpRequest request(CZM_String(server.Url()), HttpMethod::Get);
+        if (c.limit != 0) {
+            request.SetResponseLimit(c.limit);
+        }
+        EXPECT_EQ(request.Send(true), c.ok) << c.name;
+        EXPECT_LE(request.GetResponseLength(), c.limit != 0 ? c.limit : byDefault) << c.name;
+    }
+}
+
 TEST(HttpRequestTest, AStalledServerFailsWithinTheTimeLimit)
 {
     LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12", true);
