@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -832,43 +833,40 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     const std::size_t topCount
         = partObjects_ != nullptr ? partObjects_->size() : page.GetRoot().Children().size();
     const bool sorted = topCount >= kObjectsSortedIntoBands;
-    std::array<int, kMaxDrawThreads + 1> sortedEdges {};
-    if (sorted) {
-        sortedEdges = SortIntoBands(page, region, bands, columns);
-    }
-    if (columns) {
-        // Columns of equal width over the part; the first and the last take the region beside it.
-        for (int i = 0; i < bands; ++i) {
-            const int left = i == 0 ? region.left : culled.left + culled.Width() * i / bands;
-            const int right = i + 1 == bands ? region.right : culled.left + culled.Width() * (i + 1) / bands;
-            rects[i] = {left, region.top, right, region.bottom};
-            shown[i]
-                = {std::max(left, culled.left), culled.top, std::min(right, culled.right), culled.bottom};
+    // Lays the bands out by the edges of their rows (columns take none) and makes their windows.
+    const auto layBands = [&](const std::array<int, kMaxDrawThreads + 1>& sortedEdges) {
+        if (columns) {
+            // Columns of equal width over the part; the first and the last take the region beside it.
+            for (int i = 0; i < bands; ++i) {
+                const int left = i == 0 ? region.left : culled.left + culled.Width() * i / bands;
+                const int right
+                    = i + 1 == bands ? region.right : culled.left + culled.Width() * (i + 1) / bands;
+                rects[i] = {left, region.top, right, region.bottom};
+                shown[i]
+                    = {std::max(left, culled.left), culled.top, std::min(right, culled.right), culled.bottom};
+            }
+        } else {
+            const std::array<int, kMaxDrawThreads + 1> edges = sorted
+                ? sortedEdges
+                : BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
+            for (int i = 0; i < bands; ++i) {
+                rects[i] = {region.left, edges[i], region.right, edges[i + 1]};
+                shown[i] = {culled.left, edges[i], culled.right, edges[i + 1]};
+            }
         }
-    } else {
-        const std::array<int, kMaxDrawThreads + 1> edges = sorted
-            ? sortedEdges
-            : BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
-        for (int i = 0; i < bands; ++i) {
-            rects[i] = {region.left, edges[i], region.right, edges[i + 1]};
-            shown[i] = {culled.left, edges[i], culled.right, edges[i + 1]};
+        bool windows = true;
+        for (int i = 0; i < bands && windows; ++i) {
+            windows = bandLayers_[i].CreateWindowOnto(context, rects[i])
+                && (!withMat || matBands_[i].CreateWindowOnto(matLayer_, rects[i]));
         }
-    }
-    bool windows = true;
-    for (int i = 0; i < bands && windows; ++i) {
-        windows = bandLayers_[i].CreateWindowOnto(context, rects[i])
-            && (!withMat || matBands_[i].CreateWindowOnto(matLayer_, rects[i]));
-    }
+        return windows;
+    };
     const auto release = [this] {
         for (int i = 0; i < kMaxDrawThreads; ++i) {
             bandLayers_[i].Release();
             matBands_[i].Release();
         }
     };
-    if (!windows) {
-        release();
-        return false;
-    }
     // The work of the bands the drawing threads take, beside the caller's own, tells what the
     // whole drawing costs whatever the load.
     const std::thread::id caller = std::this_thread::get_id();
@@ -910,38 +908,166 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
             bandsCpuNs_.fetch_add(ThreadCpuNs() - begun, std::memory_order_relaxed);
         }
     };
-    RunBands(bands, drawBand);
+    // Work beside the drawing keeps the calling thread throughout: the reading too is the
+    // workers', in the same run, and each band is drawn once every range is read.
+    bool windows = true;
+    if (sorted && besideBands_ != nullptr) {
+        windows = ReadAndDrawBeside(page, region, bands, columns, layBands, drawBand);
+    } else {
+        windows = layBands(sorted ? SortIntoBands(page, region, bands, columns)
+                                  : std::array<int, kMaxDrawThreads + 1> {});
+        if (windows) {
+            RunBands(bands, drawBand);
+        }
+    }
     // The windows end before the surfaces under them can change.
     release();
+    if (!windows) {
+        return false;
+    }
     context.MarkDirty();
     return true;
+}
+
+bool CZM_TalvoControlMatUI::ReadAndDrawBeside(const CZM_TalvoPage& page, const ZM_ImageRect& region,
+                                              int bands, bool columns, const LayBands& layBands,
+                                              const std::function<void(int)>& drawBand)
+{
+    const std::size_t parts = BeginBandSort(page, region, bands, columns);
+    std::atomic<std::size_t> nextPart {0};
+    std::atomic<std::size_t> partsRead {0};
+    // Whether the bands are laid out: not yet, with their windows, or not (the drawing is then
+    // left to the calling thread).
+    enum class Laid { Not, Yes, Failed };
+    std::atomic<Laid> laid {Laid::Not};
+    std::atomic<int> nextBand {0};
+    // The ranges no thread has taken yet are read by the next worker to come.
+    const auto readRanges = [&] {
+        for (std::size_t k = nextPart.fetch_add(1, std::memory_order_relaxed); k < parts;
+             k = nextPart.fetch_add(1, std::memory_order_relaxed)) {
+            SortBandPart(k);
+            // The thread that reads the last range lays the bands out by every range's weights.
+            if (partsRead.fetch_add(1, std::memory_order_acq_rel) + 1 == parts) {
+                laid.store(layBands(EndBandSort()) ? Laid::Yes : Laid::Failed, std::memory_order_release);
+            }
+        }
+    };
+    RunBands(std::max(static_cast<int>(parts), bands), [&](int) {
+        readRanges();
+        // Every range is taken: the last ones are being read, each by a thread under way.
+        Laid state = Laid::Not;
+        while ((state = laid.load(std::memory_order_acquire)) == Laid::Not) {
+            std::this_thread::yield();
+        }
+        if (state != Laid::Yes) {
+            return;
+        }
+        for (int i = nextBand.fetch_add(1, std::memory_order_relaxed); i < bands;
+             i = nextBand.fetch_add(1, std::memory_order_relaxed)) {
+            drawBand(i);
+        }
+    });
+    return laid.load(std::memory_order_acquire) == Laid::Yes;
 }
 
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
 CZM_TalvoControlMatUI::SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands,
                                      bool columns)
 {
-    const auto& children = page.GetRoot().Children();
-    const std::size_t count = partObjects_ != nullptr ? partObjects_->size() : children.size();
-    const auto objectAt = [&](std::size_t i) -> CZM_TalvoObject& {
-        return partObjects_ != nullptr ? *(*partObjects_)[i] : *children[i];
-    };
+    const std::size_t parts = BeginBandSort(page, region, bands, columns);
+    if (parts > 1) {
+        RunBands(static_cast<int>(parts), [this](int part) { SortBandPart(static_cast<std::size_t>(part)); });
+    } else {
+        SortBandPart(0);
+    }
+    return EndBandSort();
+}
+
+std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, const ZM_ImageRect& region,
+                                                 int bands, bool columns)
+{
+    const std::size_t count
+        = partObjects_ != nullptr ? partObjects_->size() : page.GetRoot().Children().size();
     const std::size_t parts = std::min(PartsFor(count, kObjectsPerBandSortPart, kMaxDrawThreads),
                                        static_cast<std::size_t>(bands));
     bandEntries_.resize(parts);
     if (!columns) {
         bandWeights_.resize(parts);
     }
+    const bool plainView = CullsPlainShapesToReach();
+    // The page's own objects as the last drawing read them, where none has changed since.
+    const std::optional<BandReadStamp> stamp = partObjects_ == nullptr
+        ? std::optional<BandReadStamp> {{&page, page.GetRoot().GetTreeRevision(),
+                                         CZM_TalvoObject::GetChangesEver(), plainView, parts}}
+        : std::nullopt;
+    if (stamp) {
+        bandReads_.resize(parts);
+    }
+    // A move of everything since the last reading leaves each object's reach as it was and moves
+    // its box: the reading moved holds them, each box within a rounding of the moved one, far
+    // inside the slack its pixels are taken with.
+    std::optional<CZM_PointD> moved;
+    if (stamp && bandReadStamp_ && stamp != bandReadStamp_ && bandReadMoved_
+        && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == *stamp) {
+        moved = bandReadMoved_->by;
+    }
+    bandSort_ = {&page, region,
+                 bands, columns,
+                 parts, count,
+                 stamp, !stamp || (stamp != bandReadStamp_ && !moved),
+                 moved, plainView,
+                 zoom_, {static_cast<double>(originX_ - scrollX_), static_cast<double>(originY_ - scrollY_)}};
+    return parts;
+}
+
+CZM_TalvoControlMatUI::BandReadStamp CZM_TalvoControlMatUI::BandReadStampOf(const CZM_TalvoPage& page,
+                                                                            std::size_t parts) const
+{
+    return {&page, page.GetRoot().GetTreeRevision(), CZM_TalvoObject::GetChangesEver(),
+            CullsPlainShapesToReach(), parts};
+}
+
+std::optional<CZM_TalvoControlMatUI::BandReadStamp>
+CZM_TalvoControlMatUI::CurrentBandReading(const CZM_TalvoPage& page) const
+{
+    if (!bandReadStamp_) {
+        return std::nullopt;
+    }
+    const BandReadStamp now = BandReadStampOf(page, bandReadStamp_->parts);
+    if (now == *bandReadStamp_
+        || (bandReadMoved_ && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == now)) {
+        return now;
+    }
+    return std::nullopt;
+}
+
+void CZM_TalvoControlMatUI::NoteEverythingMoved(const CZM_TalvoPage& page,
+                                                const std::optional<BandReadStamp>& before, CZM_PointD by)
+{
+    if (!before || !bandReadStamp_ || before->page != &page) {
+        return;
+    }
+    const BandReadStamp now = BandReadStampOf(page, before->parts);
+    if (*before == *bandReadStamp_) {
+        bandReadMoved_ = BandReadMoved {*bandReadStamp_, now, by};
+    } else if (bandReadMoved_ && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == *before) {
+        // Moved again before any reading: the moves add up.
+        bandReadMoved_->to = now;
+        bandReadMoved_->by = {bandReadMoved_->by.x + by.x, bandReadMoved_->by.y + by.y};
+    }
+}
+
+void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
+{
+    const BandSort& sort = bandSort_;
     // A shape without children paints within its box widened by its stroke's reach: a plain shape
     // drawn in the view's own flags by that reach (a shape of level and upright sides by the half
     // width its stroke reaches), any other by the culling's pad besides (CullPad). It touches only
     // the pixels that area crosses, found here at the view's scale with room for cairo's placing
     // of its points. Any other object is kept by every band, which culls it as the walk of the
     // page does.
-    const bool plainView = CullsPlainShapesToReach();
-    const double zoom = zoom_;
-    const CZM_PointD origin {static_cast<double>(originX_ - scrollX_),
-                             static_cast<double>(originY_ - scrollY_)};
+    const double zoom = sort.zoom;
+    const CZM_PointD origin = sort.origin;
     constexpr int kMost = std::numeric_limits<int>::max();
     const ZM_ImageRect everywhere {-kMost, -kMost, kMost, kMost};
     const auto pixelsOf = [&](const CZM_Bounds& box, double reach) {
@@ -957,94 +1083,92 @@ CZM_TalvoControlMatUI::SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRe
         return ZM_ImageRect {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                              static_cast<int>(bottom)};
     };
-    // The page's own objects as the last drawing read them, where none has changed since.
-    const std::optional<BandReadStamp> stamp = partObjects_ == nullptr
-        ? std::optional<BandReadStamp> {{&page, page.GetRoot().GetTreeRevision(),
-                                         CZM_TalvoObject::GetChangesEver(), plainView, parts}}
-        : std::nullopt;
-    const bool reread = !stamp || stamp != bandReadStamp_;
-    if (stamp) {
-        bandReads_.resize(parts);
-    }
-    const auto sortPart = [&](int part) {
-        // Filled where no other thread writes beside it: the lists' own members share cache lines.
-        const auto k = static_cast<std::size_t>(part);
-        std::vector<BandEntry> entries = std::move(bandEntries_[k]);
-        entries.clear();
-        RowWeights rows = columns ? RowWeights {} : NoRowWeights(region);
-        std::vector<BandRead> reads = stamp ? std::move(bandReads_[k]) : std::vector<BandRead> {};
-        const auto take = [&](const BandRead& read) {
-            if (read.everywhere) {
-                entries.push_back({read.object, everywhere});
-                if (!columns) {
-                    AddRowWeight(*read.object, rows);
-                }
-                return;
+    const auto& children = sort.page->GetRoot().Children();
+    const auto objectAt = [&](std::size_t i) -> CZM_TalvoObject& {
+        return partObjects_ != nullptr ? *(*partObjects_)[i] : *children[i];
+    };
+    // Filled where no other thread writes beside it: the lists' own members share cache lines.
+    std::vector<BandEntry> entries = std::move(bandEntries_[part]);
+    entries.clear();
+    RowWeights rows = sort.columns ? RowWeights {} : NoRowWeights(sort.region);
+    std::vector<BandRead> reads = sort.stamp ? std::move(bandReads_[part]) : std::vector<BandRead> {};
+    const auto take = [&](const BandRead& read) {
+        if (read.everywhere) {
+            entries.push_back({read.object, everywhere});
+            if (!sort.columns) {
+                AddRowWeight(*read.object, rows);
             }
-            entries.push_back(
-                {read.object,
-                 pixelsOf(read.box, read.padded ? kCullPadPixels / zoom + read.reach : read.reach)});
-            if (!columns) {
-                AddShapeRowWeight(read.box, rows);
-            }
-        };
-        if (!reread) {
-            for (const BandRead& read : reads) {
-                take(read);
-            }
-        } else {
-            reads.clear();
-            const std::size_t begin = count * k / parts;
-            const std::size_t end = count * (k + 1) / parts;
-            for (std::size_t i = begin; i < end; ++i) {
-                CZM_TalvoObject& object = objectAt(i);
-                if (!object.IsVisible()) {
-                    continue;
-                }
-                const CZM_Bounds& box = object.GetHullBox();
-                BandRead read {&object, box};
-                if (object.HasChildren() || box.IsAllZero()) {
-                    read.everywhere = true;
-                } else if (plainView && PaintsWithinBoxes(object)) {
-                    read.reach = LevelSidesStrokeReach(object);
-                } else {
-                    read.reach = StrokePad(object);
-                    read.padded = true;
-                }
-                take(read);
-                if (stamp) {
-                    reads.push_back(read);
-                }
-            }
+            return;
         }
-        bandEntries_[k] = std::move(entries);
-        if (stamp) {
-            bandReads_[k] = std::move(reads);
-        }
-        if (!columns) {
-            bandWeights_[k] = std::move(rows);
+        entries.push_back(
+            {read.object, pixelsOf(read.box, read.padded ? kCullPadPixels / zoom + read.reach : read.reach)});
+        if (!sort.columns) {
+            AddShapeRowWeight(read.box, rows);
         }
     };
-    if (parts > 1) {
-        // The work beside the bands, if any, is the drawing's: the reading takes every thread.
-        const std::function<void()>* beside = std::exchange(besideBands_, nullptr);
-        RunBands(static_cast<int>(parts), sortPart);
-        besideBands_ = beside;
+    if (sort.moved) {
+        const CZM_PointD by = *sort.moved;
+        for (BandRead& read : reads) {
+            if (!read.everywhere) {
+                read.box = {read.box.left + by.x, read.box.top + by.y, read.box.right + by.x,
+                            read.box.bottom + by.y};
+            }
+            take(read);
+        }
+    } else if (!sort.reread) {
+        for (const BandRead& read : reads) {
+            take(read);
+        }
     } else {
-        sortPart(0);
+        reads.clear();
+        const std::size_t begin = sort.count * part / sort.parts;
+        const std::size_t end = sort.count * (part + 1) / sort.parts;
+        for (std::size_t i = begin; i < end; ++i) {
+            CZM_TalvoObject& object = objectAt(i);
+            if (!object.IsVisible()) {
+                continue;
+            }
+            const CZM_Bounds& box = object.GetHullBox();
+            BandRead read {&object, box};
+            if (object.HasChildren() || box.IsAllZero()) {
+                read.everywhere = true;
+            } else if (sort.plainView && PaintsWithinBoxes(object)) {
+                read.reach = LevelSidesStrokeReach(object);
+            } else {
+                read.reach = StrokePad(object);
+                read.padded = true;
+            }
+            take(read);
+            if (sort.stamp) {
+                reads.push_back(read);
+            }
+        }
     }
-    bandReadStamp_ = stamp;
-    if (columns) {
+    bandEntries_[part] = std::move(entries);
+    if (sort.stamp) {
+        bandReads_[part] = std::move(reads);
+    }
+    if (!sort.columns) {
+        bandWeights_[part] = std::move(rows);
+    }
+}
+
+std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1> CZM_TalvoControlMatUI::EndBandSort()
+{
+    const BandSort& sort = bandSort_;
+    bandReadStamp_ = sort.stamp;
+    bandReadMoved_.reset();
+    if (sort.columns) {
         return {};
     }
     RowWeights& weights = bandWeights_[0];
-    for (std::size_t part = 1; part < parts; ++part) {
+    for (std::size_t part = 1; part < sort.parts; ++part) {
         const std::vector<double>& more = bandWeights_[part].steps;
         for (std::size_t row = 0; row < weights.steps.size(); ++row) {
             weights.steps[row] += more[row];
         }
     }
-    return BandEdges(region, bands, weights);
+    return BandEdges(sort.region, sort.bands, weights);
 }
 
 void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& drawBand)
