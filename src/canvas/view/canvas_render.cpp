@@ -833,6 +833,11 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     const std::size_t topCount
         = partObjects_ != nullptr ? partObjects_->size() : page.GetRoot().Children().size();
     const bool sorted = topCount >= kObjectsSortedIntoBands;
+    const std::size_t parts = sorted ? BeginBandSort(page, region, bands, columns) : 0;
+    // Columns lie side by side across every row of the part: they need no weights of the rows,
+    // and where the last reading stands for the page, as read or moved, each column finds the
+    // pixels of each object from it, with no pass over the objects before the columns.
+    const bool direct = sorted && columns && !bandSort_.reread;
     // Lays the bands out by the edges of their rows (columns take none) and makes their windows.
     const auto layBands = [&](const std::array<int, kMaxDrawThreads + 1>& sortedEdges) {
         if (columns) {
@@ -885,13 +890,23 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         const CZM_Bounds visible = ViewRectToDocument(shown[i]);
         {
             const CZM_ShapeRuns runs(band);
-            if (sorted) {
-                const ZM_ImageRect& part = shown[i];
+            const ZM_ImageRect& part = shown[i];
+            const auto meets = [&part](const ZM_ImageRect& pixels) {
+                return pixels.left < part.right && pixels.right > part.left && pixels.top < part.bottom
+                    && pixels.bottom > part.top;
+            };
+            if (direct) {
+                for (const std::vector<BandRead>& reads : bandReads_) {
+                    for (const BandRead& read : reads) {
+                        if (meets(BandPixels(read))) {
+                            DrawObjectTree(read.object, band, mode, visible, true);
+                        }
+                    }
+                }
+            } else if (sorted) {
                 for (const std::vector<BandEntry>& entries : bandEntries_) {
                     for (const BandEntry& entry : entries) {
-                        const ZM_ImageRect& pixels = entry.pixels;
-                        if (pixels.left < part.right && pixels.right > part.left && pixels.top < part.bottom
-                            && pixels.bottom > part.top) {
+                        if (meets(entry.pixels)) {
                             DrawObjectTree(entry.object, band, mode, visible, true);
                         }
                     }
@@ -908,14 +923,19 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
             bandsCpuNs_.fetch_add(ThreadCpuNs() - begun, std::memory_order_relaxed);
         }
     };
-    // Work beside the drawing keeps the calling thread throughout: the reading too is the
-    // workers', in the same run, and each band is drawn once every range is read.
     bool windows = true;
-    if (sorted && besideBands_ != nullptr) {
-        windows = ReadAndDrawBeside(page, region, bands, columns, layBands, drawBand);
+    if (direct) {
+        windows = layBands({});
+        if (windows) {
+            RunBands(bands, drawBand);
+        }
+        (void)EndBandSort();
+    } else if (sorted && besideBands_ != nullptr) {
+        // Work beside the drawing keeps the calling thread throughout: the reading too is the
+        // workers', in the same run, and each band is drawn once every range is read.
+        windows = ReadAndDrawBeside(parts, bands, layBands, drawBand);
     } else {
-        windows = layBands(sorted ? SortIntoBands(page, region, bands, columns)
-                                  : std::array<int, kMaxDrawThreads + 1> {});
+        windows = layBands(sorted ? ReadBandRanges(parts) : std::array<int, kMaxDrawThreads + 1> {});
         if (windows) {
             RunBands(bands, drawBand);
         }
@@ -929,11 +949,9 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     return true;
 }
 
-bool CZM_TalvoControlMatUI::ReadAndDrawBeside(const CZM_TalvoPage& page, const ZM_ImageRect& region,
-                                              int bands, bool columns, const LayBands& layBands,
+bool CZM_TalvoControlMatUI::ReadAndDrawBeside(std::size_t parts, int bands, const LayBands& layBands,
                                               const std::function<void(int)>& drawBand)
 {
-    const std::size_t parts = BeginBandSort(page, region, bands, columns);
     std::atomic<std::size_t> nextPart {0};
     std::atomic<std::size_t> partsRead {0};
     // Whether the bands are laid out: not yet, with their windows, or not (the drawing is then
@@ -971,10 +989,8 @@ bool CZM_TalvoControlMatUI::ReadAndDrawBeside(const CZM_TalvoPage& page, const Z
 }
 
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
-CZM_TalvoControlMatUI::SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands,
-                                     bool columns)
+CZM_TalvoControlMatUI::ReadBandRanges(std::size_t parts)
 {
-    const std::size_t parts = BeginBandSort(page, region, bands, columns);
     if (parts > 1) {
         RunBands(static_cast<int>(parts), [this](int part) { SortBandPart(static_cast<std::size_t>(part)); });
     } else {
@@ -1006,17 +1022,22 @@ std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, cons
     // A move of everything since the last reading leaves each object's reach as it was and moves
     // its box: the reading moved holds them, each box within a rounding of the moved one, far
     // inside the slack its pixels are taken with.
-    std::optional<CZM_PointD> moved;
-    if (stamp && bandReadStamp_ && stamp != bandReadStamp_ && bandReadMoved_
-        && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == *stamp) {
-        moved = bandReadMoved_->by;
+    const bool moved = stamp && bandReadStamp_ && stamp != bandReadStamp_ && bandReadMoved_
+        && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == *stamp;
+    const bool reread = !stamp || (stamp != bandReadStamp_ && !moved);
+    CZM_PointD offset {};
+    if (moved) {
+        offset = {bandReadOffset_.x + bandReadMoved_->by.x, bandReadOffset_.y + bandReadMoved_->by.y};
+    } else if (!reread) {
+        offset = bandReadOffset_;
     }
-    bandSort_ = {&page, region,
-                 bands, columns,
-                 parts, count,
-                 stamp, !stamp || (stamp != bandReadStamp_ && !moved),
-                 moved, plainView,
-                 zoom_, {static_cast<double>(originX_ - scrollX_), static_cast<double>(originY_ - scrollY_)}};
+    bandSort_
+        = {&page,  region,
+           bands,  columns,
+           parts,  count,
+           stamp,  reread,
+           offset, plainView,
+           zoom_,  {static_cast<double>(originX_ - scrollX_), static_cast<double>(originY_ - scrollY_)}};
     return parts;
 }
 
@@ -1057,32 +1078,39 @@ void CZM_TalvoControlMatUI::NoteEverythingMoved(const CZM_TalvoPage& page,
     }
 }
 
-void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
+ZM_ImageRect CZM_TalvoControlMatUI::BandPixels(const BandRead& read) const
 {
-    const BandSort& sort = bandSort_;
     // A shape without children paints within its box widened by its stroke's reach: a plain shape
     // drawn in the view's own flags by that reach (a shape of level and upright sides by the half
     // width its stroke reaches), any other by the culling's pad besides (CullPad). It touches only
     // the pixels that area crosses, found here at the view's scale with room for cairo's placing
     // of its points. Any other object is kept by every band, which culls it as the walk of the
     // page does.
-    const double zoom = sort.zoom;
-    const CZM_PointD origin = sort.origin;
     constexpr int kMost = std::numeric_limits<int>::max();
     const ZM_ImageRect everywhere {-kMost, -kMost, kMost, kMost};
-    const auto pixelsOf = [&](const CZM_Bounds& box, double reach) {
-        const double left = std::floor((box.left - reach) * zoom + origin.x - kPlacingSlack);
-        const double top = std::floor((box.top - reach) * zoom + origin.y - kPlacingSlack);
-        const double right = std::ceil((box.right + reach) * zoom + origin.x + kPlacingSlack);
-        const double bottom = std::ceil((box.bottom + reach) * zoom + origin.y + kPlacingSlack);
-        constexpr double kFar = 1 << 30;
-        if (!(std::fabs(left) < kFar && std::fabs(top) < kFar && std::fabs(right) < kFar
-              && std::fabs(bottom) < kFar)) {
-            return everywhere;
-        }
-        return ZM_ImageRect {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                             static_cast<int>(bottom)};
-    };
+    if (read.everywhere) {
+        return everywhere;
+    }
+    const BandSort& sort = bandSort_;
+    const double zoom = sort.zoom;
+    const double reach = read.padded ? kCullPadPixels / zoom + read.reach : read.reach;
+    const CZM_PointD at {sort.origin.x + sort.offset.x * zoom, sort.origin.y + sort.offset.y * zoom};
+    const CZM_Bounds& box = read.box;
+    const double left = std::floor((box.left - reach) * zoom + at.x - kPlacingSlack);
+    const double top = std::floor((box.top - reach) * zoom + at.y - kPlacingSlack);
+    const double right = std::ceil((box.right + reach) * zoom + at.x + kPlacingSlack);
+    const double bottom = std::ceil((box.bottom + reach) * zoom + at.y + kPlacingSlack);
+    constexpr double kFar = 1 << 30;
+    if (!(std::fabs(left) < kFar && std::fabs(top) < kFar && std::fabs(right) < kFar
+          && std::fabs(bottom) < kFar)) {
+        return everywhere;
+    }
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
+void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
+{
+    const BandSort& sort = bandSort_;
     const auto& children = sort.page->GetRoot().Children();
     const auto objectAt = [&](std::size_t i) -> CZM_TalvoObject& {
         return partObjects_ != nullptr ? *(*partObjects_)[i] : *children[i];
@@ -1092,30 +1120,20 @@ void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
     entries.clear();
     RowWeights rows = sort.columns ? RowWeights {} : NoRowWeights(sort.region);
     std::vector<BandRead> reads = sort.stamp ? std::move(bandReads_[part]) : std::vector<BandRead> {};
+    const CZM_PointD by = sort.offset;
     const auto take = [&](const BandRead& read) {
-        if (read.everywhere) {
-            entries.push_back({read.object, everywhere});
-            if (!sort.columns) {
-                AddRowWeight(*read.object, rows);
-            }
+        entries.push_back({read.object, BandPixels(read)});
+        if (sort.columns) {
             return;
         }
-        entries.push_back(
-            {read.object, pixelsOf(read.box, read.padded ? kCullPadPixels / zoom + read.reach : read.reach)});
-        if (!sort.columns) {
-            AddShapeRowWeight(read.box, rows);
+        if (read.everywhere) {
+            AddRowWeight(*read.object, rows);
+        } else {
+            const CZM_Bounds& box = read.box;
+            AddShapeRowWeight({box.left + by.x, box.top + by.y, box.right + by.x, box.bottom + by.y}, rows);
         }
     };
-    if (sort.moved) {
-        const CZM_PointD by = *sort.moved;
-        for (BandRead& read : reads) {
-            if (!read.everywhere) {
-                read.box = {read.box.left + by.x, read.box.top + by.y, read.box.right + by.x,
-                            read.box.bottom + by.y};
-            }
-            take(read);
-        }
-    } else if (!sort.reread) {
+    if (!sort.reread) {
         for (const BandRead& read : reads) {
             take(read);
         }
@@ -1157,6 +1175,7 @@ std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1> CZM_TalvoControlMatU
 {
     const BandSort& sort = bandSort_;
     bandReadStamp_ = sort.stamp;
+    bandReadOffset_ = sort.offset;
     bandReadMoved_.reset();
     if (sort.columns) {
         return {};

@@ -760,6 +760,15 @@ private:
         CZM_TalvoObject* object = nullptr;
         ZM_ImageRect pixels;
     };
+    /// What the reading of a top-level object found: its box and its stroke's reach (1/96 inch),
+    /// the culling's pad (kCullPadPixels) to add, or that every band keeps it.
+    struct BandRead {
+        CZM_TalvoObject* object = nullptr;
+        CZM_Bounds box;
+        double reach = 0.0;
+        bool padded = false;
+        bool everywhere = false;
+    };
     /// What a reading of the page's own objects was taken of: the page's tree revision, the count
     /// of changes ever, whether plain shapes are culled by their reach, and its ranges.
     struct BandReadStamp {
@@ -770,16 +779,19 @@ private:
         std::size_t parts = 0;
         bool operator==(const BandReadStamp&) const = default;
     };
-    /// Reads the top-level objects the drawing under way asks (ForEachTopObject) into
+    /// The reading of the top-level objects the drawing under way asks (ForEachTopObject) into
     /// bandEntries_, in ranges on the drawing threads where there are many, and, unless `columns`,
-    /// places the edges of `bands` bands of the region's rows by their weights.
-    std::array<int, kMaxDrawThreads + 1> SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRect& region,
-                                                       int bands, bool columns);
-    /// SortIntoBands in its three steps: the reading laid out in ranges (how many it returns),
-    /// each range read (on any thread, each range once), and once all are read, the edges.
+    /// the edges of `bands` bands of the region's rows placed by their weights. In three steps:
+    /// BeginBandSort lays it out in ranges (how many it returns), SortBandPart reads a range (on
+    /// any thread, each range once), and once all are read, EndBandSort gives the edges.
     std::size_t BeginBandSort(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands, bool columns);
     void SortBandPart(std::size_t part);
     std::array<int, kMaxDrawThreads + 1> EndBandSort();
+    /// Reads the `parts` ranges BeginBandSort laid out, on the drawing threads where there are
+    /// several, and gives the edges.
+    std::array<int, kMaxDrawThreads + 1> ReadBandRanges(std::size_t parts);
+    /// The view pixels an object read may paint (BandEntry), as the reading under way takes it.
+    ZM_ImageRect BandPixels(const BandRead& read) const;
     /// What a reading of the page's own objects in `parts` ranges would be stamped with now.
     BandReadStamp BandReadStampOf(const CZM_TalvoPage& page, std::size_t parts) const;
     /// The stamp of the page now where the last reading of its objects stands for it, as read
@@ -800,8 +812,8 @@ private:
     /// With work beside the drawing (besideBands_) on the calling thread, the workers read the
     /// objects into the bands and then draw them (drawBand(i) for each band) in one run. False,
     /// drawing nothing, where the bands could not be laid out.
-    bool ReadAndDrawBeside(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands, bool columns,
-                           const LayBands& layBands, const std::function<void(int)>& drawBand);
+    bool ReadAndDrawBeside(std::size_t parts, int bands, const LayBands& layBands,
+                           const std::function<void(int)>& drawBand);
     /// Calls visit(object) for each of the page's top-level objects the drawing under way asks:
     /// every one, or those near the part drawn again.
     template <typename Visit> void ForEachTopObject(const CZM_TalvoPage& page, Visit&& visit) const;
@@ -1150,18 +1162,13 @@ private:
     // read in, in the drawing's order, and each range's weights over the rows.
     std::vector<std::vector<BandEntry>> bandEntries_;
     std::vector<RowWeights> bandWeights_;
-    // What the last reading of the page's own objects found of each, in the same ranges: its box
-    // and its stroke's reach (1/96 inch), the culling's pad (kCullPadPixels) to add, or that every
-    // band keeps it. While no object changed, the next drawing (a zoom or scroll step) takes it.
-    struct BandRead {
-        CZM_TalvoObject* object = nullptr;
-        CZM_Bounds box;
-        double reach = 0.0;
-        bool padded = false;
-        bool everywhere = false;
-    };
+    // What the last reading of the page's own objects found of each, in the same ranges (BandRead).
+    // While no object changed, the next drawing (a zoom or scroll step) takes it.
     std::vector<std::vector<BandRead>> bandReads_;
     std::optional<BandReadStamp> bandReadStamp_;
+    // The reading's boxes moved by this (1/96 inch) are the objects' boxes it stands for: the
+    // moves of everything since the objects were read.
+    CZM_PointD bandReadOffset_;
     // Every object of the page moved by `by` (1/96 inch) since the reading stamped `from`, and
     // nothing else changed: the page stamped `to` reads as that reading with each box moved.
     struct BandReadMoved {
@@ -1182,7 +1189,7 @@ private:
         std::size_t count = 0;  // top-level objects asked
         std::optional<BandReadStamp> stamp;  // the page's own objects: the reading is kept
         bool reread = true;  // the objects are read, not taken from the last reading
-        std::optional<CZM_PointD> moved;  // the last reading is taken with its boxes moved by this
+        CZM_PointD offset;  // by which the boxes of the reading taken are moved (1/96 inch)
         bool plainView = false;
         double zoom = 0.0;
         CZM_PointD origin;  // view pixels of the document's origin
