@@ -896,9 +896,24 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
                     && pixels.bottom > part.top;
             };
             if (direct) {
+                // BandPixels' test without its whole pixels: floor(v) < n where v < n, and
+                // ceil(v) > n where v > n, for a whole n. A box too far for whole pixels is left
+                // out where it misses the column, as it paints nothing there; one with a NaN
+                // side is kept.
+                const BandSort& sort = bandSort_;
+                const double zoom = sort.zoom;
+                const double pad = kCullPadPixels / zoom;
+                const CZM_PointD at {sort.origin.x + sort.offset.x * zoom,
+                                     sort.origin.y + sort.offset.y * zoom};
                 for (const std::vector<BandRead>& reads : bandReads_) {
                     for (const BandRead& read : reads) {
-                        if (meets(BandPixels(read))) {
+                        const double reach = read.padded ? pad + read.reach : read.reach;
+                        const CZM_Bounds& box = read.box;
+                        const bool misses = (box.left - reach) * zoom + at.x - kPlacingSlack >= part.right
+                            || (box.right + reach) * zoom + at.x + kPlacingSlack <= part.left
+                            || (box.top - reach) * zoom + at.y - kPlacingSlack >= part.bottom
+                            || (box.bottom + reach) * zoom + at.y + kPlacingSlack <= part.top;
+                        if (read.everywhere || !misses) {
                             DrawObjectTree(read.object, band, mode, visible, true);
                         }
                     }
