@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+namespace {
+
+/// How many sleeping workers a worker woken for a run wakes in turn before it takes a task: a
+/// wake costs the waker about ten microseconds here, and the caller waking seven at once kept
+/// its own task waiting 65 µs.
+constexpr int kWokenByEach = 2;
+
+}  // namespace
+
 CZM_BandWorkers::CZM_BandWorkers(int threads)
     : threads_(std::max(threads, 1))
 { }
@@ -28,16 +37,16 @@ void CZM_BandWorkers::Run(int count, const std::function<void(int)>& task)
     {
         std::scoped_lock lock(mutex_);
         while (static_cast<int>(workers_.size()) < count - 1) {
-            const int index = static_cast<int>(workers_.size()) + 1;
-            workers_.emplace_back([this, index](const std::stop_token& stop) { Work(stop, index); });
+            workers_.emplace_back([this](const std::stop_token& stop) { Work(stop); });
         }
         task_ = &task;
         count_ = count;
         next_ = 1;
         running_ = 0;
-        ++run_;
+        // The caller wakes one worker; each woken one wakes the next before it takes a task.
+        toWake_ = count - 2;
     }
-    wake_.notify_all();
+    wake_.notify_one();
     task(0);
     // On a busy machine a woken worker may wait milliseconds for a core: the tasks none has
     // begun by now are this thread's.
@@ -53,17 +62,27 @@ void CZM_BandWorkers::Run(int count, const std::function<void(int)>& task)
     count_ = 0;
 }
 
-void CZM_BandWorkers::Work(const std::stop_token& stop, int index)
+void CZM_BandWorkers::Work(const std::stop_token& stop)
 {
-    std::uint64_t seen = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
-        // A worker started for this run finds it posted already; one that has no place in a run
-        // of fewer tasks waits for the next.
-        if (!wake_.wait(lock, stop, [&] { return run_ != seen && index < count_; })) {
+        // A worker started for this run finds it posted already. Any worker takes any task, so
+        // that a wake never goes to one that has no place in the run.
+        if (!wake_.wait(lock, stop, [&] { return next_ < count_; })) {
             return;
         }
-        seen = run_;
+        int wakes = 0;
+        while (wakes < kWokenByEach && toWake_ > 0) {
+            --toWake_;
+            ++wakes;
+        }
+        if (wakes > 0) {
+            lock.unlock();
+            for (int k = 0; k < wakes; ++k) {
+                wake_.notify_one();
+            }
+            lock.lock();
+        }
         const std::function<void(int)>* task = task_;
         while (next_ < count_) {
             const int i = next_++;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <stop_token>
@@ -28,16 +27,16 @@ public:
     void Run(int count, const std::function<void(int)>& task);
 
 private:
-    void Work(const std::stop_token& stop, int index);
+    void Work(const std::stop_token& stop);
 
     const int threads_;
     std::mutex mutex_;
     std::condition_variable_any wake_;  // a new run was posted, or the workers are to stop
     std::condition_variable finished_;  // the last worker of a run is done
     const std::function<void(int)>* task_ = nullptr;  // the run's task, owned by Run's caller
-    std::uint64_t run_ = 0;  // counts the runs posted
     int count_ = 0;  // tasks of the current run; 0 once it has returned
     int next_ = 0;  // the current run's next task that no thread has taken
     int running_ = 0;  // tasks of the current run under way on the workers
-    std::vector<std::jthread> workers_;  // worker i - 1 joins runs of more than i tasks; started on first use
+    int toWake_ = 0;  // sleeping workers the woken ones still wake for the current run
+    std::vector<std::jthread> workers_;  // as many as the largest run wants, started on first use
 };

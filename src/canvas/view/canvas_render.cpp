@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -832,43 +833,45 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     const std::size_t topCount
         = partObjects_ != nullptr ? partObjects_->size() : page.GetRoot().Children().size();
     const bool sorted = topCount >= kObjectsSortedIntoBands;
-    std::array<int, kMaxDrawThreads + 1> sortedEdges {};
-    if (sorted) {
-        sortedEdges = SortIntoBands(page, region, bands, columns);
-    }
-    if (columns) {
-        // Columns of equal width over the part; the first and the last take the region beside it.
-        for (int i = 0; i < bands; ++i) {
-            const int left = i == 0 ? region.left : culled.left + culled.Width() * i / bands;
-            const int right = i + 1 == bands ? region.right : culled.left + culled.Width() * (i + 1) / bands;
-            rects[i] = {left, region.top, right, region.bottom};
-            shown[i]
-                = {std::max(left, culled.left), culled.top, std::min(right, culled.right), culled.bottom};
+    const std::size_t parts = sorted ? BeginBandSort(page, region, bands, columns) : 0;
+    // Columns lie side by side across every row of the part: they need no weights of the rows,
+    // and where the last reading stands for the page, as read or moved, each column finds the
+    // pixels of each object from it, with no pass over the objects before the columns.
+    const bool direct = sorted && columns && !bandSort_.reread;
+    // Lays the bands out by the edges of their rows (columns take none) and makes their windows.
+    const auto layBands = [&](const std::array<int, kMaxDrawThreads + 1>& sortedEdges) {
+        if (columns) {
+            // Columns of equal width over the part; the first and the last take the region beside it.
+            for (int i = 0; i < bands; ++i) {
+                const int left = i == 0 ? region.left : culled.left + culled.Width() * i / bands;
+                const int right
+                    = i + 1 == bands ? region.right : culled.left + culled.Width() * (i + 1) / bands;
+                rects[i] = {left, region.top, right, region.bottom};
+                shown[i]
+                    = {std::max(left, culled.left), culled.top, std::min(right, culled.right), culled.bottom};
+            }
+        } else {
+            const std::array<int, kMaxDrawThreads + 1> edges = sorted
+                ? sortedEdges
+                : BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
+            for (int i = 0; i < bands; ++i) {
+                rects[i] = {region.left, edges[i], region.right, edges[i + 1]};
+                shown[i] = {culled.left, edges[i], culled.right, edges[i + 1]};
+            }
         }
-    } else {
-        const std::array<int, kMaxDrawThreads + 1> edges = sorted
-            ? sortedEdges
-            : BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
-        for (int i = 0; i < bands; ++i) {
-            rects[i] = {region.left, edges[i], region.right, edges[i + 1]};
-            shown[i] = {culled.left, edges[i], culled.right, edges[i + 1]};
+        bool windows = true;
+        for (int i = 0; i < bands && windows; ++i) {
+            windows = bandLayers_[i].CreateWindowOnto(context, rects[i])
+                && (!withMat || matBands_[i].CreateWindowOnto(matLayer_, rects[i]));
         }
-    }
-    bool windows = true;
-    for (int i = 0; i < bands && windows; ++i) {
-        windows = bandLayers_[i].CreateWindowOnto(context, rects[i])
-            && (!withMat || matBands_[i].CreateWindowOnto(matLayer_, rects[i]));
-    }
+        return windows;
+    };
     const auto release = [this] {
         for (int i = 0; i < kMaxDrawThreads; ++i) {
             bandLayers_[i].Release();
             matBands_[i].Release();
         }
     };
-    if (!windows) {
-        release();
-        return false;
-    }
     // The work of the bands the drawing threads take, beside the caller's own, tells what the
     // whole drawing costs whatever the load.
     const std::thread::id caller = std::this_thread::get_id();
@@ -887,13 +890,38 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         const CZM_Bounds visible = ViewRectToDocument(shown[i]);
         {
             const CZM_ShapeRuns runs(band);
-            if (sorted) {
-                const ZM_ImageRect& part = shown[i];
+            const ZM_ImageRect& part = shown[i];
+            const auto meets = [&part](const ZM_ImageRect& pixels) {
+                return pixels.left < part.right && pixels.right > part.left && pixels.top < part.bottom
+                    && pixels.bottom > part.top;
+            };
+            if (direct) {
+                // BandPixels' test without its whole pixels: floor(v) < n where v < n, and
+                // ceil(v) > n where v > n, for a whole n. A box too far for whole pixels is left
+                // out where it misses the column, as it paints nothing there; one with a NaN
+                // side is kept.
+                const BandSort& sort = bandSort_;
+                const double zoom = sort.zoom;
+                const double pad = kCullPadPixels / zoom;
+                const CZM_PointD at {sort.origin.x + sort.offset.x * zoom,
+                                     sort.origin.y + sort.offset.y * zoom};
+                for (const std::vector<BandRead>& reads : bandReads_) {
+                    for (const BandRead& read : reads) {
+                        const double reach = read.padded ? pad + read.reach : read.reach;
+                        const CZM_Bounds& box = read.box;
+                        const bool misses = (box.left - reach) * zoom + at.x - kPlacingSlack >= part.right
+                            || (box.right + reach) * zoom + at.x + kPlacingSlack <= part.left
+                            || (box.top - reach) * zoom + at.y - kPlacingSlack >= part.bottom
+                            || (box.bottom + reach) * zoom + at.y + kPlacingSlack <= part.top;
+                        if (read.everywhere || !misses) {
+                            DrawObjectTree(read.object, band, mode, visible, true);
+                        }
+                    }
+                }
+            } else if (sorted) {
                 for (const std::vector<BandEntry>& entries : bandEntries_) {
                     for (const BandEntry& entry : entries) {
-                        const ZM_ImageRect& pixels = entry.pixels;
-                        if (pixels.left < part.right && pixels.right > part.left && pixels.top < part.bottom
-                            && pixels.bottom > part.top) {
+                        if (meets(entry.pixels)) {
                             DrawObjectTree(entry.object, band, mode, visible, true);
                         }
                     }
@@ -910,141 +938,271 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
             bandsCpuNs_.fetch_add(ThreadCpuNs() - begun, std::memory_order_relaxed);
         }
     };
-    RunBands(bands, drawBand);
+    bool windows = true;
+    if (direct) {
+        windows = layBands({});
+        if (windows) {
+            RunBands(bands, drawBand);
+        }
+        (void)EndBandSort();
+    } else if (sorted && besideBands_ != nullptr) {
+        // Work beside the drawing keeps the calling thread throughout: the reading too is the
+        // workers', in the same run, and each band is drawn once every range is read.
+        windows = ReadAndDrawBeside(parts, bands, layBands, drawBand);
+    } else {
+        windows = layBands(sorted ? ReadBandRanges(parts) : std::array<int, kMaxDrawThreads + 1> {});
+        if (windows) {
+            RunBands(bands, drawBand);
+        }
+    }
     // The windows end before the surfaces under them can change.
     release();
+    if (!windows) {
+        return false;
+    }
     context.MarkDirty();
     return true;
 }
 
-std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
-CZM_TalvoControlMatUI::SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands,
-                                     bool columns)
+bool CZM_TalvoControlMatUI::ReadAndDrawBeside(std::size_t parts, int bands, const LayBands& layBands,
+                                              const std::function<void(int)>& drawBand)
 {
-    const auto& children = page.GetRoot().Children();
-    const std::size_t count = partObjects_ != nullptr ? partObjects_->size() : children.size();
-    const auto objectAt = [&](std::size_t i) -> CZM_TalvoObject& {
-        return partObjects_ != nullptr ? *(*partObjects_)[i] : *children[i];
+    std::atomic<std::size_t> nextPart {0};
+    std::atomic<std::size_t> partsRead {0};
+    // Whether the bands are laid out: not yet, with their windows, or not (the drawing is then
+    // left to the calling thread).
+    enum class Laid { Not, Yes, Failed };
+    std::atomic<Laid> laid {Laid::Not};
+    std::atomic<int> nextBand {0};
+    // The ranges no thread has taken yet are read by the next worker to come.
+    const auto readRanges = [&] {
+        for (std::size_t k = nextPart.fetch_add(1, std::memory_order_relaxed); k < parts;
+             k = nextPart.fetch_add(1, std::memory_order_relaxed)) {
+            SortBandPart(k);
+            // The thread that reads the last range lays the bands out by every range's weights.
+            if (partsRead.fetch_add(1, std::memory_order_acq_rel) + 1 == parts) {
+                laid.store(layBands(EndBandSort()) ? Laid::Yes : Laid::Failed, std::memory_order_release);
+            }
+        }
     };
+    RunBands(std::max(static_cast<int>(parts), bands), [&](int) {
+        readRanges();
+        // Every range is taken: the last ones are being read, each by a thread under way.
+        Laid state = Laid::Not;
+        while ((state = laid.load(std::memory_order_acquire)) == Laid::Not) {
+            std::this_thread::yield();
+        }
+        if (state != Laid::Yes) {
+            return;
+        }
+        for (int i = nextBand.fetch_add(1, std::memory_order_relaxed); i < bands;
+             i = nextBand.fetch_add(1, std::memory_order_relaxed)) {
+            drawBand(i);
+        }
+    });
+    return laid.load(std::memory_order_acquire) == Laid::Yes;
+}
+
+std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
+CZM_TalvoControlMatUI::ReadBandRanges(std::size_t parts)
+{
+    if (parts > 1) {
+        RunBands(static_cast<int>(parts), [this](int part) { SortBandPart(static_cast<std::size_t>(part)); });
+    } else {
+        SortBandPart(0);
+    }
+    return EndBandSort();
+}
+
+std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, const ZM_ImageRect& region,
+                                                 int bands, bool columns)
+{
+    const std::size_t count
+        = partObjects_ != nullptr ? partObjects_->size() : page.GetRoot().Children().size();
     const std::size_t parts = std::min(PartsFor(count, kObjectsPerBandSortPart, kMaxDrawThreads),
                                        static_cast<std::size_t>(bands));
     bandEntries_.resize(parts);
     if (!columns) {
         bandWeights_.resize(parts);
     }
+    const bool plainView = CullsPlainShapesToReach();
+    // The page's own objects as the last drawing read them, where none has changed since.
+    const std::optional<BandReadStamp> stamp = partObjects_ == nullptr
+        ? std::optional<BandReadStamp> {{&page, page.GetRoot().GetTreeRevision(),
+                                         CZM_TalvoObject::GetChangesEver(), plainView, parts}}
+        : std::nullopt;
+    if (stamp) {
+        bandReads_.resize(parts);
+    }
+    // A move of everything since the last reading leaves each object's reach as it was and moves
+    // its box: the reading moved holds them, each box within a rounding of the moved one, far
+    // inside the slack its pixels are taken with.
+    const bool moved = stamp && bandReadStamp_ && stamp != bandReadStamp_ && bandReadMoved_
+        && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == *stamp;
+    const bool reread = !stamp || (stamp != bandReadStamp_ && !moved);
+    CZM_PointD offset {};
+    if (moved) {
+        offset = {bandReadOffset_.x + bandReadMoved_->by.x, bandReadOffset_.y + bandReadMoved_->by.y};
+    } else if (!reread) {
+        offset = bandReadOffset_;
+    }
+    bandSort_
+        = {&page,  region,
+           bands,  columns,
+           parts,  count,
+           stamp,  reread,
+           offset, plainView,
+           zoom_,  {static_cast<double>(originX_ - scrollX_), static_cast<double>(originY_ - scrollY_)}};
+    return parts;
+}
+
+CZM_TalvoControlMatUI::BandReadStamp CZM_TalvoControlMatUI::BandReadStampOf(const CZM_TalvoPage& page,
+                                                                            std::size_t parts) const
+{
+    return {&page, page.GetRoot().GetTreeRevision(), CZM_TalvoObject::GetChangesEver(),
+            CullsPlainShapesToReach(), parts};
+}
+
+std::optional<CZM_TalvoControlMatUI::BandReadStamp>
+CZM_TalvoControlMatUI::CurrentBandReading(const CZM_TalvoPage& page) const
+{
+    if (!bandReadStamp_) {
+        return std::nullopt;
+    }
+    const BandReadStamp now = BandReadStampOf(page, bandReadStamp_->parts);
+    if (now == *bandReadStamp_
+        || (bandReadMoved_ && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == now)) {
+        return now;
+    }
+    return std::nullopt;
+}
+
+void CZM_TalvoControlMatUI::NoteEverythingMoved(const CZM_TalvoPage& page,
+                                                const std::optional<BandReadStamp>& before, CZM_PointD by)
+{
+    if (!before || !bandReadStamp_ || before->page != &page) {
+        return;
+    }
+    const BandReadStamp now = BandReadStampOf(page, before->parts);
+    if (*before == *bandReadStamp_) {
+        bandReadMoved_ = BandReadMoved {*bandReadStamp_, now, by};
+    } else if (bandReadMoved_ && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == *before) {
+        // Moved again before any reading: the moves add up.
+        bandReadMoved_->to = now;
+        bandReadMoved_->by = {bandReadMoved_->by.x + by.x, bandReadMoved_->by.y + by.y};
+    }
+}
+
+ZM_ImageRect CZM_TalvoControlMatUI::BandPixels(const BandRead& read) const
+{
     // A shape without children paints within its box widened by its stroke's reach: a plain shape
     // drawn in the view's own flags by that reach (a shape of level and upright sides by the half
     // width its stroke reaches), any other by the culling's pad besides (CullPad). It touches only
     // the pixels that area crosses, found here at the view's scale with room for cairo's placing
     // of its points. Any other object is kept by every band, which culls it as the walk of the
     // page does.
-    const bool plainView = CullsPlainShapesToReach();
-    const double zoom = zoom_;
-    const CZM_PointD origin {static_cast<double>(originX_ - scrollX_),
-                             static_cast<double>(originY_ - scrollY_)};
     constexpr int kMost = std::numeric_limits<int>::max();
     const ZM_ImageRect everywhere {-kMost, -kMost, kMost, kMost};
-    const auto pixelsOf = [&](const CZM_Bounds& box, double reach) {
-        const double left = std::floor((box.left - reach) * zoom + origin.x - kPlacingSlack);
-        const double top = std::floor((box.top - reach) * zoom + origin.y - kPlacingSlack);
-        const double right = std::ceil((box.right + reach) * zoom + origin.x + kPlacingSlack);
-        const double bottom = std::ceil((box.bottom + reach) * zoom + origin.y + kPlacingSlack);
-        constexpr double kFar = 1 << 30;
-        if (!(std::fabs(left) < kFar && std::fabs(top) < kFar && std::fabs(right) < kFar
-              && std::fabs(bottom) < kFar)) {
-            return everywhere;
-        }
-        return ZM_ImageRect {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                             static_cast<int>(bottom)};
-    };
-    // The page's own objects as the last drawing read them, where none has changed since.
-    const std::optional<BandReadStamp> stamp = partObjects_ == nullptr
-        ? std::optional<BandReadStamp> {{&page, page.GetRoot().GetTreeRevision(),
-                                         CZM_TalvoObject::GetChangesEver(), plainView, parts}}
-        : std::nullopt;
-    const bool reread = !stamp || stamp != bandReadStamp_;
-    if (stamp) {
-        bandReads_.resize(parts);
+    if (read.everywhere) {
+        return everywhere;
     }
-    const auto sortPart = [&](int part) {
-        // Filled where no other thread writes beside it: the lists' own members share cache lines.
-        const auto k = static_cast<std::size_t>(part);
-        std::vector<BandEntry> entries = std::move(bandEntries_[k]);
-        entries.clear();
-        RowWeights rows = columns ? RowWeights {} : NoRowWeights(region);
-        std::vector<BandRead> reads = stamp ? std::move(bandReads_[k]) : std::vector<BandRead> {};
-        const auto take = [&](const BandRead& read) {
-            if (read.everywhere) {
-                entries.push_back({read.object, everywhere});
-                if (!columns) {
-                    AddRowWeight(*read.object, rows);
-                }
-                return;
-            }
-            entries.push_back(
-                {read.object,
-                 pixelsOf(read.box, read.padded ? kCullPadPixels / zoom + read.reach : read.reach)});
-            if (!columns) {
-                AddShapeRowWeight(read.box, rows);
-            }
-        };
-        if (!reread) {
-            for (const BandRead& read : reads) {
-                take(read);
-            }
+    const BandSort& sort = bandSort_;
+    const double zoom = sort.zoom;
+    const double reach = read.padded ? kCullPadPixels / zoom + read.reach : read.reach;
+    const CZM_PointD at {sort.origin.x + sort.offset.x * zoom, sort.origin.y + sort.offset.y * zoom};
+    const CZM_Bounds& box = read.box;
+    const double left = std::floor((box.left - reach) * zoom + at.x - kPlacingSlack);
+    const double top = std::floor((box.top - reach) * zoom + at.y - kPlacingSlack);
+    const double right = std::ceil((box.right + reach) * zoom + at.x + kPlacingSlack);
+    const double bottom = std::ceil((box.bottom + reach) * zoom + at.y + kPlacingSlack);
+    constexpr double kFar = 1 << 30;
+    if (!(std::fabs(left) < kFar && std::fabs(top) < kFar && std::fabs(right) < kFar
+          && std::fabs(bottom) < kFar)) {
+        return everywhere;
+    }
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
+void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
+{
+    const BandSort& sort = bandSort_;
+    const auto& children = sort.page->GetRoot().Children();
+    const auto objectAt = [&](std::size_t i) -> CZM_TalvoObject& {
+        return partObjects_ != nullptr ? *(*partObjects_)[i] : *children[i];
+    };
+    // Filled where no other thread writes beside it: the lists' own members share cache lines.
+    std::vector<BandEntry> entries = std::move(bandEntries_[part]);
+    entries.clear();
+    RowWeights rows = sort.columns ? RowWeights {} : NoRowWeights(sort.region);
+    std::vector<BandRead> reads = sort.stamp ? std::move(bandReads_[part]) : std::vector<BandRead> {};
+    const CZM_PointD by = sort.offset;
+    const auto take = [&](const BandRead& read) {
+        entries.push_back({read.object, BandPixels(read)});
+        if (sort.columns) {
+            return;
+        }
+        if (read.everywhere) {
+            AddRowWeight(*read.object, rows);
         } else {
-            reads.clear();
-            const std::size_t begin = count * k / parts;
-            const std::size_t end = count * (k + 1) / parts;
-            for (std::size_t i = begin; i < end; ++i) {
-                CZM_TalvoObject& object = objectAt(i);
-                if (!object.IsVisible()) {
-                    continue;
-                }
-                const CZM_Bounds& box = object.GetHullBox();
-                BandRead read {&object, box};
-                if (object.HasChildren() || box.IsAllZero()) {
-                    read.everywhere = true;
-                } else if (plainView && PaintsWithinBoxes(object)) {
-                    read.reach = LevelSidesStrokeReach(object);
-                } else {
-                    read.reach = StrokePad(object);
-                    read.padded = true;
-                }
-                take(read);
-                if (stamp) {
-                    reads.push_back(read);
-                }
-            }
-        }
-        bandEntries_[k] = std::move(entries);
-        if (stamp) {
-            bandReads_[k] = std::move(reads);
-        }
-        if (!columns) {
-            bandWeights_[k] = std::move(rows);
+            const CZM_Bounds& box = read.box;
+            AddShapeRowWeight({box.left + by.x, box.top + by.y, box.right + by.x, box.bottom + by.y}, rows);
         }
     };
-    if (parts > 1) {
-        // The work beside the bands, if any, is the drawing's: the reading takes every thread.
-        const std::function<void()>* beside = std::exchange(besideBands_, nullptr);
-        RunBands(static_cast<int>(parts), sortPart);
-        besideBands_ = beside;
+    if (!sort.reread) {
+        for (const BandRead& read : reads) {
+            take(read);
+        }
     } else {
-        sortPart(0);
+        reads.clear();
+        const std::size_t begin = sort.count * part / sort.parts;
+        const std::size_t end = sort.count * (part + 1) / sort.parts;
+        for (std::size_t i = begin; i < end; ++i) {
+            CZM_TalvoObject& object = objectAt(i);
+            if (!object.IsVisible()) {
+                continue;
+            }
+            const CZM_Bounds& box = object.GetHullBox();
+            BandRead read {&object, box};
+            if (object.HasChildren() || box.IsAllZero()) {
+                read.everywhere = true;
+            } else if (sort.plainView && PaintsWithinBoxes(object)) {
+                read.reach = LevelSidesStrokeReach(object);
+            } else {
+                read.reach = StrokePad(object);
+                read.padded = true;
+            }
+            take(read);
+            if (sort.stamp) {
+                reads.push_back(read);
+            }
+        }
     }
-    bandReadStamp_ = stamp;
-    if (columns) {
+    bandEntries_[part] = std::move(entries);
+    if (sort.stamp) {
+        bandReads_[part] = std::move(reads);
+    }
+    if (!sort.columns) {
+        bandWeights_[part] = std::move(rows);
+    }
+}
+
+std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1> CZM_TalvoControlMatUI::EndBandSort()
+{
+    const BandSort& sort = bandSort_;
+    bandReadStamp_ = sort.stamp;
+    bandReadOffset_ = sort.offset;
+    bandReadMoved_.reset();
+    if (sort.columns) {
         return {};
     }
     RowWeights& weights = bandWeights_[0];
-    for (std::size_t part = 1; part < parts; ++part) {
+    for (std::size_t part = 1; part < sort.parts; ++part) {
         const std::vector<double>& more = bandWeights_[part].steps;
         for (std::size_t row = 0; row < weights.steps.size(); ++row) {
             weights.steps[row] += more[row];
         }
     }
-    return BandEdges(region, bands, weights);
+    return BandEdges(sort.region, sort.bands, weights);
 }
 
 void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& drawBand)

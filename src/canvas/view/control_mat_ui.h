@@ -763,11 +763,60 @@ private:
         CZM_TalvoObject* object = nullptr;
         ZM_ImageRect pixels;
     };
-    /// Reads the top-level objects the drawing under way asks (ForEachTopObject) into
+    /// What the reading of a top-level object found: its box and its stroke's reach (1/96 inch),
+    /// the culling's pad (kCullPadPixels) to add, or that every band keeps it.
+    struct BandRead {
+        CZM_TalvoObject* object = nullptr;
+        CZM_Bounds box;
+        double reach = 0.0;
+        bool padded = false;
+        bool everywhere = false;
+    };
+    /// What a reading of the page's own objects was taken of: the page's tree revision, the count
+    /// of changes ever, whether plain shapes are culled by their reach, and its ranges.
+    struct BandReadStamp {
+        const CZM_TalvoPage* page = nullptr;
+        std::uint64_t tree = 0;
+        std::uint64_t changes = 0;
+        bool plainView = false;
+        std::size_t parts = 0;
+        bool operator==(const BandReadStamp&) const = default;
+    };
+    /// The reading of the top-level objects the drawing under way asks (ForEachTopObject) into
     /// bandEntries_, in ranges on the drawing threads where there are many, and, unless `columns`,
-    /// places the edges of `bands` bands of the region's rows by their weights.
-    std::array<int, kMaxDrawThreads + 1> SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRect& region,
-                                                       int bands, bool columns);
+    /// the edges of `bands` bands of the region's rows placed by their weights. In three steps:
+    /// BeginBandSort lays it out in ranges (how many it returns), SortBandPart reads a range (on
+    /// any thread, each range once), and once all are read, EndBandSort gives the edges.
+    std::size_t BeginBandSort(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands, bool columns);
+    void SortBandPart(std::size_t part);
+    std::array<int, kMaxDrawThreads + 1> EndBandSort();
+    /// Reads the `parts` ranges BeginBandSort laid out, on the drawing threads where there are
+    /// several, and gives the edges.
+    std::array<int, kMaxDrawThreads + 1> ReadBandRanges(std::size_t parts);
+    /// The view pixels an object read may paint (BandEntry), as the reading under way takes it.
+    ZM_ImageRect BandPixels(const BandRead& read) const;
+    /// What a reading of the page's own objects in `parts` ranges would be stamped with now.
+    BandReadStamp BandReadStampOf(const CZM_TalvoPage& page, std::size_t parts) const;
+    /// The stamp of the page now where the last reading of its objects stands for it, as read
+    /// or with every box moved; nothing otherwise.
+    std::optional<BandReadStamp> CurrentBandReading(const CZM_TalvoPage& page) const;
+    /// After a step that moved every object of the page by `by` (1/96 inch) and changed nothing
+    /// else, taken when the page was stamped `before` (CurrentBandReading): the next reading
+    /// takes the last one with its boxes moved, where it stood for the page then.
+    void NoteEverythingMoved(const CZM_TalvoPage& page, const std::optional<BandReadStamp>& before,
+                             CZM_PointD by);
+    /// After an undo or redo of `step`, a move of every object of the page, shown from its kept
+    /// picture: where the step was that move and nothing else, NoteEverythingMoved from the
+    /// reading that stood before it.
+    void NoteStepMovedEverything(const CZM_TalvoPage& page, const CZM_UndoAction* step);
+    /// Lays the bands out by the edges of their rows and makes their windows; false where a
+    /// window cannot be made.
+    using LayBands = std::function<bool(const std::array<int, kMaxDrawThreads + 1>&)>;
+    /// With work beside the drawing (besideBands_) on the calling thread, the workers read the
+    /// objects into the bands and then draw them (drawBand(i) for each band) in one run. False,
+    /// drawing nothing, where the bands could not be laid out.
+    bool ReadAndDrawBeside(std::size_t parts, int bands, const LayBands& layBands,
+                           const std::function<void(int)>& drawBand);
     /// Calls visit(object) for each of the page's top-level objects the drawing under way asks:
     /// every one, or those near the part drawn again.
     template <typename Visit> void ForEachTopObject(const CZM_TalvoPage& page, Visit&& visit) const;
@@ -1120,26 +1169,39 @@ private:
     // read in, in the drawing's order, and each range's weights over the rows.
     std::vector<std::vector<BandEntry>> bandEntries_;
     std::vector<RowWeights> bandWeights_;
-    // What the last reading of the page's own objects found of each, in the same ranges: its box
-    // and its stroke's reach (1/96 inch), the culling's pad (kCullPadPixels) to add, or that every
-    // band keeps it. While no object changed, the next drawing (a zoom or scroll step) takes it.
-    struct BandRead {
-        CZM_TalvoObject* object = nullptr;
-        CZM_Bounds box;
-        double reach = 0.0;
-        bool padded = false;
-        bool everywhere = false;
-    };
-    struct BandReadStamp {
-        const CZM_TalvoPage* page = nullptr;
-        std::uint64_t tree = 0;
-        std::uint64_t changes = 0;
-        bool plainView = false;
-        std::size_t parts = 0;
-        bool operator==(const BandReadStamp&) const = default;
-    };
+    // What the last reading of the page's own objects found of each, in the same ranges (BandRead).
+    // While no object changed, the next drawing (a zoom or scroll step) takes it.
     std::vector<std::vector<BandRead>> bandReads_;
     std::optional<BandReadStamp> bandReadStamp_;
+    // The reading's boxes moved by this (1/96 inch) are the objects' boxes it stands for: the
+    // moves of everything since the objects were read.
+    CZM_PointD bandReadOffset_;
+    // Every object of the page moved by `by` (1/96 inch) since the reading stamped `from`, and
+    // nothing else changed: the page stamped `to` reads as that reading with each box moved.
+    struct BandReadMoved {
+        BandReadStamp from;
+        BandReadStamp to;
+        CZM_PointD by;
+    };
+    std::optional<BandReadMoved> bandReadMoved_;
+    // The reading that stood for the page before the undo or redo under way (ArmPictureAcross).
+    std::optional<BandReadStamp> bandReadBeforeStep_;
+    // The reading under way: what each range reads by, set before any range is read.
+    struct BandSort {
+        const CZM_TalvoPage* page = nullptr;
+        ZM_ImageRect region;
+        int bands = 0;
+        bool columns = false;
+        std::size_t parts = 0;
+        std::size_t count = 0;  // top-level objects asked
+        std::optional<BandReadStamp> stamp;  // the page's own objects: the reading is kept
+        bool reread = true;  // the objects are read, not taken from the last reading
+        CZM_PointD offset;  // by which the boxes of the reading taken are moved (1/96 inch)
+        bool plainView = false;
+        double zoom = 0.0;
+        CZM_PointD origin;  // view pixels of the document's origin
+    };
+    BandSort bandSort_;
     // The page's top-level objects by where they are, for drawing a part of the view again, and
     // while such a drawing is under way, those near the part (null: every object is asked).
     std::unique_ptr<CZM_CanvasCullIndex> cullIndex_;
@@ -1280,6 +1342,7 @@ private:
     /// What the kept picture's bookkeeping is now, for the objects layer as it is.
     PictureAcross PictureAcrossNow(const CZM_UndoAction* step, bool forUndo) const;
     std::optional<PictureAcross> across_;
+    bool acrossMovedEverything_ = false;  // across_ was kept across a move of every object
     // A picture kept before a move of everything, waiting for the drawing of the page as the
     // move's step left it: what held when it was kept, the step with its revision, and the layer's
     // draw count once the move drew its area within the event (unset: moved, then sharp in slices).

@@ -879,6 +879,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     // A move before it shown from its picture is drawn exactly first: this one starts from it.
     DrawMoveShownFromPicture();
+    const std::optional<BandReadStamp> readBefore = CurrentBandReading(*page);
     CZM_TalvoSelection& selection = page->GetSelection();
     const bool moves = direction >= 0 && direction <= 3;
     // Saved before a group's matrix passes to its members: undo puts back the matrices as they
@@ -954,6 +955,10 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (reachInBatch && batch) {
         const double units = CZM_TalvoObject::kUnitsPerInch;
         before = ReachBeforeMove(reaches, {by.x * units, by.y * units});
+    }
+    if (batch && everything) {
+        const double units = CZM_TalvoObject::kUnitsPerInch;
+        NoteEverythingMoved(*page, readBefore, {by.x * units, by.y * units});
     }
     const CZM_UndoAction* recorded = nullptr;
     const auto record = [&] {

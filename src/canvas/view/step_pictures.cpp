@@ -18,6 +18,8 @@
 #include "document/page.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_items_move.h"
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
@@ -112,6 +114,7 @@ bool CZM_TalvoControlMatUI::RedrawAdded(std::span<CZM_TalvoObject* const> added,
         before.layerDraws = objectsLayerDraws_;
         before.changes = CZM_TalvoObject::GetChangeCount(false);
         across_ = before;
+        acrossMovedEverything_ = false;
     }
     ComposeOverObjects(0);
     if (stepShown_) {
@@ -192,6 +195,7 @@ void CZM_TalvoControlMatUI::SettleMoveAcross()
         return;
     }
     across_ = now;
+    acrossMovedEverything_ = true;
     acrossArea_.reset();
 }
 
@@ -241,6 +245,8 @@ bool CZM_TalvoControlMatUI::DrawMovedArea(const Sharpening& sharpening)
 
 bool CZM_TalvoControlMatUI::ArmPictureAcross(const CZM_UndoAction* step, bool undo)
 {
+    const CZM_TalvoPage* current = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    bandReadBeforeStep_ = current != nullptr ? CurrentBandReading(*current) : std::nullopt;
     acrossArmedMove_ = MoveShownStandsFor(step, undo);
     if (acrossArmedMove_) {
         acrossArmed_ = true;
@@ -298,6 +304,10 @@ bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step)
     spare.Flush();
     acrossPictures_[acrossKept_].PaintOnto(0, 0, objectsLayer_);
     acrossKept_ = 1 - acrossKept_;
+    // A picture kept across a move stands for a move of everything.
+    if (armedMove || acrossMovedEverything_) {
+        NoteStepMovedEverything(*page, step);
+    }
     ++objectsLayerDraws_;
     if (armedMove) {
         ShowPictureBeforeMoveShown(*page, step);
@@ -317,6 +327,18 @@ bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step)
     return true;
 }
 
+void CZM_TalvoControlMatUI::NoteStepMovedEverything(const CZM_TalvoPage& page, const CZM_UndoAction* step)
+{
+    // The step's one item moved each object it lists by the same offset.
+    const auto* applied = dynamic_cast<const CZM_UndoAction_Talvo*>(step);
+    const std::optional<CZM_UndoAppliedMove>& move
+        = applied != nullptr ? applied->GetAppliedMove() : std::optional<CZM_UndoAppliedMove> {};
+    if (move && move->pageId == page.GetId()) {
+        NoteEverythingMoved(page, bandReadBeforeStep_, move->offset);
+    }
+    bandReadBeforeStep_.reset();
+}
+
 void CZM_TalvoControlMatUI::ShowPictureBeforeMoveShown(const CZM_TalvoPage& page, const CZM_UndoAction* step)
 {
     // The area waits with the moved picture, now kept, for the redo; nothing is drawn of it now.
@@ -332,6 +354,7 @@ void CZM_TalvoControlMatUI::ShowPictureBeforeMoveShown(const CZM_TalvoPage& page
     objectsLayerPlacement_ = CurrentPlacement();
     objectsLayerScroll_ = objectsLayerPlacement_.scroll;
     across_ = PictureAcrossNow(step, false);
+    acrossMovedEverything_ = true;
     acrossArea_ = std::move(area);
 }
 

@@ -1369,6 +1369,20 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
              false},
             {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }, true},
             {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }, false},
+            // Drawn with nothing between: the page read for the last nudge, moved by the steps.
+            {"an undo, then a nudge",
+             [](EditedWindow& w) {
+                 (void)w.window.OnCommand(cmd::Undo);
+                 w.Key(Qt::Key_Down);
+             },
+             false},
+            {"an undo and a redo, then a nudge",
+             [](EditedWindow& w) {
+                 (void)w.window.OnCommand(cmd::Undo);
+                 (void)w.window.OnCommand(cmd::Redo);
+                 w.Key(Qt::Key_Left);
+             },
+             false},
         };
         for (const auto& step : steps) {
             step.edit(f);

@@ -52,3 +52,28 @@ TEST(BandWorkers, EachTaskOfEveryRunRunsOnceAndTheRunWaitsForAll)
         }
     }
 }
+
+// The caller wakes one worker and each woken one wakes more: every worker a run wants is woken
+// for it, in runs of every size after each other, each task waiting until all the run's tasks are
+// under way (a task left to the caller would begin only once its own had ended).
+TEST(BandWorkers, EveryWorkerARunWantsIsWokenForIt)
+{
+    constexpr int kThreads = 8;
+    CZM_BandWorkers workers(kThreads);
+    for (const int count : {8, 3, 8, 2, 5, 8, 7, 4, 8}) {
+        std::atomic<int> begun = 0;
+        std::atomic<int> metAll = 0;
+        workers.Run(count, [&](int) {
+            begun.fetch_add(1);
+            // Only a lost wake reaches the bound.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (begun.load() < count && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            if (begun.load() == count) {
+                metAll.fetch_add(1);
+            }
+        });
+        EXPECT_EQ(metAll.load(), count) << count << " tasks";
+    }
+}
