@@ -55,7 +55,7 @@ public:
 class CZM_TalvoFileEntryFolderTalvoLibrary : public CZM_TalvoFileEntryFolder {
 public:
     CZM_TalvoFileEntryFolderTalvoLibrary()
-        : CZM_TalvoFileEntryFolder("TALVO Library", CZM_FolderType::BuiltIn)
+        : CZM_TalvoFileEntryFolder("Marlo Library", CZM_FolderType::BuiltIn)
     {
         SetReadOnly(true);
     }
