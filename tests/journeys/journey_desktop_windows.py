@@ -1,13 +1,15 @@
 """The program's windows under a window manager, as a new user meets them on two screen sizes.
 
 At 1366x768 the first start shows the main window maximised, title bar and status bar on the
-screen, and the library window in front of it as its tool window, inside the screen; the main
-window has the keyboard. The main window's shortcuts work from the library window (Ctrl+I opens
-the import chooser, titled after the command). An edit puts "*" before the project's name in the
+screen, and the library window in front of it as its tool window, inside the screen and beside the
+mat, hiding none of it; the main window has the keyboard. The main window's shortcuts work from the
+library window (Ctrl+I opens the import chooser, titled after the command). Escape closes the
+library window and Ctrl+L shows it again where it was. An edit puts "*" before the project's name in the
 title; Ctrl+Z takes it back and Ctrl+Y does it again.
 
-At 1920x1080 the user restores the main window from maximised, moves it to the lower right and
-quits. Started again, the window is where the user left it. Started on the smaller screen with the
+At 1920x1080 the library window opens beside the mat too. The user moves it, restores the main
+window from maximised, moves that to the lower right and quits. Started again, both windows are
+where the user left them. Started on the smaller screen with the
 same settings, it is moved and shrunk onto that screen.
 """
 
@@ -15,6 +17,8 @@ import shutil
 import sys
 import time
 from pathlib import Path
+
+from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
@@ -25,6 +29,8 @@ LARGE = (1920, 1080)
 MAIN = r" - Marlo$"
 LIBRARY = r"^Library$"
 PLACED = (1000, 480, 880, 560)  # x, y, width and height of the main window's content, pixels
+LIBRARY_PLACED = (40, 60)  # where the user drags the library window's frame on the large screen
+MAT = (195, 218, 234)  # the mat's colour round its cutting area
 
 
 def xprop(s, window, name):
@@ -83,6 +89,33 @@ def stacking(s):
     return [int(v, 16) for v in listed.replace(",", " ").split()]
 
 
+def mat_right_edge(s, y, name):
+    """The rightmost pixel of the mat's colour on row y of a screenshot, or None."""
+    s.screenshot(name)
+    with Image.open(s.out / name) as shot:
+        row = shot.convert("RGB").crop((0, y, shot.width, y + 1)).getdata()
+        found = [x for x, colour in enumerate(row) if colour == MAT]
+    return found[-1] if found else None
+
+
+def check_beside_mat(s, main, library, name):
+    """The library window's frame lies right of the mat: with the window closed, the mat's row
+    through the frame's middle ends left of where the frame stood. Ctrl+L shows it there again."""
+    placed = frame_of(s, library)
+    s._xdotool("windowactivate", "--sync", library)
+    s.key("Escape")
+    s.wait_closed(LIBRARY, "the library window")
+    s.focus(MAIN, "the main window")
+    right = mat_right_edge(s, placed[1] + placed[3] // 2, name)
+    check(right is not None, "no mat on the row through the library window")
+    check(right < placed[0], f"the library window's frame at x={placed[0]} hides the mat, which reaches x={right}")
+    s.key("ctrl+l")
+    shown = int(s.wait_window(LIBRARY, "the library window shown again"))
+    s.wait_until("the library window where it was", lambda: frame_of(s, shown) == placed, timeout=10)
+    s.focus(MAIN, "the main window")
+    return shown
+
+
 def first_start(arguments):
     with Session(arguments.marlo, Path(arguments.out) / "first-start", arguments.limit,
                  screen=SMALL, window_manager=True) as s:
@@ -105,6 +138,7 @@ def first_start(arguments):
         s.wait_window(r"^Import$", "the import chooser opened from the library window")
         s.key("Escape")
         s.wait_closed(r"^Import$", "the import chooser")
+        check_beside_mat(s, main, library, "first-start-without-library.png")
 
         # An edit marks the title; undo and redo, by their standard keys, follow it.
         s.focus(MAIN, "the main window")
@@ -129,6 +163,11 @@ def moved_and_restored(arguments):
                  screen=LARGE, window_manager=True) as s:
         main = int(s.start_program())
         s.wait_until("the main window maximised", lambda: is_maximised(s, main))
+        library = check_beside_mat(s, main, int(s.wait_window(LIBRARY, "the library window")),
+                                   "large-screen-without-library.png")
+        s.move_window(library, *LIBRARY_PLACED)
+        time.sleep(0.5)
+        library_placed = frame_of(s, library)
         frame = frame_of(s, main)
         # A double click on the title bar restores the window from maximised.
         s.click(frame[0] + frame[2] // 2, frame[1] + 6, repeat=2)
@@ -145,6 +184,9 @@ def moved_and_restored(arguments):
         main = int(s.start_program())
         s.wait_until("the main window where it was left",
                      lambda: content_of(s, main) == placed and not is_maximised(s, main), timeout=10)
+        library = int(s.wait_window(LIBRARY, "the library window"))
+        s.wait_until("the library window where it was left", lambda: frame_of(s, library) == library_placed,
+                     timeout=10)
         s.screenshot("restored.png")
         s.stop_program()
         if kept_home.exists():

@@ -409,10 +409,15 @@ void CZM_TalvoWorkspaceDialog::ShowZoom()
 void CZM_TalvoWorkspaceDialog::ShowWorkspace()
 {
     Show();
+    // The canvas knows its real size only once the window is on screen.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FitMatToView();
     // The layout applied while the window was built placed the library window; it shows over
-    // the main window now that both are there. The main window is shown last of the two, as it
-    // always was, so it keeps the keyboard: the menus' shortcuts work from the first key.
+    // the main window now that both are there, beside the page now that the page has its place.
+    // The main window is activated after it, so it keeps the keyboard: the menus' shortcuts work
+    // from the first key.
     if (libraryWindow_) {
+        layouts_.PlaceLibraryBesidePage();
         libraryWindow_->ApplyWaitingPlacement();
     }
     Activate(true);
@@ -420,9 +425,6 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
     if (canvas_ && canvas_->GetWidget() != nullptr) {
         canvas_->GetWidget()->setFocus(Qt::OtherFocusReason);
     }
-    // The canvas knows its real size only once the window is on screen.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    FitMatToView();
     // Work a run that ended abnormally left in the user's recovery folder is offered over the
     // shown window.
     if (!places_.userFolder.empty()) {
@@ -1435,6 +1437,15 @@ CZM_TalvoPropSideBarUI* CZM_TalvoWorkspaceDialog::GetPropSideBar() const
 ZM_RECT CZM_TalvoWorkspaceDialog::GetPropertiesArea() const
 {
     return properties_ ? properties_->GetPropertiesArea() : ZM_RECT {};
+}
+
+std::optional<CZM_WindowFrame> CZM_TalvoWorkspaceDialog::PageArea() const
+{
+    const std::optional<ZM_RECT> mat = canvas_ ? canvas_->MatAreaOnScreen() : std::nullopt;
+    if (!mat) {
+        return std::nullopt;
+    }
+    return CZM_WindowFrame {mat->left, mat->top, mat->Width(), mat->Height()};
 }
 
 CZM_WindowFrame CZM_TalvoWorkspaceDialog::LibraryFrame() const
