@@ -210,6 +210,11 @@ void CZM_TalvoWorkspaceDialog::EndCutPreview()
 void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
 {
     editingPanelsEnabled_ = enabled;
+    // A field of a panel that goes grey hands the keyboard on to the next control that takes
+    // it, the status bar's zoom box, which would keep it after the panels come back and take
+    // Ctrl+Z as its own undo. The canvas takes it instead, as it has it at start.
+    QWidget* window = GetWindowRef();
+    const QWidget* focused = window != nullptr ? window->focusWidget() : nullptr;
     if (toolsPanel_) {
         toolsPanel_->EnableButtons(enabled);
     }
@@ -223,6 +228,10 @@ void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
     }
     if (pageBar_) {
         (void)pageBar_->Enable(enabled);
+    }
+    QWidget* canvas = canvas_ ? canvas_->GetWidget() : nullptr;
+    if (!enabled && focused != nullptr && window->focusWidget() != focused && canvas != nullptr) {
+        canvas->setFocus(Qt::OtherFocusReason);
     }
     // Only the window the preview hid comes back, and only if it still exists.
     CZM_TalvoMyLibraryDialog* library = GetLibraryDialog();
