@@ -39,7 +39,7 @@ public:
 
 class CZM_TalvoFileEntryFolderMyLibrary : public CZM_TalvoFileEntryFolder {
 public:
-    explicit CZM_TalvoFileEntryFolderMyLibrary(std::string_view name = "My Library")
+    explicit CZM_TalvoFileEntryFolderMyLibrary(std::string_view name = "My Designs")
         : CZM_TalvoFileEntryFolder(name, CZM_FolderType::UserLibrary)
     { }
 };
