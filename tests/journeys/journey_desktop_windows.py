@@ -9,7 +9,8 @@ title; Ctrl+Z takes it back and Ctrl+Y does it again.
 
 At 1920x1080 the library window opens beside the mat too. The user moves it, restores the main
 window from maximised, moves that to the lower right and quits. Started again, both windows are
-where the user left them. Started on the smaller screen with the
+where the user left them. The user closes the library window and quits: the next start shows it
+no more, and Ctrl+L opens it where it was. Started on the smaller screen with the
 same settings, it is moved and shrunk onto that screen.
 """
 
@@ -192,6 +193,24 @@ def moved_and_restored(arguments):
         if kept_home.exists():
             shutil.rmtree(kept_home)
         shutil.copytree(s.home, kept_home, symlinks=True)
+
+        # Closed when the program ends, the library window stays closed at the next start, and
+        # Ctrl+L opens it where the user left it.
+        s.start_program()
+        library = int(s.wait_window(LIBRARY, "the library window"))
+        s._xdotool("windowactivate", "--sync", library)
+        s.key("Escape")
+        s.wait_closed(LIBRARY, "the library window")
+        s.focus(MAIN, "the main window")
+        s.key("ctrl+q")
+        s.wait_program_end("marlo to quit")
+        s.start_program()
+        s.focus(MAIN, "the main window")
+        check(not s.find_windows(LIBRARY), "the library window closed at the end of the last run shows again")
+        s.key("ctrl+l")
+        library = int(s.wait_window(LIBRARY, "the library window opened by Ctrl+L"))
+        s.wait_until("the library window where it was left", lambda: frame_of(s, library) == library_placed,
+                     timeout=10)
 
     with Session(arguments.marlo, Path(arguments.out) / "smaller-screen", arguments.limit,
                  screen=SMALL, window_manager=True) as s:

@@ -386,9 +386,13 @@ void CZM_TalvoWorkspaceDialog::ApplyLayoutAndMat()
         if (CZM_TalvoDocument* document = GetDocument()) {
             (void)ApplyRememberedMat(*document, preferences_);
         }
-        // The windows open where the user left them; the first start leaves them to the layout.
+        // The windows open where the user left them, and the library window only if it showed
+        // when the program last ended; the first start leaves them to the layout.
         if (!initialised_) {
             RestoreLastWindowPlaces();
+            if (!preferences_.libraryWindowShown) {
+                SetLibraryWindow(LibraryFrame(), false, false);
+            }
         }
     }
     FitMatToView();
@@ -426,7 +430,9 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
     // The main window is activated after it, so it keeps the keyboard: the menus' shortcuts work
     // from the first key.
     if (libraryWindow_) {
-        layouts_.PlaceLibraryBesidePage();
+        if (preferences_.libraryWindowShown) {
+            layouts_.PlaceLibraryBesidePage();
+        }
         libraryWindow_->ApplyWaitingPlacement();
     }
     Activate(true);
@@ -1426,6 +1432,8 @@ void CZM_TalvoWorkspaceDialog::RememberWindowPlaces()
         preferences_.libraryWindowGeometry
             = CZM_String(library->GetWindowRef()->saveGeometry().toBase64().toStdString());
     }
+    // A window the cut preview hid is one the user left open.
+    preferences_.libraryWindowShown = IsLibraryShown() || libraryHiddenByPreview_;
 }
 
 CZM_TalvoMyLibraryDialog* CZM_TalvoWorkspaceDialog::GetLibraryDialog() const
