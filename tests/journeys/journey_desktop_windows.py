@@ -8,7 +8,8 @@ library window and Ctrl+L shows it again where it was. An edit puts "*" before t
 title; Ctrl+Z takes it back and Ctrl+Y does it again.
 
 At 1920x1080 the library window opens beside the mat too. The user moves it, restores the main
-window from maximised, moves that to the lower right and quits. Started again, both windows are
+window from maximised, makes it smaller, which lays itself out for its new size (the status bar
+along its bottom, the properties panel at its right), moves it to the lower right and quits. Started again, both windows are
 where the user left them. The user closes the library window and quits: the next start shows it
 no more, and Ctrl+L opens it where it was. Started on the smaller screen with the
 same settings, it is moved and shrunk onto that screen.
@@ -32,6 +33,8 @@ LIBRARY = r"^Library$"
 PLACED = (1000, 480, 880, 560)  # x, y, width and height of the main window's content, pixels
 LIBRARY_PLACED = (40, 60)  # where the user drags the library window's frame on the large screen
 MAT = (195, 218, 234)  # the mat's colour round its cutting area
+STATUS_BAR = (153, 153, 153)
+SIDE_BAR = (191, 186, 165)  # the properties panel's column of section buttons, at the right edge
 
 
 def xprop(s, window, name):
@@ -97,6 +100,13 @@ def mat_right_edge(s, y, name):
         row = shot.convert("RGB").crop((0, y, shot.width, y + 1)).getdata()
         found = [x for x, colour in enumerate(row) if colour == MAT]
     return found[-1] if found else None
+
+
+def laid_out_to_its_size(s, window):
+    """The status bar runs along the bottom of the window's content and the properties panel's
+    side bar down its right edge: the window laid itself out for the size it has."""
+    x, y, width, height = content_of(s, window)
+    return s.pixel(x + 50, y + height - 8) == STATUS_BAR and s.pixel(x + width - 8, y + 200) == SIDE_BAR
 
 
 def check_beside_mat(s, main, library, name):
@@ -178,6 +188,8 @@ def moved_and_restored(arguments):
         s.move_window(main, PLACED[0], PLACED[1])
         time.sleep(0.5)
         placed = content_of(s, main)
+        s.wait_until("the main window laid out to the size the user gave it",
+                     lambda: laid_out_to_its_size(s, main), timeout=10)
         s.focus(MAIN, "the main window")
         s.key("ctrl+q")
         s.wait_program_end("marlo to quit")
