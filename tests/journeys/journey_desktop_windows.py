@@ -1,13 +1,17 @@
 """The program's windows under a window manager, as a new user meets them on two screen sizes.
 
 At 1366x768 the first start shows the main window maximised, title bar and status bar on the
-screen, and the library window in front of it as its tool window, inside the screen; the main
-window has the keyboard. The main window's shortcuts work from the library window (Ctrl+I opens
-the import chooser, titled after the command). An edit puts "*" before the project's name in the
+screen, and the library window in front of it as its tool window, inside the screen and beside the
+mat, hiding none of it; the main window has the keyboard. The main window's shortcuts work from the
+library window (Ctrl+I opens the import chooser, titled after the command). Escape closes the
+library window and Ctrl+L shows it again where it was. An edit puts "*" before the project's name in the
 title; Ctrl+Z takes it back and Ctrl+Y does it again.
 
-At 1920x1080 the user restores the main window from maximised, moves it to the lower right and
-quits. Started again, the window is where the user left it. Started on the smaller screen with the
+At 1920x1080 the library window opens beside the mat too. The user moves it, restores the main
+window from maximised, makes it smaller, which lays itself out for its new size (the status bar
+along its bottom, the properties panel at its right), moves it to the lower right and quits. Started again, both windows are
+where the user left them. The user closes the library window and quits: the next start shows it
+no more, and Ctrl+L opens it where it was. Started on the smaller screen with the
 same settings, it is moved and shrunk onto that screen.
 """
 
@@ -15,6 +19,8 @@ import shutil
 import sys
 import time
 from pathlib import Path
+
+from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
@@ -25,6 +31,10 @@ LARGE = (1920, 1080)
 MAIN = r" - Marlo$"
 LIBRARY = r"^Library$"
 PLACED = (1000, 480, 880, 560)  # x, y, width and height of the main window's content, pixels
+LIBRARY_PLACED = (40, 60)  # where the user drags the library window's frame on the large screen
+MAT = (195, 218, 234)  # the mat's colour round its cutting area
+STATUS_BAR = (153, 153, 153)
+SIDE_BAR = (191, 186, 165)  # the properties panel's column of section buttons, at the right edge
 
 
 def xprop(s, window, name):
@@ -83,6 +93,40 @@ def stacking(s):
     return [int(v, 16) for v in listed.replace(",", " ").split()]
 
 
+def mat_right_edge(s, y, name):
+    """The rightmost pixel of the mat's colour on row y of a screenshot, or None."""
+    s.screenshot(name)
+    with Image.open(s.out / name) as shot:
+        row = shot.convert("RGB").crop((0, y, shot.width, y + 1)).getdata()
+        found = [x for x, colour in enumerate(row) if colour == MAT]
+    return found[-1] if found else None
+
+
+def laid_out_to_its_size(s, window):
+    """The status bar runs along the bottom of the window's content and the properties panel's
+    side bar down its right edge: the window laid itself out for the size it has."""
+    x, y, width, height = content_of(s, window)
+    return s.pixel(x + 50, y + height - 8) == STATUS_BAR and s.pixel(x + width - 8, y + 200) == SIDE_BAR
+
+
+def check_beside_mat(s, main, library, name):
+    """The library window's frame lies right of the mat: with the window closed, the mat's row
+    through the frame's middle ends left of where the frame stood. Ctrl+L shows it there again."""
+    placed = frame_of(s, library)
+    s._xdotool("windowactivate", "--sync", library)
+    s.key("Escape")
+    s.wait_closed(LIBRARY, "the library window")
+    s.focus(MAIN, "the main window")
+    right = mat_right_edge(s, placed[1] + placed[3] // 2, name)
+    check(right is not None, "no mat on the row through the library window")
+    check(right < placed[0], f"the library window's frame at x={placed[0]} hides the mat, which reaches x={right}")
+    s.key("ctrl+l")
+    shown = int(s.wait_window(LIBRARY, "the library window shown again"))
+    s.wait_until("the library window where it was", lambda: frame_of(s, shown) == placed, timeout=10)
+    s.focus(MAIN, "the main window")
+    return shown
+
+
 def first_start(arguments):
     with Session(arguments.marlo, Path(arguments.out) / "first-start", arguments.limit,
                  screen=SMALL, window_manager=True) as s:
@@ -105,6 +149,7 @@ def first_start(arguments):
         s.wait_window(r"^Import$", "the import chooser opened from the library window")
         s.key("Escape")
         s.wait_closed(r"^Import$", "the import chooser")
+        check_beside_mat(s, main, library, "first-start-without-library.png")
 
         # An edit marks the title; undo and redo, by their standard keys, follow it.
         s.focus(MAIN, "the main window")
@@ -129,6 +174,11 @@ def moved_and_restored(arguments):
                  screen=LARGE, window_manager=True) as s:
         main = int(s.start_program())
         s.wait_until("the main window maximised", lambda: is_maximised(s, main))
+        library = check_beside_mat(s, main, int(s.wait_window(LIBRARY, "the library window")),
+                                   "large-screen-without-library.png")
+        s.move_window(library, *LIBRARY_PLACED)
+        time.sleep(0.5)
+        library_placed = frame_of(s, library)
         frame = frame_of(s, main)
         # A double click on the title bar restores the window from maximised.
         s.click(frame[0] + frame[2] // 2, frame[1] + 6, repeat=2)
@@ -138,6 +188,8 @@ def moved_and_restored(arguments):
         s.move_window(main, PLACED[0], PLACED[1])
         time.sleep(0.5)
         placed = content_of(s, main)
+        s.wait_until("the main window laid out to the size the user gave it",
+                     lambda: laid_out_to_its_size(s, main), timeout=10)
         s.focus(MAIN, "the main window")
         s.key("ctrl+q")
         s.wait_program_end("marlo to quit")
@@ -145,11 +197,32 @@ def moved_and_restored(arguments):
         main = int(s.start_program())
         s.wait_until("the main window where it was left",
                      lambda: content_of(s, main) == placed and not is_maximised(s, main), timeout=10)
+        library = int(s.wait_window(LIBRARY, "the library window"))
+        s.wait_until("the library window where it was left", lambda: frame_of(s, library) == library_placed,
+                     timeout=10)
         s.screenshot("restored.png")
         s.stop_program()
         if kept_home.exists():
             shutil.rmtree(kept_home)
         shutil.copytree(s.home, kept_home, symlinks=True)
+
+        # Closed when the program ends, the library window stays closed at the next start, and
+        # Ctrl+L opens it where the user left it.
+        s.start_program()
+        library = int(s.wait_window(LIBRARY, "the library window"))
+        s._xdotool("windowactivate", "--sync", library)
+        s.key("Escape")
+        s.wait_closed(LIBRARY, "the library window")
+        s.focus(MAIN, "the main window")
+        s.key("ctrl+q")
+        s.wait_program_end("marlo to quit")
+        s.start_program()
+        s.focus(MAIN, "the main window")
+        check(not s.find_windows(LIBRARY), "the library window closed at the end of the last run shows again")
+        s.key("ctrl+l")
+        library = int(s.wait_window(LIBRARY, "the library window opened by Ctrl+L"))
+        s.wait_until("the library window where it was left", lambda: frame_of(s, library) == library_placed,
+                     timeout=10)
 
     with Session(arguments.marlo, Path(arguments.out) / "smaller-screen", arguments.limit,
                  screen=SMALL, window_manager=True) as s:

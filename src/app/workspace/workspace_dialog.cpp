@@ -210,6 +210,11 @@ void CZM_TalvoWorkspaceDialog::EndCutPreview()
 void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
 {
     editingPanelsEnabled_ = enabled;
+    // A field of a panel that goes grey hands the keyboard on to the next control that takes
+    // it, the status bar's zoom box, which would keep it after the panels come back and take
+    // Ctrl+Z as its own undo. The canvas takes it instead, as it has it at start.
+    QWidget* window = GetWindowRef();
+    const QWidget* focused = window != nullptr ? window->focusWidget() : nullptr;
     if (toolsPanel_) {
         toolsPanel_->EnableButtons(enabled);
     }
@@ -223,6 +228,10 @@ void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
     }
     if (pageBar_) {
         (void)pageBar_->Enable(enabled);
+    }
+    QWidget* canvas = canvas_ ? canvas_->GetWidget() : nullptr;
+    if (!enabled && focused != nullptr && window->focusWidget() != focused && canvas != nullptr) {
+        canvas->setFocus(Qt::OtherFocusReason);
     }
     // Only the window the preview hid comes back, and only if it still exists.
     CZM_TalvoMyLibraryDialog* library = GetLibraryDialog();
@@ -377,9 +386,13 @@ void CZM_TalvoWorkspaceDialog::ApplyLayoutAndMat()
         if (CZM_TalvoDocument* document = GetDocument()) {
             (void)ApplyRememberedMat(*document, preferences_);
         }
-        // The windows open where the user left them; the first start leaves them to the layout.
+        // The windows open where the user left them, and the library window only if it showed
+        // when the program last ended; the first start leaves them to the layout.
         if (!initialised_) {
             RestoreLastWindowPlaces();
+            if (!preferences_.libraryWindowShown) {
+                SetLibraryWindow(LibraryFrame(), false, false);
+            }
         }
     }
     FitMatToView();
@@ -409,10 +422,17 @@ void CZM_TalvoWorkspaceDialog::ShowZoom()
 void CZM_TalvoWorkspaceDialog::ShowWorkspace()
 {
     Show();
+    // The canvas knows its real size only once the window is on screen.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FitMatToView();
     // The layout applied while the window was built placed the library window; it shows over
-    // the main window now that both are there. The main window is shown last of the two, as it
-    // always was, so it keeps the keyboard: the menus' shortcuts work from the first key.
+    // the main window now that both are there, beside the page now that the page has its place.
+    // The main window is activated after it, so it keeps the keyboard: the menus' shortcuts work
+    // from the first key.
     if (libraryWindow_) {
+        if (preferences_.libraryWindowShown) {
+            layouts_.PlaceLibraryBesidePage();
+        }
         libraryWindow_->ApplyWaitingPlacement();
     }
     Activate(true);
@@ -420,9 +440,6 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
     if (canvas_ && canvas_->GetWidget() != nullptr) {
         canvas_->GetWidget()->setFocus(Qt::OtherFocusReason);
     }
-    // The canvas knows its real size only once the window is on screen.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    FitMatToView();
     // Work a run that ended abnormally left in the user's recovery folder is offered over the
     // shown window.
     if (!places_.userFolder.empty()) {
@@ -1415,6 +1432,8 @@ void CZM_TalvoWorkspaceDialog::RememberWindowPlaces()
         preferences_.libraryWindowGeometry
             = CZM_String(library->GetWindowRef()->saveGeometry().toBase64().toStdString());
     }
+    // A window the cut preview hid is one the user left open.
+    preferences_.libraryWindowShown = IsLibraryShown() || libraryHiddenByPreview_;
 }
 
 CZM_TalvoMyLibraryDialog* CZM_TalvoWorkspaceDialog::GetLibraryDialog() const
@@ -1435,6 +1454,15 @@ CZM_TalvoPropSideBarUI* CZM_TalvoWorkspaceDialog::GetPropSideBar() const
 ZM_RECT CZM_TalvoWorkspaceDialog::GetPropertiesArea() const
 {
     return properties_ ? properties_->GetPropertiesArea() : ZM_RECT {};
+}
+
+std::optional<CZM_WindowFrame> CZM_TalvoWorkspaceDialog::PageArea() const
+{
+    const std::optional<ZM_RECT> mat = canvas_ ? canvas_->MatAreaOnScreen() : std::nullopt;
+    if (!mat) {
+        return std::nullopt;
+    }
+    return CZM_WindowFrame {mat->left, mat->top, mat->Width(), mat->Height()};
 }
 
 CZM_WindowFrame CZM_TalvoWorkspaceDialog::LibraryFrame() const

@@ -310,6 +310,7 @@ private:
     void SetLibraryWindow(const CZM_WindowFrame& frame, bool visible, bool activate) override;
     void CaptureSideBar(CZM_WorkspaceLayout& layout) const override;
     CZM_TalvoDocument* LayoutDocument() const override { return GetDocument(); }
+    std::optional<CZM_WindowFrame> PageArea() const override;
     void OnLayoutApplied() override;
 
     bool AttachPanes();

@@ -23,15 +23,33 @@ void CZM_WorkspaceLayouts::ApplyBuiltinLayoutB()
     ApplyBuiltin(kLayoutB);
 }
 
-CZM_WindowFrame CZM_WorkspaceLayouts::BuiltinLibraryFrame(const CZM_WindowFrame& display)
+CZM_WindowFrame CZM_WorkspaceLayouts::BuiltinLibraryFrame(const CZM_WindowFrame& display,
+                                                          const std::optional<CZM_WindowFrame>& page)
 {
     // Half the display, but never so narrow that the fonts pane's samples are cut off.
     const std::int32_t width
         = std::min(display.width,
                    std::max(display.width - display.width / 2, CZM_TalvoMyLibraryDialog::kWholePanesWidth));
-    const std::int32_t left = display.x + display.width - width;
-    return {left, display.y + display.height - kBuiltinLibraryHeight, display.x + display.width - left,
-            kBuiltinLibraryHeight};
+    const std::int32_t right = display.x + display.width;
+    std::int32_t left = right - width;
+    // The work on the page matters more than the samples: the window gives way to the page
+    // where the room beside it still lays the panes out.
+    if (page && page->width > 0) {
+        const std::int32_t clear = page->x + page->width + kPageGap;
+        if (clear > left && right - clear >= CZM_TalvoMyLibraryDialog::kNarrowestWidth) {
+            left = clear;
+        }
+    }
+    return {left, display.y + display.height - kBuiltinLibraryHeight, right - left, kBuiltinLibraryHeight};
+}
+
+void CZM_WorkspaceLayouts::PlaceLibraryBesidePage()
+{
+    const std::int32_t current = preferences_.currentWorkspace;
+    if (current != kLayoutA && current != kLayoutB) {
+        return;
+    }
+    target_.SetLibraryWindow(BuiltinLibraryFrame(target_.DisplayArea(), target_.PageArea()), true, false);
 }
 
 void CZM_WorkspaceLayouts::ApplyBuiltin(std::int32_t which)
@@ -45,7 +63,7 @@ void CZM_WorkspaceLayouts::ApplyBuiltin(std::int32_t which)
     // Maximised: the window manager fits it to the work area, title bar included.
     target_.SetMainFrame(display, true);
     // After the main window, so that the library window lies over it.
-    target_.SetLibraryWindow(BuiltinLibraryFrame(display), true, which == kLayoutA);
+    target_.SetLibraryWindow(BuiltinLibraryFrame(display, target_.PageArea()), true, which == kLayoutA);
     target_.OnLayoutApplied();
 }
 

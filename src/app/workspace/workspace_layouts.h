@@ -1,6 +1,6 @@
 // CZM_WorkspaceLayouts: the arrangements of the main window and the library window. Two are built
-// in (A and B: the main window maximised, the library window along the bottom right,
-// inches, a vertical mat); the user saves more under a name, and the preferences keep them.
+// in (A and B: the main window maximised, the library window along the bottom right beside the
+// page, inches, a vertical mat); the user saves more under a name, and the preferences keep them.
 // `current_workspace` remembers the last one applied: 1 for A, 0 for B and 100 + i for saved
 // layout i.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,8 @@ public:
     virtual void CaptureSideBar(CZM_WorkspaceLayout& layout) const = 0;
     /// The current document; null when none is open.
     virtual CZM_TalvoDocument* LayoutDocument() const = 0;
+    /// The mat as the canvas shows it, screen pixels; none before the canvas is on the screen.
+    virtual std::optional<CZM_WindowFrame> PageArea() const = 0;
     /// The arrangement changed: panels, orientation display and menus follow.
     virtual void OnLayoutApplied() = 0;
 };
@@ -52,8 +55,9 @@ public:
     static constexpr std::int32_t kBuiltinLibraryHeight = 300;
 
     /// The main window maximised over the display, the library window shown along the bottom of
-    /// its right half (wider where half the display would cut its panes off); the document in inches with a
-    /// vertical mat. A also makes the library window the active one.
+    /// its right half (wider where half the display would cut its panes off, narrower where that
+    /// keeps it off the page); the document in inches with a vertical mat. A also makes the
+    /// library window the active one.
     void ApplyBuiltinLayoutA();
     void ApplyBuiltinLayoutB();
     /// The saved layout's window frames and the library window's shown state; its mat is not
@@ -74,8 +78,17 @@ public:
     /// The current arrangement: the document's mat and units, both windows' frames, whether the
     /// library window shows, the side bar's sections. The name is left at its default.
     std::unique_ptr<CZM_WorkspaceLayout> CaptureWorkspaceLayout() const;
-    /// Where the built-in layouts put the library window on a display area.
-    static CZM_WindowFrame BuiltinLibraryFrame(const CZM_WindowFrame& display);
+    /// Once the canvas shows the page: a built-in layout puts the library window beside it again,
+    /// as the page's place was not known when the layout was applied. Nothing for a saved one.
+    void PlaceLibraryBesidePage();
+
+    /// Where the built-in layouts put the library window on a display area: the bottom of its
+    /// right half, or wider so that every pane shows whole. Where that would lie over the page
+    /// and the room right of the page takes the window at its narrowest, it fills that room.
+    static CZM_WindowFrame BuiltinLibraryFrame(const CZM_WindowFrame& display,
+                                               const std::optional<CZM_WindowFrame>& page = std::nullopt);
+    /// Pixels between the page and a library window put beside it.
+    static constexpr std::int32_t kPageGap = 8;
     /// The items of the saved-workspaces menu: command 6000 + i and the layout's name.
     std::vector<std::pair<std::uint32_t, std::string>> MenuItems() const;
     int Count() const;

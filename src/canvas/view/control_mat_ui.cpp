@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -338,6 +339,25 @@ ZM_RECT CZM_TalvoControlMatUI::DocumentRectToView(const CZM_Bounds& inches) cons
     DocumentToView(inches.left, inches.top, left, top);
     DocumentToView(inches.right, inches.bottom, right, bottom);
     return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
+std::optional<ZM_RECT> CZM_TalvoControlMatUI::MatAreaOnScreen() const
+{
+    const QWidget* view = GetViewRef();
+    if (view == nullptr || !view->isVisible() || viewWidth_ <= 0 || viewHeight_ <= 0) {
+        return std::nullopt;
+    }
+    // As the mat picture lays the mat out: its frame and the grip bands round the cutting area.
+    const double k = kPixelsPerInch * zoom_;
+    const QRect mat(marginLeft_ - scrollX_, marginLeft_ - scrollY_,
+                    2 * outerInset_ + 2 * matInset_ + static_cast<int>(matExtent_.x * k),
+                    2 * outerInset_ + 2 * matInset_ + static_cast<int>(matExtent_.y * k));
+    const QRect shown = mat & QRect(0, 0, viewWidth_, viewHeight_);
+    if (shown.isEmpty()) {
+        return std::nullopt;
+    }
+    const QPoint topLeft = view->mapToGlobal(shown.topLeft());
+    return ZM_RECT {topLeft.x(), topLeft.y(), topLeft.x() + shown.width(), topLeft.y() + shown.height()};
 }
 
 ZM_RECT CZM_TalvoControlMatUI::DocumentIntRectToView(const ZM_RECT& pixels96) const

@@ -687,6 +687,9 @@ public:
     /// Where the selection with its grips and the preview objects over it show on the screen
     /// (global pixels), cut to the view; none when nothing of them shows.
     std::optional<ZM_RECT> EditedAreaOnScreen() const;
+    /// Where the mat shows on the screen (global pixels), cut to the view; none while the view
+    /// is hidden or shows none of it.
+    std::optional<ZM_RECT> MatAreaOnScreen() const;
     CZM_TalvoMatDragState& GetDragState() override;
     void ClearTransformDirtyRect() override { transformDirtyRect_ = {}; }
     const std::vector<CZM_TalvoObject*>* RootChildrenNear(const CZM_TalvoObject& root,

@@ -180,6 +180,7 @@ template <typename Io, typename S> void VisitLastMat(Io& io, S& s)
     io.Text("last_mat_custom", s.lastMatCustom);
     io.Text("main_window_geometry", s.mainWindowGeometry);
     io.Text("library_window_geometry", s.libraryWindowGeometry);
+    io.Flag("library_window_shown", s.libraryWindowShown);
 }
 
 template <typename Io, typename S> void VisitPreviewsToEffects(Io& io, S& s)

@@ -170,6 +170,9 @@ struct CZM_PreferenceSettings {
     /// system's own encoding (Base64); empty until then.
     CZM_String mainWindowGeometry;
     CZM_String libraryWindowGeometry;
+    /// Whether the library window showed when the program last ended: a built-in layout shows
+    /// it at start only then, so that a window the user closed stays closed.
+    bool libraryWindowShown = true;
 
     // Run-time values that no key keeps; their owners change them during the run.
     std::int32_t referencePoint = 0;  // 0..8: row x 3 + column of the selection's reference point

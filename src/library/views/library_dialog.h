@@ -29,6 +29,9 @@ public:
     /// The narrowest frame, pixels, at which every pane shows whole: the fonts pane's list with
     /// its sample column and the characters beside it.
     static constexpr std::int32_t kWholePanesWidth = 860;
+    /// The narrowest frame, pixels, at which the panes still lay out: the window's least width and
+    /// its borders. The fonts pane's list scrolls its sample column there.
+    static constexpr std::int32_t kNarrowestWidth = 660;
 
     /// Makes the pane of one library for the window; null when it cannot.
     using PaneMaker = std::function<std::unique_ptr<CZM_TalvoMyLibraryViewUI>(

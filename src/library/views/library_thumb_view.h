@@ -52,6 +52,8 @@ public:
     /// The slider's value 4 to 9 becomes the grid's zoom 0.4 to 0.9.
     void ApplySize(int value);
     CZM_ControlEditBox& SearchBox() { return search_; }
+    /// The width the view was laid out with in its file: narrower, its controls are cut off.
+    int GetLaidOutWidth() const { return initialFrame_.Width(); }
     CZM_ControlSlider& SizeSlider() { return size_; }
 
 protected:

@@ -294,8 +294,8 @@ bool CZM_TalvoMyLibraryTreeView::OnInitDialog()
 
 bool CZM_TalvoMyLibraryTreeView::OnSize(int width, int height)
 {
-    anchors_.Relayout(std::max(0, width - initialFrame_.Width()),
-                      std::max(0, height - initialFrame_.Height()));
+    // The pane narrows below its laid-out width when a narrow window takes the tree's room.
+    anchors_.Relayout(width - initialFrame_.Width(), std::max(0, height - initialFrame_.Height()));
     return true;
 }
 

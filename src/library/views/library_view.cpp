@@ -112,11 +112,14 @@ bool CZM_TalvoMyLibraryViewUI::OnSize(int width, int height)
     const int paneHeight = std::max(height - treeTop_, kMinimumPaneHeight);
     CZM_TalvoMyLibraryTreeView* tree = GetTreeView();
     CZM_TalvoMyLibraryThumbView* thumbs = GetThumbView();
-    int treeWidth = 0;
     if (tree != nullptr) {
-        treeWidth = tree->GetClientWidth();
+        if (treeWidth_ == 0)
+            treeWidth_ = tree->GetClientWidth();
+        const int room = width - kSplitterGap - (thumbs != nullptr ? thumbs->GetLaidOutWidth() : 0);
+        const int treeWidth = std::max(std::min(treeWidth_, room), std::min(treeWidth_, kLeastTreeWidth));
         (void)tree->SetClientSize(treeWidth, paneHeight);
         (void)tree->OnSize(treeWidth, paneHeight);
+        splitter_.SetLeft(treeWidth);
     }
     splitter_.SetHeight(paneHeight);
     if (thumbs != nullptr) {
@@ -136,6 +139,7 @@ void CZM_TalvoMyLibraryViewUI::SetSplitterPosition(int delta)
     if (tree == nullptr || thumbs == nullptr)
         return;
     const int treeWidth = std::max(tree->GetClientWidth() + delta, 0);
+    treeWidth_ = treeWidth;
     const int height = tree->GetClientHeight();
     (void)tree->SetClientSize(treeWidth, height);
     (void)tree->OnSize(treeWidth, height);

@@ -42,6 +42,8 @@ public:
     static constexpr int kMinimumPaneHeight = 10;
     /// The gap SetSplitterPosition leaves between the tree pane and the thumbnail pane.
     static constexpr int kSplitterGap = 4;
+    /// The narrowest the tree pane gets when a narrow window takes its room, pixels.
+    static constexpr int kLeastTreeWidth = 160;
 
     /// `window` may be null (a pane tested alone); `host` outlives the pane.
     CZM_TalvoMyLibraryViewUI(CZM_TalvoMyLibraryUI* window, CZM_LibraryWindowHost& host, std::string title,
@@ -49,7 +51,9 @@ public:
     ~CZM_TalvoMyLibraryViewUI() override;
 
     // ---- CZM_Dialog
-    /// Lays the sub-panes out for the new size.
+    /// Lays the sub-panes out for the new size. Where the thumbnail pane would get less than it
+    /// was laid out with, the tree pane gives way, down to kLeastTreeWidth; it takes its width
+    /// back as the window grows again.
     bool OnSize(int width, int height) override;
 
     Kind GetViewKind() const { return kind_; }
@@ -178,6 +182,8 @@ private:
     CZM_ControlAnchorList anchors_;
     bool refresh_ = true;
     int treeTop_ = 0;
+    /// The tree pane's width as laid out or as the divider last left it; 0 before the first layout.
+    int treeWidth_ = 0;
     std::unique_ptr<CZM_Menu> viewMenu_;
     std::unique_ptr<CZM_Menu> thumbMenu_;
     std::unique_ptr<CZM_Menu> favoritesMenu_;

@@ -344,8 +344,12 @@ bool DialogEventFilter::Dispatch(QEvent* event)
         return false;
     case QEvent::Resize:
         if (owner_.geometryEvents_) {
+            // This filter hears the event before the window's layout does: the event goes on
+            // whatever the handler answers, to the layout and to the window's own handling (a
+            // dialog's size grip). Taken here, a window resized by the window manager kept the
+            // layout of its old size.
             const QSize size = static_cast<QResizeEvent*>(event)->size();
-            return owner_.OnSize(size.width(), size.height());
+            (void)owner_.OnSize(size.width(), size.height());
         }
         return false;
     case QEvent::Move:

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class FakeTarget final : public CZM_LayoutTarget {
@@ -30,6 +32,7 @@ public:
         layout.sectionHeights = {120, 300};
     }
     CZM_TalvoDocument* LayoutDocument() const override { return document.get(); }
+    std::optional<CZM_WindowFrame> PageArea() const override { return page; }
     void OnLayoutApplied() override { ++applied; }
 
     std::unique_ptr<CZM_TalvoDocument> document = std::make_unique<CZM_TalvoDocument>();
@@ -38,6 +41,7 @@ public:
     CZM_WindowFrame libraryFrame {30, 40, 500, 450};
     bool libraryShown = false;
     bool libraryActive = false;
+    std::optional<CZM_WindowFrame> page;
     int applied = 0;
 };
 
@@ -92,6 +96,57 @@ TEST(WorkspaceLayoutsTest, BuiltInLayoutsShowTheLibraryAlongTheBottomRightAndOnl
               (CZM_WindowFrame {960, 780, 960, 300}));
     EXPECT_EQ(CZM_WorkspaceLayouts::BuiltinLibraryFrame({0, 0, 800, 600}),
               (CZM_WindowFrame {0, 300, 800, 300}));
+}
+
+TEST(WorkspaceLayoutsTest, TheBuiltInLibraryWindowGivesWayToThePageWhereTheRoomBesideItTakesIt)
+{
+    struct Case {
+        const char* what;
+        CZM_WindowFrame display;
+        std::optional<CZM_WindowFrame> page;
+        CZM_WindowFrame expected;
+    };
+    const Case cases[] = {
+        // The mat of a maximised window on a laptop's screen: the window fills the room beside it.
+        {"beside the page", {0, 0, 1366, 768}, CZM_WindowFrame {143, 141, 536, 536}, {687, 468, 679, 300}},
+        // Right of a dock, below a panel.
+        {"in a work area", {64, 27, 1301, 741}, CZM_WindowFrame {200, 150, 490, 500}, {698, 468, 667, 300}},
+        {"clear of the page already",
+         {0, 0, 1920, 1080},
+         CZM_WindowFrame {150, 120, 800, 800},
+         {960, 780, 960, 300}},
+        {"the page ends at the window's place",
+         {0, 0, 1920, 1080},
+         CZM_WindowFrame {150, 120, 802, 800},
+         {960, 780, 960, 300}},
+        {"the page a pixel further",
+         {0, 0, 1920, 1080},
+         CZM_WindowFrame {150, 120, 803, 800},
+         {961, 780, 959, 300}},
+        // No room for the panes beside the page: the window keeps its place over it.
+        {"too little room", {0, 0, 1366, 768}, CZM_WindowFrame {143, 141, 600, 536}, {506, 468, 860, 300}},
+        {"the least room", {0, 0, 1366, 768}, CZM_WindowFrame {100, 141, 598, 536}, {706, 468, 660, 300}},
+        {"no page shown", {0, 0, 1366, 768}, std::nullopt, {506, 468, 860, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CZM_WorkspaceLayouts::BuiltinLibraryFrame(c.display, c.page), c.expected);
+    }
+
+    // Once the canvas shows the page, a built-in layout puts the window beside it, without the
+    // keyboard; a saved layout keeps the window where it was saved.
+    LayoutsFixture f;
+    ASSERT_TRUE(f.SaveAs("Mine"));
+    f.layouts.ApplyBuiltinLayoutA();
+    f.target.page = CZM_WindowFrame {100, 100, 600, 600};
+    f.layouts.PlaceLibraryBesidePage();
+    EXPECT_EQ(f.target.libraryFrame, (CZM_WindowFrame {708, 600, 732, 300}));
+    EXPECT_TRUE(f.target.libraryShown);
+    EXPECT_FALSE(f.target.libraryActive);
+    ASSERT_TRUE(f.layouts.ApplyWorkspace(0));
+    f.preferences.currentWorkspace = CZM_WorkspaceLayouts::kFirstSaved;
+    f.layouts.PlaceLibraryBesidePage();
+    EXPECT_EQ(f.target.libraryFrame, (CZM_WindowFrame {30, 40, 500, 450}));
 }
 
 TEST(WorkspaceLayoutsTest, ASavedLayoutKeepsTheLibraryWindowsPlaceAndShownState)

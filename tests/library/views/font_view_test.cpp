@@ -76,9 +76,11 @@ TEST_F(FontsPane, ListsEveryFontInListOrderAndChoosingOneShowsItsCharacters)
     EXPECT_EQ(pane_->GetSelectedFont()->GetName().str(), "Marlo Beta Regular");
 }
 
-// At the narrowest size the window opens with beside the mat (half of a small screen is less), the
-// font list shows its name and its sample columns whole, and the characters beside it fit too.
-TEST_F(FontsPane, TheFontListShowsBothColumnsWholeAtTheWindowsNarrowestOpeningSize)
+// From the narrowest frame the window takes up, the characters lie whole inside the window and
+// beside the list. From the frame at which every pane shows whole, the list shows its name and
+// sample columns whole; narrower, the list gives way (and scrolls its samples), and it takes its
+// width back when the window grows again.
+TEST_F(FontsPane, TheCharactersStayInsideTheWindowAndTheListShowsBothColumnsWholeWhereThereIsRoom)
 {
     ASSERT_NE(pane_, nullptr);
     QWidget* window = window_->GetWindowRef();
@@ -87,24 +89,34 @@ TEST_F(FontsPane, TheFontListShowsBothColumnsWholeAtTheWindowsNarrowestOpeningSi
     const auto fonts = std::find(views.begin(), views.end(), window_->GetFontsView());
     ASSERT_NE(fonts, views.end());
     ASSERT_TRUE(window_->SelectView(static_cast<int>(fonts - views.begin())));
-    window->resize(CZM_TalvoMyLibraryDialog::kWholePanesWidth, 420);
-    window->show();
-    QApplication::processEvents();
-    // The panes keep their laid-out width whatever the window's: the characters end, with the
-    // window's margin and a frame's borders, within the narrowest width the window opens with.
     QWidget* glyphs = Glyphs().GetWidget();
-    ASSERT_NE(glyphs, nullptr);
-    constexpr int kFrameBorders = 2 * 4;
-    const int needed = glyphs->mapTo(window, QPoint(glyphs->width(), 0)).x()
-        + window->layout()->contentsMargins().right() + kFrameBorders;
-    EXPECT_LE(needed, CZM_TalvoMyLibraryDialog::kWholePanesWidth);
     auto* list = qobject_cast<QTreeWidget*>(List().GetWidget());
+    ASSERT_NE(glyphs, nullptr);
     ASSERT_NE(list, nullptr);
-    const int columns = list->header()->sectionSize(0) + list->header()->sectionSize(1);
-    EXPECT_GE(columns,
-              CZM_TalvoControlMyLibraryListView_Fonts::kNameColumnWidth
-                  + CZM_TalvoControlMyLibraryListView_Fonts::kColumnWidth);
-    EXPECT_GE(list->viewport()->width(), columns) << "the list is " << list->width() << " wide";
+    // A frame's borders on the desktop: the window's content is that much narrower.
+    constexpr int kFrameBorders = 2 * 4;
+    constexpr int kWhole = CZM_TalvoMyLibraryDialog::kWholePanesWidth;
+    for (const int frameWidth : {kWhole, 720, CZM_TalvoMyLibraryDialog::kNarrowestWidth, 1100, kWhole}) {
+        SCOPED_TRACE(frameWidth);
+        // Resized once shown: the test's screen is narrower than the window.
+        window->show();
+        window->resize(frameWidth - kFrameBorders, 420);
+        QApplication::processEvents();
+        const int glyphsLeft = glyphs->mapTo(window, QPoint(0, 0)).x();
+        EXPECT_LE(glyphsLeft + glyphs->width(),
+                  window->width() - window->layout()->contentsMargins().right());
+        EXPECT_LT(list->mapTo(window, QPoint(list->width(), 0)).x(), glyphsLeft)
+            << "the list runs under the characters";
+        const int columns = list->header()->sectionSize(0) + list->header()->sectionSize(1);
+        EXPECT_GE(columns,
+                  CZM_TalvoControlMyLibraryListView_Fonts::kNameColumnWidth
+                      + CZM_TalvoControlMyLibraryListView_Fonts::kColumnWidth);
+        if (frameWidth >= kWhole) {
+            EXPECT_GE(list->viewport()->width(), columns) << "the list is " << list->width() << " wide";
+        } else {
+            EXPECT_LT(list->viewport()->width(), columns);
+        }
+    }
     window->hide();
 }
 

@@ -77,8 +77,21 @@ bool CZM_LibraryWindowCommands::ShowLibraryWindow()
     waiting_.reset();
     if (!MakeWindow())
         return false;
+    // A window the last run left closed opens where that run left it.
+    (void)RestoreRememberedGeometry();
     (void)window_->Show(true);
     window_->Activate(true);
+    return true;
+}
+
+bool CZM_LibraryWindowCommands::RestoreRememberedGeometry()
+{
+    QWidget* window = window_ ? window_->GetWindowRef() : nullptr;
+    if (restoredGeometry_.empty() || window == nullptr)
+        return false;
+    // Qt keeps a restored window on a screen that is still there.
+    (void)window->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(restoredGeometry_)));
+    restoredGeometry_.clear();
     return true;
 }
 
@@ -136,11 +149,7 @@ void CZM_LibraryWindowCommands::Apply(const Placement& placement)
     }
     if (!MakeWindow())
         return;
-    QWidget* window = window_->GetWindowRef();
-    if (!restoredGeometry_.empty() && window != nullptr) {
-        // Qt keeps a restored window on a screen that is still there.
-        (void)window->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(restoredGeometry_)));
-        restoredGeometry_.clear();
+    if (RestoreRememberedGeometry()) {
         (void)window_->Show(true);
     } else {
         MoveWindowTo(placement.frame);

@@ -68,6 +68,8 @@ private:
     void Apply(const Placement& placement);
     /// Moves the made window to the frame, grown to its minimum size and kept on the screen.
     void MoveWindowTo(const CZM_WindowFrame& frame);
+    /// Puts the made window where the last run left it, once; false when there is no such place.
+    bool RestoreRememberedGeometry();
 
     CZM_TalvoWorkspaceDialog& workspace_;
     std::unique_ptr<CZM_TalvoMyLibraryDialog> window_;
