@@ -26,7 +26,7 @@ TEST_F(DesignsManager, FirstStartShowsFiveRootsAndCreatesTheDatabases)
     CZM_TalvoMyLibraryManager_MyLibrary manager(services_);
     ASSERT_TRUE(manager.Open());
     EXPECT_EQ(Titles(manager.GetRoot().GetFolders()),
-              (std::vector<std::string> {"Favorites", "Marlo Library", "My Designs", "Papercraft Circle",
+              (std::vector<std::string> {"Favorites", "TALVO Library", "My Library", "Papercraft Circle",
                                          "Vinyl Commons"}));
     for (const char* file : {"Designs.dat", "Projects.dat", "Fonts.dat", "Patterns.dat", "Mats.dat"})
         EXPECT_EQ(Sql(Data(file), "SELECT count(*) FROM files;"), "0\n") << file;

@@ -166,7 +166,7 @@ CZM_FileDialogOptions LibraryPackageOptions()
 {
     CZM_FileDialogOptions options;
     options.flags = FileDialogFlag::Filters;
-    options.filters.AddFilter("Library Package (*.vosk2)", {"*.vosk2"});
+    options.filters.AddFilter("TALVO Library (*.vosk2)", {"*.vosk2"});
     return options;
 }
 

@@ -34,7 +34,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kDescrip
     {"*.pdf", "PDF (*.pdf)"},
     {"*.png", "PNG (*.png)"},
     {"*.psd", "Photoshop (*.psd)"},
-    {"*.talvoproj", "Publish Set (*.talvoproj)"},
+    {"*.talvoproj", "TALVO Publish Project (*.talvoproj)"},
     {"*.drelm", "Zorvek (*.drelm)"},
     {"*.drelm2", "Zorvek 2 (*.drelm2)"},
     {"*.drelm3", "Zorvek 3 (*.drelm3)"},

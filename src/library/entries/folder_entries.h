@@ -39,7 +39,7 @@ public:
 
 class CZM_TalvoFileEntryFolderMyLibrary : public CZM_TalvoFileEntryFolder {
 public:
-    explicit CZM_TalvoFileEntryFolderMyLibrary(std::string_view name = "My Designs")
+    explicit CZM_TalvoFileEntryFolderMyLibrary(std::string_view name = "My Library")
         : CZM_TalvoFileEntryFolder(name, CZM_FolderType::UserLibrary)
     { }
 };
@@ -55,7 +55,7 @@ public:
 class CZM_TalvoFileEntryFolderTalvoLibrary : public CZM_TalvoFileEntryFolder {
 public:
     CZM_TalvoFileEntryFolderTalvoLibrary()
-        : CZM_TalvoFileEntryFolder("Marlo Library", CZM_FolderType::BuiltIn)
+        : CZM_TalvoFileEntryFolder("TALVO Library", CZM_FolderType::BuiltIn)
     {
         SetReadOnly(true);
     }
