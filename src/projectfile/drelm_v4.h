@@ -365,6 +365,9 @@ private:
     int writeDepth_ = 0;  // nesting of the object being written
     bool readingPage_ = false;  // decorations wait for the page's geometry
     bool decorationsWaiting_ = false;  // an object of the page being read waits for its decorations
+    // The shape being read lies in a page's layers and plain groups only, whose refresh at the
+    // page's end maps its outline by its matrix: a plain shape is then not mapped as it ends.
+    bool outlineMappedByPage_ = false;
     int depth_ = 0;  // nesting of the object being read
     // The objects read already of the object or page being read now, in file order; owned by
     // the project reader.
