@@ -24,6 +24,7 @@
 #include <vector>
 
 class CZM_DrawContext;
+class CZM_ShapeSupply;
 class CZM_TalvoDocument;
 class CZM_TalvoFont;
 class CZM_TalvoGradient;
@@ -372,6 +373,9 @@ private:
     // The objects read already of the object or page being read now, in file order; owned by
     // the project reader.
     ReadObjectQueue* readObjects_ = nullptr;
+    // The plain shapes of a project being read, made ahead beside the reader; owned by
+    // ReadProject.
+    CZM_ShapeSupply* shapes_ = nullptr;
     std::string_view cursor_;  // the rest of the point text being parsed
     // The slots of the nodes of the path being parsed, taken at once; what a damaged text left
     // unused goes back at the next path's take, or with the codec.

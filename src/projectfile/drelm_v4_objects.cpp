@@ -7,6 +7,7 @@
 #include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
+#include "objects/shape_supply.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text_arch.h"
@@ -457,6 +458,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::NewObjectForElement(std::stri
     if (name == "shape") {
         if (const auto clip = Attribute(element, "clip"); clip && clip->GetBool())
             return std::make_unique<CZM_TalvoObjectClipShape>();
+        if (shapes_ != nullptr)
+            return shapes_->Take();
     }
     return std::make_unique<CZM_TalvoObjectShape>();
 }

@@ -14,6 +14,7 @@
 #include "document/page.h"
 #include "foundation/xml/xml_stream_reader.h"
 #include "objects/object.h"
+#include "objects/shape_supply.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
@@ -355,6 +356,11 @@ void CZM_TalvoDrelmV4::ReadObjectQueue::push_back(ReadObjectEntry entry)
 bool CZM_TalvoDrelmV4::ReadProject(const std::filesystem::path& path, CZM_TalvoDocument& document)
 {
     CZM_DrelmV4ProjectReader reader(*this, document, " (" + path.stem().string() + ")");
+    // A page of many shapes takes them made ahead: their fresh memory is faulted in, and the
+    // heap grown, on the supply's thread while this one parses.
+    CZM_ShapeSupply supply;
+    shapes_ = &supply;
     const bool parsed = CZM_XmlStreamReader::Read(path, reader);
+    shapes_ = nullptr;
     return reader.Finish(parsed);
 }

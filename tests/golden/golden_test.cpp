@@ -20,6 +20,7 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
+#include "objects/shape_supply.h"
 #include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/font_manager.h"
@@ -38,6 +39,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -343,14 +345,17 @@ TEST_F(GoldenTest, EveryKindAndTurnedGroupsOpenWithTheirGeometryFinished)
 }
 
 // A layer of plain shapes is mapped once, by the refresh at the page's end, and past a few
-// thousand shapes on several threads: each scaled and moved shape of a large layer, and of a
-// mirrored group in it, opens with the outline and boxes of the document that saved it.
+// thousand shapes on several threads, its shapes made ahead on a thread of their own: each scaled
+// and moved shape of a large layer, and of a mirrored group in it, opens with the id, outline and
+// boxes of the document that saved it.
 TEST_F(GoldenTest, ALargeLayerOfScaledShapesOpensWithTheOutlinesThatWereSaved)
 {
     CZM_TalvoDocument document;
     ASSERT_TRUE(document.AppendPage(document.CreatePage()));
     auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
-    for (std::size_t i = 0; i < kObjectsPerMovingPart + 3; ++i) {
+    const std::size_t count
+        = std::max(kObjectsPerMovingPart, CZM_ShapeSupply::kMadeAtOnce) + 2 * CZM_ShapeSupply::kBatch + 3;
+    for (std::size_t i = 0; i < count; ++i) {
         auto square = Square(0.25 * static_cast<double>(i % 40), 0.25 * static_cast<double>(i / 40), 0.2);
         // Scales and moves that the file holds to the bit, a mirror among them.
         const double across = i % 5 == 0 ? -1.0 : 1.0 + 0.25 * static_cast<double>(i % 4);
@@ -382,8 +387,15 @@ TEST_F(GoldenTest, ALargeLayerOfScaledShapesOpensWithTheOutlinesThatWereSaved)
     std::string read;
     DescribeGeometry(*root.GetChild(0), read);
     const auto lines = static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
-    EXPECT_EQ(lines, kObjectsPerMovingPart + 7);
+    EXPECT_EQ(lines, count + 4);
     EXPECT_EQ(read, built);
+    const auto ids = [](const CZM_TalvoObject& layer) {
+        std::vector<int> out;
+        for (const auto& child : layer.Children())
+            out.push_back(child->GetId());
+        return out;
+    };
+    EXPECT_EQ(ids(*root.GetChild(0)), ids(*page.GetRoot().GetChild(0)));
     root.RefreshGeometry(CZM_TransformFlags::None);
     std::string refreshed;
     DescribeGeometry(*root.GetChild(0), refreshed);
