@@ -380,4 +380,6 @@ private:
     // The slots of the nodes of the path being parsed, taken at once; what a damaged text left
     // unused goes back at the next path's take, or with the codec.
     CZM_PathNodeRun pathNodes_;
+    // Node slots taken since the shape supply was last asked to reserve chunks for as many.
+    std::size_t nodesUnreserved_ = 0;
 };
