@@ -7,7 +7,7 @@
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node_run.h"
 #include "objects/object_shape.h"
-#include "postscript/postscript_shape_supply.h"
+#include "objects/shape_supply.h"
 
 #include <algorithm>
 #include <system_error>
@@ -83,7 +83,7 @@ void CZM_PsDrawnOutline::BuildRuns(std::size_t& run, std::size_t& point, std::si
     }
 }
 
-CZM_PsOutlineSettler::CZM_PsOutlineSettler(const CZM_WorkLimit& limit, CZM_PsShapeSupply* supply)
+CZM_PsOutlineSettler::CZM_PsOutlineSettler(const CZM_WorkLimit& limit, CZM_ShapeSupply* supply)
     : limit_(limit)
     , supply_(supply)
 { }

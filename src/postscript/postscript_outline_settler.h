@@ -20,7 +20,7 @@
 #include <vector>
 
 class CZM_PathNodeRun;
-class CZM_PsShapeSupply;
+class CZM_ShapeSupply;
 class CZM_TalvoObjectShape;
 class CZM_TalvoPathList;
 class CZM_WorkLimit;
@@ -72,7 +72,7 @@ public:
     /// The caller keeps `limit` alive while the settler lives, and `supply` (when given) while it
     /// adds outlines: its thread then takes the chunks of the nodes to be made from the pool.
     /// Once the limit is reached, the outlines not yet settled stay as drawn, to be boxed.
-    explicit CZM_PsOutlineSettler(const CZM_WorkLimit& limit, CZM_PsShapeSupply* supply = nullptr);
+    explicit CZM_PsOutlineSettler(const CZM_WorkLimit& limit, CZM_ShapeSupply* supply = nullptr);
     /// Stops the threads, leaving what they had not settled.
     ~CZM_PsOutlineSettler();
     CZM_PsOutlineSettler(const CZM_PsOutlineSettler&) = delete;
@@ -107,7 +107,7 @@ private:
     void SettleBlock(Block& block) const;
 
     const CZM_WorkLimit& limit_;
-    CZM_PsShapeSupply* supply_;
+    CZM_ShapeSupply* supply_;
     std::unique_ptr<Block> filling_;  // the outlines added since the last block was handed over
     std::size_t added_ = 0;
     std::size_t handedOver_ = 0;  // blocks

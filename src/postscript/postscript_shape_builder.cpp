@@ -771,7 +771,7 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
             return;
         }
         if (!supply_ && workLimit_ != nullptr)
-            supply_ = std::make_unique<CZM_PsShapeSupply>();
+            supply_ = std::make_unique<CZM_ShapeSupply>();
         auto made = supply_ ? supply_->Take() : std::make_unique<CZM_TalvoObjectShape>();
         made->SetFillType(CZM_FillType::None);
         made->SetStrokeType(CZM_StrokeType::None);

@@ -7,10 +7,10 @@
 
 #include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
+#include "objects/shape_supply.h"
 #include "objects/styles/pattern_fill.h"
 #include "postscript/postscript_outline_settler.h"
 #include "postscript/postscript_picture.h"
-#include "postscript/postscript_shape_supply.h"
 #include "postscript/postscript_vm.h"
 
 #include <array>
@@ -201,7 +201,7 @@ private:
     std::unique_ptr<CZM_PsOutlineSettler> settler_;
     /// The new shapes of the paints, made ahead for a drawing of many; only with a work limit, as
     /// the settler, and let go once every shape is painted.
-    std::unique_ptr<CZM_PsShapeSupply> supply_;
+    std::unique_ptr<CZM_ShapeSupply> supply_;
     /// Shapes that a paint under way will come back to (a fill a pattern is painted over).
     std::vector<const CZM_TalvoObjectShape*> held_;
     std::unique_ptr<CZM_TalvoObjectShape> direct_;  // the shape being drawn directly

@@ -24,6 +24,7 @@
 #include <vector>
 
 class CZM_DrawContext;
+class CZM_ShapeSupply;
 class CZM_TalvoDocument;
 class CZM_TalvoFont;
 class CZM_TalvoGradient;
@@ -365,12 +366,20 @@ private:
     int writeDepth_ = 0;  // nesting of the object being written
     bool readingPage_ = false;  // decorations wait for the page's geometry
     bool decorationsWaiting_ = false;  // an object of the page being read waits for its decorations
+    // The shape being read lies in a page's layers and plain groups only, whose refresh at the
+    // page's end maps its outline by its matrix: a plain shape is then not mapped as it ends.
+    bool outlineMappedByPage_ = false;
     int depth_ = 0;  // nesting of the object being read
     // The objects read already of the object or page being read now, in file order; owned by
     // the project reader.
     ReadObjectQueue* readObjects_ = nullptr;
+    // The plain shapes of a project being read, made ahead beside the reader; owned by
+    // ReadProject.
+    CZM_ShapeSupply* shapes_ = nullptr;
     std::string_view cursor_;  // the rest of the point text being parsed
     // The slots of the nodes of the path being parsed, taken at once; what a damaged text left
     // unused goes back at the next path's take, or with the codec.
     CZM_PathNodeRun pathNodes_;
+    // Node slots taken since the shape supply was last asked to reserve chunks for as many.
+    std::size_t nodesUnreserved_ = 0;
 };

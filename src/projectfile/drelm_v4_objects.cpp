@@ -7,6 +7,7 @@
 #include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
+#include "objects/shape_supply.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text_arch.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 using drelm_v4::Attribute;
 using drelm_v4::AttributesOf;
@@ -456,6 +458,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::NewObjectForElement(std::stri
     if (name == "shape") {
         if (const auto clip = Attribute(element, "clip"); clip && clip->GetBool())
             return std::make_unique<CZM_TalvoObjectClipShape>();
+        if (shapes_ != nullptr)
+            return shapes_->Take();
     }
     return std::make_unique<CZM_TalvoObjectShape>();
 }
@@ -639,6 +643,8 @@ bool CZM_TalvoDrelmV4::ReadTransform(CZM_TalvoObject& object, const CZM_XmlNode&
 
 bool CZM_TalvoDrelmV4::ReadShape(CZM_TalvoObject& shape, const CZM_XmlNode& element)
 {
+    // Taken at once: a pattern or decoration read inside this shape lies in no layer.
+    const bool mappedByPage = std::exchange(outlineMappedByPage_, false);
     (void)ReadObjectAttributes(shape, element);
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         ZM_EmSize em;
@@ -649,7 +655,11 @@ bool CZM_TalvoDrelmV4::ReadShape(CZM_TalvoObject& shape, const CZM_XmlNode& elem
         else
             (void)ReadFillOrDecoration(shape, child, name);
     });
-    shape.SetTransform(shape.GetMatrix(), CZM_TransformFlags::None);
+    // Mapped here as well, the outline of a plain shape in a page's layers would be mapped twice,
+    // the second time on several threads for a large layer. A shadow takes its place from the
+    // outline here.
+    if (!mappedByPage || !shape.MovesAlone() || shape.GetShadowObject() != nullptr)
+        shape.SetTransform(shape.GetMatrix(), CZM_TransformFlags::None);
     BuildReadDecorations(shape);
     CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
     if (shape.GetStyle(style) == CZM_QueryAnswer::Same)

@@ -1,8 +1,10 @@
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
+#include "geometry/paths/node_pool.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
+#include "objects/shape_supply.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/point_text.h"
@@ -29,6 +31,10 @@ constexpr std::uint32_t kPathSeedLimit = 997;
 constexpr std::size_t kPointTextPiece = 1 << 16;
 /// Room for the longest command: " C", its kind and three points of two numbers each.
 constexpr std::size_t kLongestCommand = 512;
+
+/// How many node chunks' worth of slots the read takes before it asks the shape supply to reserve
+/// as many again: a few chunks ahead, a handful of calls a thousand shapes.
+constexpr std::size_t kNodesReservedTogether = 4;
 
 std::string_view ContainmentLetter(CZM_Containment containment)
 {
@@ -240,6 +246,13 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
     // a longer path's further nodes take theirs one by one.
     constexpr std::size_t kNodesTakenTogether = 1024;
     pathNodes_.Take(std::min(nodeCount, kNodesTakenTogether));
+    // The supply's thread, once it runs, takes the chunks for as many nodes again as the last
+    // ones took, and faults their pages in off this thread.
+    nodesUnreserved_ += nodeCount;
+    if (shapes_ != nullptr && nodesUnreserved_ >= kNodesReservedTogether * CZM_NodePool::SlotsPerChunk()) {
+        (void)shapes_->ReserveNodes(nodesUnreserved_);
+        nodesUnreserved_ = 0;
+    }
     nodeCount += closing;
     const auto readNode = [&](CZM_NodeType type, CZM_NodeKind kind) -> std::unique_ptr<CZM_TalvoPathNode> {
         PointPair pair;

@@ -14,9 +14,11 @@
 #include "document/page.h"
 #include "foundation/xml/xml_stream_reader.h"
 #include "objects/object.h"
+#include "objects/shape_supply.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +82,9 @@ private:
     Frame& HolderOfReadObjects();
     /// Whether an `objects` list opening now is read by its parent as one list of objects.
     bool ListReadWhole() const;
+    /// Whether the innermost open object lies in a page's layers and plain groups only: the
+    /// page's refresh maps it through their matrices, and nothing reads its outline before.
+    bool InLayersAndGroupsOnly() const;
     bool StartObject(Frame& frame, const CZM_XmlNode& element, std::string_view name);
     CZM_XmlClose CloseObject(Frame& frame, const CZM_XmlNode& element);
     CZM_XmlClose CloseList(Frame& frame, const CZM_XmlNode& element);
@@ -166,6 +171,26 @@ bool CZM_DrelmV4ProjectReader::ListReadWhole() const
         && (kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::LayerFolder);
 }
 
+bool CZM_DrelmV4ProjectReader::InLayersAndGroupsOnly() const
+{
+    // The other containers (a group on a path, a text) place their members as they end, and what
+    // is kept inside other elements is read by their own readers: only layers and plain groups
+    // leave every outline they hold to the page's refresh.
+    for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
+        const Frame& frame = open_[i];
+        if (frame.role == Role::Object) {
+            const CZM_ObjectKind kind = frame.object->GetKind();
+            if (kind != CZM_ObjectKind::Group && kind != CZM_ObjectKind::LayerFolder)
+                return false;
+        } else if (frame.role == Role::ObjectList && !frame.whole) {
+            return false;
+        } else if (frame.role == Role::Inner) {
+            return false;
+        }
+    }
+    return true;
+}
+
 CZM_XmlOpen CZM_DrelmV4ProjectReader::Open(std::string_view name)
 {
     const std::optional<Role> role = RoleOf(name);
@@ -226,7 +251,9 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::CloseObject(Frame& frame, const CZM_XmlNo
 {
     --codec_.depth_;
     codec_.readObjects_ = &frame.read;
+    codec_.outlineMappedByPage_ = frame.object->GetKind() == CZM_ObjectKind::Shape && InLayersAndGroupsOnly();
     std::unique_ptr<CZM_TalvoObject> object = codec_.ReadNewObject(std::move(frame.object), element);
+    codec_.outlineMappedByPage_ = false;
     codec_.readObjects_ = nullptr;
     if (!object && codec_.Error() != CZM_DrelmError::None) {
         failed_ = true;
@@ -329,6 +356,11 @@ void CZM_TalvoDrelmV4::ReadObjectQueue::push_back(ReadObjectEntry entry)
 bool CZM_TalvoDrelmV4::ReadProject(const std::filesystem::path& path, CZM_TalvoDocument& document)
 {
     CZM_DrelmV4ProjectReader reader(*this, document, " (" + path.stem().string() + ")");
+    // A page of many shapes takes them made ahead: their fresh memory is faulted in, and the
+    // heap grown, on the supply's thread while this one parses.
+    CZM_ShapeSupply supply;
+    shapes_ = &supply;
     const bool parsed = CZM_XmlStreamReader::Read(path, reader);
+    shapes_ = nullptr;
     return reader.Finish(parsed);
 }

@@ -10,6 +10,7 @@
 #include "document/page.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/file_path.h"
+#include "foundation/system/in_parts.h"
 #include "objects/decorations/lattice_settings.h"
 #include "objects/decorations/line_fill_settings.h"
 #include "objects/decorations/object_pierce.h"
@@ -19,6 +20,7 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
+#include "objects/shape_supply.h"
 #include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/font_manager.h"
@@ -37,6 +39,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -339,6 +342,64 @@ TEST_F(GoldenTest, EveryKindAndTurnedGroupsOpenWithTheirGeometryFinished)
         EXPECT_GT(std::count(read.begin(), read.end(), '\n'), 5) << project;
         EXPECT_EQ(read, refreshed) << project;
     }
+}
+
+// A layer of plain shapes is mapped once, by the refresh at the page's end, and past a few
+// thousand shapes on several threads, its shapes made ahead on a thread of their own: each scaled
+// and moved shape of a large layer, and of a mirrored group in it, opens with the id, outline and
+// boxes of the document that saved it.
+TEST_F(GoldenTest, ALargeLayerOfScaledShapesOpensWithTheOutlinesThatWereSaved)
+{
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    const std::size_t count
+        = std::max(kObjectsPerMovingPart, CZM_ShapeSupply::kMadeAtOnce) + 2 * CZM_ShapeSupply::kBatch + 3;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto square = Square(0.25 * static_cast<double>(i % 40), 0.25 * static_cast<double>(i / 40), 0.2);
+        // Scales and moves that the file holds to the bit, a mirror among them.
+        const double across = i % 5 == 0 ? -1.0 : 1.0 + 0.25 * static_cast<double>(i % 4);
+        const double down = 1.0 - 0.125 * static_cast<double>(i % 3);
+        const CZM_Matrix placed = CZM_Matrix::Product(
+            CZM_Matrix::Scaling(across, down), CZM_Matrix::Translation(0.5 * static_cast<double>(i), 2.0));
+        square->Transform(placed, CZM_TransformFlags::Store);
+        folder->AddChild(std::move(square));
+    }
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(Square(0.5, 0.5, 1.0));
+    group->AddChild(Arc(2.0, 0.5, 1.5));
+    group->Transform(CZM_Matrix::Product(CZM_Matrix::Scaling(-1.5, 2.0), CZM_Matrix::Translation(64.0, 8.0)),
+                     CZM_TransformFlags::Store);
+    folder->AddChild(std::move(group));
+    CZM_TalvoPage& page = *document.GetPageAt(0);
+    page.GetRoot().AddChild(std::move(folder));
+    page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+    std::string built;
+    DescribeGeometry(*page.GetRoot().GetChild(0), built);
+    const std::filesystem::path project = dir_.path() / "layer.mq4";
+    CZM_TalvoDrelmV4 codec;
+    codec.State().saveMode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::ExactPoints);
+    ASSERT_TRUE(codec.Save(project, document, 0));
+
+    CZM_TalvoDocument opened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(project, opened, 0));
+    CZM_TalvoObject& root = opened.GetPageAt(0)->GetRoot();
+    std::string read;
+    DescribeGeometry(*root.GetChild(0), read);
+    const auto lines = static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
+    EXPECT_EQ(lines, count + 4);
+    EXPECT_EQ(read, built);
+    const auto ids = [](const CZM_TalvoObject& layer) {
+        std::vector<int> out;
+        for (const auto& child : layer.Children())
+            out.push_back(child->GetId());
+        return out;
+    };
+    EXPECT_EQ(ids(*root.GetChild(0)), ids(*page.GetRoot().GetChild(0)));
+    root.RefreshGeometry(CZM_TransformFlags::None);
+    std::string refreshed;
+    DescribeGeometry(*root.GetChild(0), refreshed);
+    EXPECT_EQ(refreshed, built);
 }
 
 }  // namespace

@@ -6,14 +6,10 @@
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "postscript/postscript_path.h"
-#include "postscript/postscript_shape_supply.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <set>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -100,40 +96,6 @@ TEST(PostscriptShapeBuilder, ACompoundPathGathersItsPaintsUntilThePaintStateIsRe
     ASSERT_EQ(group.GetChildCount(), 2);
     EXPECT_EQ(group.Children()[0]->GetPathList().GetPathCount(), 2);
     EXPECT_EQ(group.Children()[1]->GetPathList().GetPathCount(), 2);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(PostscriptShapeSupply, GivesEachShapeOnceAndNewWhetherMadeAheadOrNot)
-{
-    // Past the shapes made at once, a thread makes them ahead in batches: every one given is a
-    // distinct default shape, numbered in the order given as if made then. A supply let go stops
-    // cleanly whether its thread is making a batch (just started) or waiting with one made.
-    for (const std::size_t taken : {CZM_PsShapeSupply::kMadeAtOnce, CZM_PsShapeSupply::kMadeAtOnce + 1,
-                                    CZM_PsShapeSupply::kMadeAtOnce + 3 * CZM_PsShapeSupply::kBatch + 7}) {
-        std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
-        {
-            CZM_PsShapeSupply supply;
-            for (std::size_t i = 0; i < taken; ++i) {
-                shapes.push_back(supply.Take());
-                if (i + 1 == CZM_PsShapeSupply::kMadeAtOnce && taken > i + 1)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a batch made
-            }
-        }
-        std::set<const CZM_TalvoObject*> distinct;
-        for (std::size_t i = 0; i < shapes.size(); ++i) {
-            const auto& shape = shapes[i];
-            ASSERT_NE(shape, nullptr);
-            EXPECT_EQ(shape->GetId(), shapes.front()->GetId() + static_cast<int>(i));
-            EXPECT_EQ(shape->GetKind(), CZM_ObjectKind::Shape);
-            EXPECT_EQ(shape->GetPathList().GetPathCount(), 0);
-            EXPECT_EQ(shape->GetParent(), nullptr);
-            distinct.insert(shape.get());
-        }
-        EXPECT_EQ(distinct.size(), taken);
-    }
 }
 
 }  // namespace

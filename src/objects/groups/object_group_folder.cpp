@@ -1,5 +1,6 @@
 #include "objects/groups/object_group_folder.h"
 
+#include "foundation/system/in_parts.h"
 #include "objects/groups/object_group.h"
 
 #include <limits>
@@ -80,8 +81,13 @@ void CZM_TalvoObjectGroupFolder::SetTransform(const CZM_Matrix& t, CZM_Transform
 
 void CZM_TalvoObjectGroupFolder::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
 {
-    for (auto& child : children_)
-        child->Transform(t, flags | CZM_TransformFlags::NoPropagate);
+    // A layer of many plain shapes shows the matrix through them on several threads, as a large
+    // group does: the refresh of a page just read maps every outline of the layer once more. A
+    // stored matrix is each child's own to take, one by one.
+    if (Has(flags, CZM_TransformFlags::Store) || children_.size() < kObjectsPerMovingPart
+        || !ShowThroughChildren(t))
+        for (auto& child : children_)
+            child->Transform(t, flags | CZM_TransformFlags::NoPropagate);
     ChildrenMoved(flags);
 }
 

@@ -1,7 +1,8 @@
-// CZM_PsShapeSupply: new shapes for the paints of a large drawing, made ahead on a thread of their
-// own. A shape is over a kilobyte of fresh memory, and its first touch is a page fault for every
-// few shapes: made beside the interpreter, that cost leaves the thread that runs the file. Every
-// shape given is a default shape, however it was made.
+// CZM_ShapeSupply: new shapes for the paints of a large drawing or the shapes of a large project,
+// made ahead on a thread of their own. A shape is over a kilobyte of fresh memory, and its first
+// touch is a page fault for every few shapes, on a worker's heap a call to the system for every page
+// the heap grows by: made beside the interpreter or the reader, that cost leaves the thread that
+// reads the file. Every shape given is a default shape, however it was made.
 #pragma once
 
 #include <condition_variable>
@@ -13,18 +14,18 @@
 
 class CZM_TalvoObjectShape;
 
-class CZM_PsShapeSupply {
+class CZM_ShapeSupply {
 public:
     /// The shapes of a drawing up to this many are made when asked for; the thread starts after.
     static constexpr std::size_t kMadeAtOnce = 4'000;
     /// The thread keeps at most one batch of this many made, and makes the next as it is taken.
     static constexpr std::size_t kBatch = 256;
 
-    CZM_PsShapeSupply();
+    CZM_ShapeSupply();
     /// Stops the thread; the shapes it made and nobody took go with it.
-    ~CZM_PsShapeSupply();
-    CZM_PsShapeSupply(const CZM_PsShapeSupply&) = delete;
-    CZM_PsShapeSupply& operator=(const CZM_PsShapeSupply&) = delete;
+    ~CZM_ShapeSupply();
+    CZM_ShapeSupply(const CZM_ShapeSupply&) = delete;
+    CZM_ShapeSupply& operator=(const CZM_ShapeSupply&) = delete;
 
     /// A new default shape with the next id: one the thread made, or else one made now (the
     /// caller never waits).

@@ -1,4 +1,4 @@
-#include "postscript/postscript_shape_supply.h"
+#include "objects/shape_supply.h"
 
 #include "geometry/paths/node_pool.h"
 #include "objects/object_shape.h"
@@ -7,9 +7,9 @@
 #include <system_error>
 #include <utility>
 
-CZM_PsShapeSupply::CZM_PsShapeSupply() = default;
+CZM_ShapeSupply::CZM_ShapeSupply() = default;
 
-CZM_PsShapeSupply::~CZM_PsShapeSupply()
+CZM_ShapeSupply::~CZM_ShapeSupply()
 {
     if (maker_.joinable()) {
         maker_.request_stop();
@@ -17,7 +17,7 @@ CZM_PsShapeSupply::~CZM_PsShapeSupply()
     }
 }
 
-std::unique_ptr<CZM_TalvoObjectShape> CZM_PsShapeSupply::Take()
+std::unique_ptr<CZM_TalvoObjectShape> CZM_ShapeSupply::Take()
 {
     ++taken_;
     if (taken_ == kMadeAtOnce) {
@@ -42,7 +42,7 @@ std::unique_ptr<CZM_TalvoObjectShape> CZM_PsShapeSupply::Take()
     return shape;
 }
 
-bool CZM_PsShapeSupply::ReserveNodes(std::size_t slots)
+bool CZM_ShapeSupply::ReserveNodes(std::size_t slots)
 {
     if (!maker_.joinable())
         return false;
@@ -54,7 +54,7 @@ bool CZM_PsShapeSupply::ReserveNodes(std::size_t slots)
     return true;
 }
 
-void CZM_PsShapeSupply::Make(const std::stop_token& stop)
+void CZM_ShapeSupply::Make(const std::stop_token& stop)
 {
     try {
         MakeUntilStopped(stop);
@@ -63,9 +63,9 @@ void CZM_PsShapeSupply::Make(const std::stop_token& stop)
     }
 }
 
-void CZM_PsShapeSupply::MakeUntilStopped(const std::stop_token& stop)
+void CZM_ShapeSupply::MakeUntilStopped(const std::stop_token& stop)
 {
-    // The shapes take their ids as they are taken, so a drawing's ids follow its paints.
+    // The shapes take their ids as they are taken, in the order the drawing or the file uses them.
     const CZM_TalvoObject::IdsTakenLater later;
     Batch batch;
     for (;;) {
