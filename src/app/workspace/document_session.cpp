@@ -578,9 +578,12 @@ bool CZM_DocumentSession::CmdSaveAs()
     CZM_TalvoDocument* document = GetDocument();
     if (!document)
         return false;
+    // A copy of a saved project starts beside it; an untitled one in the projects folder.
     const CZM_FilePath& path = document->GetFilePath();
-    (void)SaveProjectAsDialog(!path.IsEmpty() && path.Exists() ? ProposedName(path)
-                                                               : std::string(kUntitledName));
+    if (!path.IsEmpty() && path.Exists())
+        (void)SaveProjectAsDialog(ProposedName(path), path.GetFsPath().parent_path());
+    else
+        (void)SaveProjectAsDialog(kUntitledName);
     return true;
 }
 

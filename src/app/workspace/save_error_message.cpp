@@ -25,21 +25,29 @@ std::uint64_t FreeBytes(const fs::path& folder)
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
+/// Whether the folder lies on a disk mounted read-only, where no file can be made or changed.
+bool OnReadOnlyDisk(const fs::path& folder)
+{
+    struct statvfs info { };
+    return ::statvfs(folder.empty() ? "." : folder.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
 /// The message ids of one kind of file written, by cause.
 struct WriteMessages {
     StringId diskFull;
     StringId readOnly;
+    StringId readOnlyDisk;
     StringId noPermission;
     StringId folderMissing;
     StringId systemError;
 };
 
 constexpr WriteMessages kProjectMessages {
-    strings::DocumentSaveDiskFull, strings::DocumentSaveReadOnly, strings::DocumentSaveNoPermission,
-    strings::DocumentSaveFolderMissing, strings::DocumentSaveSystemError};
-constexpr WriteMessages kExportMessages {strings::ExportDiskFull, strings::ExportReadOnly,
-                                         strings::ExportNoPermission, strings::ExportFolderMissing,
-                                         strings::ExportSystemError};
+    strings::DocumentSaveDiskFull,     strings::DocumentSaveReadOnly,      strings::DocumentSaveReadOnlyDisk,
+    strings::DocumentSaveNoPermission, strings::DocumentSaveFolderMissing, strings::DocumentSaveSystemError};
+constexpr WriteMessages kExportMessages {strings::ExportDiskFull,      strings::ExportReadOnly,
+                                         strings::ExportReadOnlyDisk,  strings::ExportNoPermission,
+                                         strings::ExportFolderMissing, strings::ExportSystemError};
 
 CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path& path,
                                   const WriteMessages& messages)
@@ -52,6 +60,10 @@ CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path
     case EACCES:
     case EPERM:
     case EROFS:
+        // A disk mounted read-only refuses every write, whatever the file's or folder's own
+        // permissions say; allowing changes to the file would not help there.
+        if (error == EROFS || OnReadOnlyDisk(folder))
+            return {messages.readOnlyDisk, folder.string(), {}};
         if (CZM_SafeFileWriter::IsReadOnlyFile(path))
             return {messages.readOnly, path.filename().string(), {}};
         return {messages.noPermission, folder.string(), {}};

@@ -292,6 +292,15 @@ CZM_OversizeAnswer CZM_WorkspaceCutHost::AskToTileOversizedDesign()
     return answer == DialogResult::Ok ? CZM_OversizeAnswer::UseTiles : CZM_OversizeAnswer::Cancel;
 }
 
+bool CZM_WorkspaceCutHost::ConfirmCentredCut()
+{
+    const std::int32_t answer
+        = Ask(Parent(), MessageBoxFlag::OkCancel | MessageBoxFlag::CautionIcon, strings::CutTitle,
+              strings::CutCentredOnOrigin, {},
+              [](CZM_MessageBox& box) { box.SetDefaultText(UiText(strings::CutSettingsCut)); });
+    return answer == DialogResult::Ok;
+}
+
 CZM_ProgressOutcome CZM_WorkspaceCutHost::RunProgress(CZM_TalvoCutWorker& worker)
 {
     // The progress window's own thread starts the job's worker and waits for it, so the main

@@ -54,6 +54,7 @@ public:
     bool PromptForBlade() override;
     CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob& subJob, int position, int count) override;
     CZM_OversizeAnswer AskToTileOversizedDesign() override;
+    bool ConfirmCentredCut() override;
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override;
     void ShowMessage(StringId title, StringId text) override;
     void ShowCutterNotFound() override;

@@ -80,6 +80,9 @@ public:
     /// user cuts it in tiles (the flow then returns to the cut settings with tiling on) or goes
     /// back to the cut settings without cutting.
     virtual CZM_OversizeAnswer AskToTileOversizedDesign() = 0;
+    /// The cut places the design's centre on the cutter's origin, half of it on each side of the
+    /// point set on the cutter: true when the user goes on, false back to the cut settings.
+    virtual bool ConfirmCentredCut() = 0;
     /// Shows progress and Cancel while the worker runs: starts it, and returns once it is done.
     virtual CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) = 0;
     /// A note with one OK button.

@@ -343,6 +343,10 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnCutSettingsResult(CZM_CutSettingsResult r
     case CZM_CutSettingsResult::Cut:
         // Cut sends to the cutter: a file named by an earlier Save in this flow does not count.
         device_->SetLogFilePath(std::nullopt);
+        // Half of a centred design lies before the origin: cut where the origin was left, in the
+        // material's corner, that half is lost.
+        if (IsCentredOnOrigin() && !host_.ConfirmCentredCut())
+            return Step::CutSettings;
         device_->SetRegistrationMode(false);
         SetOutputPlacement(0, 0, 1, 1, 0, 0, 0);
         return BuildSubJobs() ? Step::ToolJobs : Step::CutSettings;
@@ -473,6 +477,12 @@ void CZM_TalvoCutUI::TileToFitCutArea()
         (void)tiling.SetRowCount(count((box.bottom - box.top) / k, area_.bottom - area_.top));
     }
     UsePageTiles();
+}
+
+bool CZM_TalvoCutUI::IsCentredOnOrigin() const
+{
+    const CZM_TalvoCutterSettings* settings = GetSettings();
+    return settings != nullptr && settings->cutMode == CZM_TalvoCutterSettings::CUTMODE_TYPE::Center;
 }
 
 bool CZM_TalvoCutUI::LeavesPartOut() const

@@ -105,6 +105,8 @@ private:
     /// The untiled cut crops away some of what it should cut: part of the design lies beyond the
     /// cut area.
     bool LeavesPartOut() const;
+    /// The cutter's settings centre the design on its origin.
+    bool IsCentredOnOrigin() const;
     /// Tiling on, over the page's own grid, or over even tiles that each fit the cut area when
     /// the page has only one.
     void TileToFitCutArea();

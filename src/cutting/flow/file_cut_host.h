@@ -63,6 +63,7 @@ public:
     CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob& subJob, int position, int count) override;
     /// Says so (CutErrorTooBig, a failure) and cuts nothing.
     CZM_OversizeAnswer AskToTileOversizedDesign() override;
+    bool ConfirmCentredCut() override { return true; }
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override;
     void ShowMessage(StringId title, StringId text) override;
     void ShowCutterNotFound() override { cutterNotFound_ = true; }

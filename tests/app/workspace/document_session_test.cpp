@@ -161,6 +161,29 @@ TEST_F(UnsavedSession, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheFileAlone)
         EXPECT_EQ(entry.path().filename(), "filler") << "left behind";
 }
 
+TEST_F(UnsavedSession, ASaveToADiskMountedReadOnlySaysSoWhateverTheFilesPermissions)
+{
+    // Root is not stopped by permission bits, so only the mount itself can refuse here.
+    marlo::test::SmallDisk disk(256 * 1024);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    const std::filesystem::path writable = disk / "Shop sign.mq4";
+    const std::filesystem::path locked = disk / "Locked.mq4";
+    ASSERT_TRUE(WriteFileBytes(writable, "kept"));
+    ASSERT_TRUE(WriteFileBytes(locked, "kept"));
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    for (const std::filesystem::path& file : {writable, locked, disk / "New.mq4"}) {
+        window.errors.clear();
+        window.errorArguments.clear();
+        EXPECT_FALSE(session.SaveProjectTo(file));
+        ASSERT_EQ(window.errors.size(), 1u) << file;
+        EXPECT_EQ(window.errors[0], strings::DocumentSaveReadOnlyDisk) << file;
+        EXPECT_EQ(window.errorArguments[0][0], disk.path().string()) << file;
+        EXPECT_TRUE(session.HasUnsavedChanges());
+    }
+    EXPECT_EQ(ReadFileBytes(writable), "kept");
+}
+
 TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)
 {
     const std::filesystem::path file = temp / "Round Trip.mq4";
@@ -363,6 +386,24 @@ TEST_F(UnsavedSession, SaveOfAProjectWhoseFolderWasRenamedAsksWhereWithTheProjec
     EXPECT_TRUE(session.CmdSave());
     EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Spring cards.mq4"});
     // The chooser starts where the project was, as near as the folders are still there.
+    EXPECT_EQ(window.projectStartFolders.back(), folder);
+}
+
+TEST_F(UnsavedSession, SaveAsStartsInTheProjectsOwnFolder)
+{
+    // Untitled: the chooser is given no folder of its own and shows the projects folder.
+    window.saveChoice = std::nullopt;
+    EXPECT_TRUE(session.CmdSaveAs());
+    ASSERT_EQ(window.projectStartFolders.size(), 1u);
+    EXPECT_TRUE(window.projectStartFolders.back().empty());
+
+    // Kept in a folder of the user's own: its copy is offered beside it, under its name.
+    const std::filesystem::path folder = temp / "Client work";
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(session.SaveProjectTo(folder / "Van door.mq4"));
+    window.proposedNames.clear();
+    EXPECT_TRUE(session.CmdSaveAs());
+    EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Van door.mq4"});
     EXPECT_EQ(window.projectStartFolders.back(), folder);
 }
 

@@ -1,5 +1,7 @@
 #include "app/workspace/commands/export_commands.h"
 
+#include "foundation/files/small_disk.h"
+
 #include "app/workspace/document_window_dialogs.h"
 #include "command_fixture.h"
 #include "exchange/format_registry.h"
@@ -132,6 +134,18 @@ TEST_F(Exports, AnUnwritableTargetIsReportedWithItsCause)
     }
     EXPECT_EQ(ReadFileBytes(locked), "theirs");
     EXPECT_TRUE(window.exportedToLibrary.empty());
+
+    // A disk mounted read-only is named as such, not as a folder the user may not write to.
+    marlo::test::SmallDisk disk(64 * 1024);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    window.errors.clear();
+    window.errorArguments.clear();
+    window.saveChoice = disk / "page.svg";
+    Send("mExp");
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::ExportReadOnlyDisk);
+    EXPECT_EQ(window.errorArguments[0][0], disk.path().string());
 }
 
 // Pictures are not written to SVG: a page of nothing else says so, and nothing is written.

@@ -108,6 +108,7 @@ public:
         return CZM_ColorJobResult::Stop;
     }
     CZM_OversizeAnswer AskToTileOversizedDesign() override { return CZM_OversizeAnswer::Cancel; }
+    bool ConfirmCentredCut() override { return false; }
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker&) override { return CZM_ProgressOutcome::Cancelled; }
     void ShowMessage(StringId, StringId) override { }
     void ShowCutterNotFound() override { }

@@ -50,6 +50,7 @@ public:
     CZM_ColorJobResult colorAnswer = CZM_ColorJobResult::Cut;
     bool bladeAnswer = true;
     CZM_OversizeAnswer oversizeAnswer = CZM_OversizeAnswer::Cancel;
+    bool centredAnswer = true;
     std::optional<std::filesystem::path> saveTo;  // the save dialog's file, for Save answers
     bool cancelProgress = false;
     bool startWorkers = true;
@@ -128,6 +129,11 @@ public:
     {
         events.push_back("too big");
         return oversizeAnswer;
+    }
+    bool ConfirmCentredCut() override
+    {
+        events.push_back("centred");
+        return centredAnswer;
     }
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override
     {
@@ -626,6 +632,41 @@ TEST_F(CutFlowTest, ACutSentToThePortReportsThatItWasSent)
     EXPECT_NE(bytes.find("!PG;"), std::string::npos);
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutDataSent)});
     EXPECT_EQ(host.events, std::vector<std::string> {"settings"});
+}
+
+TEST_F(CutFlowTest, ACentredCutIsSentOnlyWhenTheUserGoesOnAfterBeingToldWhereItLands)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    cutter.GetSettings()->cutMode = CZM_TalvoCutterSettings::CUTMODE_TYPE::Center;
+
+    // Declined: back to the cut settings (closed there), and nothing reaches the cutter.
+    host.centredAnswer = false;
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut, CZM_CutSettingsResult::Cancel};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "centred", "settings"}));
+    EXPECT_EQ(host.jobsRun, 0);
+
+    // Gone on with: the design's centre is cut at the origin, half of it at negative steps.
+    host.events.clear();
+    host.centredAnswer = true;
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "centred"}));
+    EXPECT_EQ(host.jobsRun, 1);
+    const std::string bytes = pty.Receive(1 << 16, 300);
+    EXPECT_NE(bytes.find("D-"), std::string::npos) << bytes;
+
+    // Saved to a file, nothing is cut yet: nothing is asked.
+    TempDir dir;
+    host.events.clear();
+    host.saveTo = dir.path() / "centred.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, std::vector<std::string> {"settings"});
+    EXPECT_TRUE(std::filesystem::exists(*host.saveTo));
 }
 
 TEST_F(CutFlowTest, OutcomesAreReportedTruthfully)
