@@ -82,6 +82,18 @@ bool SplitFromProof(std::span<CZM_TalvoObject* const> objects, const CZM_Uniform
                              first.GetMatrix().m[2][1] - first.GetSavedMatrix().m[2][1]};
     if (!sameBits(offset.x, proof->offset.x) || !sameBits(offset.y, proof->offset.y) || !fits(first, 0, true))
         return false;
+    split.offset = offset;
+    // Each a shape on the page moved exactly, as a move of a page's shapes leaves them all: the
+    // batch's lists are the split's, taken whole.
+    const auto allMarked = [](const std::vector<std::uint8_t>& marks) {
+        return std::find(marks.begin(), marks.end(), std::uint8_t {0}) == marks.end();
+    };
+    if (allMarked(proof->plainOnThePage) && allMarked(proof->exact)) {
+        split.moved.assign(objects.begin(), objects.end());
+        split.movedIds = proof->ids;
+        split.shapeOnThePage.assign(count, 1);
+        return true;
+    }
     split.moved.push_back(objects.front());
     split.movedIds.push_back(proof->ids.front());
     split.shapeOnThePage.push_back(1);
@@ -96,7 +108,6 @@ bool SplitFromProof(std::span<CZM_TalvoObject* const> objects, const CZM_Uniform
             split.others.push_back(objects[at]);
         }
     }
-    split.offset = offset;
     return true;
 }
 
