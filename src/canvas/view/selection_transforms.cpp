@@ -15,6 +15,8 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/system/in_parts.h"
+#include "foundation/system/walk_threads.h"
+#include "objects/batch_threads.h"
 #include "objects/draw/paint_reach.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
@@ -877,9 +879,13 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (page == nullptr || workspace_ == nullptr) {
         return;
     }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    // Plain shapes move in one batch, on threads when they are many: the threads wake as the step
+    // begins, and watch for its walks until the batch is done.
+    std::optional<CZM_RousedWalkThreads> roused;
+    roused.emplace(BatchThreadsBesideCaller(selection.Objects().size()));
     // A move before it shown from its picture is drawn exactly first: this one starts from it.
     DrawMoveShownFromPicture();
-    CZM_TalvoSelection& selection = page->GetSelection();
     const bool moves = direction >= 0 && direction <= 3;
     // Saved before a group's matrix passes to its members: undo puts back the matrices as they
     // were, not as the pass left them. Nothing else changes the objects before the move, so what
@@ -945,6 +951,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (moves) {
         selection.NudgeBy(by.x, by.y, read, reachInBatch ? &noteReach : nullptr);
     }
+    roused.reset();
     selection.EndTransform();
     // Plain shapes moved as one batch, or groups of them whose matrices were passed unseen,
     // change nothing but where they lie: the panels, the step and the recovery's notes only read

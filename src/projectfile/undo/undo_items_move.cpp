@@ -1,10 +1,12 @@
 #include "projectfile/undo/undo_items_move.h"
 
 #include "foundation/system/in_parts.h"
+#include "foundation/system/walk_threads.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "geometry/math/matrix.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/batch_threads.h"
 #include "objects/object.h"
 #include "objects/uniform_move.h"
 
@@ -252,6 +254,8 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
 {
     const CZM_PointD offset {sign * offset_.x, sign * offset_.y};
     const CZM_Matrix move = CZM_Matrix::Translation(offset.x, offset.y);
+    // The batch's threads wake while the objects are found.
+    const CZM_RousedWalkThreads roused(BatchThreadsBesideCaller(ids_.size()));
     // Finding every object of the page reads what the batch asks of each on its way.
     std::optional<CZM_SavedTransformsReading> read;
     std::vector<CZM_TalvoObject*> objects = context.FindMoved(GetPageId(), ids_, &read);

@@ -1,0 +1,20 @@
+// The threads that take the ranges of walks over many objects (InTakenParts), asked ahead.
+#pragma once
+
+#include <cstddef>
+
+/// Rouses up to `count` of the threads kept between walks that sleep, for walks about to come,
+/// and keeps them awake while it lives: between its walks they watch for the next instead of
+/// sleeping, so that each walk finds them running rather than waiting for each to be woken and
+/// to reach a core. They sleep again once it ends, or after a millisecond and a half at most.
+/// Threads not yet started are left to the walks to start. Nothing for a count of none.
+class CZM_RousedWalkThreads {
+public:
+    explicit CZM_RousedWalkThreads(std::size_t count);
+    ~CZM_RousedWalkThreads();
+    CZM_RousedWalkThreads(const CZM_RousedWalkThreads&) = delete;
+    CZM_RousedWalkThreads& operator=(const CZM_RousedWalkThreads&) = delete;
+
+private:
+    bool roused_;
+};
