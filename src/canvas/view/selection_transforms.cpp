@@ -879,19 +879,21 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (page == nullptr || workspace_ == nullptr) {
         return;
     }
-    CZM_TalvoSelection& selection = page->GetSelection();
-    // Plain shapes move in one batch, on threads when they are many: the threads wake as the step
-    // begins, and watch for its walks until the batch is done.
-    std::optional<CZM_RousedWalkThreads> roused;
-    roused.emplace(BatchThreadsBesideCaller(selection.Objects().size()));
     // A move before it shown from its picture is drawn exactly first: this one starts from it.
     DrawMoveShownFromPicture();
+    CZM_TalvoSelection& selection = page->GetSelection();
     const bool moves = direction >= 0 && direction <= 3;
     // Saved before a group's matrix passes to its members: undo puts back the matrices as they
     // were, not as the pass left them. Nothing else changes the objects before the move, so what
     // the save read of them holds for the pass and the move. Plain shapes moved in one batch are
     // saved by the batch as it comes to each.
     const CZM_SavedTransformsReading read = moves ? selection.BeginNudge() : selection.BeginTransform();
+    // Plain shapes move in one batch, on threads when they are many: the threads wake while the
+    // step is readied, and watch for the batch until it is done.
+    std::optional<CZM_RousedWalkThreads> roused;
+    if (moves && read.eachMovesAlone && read.eachTopLevel) {
+        roused.emplace(BatchThreadsBesideCaller(selection.Objects().size()));
+    }
     // Groups of plain shapes, only moved so far, show and read as they did once their matrices
     // are passed to their members: what the panels read still stands, and the step moves them
     // alone. A move of everything shown from the page's picture still has it: the picture

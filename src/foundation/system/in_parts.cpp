@@ -52,8 +52,8 @@ public:
     /// Offers `walk` to `count` kept threads; returns how many offers were made (fewer when no
     /// more threads could be had).
     std::size_t Offer(const std::shared_ptr<Walk>& walk, std::size_t count);
-    /// Wakes up to `count` of the kept threads that sleep, each to watch for offers until every
-    /// rouse has ended, or for kRousedWatch at most, before it sleeps again.
+    /// Wakes up to `count` of the kept threads that sleep, each to watch for an offer until it has
+    /// taken one of a walk with ranges left, every rouse has ended, or kRousedWatch has passed.
     void Rouse(std::size_t count);
     /// Ends a rouse.
     void EndRouse();
@@ -264,7 +264,7 @@ void KeptThreads::Serve()
     --starting_;
     settled_.notify_all();
     ++free_;
-    // Until when a thread roused ahead of walks watches for them, between them too.
+    // Until when a thread roused ahead of a walk watches for it.
     auto watchUntil = std::chrono::steady_clock::time_point {};
     for (;;) {
         if (offers_.empty() && Roused() && std::chrono::steady_clock::now() < watchUntil) {
@@ -296,6 +296,11 @@ void KeptThreads::Serve()
         const std::shared_ptr<Walk> walk = std::move(offers_.front());
         offers_.pop_front();
         offered_.store(offers_.size(), std::memory_order_relaxed);
+        // A roused thread that comes to a walk with ranges left watches no more once it is done:
+        // watching through the end of the walk, and on to the next, cost more CPU than it saved.
+        // One that comes after the walk has returned watches on.
+        if (walk->next.load(std::memory_order_relaxed) < walk->parts)
+            watchUntil = {};
         // More than one: each wake waits for the wakes before it, and the seventh thread of a
         // chain of single wakes came about 0.13 ms into the walk.
         std::size_t wakes = 0;

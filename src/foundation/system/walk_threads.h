@@ -3,11 +3,11 @@
 
 #include <cstddef>
 
-/// Rouses up to `count` of the threads kept between walks that sleep, for walks about to come,
-/// and keeps them awake while it lives: between its walks they watch for the next instead of
-/// sleeping, so that each walk finds them running rather than waiting for each to be woken and
-/// to reach a core. They sleep again once it ends, or after a millisecond and a half at most.
-/// Threads not yet started are left to the walks to start. Nothing for a count of none.
+/// Rouses up to `count` of the threads kept between walks that sleep, for a walk about to come:
+/// while it lives they watch for the walk instead of sleeping, so that the walk finds them running
+/// rather than waiting for each to be woken and to reach a core. Each sleeps again once it has
+/// taken ranges of a walk, once the rouse ends, or after a millisecond and a half at most. Threads
+/// not yet started are left to the walk to start. Nothing for a count of none.
 class CZM_RousedWalkThreads {
 public:
     explicit CZM_RousedWalkThreads(std::size_t count);
