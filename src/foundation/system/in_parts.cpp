@@ -221,10 +221,13 @@ std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t co
         // The offers already waiting take free threads first; those beyond the free ones start
         // threads of their own, up to the most kept.
         const std::size_t waiting = offers_.size();
-        // Threads watching, or roused and on their way (each waking the next), take offers as
-        // they come, the waiting ones first.
-        const std::size_t rousing = watching_ + toRouse_;
-        const std::size_t watchers = rousing > waiting ? rousing - waiting : 0;
+        // Threads watching take offers as they come, the waiting ones first. Those roused and
+        // not yet watching are woken for this walk as any that sleep: a wake meant for a thread
+        // that is not asleep yet finds none, and a rouse left waiting would hold back the wakes
+        // of every walk after it.
+        const std::size_t watchers = watching_ > waiting ? watching_ - waiting : 0;
+        toRouse_ = 0;
+        toRouseUnwoken_ = 0;
         const std::size_t free = free_ > waiting ? free_ - waiting : 0;
         wake = std::min(count, free);
         start = std::min(count - wake, kMostKept - std::min(kMostKept, started_));
