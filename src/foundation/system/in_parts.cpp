@@ -31,10 +31,11 @@ constexpr std::size_t kMostKept = 64;
 /// How many sleeping threads a thread woken for a walk wakes in turn before it takes a range.
 constexpr std::size_t kWokenByEach = 2;
 
-/// How long a thread roused ahead of walks watches for them at most before it sleeps again, should
-/// the rouse not end first: longer than the work before a nudge's batch of a hundred thousand
-/// objects, short beside a frame.
-constexpr auto kRousedWatch = std::chrono::microseconds(1500);
+/// How long a thread roused ahead of a walk watches for it at most before it sleeps again, should
+/// the rouse not end first: several times the work between a nudge's reading of ten thousand
+/// objects and its batch. A walk that comes later wakes the threads as ever; their watching costs
+/// CPU that nothing else on the machine has meanwhile.
+constexpr auto kRousedWatch = std::chrono::microseconds(500);
 
 struct Walk;
 
