@@ -4,6 +4,7 @@
 // its box log) is written on the calling thread, once for the batch where once is what it keeps.
 #include "foundation/system/in_parts.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/batch_threads.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "objects/object_clip_shape.h"
@@ -219,6 +220,11 @@ void CZM_TalvoObject::MoveAloneBy(CZM_PointD offset, bool moves, CZM_MoveAs as)
 std::size_t CZM_TalvoObject::BatchParts(std::size_t count)
 {
     return MovingRangesFor(count);
+}
+
+std::size_t BatchThreadsBesideCaller(std::size_t count)
+{
+    return BatchThreadsFor(count) - 1;
 }
 
 bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset, CZM_MoveAs as,

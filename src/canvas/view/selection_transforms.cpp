@@ -15,6 +15,8 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/system/in_parts.h"
+#include "foundation/system/walk_threads.h"
+#include "objects/batch_threads.h"
 #include "objects/draw/paint_reach.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
@@ -887,6 +889,12 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // the save read of them holds for the pass and the move. Plain shapes moved in one batch are
     // saved by the batch as it comes to each.
     const CZM_SavedTransformsReading read = moves ? selection.BeginNudge() : selection.BeginTransform();
+    // Plain shapes move in one batch, on threads when they are many: the threads wake while the
+    // step is readied, and watch for the batch until it is done.
+    std::optional<CZM_RousedWalkThreads> roused;
+    if (moves && read.eachMovesAlone && read.eachTopLevel) {
+        roused.emplace(BatchThreadsBesideCaller(selection.Objects().size()));
+    }
     // Groups of plain shapes, only moved so far, show and read as they did once their matrices
     // are passed to their members: what the panels read still stands, and the step moves them
     // alone. A move of everything shown from the page's picture still has it: the picture
@@ -946,6 +954,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (moves) {
         selection.NudgeBy(by.x, by.y, read, reachInBatch ? &noteReach : nullptr);
     }
+    roused.reset();
     selection.EndTransform();
     // Plain shapes moved as one batch, or groups of them whose matrices were passed unseen,
     // change nothing but where they lie: the panels, the step and the recovery's notes only read

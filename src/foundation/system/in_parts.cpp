@@ -1,4 +1,5 @@
 #include "foundation/system/in_parts.h"
+#include "foundation/system/walk_threads.h"
 
 #include <pthread.h>
 
@@ -30,6 +31,12 @@ constexpr std::size_t kMostKept = 64;
 /// How many sleeping threads a thread woken for a walk wakes in turn before it takes a range.
 constexpr std::size_t kWokenByEach = 2;
 
+/// How long a thread roused ahead of a walk watches for it at most before it sleeps again, should
+/// the rouse not end first: several times the work between a nudge's reading of ten thousand
+/// objects and its batch. A walk that comes later wakes the threads as ever; their watching costs
+/// CPU that nothing else on the machine has meanwhile.
+constexpr auto kRousedWatch = std::chrono::microseconds(500);
+
 struct Walk;
 
 /// Threads kept for the walks between them, started as the walks first want them, each asleep
@@ -46,12 +53,22 @@ public:
     /// Offers `walk` to `count` kept threads; returns how many offers were made (fewer when no
     /// more threads could be had).
     std::size_t Offer(const std::shared_ptr<Walk>& walk, std::size_t count);
+    /// Wakes up to `count` of the kept threads that sleep, each to watch for an offer until it has
+    /// taken one of a walk with ranges left, every rouse has ended, or kRousedWatch has passed.
+    void Rouse(std::size_t count);
+    /// Ends a rouse.
+    void EndRouse();
+    /// Whether a rouse has not ended.
+    bool Roused() const { return rouses_.load(std::memory_order_relaxed) > 0; }
     /// Starts a fresh thread that takes `walk`'s ranges in the caller's place; false when none
     /// can be had.
     bool Relay(const std::shared_ptr<Walk>& walk);
 
 private:
     void Serve();
+    /// Watches, with the lock not held, until an offer waits, every rouse has ended or `until`
+    /// has come.
+    void Watch(std::chrono::steady_clock::time_point until) const;
     /// Before a fork: takes the lock once no thread of the walks is starting, and every thread
     /// that relayed a walk has ended. A thread's start and end allocate, and a lock of the heap
     /// that one held at the fork would be held for ever in the child, which lacks the thread.
@@ -67,6 +84,13 @@ private:
     std::deque<std::shared_ptr<Walk>> offers_;  // one for each thread wanted
     std::size_t free_ = 0;  // kept threads asleep or waking
     std::size_t toWake_ = 0;  // of them, those the woken still wake in turn
+    std::size_t toRouse_ = 0;  // of them, those roused and not yet awake
+    std::size_t toRouseUnwoken_ = 0;  // of those, the ones the roused still wake in turn
+    std::size_t watching_ = 0;  // of them, those watching, not asleep
+    // The offers waiting, and the rouses not ended, as watching threads read them without the
+    // lock.
+    std::atomic<std::size_t> offered_ {0};
+    std::atomic<std::size_t> rouses_ {0};
     std::size_t started_ = 0;
     std::size_t starting_ = 0;  // of them, those not yet at their first wait
     std::condition_variable settled_;  // a thread started or a relay's work ended
@@ -170,8 +194,12 @@ void KeptThreads::ForgetAfterFork()
     (void)woken_.release();
     woken_ = std::make_unique<std::condition_variable>();
     offers_.clear();
+    offered_.store(0, std::memory_order_relaxed);
     free_ = 0;
     toWake_ = 0;
+    toRouse_ = 0;
+    toRouseUnwoken_ = 0;
+    watching_ = 0;
     started_ = 0;
     starting_ = 0;
     mutex_.unlock();
@@ -194,15 +222,25 @@ std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t co
         // The offers already waiting take free threads first; those beyond the free ones start
         // threads of their own, up to the most kept.
         const std::size_t waiting = offers_.size();
+        // Threads watching take offers as they come, the waiting ones first. Those roused and
+        // not yet watching are woken for this walk as any that sleep: a wake meant for a thread
+        // that is not asleep yet finds none, and a rouse left waiting would hold back the wakes
+        // of every walk after it.
+        const std::size_t watchers = watching_ > waiting ? watching_ - waiting : 0;
+        toRouse_ = 0;
+        toRouseUnwoken_ = 0;
         const std::size_t free = free_ > waiting ? free_ - waiting : 0;
         wake = std::min(count, free);
         start = std::min(count - wake, kMostKept - std::min(kMostKept, started_));
         count = wake + start;
         offers_.insert(offers_.end(), count, walk);
+        offered_.store(offers_.size(), std::memory_order_release);
         started_ += start;
         starting_ += start;
-        // Waking a sleeping thread costs the waker about ten microseconds: the caller wakes one,
-        // and each woken thread wakes the next ones before it takes a range.
+        // The threads watching take their offers unwoken; the others sleep. Waking a sleeping
+        // thread costs the waker about ten microseconds: the caller wakes one, and each woken
+        // thread wakes the next ones before it takes a range.
+        wake -= std::min(wake, watchers);
         if (wake > 1)
             toWake_ += wake - 1;
     }
@@ -229,14 +267,44 @@ void KeptThreads::Serve()
     std::unique_lock lock(mutex_);
     --starting_;
     settled_.notify_all();
+    ++free_;
+    // Until when a thread roused ahead of a walk watches for it.
+    auto watchUntil = std::chrono::steady_clock::time_point {};
     for (;;) {
-        ++free_;
-        // Asleep at once: kept threads that watched a while for the next walk before they slept
-        // took a tenth more CPU for a nudge of a page in one group, and made no walk sooner.
-        woken_->wait(lock, [this] { return !offers_.empty(); });
+        if (offers_.empty() && Roused() && std::chrono::steady_clock::now() < watchUntil) {
+            ++watching_;
+            lock.unlock();
+            Watch(watchUntil);
+            lock.lock();
+            --watching_;
+        }
+        // Asleep at once otherwise: kept threads that watched a while after each walk for the
+        // next before they slept took a tenth more CPU for a nudge of a page in one group, and
+        // made no walk sooner.
+        woken_->wait(lock, [this] { return !offers_.empty() || toRouse_ > 0; });
+        if (toRouse_ > 0) {
+            --toRouse_;
+            const std::size_t wakes = std::min(kWokenByEach, toRouseUnwoken_);
+            toRouseUnwoken_ -= wakes;
+            watchUntil = std::chrono::steady_clock::now() + kRousedWatch;
+            if (wakes > 0) {
+                lock.unlock();
+                for (std::size_t k = 0; k < wakes; ++k)
+                    woken_->notify_one();
+                lock.lock();
+            }
+            if (offers_.empty())
+                continue;
+        }
         --free_;
         const std::shared_ptr<Walk> walk = std::move(offers_.front());
         offers_.pop_front();
+        offered_.store(offers_.size(), std::memory_order_relaxed);
+        // A roused thread that comes to a walk with ranges left watches no more once it is done:
+        // watching through the end of the walk, and on to the next, cost more CPU than it saved.
+        // One that comes after the walk has returned watches on.
+        if (walk->next.load(std::memory_order_relaxed) < walk->parts)
+            watchUntil = {};
         // More than one: each wake waits for the wakes before it, and the seventh thread of a
         // chain of single wakes came about 0.13 ms into the walk.
         std::size_t wakes = 0;
@@ -249,10 +317,58 @@ void KeptThreads::Serve()
             woken_->notify_one();
         walk->Take(true);
         lock.lock();
+        ++free_;
     }
 }
 
+void KeptThreads::Watch(std::chrono::steady_clock::time_point until) const
+{
+    while (offered_.load(std::memory_order_acquire) == 0 && Roused()
+           && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
+void KeptThreads::Rouse(std::size_t count)
+{
+    std::size_t wake = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        rouses_.fetch_add(1, std::memory_order_relaxed);
+        // Those asleep beyond the offers waiting for them and the threads already roused.
+        const std::size_t busy = offers_.size() + toRouse_ + watching_;
+        const std::size_t asleep = free_ > busy ? free_ - busy : 0;
+        wake = std::min(count, asleep);
+        toRouse_ += wake;
+        if (wake > 1)
+            toRouseUnwoken_ += wake - 1;
+    }
+    // As for a walk, the caller wakes one and each roused thread the next.
+    if (wake > 0)
+        woken_->notify_one();
+}
+
+void KeptThreads::EndRouse()
+{
+    rouses_.fetch_sub(1, std::memory_order_relaxed);
+}
+
 }  // namespace
+
+CZM_RousedWalkThreads::CZM_RousedWalkThreads(std::size_t count)
+    : roused_(count > 0)
+{
+    if (roused_)
+        KeptThreads::Shared().Rouse(count);
+}
+
+CZM_RousedWalkThreads::~CZM_RousedWalkThreads()
+{
+    if (roused_)
+        KeptThreads::Shared().EndRouse();
+}
 
 void in_parts_detail::TakeRanges(std::size_t parts, std::size_t others, RunRange run, const void* task)
 {

@@ -1068,13 +1068,17 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
     // moved alone; any other object as a change of the top-level object holding it.
     const auto others = static_cast<std::size_t>(
         std::count(split.shapeOnThePage.begin(), split.shapeOnThePage.end(), std::uint8_t {0}));
-    changedTopSet_.reserve(changedTopSet_.size() + others);
-    movedTops_.reserve(movedTops_.size() + split.moved.size() - others);
-    for (std::size_t i = 0; i < split.moved.size(); ++i) {
-        if (split.shapeOnThePage[i] != 0 || IsLargeGroupMovedAlone(*split.moved[i]))
-            movedTops_.push_back(split.movedIds[i]);
-        else
-            NoteChangedTop(*split.moved[i]);
+    if (others == 0) {
+        movedTops_.insert(movedTops_.end(), split.movedIds.begin(), split.movedIds.end());
+    } else {
+        changedTopSet_.reserve(changedTopSet_.size() + others);
+        movedTops_.reserve(movedTops_.size() + split.moved.size() - others);
+        for (std::size_t i = 0; i < split.moved.size(); ++i) {
+            if (split.shapeOnThePage[i] != 0 || IsLargeGroupMovedAlone(*split.moved[i]))
+                movedTops_.push_back(split.movedIds[i]);
+            else
+                NoteChangedTop(*split.moved[i]);
+        }
     }
     const CZM_TalvoPage* page = split.moved.front()->GetPage();
     const int pageId = page->GetId();

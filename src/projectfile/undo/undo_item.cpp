@@ -966,15 +966,18 @@ void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& i
     InTakenParts(ids.size(), parts, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
         // Made apart and moved into place: the ranges' strings lie side by side, and
         // their lengths written as each id is added would pass between the threads.
-        std::string text;
-        text.reserve((end - begin) * 8);
+        // Each id takes at most a space, a sign and ten digits: the text is laid in room made
+        // for that and cut to what was written.
+        constexpr std::size_t kMostPerId = 12;
+        std::string text((end - begin) * kMostPerId, '\0');
+        char* at = text.data();
+        char* const last = text.data() + text.size();
         for (std::size_t i = begin; i < end; ++i) {
             if (i > 0)
-                text += ' ';
-            std::array<char, 16> digits {};
-            const auto last = std::to_chars(digits.data(), digits.data() + digits.size(), ids[i]).ptr;
-            text.append(digits.data(), last);
+                *at++ = ' ';
+            at = std::to_chars(at, last, ids[i]).ptr;
         }
+        text.resize(static_cast<std::size_t>(at - text.data()));
         texts[part] = std::move(text);
     });
     texts.back() += '"';

@@ -1,10 +1,12 @@
 #include "projectfile/undo/undo_items_move.h"
 
 #include "foundation/system/in_parts.h"
+#include "foundation/system/walk_threads.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "geometry/math/matrix.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/batch_threads.h"
 #include "objects/object.h"
 #include "objects/uniform_move.h"
 
@@ -82,6 +84,18 @@ bool SplitFromProof(std::span<CZM_TalvoObject* const> objects, const CZM_Uniform
                              first.GetMatrix().m[2][1] - first.GetSavedMatrix().m[2][1]};
     if (!sameBits(offset.x, proof->offset.x) || !sameBits(offset.y, proof->offset.y) || !fits(first, 0, true))
         return false;
+    split.offset = offset;
+    // Each a shape on the page moved exactly, as a move of a page's shapes leaves them all: the
+    // batch's lists are the split's, taken whole.
+    const auto allMarked = [](const std::vector<std::uint8_t>& marks) {
+        return std::find(marks.begin(), marks.end(), std::uint8_t {0}) == marks.end();
+    };
+    if (allMarked(proof->plainOnThePage) && allMarked(proof->exact)) {
+        split.moved.assign(objects.begin(), objects.end());
+        split.movedIds = proof->ids;
+        split.shapeOnThePage.assign(count, 1);
+        return true;
+    }
     split.moved.push_back(objects.front());
     split.movedIds.push_back(proof->ids.front());
     split.shapeOnThePage.push_back(1);
@@ -96,7 +110,6 @@ bool SplitFromProof(std::span<CZM_TalvoObject* const> objects, const CZM_Uniform
             split.others.push_back(objects[at]);
         }
     }
-    split.offset = offset;
     return true;
 }
 
@@ -241,6 +254,8 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
 {
     const CZM_PointD offset {sign * offset_.x, sign * offset_.y};
     const CZM_Matrix move = CZM_Matrix::Translation(offset.x, offset.y);
+    // The batch's threads wake while the objects are found.
+    const CZM_RousedWalkThreads roused(BatchThreadsBesideCaller(ids_.size()));
     // Finding every object of the page reads what the batch asks of each on its way.
     std::optional<CZM_SavedTransformsReading> read;
     std::vector<CZM_TalvoObject*> objects = context.FindMoved(GetPageId(), ids_, &read);

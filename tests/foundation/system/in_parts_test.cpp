@@ -1,4 +1,5 @@
 #include "foundation/system/in_parts.h"
+#include "foundation/system/walk_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -177,5 +179,51 @@ TEST(InTakenParts, EveryThreadAWalkWantsIsWokenForIt)
                 metAll.fetch_add(1);
         });
         EXPECT_EQ(metAll.load(), kRanges) << walk;
+    }
+}
+
+// Threads roused ahead of walks take their ranges as they come, and those the rouse did not reach
+// are woken for them as ever: a walk that wants seven threads besides the caller has all seven
+// whether it comes at once after the rouse, after the roused threads have watched their longest
+// and gone back to sleep, after a rouse of fewer threads than it wants or of more than are kept,
+// after another walk that the roused threads took first, or once the rouse has ended.
+TEST(InTakenParts, AWalkAfterARouseHasEveryThreadItWants)
+{
+    constexpr std::size_t kRanges = 8;
+    const auto walkMeetingAll = [] {
+        std::atomic<std::size_t> begun = 0;
+        std::atomic<std::size_t> metAll = 0;
+        InTakenParts(kRanges, kRanges, kRanges, [&](std::size_t, std::size_t, std::size_t) {
+            begun.fetch_add(1);
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (begun.load() < kRanges && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (begun.load() == kRanges)
+                metAll.fetch_add(1);
+        });
+        return metAll.load();
+    };
+    // The threads are kept once a walk has wanted them.
+    ASSERT_EQ(walkMeetingAll(), kRanges);
+    struct Case {
+        std::size_t roused;
+        int pauseMs = 0;
+        bool walkBetween = false;
+        bool endedFirst = false;
+    };
+    for (const Case c : {Case {7}, Case {7, 20}, Case {3}, Case {100}, Case {7, 0, true},
+                         Case {7, 0, true, true}, Case {7, 20, false, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.roused << " roused, " << c.pauseMs << " ms"
+                     << (c.walkBetween ? ", a walk between" : "") << (c.endedFirst ? ", ended first" : ""));
+        for (int walk = 0; walk < 5; ++walk) {
+            std::optional<CZM_RousedWalkThreads> roused(std::in_place, c.roused);
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+            if (c.walkBetween)
+                InTakenParts(64, 16, 4, [](std::size_t, std::size_t, std::size_t) {});
+            if (c.endedFirst)
+                roused.reset();
+            EXPECT_EQ(walkMeetingAll(), kRanges) << walk;
+        }
     }
 }

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -1242,6 +1243,21 @@ TEST(UndoItems, AListOfIdsIsWrittenAsOnePassWritesItAtEverySize)
                 expected += ' ';
             expected += std::to_string(ids[i]);
         }
+        expected += '"';
+        CZM_XmlWriterMemory writer;
+        ASSERT_TRUE(writer.Open(CZM_XmlWriterOptions()));
+        const std::size_t header = writer.GetSize();
+        undo_xml::Ids(writer, "ids", ids);
+        const std::string written(reinterpret_cast<const char*>(writer.GetBlock()) + header,
+                                  writer.GetSize() - header);
+        EXPECT_TRUE(written == expected) << count << " ids";
+    }
+    // The widest ids, a sign and ten digits each, fill every range to the last byte it holds.
+    for (const std::size_t count : {std::size_t {1}, std::size_t {600001}}) {
+        const std::vector<int> ids(count, std::numeric_limits<int>::min());
+        std::string expected = " ids=\"";
+        for (std::size_t i = 0; i < count; ++i)
+            expected += (i > 0 ? " " : "") + std::to_string(ids[i]);
         expected += '"';
         CZM_XmlWriterMemory writer;
         ASSERT_TRUE(writer.Open(CZM_XmlWriterOptions()));
