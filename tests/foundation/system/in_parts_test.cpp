@@ -164,22 +164,33 @@ TEST(InTakenParts, WalkAfterWalkAndInAForkedChildRunOnMoreThanOneThread)
 // A walk that wants seven threads besides the caller has all seven at once, walk after walk, as
 // the kept threads asleep wake one another in turn: each range waits until all eight are under
 // way, so a thread left asleep leaves the walk one range short until the wait gives up.
+namespace {
+
+constexpr std::size_t kRangesMeeting = 8;
+
+/// A walk of eight ranges, each waiting until all eight are under way: how many saw them all. A
+/// thread left asleep leaves the walk one range short until the wait gives up.
+std::size_t WalkMeetingAll()
+{
+    std::atomic<std::size_t> begun = 0;
+    std::atomic<std::size_t> metAll = 0;
+    InTakenParts(kRangesMeeting, kRangesMeeting, kRangesMeeting, [&](std::size_t, std::size_t, std::size_t) {
+        begun.fetch_add(1);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (begun.load() < kRangesMeeting && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (begun.load() == kRangesMeeting)
+            metAll.fetch_add(1);
+    });
+    return metAll.load();
+}
+
+}  // namespace
+
 TEST(InTakenParts, EveryThreadAWalkWantsIsWokenForIt)
 {
-    constexpr std::size_t kRanges = 8;
-    for (int walk = 0; walk < 5; ++walk) {
-        std::atomic<std::size_t> begun = 0;
-        std::atomic<std::size_t> metAll = 0;
-        InTakenParts(kRanges, kRanges, kRanges, [&](std::size_t, std::size_t, std::size_t) {
-            begun.fetch_add(1);
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (begun.load() < kRanges && std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            if (begun.load() == kRanges)
-                metAll.fetch_add(1);
-        });
-        EXPECT_EQ(metAll.load(), kRanges) << walk;
-    }
+    for (int walk = 0; walk < 5; ++walk)
+        EXPECT_EQ(WalkMeetingAll(), kRangesMeeting) << walk;
 }
 
 // Threads roused ahead of walks take their ranges as they come, and those the rouse did not reach
@@ -189,22 +200,8 @@ TEST(InTakenParts, EveryThreadAWalkWantsIsWokenForIt)
 // after another walk that the roused threads took first, or once the rouse has ended.
 TEST(InTakenParts, AWalkAfterARouseHasEveryThreadItWants)
 {
-    constexpr std::size_t kRanges = 8;
-    const auto walkMeetingAll = [] {
-        std::atomic<std::size_t> begun = 0;
-        std::atomic<std::size_t> metAll = 0;
-        InTakenParts(kRanges, kRanges, kRanges, [&](std::size_t, std::size_t, std::size_t) {
-            begun.fetch_add(1);
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (begun.load() < kRanges && std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            if (begun.load() == kRanges)
-                metAll.fetch_add(1);
-        });
-        return metAll.load();
-    };
     // The threads are kept once a walk has wanted them.
-    ASSERT_EQ(walkMeetingAll(), kRanges);
+    ASSERT_EQ(WalkMeetingAll(), kRangesMeeting);
     struct Case {
         std::size_t roused;
         int pauseMs = 0;
@@ -223,7 +220,7 @@ TEST(InTakenParts, AWalkAfterARouseHasEveryThreadItWants)
                 InTakenParts(64, 16, 4, [](std::size_t, std::size_t, std::size_t) {});
             if (c.endedFirst)
                 roused.reset();
-            EXPECT_EQ(walkMeetingAll(), kRanges) << walk;
+            EXPECT_EQ(WalkMeetingAll(), kRangesMeeting) << walk;
         }
     }
 }

@@ -1229,6 +1229,29 @@ TEST(UndoItems, BezierPointTexts)
     EXPECT_EQ(CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(*open), "Mc:0,0 Lc:1,0 Lc:1,1 ;");
 }
 
+namespace {
+
+/// What the undo files write of a list of ids, without the writer's header.
+std::string WrittenIds(const std::vector<int>& ids)
+{
+    CZM_XmlWriterMemory writer;
+    EXPECT_TRUE(writer.Open(CZM_XmlWriterOptions()));
+    const std::size_t header = writer.GetSize();
+    undo_xml::Ids(writer, "ids", ids);
+    return {reinterpret_cast<const char*>(writer.GetBlock()) + header, writer.GetSize() - header};
+}
+
+/// The ids as one pass writes them: a space between each two.
+std::string IdsOnePass(const std::vector<int>& ids)
+{
+    std::string expected = " ids=\"";
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        expected += (i > 0 ? " " : "") + std::to_string(ids[i]);
+    return expected + '"';
+}
+
+}  // namespace
+
 TEST(UndoItems, AListOfIdsIsWrittenAsOnePassWritesItAtEverySize)
 {
     // A list of a very large page is formatted in ranges on threads, one of a smaller page on the
@@ -1236,36 +1259,14 @@ TEST(UndoItems, AListOfIdsIsWrittenAsOnePassWritesItAtEverySize)
     for (const std::size_t count :
          {std::size_t {0}, std::size_t {1}, std::size_t {8193}, std::size_t {600001}}) {
         std::vector<int> ids(count);
-        std::string expected = " ids=\"";
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count; ++i)
             ids[i] = static_cast<int>(i * 7919 % 1000003) - 500000;
-            if (i > 0)
-                expected += ' ';
-            expected += std::to_string(ids[i]);
-        }
-        expected += '"';
-        CZM_XmlWriterMemory writer;
-        ASSERT_TRUE(writer.Open(CZM_XmlWriterOptions()));
-        const std::size_t header = writer.GetSize();
-        undo_xml::Ids(writer, "ids", ids);
-        const std::string written(reinterpret_cast<const char*>(writer.GetBlock()) + header,
-                                  writer.GetSize() - header);
-        EXPECT_TRUE(written == expected) << count << " ids";
+        EXPECT_TRUE(WrittenIds(ids) == IdsOnePass(ids)) << count << " ids";
     }
     // The widest ids, a sign and ten digits each, fill every range to the last byte it holds.
     for (const std::size_t count : {std::size_t {1}, std::size_t {600001}}) {
         const std::vector<int> ids(count, std::numeric_limits<int>::min());
-        std::string expected = " ids=\"";
-        for (std::size_t i = 0; i < count; ++i)
-            expected += (i > 0 ? " " : "") + std::to_string(ids[i]);
-        expected += '"';
-        CZM_XmlWriterMemory writer;
-        ASSERT_TRUE(writer.Open(CZM_XmlWriterOptions()));
-        const std::size_t header = writer.GetSize();
-        undo_xml::Ids(writer, "ids", ids);
-        const std::string written(reinterpret_cast<const char*>(writer.GetBlock()) + header,
-                                  writer.GetSize() - header);
-        EXPECT_TRUE(written == expected) << count << " ids";
+        EXPECT_TRUE(WrittenIds(ids) == IdsOnePass(ids)) << count << " ids";
     }
 }
 
