@@ -737,6 +737,11 @@ bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
 {
     // The preview holds the page's objects: it ends before any command can change them.
     if (previewMode_ && previewMode_->IsActive() && !KeepsCutPreview(command)) {
+        // The library's own command acts on the window as the user sees it, hidden by the
+        // preview: brought back first, it would only be hidden again.
+        if (command == cmd::LibraryWindow || command == cmd::LibraryButton) {
+            libraryHiddenByPreview_ = false;
+        }
         previewMode_->End();
     }
     if (ranges_.Dispatch(command)) {
