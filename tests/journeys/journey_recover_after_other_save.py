@@ -74,10 +74,7 @@ def main():
         s.wait_window(r"^\*?shared - Marlo$", "the recovered work titled by its project")
         s.focus(r" - Marlo$", "the main window")
         s.key("ctrl+s")
-        s.focus(r"^Marlo$", "the question whether to replace the project another copy saved")
-        s.screenshot("changed-on-disk.png")
-        s.key("Escape")  # Cancel
-        s.wait_closed(r"^Marlo$", "the question")
+        s.decline_replacing_changed_project("the recovered copy's")
         check(shapes(shared) == 2, f"the project holds {shapes(shared)} rectangles, not the 2 copy B saved")
         s.program.send_signal(signal.SIGTERM)
         s.wait_program_end("the recovered copy to end")

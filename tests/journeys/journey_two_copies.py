@@ -97,10 +97,7 @@ def main():
         s.click_in(b_window, *RECTANGLE_TOOL)
         s.drag(*RECTANGLES[2])
         s.key("ctrl+s")
-        s.focus(r"^Marlo$", "copy B's question whether to replace the changed project")
-        s.screenshot("changed-on-disk.png")
-        s.key("Escape")  # Cancel
-        s.wait_closed(r"^Marlo$", "the question")
+        s.decline_replacing_changed_project("copy B's")
         check(shapes(shared) == 2, f"the project holds {shapes(shared)} rectangles, not copy A's 2")
 
         use(s, b_window, a_window)

@@ -353,6 +353,14 @@ class Session:
         self.key("Return")  # Yes
         self.wait_closed(r"^Marlo$", "the offer to recover the work")
 
+    def decline_replacing_changed_project(self, whose):
+        """Cancel to "Project Changed on Disk", asked by Save of `whose` work, with a screenshot
+        of the question."""
+        self.focus(r"^Marlo$", f"{whose} question whether to replace the changed project")
+        self.screenshot("changed-on-disk.png")
+        self.key("Escape")  # Cancel
+        self.wait_closed(r"^Marlo$", "the question")
+
     def add_generic_hpgl_cutter(self):
         """Cutter > Manage Cutters…: Ostral's second model, the generic HPGL cutter, added."""
         self.menu("c", "m")

@@ -47,6 +47,18 @@ protected:
         ASSERT_TRUE(Page().AddLayer(std::move(folder), CZM_LayerFlags::None, nullptr));
     }
 
+    /// 2,250 small squares in rows from (1, 1) inches: enough for a picture of them all selected
+    /// to be drawn ahead.
+    std::vector<CZM_TalvoObject*> AddSquareGrid()
+    {
+        std::vector<CZM_TalvoObject*> squares;
+        for (int row = 0; row < 45; ++row)
+            for (int column = 0; column < 50; ++column)
+                squares.push_back(
+                    AddRect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18));
+        return squares;
+    }
+
     static std::unique_ptr<CZM_TalvoObject> Rect(double left, double top, double right, double bottom)
     {
         constexpr double k = CZM_TalvoObject::kUnitsPerInch;
@@ -236,11 +248,7 @@ TEST_F(SelectionMoveTest, ThePictureDrawnInPartsOnThreadsIsThePictureDrawnWhole)
 TEST_F(SelectionMoveTest, APictureDrawnAheadStandsForTheSelectionOnlyAsItIs)
 {
     // Enough squares for the picture to be drawn ahead once the pointer comes over them selected.
-    std::vector<CZM_TalvoObject*> squares;
-    for (int row = 0; row < 45; ++row)
-        for (int column = 0; column < 50; ++column)
-            squares.push_back(
-                AddRect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18));
+    const std::vector<CZM_TalvoObject*> squares = AddSquareGrid();
     Page().SetAllSelected(true);
     const Step press {V(1.06), V(1.0)};  // the first square's top edge
     const auto shownAfterAStep = [&] { return ShownAfterAStep(press); };
@@ -287,9 +295,7 @@ TEST_F(SelectionMoveTest, APressThatBeginsAMoveDrawsItsPictureBeforeTheFirstStep
     // Select All and a press at once: nothing was drawn ahead, and the hand's moment between the
     // press and the motion draws the picture, in one slice. The first step shows what a picture
     // drawn at the step shows, whether the slice came before it or not.
-    for (int row = 0; row < 45; ++row)
-        for (int column = 0; column < 50; ++column)
-            AddRect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18);
+    (void)AddSquareGrid();
     Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
     Page().SetAllSelected(true);
     ASSERT_FALSE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
@@ -318,11 +324,7 @@ TEST_F(SelectionMoveTest, ADragAfterItsPictureIsDrawnAheadSnapsToTheLinesAsTheyS
 {
     // The picture drawn ahead reads the page's snap lines once it is whole; a target moved after
     // that is where the drag snaps to.
-    std::vector<CZM_TalvoObject*> squares;
-    for (int row = 0; row < 45; ++row)
-        for (int column = 0; column < 50; ++column)
-            squares.push_back(
-                AddRect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18));
+    const std::vector<CZM_TalvoObject*> squares = AddSquareGrid();
     CZM_TalvoObject* target = AddRect(2, 9.5, 3, 10);
     Page().SetAllSelected(true);
     (void)Selection().Remove(target);
@@ -425,9 +427,7 @@ TEST_F(SelectionMoveTest, ASelectionThatOnlyTookInObjectsUnderAPointerAtRestIsDr
         Canvas().RedrawObjectsLayer();
         Canvas().GetViewRef()->repaint();
     };
-    for (int row = 0; row < 45; ++row)
-        for (int column = 0; column < 50; ++column)
-            AddRect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18);
+    (void)AddSquareGrid();
     Canvas().OnMouseMoved(press.vx, press.vy, 0);
     paint();
     EXPECT_FALSE(Canvas().SelectionPictureAheadWaitMs());  // nothing selected
