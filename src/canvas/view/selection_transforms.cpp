@@ -897,11 +897,12 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     // Groups of plain shapes, only moved so far, show and read as they did once their matrices
     // are passed to their members: what the panels read still stands, and the step moves them
-    // alone. A move of everything shown from the page's picture still has it: the picture
-    // before stands for the page the undo gives back, and the page is drawn sharp after.
+    // alone. A move of everything still has the page's picture, whether it is shown moved from
+    // it or drawn again within the event: the picture before stands for the page the undo gives
+    // back.
     const bool passedUnseen = !(read.eachMovesAlone && read.eachTopLevel) && selection.PassesMatricesUnseen();
     const bool everything = ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection);
-    const bool pictureStays = passedUnseen && everything && MovesEverythingAsPicture();
+    const bool pictureStays = passedUnseen && everything;
     const std::uint64_t unpassed = page->GetRoot().GetTreeRevision();
     // Nothing reads the members' outlines before the move maps them all again: the snapshot
     // holds ids, and the page's picture either stands for the page or, the tree changed by the

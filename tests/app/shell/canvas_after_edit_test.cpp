@@ -943,47 +943,53 @@ TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt
 }
 
 // A page in one large group of plain shapes: each nudge passes the group's matrix to its members
-// before it moves the group, which changes nothing drawn, so the nudge is shown from the page's
-// picture, moved, then sharp; its undo and redo show the pictures on either side of it.
+// before it moves the group, which changes nothing drawn. A page that draws slowly shows the nudge
+// from its picture, moved, then sharp; one that draws quickly draws it again within the event.
+// Either way the undo and redo show the pictures on either side of it.
 TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSide)
 {
-    EditedWindow f;
-    CZM_TalvoPage& page = *f.window.GetCurrentPage();
-    page.GetSelection().Clear();
-    while (page.GetRoot().GetChildCount() > 0) {
-        ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
+    // The line of a whole drawing's cost past which a move of everything is shown from its
+    // picture: none, or out of any page's reach.
+    const std::tuple<const char*, double, bool> ways[]
+        = {{"shown from its picture", 0.0, true}, {"drawn within the event", 1e9, false}};
+    for (const auto& [way, line, fromPicture] : ways) {
+        SCOPED_TRACE(way);
+        EditedWindow f;
+        CZM_TalvoPage& page = *f.window.GetCurrentPage();
+        page.GetSelection().Clear();
+        while (page.GetRoot().GetChildCount() > 0) {
+            ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
+        }
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < 2200; ++i) {
+            const double left = 0.2 + (i % 55) * 0.09;
+            const double top = 0.4 + (i / 55) * 0.09;
+            (void)group->AddChild(Filled(RectInches(left, top, left + 0.05, top + 0.05), 0xFFE04030));
+        }
+        EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+        f.Canvas().SetDeferredDrawThreshold(line);
+        f.window.RedrawCanvas(false);
+        QApplication::processEvents();
+        (void)f.window.OnCommand(cmd::SelectAll);
+        f.ExpectAsDrawnWhole("select all");
+        for (const char* step : {"a nudge", "a second nudge"}) {
+            f.Key(Qt::Key_Right);
+            EXPECT_EQ(f.Canvas().IsSharpening(), fromPicture) << step;
+            f.ExpectStepAsDrawnAside(step, false, true);
+        }
+        const auto undo = [&f] { (void)f.window.OnCommand(cmd::Undo); };
+        const auto redo = [&f] { (void)f.window.OnCommand(cmd::Redo); };
+        const std::tuple<const char*, std::function<void()>, bool> steps[]
+            = {{"its undo", undo, true}, {"its redo", redo, false}, {"its undo again", undo, true}};
+        for (const auto& [name, edit, undone] : steps) {
+            edit();
+            EXPECT_FALSE(f.Canvas().IsSharpening()) << name;
+            f.ExpectStepAsDrawnAside(name, undone, true);
+        }
+        // The picture from before the first nudge went when the second was kept.
+        undo();
+        f.ExpectAsDrawnWhole("the first nudge's undo");
     }
-    auto group = std::make_unique<CZM_TalvoObjectGroup>();
-    for (int i = 0; i < 2200; ++i) {
-        const double left = 0.2 + (i % 55) * 0.09;
-        const double top = 0.4 + (i / 55) * 0.09;
-        (void)group->AddChild(Filled(RectInches(left, top, left + 0.05, top + 0.05), 0xFFE04030));
-    }
-    EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
-    f.Canvas().SetDeferredDrawThreshold(0.0);
-    f.window.RedrawCanvas(false);
-    QApplication::processEvents();
-    (void)f.window.OnCommand(cmd::SelectAll);
-    f.ExpectAsDrawnWhole("select all");
-    const auto finishSlices = [&f] { f.RunDeferred(); };
-    for (const char* step : {"a nudge", "a second nudge"}) {
-        f.Key(Qt::Key_Right);
-        EXPECT_TRUE(f.Canvas().IsSharpening()) << step;
-        finishSlices();
-        f.ExpectStepAsDrawnAside(step, false, true);
-    }
-    const auto undo = [&f] { (void)f.window.OnCommand(cmd::Undo); };
-    const auto redo = [&f] { (void)f.window.OnCommand(cmd::Redo); };
-    const std::tuple<const char*, std::function<void()>, bool> steps[]
-        = {{"its undo", undo, true}, {"its redo", redo, false}, {"its undo again", undo, true}};
-    for (const auto& [name, edit, undone] : steps) {
-        edit();
-        EXPECT_FALSE(f.Canvas().IsSharpening()) << name;
-        f.ExpectStepAsDrawnAside(name, undone, true);
-    }
-    // The picture from before the first nudge went when the second was kept.
-    undo();
-    f.ExpectAsDrawnWhole("the first nudge's undo");
 }
 
 // A page that draws quickly draws the area of a nudge of everything again within its event; the
