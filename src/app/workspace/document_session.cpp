@@ -552,6 +552,11 @@ bool CZM_DocumentSession::CmdSave()
             const ProjectWrite written = WriteProject(path.GetFsPath(), basedOn);
             if (written == ProjectWrite::Saved)
                 break;
+            if (written == ProjectWrite::Cancelled) {
+                promptResult_ = CZM_SaveChangesAnswer::Cancel;
+                pendingAction_ = CZM_DocumentAction::None;
+                return false;
+            }
             if (written == ProjectWrite::Failed) {
                 promptResult_ = CZM_SaveChangesAnswer::DontSave;
                 pendingAction_ = CZM_DocumentAction::None;
@@ -597,8 +602,11 @@ bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName,
         pendingAction_ = CZM_DocumentAction::None;
         return false;
     }
-    if (!SaveProjectTo(*chosen)) {
-        promptResult_ = CZM_SaveChangesAnswer::DontSave;
+    // The user chose to replace whatever the file holds.
+    const ProjectWrite written = WriteProject(*chosen, std::nullopt);
+    if (written != ProjectWrite::Saved) {
+        promptResult_ = written == ProjectWrite::Cancelled ? CZM_SaveChangesAnswer::Cancel
+                                                           : CZM_SaveChangesAnswer::DontSave;
         pendingAction_ = CZM_DocumentAction::None;
         return false;
     }
@@ -623,7 +631,15 @@ CZM_DocumentSession::WriteProject(const std::filesystem::path& path,
         return ProjectWrite::Failed;
     CZM_TalvoDrelmWriter writer;
     writer.GuardReplace(basedOn);
-    if (!writer.Save(path, *document, 1)) {
+    // A copy stopped in the middle of its save holds the file's lock until it goes on or ends:
+    // the user keeps a live window and decides whether to wait for it.
+    bool saved = writer.Save(path, *document, 1);
+    while (!saved && writer.Error() == CZM_DrelmError::SavingElsewhere) {
+        if (!window_.AskToRetrySaveBusyElsewhere(path.filename().string()))
+            return ProjectWrite::Cancelled;
+        saved = writer.Save(path, *document, 1);
+    }
+    if (!saved) {
         if (writer.Error() == CZM_DrelmError::ChangedOnDisk)
             return ProjectWrite::ChangedOnDisk;
         if (const std::optional<int> version = RefusedOlderVersion(writer.GetCodec()))
