@@ -51,10 +51,14 @@ bool IsCurrentProjectFile(const CZM_FilePath& path)
         != kCurrentProjectExtensions.end();
 }
 
-/// The name Save As proposes for the project of that file: its own, when it is short enough.
+/// The name Save As proposes for the project of that file: its own, when it is short enough. A
+/// file of an older version's name keeps its name under this version's extension: the project is
+/// saved in this version's format, beside the older file, which stays as it is.
 std::string ProposedName(const CZM_FilePath& path)
 {
     std::string name = path.GetFileName();
+    if (!IsCurrentProjectFile(path))
+        name = path.GetFsPath().stem().string() + std::string(CZM_DocumentSession::kProjectExtension);
     return name.size() <= CZM_DocumentSession::kMaxProposedNameLength
         ? name
         : std::string(CZM_DocumentSession::kUntitledName);
@@ -570,8 +574,9 @@ bool CZM_DocumentSession::CmdSave()
     }
     // A project whose file or folder went (deleted, renamed or moved by another program) is still
     // that project: the chooser offers its name where it was, or as near as the folders still are.
-    const bool projectGone = !path.IsEmpty() && !path.Exists() && IsCurrentProjectFile(path);
-    if (projectGone)
+    // So is one whose file bears an older version's name, which Save does not write in this
+    // version's format: the chooser offers its name with this version's extension beside it.
+    if (!path.IsEmpty() && (path.Exists() || IsCurrentProjectFile(path)))
         (void)SaveProjectAsDialog(ProposedName(path), path.GetFsPath().parent_path());
     else
         (void)SaveProjectAsDialog(kUntitledName);

@@ -141,6 +141,7 @@ class CZM_DocumentSession final : public CZM_DocumentHost {
 public:
     /// The name Save As proposes for a project without a file of its own.
     static constexpr std::string_view kUntitledName = "Untitled.mq4";
+    static constexpr std::string_view kProjectExtension = ".mq4";
     static constexpr std::size_t kMaxProposedNameLength = 30;
 
     /// `undoRoot` is where the undo stacks keep their files; empty: the user's own state folder.

@@ -54,6 +54,19 @@ public:
 
 class UnsavedSession : public UnsavedDocument, public ::testing::Test { };
 
+namespace {
+
+int ShapesIn(const std::filesystem::path& project)
+{
+    const std::string text = ReadFileBytes(project);
+    int shapes = 0;
+    for (std::size_t at = text.find("<shape "); at != std::string::npos; at = text.find("<shape ", at + 1))
+        ++shapes;
+    return shapes;
+}
+
+}  // namespace
+
 TEST_F(UnsavedSession, NewOnAnUnchangedDocumentRunsWithoutAPrompt)
 {
     SessionFixture clean;
@@ -361,20 +374,61 @@ TEST_F(UnsavedSession, AskToSaveOpensOnlyAfterThePrompt)
     EXPECT_EQ(ObjectCount(), 1);
 }
 
+// A file of an older version's name is not written in this version's format: Save asks where,
+// offering the project's own name with this version's extension in its own folder.
 TEST_F(UnsavedSession, SaveWritesInPlaceOnlyForThisVersionsProjects)
 {
-    for (const char* name : {"a.pvy4", "b.MQ4", "c.drelm3", "d.drelm"}) {
-        const std::filesystem::path file = temp / name;
+    struct Case {
+        const char* name;
+        const char* proposed;  // nothing: written in place
+    };
+    for (const Case& c : {Case {"a.pvy4", nullptr}, Case {"b.MQ4", nullptr}, Case {"c.drelm3", "c.mq4"},
+                          Case {"Kitchen tiles.drelm", "Kitchen tiles.mq4"}}) {
+        const std::filesystem::path file = temp / c.name;
         {
             std::ofstream placeholder(file);
         }
         Document().SetFilePath(CZM_FilePath(file));
         window.proposedNames.clear();
+        window.projectStartFolders.clear();
         EXPECT_TRUE(session.CmdSave());
-        const bool inPlace = std::string_view(name).ends_with("4");
-        EXPECT_EQ(window.proposedNames.empty(), inPlace) << name;
-        EXPECT_EQ(std::filesystem::file_size(file) > 0, inPlace) << name;
+        EXPECT_EQ(std::filesystem::file_size(file) > 0, c.proposed == nullptr) << c.name;
+        if (c.proposed == nullptr) {
+            EXPECT_TRUE(window.proposedNames.empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(window.proposedNames, std::vector<std::string> {c.proposed}) << c.name;
+        EXPECT_EQ(window.projectStartFolders, std::vector<std::filesystem::path> {temp.path()}) << c.name;
+        window.proposedNames.clear();
+        EXPECT_TRUE(session.CmdSaveAs());
+        EXPECT_EQ(window.proposedNames, std::vector<std::string> {c.proposed}) << c.name << ", Save As";
     }
+}
+
+// A project of this version that bears an older version's name (renamed by hand, or kept so by
+// a folder of older work) opens; Save keeps its name and folder, and the older file stays.
+TEST_F(UnsavedSession, SaveOfAProjectOpenedUnderAnOlderVersionsNameOffersItsOwnName)
+{
+    InstallLegacyDrelmCodecs();
+    const std::filesystem::path folder = temp / "Shop signs";
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(session.SaveProjectTo(temp / "written.mq4"));
+    const std::filesystem::path older = folder / "Bakery.drelm3";
+    std::filesystem::copy_file(temp / "written.mq4", older);
+    ASSERT_TRUE(session.OpenPath(older, CZM_OpenFlags::None));
+    AddRect(2, 1, 3, 2);
+    session.SetDocumentModified();
+    const std::string before = ReadFileBytes(older);
+    window.proposedNames.clear();
+    window.projectStartFolders.clear();
+    window.saveChoice = folder / "Bakery.mq4";
+    EXPECT_TRUE(session.CmdSave());
+    EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Bakery.mq4"});
+    EXPECT_EQ(window.projectStartFolders, std::vector<std::filesystem::path> {folder});
+    EXPECT_EQ(ReadFileBytes(older), before);
+    EXPECT_EQ(ShapesIn(folder / "Bakery.mq4"), ObjectCount());
+    EXPECT_FALSE(session.HasUnsavedChanges());
+    SetLegacyDrelmCodecFactory({});
 }
 
 TEST_F(UnsavedSession, SaveOfAProjectWhoseFolderWasRenamedAsksWhereWithTheProjectsName)
@@ -439,15 +493,6 @@ pid_t SaveInAnotherCopy(const std::filesystem::path& project, const std::optiona
     CZM_TalvoDrelmWriter writer;
     writer.GuardReplace(opened);
     _exit(writer.Save(project, document, static_cast<std::uint32_t>(CZM_DrelmSaveFlags::NoPreview)) ? 0 : 1);
-}
-
-int ShapesIn(const std::filesystem::path& project)
-{
-    const std::string text = ReadFileBytes(project);
-    int shapes = 0;
-    for (std::size_t at = text.find("<shape "); at != std::string::npos; at = text.find("<shape ", at + 1))
-        ++shapes;
-    return shapes;
 }
 
 }  // namespace
