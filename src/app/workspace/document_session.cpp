@@ -607,11 +607,9 @@ bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName,
         pendingAction_ = CZM_DocumentAction::None;
         return false;
     }
-    // The user chose to replace whatever the file holds.
-    const ProjectWrite written = WriteProject(*chosen, std::nullopt);
-    if (written != ProjectWrite::Saved) {
-        promptResult_ = written == ProjectWrite::Cancelled ? CZM_SaveChangesAnswer::Cancel
-                                                           : CZM_SaveChangesAnswer::DontSave;
+    bool cancelled = false;
+    if (!SaveProjectTo(*chosen, &cancelled)) {
+        promptResult_ = cancelled ? CZM_SaveChangesAnswer::Cancel : CZM_SaveChangesAnswer::DontSave;
         pendingAction_ = CZM_DocumentAction::None;
         return false;
     }
@@ -620,11 +618,14 @@ bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName,
     return true;
 }
 
-bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
+bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path, bool* cancelled)
 {
     // The user chose to replace whatever the file holds; another copy's save still cannot come
     // between the rename and that copy's own check.
-    return WriteProject(path, std::nullopt) == ProjectWrite::Saved;
+    const ProjectWrite written = WriteProject(path, std::nullopt);
+    if (cancelled != nullptr)
+        *cancelled = written == ProjectWrite::Cancelled;
+    return written == ProjectWrite::Saved;
 }
 
 CZM_DocumentSession::ProjectWrite

@@ -192,7 +192,10 @@ public:
     /// The same under the caller's progress (its Cancel may come before the read).
     bool LoadProjectFile(const std::filesystem::path& path, CZM_OpenFlags flags,
                          CZM_ImportProgress& progress);
-    bool SaveProjectTo(const std::filesystem::path& path);
+    /// Writes the project to the path, replacing whatever file is there; false when it was not
+    /// written, with `cancelled` (when given) set when the user chose not to wait for another
+    /// copy's save.
+    bool SaveProjectTo(const std::filesystem::path& path, bool* cancelled = nullptr);
     /// The save chooser, then the write; false when cancelled or not written.
     bool SaveProjectAsDialog(std::string_view proposedName, const std::filesystem::path& startFolder = {});
     bool NewDocument();
