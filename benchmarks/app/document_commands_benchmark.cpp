@@ -48,6 +48,7 @@ public:
     {
         return CZM_ChangedFileAnswer::Cancel;
     }
+    bool AskToRetrySaveBusyElsewhere(std::string_view) override { return false; }
     std::optional<std::string> ChooseFontReplacement(std::string_view) override { return {}; }
     void ShowError(StringId, StringId, std::initializer_list<std::string_view>) override { }
     bool AskToTurnObjectsWithMat() override { return false; }

@@ -19,7 +19,8 @@ void BM_ServerChallengesAndChecksASignIn(benchmark::State& state)
         const CZM_SignInChallenge challenge = gate.NewChallenge();
         // A wrong answer would hold the gate off after a few; the sample's own answer holds.
         const bool good = gate.Check(
-            sample, std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
+            sample, std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()),
+            "127.0.0.1");
         benchmark::DoNotOptimize(challenge);
         if (!good)
             state.SkipWithError("the sign-in did not hold");

@@ -33,6 +33,7 @@ enum class CZM_DrelmError : std::int32_t {
     PictureUnreadable = 12,  // a stored picture stopped reading part way; the old file is untouched
     PictureNotKept = 13,  // a picture read well but its working copy could not be written (SystemError)
     ChangedOnDisk = 14,  // a guarded save found the file written elsewhere since; it stays as it is
+    SavingElsewhere = 15,  // another copy's save held the file too long; it stays as it is
 };
 
 /// The product family a root element names; 0 when the probe found none.
@@ -89,7 +90,8 @@ public:
                                     std::uint32_t saveFlags);
     /// Saves from now on replace the file only while it is the one of that stamp (nothing: any
     /// file), checked at the rename under a lock every guarded save of the file takes; a save
-    /// that finds another file fails with ChangedOnDisk.
+    /// that finds another file fails with ChangedOnDisk, one that another save kept from the
+    /// lock past its wait with SavingElsewhere.
     void GuardReplace(std::optional<CZM_FileStamp> expected)
     {
         guarded_ = true;

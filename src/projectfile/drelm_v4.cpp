@@ -184,6 +184,8 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
     if (!writer.Close()) {
         if (writer.TargetChanged())
             SetError(CZM_DrelmError::ChangedOnDisk);
+        else if (writer.TargetBusy())
+            SetError(CZM_DrelmError::SavingElsewhere);
         else
             SetWriteError(writer.Error(), writer.Size());
         return false;

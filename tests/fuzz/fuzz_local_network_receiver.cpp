@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return made;
     }();
     const std::span<const std::uint8_t> whole(data, size);
-    (void)gate.Check(gate.NewChallenge(), whole.first(std::min(size, kSignInMessageSize)));
+    (void)gate.Check(gate.NewChallenge(), whole.first(std::min(size, kSignInMessageSize)), "127.0.0.1");
     bool broken = false;
     (void)ReadGreeting(std::string_view(reinterpret_cast<const char*>(data), size), broken);
 

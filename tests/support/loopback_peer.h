@@ -19,9 +19,18 @@ namespace marlo::test {
 
 class LoopbackPeer {
 public:
-    explicit LoopbackPeer(std::uint16_t port)
+    /// `from`, when given, is the loopback address (127.x.y.z) the peer connects from.
+    explicit LoopbackPeer(std::uint16_t port, const char* from = nullptr)
         : fd_(::socket(AF_INET, SOCK_STREAM, 0))
     {
+        if (from != nullptr) {
+            sockaddr_in source {};
+            source.sin_family = AF_INET;
+            if (::inet_pton(AF_INET, from, &source.sin_addr) != 1
+                || ::bind(fd_, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+                return;
+            }
+        }
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);

@@ -93,6 +93,8 @@ const char* DescribeError(CZM_DrelmError error)
         return "a copy of a picture in it could not be written to the temporary folder";
     case CZM_DrelmError::ChangedOnDisk:
         return "the file was written by another program meanwhile";
+    case CZM_DrelmError::SavingElsewhere:
+        return "another copy of the program is saving the file and has not finished";
     }
     return "failed";
 }

@@ -51,10 +51,14 @@ bool IsCurrentProjectFile(const CZM_FilePath& path)
         != kCurrentProjectExtensions.end();
 }
 
-/// The name Save As proposes for the project of that file: its own, when it is short enough.
+/// The name Save As proposes for the project of that file: its own, when it is short enough. A
+/// file of an older version's name keeps its name under this version's extension: the project is
+/// saved in this version's format, beside the older file, which stays as it is.
 std::string ProposedName(const CZM_FilePath& path)
 {
     std::string name = path.GetFileName();
+    if (!IsCurrentProjectFile(path))
+        name = path.GetFsPath().stem().string() + std::string(CZM_DocumentSession::kProjectExtension);
     return name.size() <= CZM_DocumentSession::kMaxProposedNameLength
         ? name
         : std::string(CZM_DocumentSession::kUntitledName);
@@ -552,6 +556,11 @@ bool CZM_DocumentSession::CmdSave()
             const ProjectWrite written = WriteProject(path.GetFsPath(), basedOn);
             if (written == ProjectWrite::Saved)
                 break;
+            if (written == ProjectWrite::Cancelled) {
+                promptResult_ = CZM_SaveChangesAnswer::Cancel;
+                pendingAction_ = CZM_DocumentAction::None;
+                return false;
+            }
             if (written == ProjectWrite::Failed) {
                 promptResult_ = CZM_SaveChangesAnswer::DontSave;
                 pendingAction_ = CZM_DocumentAction::None;
@@ -565,8 +574,9 @@ bool CZM_DocumentSession::CmdSave()
     }
     // A project whose file or folder went (deleted, renamed or moved by another program) is still
     // that project: the chooser offers its name where it was, or as near as the folders still are.
-    const bool projectGone = !path.IsEmpty() && !path.Exists() && IsCurrentProjectFile(path);
-    if (projectGone)
+    // So is one whose file bears an older version's name, which Save does not write in this
+    // version's format: the chooser offers its name with this version's extension beside it.
+    if (!path.IsEmpty() && (path.Exists() || IsCurrentProjectFile(path)))
         (void)SaveProjectAsDialog(ProposedName(path), path.GetFsPath().parent_path());
     else
         (void)SaveProjectAsDialog(kUntitledName);
@@ -597,8 +607,9 @@ bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName,
         pendingAction_ = CZM_DocumentAction::None;
         return false;
     }
-    if (!SaveProjectTo(*chosen)) {
-        promptResult_ = CZM_SaveChangesAnswer::DontSave;
+    bool cancelled = false;
+    if (!SaveProjectTo(*chosen, &cancelled)) {
+        promptResult_ = cancelled ? CZM_SaveChangesAnswer::Cancel : CZM_SaveChangesAnswer::DontSave;
         pendingAction_ = CZM_DocumentAction::None;
         return false;
     }
@@ -607,11 +618,14 @@ bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName,
     return true;
 }
 
-bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
+bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path, bool* cancelled)
 {
     // The user chose to replace whatever the file holds; another copy's save still cannot come
     // between the rename and that copy's own check.
-    return WriteProject(path, std::nullopt) == ProjectWrite::Saved;
+    const ProjectWrite written = WriteProject(path, std::nullopt);
+    if (cancelled != nullptr)
+        *cancelled = written == ProjectWrite::Cancelled;
+    return written == ProjectWrite::Saved;
 }
 
 CZM_DocumentSession::ProjectWrite
@@ -623,7 +637,15 @@ CZM_DocumentSession::WriteProject(const std::filesystem::path& path,
         return ProjectWrite::Failed;
     CZM_TalvoDrelmWriter writer;
     writer.GuardReplace(basedOn);
-    if (!writer.Save(path, *document, 1)) {
+    // A copy stopped in the middle of its save holds the file's lock until it goes on or ends:
+    // the user keeps a live window and decides whether to wait for it.
+    bool saved = writer.Save(path, *document, 1);
+    while (!saved && writer.Error() == CZM_DrelmError::SavingElsewhere) {
+        if (!window_.AskToRetrySaveBusyElsewhere(path.filename().string()))
+            return ProjectWrite::Cancelled;
+        saved = writer.Save(path, *document, 1);
+    }
+    if (!saved) {
         if (writer.Error() == CZM_DrelmError::ChangedOnDisk)
             return ProjectWrite::ChangedOnDisk;
         if (const std::optional<int> version = RefusedOlderVersion(writer.GetCodec()))

@@ -83,6 +83,10 @@ public:
     /// The project file of that name changed on disk since it was opened or saved here: asks
     /// whether to replace it, save under another name, or not save.
     virtual CZM_ChangedFileAnswer AskToReplaceChangedFile(std::string_view fileName) = 0;
+    /// Another copy of the program is in the middle of saving the project file of that name and
+    /// has not finished (it may be stopped or hung): asks whether to try the save again (true)
+    /// or to leave it and keep working (false).
+    virtual bool AskToRetrySaveBusyElsewhere(std::string_view fileName) = 0;
     /// Asks which installed font stands in for a font the opened project uses that is not
     /// installed; its name, or nothing to keep the missing font.
     virtual std::optional<std::string> ChooseFontReplacement(std::string_view missingName) = 0;
@@ -137,6 +141,7 @@ class CZM_DocumentSession final : public CZM_DocumentHost {
 public:
     /// The name Save As proposes for a project without a file of its own.
     static constexpr std::string_view kUntitledName = "Untitled.mq4";
+    static constexpr std::string_view kProjectExtension = ".mq4";
     static constexpr std::size_t kMaxProposedNameLength = 30;
 
     /// `undoRoot` is where the undo stacks keep their files; empty: the user's own state folder.
@@ -187,7 +192,10 @@ public:
     /// The same under the caller's progress (its Cancel may come before the read).
     bool LoadProjectFile(const std::filesystem::path& path, CZM_OpenFlags flags,
                          CZM_ImportProgress& progress);
-    bool SaveProjectTo(const std::filesystem::path& path);
+    /// Writes the project to the path, replacing whatever file is there; false when it was not
+    /// written, with `cancelled` (when given) set when the user chose not to wait for another
+    /// copy's save.
+    bool SaveProjectTo(const std::filesystem::path& path, bool* cancelled = nullptr);
     /// The save chooser, then the write; false when cancelled or not written.
     bool SaveProjectAsDialog(std::string_view proposedName, const std::filesystem::path& startFolder = {});
     bool NewDocument();
@@ -274,10 +282,11 @@ private:
                             CZM_TalvoDrelmReader& reader, CZM_TalvoDocument& scratch);
     void ClearUndo(CZM_TalvoDocument& document);
     /// How a write of the project ended.
-    enum class ProjectWrite { Saved, Failed, ChangedOnDisk };
+    enum class ProjectWrite { Saved, Failed, ChangedOnDisk, Cancelled };
     /// Writes the document to the project file, which it replaces only while it is the file of
     /// `basedOn` (nothing: any file). A failure is told to the user; a file changed on disk
-    /// is left to the caller to ask about.
+    /// is left to the caller to ask about. While another copy's save keeps the file, the user
+    /// chooses between trying again and leaving the save (Cancelled); the file is untouched.
     ProjectWrite WriteProject(const std::filesystem::path& path, const std::optional<CZM_FileStamp>& basedOn);
     /// The document now stands for the project file (opened or saved there, as `stamp` says it
     /// was then): the stamp is noted and its lock taken, and the user told when another copy has

@@ -57,6 +57,21 @@ CZM_ChangedFileAnswer CZM_DocumentWindowDialogs::AskToReplaceChangedFile(std::st
     return CZM_ChangedFileAnswer::Cancel;
 }
 
+bool CZM_DocumentWindowDialogs::AskToRetrySaveBusyElsewhere(std::string_view fileName)
+{
+    BringToFrontForPrompt();
+    std::int32_t answer = DialogResult::Cancel;
+    auto box
+        = std::make_unique<CZM_MessageBox>(window_, MessageBoxFlag::OkCancel | MessageBoxFlag::CautionIcon);
+    box->SetDefaultText(std::string_view(CZM_String(strings::ProjectSaveBusyRetry)));
+    box->SetCancelText(std::string_view(CZM_String(strings::AlertButtonCancel)));
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::ProjectSaveBusyTitle,
+                                   strings::ProjectSaveBusyMessage, {fileName});
+    return answer == DialogResult::Ok;
+}
+
 void CZM_DocumentWindowDialogs::ShowError(StringId title, StringId message,
                                           std::initializer_list<std::string_view> arguments)
 {

@@ -15,6 +15,7 @@ public:
 
     CZM_SaveChangesAnswer AskToSaveChanges() override;
     CZM_ChangedFileAnswer AskToReplaceChangedFile(std::string_view fileName) override;
+    bool AskToRetrySaveBusyElsewhere(std::string_view fileName) override;
     void ShowError(StringId title, StringId message,
                    std::initializer_list<std::string_view> arguments) override;
     bool AskToTurnObjectsWithMat() override;

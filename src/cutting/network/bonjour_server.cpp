@@ -10,6 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,6 +30,26 @@ bool MakeNonBlocking(int fd)
 {
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+/// The address a connection came from, as failed sign-ins are counted: an IPv4 address whole, an
+/// IPv6 one by its network (the first 64 bits), since a single machine may take any address of
+/// its network.
+std::string PeerAddress(const sockaddr_storage& from)
+{
+    std::array<char, INET6_ADDRSTRLEN> text {};
+    if (from.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(from);
+        return ::inet_ntop(AF_INET, &v4.sin_addr, text.data(), text.size()) != nullptr ? text.data() : "";
+    }
+    if (from.ss_family == AF_INET6) {
+        in6_addr network = reinterpret_cast<const sockaddr_in6&>(from).sin6_addr;
+        std::fill(std::begin(network.s6_addr) + 8, std::end(network.s6_addr), std::uint8_t {0});
+        if (::inet_ntop(AF_INET6, &network, text.data(), text.size()) != nullptr) {
+            return std::string(text.data()) + "/64";
+        }
+    }
+    return {};
 }
 
 /// Writes a short message whole without waiting; false when the socket cannot take it now.
@@ -203,14 +227,17 @@ bool CZMNS_BonjourServer::ProcessEvents(int timeoutMs)
 
 bool CZMNS_BonjourServer::Accept()
 {
-    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_storage from {};
+    socklen_t fromSize = sizeof from;
+    const int fd
+        = ::accept4(listener_, reinterpret_cast<sockaddr*>(&from), &fromSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
         return false;
     }
     if (waiting_.size() == kMaxWaitingPeers) {
         DropWaiting(waiting_.front().fd);
     }
-    Waiting waiting {fd, std::chrono::steady_clock::now(), {}, {}, false};
+    Waiting waiting {fd, std::chrono::steady_clock::now(), {}, {}, false, PeerAddress(from)};
     if (gate_ != nullptr) {
         waiting.challenge = gate_->NewChallenge();
     }
@@ -257,7 +284,8 @@ void CZMNS_BonjourServer::ReadWaiting(int fd)
         return;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(found->signIn.data());
-    if (gate_ == nullptr || !gate_->Check(found->challenge, std::span(bytes, found->signIn.size()))
+    if (gate_ == nullptr
+        || !gate_->Check(found->challenge, std::span(bytes, found->signIn.size()), found->peer)
         || !SendAtOnce(fd, kSignInWelcome)) {
         DropWaiting(fd);
         return;

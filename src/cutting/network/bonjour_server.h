@@ -144,6 +144,7 @@ private:
         CZM_SignInChallenge challenge;
         std::string signIn;  // the sign-in received so far, at most kSignInMessageSize bytes
         bool admitted = false;  // signed in, or no password asked
+        std::string peer;  // the address it came from, as the sign-in gate counts its failures
     };
 
     /// Takes the next connection from the queue; false when there was none.

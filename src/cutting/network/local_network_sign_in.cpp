@@ -151,6 +151,7 @@ std::string SignInMessage(std::string_view password, const CZM_SignInChallenge& 
 void CZM_SignInGate::SetPassword(bool required, std::string_view password)
 {
     key_.reset();
+    knownPeers_.clear();
     if (!required) {
         return;
     }
@@ -172,28 +173,52 @@ CZM_SignInChallenge CZM_SignInGate::NewChallenge() const
     return challenge;
 }
 
-bool CZM_SignInGate::HeldOff(Clock::time_point now)
+void CZM_SignInGate::Forget(Clock::time_point now)
 {
-    while (!failures_.empty() && now - failures_.front() >= kFailureWindow) {
+    while (!failures_.empty() && now - failures_.front().first >= kFailureWindow) {
         failures_.pop_front();
     }
-    return failures_.size() >= kMaxFailures;
+}
+
+bool CZM_SignInGate::HeldOff(std::string_view peer, Clock::time_point now)
+{
+    Forget(now);
+    const auto own = static_cast<std::size_t>(std::count_if(
+        failures_.begin(), failures_.end(), [peer](const auto& f) { return f.second == peer; }));
+    if (own >= kMaxFailures) {
+        return true;
+    }
+    return failures_.size() >= kMaxFailuresOfAll
+        && std::find(knownPeers_.begin(), knownPeers_.end(), peer) == knownPeers_.end();
+}
+
+void CZM_SignInGate::NoteSignedIn(std::string_view peer)
+{
+    const auto known = std::find(knownPeers_.begin(), knownPeers_.end(), peer);
+    if (known != knownPeers_.end()) {
+        knownPeers_.erase(known);
+    } else if (knownPeers_.size() == kMaxKnownPeers) {
+        knownPeers_.pop_front();
+    }
+    knownPeers_.emplace_back(peer);
 }
 
 bool CZM_SignInGate::Check(const CZM_SignInChallenge& challenge, std::span<const std::uint8_t> message,
-                           Clock::time_point now)
+                           std::string_view peer, Clock::time_point now)
 {
     if (!key_ || challenge.salt != salt_) {
         return false;  // the password changed since the challenge was made
     }
-    // Nothing is checked while held off, so guesses cannot go faster than the failures allow.
-    if (HeldOff(now)) {
+    // Nothing is checked while held off, so guesses cannot go faster than the failures allow;
+    // the failures kept are bounded by the same counts.
+    if (HeldOff(peer, now)) {
         return false;
     }
     const std::string expected = std::string(kSignInHeader) + Proof(*key_, challenge.challenge);
     if (CryptoEqualInConstantTime(AsBytes(expected), message)) {
+        NoteSignedIn(peer);
         return true;
     }
-    failures_.push_back(now);
+    failures_.emplace_back(now, std::string(peer));
     return false;
 }

@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 using CZM_SignInKey = std::array<std::uint8_t, 32>;
 
@@ -62,16 +63,25 @@ inline constexpr std::string_view kSignInWelcome = "cmd:welcome;0;";
 /// The length of every sign-in message: "cmd:auth;64;" and the proof.
 inline constexpr std::size_t kSignInMessageSize = 76;
 
-/// The server's side: the password asked of new connections, their challenges, and the count
-/// of recent failed sign-ins that holds off anyone guessing the password.
+/// The server's side: the password asked of new connections, their challenges, and the counts
+/// of recent failed sign-ins that hold off anyone guessing the password. Failures are counted
+/// per peer address, so that one peer's guesses never lock out another's right password; and
+/// for all peers together, so that guesses from many addresses stay as slow, with a peer that
+/// has signed in before still let in while they do.
 class CZM_SignInGate {
 public:
     using Clock = std::chrono::steady_clock;
     /// Iterations the server asks for; the key is stretched once per password.
     static constexpr std::uint32_t kIterations = 200'000;
-    /// While this many sign-ins failed within kFailureWindow, every sign-in is refused unchecked.
+    /// While this many sign-ins from one peer failed within kFailureWindow, that peer's
+    /// sign-ins are refused unchecked.
     static constexpr std::size_t kMaxFailures = 5;
+    /// While this many sign-ins from all peers together failed within kFailureWindow, only the
+    /// peers that signed in since the password was set are checked; others are refused unchecked.
+    static constexpr std::size_t kMaxFailuresOfAll = 20;
     static constexpr std::chrono::seconds kFailureWindow {60};
+    /// Peers remembered as having signed in; the longest unseen is forgotten first.
+    static constexpr std::size_t kMaxKnownPeers = 16;
 
     /// Without `required` any peer may send jobs without signing in. Each call draws a new salt,
     /// so no key of an earlier password fits.
@@ -80,15 +90,18 @@ public:
 
     /// A fresh challenge for a new connection.
     CZM_SignInChallenge NewChallenge() const;
-    /// Whether `message` (the peer's first kSignInMessageSize bytes) answers the challenge. A
-    /// wrong or malformed answer counts as a failure.
+    /// Whether `message` (the first kSignInMessageSize bytes of the peer at address `peer`)
+    /// answers the challenge. A wrong or malformed answer counts as a failure of that peer.
     [[nodiscard]] bool Check(const CZM_SignInChallenge& challenge, std::span<const std::uint8_t> message,
-                             Clock::time_point now = Clock::now());
+                             std::string_view peer, Clock::time_point now = Clock::now());
 
 private:
-    bool HeldOff(Clock::time_point now);
+    bool HeldOff(std::string_view peer, Clock::time_point now);
+    void Forget(Clock::time_point now);
+    void NoteSignedIn(std::string_view peer);
 
     std::optional<CZM_SignInKey> key_;
     std::array<std::uint8_t, 16> salt_ {};
-    std::deque<Clock::time_point> failures_;
+    std::deque<std::pair<Clock::time_point, std::string>> failures_;  // of every peer, oldest first
+    std::deque<std::string> knownPeers_;  // signed in with this password, most recent last
 };

@@ -2,8 +2,12 @@
 
 #include "exchange/stream_decoders.h"
 
+#include <podofo/podofo.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <string>
@@ -269,6 +273,177 @@ std::size_t DecodedSize(std::span<const std::uint8_t> data, const std::vector<CZ
     }
 }
 
+std::unique_ptr<PoDoFo::PdfEncrypt> OpenEncryption(std::string_view text);
+
+/// The file's encryption, looked for at the first object stream: a file without one is not
+/// searched for it.
+class LazyEncryption {
+public:
+    explicit LazyEncryption(std::string_view text)
+        : text_(text)
+    { }
+    PoDoFo::PdfEncrypt* Get()
+    {
+        if (!looked_) {
+            looked_ = true;
+            encryption_ = OpenEncryption(text_);
+        }
+        return encryption_.get();
+    }
+
+private:
+    std::string_view text_;
+    bool looked_ = false;
+    std::unique_ptr<PoDoFo::PdfEncrypt> encryption_;
+};
+
+/// The dictionary "<< ... >>" around position `at`; empty when none opens before it.
+std::string_view DictionaryAround(std::string_view text, std::size_t at)
+{
+    int depth = 0;
+    for (std::size_t i = at; i >= 2;) {
+        const std::string_view pair = text.substr(i - 2, 2);
+        if (pair == ">>") {
+            ++depth;
+            i -= 2;
+        } else if (pair == "<<") {
+            i -= 2;
+            if (depth-- == 0) {
+                const std::size_t end = text.find(">>", at);  // far enough for the tokenizer
+                return text.substr(i, end == std::string_view::npos ? text.size() - i : end + 2 - i);
+            }
+        } else {
+            --i;
+        }
+    }
+    return {};
+}
+
+/// The value that starts the text, read by the library's own tokenizer; nothing when it breaks.
+std::optional<PoDoFo::PdfVariant> ValueOf(std::string_view text)
+{
+    try {
+        PoDoFo::PdfTokenizer tokenizer(text.data(), text.size());
+        PoDoFo::PdfVariant value;
+        tokenizer.GetNextVariant(value, nullptr);
+        return value;
+    } catch (const PoDoFo::PdfError&) {
+        return std::nullopt;
+    }
+}
+
+/// The last definition of the object "N G obj" in the file, from just after its keyword.
+std::string_view ObjectText(std::string_view text, const PoDoFo::PdfReference& reference)
+{
+    const std::string head = std::to_string(reference.ObjectNumber()) + " "
+        + std::to_string(reference.GenerationNumber()) + " obj";
+    for (std::size_t at = text.rfind(head); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : text.rfind(head, at - 1)) {
+        if (at == 0 || IsDelimiter(text[at - 1]))
+            return text.substr(at + head.size());
+    }
+    return {};
+}
+
+/// The object number and generation written before the dictionary at `start` ("12 0 obj <<").
+std::optional<PoDoFo::PdfReference> ReferenceBefore(std::string_view text, std::size_t start)
+{
+    std::size_t at = start;
+    while (at > 0 && IsSpace(text[at - 1]))
+        --at;
+    if (at < 3 || text.substr(at - 3, 3) != "obj")
+        return std::nullopt;
+    at -= 3;
+    std::array<long, 2> numbers {};  // the generation, then the object number
+    for (long& number : numbers) {
+        while (at > 0 && IsSpace(text[at - 1]))
+            --at;
+        const std::size_t end = at;
+        while (at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1])) != 0)
+            --at;
+        if (at == end || std::from_chars(text.data() + at, text.data() + end, number).ec != std::errc())
+            return std::nullopt;
+    }
+    if (numbers[1] <= 0 || numbers[1] > 0x7FFFFFFF || numbers[0] > 0xFFFF)
+        return std::nullopt;
+    return PoDoFo::PdfReference(static_cast<PoDoFo::pdf_objnum>(numbers[1]),
+                                static_cast<PoDoFo::pdf_gennum>(numbers[0]));
+}
+
+/// The key the library decrypts an encrypted file's streams with as it opens it: that of the
+/// file's last trailer (or cross-reference stream) that names its encryption, opened with the
+/// empty password as the library opens it. Nothing when the file is not encrypted, or when the
+/// library cannot open it either (a password, a cipher it lacks, a broken dictionary).
+std::unique_ptr<PoDoFo::PdfEncrypt> OpenEncryption(std::string_view text)
+{
+    constexpr std::string_view kKey = "/Encrypt";
+    std::size_t at = text.rfind(kKey);
+    while (at != std::string_view::npos && at + kKey.size() < text.size()
+           && !IsDelimiter(text[at + kKey.size()]))
+        at = at == 0 ? std::string_view::npos : text.rfind(kKey, at - 1);  // /EncryptMetadata
+    if (at == std::string_view::npos)
+        return nullptr;
+    const std::optional<PoDoFo::PdfVariant> trailer = ValueOf(DictionaryAround(text, at));
+    if (!trailer || !trailer->IsDictionary())
+        return nullptr;
+    try {
+        const PoDoFo::PdfDictionary& entries = trailer->GetDictionary();
+        const PoDoFo::PdfObject* encrypt = entries.GetKey(PoDoFo::PdfName("Encrypt"));
+        const PoDoFo::PdfObject* id = entries.GetKey(PoDoFo::PdfName("ID"));
+        if (encrypt == nullptr || id == nullptr || !id->IsArray() || id->GetArray().empty()
+            || !(id->GetArray()[0].IsString() || id->GetArray()[0].IsHexString()))
+            return nullptr;
+        std::optional<PoDoFo::PdfVariant> dictionary = *encrypt;
+        if (encrypt->IsReference())
+            dictionary = ValueOf(ObjectText(text, encrypt->GetReference()));
+        if (!dictionary || !dictionary->IsDictionary())
+            return nullptr;
+        const PoDoFo::PdfObject object(*dictionary);
+        std::unique_ptr<PoDoFo::PdfEncrypt> opened(PoDoFo::PdfEncrypt::CreatePdfEncrypt(&object));
+        if (!opened || !opened->Authenticate("", id->GetArray()[0].GetString()))
+            return nullptr;
+        return opened;
+    } catch (const PoDoFo::PdfError&) {
+        return nullptr;
+    }
+}
+
+/// The stream's data as the library decrypts them: its /Length bytes when the dictionary gives
+/// them, else up to the end of the line before "endstream". Empty when they do not decrypt.
+std::vector<std::uint8_t> Decrypted(PoDoFo::PdfEncrypt& encryption, const PoDoFo::PdfReference& reference,
+                                    std::string_view dictionary, std::span<const std::uint8_t> data)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    std::size_t size = std::min(text.find("endstream"), text.size());
+    const std::size_t lengthAt = ValueAt(dictionary, "/Length");
+    const std::optional<PoDoFo::PdfVariant> length
+        = lengthAt == std::string_view::npos ? std::nullopt : ValueOf(dictionary.substr(lengthAt));
+    if (length && length->IsNumber() && length->GetNumber() >= 0
+        && static_cast<std::uint64_t>(length->GetNumber()) <= text.size()) {
+        size = static_cast<std::size_t>(length->GetNumber());
+    } else {
+        while (size > 0 && (text[size - 1] == '\n' || text[size - 1] == '\r'))
+            --size;
+    }
+    const auto algorithm = encryption.GetEncryptAlgorithm();
+    if (algorithm == PoDoFo::PdfEncrypt::ePdfEncryptAlgorithm_AESV2
+        || algorithm == PoDoFo::PdfEncrypt::ePdfEncryptAlgorithm_AESV3
+        || algorithm == PoDoFo::PdfEncrypt::ePdfEncryptAlgorithm_AESV3R6) {
+        size -= size % 16;  // whole blocks
+    }
+    std::vector<std::uint8_t> plain(size);
+    try {
+        encryption.SetCurrentReference(reference);
+        PoDoFo::pdf_long plainSize = static_cast<PoDoFo::pdf_long>(size);
+        encryption.Decrypt(data.data(), static_cast<PoDoFo::pdf_long>(size), plain.data(), plainSize);
+        plain.resize(static_cast<std::size_t>(
+            std::clamp<PoDoFo::pdf_long>(plainSize, 0, static_cast<PoDoFo::pdf_long>(size))));
+    } catch (const PoDoFo::PdfError&) {
+        plain.clear();
+    }
+    return plain;
+}
+
 }  // namespace
 
 CZM_PdfScanVerdict ScanPdfFile(std::span<const std::uint8_t> bytes, const CZM_PdfScanLimits& limits)
@@ -277,6 +452,7 @@ CZM_PdfScanVerdict ScanPdfFile(std::span<const std::uint8_t> bytes, const CZM_Pd
     constexpr std::string_view kKeyword = "stream";
     constexpr std::string_view kEnd = "endstream";
     NestingDepth nesting;  // of the file's own syntax, outside the streams' data
+    LazyEncryption encryption(text);
     std::size_t syntaxFrom = 0;
     std::size_t total = 0;
     for (std::size_t at = text.find(kKeyword); at != std::string_view::npos;
@@ -307,8 +483,19 @@ CZM_PdfScanVerdict ScanPdfFile(std::span<const std::uint8_t> bytes, const CZM_Pd
             continue;
         NestingDepth objects;
         const std::size_t limit = std::min(limits.packedStreamBytes, limits.packedBytes - total);
-        const std::size_t size = DecodedSize(bytes.subspan(data), FilterChain(dictionary), limit,
-                                             packing == Packing::Objects ? &objects : nullptr);
+        const std::vector<CZM_StreamCoding> chain = FilterChain(dictionary);
+        std::size_t size = DecodedSize(bytes.subspan(data), chain, limit,
+                                       packing == Packing::Objects ? &objects : nullptr);
+        // An encrypted file's object streams are decrypted before the library decodes them (its
+        // cross-reference streams never are): they count as they decode decrypted too.
+        if (size <= limit && packing == Packing::Objects && encryption.Get() != nullptr) {
+            const std::size_t dictionaryAt = static_cast<std::size_t>(dictionary.data() - text.data());
+            if (const std::optional<PoDoFo::PdfReference> reference = ReferenceBefore(text, dictionaryAt)) {
+                const std::vector<std::uint8_t> plain
+                    = Decrypted(*encryption.Get(), *reference, dictionary, bytes.subspan(data));
+                size = std::max(size, DecodedSize(plain, chain, limit, &objects));
+            }
+        }
         if (size > limit)
             return CZM_PdfScanVerdict::PackedTooLarge;
         if (objects.Deepest() > limits.nesting)

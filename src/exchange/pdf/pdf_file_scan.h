@@ -3,7 +3,8 @@
 // - Object streams (`/Type /ObjStm`) and cross-reference streams (`/Type /XRef`) are decoded whole
 //   as the file opens. A file of a few megabytes can pack gigabytes of nothing into one of them
 //   and fill the memory while the window cannot even offer a Cancel. Each is decoded here once,
-//   keeping nothing of what it decodes, up to what any real file packs.
+//   keeping nothing of what it decodes, up to what any real file packs. An encrypted file's object
+//   streams are measured decrypted, since the library decrypts them before it decodes them.
 // - Dictionaries and arrays nested inside one another are parsed by recursion, and each level of
 //   a dictionary costs the library time that grows with the cube of the depth: a file of 27 KB
 //   nesting 3,000 dictionaries took minutes, one nesting 200,000 overflowed the stack. The nesting
@@ -30,8 +31,10 @@ enum class CZM_PdfScanVerdict {
     NestedTooDeep,
 };
 
-/// What the scan finds. Streams it cannot decode (damaged data, a filter it does not know, an
-/// encrypted file's object streams) count for what they gave before they broke off: the library
-/// cannot decode them either, but for an encrypted file's, which it decrypts first.
+/// What the scan finds. Streams it cannot decode (damaged data, a filter it does not know) count
+/// for what they gave before they broke off: the library cannot decode them either. An encrypted
+/// file's object streams are decrypted first, as the library decrypts them, with its own
+/// decryption opened with the empty password; a file that does not open so, the library does not
+/// open either.
 [[nodiscard]] CZM_PdfScanVerdict ScanPdfFile(std::span<const std::uint8_t> bytes,
                                              const CZM_PdfScanLimits& limits = {});

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +27,11 @@ constexpr std::time_t kSideFileGraceSeconds = 2;
 /// A guarded replace begins again when another writer replaced the target between its open and
 /// its lock here; a target replaced this often meanwhile counts as changed.
 constexpr int kGuardRounds = 8;
+/// Another writer holds the target's lock only from its check to its rename, which takes
+/// milliseconds; one that holds it this long is stopped or hung, and the save is refused rather
+/// than left waiting for it with the window frozen.
+constexpr std::chrono::milliseconds kLockWait {1000};
+constexpr std::chrono::milliseconds kLockPoll {5};
 
 std::string SidePrefix(const std::filesystem::path& target)
 {
@@ -65,6 +72,12 @@ std::function<void(const std::filesystem::path&)>& ReplaceHookOfThread()
     return hook;
 }
 
+std::function<void(const std::filesystem::path&)>& LockWaitHookOfThread()
+{
+    thread_local std::function<void(const std::filesystem::path&)> hook;
+    return hook;
+}
+
 /// The target, open and locked for a guarded replace until the object goes. Every guarded writer
 /// locks the file that the target's name leads to, so a writer that waited here finds the file a
 /// writer before it put in place (and locks that one) or the one it checked itself.
@@ -74,14 +87,36 @@ public:
         : fd_(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK))
         , error_(fd_ < 0 ? errno : 0)
     {
-        // Another copy holds the lock only from its check to its rename. A folder that keeps no
-        // kernel locks (some network folders refuse them) leaves the check alone.
-        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) { }
+        // A folder that keeps no kernel locks (some network folders refuse them) leaves the
+        // check alone.
+        if (fd_ < 0) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        for (bool waited = false;; waited = true) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                locked_ = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                busy_ = true;
+                return;
+            }
+            if (const auto& hook = LockWaitHookOfThread(); hook && !waited) {
+                hook(target);
+            }
+            std::this_thread::sleep_for(kLockPoll);
+        }
     }
     ~TargetLock()
     {
         if (fd_ >= 0) {
-            (void)::flock(fd_, LOCK_UN);
+            if (locked_) {
+                (void)::flock(fd_, LOCK_UN);
+            }
             ::close(fd_);
         }
     }
@@ -90,6 +125,8 @@ public:
 
     /// The errno of the open, 0 when the target is open.
     int Error() const { return error_; }
+    /// Another writer held the lock for longer than any check and rename take.
+    bool Busy() const { return busy_; }
     /// The locked file as it is, when the target's name still leads to it.
     std::optional<CZM_FileStamp> StillNamed(const std::filesystem::path& target) const
     {
@@ -104,6 +141,8 @@ public:
 private:
     int fd_;
     int error_;
+    bool locked_ = false;
+    bool busy_ = false;
 };
 
 bool WriteAll(int fd, const char* data, std::size_t size, int& error)
@@ -150,6 +189,7 @@ bool CZM_SafeFileWriter::Open()
     error_ = 0;
     refusedReadOnly_ = false;
     targetChanged_ = false;
+    targetBusy_ = false;
     committedStamp_.reset();
     if (target_.empty() || !target_.has_filename()) {
         Fail(EINVAL);
@@ -369,6 +409,11 @@ bool CZM_SafeFileWriter::ReplaceGuarded()
             }
             return Replace();
         }
+        if (lock.Busy()) {
+            targetBusy_ = true;
+            Fail(EBUSY);
+            return false;
+        }
         const std::optional<CZM_FileStamp> found = lock.StillNamed(target_);
         if (!found) {
             continue;  // another writer replaced or removed it before the lock was had
@@ -388,6 +433,11 @@ void CZM_SafeFileWriter::GuardReplace(std::optional<CZM_FileStamp> expected)
 {
     guarded_ = true;
     expected_ = expected;
+}
+
+void CZM_SafeFileWriter::SetLockWaitHook(std::function<void(const std::filesystem::path&)> hook)
+{
+    LockWaitHookOfThread() = std::move(hook);
 }
 
 void CZM_SafeFileWriter::SetReplaceHook(std::function<void(const std::filesystem::path&)> hook)

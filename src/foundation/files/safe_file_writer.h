@@ -6,7 +6,9 @@
 // A project file that several running copies may save is written guarded (GuardReplace): the
 // check that the file is still the one this copy last read or wrote and the rename over it are
 // made under a kernel lock on that file which every guarded writer of it takes, so that no other
-// copy's save lands between the two.
+// copy's save lands between the two. A writer never waits long for that lock: one held past
+// the time a check and a rename take belongs to a copy that is stopped or hung, and the save is
+// refused as busy instead of freezing its caller.
 #pragma once
 
 #include "foundation/files/file_stamp.h"
@@ -70,6 +72,10 @@ public:
     /// Commit refused because the target is no longer the file GuardReplace named; the target
     /// stays as the other writer left it.
     bool TargetChanged() const { return targetChanged_; }
+    /// Commit refused because another writer held the target's lock for longer than its check
+    /// and rename take (a copy of the program stopped or hung in its save); the target stays as
+    /// it was, and a later save may find it free.
+    bool TargetBusy() const { return targetBusy_; }
     /// The file Commit put in place, as it was then; nothing before a Commit succeeded.
     const std::optional<CZM_FileStamp>& CommittedStamp() const { return committedStamp_; }
 
@@ -102,6 +108,10 @@ public:
     /// the target unchanged, just before the rename, with the target; empty: nothing. Tests hold
     /// a save there to let another copy's save meet it.
     static void SetReplaceHook(std::function<void(const std::filesystem::path&)> hook);
+    /// Called by a guarded Commit of this thread, with the target, when it finds another writer
+    /// holding the target's lock, once before it begins to wait; a lock let go by the time the
+    /// hook returns is taken however long the hook took. Empty: nothing.
+    static void SetLockWaitHook(std::function<void(const std::filesystem::path&)> hook);
 
 private:
     bool FlushBuffer();
@@ -124,6 +134,7 @@ private:
     bool synced_ = true;
     bool guarded_ = false;
     bool targetChanged_ = false;
+    bool targetBusy_ = false;
     std::optional<CZM_FileStamp> expected_;
     std::optional<CZM_FileStamp> committedStamp_;
     std::uint64_t size_ = 0;

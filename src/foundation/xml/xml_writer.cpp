@@ -62,6 +62,7 @@ bool CZM_XmlWriter::Open(const std::filesystem::path& path, const CZM_XmlWriterO
     error_ = 0;
     size_ = 0;
     targetChanged_ = false;
+    targetBusy_ = false;
     committedStamp_.reset();
     std::error_code ignored;
     const auto status = std::filesystem::status(path, ignored);
@@ -108,6 +109,7 @@ void CZM_XmlWriter::ReleaseFile()
     error_ = file_->Error();
     size_ = file_->Size();
     targetChanged_ = file_->TargetChanged();
+    targetBusy_ = file_->TargetBusy();
     committedStamp_ = file_->CommittedStamp();
     file_.reset();
 }

@@ -69,6 +69,9 @@ public:
     void GuardReplace(std::optional<CZM_FileStamp> expected);
     /// The last Close refused because the file on disk was no longer the one GuardReplace named.
     bool TargetChanged() const { return targetChanged_; }
+    /// The last Close refused because another writer held the file's lock too long, as
+    /// CZM_SafeFileWriter::TargetBusy says.
+    bool TargetBusy() const { return targetBusy_; }
     /// The file the last Close put in place, as it was then; nothing when it put none.
     const std::optional<CZM_FileStamp>& CommittedStamp() const { return committedStamp_; }
 
@@ -155,5 +158,6 @@ private:
     int error_ = 0;  // of the file let go
     std::uint64_t size_ = 0;
     bool targetChanged_ = false;
+    bool targetBusy_ = false;
     std::optional<CZM_FileStamp> committedStamp_;
 };

@@ -21,9 +21,11 @@
 
 #include <array>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -51,6 +53,19 @@ public:
 };
 
 class UnsavedSession : public UnsavedDocument, public ::testing::Test { };
+
+namespace {
+
+int ShapesIn(const std::filesystem::path& project)
+{
+    const std::string text = ReadFileBytes(project);
+    int shapes = 0;
+    for (std::size_t at = text.find("<shape "); at != std::string::npos; at = text.find("<shape ", at + 1))
+        ++shapes;
+    return shapes;
+}
+
+}  // namespace
 
 TEST_F(UnsavedSession, NewOnAnUnchangedDocumentRunsWithoutAPrompt)
 {
@@ -359,20 +374,61 @@ TEST_F(UnsavedSession, AskToSaveOpensOnlyAfterThePrompt)
     EXPECT_EQ(ObjectCount(), 1);
 }
 
+// A file of an older version's name is not written in this version's format: Save asks where,
+// offering the project's own name with this version's extension in its own folder.
 TEST_F(UnsavedSession, SaveWritesInPlaceOnlyForThisVersionsProjects)
 {
-    for (const char* name : {"a.pvy4", "b.MQ4", "c.drelm3", "d.drelm"}) {
-        const std::filesystem::path file = temp / name;
+    struct Case {
+        const char* name;
+        const char* proposed;  // nothing: written in place
+    };
+    for (const Case& c : {Case {"a.pvy4", nullptr}, Case {"b.MQ4", nullptr}, Case {"c.drelm3", "c.mq4"},
+                          Case {"Kitchen tiles.drelm", "Kitchen tiles.mq4"}}) {
+        const std::filesystem::path file = temp / c.name;
         {
             std::ofstream placeholder(file);
         }
         Document().SetFilePath(CZM_FilePath(file));
         window.proposedNames.clear();
+        window.projectStartFolders.clear();
         EXPECT_TRUE(session.CmdSave());
-        const bool inPlace = std::string_view(name).ends_with("4");
-        EXPECT_EQ(window.proposedNames.empty(), inPlace) << name;
-        EXPECT_EQ(std::filesystem::file_size(file) > 0, inPlace) << name;
+        EXPECT_EQ(std::filesystem::file_size(file) > 0, c.proposed == nullptr) << c.name;
+        if (c.proposed == nullptr) {
+            EXPECT_TRUE(window.proposedNames.empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(window.proposedNames, std::vector<std::string> {c.proposed}) << c.name;
+        EXPECT_EQ(window.projectStartFolders, std::vector<std::filesystem::path> {temp.path()}) << c.name;
+        window.proposedNames.clear();
+        EXPECT_TRUE(session.CmdSaveAs());
+        EXPECT_EQ(window.proposedNames, std::vector<std::string> {c.proposed}) << c.name << ", Save As";
     }
+}
+
+// A project of this version that bears an older version's name (renamed by hand, or kept so by
+// a folder of older work) opens; Save keeps its name and folder, and the older file stays.
+TEST_F(UnsavedSession, SaveOfAProjectOpenedUnderAnOlderVersionsNameOffersItsOwnName)
+{
+    InstallLegacyDrelmCodecs();
+    const std::filesystem::path folder = temp / "Shop signs";
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(session.SaveProjectTo(temp / "written.mq4"));
+    const std::filesystem::path older = folder / "Bakery.drelm3";
+    std::filesystem::copy_file(temp / "written.mq4", older);
+    ASSERT_TRUE(session.OpenPath(older, CZM_OpenFlags::None));
+    AddRect(2, 1, 3, 2);
+    session.SetDocumentModified();
+    const std::string before = ReadFileBytes(older);
+    window.proposedNames.clear();
+    window.projectStartFolders.clear();
+    window.saveChoice = folder / "Bakery.mq4";
+    EXPECT_TRUE(session.CmdSave());
+    EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Bakery.mq4"});
+    EXPECT_EQ(window.projectStartFolders, std::vector<std::filesystem::path> {folder});
+    EXPECT_EQ(ReadFileBytes(older), before);
+    EXPECT_EQ(ShapesIn(folder / "Bakery.mq4"), ObjectCount());
+    EXPECT_FALSE(session.HasUnsavedChanges());
+    SetLegacyDrelmCodecFactory({});
 }
 
 TEST_F(UnsavedSession, SaveOfAProjectWhoseFolderWasRenamedAsksWhereWithTheProjectsName)
@@ -409,31 +465,13 @@ TEST_F(UnsavedSession, SaveAsStartsInTheProjectsOwnFolder)
 
 namespace {
 
-/// Whether the process waits for a lock on the file of that inode: a line of /proc/locks such as
-/// "3: -> FLOCK  ADVISORY  WRITE 4711 fe:00:1234 0 EOF".
-bool WaitsForLock(pid_t process, std::uintmax_t inode)
-{
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, arrow, kind, advisory, access, owner, file;
-        if (fields >> number >> arrow >> kind >> advisory >> access >> owner >> file && arrow == "->"
-            && kind == "FLOCK" && owner == std::to_string(process)
-            && file.substr(file.rfind(':') + 1) == std::to_string(inode))
-            return true;
-    }
-    return false;
-}
-
 /// Another running copy saves its own work of `shapes` rectangles over the project, as it was
 /// when that copy opened it (`opened`). Its save stops once it has checked the file and holds
-/// it, and goes on to replace it once this process waits for the file or has replaced it.
-/// `inGap` gets a byte when the other copy is there. Answers the other copy's process.
+/// it: `inGap` gets a byte then, and it goes on to replace the file once `goOn` gives one.
+/// Answers the other copy's process.
 pid_t SaveInAnotherCopy(const std::filesystem::path& project, const std::optional<CZM_FileStamp>& opened,
-                        int shapes, int inGap)
+                        int shapes, int inGap, int goOn)
 {
-    const pid_t self = ::getpid();
     const pid_t other = ::fork();
     if (other != 0)
         return other;
@@ -442,31 +480,19 @@ pid_t SaveInAnotherCopy(const std::filesystem::path& project, const std::optiona
     for (int i = 0; i < shapes; ++i)
         (void)document.GetCurrentPage()->AddLayer(marlo::test::RectInches(i, 3, i + 0.5, 3.5),
                                                   CZM_LayerFlags::None, nullptr);
-    CZM_SafeFileWriter::SetReplaceHook([&](const std::filesystem::path& target) {
-        const std::optional<CZM_FileStamp> checked = CZM_FileStamp::Of(target);
-        if (!checked || ::write(inGap, "!", 1) != 1)
+    CZM_SafeFileWriter::SetReplaceHook([&](const std::filesystem::path&) {
+        if (::write(inGap, "!", 1) != 1)
             _exit(2);
-        // A bound only a hung test reaches: where /proc/locks does not show this copy waiting,
-        // the other copy's save leaves the file as it is and the test fails, not hangs.
-        const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!WaitsForLock(self, checked->inode) && CZM_FileStamp::Of(target) == checked) {
-            if (std::chrono::steady_clock::now() > hung)
-                _exit(3);
-            ::usleep(1000);
-        }
+        // A bound only a hung test reaches: the other copy's save then leaves the file as it is
+        // and the test fails, not hangs.
+        pollfd waitFor {goOn, POLLIN, 0};
+        char byte = 0;
+        if (::poll(&waitFor, 1, 60'000) != 1 || ::read(goOn, &byte, 1) != 1)
+            _exit(3);
     });
     CZM_TalvoDrelmWriter writer;
     writer.GuardReplace(opened);
     _exit(writer.Save(project, document, static_cast<std::uint32_t>(CZM_DrelmSaveFlags::NoPreview)) ? 0 : 1);
-}
-
-int ShapesIn(const std::filesystem::path& project)
-{
-    const std::string text = ReadFileBytes(project);
-    int shapes = 0;
-    for (std::size_t at = text.find("<shape "); at != std::string::npos; at = text.find("<shape ", at + 1))
-        ++shapes;
-    return shapes;
 }
 
 }  // namespace
@@ -488,23 +514,74 @@ TEST_F(UnsavedSession, ASaveThatMeetsAnotherCopysSaveAtTheReplaceAsksFirst)
         window.changedFileAnswer = answer;
 
         std::array<int, 2> inGap {};
+        std::array<int, 2> goOn {};
         ASSERT_EQ(::pipe(inGap.data()), 0);
-        const pid_t other = SaveInAnotherCopy(project, CZM_FileStamp::Of(project), 3, inGap[1]);
+        ASSERT_EQ(::pipe(goOn.data()), 0);
+        const pid_t other = SaveInAnotherCopy(project, CZM_FileStamp::Of(project), 3, inGap[1], goOn[0]);
         ASSERT_GT(other, 0);
         char byte = 0;
         ASSERT_EQ(::read(inGap[0], &byte, 1), 1);
+        // Once this copy's save waits for the file, the other copy's goes on and ends.
+        int status = -1;
+        CZM_SafeFileWriter::SetLockWaitHook([&](const std::filesystem::path&) {
+            if (::write(goOn[1], "!", 1) == 1)
+                (void)::waitpid(other, &status, 0);
+        });
         EXPECT_EQ(session.CmdSave(), replace);
-        int status = 0;
-        ASSERT_EQ(::waitpid(other, &status, 0), other);
-        ::close(inGap[0]);
-        ::close(inGap[1]);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "the other copy's save failed, or never saw this copy wait for the file";
+        CZM_SafeFileWriter::SetLockWaitHook({});
+        const bool waited = status != -1;
+        if (!waited) {
+            (void)::write(goOn[1], "!", 1);
+            (void)::waitpid(other, &status, 0);
+        }
+        for (const int end : {inGap[0], inGap[1], goOn[0], goOn[1]})
+            ::close(end);
+        EXPECT_TRUE(waited) << "this copy's save never waited for the other's";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy's save failed";
 
         EXPECT_EQ(window.changedFiles, std::vector<std::string> {project.filename().string()});
         EXPECT_EQ(ShapesIn(project), replace ? ObjectCount() : 3);
         EXPECT_EQ(session.HasUnsavedChanges(), !replace);
     }
+}
+
+// Another copy stopped in the middle of its save (SIGSTOP, or hung) holds the project file's
+// lock. Save must not wait for it with the window frozen: the user is asked, Cancel keeps the
+// work open and unsaved with the file as it was, and a pending Quit does not run; Try Again once
+// the other copy has let go saves.
+TEST_F(UnsavedSession, ASaveThatAnotherCopyKeepsBusyAsksAndLosesNothing)
+{
+    const std::filesystem::path project = temp / "Spring cards.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(project));
+    AddRect(2, 1, 3, 2);
+    session.SetDocumentModified();
+    const std::string saved = ReadFileBytes(project);
+    int held = ::open(project.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    window.answers = {Answer::Save};
+    EXPECT_FALSE(session.RequestQuit());
+    EXPECT_EQ(window.busyFiles, std::vector<std::string> {"Spring cards.mq4"});
+    EXPECT_EQ(window.quits, 0);
+    EXPECT_TRUE(window.errors.empty());
+    EXPECT_TRUE(session.HasUnsavedChanges());
+    EXPECT_EQ(ReadFileBytes(project), saved);
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
+
+    // The other copy goes on (or ends) while the question is up.
+    window.busyFiles.clear();
+    window.busyRetries = {true};
+    window.onBusyQuestion = [&] {
+        ::close(held);
+        held = -1;
+    };
+    EXPECT_TRUE(session.CmdSave());
+    EXPECT_EQ(window.busyFiles.size(), 1u);
+    EXPECT_FALSE(session.HasUnsavedChanges());
+    EXPECT_EQ(ShapesIn(project), ObjectCount());
+    EXPECT_EQ(held, -1);
 }
 
 // The project file goes while its work is open (deleted, or moved by another program): a failed

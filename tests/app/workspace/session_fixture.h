@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,16 @@ public:
     {
         changedFiles.emplace_back(fileName);
         return changedFileAnswer;
+    }
+    bool AskToRetrySaveBusyElsewhere(std::string_view fileName) override
+    {
+        busyFiles.emplace_back(fileName);
+        const bool retry = !busyRetries.empty() && busyRetries.front();
+        if (!busyRetries.empty())
+            busyRetries.pop_front();
+        if (onBusyQuestion)
+            onBusyQuestion();
+        return retry;
     }
     void ShowError(StringId, StringId message, std::initializer_list<std::string_view> arguments) override
     {
@@ -154,6 +165,9 @@ public:
     std::deque<CZM_SaveChangesAnswer> answers;
     std::vector<std::string> changedFiles;  // the project files a save found changed on disk
     CZM_ChangedFileAnswer changedFileAnswer = CZM_ChangedFileAnswer::Cancel;
+    std::vector<std::string> busyFiles;  // the project files another copy's save kept busy
+    std::deque<bool> busyRetries;  // the answers to those questions, then Cancel
+    std::function<void()> onBusyQuestion;  // what happens elsewhere while the question is up
     std::vector<std::string> missingFonts;  // asked about, in order
     std::optional<std::string> fontReplacement;  // the answer to each of them
     std::optional<std::filesystem::path> openChoice;

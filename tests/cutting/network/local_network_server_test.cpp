@@ -205,6 +205,30 @@ TEST_F(MobileServer, ReplayedWrongOldAndMissingSignInsAreTurnedAway)
     EXPECT_EQ(commands, 1);
 }
 
+// A hostile peer's wrong passwords hold off that peer; the user's phone at another address still
+// signs in and sends its job.
+TEST_F(MobileServer, AnotherPeersWrongPasswordsDoNotLockOutTheUser)
+{
+    CZM_LocalNetworkServerBonjour server(LoopbackOptions(log));
+    ASSERT_TRUE(server.Start("_talvomobile._tcp"));
+    server.SignInGate().SetPassword(true, "pw");
+    AttachReceiver(server, receiver);
+    const auto serve = [&server] { (void)server.ProcessEvents(10); };
+    for (std::size_t i = 0; i <= CZM_SignInGate::kMaxFailures; ++i) {
+        Peer intruder(server.GetPort(), "127.0.0.2");
+        ASSERT_TRUE(intruder.IsConnected());
+        const auto challenge = Greeting(intruder, serve);
+        ASSERT_TRUE(challenge && challenge->AsksPassword());
+        intruder.Send(SignInMessage(i < CZM_SignInGate::kMaxFailures ? "guess" : "pw", *challenge));
+        EXPECT_TRUE(intruder.ClosedByServer(serve)) << "attempt " << i << " of the peer that guesses";
+    }
+    const auto owner = SignedIn(server, "pw");
+    ASSERT_TRUE(ServeUntil(server, [&] { return server.HasOpenConnection(); }));
+    EXPECT_EQ(owner->Receive(), kSignInWelcome);
+    owner->Send(Job());
+    ASSERT_TRUE(ServeUntil(server, [&] { return jobs.size() == 1; }));
+}
+
 TEST_F(MobileServer, ASignedInSenderKeepsItsConnectionWhileOthersFloodOrIdle)
 {
     CZM_LocalNetworkServerBonjour server(LoopbackOptions(log));

@@ -46,7 +46,8 @@ TEST(WifiServerSettings, ChoicesSurviveARestartWithThePasswordSealed)
     ASSERT_TRUE(challenge.AsksPassword());
     const std::string signIn = SignInMessage("hunter2-cutjobs", challenge);
     EXPECT_TRUE(gate.Check(challenge,
-                           std::span(reinterpret_cast<const std::uint8_t*>(signIn.data()), signIn.size())));
+                           std::span(reinterpret_cast<const std::uint8_t*>(signIn.data()), signIn.size()),
+                           "127.0.0.1"));
 }
 
 TEST(WifiServerSettings, StartAndStopTheServer)

@@ -6,8 +6,10 @@
 #include "support/deflated.h"
 
 #include <gtest/gtest.h>
+#include <podofo/podofo.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,55 @@ std::string Be(std::uint32_t value, int bytes)
     return out;
 }
 
+/// Encrypts a file's streams as a writer does that protects a file with an owner password only,
+/// so that it opens with no password.
+class Sealing {
+public:
+    Sealing(PoDoFo::PdfEncrypt::EPdfEncryptAlgorithm algorithm, PoDoFo::PdfEncrypt::EPdfKeyLength length)
+        : encrypt_(PoDoFo::PdfEncrypt::CreatePdfEncrypt(
+            "", "owner", PoDoFo::PdfEncrypt::ePdfPermissions_Print, algorithm, length))
+    {
+        const std::string id(16, 'Z');
+        encrypt_->GenerateEncryptionKey(
+            PoDoFo::PdfString(id.data(), static_cast<PoDoFo::pdf_long>(id.size()), true));
+        PoDoFo::PdfDictionary entries;
+        encrypt_->CreateEncryptionDictionary(entries);
+        PoDoFo::PdfObject(entries).ToString(dictionary_);
+    }
+    /// The encryption dictionary, and the trailer's entries that name it as object `number`.
+    const std::string& Dictionary() const { return dictionary_; }
+    std::string TrailerEntries(int number) const
+    {
+        std::string id;
+        for (int i = 0; i < 16; ++i)
+            id += "5A";  // 'Z', as GenerateEncryptionKey was given
+        return " /Encrypt " + std::to_string(number) + " 0 R /ID [<" + id + "> <" + id + ">]";
+    }
+    /// The data of stream object `number`, encrypted.
+    std::string Seal(int number, const std::string& data) const
+    {
+        encrypt_->SetCurrentReference(PoDoFo::PdfReference(static_cast<PoDoFo::pdf_objnum>(number), 0));
+        const auto size = static_cast<PoDoFo::pdf_long>(data.size());
+        std::string sealed(static_cast<std::size_t>(encrypt_->CalculateStreamLength(size)), '\0');
+        encrypt_->Encrypt(reinterpret_cast<const unsigned char*>(data.data()), size,
+                          reinterpret_cast<unsigned char*>(sealed.data()),
+                          static_cast<PoDoFo::pdf_long>(sealed.size()));
+        return sealed;
+    }
+
+private:
+    std::unique_ptr<PoDoFo::PdfEncrypt> encrypt_;
+    std::string dictionary_;
+};
+
 /// One page whose resources (object 6) lie packed in an object stream (object 5), `padding`
 /// spaces before them, with a cross-reference stream (object 7), as PDF 1.5 writers lay files out.
-std::string PackedPagePdf(std::size_t padding)
+/// With `sealing`, the streams are encrypted (object 8 says how), the cross-reference stream not.
+std::string PackedPagePdf(std::size_t padding, const Sealing* sealing = nullptr)
 {
+    const auto seal = [sealing](int number, const std::string& data) {
+        return sealing != nullptr ? sealing->Seal(number, data) : data;
+    };
     std::string file = "%PDF-1.5\n";
     std::map<int, std::size_t> offsets;
     const auto add = [&](int number, const std::string& body) {
@@ -46,17 +93,25 @@ std::string PackedPagePdf(std::size_t padding)
     add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources 6 0 R /Contents 4 0 R >>");
     const std::string content = "10 10 50 20 re f";
     offsets[4] = file.size();
-    file += StreamObject(4, "", content);
+    file += StreamObject(4, "", seal(4, content));
     const std::string packed = "6 0 " + std::string(padding, ' ') + "<< >>";
     offsets[5] = file.size();
-    file += StreamObject(5, "/Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", Deflated(packed));
+    file += StreamObject(5, "/Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", seal(5, Deflated(packed)));
+    if (sealing != nullptr)
+        add(8, sealing->Dictionary());
     const std::size_t xref = file.size();
     std::string rows = Be(0, 1) + Be(0, 4) + Be(65535, 2);
     for (int number = 1; number <= 5; ++number)
         rows += Be(1, 1) + Be(static_cast<std::uint32_t>(offsets[number]), 4) + Be(0, 2);
     rows += Be(2, 1) + Be(5, 4) + Be(0, 2);  // object 6, the first in object stream 5
     rows += Be(1, 1) + Be(static_cast<std::uint32_t>(xref), 4) + Be(0, 2);
-    file += StreamObject(7, "/Type /XRef /Size 8 /W [1 4 2] /Root 1 0 R", rows);
+    if (sealing != nullptr)
+        rows += Be(1, 1) + Be(static_cast<std::uint32_t>(offsets[8]), 4) + Be(0, 2);
+    file += StreamObject(7,
+                         sealing != nullptr
+                             ? "/Type /XRef /Size 9 /W [1 4 2] /Root 1 0 R" + sealing->TrailerEntries(8)
+                             : std::string("/Type /XRef /Size 8 /W [1 4 2] /Root 1 0 R"),
+                         rows);
     file += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return file;
 }
@@ -177,5 +232,43 @@ TEST(PdfFileScan, AFileThatPacksOrNestsPastTheLimitsIsRefusedBeforeItOpens)
             nullptr)
             << c.name;
         EXPECT_NE(refusing.GetLastError().find(c.said), std::string::npos) << refusing.GetLastError();
+    }
+}
+
+// An encrypted file's object streams are decrypted before the library decodes them as the file
+// opens: they are measured by what they decode to once decrypted, as the library decrypts them.
+TEST(PdfFileScan, AnEncryptedFilesObjectStreamsAreMeasuredDecrypted)
+{
+    using PoDoFo::PdfEncrypt;
+    {
+        // RC4 is in the crypto library's legacy set, which the importer loads before its scan.
+        CZM_TalvoObjectImporterPdf loadsTheCiphers;
+        (void)loadsTheCiphers.ImportPageFromMemory(Bytes(PackedPagePdf(1)), 0, CZM_ImportFlags::KeepPlacement,
+                                                   "p.pdf");
+    }
+    const CZM_PdfScanLimits limits {.packedStreamBytes = 4000, .packedBytes = 8000};
+    struct Case {
+        const char* name;
+        PdfEncrypt::EPdfEncryptAlgorithm algorithm;
+        PdfEncrypt::EPdfKeyLength length;
+    };
+    for (const Case& c :
+         {Case {"RC4", PdfEncrypt::ePdfEncryptAlgorithm_RC4V2, PdfEncrypt::ePdfKeyLength_128},
+          Case {"AES-128", PdfEncrypt::ePdfEncryptAlgorithm_AESV2, PdfEncrypt::ePdfKeyLength_128},
+          Case {"AES-256", PdfEncrypt::ePdfEncryptAlgorithm_AESV3, PdfEncrypt::ePdfKeyLength_256}}) {
+        SCOPED_TRACE(c.name);
+        if (!PdfEncrypt::IsEncryptionEnabled(c.algorithm))
+            continue;
+        const Sealing sealing(c.algorithm, c.length);
+        const std::string small = PackedPagePdf(100, &sealing);
+        const std::string bomb = PackedPagePdf(2 * limits.packedStreamBytes, &sealing);
+        EXPECT_EQ(ScanPdfFile(Bytes(small), limits), CZM_PdfScanVerdict::Fits);
+        EXPECT_EQ(ScanPdfFile(Bytes(bomb), limits), CZM_PdfScanVerdict::PackedTooLarge);
+        // The files are what the library opens: the small one's page comes in.
+        CZM_TalvoObjectImporterPdf importer;
+        EXPECT_NE(
+            importer.ImportPageFromMemory(Bytes(small), 0, CZM_ImportFlags::KeepPlacement, "sealed.pdf"),
+            nullptr)
+            << importer.GetLastError();
     }
 }

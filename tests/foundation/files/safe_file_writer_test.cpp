@@ -14,7 +14,9 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using marlo::test::ReadFileBytes;
@@ -215,5 +217,43 @@ TEST(SafeFileWriterTest, AGuardedWriteReplacesOnlyTheFileItWasBasedOn)
         EXPECT_EQ(ReadFileBytes(target), row.left);
         EXPECT_EQ(Names(dir.path()), std::vector<std::string> {"cards.mq4"});
         EXPECT_EQ(writer.CommittedStamp(), row.committed ? CZM_FileStamp::Of(target) : std::nullopt);
+    }
+}
+
+// Another copy of the program stopped (or hung) between its check and its rename holds the
+// target's lock for as long as it stays stopped: a guarded write refuses as busy instead of
+// waiting for it, leaves the target and the folder as they were, and goes through once the
+// lock is let go.
+TEST(SafeFileWriterTest, AGuardedWriteRefusesAsBusyWhileAnotherWriterHoldsTheLock)
+{
+    for (const bool basedOnOpened : {true, false}) {
+        SCOPED_TRACE(basedOnOpened ? "save" : "save as");
+        TempDir dir;
+        const std::filesystem::path target = dir / "cards.mq4";
+        ASSERT_TRUE(WriteFileBytes(target, "opened"));
+        const std::optional<CZM_FileStamp> basedOn = basedOnOpened ? CZM_FileStamp::Of(target) : std::nullopt;
+        const int held = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+        CZM_SafeFileWriter writer(target);
+        ASSERT_TRUE(writer.Open());
+        ASSERT_TRUE(writer.Write("mine"));
+        writer.GuardReplace(basedOn);
+        EXPECT_FALSE(writer.Commit());
+        EXPECT_TRUE(writer.TargetBusy());
+        EXPECT_FALSE(writer.TargetChanged());
+        EXPECT_EQ(writer.Error(), EBUSY);
+        EXPECT_EQ(ReadFileBytes(target), "opened");
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string> {"cards.mq4"});
+
+        ::close(held);
+        CZM_SafeFileWriter again(target);
+        ASSERT_TRUE(again.Open());
+        ASSERT_TRUE(again.Write("mine"));
+        again.GuardReplace(basedOn);
+        EXPECT_TRUE(again.Commit());
+        EXPECT_FALSE(again.TargetBusy());
+        EXPECT_EQ(ReadFileBytes(target), "mine");
     }
 }
