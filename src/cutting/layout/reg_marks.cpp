@@ -67,7 +67,8 @@ CZM_TalvoRegMarks::Position Midpoint(CZM_TalvoRegMarks::Position a, CZM_TalvoReg
     return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
 }
 
-/// FNV-1a over the bytes of the values added.
+/// FNV-1a over the values added, a whole value at a time, its bits folded down after each so that
+/// every bit reaches the low ones the next step multiplies.
 class Digest {
 public:
     explicit Digest(std::uint64_t seed)
@@ -76,9 +77,8 @@ public:
     void Add(double number)
     {
         const auto bits = std::bit_cast<std::uint64_t>(number == 0.0 ? 0.0 : number);  // -0 is 0
-        for (int byte = 0; byte < 8; ++byte) {
-            value_ = (value_ ^ ((bits >> (8 * byte)) & 0xFFu)) * kPrime;
-        }
+        value_ = (value_ ^ bits) * kPrime;
+        value_ ^= value_ >> 29;
     }
     std::uint64_t Value() const { return value_; }
 
