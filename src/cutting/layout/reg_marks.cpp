@@ -622,7 +622,7 @@ namespace {
 /// millimetre of aim, and a little of the distance for the printer's and the feed's stretch.
 double FitTolerance(double distance)
 {
-    return 1.0 / kMillimetresPerInch + 0.015 * distance;
+    return 1.0 / kMillimetresPerInch + 0.0075 * distance;
 }
 
 double Cross(CZM_TalvoRegMarks::Position a, CZM_TalvoRegMarks::Position b)
