@@ -618,6 +618,11 @@ void SetPlacement(const Placement& p)
 
 namespace {
 
+/// The least even stretch of a whole sheet taken as the printer's, and its inverse the most: a
+/// print fitted to its page shrinks by a few percent, a mark confirmed on the wrong corner
+/// measures far outside.
+constexpr double kLeastEvenStretch = 0.9;
+
 /// How far (inches) a measured distance between marks may stray from the printed one: a
 /// millimetre of aim, and a little of the distance for the printer's and the feed's stretch.
 double FitTolerance(double distance)
@@ -664,14 +669,25 @@ bool CZM_TalvoRegMarks::MeasuredMarksFit(const CZM_TalvoDocument& document) cons
         return false;
     }
     const Scaled s = Divide(expected_, measured_, settings->resolutionX, settings->resolutionY);
-    const auto& e = s.expected;  // TL, TR, BL, BR
     const auto& m1 = s.measured[0];
     const auto& m2 = s.measured[1];
     const auto& m4 = s.measured[2];
     const auto& m3 = s.measured[3];
-    const double top = Distance(e[TopLeft], e[TopRight]);
-    if (std::abs(Distance(m1, m2) - top) > FitTolerance(top)
-        || !CornerFits(m1, m2, m3, e[TopLeft], e[TopRight], e[BottomRight])) {
+    // A sheet printed a little smaller or larger all over (a printer's "fit to page") is placed
+    // by the scale the marks measure: the printed marks are held to that scale, taken from the
+    // top edge, and the rest of the sheet must agree with it.
+    const double top = Distance(s.expected[TopLeft], s.expected[TopRight]);
+    const double even = top > 0.0 ? Distance(m1, m2) / top : 1.0;
+    if (even < kLeastEvenStretch || even > 1.0 / kLeastEvenStretch
+        || std::abs(Distance(m1, m2) - top * even) > FitTolerance(top * even)) {
+        return false;
+    }
+    std::array<Position, 4> e;  // TL, TR, BL, BR, printed, at the sheet's even stretch
+    for (std::size_t corner = 0; corner < e.size(); ++corner) {
+        e[corner] = {s.expected[TopLeft].x + (s.expected[corner].x - s.expected[TopLeft].x) * even,
+                     s.expected[TopLeft].y + (s.expected[corner].y - s.expected[TopLeft].y) * even};
+    }
+    if (!CornerFits(m1, m2, m3, e[TopLeft], e[TopRight], e[BottomRight])) {
         return false;
     }
     // Four measured corners: the fourth is where the other three put it.
