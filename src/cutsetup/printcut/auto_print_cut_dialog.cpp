@@ -142,6 +142,9 @@ bool CZM_TalvoOstralAutoPrint2CutDialog::OnCommand(std::uint32_t command)
 
 void CZM_TalvoOstralAutoPrint2CutDialog::OnNext()
 {
+    if (marks_ != nullptr && !PrintedSheetStillMatches(*marks_, document_, GetWindowRef())) {
+        return;
+    }
     if (ApplySettings()) {
         EndDialog(static_cast<std::int32_t>(kNext));
     }

@@ -93,11 +93,7 @@ bool CZM_TalvoHpglPrint2CutDialog::InitPage()
             return false;
         }
     }
-    const auto& expected = marks_->GetExpectedPositions();
-    for (int i = 0; i < 4; ++i) {
-        Store(record_.expected, i,
-              {expected[static_cast<std::size_t>(i)].x, expected[static_cast<std::size_t>(i)].y});
-    }
+    TakeExpectedMarks();
     LoadSettings();
     if (!record_.reuseMarks) {
         for (CZM_ControlStaticText& readout : readouts_) {
@@ -118,6 +114,15 @@ bool CZM_TalvoHpglPrint2CutDialog::InitPage()
     ShowReadout(2, At(record_.measured, frame.IndexOf(CZM_SeenCorner::BottomRight)));
     ShowStep(kBottomRight);
     return true;
+}
+
+void CZM_TalvoHpglPrint2CutDialog::TakeExpectedMarks()
+{
+    const auto& expected = marks_->GetExpectedPositions();
+    for (int i = 0; i < 4; ++i) {
+        Store(record_.expected, i,
+              {expected[static_cast<std::size_t>(i)].x, expected[static_cast<std::size_t>(i)].y});
+    }
 }
 
 CZM_PrintCutFrame CZM_TalvoHpglPrint2CutDialog::Frame() const
@@ -293,6 +298,12 @@ void CZM_TalvoHpglPrint2CutDialog::OnPrevious()
 void CZM_TalvoHpglPrint2CutDialog::StepBy(int delta)
 {
     if (step_ == kIntro) {
+        // The head is sent to the marks as they stand now, and a print made here may have moved
+        // them.
+        if (!PrintedSheetStillMatches(*marks_, document_, GetWindowRef())) {
+            return;  // told; the wizard stays on the introduction
+        }
+        TakeExpectedMarks();
         if (!Connect()) {
             return;  // told; the wizard stays on the introduction
         }
@@ -325,8 +336,9 @@ void CZM_TalvoHpglPrint2CutDialog::OnPadConfirm(int x, int y)
             ShowStep(kBottomRight);
         } else if (ApplySettings()) {
             Remember(CZM_SeenCorner::BottomLeft, x, y);
-            FinishFourCorners();
-            EndWizard(DialogResult::Ok);
+            if (FinishFourCorners()) {
+                EndWizard(DialogResult::Ok);
+            }
         }
         break;
     case kBottomRight:
@@ -335,8 +347,9 @@ void CZM_TalvoHpglPrint2CutDialog::OnPadConfirm(int x, int y)
             ShowStep(kBottomLeft);
         } else if (ApplySettings()) {
             Remember(CZM_SeenCorner::BottomRight, x, y);
-            FinishRectangle();
-            EndWizard(DialogResult::Ok);
+            if (FinishRectangle()) {
+                EndWizard(DialogResult::Ok);
+            }
         }
         break;
     default:
@@ -371,7 +384,7 @@ void CZM_TalvoHpglPrint2CutDialog::Remember(CZM_SeenCorner corner, int x, int y)
     }
 }
 
-void CZM_TalvoHpglPrint2CutDialog::FinishRectangle()
+bool CZM_TalvoHpglPrint2CutDialog::FinishRectangle()
 {
     const CZM_PrintCutFrame frame = Frame();
     const auto seen = [&](CZM_SeenCorner corner) { return frame.IndexOf(corner); };
@@ -386,17 +399,25 @@ void CZM_TalvoHpglPrint2CutDialog::FinishRectangle()
           CZM_PrintCutFrame::CompleteParallelogram(At(record_.measured, opposite), At(record_.measured, tl),
                                                    At(record_.measured, br)));
     known_[static_cast<std::size_t>(missing)] = true;
-    FinishFourCorners();
+    return FinishFourCorners();
 }
 
-void CZM_TalvoHpglPrint2CutDialog::FinishFourCorners()
+bool CZM_TalvoHpglPrint2CutDialog::FinishFourCorners()
 {
     const auto m = [&](int index) { return At(record_.measured, index); };
     marks_->SetMeasuredMark1(m(0).x, m(0).y);
     marks_->SetMeasuredMark2(m(1).x, m(1).y);
     marks_->SetMeasuredMark4(m(2).x, m(2).y);
     marks_->SetMeasuredMark3(m(3).x, m(3).y);
+    if (!marks_->MeasuredMarksFit(document_)) {
+        // Nothing is cut: the marks are confirmed again from the first, the head going back to
+        // where each was found.
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::PrintCutMarksDoNotFit);
+        ShowStep(kTopLeft);
+        return false;
+    }
     marks_->ApplyMeasuredMarks(document_);
+    return true;
 }
 
 CZM_PrintCutPoint CZM_TalvoHpglPrint2CutDialog::Target(CZM_SeenCorner corner) const

@@ -76,14 +76,18 @@ public:
 
 protected:
     void LoadSettings();
+    /// Copies the marks' expected positions, as last built, into the mark record.
+    void TakeExpectedMarks();
     [[nodiscard]] bool ConnectCutter();
     void EndWizard(std::int32_t code);
     /// Records the head position (x, y) for a seen corner, as the point under the pointer.
     void Remember(CZM_SeenCorner corner, int x, int y);
     /// The three-mark layouts leave one seen corner unmeasured: it completes the parallelogram,
     /// and the placement is computed from all four.
-    void FinishRectangle();
-    void FinishFourCorners();
+    /// False, with the user told and the wizard back at the first mark, when the marks measured
+    /// cannot be the printed ones.
+    [[nodiscard]] bool FinishRectangle();
+    [[nodiscard]] bool FinishFourCorners();
     /// The head moves with the pointer offset of the cutter's current settings.
     void MoveHeadTo(CZM_PrintCutPoint documentPoint, bool withPointerOffset);
     /// Where the head should look for the seen corner, from what was measured so far.

@@ -1,6 +1,8 @@
 #include "cutsetup/printcut/print_cut_job.h"
 
 #include "cutting/layout/cut_job.h"
+#include "cutting/layout/reg_marks.h"
+#include "document/document.h"
 #include "ui/dialogs/message_box.h"
 
 #include "string_ids/cut_flow.h"
@@ -44,4 +46,13 @@ bool PreparePrintCutJob(CZM_TalvoCutJob& job, QWidget* parent)
     job.DeleteSubJobs();
     job.AddSubJobOfGroups(true);
     return true;
+}
+
+bool PrintedSheetStillMatches(CZM_TalvoRegMarksBase& marks, CZM_TalvoDocument& document, QWidget* parent)
+{
+    CZM_TalvoPage* page = document.GetCurrentPage();
+    if (page == nullptr || !marks.Build(document, *page) || !marks.DiffersFromPrintedSheet(*page))
+        return true;
+    (void)MessageBoxById(parent, strings::AlertTitleError, strings::PrintCutChangedSincePrinted);
+    return false;
 }

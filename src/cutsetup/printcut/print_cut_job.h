@@ -5,6 +5,8 @@
 #include <functional>
 
 class CZM_TalvoCutJob;
+class CZM_TalvoDocument;
+class CZM_TalvoRegMarksBase;
 class QWidget;
 
 /// True when the job cuts something on the printed sheet: a colour is chosen and some object
@@ -19,3 +21,9 @@ void PrintForPrintCut(const CZM_TalvoCutJob* job, QWidget* parent, const std::fu
 /// `parent`, when no colour is chosen or the cut would lose the part of the design beyond the
 /// cut area (print and cut is never tiled). The groups themselves are left as they are.
 [[nodiscard]] bool PreparePrintCutJob(CZM_TalvoCutJob& job, QWidget* parent);
+
+/// True when the sheet about to be cut can be the one printed: the marks are built again on the
+/// document's current page and held against the last sheet printed of it. False, with the user
+/// told over `parent`, when the outlines or the marks have changed since that sheet was printed.
+[[nodiscard]] bool PrintedSheetStillMatches(CZM_TalvoRegMarksBase& marks, CZM_TalvoDocument& document,
+                                            QWidget* parent);

@@ -42,8 +42,11 @@ bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_Ta
         return false;
     }
     CZM_TalvoRegMarksBase* marks = cutter != nullptr ? cutter->GetRegMarks() : nullptr;
+    CZM_TalvoCutterSettings* settings = cutter != nullptr ? cutter->GetSettings() : nullptr;
     CZM_TalvoPrintOptions options;
     options.registrationMarks = marks != nullptr && marks->GetShow() != 0;
+    // The print offers what a cut would take: the selection alone when the cut takes only it.
+    options.selection = settings != nullptr && settings->cutSelectionOnly;
     CZM_TalvoPrintDialog dialog(printer, options);
     if (!dialog.Run(parent))
         return false;
@@ -53,19 +56,27 @@ bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_Ta
     flags = flags | (options.outlines ? CZM_PrintFlags::Outlines : CZM_PrintFlags::NoOutlines);
     if (options.selection)
         flags = flags | CZM_PrintFlags::SelectionOnly;
+    // A later cut takes what was printed: the selection alone when only it was printed. The marks
+    // are built after, so that they frame what the sheet shows.
+    const bool cutSelectionBefore = settings != nullptr && settings->cutSelectionOnly;
+    if (settings != nullptr)
+        settings->cutSelectionOnly = options.selection;
     if (marks != nullptr && options.registrationMarks && marks->Build(*document, *page)) {
         flags = flags | CZM_PrintFlags::RegistrationMarks;
         const auto [left, top, right, bottom] = PrintableAreaOnMat(printer, *document);
-        if (!marks->FitsMedia(left, top, right, bottom) && !CZM_TalvoRegMarksOutBoundsDialog().Run(parent))
+        if (!marks->FitsMedia(left, top, right, bottom) && !CZM_TalvoRegMarksOutBoundsDialog().Run(parent)) {
+            if (settings != nullptr)
+                settings->cutSelectionOnly = cutSelectionBefore;
             return false;
+        }
     }
-    // A later cut takes what was printed: the selection alone when only it was printed.
-    if (cutter != nullptr && cutter->GetSettings() != nullptr)
-        cutter->GetSettings()->cutSelectionOnly = options.selection;
 
     const CZM_PrintError error = PrintPages(printer.GetPrinter(), *document, *page, flags, marks);
-    if (error == CZM_PrintError::None)
+    if (error == CZM_PrintError::None) {
+        if (Has(flags, CZM_PrintFlags::RegistrationMarks))
+            marks->RememberPrintedSheet(*page);
         return true;
+    }
     (void)MessageBoxById(parent, strings::AlertTitleError, ErrorText(error));
     return false;
 }

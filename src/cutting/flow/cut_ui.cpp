@@ -424,6 +424,9 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::PrintCutStep()
     flags_ = flags_ | CZM_CutCommand::PrintAndCut;
     switch (host_.RunPrintCutDialog(*this, scanning)) {
     case CZM_PrintCutResult::Next:
+        // The sheet shows what its print showed: the selection alone when only it was printed.
+        if (settings)
+            job_.SetSelectedOnly(settings->cutSelectionOnly);
         device_->SetCurrentSettingsValue(0);
         device_->SetRegistrationMode(true);
         return Step::ColorJobs;
@@ -714,12 +717,17 @@ CZM_TalvoCutRequest CZM_TalvoCutUI::BuildRequest(const CZM_TalvoCutSubJob& subJo
         request.matWidth = mat.first;
         request.matHeight = mat.second;
     }
-    request.copies = {job_.GetCopiesEnabled(), job_.GetColumns(), job_.GetRows(), job_.GetCopyGapA(),
-                      job_.GetCopyGapB()};
-    std::tie(request.mirrorVertically, request.mirrorHorizontally) = cutter_ != nullptr
-        ? cutter_->DeviceMirror(job_.GetViewFlag1(), job_.GetViewFlag2())
-        : std::pair {job_.GetViewFlag1(), job_.GetViewFlag2()};
-    if (device_ && device_->GetRegistrationMode()) {
+    // A printed sheet holds the design once and as the page shows it: its cut is neither repeated
+    // nor mirrored, whatever the cut window's copies and mirror say, or it would miss the print.
+    const bool printed = device_ && device_->GetRegistrationMode();
+    if (!printed) {
+        request.copies = {job_.GetCopiesEnabled(), job_.GetColumns(), job_.GetRows(), job_.GetCopyGapA(),
+                          job_.GetCopyGapB()};
+        std::tie(request.mirrorVertically, request.mirrorHorizontally) = cutter_ != nullptr
+            ? cutter_->DeviceMirror(job_.GetViewFlag1(), job_.GetViewFlag2())
+            : std::pair {job_.GetViewFlag1(), job_.GetViewFlag2()};
+    }
+    if (printed) {
         if (const auto* marks = dynamic_cast<const CZM_TalvoRegMarks*>(cutter_->GetRegMarks())) {
             const auto& at = marks->GetExpectedPositions();
             using Corner = CZM_TalvoRegMarksBase::Corner;

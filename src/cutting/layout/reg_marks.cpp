@@ -13,6 +13,7 @@
 #include "objects/object_shape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -65,6 +66,27 @@ CZM_TalvoRegMarks::Position Midpoint(CZM_TalvoRegMarks::Position a, CZM_TalvoReg
 {
     return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
 }
+
+/// FNV-1a over the values added, a whole value at a time, its bits folded down after each so that
+/// every bit reaches the low ones the next step multiplies.
+class Digest {
+public:
+    explicit Digest(std::uint64_t seed)
+        : value_(kOffset ^ seed)
+    { }
+    void Add(double number)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(number == 0.0 ? 0.0 : number);  // -0 is 0
+        value_ = (value_ ^ bits) * kPrime;
+        value_ ^= value_ >> 29;
+    }
+    std::uint64_t Value() const { return value_; }
+
+private:
+    static constexpr std::uint64_t kOffset = 14695981039346656037ull;
+    static constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t value_;
+};
 
 bool IsVertical(const CZM_TalvoDocument& document)
 {
@@ -207,11 +229,7 @@ bool CZM_TalvoRegMarksBase::PrepareBuild(CZM_TalvoPage& page)
     DeleteMarkObjects();
 
     CZM_ObjectList objects;
-    page.CollectCuttable(objects);
-    const CZM_TalvoCutterSettings* settings = cutter_ != nullptr ? cutter_->GetSettings() : nullptr;
-    if (settings != nullptr && settings->cutSelectionOnly) {
-        CZM_TalvoRegMarks::KeepSelectedObjects(objects);
-    }
+    CollectFramedObjects(page, objects);
     CZM_Bounds bounds;
     if (!CZM_TalvoObject::GetUnionBounds(objects, bounds)) {
         noObjects_ = true;
@@ -230,6 +248,62 @@ bool CZM_TalvoRegMarksBase::PrepareBuild(CZM_TalvoPage& page)
                      bounds.bottom + values.bottom};
     }
     return true;
+}
+
+void CZM_TalvoRegMarksBase::CollectFramedObjects(CZM_TalvoPage& page,
+                                                 std::vector<CZM_TalvoObject*>& objects) const
+{
+    page.CollectCuttable(objects);
+    const CZM_TalvoCutterSettings* settings = cutter_ != nullptr ? cutter_->GetSettings() : nullptr;
+    if (settings != nullptr && settings->cutSelectionOnly) {
+        CZM_TalvoRegMarks::KeepSelectedObjects(objects);
+    }
+}
+
+std::uint64_t CZM_TalvoRegMarksBase::SheetDigest(CZM_TalvoPage& page) const
+{
+    // The objects' digests are summed, so that their order on the page, which changes nothing
+    // on the sheet or in the cut, changes nothing here either.
+    std::uint64_t digest = 0;
+    std::vector<CZM_TalvoPath*> paths;
+    const auto addPaths = [&digest, &paths](std::uint64_t seed) {
+        Digest one(seed);
+        for (const CZM_TalvoPath* path : paths) {
+            one.Add(static_cast<double>(path->GetNodeCount()));
+            for (const auto& node : path->Nodes()) {
+                one.Add(node->x);
+                one.Add(node->y);
+            }
+        }
+        digest += one.Value();
+    };
+    CZM_ObjectList objects;
+    CollectFramedObjects(page, objects);
+    for (CZM_TalvoObject* object : objects) {
+        paths.clear();
+        object->CollectOutputPaths(paths);
+        addPaths(0);
+    }
+    for (std::size_t corner = 0; corner < marks_.size(); ++corner) {
+        paths.clear();
+        if (marks_[corner] != nullptr) {
+            const std::span<CZM_TalvoPath* const> own = marks_[corner]->GetPathList().Paths();
+            paths.assign(own.begin(), own.end());
+        }
+        addPaths(corner + 1);
+    }
+    return digest;
+}
+
+void CZM_TalvoRegMarksBase::RememberPrintedSheet(CZM_TalvoPage& page)
+{
+    printedPage_ = &page;
+    printedDigest_ = SheetDigest(page);
+}
+
+bool CZM_TalvoRegMarksBase::DiffersFromPrintedSheet(CZM_TalvoPage& page) const
+{
+    return printedPage_ == &page && SheetDigest(page) != printedDigest_;
 }
 
 bool CZM_TalvoRegMarksBase::FitsMedia(double left, double top, double right, double bottom) const
@@ -541,6 +615,93 @@ void SetPlacement(const Placement& p)
 }
 
 }  // namespace
+
+namespace {
+
+/// The least even stretch of a whole sheet taken as the printer's, and its inverse the most: a
+/// print fitted to its page shrinks by a few percent, a mark confirmed on the wrong corner
+/// measures far outside.
+constexpr double kLeastEvenStretch = 0.9;
+
+/// How far (inches) a measured distance between marks may stray from the printed one: a
+/// millimetre of aim, and a little of the distance for the printer's and the feed's stretch.
+double FitTolerance(double distance)
+{
+    return 1.0 / kMillimetresPerInch + 0.0075 * distance;
+}
+
+double Cross(CZM_TalvoRegMarks::Position a, CZM_TalvoRegMarks::Position b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+
+CZM_TalvoRegMarks::Position Minus(CZM_TalvoRegMarks::Position a, CZM_TalvoRegMarks::Position b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+
+/// The corner at `b` of the path a, b, c, measured (b to c against b to a) and printed: whether
+/// the arm to c has its printed length and stands where the printed angle puts it, on the same
+/// side.
+bool CornerFits(CZM_TalvoRegMarks::Position ma, CZM_TalvoRegMarks::Position mb,
+                CZM_TalvoRegMarks::Position mc, CZM_TalvoRegMarks::Position ea,
+                CZM_TalvoRegMarks::Position eb, CZM_TalvoRegMarks::Position ec)
+{
+    const double measuredArm = Distance(mb, mc);
+    const double printedArm = Distance(eb, ec);
+    if (std::abs(measuredArm - printedArm) > FitTolerance(printedArm)) {
+        return false;
+    }
+    const auto angle = [](CZM_TalvoRegMarks::Position u, CZM_TalvoRegMarks::Position v) {
+        return std::atan2(Cross(u, v), u.x * v.x + u.y * v.y);
+    };
+    const double turn = angle(Minus(ma, mb), Minus(mc, mb)) - angle(Minus(ea, eb), Minus(ec, eb));
+    const double sideways = measuredArm * std::abs(std::sin(turn));
+    return std::cos(turn) > 0.0 && sideways <= FitTolerance(printedArm);
+}
+
+}  // namespace
+
+bool CZM_TalvoRegMarks::MeasuredMarksFit(const CZM_TalvoDocument& document) const
+{
+    const CZM_TalvoCutterSettings* settings = cutter_ != nullptr ? cutter_->GetSettings() : nullptr;
+    if (settings == nullptr || settings->resolutionX <= 0 || settings->resolutionY <= 0) {
+        return false;
+    }
+    const Scaled s = Divide(expected_, measured_, settings->resolutionX, settings->resolutionY);
+    const auto& m1 = s.measured[0];
+    const auto& m2 = s.measured[1];
+    const auto& m4 = s.measured[2];
+    const auto& m3 = s.measured[3];
+    // A sheet printed a little smaller or larger all over (a printer's "fit to page") is placed
+    // by the scale the marks measure: the printed marks are held to that scale, taken from the
+    // top edge, and the rest of the sheet must agree with it.
+    const double top = Distance(s.expected[TopLeft], s.expected[TopRight]);
+    const double even = top > 0.0 ? Distance(m1, m2) / top : 1.0;
+    if (even < kLeastEvenStretch || even > 1.0 / kLeastEvenStretch
+        || std::abs(Distance(m1, m2) - top * even) > FitTolerance(top * even)) {
+        return false;
+    }
+    std::array<Position, 4> e;  // TL, TR, BL, BR, printed, at the sheet's even stretch
+    for (std::size_t corner = 0; corner < e.size(); ++corner) {
+        e[corner] = {s.expected[TopLeft].x + (s.expected[corner].x - s.expected[TopLeft].x) * even,
+                     s.expected[TopLeft].y + (s.expected[corner].y - s.expected[TopLeft].y) * even};
+    }
+    if (!CornerFits(m1, m2, m3, e[TopLeft], e[TopRight], e[BottomRight])) {
+        return false;
+    }
+    // Four measured corners: the fourth is where the other three put it.
+    const CZM_TalvoPage* page = document.GetCurrentPage();
+    if (page == nullptr || page->GetRegMarkMode() != CZM_RegMarkMode::Corners) {
+        return true;
+    }
+    const Position printedFourth {e[TopLeft].x + e[BottomRight].x - e[TopRight].x,
+                                  e[TopLeft].y + e[BottomRight].y - e[TopRight].y};
+    const Position measuredFourth {m1.x + m3.x - m2.x, m1.y + m3.y - m2.y};
+    const Position printedOff = Minus(e[BottomLeft], printedFourth);
+    const Position measuredOff = Minus(m4, measuredFourth);
+    return Distance(printedOff, measuredOff) <= FitTolerance(Distance(e[TopLeft], e[BottomRight]));
+}
 
 void CZM_TalvoRegMarks::ApplyThreeMarks(double divisorX, double divisorY) const
 {

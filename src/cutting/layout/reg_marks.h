@@ -63,6 +63,13 @@ public:
     virtual void LoadPrefs(std::string_view prefix, const CZM_PreferenceStore& store);
     /// Deletes the four marks, the arrow and the extra marks.
     void DeleteMarkObjects();
+    /// Notes that a sheet of the page was just printed with the marks as last built: where they
+    /// stand and the outlines they frame.
+    void RememberPrintedSheet(CZM_TalvoPage& page);
+    /// True when a sheet of this page was printed with these marks and the marks as last built,
+    /// or the outlines they frame, are no longer what it shows: a cut would miss the print. False
+    /// when no sheet of the page was printed since the program started.
+    bool DiffersFromPrintedSheet(CZM_TalvoPage& page) const;
 
     void SetLayout(int layout) { layout_ = layout; }
     void SetShow(int show) { show_ = show; }
@@ -99,6 +106,10 @@ protected:
     /// Clears the old marks and finds the rectangle around the page's cuttable objects. False,
     /// with the no-objects flag set, when there is nothing to mark.
     bool PrepareBuild(CZM_TalvoPage& page);
+    /// The page's objects that the marks frame and a cut after the print cuts.
+    void CollectFramedObjects(CZM_TalvoPage& page, std::vector<CZM_TalvoObject*>& objects) const;
+    /// One number for the marks as built and the outlines of the framed objects.
+    std::uint64_t SheetDigest(CZM_TalvoPage& page) const;
     void DrawMarks(CZM_DrawContext& context, bool paper) const;
 
     std::array<std::unique_ptr<CZM_TalvoObjectShape>, 4> marks_;
@@ -125,6 +136,10 @@ protected:
     bool labelMarks_ = true;
     bool makeArrow_ = true;
     bool noObjects_ = false;
+    /// The page of the last sheet printed with these marks (not owned, never read through) and
+    /// its digest.
+    const CZM_TalvoPage* printedPage_ = nullptr;
+    std::uint64_t printedDigest_ = 0;
 };
 
 class CZM_TalvoRegMarks : public CZM_TalvoRegMarksBase {
@@ -140,6 +155,12 @@ public:
     /// placement from the top-left, top-right and bottom-right corners (under layout 2 the caller
     /// completes the top-right one from the other three).
     void ApplyMeasuredMarks(const CZM_TalvoDocument& document) override;
+    /// Whether the measured marks can be the printed ones, as the placement takes them: the
+    /// distances between them and how far each stands aside from where the others put it agree
+    /// with the printed marks within a millimetre and a little of the distance, which a sheet's
+    /// printing and feeding stay inside, and they turn the same way round. Marks confirmed off
+    /// their corners, or in each other's place, fail; the placement would cut beside the print.
+    [[nodiscard]] bool MeasuredMarksFit(const CZM_TalvoDocument& document) const;
 
     bool IsEnabled() const { return true; }
     /// One empty element with `show`, `margin`, `size` and `thick`, and a line break.

@@ -484,3 +484,59 @@ TEST_F(PrintCutWizardTest, ThePageOfScanningCuttersAppliesTheSettingsOrSaysWhyNo
     EXPECT_TRUE(device.calls.empty()) << "the page leaves the device to the cut flow";
 }
 }  // namespace
+
+TEST_F(PrintCutWizardTest, ASheetThatNoLongerMatchesItsPrintIsNotLookedFor)
+{
+    Prepare(true, Marks::ThreeTopRight);
+    marks().RememberPrintedSheet(page());
+    CZM_TalvoObject& rect = *page().GetRoot().GetChild(0);
+    ASSERT_TRUE(rect.SetPosition(2.5, 2.0));  // moved after printing
+    CZM_TalvoOstralPrint2CutDialog dialog(device, document, nullptr, record);
+    dialog.SetTravelDelay(0);
+    std::string said;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        marlo::test::AnswerNextMessageBox(true, &said);
+        d.Click(kNext);
+        EXPECT_EQ(dialog.GetStep(), 0) << "still on the introduction";
+        EXPECT_TRUE(device.aims.empty()) << "the head was sent nowhere";
+        // Put back where it was printed, the sheet matches again.
+        ASSERT_TRUE(rect.SetPosition(2.0, 2.0));
+        d.Click(kNext);
+        EXPECT_EQ(dialog.GetStep(), 1);
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Cancel);
+    EXPECT_NE(said.find("changed since the sheet was printed"), std::string::npos) << said;
+}
+
+TEST_F(PrintCutWizardTest, MarksConfirmedOffTheirCornersAreConfirmedAgainBeforeAnyCut)
+{
+    Prepare(true, Marks::ThreeTopRight);
+    const Sheet sheet {0.01, 120.0, 80.0};
+    const int threeMillimetres
+        = static_cast<int>(std::lround(cutter.GetSettings()->resolutionX * 3.0 / 25.4));
+    CZM_TalvoOstralPrint2CutDialog dialog(device, document, nullptr, record);
+    dialog.SetTravelDelay(0);
+    std::string said;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        d.Click(kNext);
+        JogOnto(Seen::TopLeft, sheet);
+        d.Click(kNext);
+        JogOnto(Seen::TopRight, sheet);
+        d.Click(kNext);
+        // The pointer stopped 3 mm short of the last mark's corner.
+        JogOnto(Seen::BottomRight, sheet);
+        device.SetHeadPosition(device.GetHeadStepsX() + threeMillimetres, device.GetHeadStepsY());
+        marlo::test::AnswerNextMessageBox(true, &said);
+        d.Click(kNext);
+        EXPECT_EQ(dialog.GetStep(), 1) << "back at the first mark";
+        EXPECT_EQ(GetOutputPlacement().offsetX, 0.0) << "nothing placed";
+        for (const Seen corner : {Seen::TopLeft, Seen::TopRight, Seen::BottomRight}) {
+            JogOnto(corner, sheet);
+            d.Click(kNext);
+        }
+    });
+    EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Ok);
+    EXPECT_NE(said.find("do not lie as they were printed"), std::string::npos) << said;
+    EXPECT_NE(GetOutputPlacement().offsetX, 0.0) << "placed on the sheet once the marks agree";
+}

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -83,10 +84,15 @@ public:
     double shiftX = 0.0;
     double shiftY = 0.0;
     int wizardRuns = 0;
+    /// What the user set in the cut window before choosing Print and Cut.
+    std::function<void(CZM_TalvoCutJob&)> cutWindowChoices;
 
     CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI& flow, bool) override
     {
         ++wizardRuns;
+        if (cutWindowChoices) {
+            cutWindowChoices(flow.GetCutJob());
+        }
         flow.GetDevice()->SetSleeper([](int) {});
         auto& device = dynamic_cast<CZM_TalvoDeviceHpgl&>(*flow.GetDevice());
         CZM_TalvoOstralPrint2CutDialog dialog(device, *flow.GetDocument(), &flow.GetCutJob(),
@@ -199,3 +205,42 @@ TEST_F(PrintCutFlowTest, TheCutLandsOnTheShiftedTurnedSheetInBothOrientations)
     }
 }
 }  // namespace
+
+TEST_F(PrintCutFlowTest, ThePrintedSheetIsCutOnceUnmirroredAndOnlyWhatItShows)
+{
+    // A triangle beside the rectangle, selected alone and printed alone.
+    document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    CZM_TalvoPage& page = *document.GetCurrentPage();
+    CZM_TalvoObject* triangle
+        = page.GetRoot().AddChild(marlo::test::MakePolygon({{576, 192}, {864, 240}, {624, 480}}));
+    ASSERT_NE(triangle, nullptr);
+    page.GetSelection().Add(triangle, false, false);
+    cutter.GetSettings()->cutSelectionOnly = true;
+    host.SetDuringDialog([](CZM_TalvoCutUI& plain) { plain.GetCutJob().SetSelectedOnly(true); });
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    const std::vector<Move> plain = PenDowns(marlo::test::ReadFileBytes(host.GetFile()));
+    ASSERT_FALSE(plain.empty());
+
+    // The cut window was left mirroring, repeating the design down the media, and cutting
+    // everything: the print (the selection alone, as printed) decides.
+    host.cutWindowChoices = [](CZM_TalvoCutJob& job) {
+        job.SetSelectedOnly(false);
+        job.SetViewFlag2(true);
+        job.SetCopiesEnabled(true);
+        ASSERT_TRUE(job.SetRows(2));
+    };
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    cutter.GetSettings()->lastConnection = ConnectionKind::Serial;
+    cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    Listener cutterSide(pty);
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::PrintAndCut));
+    const std::vector<Move> cut = PenDowns(cutterSide.Stop());
+    ASSERT_EQ(cut.size(), plain.size());
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        EXPECT_NEAR(cut[i].x, plain[i].x, 2.0) << "point " << i;
+        EXPECT_NEAR(cut[i].y, plain[i].y, 2.0) << "point " << i;
+    }
+    cutter.GetSettings()->cutSelectionOnly = false;
+}

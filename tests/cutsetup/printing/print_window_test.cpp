@@ -78,6 +78,7 @@ TEST(PrintWindow, TheChoicesAndTheMarksWarningDecideWhatReachesTheSheet)
         bool printed = true;
         bool marks = true;  // on the sheet
         bool unselected = true;  // the square that is not selected is on the sheet
+        bool cutsSelection = false;  // the cut is set to take the selection alone
     };
     const Script untickMarks = [](CZM_DialogDriver& d) {
         EXPECT_TRUE(d.Click(kMarks));
@@ -100,6 +101,7 @@ TEST(PrintWindow, TheChoicesAndTheMarksWarningDecideWhatReachesTheSheet)
         {"marks off the sheet, cancelled", true, kPrint, dontPrint, false},
         {"marks off the sheet, closed", true, kPrint, closeBox, false},
         {"marks off the sheet but unticked: no warning", true, untickMarks, {}, true, false},
+        {"a cut of the selection alone offers to print it alone", false, kPrint, {}, true, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +120,7 @@ TEST(PrintWindow, TheChoicesAndTheMarksWarningDecideWhatReachesTheSheet)
         CZM_TalvoCutter_Ostral cutter;
         ASSERT_TRUE(cutter.SelectModelByName("Kestra K-26"));
         cutter.GetRegMarks()->SetShow(1);
+        cutter.GetSettings()->cutSelectionOnly = c.cutsSelection;
         window.GetCurrentPage()->GetSelection().Add(AddSquare(window, 1.0, 1.0, 1.0), false, true);
         AddSquare(window, c.beyondSheet ? 7.5 : 3.0, 3.0, 1.0);
 
@@ -126,7 +129,7 @@ TEST(PrintWindow, TheChoicesAndTheMarksWarningDecideWhatReachesTheSheet)
         CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
             windows.push_back(d.Window()->metaObject()->className());
             marksOffered = d.IsChecked(kMarks);
-            EXPECT_FALSE(d.IsChecked(kSelection));
+            EXPECT_EQ(d.IsChecked(kSelection), c.cutsSelection);
             if (c.warning) {
                 CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& warning) {
                     windows.push_back(warning.Window()->objectName().toStdString());
@@ -158,6 +161,11 @@ TEST(PrintWindow, TheChoicesAndTheMarksWarningDecideWhatReachesTheSheet)
         }
         const auto [left, top, right, bottom] = cutter.GetRegMarks()->GetMarkRect();
         EXPECT_EQ(DarkNear(sheet, left + 0.3, top), c.marks) << "the top-left mark's arm";
+        // The marks frame what the sheet shows, and so what the cut will take.
+        if (c.marks) {
+            EXPECT_DOUBLE_EQ(right, c.beyondSheet ? 8.75 : c.unselected ? 4.25 : 2.25);
+            EXPECT_TRUE(DarkNear(sheet, right - 0.3, top)) << "the top-right mark's arm";
+        }
     }
 }
 

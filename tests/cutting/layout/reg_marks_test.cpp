@@ -455,3 +455,129 @@ TEST_F(RegMarksTest, MarksAndTargetsAreDrawnWhereTheyStand)
 }
 
 }  // namespace
+
+TEST_F(RegMarksTest, MeasuredMarksThatCannotBeThePrintedOnesAreRefused)
+{
+    // The mark frame runs from (0.75, 0.75) to (3.25, 2.25) inches: 2500 by 1500 steps.
+    CZM_TalvoRegMarks marks(&cutter);
+    document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    ASSERT_TRUE(marks.Build(document, page()));
+    const auto& e = marks.GetExpectedPositions();
+    using Point = std::pair<double, double>;
+    const auto at = [&](Corner c) { return Point {e[c].x, e[c].y}; };
+    // The sheet lies 2 degrees turned and shifted, as a sheet fed by hand does.
+    const auto placed = [&](Corner c, double stretchX = 1.0, double stretchY = 1.0) {
+        const double x = (e[c].x - e[Corner::TopLeft].x) * stretchX;
+        const double y = (e[c].y - e[Corner::TopLeft].y) * stretchY;
+        const double a = 2.0 / 57.29577951308232;
+        return Point {e[Corner::TopLeft].x + 400 + x * std::cos(a) - y * std::sin(a),
+                      e[Corner::TopLeft].y - 250 + x * std::sin(a) + y * std::cos(a)};
+    };
+    const auto moved = [](Point p, double dx, double dy) { return Point {p.first + dx, p.second + dy}; };
+    constexpr double kMm = 1000.0 / 25.4;  // steps
+    struct Case {
+        const char* what;
+        std::array<Point, 3> measured;  // marks 1, 2 and 3: top left, top right, bottom right
+        bool fits;
+    } cases[] = {
+        {"where printed", {at(Corner::TopLeft), at(Corner::TopRight), at(Corner::BottomRight)}, true},
+        {"turned and shifted",
+         {placed(Corner::TopLeft), placed(Corner::TopRight), placed(Corner::BottomRight)},
+         true},
+        {"printed 0.5 % long down the sheet",
+         {placed(Corner::TopLeft, 1.0, 1.005), placed(Corner::TopRight, 1.0, 1.005),
+          placed(Corner::BottomRight, 1.0, 1.005)},
+         true},
+        {"half a millimetre off",
+         {placed(Corner::TopLeft), moved(placed(Corner::TopRight), 0.5 * kMm, 0),
+          placed(Corner::BottomRight)},
+         true},
+        {"printed at 95 %, fitted to the paper",
+         {placed(Corner::TopLeft, 0.95, 0.95), placed(Corner::TopRight, 0.95, 0.95),
+          placed(Corner::BottomRight, 0.95, 0.95)},
+         true},
+        {"printed at 95 %, the third mark 3 mm aside",
+         {placed(Corner::TopLeft, 0.95, 0.95), placed(Corner::TopRight, 0.95, 0.95),
+          moved(placed(Corner::BottomRight, 0.95, 0.95), 3 * kMm, 0)},
+         false},
+        {"printed at 95 % across the sheet alone",
+         {placed(Corner::TopLeft, 0.95, 1.0), placed(Corner::TopRight, 0.95, 1.0),
+          placed(Corner::BottomRight, 0.95, 1.0)},
+         false},
+        {"printed at 80 %",
+         {placed(Corner::TopLeft, 0.8, 0.8), placed(Corner::TopRight, 0.8, 0.8),
+          placed(Corner::BottomRight, 0.8, 0.8)},
+         false},
+        {"second mark 3 mm along the edge",
+         {placed(Corner::TopLeft), moved(placed(Corner::TopRight), 3 * kMm, 0), placed(Corner::BottomRight)},
+         false},
+        {"third mark 3 mm aside (skewed)",
+         {placed(Corner::TopLeft), placed(Corner::TopRight), moved(placed(Corner::BottomRight), 3 * kMm, 0)},
+         false},
+        {"first and second swapped",
+         {placed(Corner::TopRight), placed(Corner::TopLeft), placed(Corner::BottomRight)},
+         false},
+        {"mirrored: the third mark above the second",
+         {at(Corner::TopLeft), at(Corner::TopRight),
+          Point {e[Corner::TopRight].x, 2 * e[Corner::TopRight].y - e[Corner::BottomRight].y}},
+         false},
+    };
+    for (const Case& c : cases) {
+        marks.SetMeasuredMark1(c.measured[0].first, c.measured[0].second);
+        marks.SetMeasuredMark2(c.measured[1].first, c.measured[1].second);
+        marks.SetMeasuredMark3(c.measured[2].first, c.measured[2].second);
+        EXPECT_EQ(marks.MeasuredMarksFit(document), c.fits) << c.what;
+    }
+
+    // Four marks of their own: the fourth must stand where the other three put it.
+    page().SetRegMarkMode(CZM_RegMarkMode::Corners);
+    page().SetRegMarkCorners({CZM_PointD {0.5, 0.5}, {4.0, 0.5}, {4.0, 3.0}, {0.5, 3.0}});
+    ASSERT_TRUE(marks.Build(document, page()));
+    for (const double off : {0.0, 3.0}) {
+        marks.SetMeasuredMark1(placed(Corner::TopLeft).first, placed(Corner::TopLeft).second);
+        marks.SetMeasuredMark2(placed(Corner::TopRight).first, placed(Corner::TopRight).second);
+        marks.SetMeasuredMark3(placed(Corner::BottomRight).first, placed(Corner::BottomRight).second);
+        const Point fourth = moved(placed(Corner::BottomLeft), off * kMm, 0);
+        marks.SetMeasuredMark4(fourth.first, fourth.second);
+        EXPECT_EQ(marks.MeasuredMarksFit(document), off == 0.0) << "fourth mark " << off << " mm off";
+    }
+}
+
+TEST_F(RegMarksTest, APrintedSheetNoLongerMatchesOnceWhatItFramesChanges)
+{
+    CZM_TalvoPage& printed = page();
+    CZM_TalvoObject* second = printed.GetRoot().AddChild(MakeRect(96, 288, 192, 384));
+    ASSERT_NE(second, nullptr);
+    CZM_TalvoRegMarks marks(&cutter);
+    ASSERT_TRUE(marks.Build(document, printed));
+    EXPECT_FALSE(marks.DiffersFromPrintedSheet(printed)) << "nothing printed yet";
+    marks.RememberPrintedSheet(printed);
+
+    const auto differs = [&] {
+        EXPECT_TRUE(marks.Build(document, printed));
+        return marks.DiffersFromPrintedSheet(printed);
+    };
+    EXPECT_FALSE(differs()) << "built again, unchanged";
+    // The cut outline moves inside the marks' frame: the frame stays, the cut would not.
+    ASSERT_TRUE(second->SetPosition(1.1, 3.0));
+    EXPECT_EQ(marks.GetMarkRect(), (std::array<double, 4> {0.75, 0.75, 3.25, 4.25}));
+    EXPECT_TRUE(differs());
+    EXPECT_EQ(marks.GetMarkRect(), (std::array<double, 4> {0.75, 0.75, 3.25, 4.25})) << "the same frame";
+    ASSERT_TRUE(second->SetPosition(1.0, 3.0));
+    EXPECT_FALSE(differs()) << "put back as printed";
+    // Larger marks, another page: the sheet is not this one's.
+    ASSERT_TRUE(marks.SetMarkSize(30.0));
+    EXPECT_TRUE(differs());
+    ASSERT_TRUE(marks.SetMarkSize(20.0));
+    EXPECT_FALSE(differs());
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    CZM_TalvoPage& other = *document.GetPageAt(1);
+    other.GetRoot().AddChild(MakeRect(96, 96, 288, 192));
+    ASSERT_TRUE(marks.Build(document, other));
+    EXPECT_FALSE(marks.DiffersFromPrintedSheet(other));
+    // A cut of the selection alone frames and cuts other outlines than the sheet printed whole.
+    cutter.GetSettings()->cutSelectionOnly = true;
+    printed.GetSelection().Add(second, false, false);
+    EXPECT_TRUE(differs());
+    cutter.GetSettings()->cutSelectionOnly = false;
+}
