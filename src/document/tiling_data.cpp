@@ -260,9 +260,74 @@ bool CZM_TalvoTilingData::FitToPage(CZM_TalvoPage* page, const CZM_TalvoDocument
         }
         return true;
     }
+    if (noTiles)
+        AddTile(target);
+    else
+        RefitTiles(target);
+    return true;
+}
+
+void CZM_TalvoTilingData::RefitTiles(const CZM_TileRectI& target)
+{
+    const CZM_TileRectI box = GetBounds();
+    if (box.right <= box.left || box.bottom <= box.top) {
+        ClearTiles();
+        AddTile(target);
+        return;
+    }
+    if (columnType_ == CZM_TileSpacing::Custom || rowType_ == CZM_TileSpacing::Custom) {
+        // A layout drawn by hand keeps its tiles, their order and their choices, stretched over
+        // the new area; one that would leave a tile without size gives way to one tile.
+        const auto map = [](int v, int from, int fromEnd, int to, int toEnd) {
+            return to + RoundUnits(static_cast<double>(v - from) * (toEnd - to) / (fromEnd - from));
+        };
+        std::vector<CZM_TileRectI> mapped;
+        for (const auto& tile : tiles_) {
+            const CZM_TileRectI& r = tile->rect;
+            mapped.push_back({map(r.left, box.left, box.right, target.left, target.right),
+                              map(r.top, box.top, box.bottom, target.top, target.bottom),
+                              map(r.right, box.left, box.right, target.left, target.right),
+                              map(r.bottom, box.top, box.bottom, target.top, target.bottom)});
+        }
+        const bool sized = std::all_of(mapped.begin(), mapped.end(), [](const CZM_TileRectI& r) {
+            return r.right > r.left && r.bottom > r.top;
+        });
+        highlighted_ = nullptr;
+        dragGroup_.reset();
+        if (sized) {
+            for (std::size_t i = 0; i < tiles_.size(); ++i)
+                tiles_[i]->rect = mapped[i];
+        } else {
+            ClearTiles();
+            AddTile(target);
+        }
+        return;
+    }
+    // A grid of even or fixed columns and rows is built again from its settings over the new area.
+    // Where it keeps its number of tiles, each takes the place in the cutting order and the choice
+    // of the tile at its place in the grid.
+    std::vector<std::unique_ptr<CZM_TalvoTilingData_Tile>> before = std::move(tiles_);
     ClearTiles();
     AddTile(target);
-    return true;
+    RebuildGrid();
+    if (tiles_.size() != before.size())
+        return;
+    std::vector<std::size_t> rank(before.size());
+    for (std::size_t i = 0; i < rank.size(); ++i)
+        rank[i] = i;
+    // The grid lists its tiles row by row, each row from the left.
+    std::sort(rank.begin(), rank.end(), [&before](std::size_t a, std::size_t b) {
+        const CZM_TileRectI& ra = before[a]->rect;
+        const CZM_TileRectI& rb = before[b]->rect;
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+    });
+    std::vector<std::unique_ptr<CZM_TalvoTilingData_Tile>> ordered(before.size());
+    for (std::size_t place = 0; place < rank.size(); ++place) {
+        const std::size_t was = rank[place];
+        tiles_[place]->active = before[was]->active;
+        ordered[was] = std::move(tiles_[place]);
+    }
+    tiles_ = std::move(ordered);
 }
 
 void CZM_TalvoTilingData::SetAllActive(bool active)

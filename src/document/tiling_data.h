@@ -137,6 +137,8 @@ public:
     /// regular column and row end on the box's edge.
     void RebuildGrid();
     /// Fits the tiled area to the page's content (or, on an empty page, the mat) plus the margin.
+    /// Tiles follow a design that moved; over a design of another size a grid is built again from
+    /// its settings and a layout drawn by hand is stretched, so the tiles chosen are the tiles cut.
     /// False only for a null page.
     bool FitToPage(CZM_TalvoPage* page, const CZM_TalvoDocument& document);
     void SetAllActive(bool active);
@@ -186,6 +188,8 @@ public:
 
 private:
     int IndexOf(const CZM_TalvoTilingData_Tile* tile) const;
+    /// Lays the current tiles over `target`, a box of another size (FitToPage).
+    void RefitTiles(const CZM_TileRectI& target);
     bool SplitRows(int y, const CZM_TalvoTilingData_Tile* only);
     bool SplitColumns(int x, const CZM_TalvoTilingData_Tile* only);
 
