@@ -98,6 +98,7 @@ void CZM_TalvoTilingData::Reset()
     columnOverlap_ = rowOverlap_ = 0.0;
     columnOverlapOn_ = rowOverlapOn_ = false;
     cutInTiles_ = false;
+    fitted_.reset();
     tiles_.clear();
 }
 
@@ -118,6 +119,7 @@ CZM_TalvoTilingData& CZM_TalvoTilingData::Assign(const CZM_TalvoTilingData& sour
     columnOverlap_ = source.columnOverlap_;
     rowOverlap_ = source.rowOverlap_;
     cutInTiles_ = source.cutInTiles_;
+    fitted_ = source.fitted_;
     for (const auto& tile : source.tiles_)
         AddTile(tile->rect);
     return *this;
@@ -241,17 +243,23 @@ bool CZM_TalvoTilingData::FitToPage(CZM_TalvoPage* page, const CZM_TalvoDocument
     }
     const CZM_TileRectI box = GetBounds();
     const bool noTiles = box.right == box.left && box.bottom == box.top;
-    const auto near = [](int a, int b, int within) { return std::abs(a - b) <= within; };
-    if (near(target.left, box.left, 5) && near(target.top, box.top, 5) && near(target.right, box.right, 5)
-        && near(target.bottom, box.bottom, 5) && !noTiles)
+    // The area the tiles were last fitted to, which the user's own changes of the tiled area (an
+    // outer edge dragged) leave as it was; for tiles never fitted, their own box.
+    const CZM_TileRectI was = fitted_.value_or(box);
+    fitted_ = target;
+    if (noTiles) {
+        AddTile(target);
         return true;
-    const int targetWidth = target.right - target.left;
-    const int targetHeight = target.bottom - target.top;
-    if (!noTiles && near(targetWidth, box.right - box.left, 4)
-        && near(targetHeight, box.bottom - box.top, 4)) {
-        // The design moved without changing size: a custom layout follows it.
-        const int dx = target.left - box.left;
-        const int dy = target.top - box.top;
+    }
+    const auto near = [](int a, int b, int within) { return std::abs(a - b) <= within; };
+    if (near(target.left, was.left, 5) && near(target.top, was.top, 5) && near(target.right, was.right, 5)
+        && near(target.bottom, was.bottom, 5))
+        return true;
+    if (near(target.right - target.left, was.right - was.left, 4)
+        && near(target.bottom - target.top, was.bottom - was.top, 4)) {
+        // The design moved without changing size: the tiles follow it.
+        const int dx = target.left - was.left;
+        const int dy = target.top - was.top;
         for (const auto& tile : tiles_) {
             tile->rect.left += dx;
             tile->rect.right += dx;
@@ -260,10 +268,7 @@ bool CZM_TalvoTilingData::FitToPage(CZM_TalvoPage* page, const CZM_TalvoDocument
         }
         return true;
     }
-    if (noTiles)
-        AddTile(target);
-    else
-        RefitTiles(target);
+    RefitTiles(target);
     return true;
 }
 
