@@ -98,6 +98,7 @@ void CZM_TalvoTilingData::Reset()
     columnOverlap_ = rowOverlap_ = 0.0;
     columnOverlapOn_ = rowOverlapOn_ = false;
     cutInTiles_ = false;
+    fitted_.reset();
     tiles_.clear();
 }
 
@@ -118,6 +119,7 @@ CZM_TalvoTilingData& CZM_TalvoTilingData::Assign(const CZM_TalvoTilingData& sour
     columnOverlap_ = source.columnOverlap_;
     rowOverlap_ = source.rowOverlap_;
     cutInTiles_ = source.cutInTiles_;
+    fitted_ = source.fitted_;
     for (const auto& tile : source.tiles_)
         AddTile(tile->rect);
     return *this;
@@ -241,17 +243,23 @@ bool CZM_TalvoTilingData::FitToPage(CZM_TalvoPage* page, const CZM_TalvoDocument
     }
     const CZM_TileRectI box = GetBounds();
     const bool noTiles = box.right == box.left && box.bottom == box.top;
-    const auto near = [](int a, int b, int within) { return std::abs(a - b) <= within; };
-    if (near(target.left, box.left, 5) && near(target.top, box.top, 5) && near(target.right, box.right, 5)
-        && near(target.bottom, box.bottom, 5) && !noTiles)
+    // The area the tiles were last fitted to, which the user's own changes of the tiled area (an
+    // outer edge dragged) leave as it was; for tiles never fitted, their own box.
+    const CZM_TileRectI was = fitted_.value_or(box);
+    fitted_ = target;
+    if (noTiles) {
+        AddTile(target);
         return true;
-    const int targetWidth = target.right - target.left;
-    const int targetHeight = target.bottom - target.top;
-    if (!noTiles && near(targetWidth, box.right - box.left, 4)
-        && near(targetHeight, box.bottom - box.top, 4)) {
-        // The design moved without changing size: a custom layout follows it.
-        const int dx = target.left - box.left;
-        const int dy = target.top - box.top;
+    }
+    const auto near = [](int a, int b, int within) { return std::abs(a - b) <= within; };
+    if (near(target.left, was.left, 5) && near(target.top, was.top, 5) && near(target.right, was.right, 5)
+        && near(target.bottom, was.bottom, 5))
+        return true;
+    if (near(target.right - target.left, was.right - was.left, 4)
+        && near(target.bottom - target.top, was.bottom - was.top, 4)) {
+        // The design moved without changing size: the tiles follow it.
+        const int dx = target.left - was.left;
+        const int dy = target.top - was.top;
         for (const auto& tile : tiles_) {
             tile->rect.left += dx;
             tile->rect.right += dx;
@@ -260,9 +268,71 @@ bool CZM_TalvoTilingData::FitToPage(CZM_TalvoPage* page, const CZM_TalvoDocument
         }
         return true;
     }
+    RefitTiles(target);
+    return true;
+}
+
+void CZM_TalvoTilingData::RefitTiles(const CZM_TileRectI& target)
+{
+    const CZM_TileRectI box = GetBounds();
+    if (box.right <= box.left || box.bottom <= box.top) {
+        ClearTiles();
+        AddTile(target);
+        return;
+    }
+    if (columnType_ == CZM_TileSpacing::Custom || rowType_ == CZM_TileSpacing::Custom) {
+        // A layout drawn by hand keeps its tiles, their order and their choices, stretched over
+        // the new area; one that would leave a tile without size gives way to one tile.
+        const auto map = [](int v, int from, int fromEnd, int to, int toEnd) {
+            return to + RoundUnits(static_cast<double>(v - from) * (toEnd - to) / (fromEnd - from));
+        };
+        std::vector<CZM_TileRectI> mapped;
+        for (const auto& tile : tiles_) {
+            const CZM_TileRectI& r = tile->rect;
+            mapped.push_back({map(r.left, box.left, box.right, target.left, target.right),
+                              map(r.top, box.top, box.bottom, target.top, target.bottom),
+                              map(r.right, box.left, box.right, target.left, target.right),
+                              map(r.bottom, box.top, box.bottom, target.top, target.bottom)});
+        }
+        const bool sized = std::all_of(mapped.begin(), mapped.end(), [](const CZM_TileRectI& r) {
+            return r.right > r.left && r.bottom > r.top;
+        });
+        highlighted_ = nullptr;
+        dragGroup_.reset();
+        if (sized) {
+            for (std::size_t i = 0; i < tiles_.size(); ++i)
+                tiles_[i]->rect = mapped[i];
+        } else {
+            ClearTiles();
+            AddTile(target);
+        }
+        return;
+    }
+    // A grid of even or fixed columns and rows is built again from its settings over the new area.
+    // Where it keeps its number of tiles, each takes the place in the cutting order and the choice
+    // of the tile at its place in the grid.
+    std::vector<std::unique_ptr<CZM_TalvoTilingData_Tile>> before = std::move(tiles_);
     ClearTiles();
     AddTile(target);
-    return true;
+    RebuildGrid();
+    if (tiles_.size() != before.size())
+        return;
+    std::vector<std::size_t> rank(before.size());
+    for (std::size_t i = 0; i < rank.size(); ++i)
+        rank[i] = i;
+    // The grid lists its tiles row by row, each row from the left.
+    std::sort(rank.begin(), rank.end(), [&before](std::size_t a, std::size_t b) {
+        const CZM_TileRectI& ra = before[a]->rect;
+        const CZM_TileRectI& rb = before[b]->rect;
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+    });
+    std::vector<std::unique_ptr<CZM_TalvoTilingData_Tile>> ordered(before.size());
+    for (std::size_t place = 0; place < rank.size(); ++place) {
+        const std::size_t was = rank[place];
+        tiles_[place]->active = before[was]->active;
+        ordered[was] = std::move(tiles_[place]);
+    }
+    tiles_ = std::move(ordered);
 }
 
 void CZM_TalvoTilingData::SetAllActive(bool active)

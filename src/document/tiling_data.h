@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CZM_TalvoDocument;
@@ -137,7 +138,10 @@ public:
     /// regular column and row end on the box's edge.
     void RebuildGrid();
     /// Fits the tiled area to the page's content (or, on an empty page, the mat) plus the margin.
-    /// False only for a null page.
+    /// While the content stays as it was at the last fit, the tiles stay as the user left them
+    /// (an outer edge dragged too). Tiles follow a design that moved; over a design of another
+    /// size a grid is built again from its settings and a layout drawn by hand is stretched, so
+    /// the tiles chosen are the tiles cut. False only for a null page.
     bool FitToPage(CZM_TalvoPage* page, const CZM_TalvoDocument& document);
     void SetAllActive(bool active);
     /// Moves the tile at `from` to land before the tile at `to` (0 .. count).
@@ -186,12 +190,16 @@ public:
 
 private:
     int IndexOf(const CZM_TalvoTilingData_Tile* tile) const;
+    /// Lays the current tiles over `target`, a box of another size (FitToPage).
+    void RefitTiles(const CZM_TileRectI& target);
     bool SplitRows(int y, const CZM_TalvoTilingData_Tile* only);
     bool SplitColumns(int x, const CZM_TalvoTilingData_Tile* only);
 
     std::vector<std::unique_ptr<CZM_TalvoTilingData_Tile>> tiles_;
     CZM_TalvoTilingData_Tile* highlighted_ = nullptr;
     std::unique_ptr<CZM_TalvoTilingDragGroup> dragGroup_;
+    // The content box plus margin of the last fit, 1/96 inch; not kept in files.
+    std::optional<CZM_TileRectI> fitted_;
     double margin_ = 0.1;
     CZM_TileSpacing columnType_ = CZM_TileSpacing::Even;
     CZM_TileSpacing rowType_ = CZM_TileSpacing::Even;

@@ -115,6 +115,66 @@ TEST(TilingData, FittingFollowsTheDesign)
     EXPECT_FALSE(tiling.FitToPage(nullptr, document));
 }
 
+TEST(TilingData, ADesignOfAnotherSizeKeepsTheTilesChosenForIt)
+{
+    // A design 4 in by 2 in at (1, 1) in, tiled with no margin; it is then made 6 in wide.
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    CZM_TalvoObject* design = page.GetRoot().AddChild(MakeRect(96, 96, 480, 288));
+    // Each width in turn, the left edge staying at 1 in.
+    const auto makeWide = [&](double inches) {
+        design->Scale(inches / design->GetWidth(), 1.0, CZM_TransformFlags::Store);
+        design->Translate(1.0 - design->GetLeft(), 0.0, CZM_TransformFlags::Store);
+        page.GetRoot().UpdateBounds();
+    };
+    const auto fitted = [&](CZM_TalvoTilingData& tiling) {
+        tiling.SetMargin(0.0);
+        tiling.ClearTiles();
+        ASSERT_TRUE(tiling.FitToPage(&page, document));
+    };
+
+    {
+        // Two even columns, cut right first, the left one left out: still two columns, each
+        // where the user put it in the order and with its choice.
+        CZM_TalvoTilingData tiling;
+        fitted(tiling);
+        ASSERT_TRUE(tiling.SetColumnCount(2));
+        ASSERT_TRUE(tiling.MoveTile(1, 0));
+        tiling.GetTile(1)->active = false;
+        makeWide(6.0);
+        ASSERT_TRUE(tiling.FitToPage(&page, document));
+        EXPECT_EQ(Rects(tiling), (std::vector<CZM_TileRectI> {{384, 96, 672, 288}, {96, 96, 384, 288}}));
+        EXPECT_TRUE(tiling.GetTile(0)->active);
+        EXPECT_FALSE(tiling.GetTile(1)->active);
+        makeWide(4.0);
+    }
+    {
+        // Columns 2 in wide: the wider design takes three.
+        CZM_TalvoTilingData tiling;
+        fitted(tiling);
+        ASSERT_TRUE(tiling.SetColumnWidth(2.0));
+        tiling.SetColumnType(CZM_TileSpacing::Fixed);
+        ASSERT_EQ(tiling.GetTileCount(), 2);
+        makeWide(6.0);
+        ASSERT_TRUE(tiling.FitToPage(&page, document));
+        EXPECT_EQ(
+            Rects(tiling),
+            (std::vector<CZM_TileRectI> {{96, 96, 288, 288}, {288, 96, 480, 288}, {480, 96, 672, 288}}));
+        makeWide(4.0);
+    }
+    {
+        // A column split by hand at 2 in, its second tile left out: the split stretches with it.
+        CZM_TalvoTilingData tiling;
+        fitted(tiling);
+        ASSERT_TRUE(tiling.SplitAt(4, 2.0, 1.5));
+        tiling.GetTile(1)->active = false;
+        makeWide(6.0);
+        ASSERT_TRUE(tiling.FitToPage(&page, document));
+        EXPECT_EQ(Rects(tiling), (std::vector<CZM_TileRectI> {{96, 96, 240, 288}, {240, 96, 672, 288}}));
+        EXPECT_FALSE(tiling.GetTile(1)->active);
+    }
+}
+
 TEST(TilingData, OverlapsWidenOnlyWhenSwitchedOn)
 {
     CZM_TalvoTilingData tiling;

@@ -318,6 +318,8 @@ bool CZM_TalvoTilingDialog::OnCommand(std::uint32_t command)
         (void)working_.SetColumnCount(1);
         working_.SetRowType(CZM_TileSpacing::Even);
         (void)working_.SetRowCount(1);
+        // One tile over the design again, whatever area an outer edge was dragged to.
+        working_.ClearTiles();
         (void)working_.FitToPage(&page_, document_);
         LoadValues();
         return true;

@@ -304,6 +304,20 @@ bool Meets(const CZM_TileRectI& tile, const CZM_Bounds& box)
         && tile.bottom >= std::trunc(box.top) && tile.top <= std::trunc(box.bottom);
 }
 
+/// The rectangle a tile's pieces are cropped to, storage units. A line lying exactly on a tile's
+/// edge is kept by the tile on one side of that edge only; on the outer edges of the tiling there
+/// is no tile on the other side, so those edges reach out by a hair (far less than the cutter's
+/// step) and keep it, where it would otherwise be cut by no tile at all.
+CZM_Bounds CropRect(const CZM_TileRectI& tile, const CZM_TileRectI& outer)
+{
+    constexpr double kHair = 0.05;
+    const auto reach = [](int edge, int outerEdge, double out) {
+        return edge == outerEdge ? edge + out : static_cast<double>(edge);
+    };
+    return {reach(tile.left, outer.left, -kHair), reach(tile.top, outer.top, -kHair),
+            reach(tile.right, outer.right, kHair), reach(tile.bottom, outer.bottom, kHair)};
+}
+
 }  // namespace
 
 bool CZM_TalvoCutJob::SplitIntoTiles(std::span<const CZM_TalvoCutTile> tiles)
@@ -316,6 +330,13 @@ bool CZM_TalvoCutJob::SplitIntoTiles(std::span<const CZM_TalvoCutTile> tiles)
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
     const double originX = layout_.GetOptions().areaLeft * k;
     const double originY = layout_.GetOptions().areaTop * k;
+    CZM_TileRectI outer = tiles.front().rect;
+    for (const CZM_TalvoCutTile& tile : tiles) {
+        outer.left = std::min(outer.left, tile.rect.left);
+        outer.top = std::min(outer.top, tile.rect.top);
+        outer.right = std::max(outer.right, tile.rect.right);
+        outer.bottom = std::max(outer.bottom, tile.rect.bottom);
+    }
     for (const auto& source : subJobs_) {
         CZM_Bounds bounds;
         if (!source->GetObjectBounds(bounds))
@@ -335,8 +356,7 @@ bool CZM_TalvoCutJob::SplitIntoTiles(std::span<const CZM_TalvoCutTile> tiles)
                 if (!mapped || !Meets(tile.rect, mapped->GetTightBox()))
                     continue;
                 std::unique_ptr<CZM_TalvoObject> cropped
-                    = crop.CropToIntRect(*mapped, tile.rect.left, tile.rect.top, tile.rect.right,
-                                         tile.rect.bottom, CZM_CropMethod::Boolean);
+                    = crop.Crop(*mapped, CropRect(tile.rect, outer), CZM_CropMethod::Boolean);
                 if (!cropped)
                     continue;
                 cropped->SetCutDrawType(CutDrawTypeOf(*mapped));

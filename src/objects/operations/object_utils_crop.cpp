@@ -251,13 +251,3 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsCrop::Crop(const CZM_TalvoO
     object.CopyStyleTo(*result);
     return result;
 }
-
-std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsCrop::CropToIntRect(const CZM_TalvoObject& object,
-                                                                         int left, int top, int right,
-                                                                         int bottom, CZM_CropMethod method)
-{
-    return Crop(object,
-                {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right),
-                 static_cast<double>(bottom)},
-                method);
-}

@@ -38,9 +38,6 @@ public:
     /// the object lies inside.
     std::unique_ptr<CZM_TalvoObject> Crop(const CZM_TalvoObject& object, const CZM_Bounds& rect,
                                           CZM_CropMethod method);
-    /// Crop with an integer rectangle (tile rectangles are kept in whole storage units).
-    std::unique_ptr<CZM_TalvoObject> CropToIntRect(const CZM_TalvoObject& object, int left, int top,
-                                                   int right, int bottom, CZM_CropMethod method);
 
     /// A new shape holding what of the object's outline lies on the kept side of the vertical
     /// (XAtLeast, XAtMost) or horizontal (YAtLeast, YAtMost) line through `through`. Curves are

@@ -166,6 +166,34 @@ TEST_F(TilingDialogTest, ResetGivesOneTileAgainAndExportKeepsTheTiles)
     EXPECT_EQ(page().GetTilingData().GetTileCount(), 2);
 }
 
+TEST_F(TilingDialogTest, AnAreaDraggedWiderIsTheAreaCutUntilResetFitsTheDesignAgain)
+{
+    // Two columns, the right edge of the area dragged from 681/96 in out to about 9 in.
+    CZM_TileRectI dragged;
+    ASSERT_EQ(Run([&dragged](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
+                  ASSERT_TRUE(dialog.GetWorkingCopy().SetColumnCount(2));
+                  PressAndRelease(dialog, 681.0 / kInch, 2, 9, 2);
+                  dragged = dialog.GetWorkingCopy().GetBounds();
+                  d.Click(CommonCommand::Ok);
+              }),
+              Outcome::Kept);
+    ASSERT_NEAR(dragged.right, 864, 2);
+    // The cut fits the tiles to the design, which has not changed: they stay as they were left.
+    CZM_TalvoTilingData& kept = page().GetTilingData();
+    ASSERT_TRUE(kept.FitToPage(&page(), *workspace.GetDocument()));
+    EXPECT_EQ(kept.GetTileCount(), 2);
+    EXPECT_EQ(kept.GetBounds(), dragged);
+
+    EXPECT_EQ(Run([&dragged](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
+                  EXPECT_EQ(dialog.GetWorkingCopy().GetBounds(), dragged);
+                  d.Click(FourCharCode("bRst"));
+                  EXPECT_EQ(dialog.GetWorkingCopy().GetBounds(), (CZM_TileRectI {87, 87, 681, 297}));
+                  d.Click(CommonCommand::Ok);
+              }),
+              Outcome::Kept);
+    EXPECT_EQ(kept.GetTileCount(), 1);
+}
+
 TEST(TilingDialogEmptyPage, OpensWithOneTileOverTheMatAndShowsIt)
 {
     CZM_FakeWorkspace workspace;

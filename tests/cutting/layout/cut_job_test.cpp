@@ -345,3 +345,47 @@ TEST(CutSubJob, BoundsSkipEmptyBoxes)
 }
 
 }  // namespace
+
+TEST_F(CutJobTest, ALineOnATilesEdgeIsCutByExactlyOneTile)
+{
+    // Four tiles, 4 x 3 in each, over (0, 0) .. (8, 6) in; each line lies on an edge of them.
+    struct Case {
+        const char* where;
+        double x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {"on the left edge", 0, 1, 0, 2},    {"on the right edge", 8, 1, 8, 2},
+        {"on the top edge", 1, 0, 2, 0},     {"on the bottom edge", 5, 6, 6, 6},
+        {"on the upright seam", 4, 1, 4, 2}, {"on the level seam", 5, 3, 6, 3},
+    };
+    const int k = static_cast<int>(kInch);
+    const CZM_TalvoCutTile tiles[] = {
+        {{0, 0, 4 * k, 3 * k}, true},
+        {{4 * k, 0, 8 * k, 3 * k}, true},
+        {{0, 3 * k, 4 * k, 6 * k}, true},
+        {{4 * k, 3 * k, 8 * k, 6 * k}, true},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoPage linePage {document};
+        auto line = std::make_unique<CZM_TalvoObjectShape>();
+        line->GetPathList().MoveTo(c.x0 * kInch, c.y0 * kInch, CZM_PathEnd::AsIs);
+        line->GetPathList().LineTo(c.x1 * kInch, c.y1 * kInch);
+        line->GetPathList().EndPath(CZM_PathEnd::AsIs);
+        line->RefreshGeometry(CZM_TransformFlags::None);
+        ASSERT_TRUE(linePage.AddLayer(std::move(line), CZM_LayerFlags::None, nullptr));
+        CZM_TalvoCutJob tiled;
+        ASSERT_TRUE(tiled.Setup(document, linePage, {}));
+        tiled.AddSubJobOfGroups(false);
+        ASSERT_TRUE(tiled.SplitIntoTiles(tiles));
+        double cut = 0.0;  // inches, over every tile
+        for (int i = 0; i < tiled.GetSubJobCount(); ++i) {
+            CZM_ObjectList pieces;
+            tiled.GetSubJob(i)->CollectMappedObjects(pieces);
+            for (const CZM_TalvoObject* piece : pieces) {
+                const CZM_Bounds box = piece->GetPathList().GetTightBounds();
+                cut += (box.Width() + box.Height()) / kInch;
+            }
+        }
+        EXPECT_NEAR(cut, 1.0, 0.01) << "the inch of line " << c.where;
+    }
+}

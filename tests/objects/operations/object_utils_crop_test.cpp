@@ -119,7 +119,7 @@ TEST(ObjectUtilsCrop, TheBooleanMethodCutsClosedPiecesAndAnswersNullForNothing)
     auto rect = MakeRect(50.0, 50.0, 150.0, 150.0);
     CZM_TalvoObjectUtilsCrop crop;
     std::unique_ptr<CZM_TalvoObject> piece
-        = crop.CropToIntRect(*rect, 0, 0, 100, 100, CZM_CropMethod::Boolean);
+        = crop.Crop(*rect, {0.0, 0.0, 100.0, 100.0}, CZM_CropMethod::Boolean);
     ASSERT_TRUE(piece);
     EXPECT_TRUE(crop.GetJoin());
     ASSERT_EQ(piece->GetPathList().GetPathCount(), 1);
@@ -130,9 +130,9 @@ TEST(ObjectUtilsCrop, TheBooleanMethodCutsClosedPiecesAndAnswersNullForNothing)
     EXPECT_NEAR(box.right, 100.0, 0.05);
     EXPECT_NEAR(box.bottom, 100.0, 0.05);
 
-    EXPECT_EQ(crop.CropToIntRect(*rect, 200, 200, 300, 300, CZM_CropMethod::Boolean), nullptr);
+    EXPECT_EQ(crop.Crop(*rect, {200.0, 200.0, 300.0, 300.0}, CZM_CropMethod::Boolean), nullptr);
     std::unique_ptr<CZM_TalvoObject> none
-        = crop.CropToIntRect(*rect, 200, 200, 300, 300, CZM_CropMethod::EdgeClip);
+        = crop.Crop(*rect, {200.0, 200.0, 300.0, 300.0}, CZM_CropMethod::EdgeClip);
     ASSERT_TRUE(none);
     EXPECT_EQ(none->GetPathList().GetPathCount(), 0);
 }
