@@ -116,6 +116,7 @@ bool CZM_PreferenceStore::Open(std::string_view identifier, PreferenceScope scop
     }
     settings_ = std::move(settings);
     dirty_ = false;
+    writes_.clear();
     return true;
 }
 
@@ -154,9 +155,22 @@ bool CZM_PreferenceStore::RemoveValue(std::string_view key)
         lastError_ = PreferenceError::RemoveKey;
         return false;
     }
-    settings_->remove(*qkey);
-    dirty_ = true;
+    if (Record(key, std::nullopt)) {
+        settings_->remove(*qkey);
+        dirty_ = true;
+    }
     return true;
+}
+
+bool CZM_PreferenceStore::Record(std::string_view key, std::optional<CZM_PreferenceValue> value)
+{
+    bool changed = true;
+    if (baseline_ != nullptr) {
+        const auto before = baseline_->find(key);
+        changed = before == baseline_->end() ? value.has_value() : before->second != value;
+    }
+    writes_.insert_or_assign(std::string(key), std::move(value));
+    return changed && !recordOnly_;
 }
 
 std::optional<std::string> CZM_PreferenceStore::ReadText(std::string_view key) const
@@ -263,8 +277,10 @@ bool CZM_PreferenceStore::WriteText(std::string_view key, std::string_view text,
         lastError_ = keyError;
         return false;
     }
-    settings_->setValue(*qkey, ToQString(text));
-    dirty_ = true;
+    if (Record(key, CZM_PreferenceValue {std::string(text), false})) {
+        settings_->setValue(*qkey, ToQString(text));
+        dirty_ = true;
+    }
     return true;
 }
 
@@ -304,8 +320,10 @@ bool CZM_PreferenceStore::SetData(std::string_view key, std::span<const std::uin
         lastError_ = PreferenceError::SetDataKey;
         return false;
     }
-    settings_->setValue(
-        *qkey, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    dirty_ = true;
+    const QByteArray block(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    if (Record(key, CZM_PreferenceValue {block.toStdString(), true})) {
+        settings_->setValue(*qkey, block);
+        dirty_ = true;
+    }
     return true;
 }
