@@ -147,6 +147,10 @@ bool CZM_LibraryConnection::OpenWithTable(const char* table, const char* createS
         sqlite3_close_v2(db);
         return false;
     }
+    // Another running copy may be writing the same index (a folder of thousands of designs goes
+    // in one transaction): a statement waits for it rather than fail, and the user's tags or
+    // favourite with it.
+    sqlite3_busy_timeout(db, kBusyWaitMilliseconds);
     sqlite3_close_v2(db_);
     db_ = db;
     Statement exists(
