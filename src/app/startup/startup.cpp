@@ -258,7 +258,14 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
     splash.reset();
     workspace->ShowWorkspace();
     busy.reset();
-    // Preset files found damaged as the cutters loaded them were kept aside: the user hears once.
+    // A damaged settings file or preset file was kept as it was: the user hears once, as the next
+    // save writes settings that read, and the preset files have moved aside.
+    for (const fs::path& copy : CZM_PreferenceStore::TakeDamagedCopies()) {
+        (void)CZM_MessageBox::ShowById(
+            std::make_unique<CZM_MessageBox>(workspace->GetWindowRef(),
+                                             MessageBoxFlag::Ok | MessageBoxFlag::CautionIcon),
+            strings::SettingsDamagedTitle, strings::SettingsDamaged, {copy.string()});
+    }
     preset_dialogs::TellFilesSetAside(workspace->GetWindowRef());
     // Each file of the command line comes in as File > Open brings it: a project opens (after
     // the save-changes prompt), a drawing or picture joins the document open at that moment. The

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <system_error>
 #include <utf8.h>
+#include <utility>
 
 namespace {
 
@@ -70,6 +72,13 @@ std::optional<std::int32_t> ParseInt32(std::string_view text)
     return static_cast<std::int32_t>(*real);
 }
 
+// The damaged domains' copies kept since TakeDamagedCopies last ran; main thread only.
+std::vector<std::filesystem::path>& DamagedCopies()
+{
+    static std::vector<std::filesystem::path> copies;
+    return copies;
+}
+
 }  // namespace
 
 CZM_PreferenceStore::CZM_PreferenceStore() = default;
@@ -87,6 +96,16 @@ std::filesystem::path CZM_PreferenceStore::DomainFolder()
 std::filesystem::path CZM_PreferenceStore::DomainFile(std::string_view identifier)
 {
     return DomainFolder() / (std::string(identifier.empty() ? kApplicationIdentifier : identifier) + ".ini");
+}
+
+std::filesystem::path CZM_PreferenceStore::DamagedCopyOf(const std::filesystem::path& domainFile)
+{
+    return domainFile.native() + ".damaged";
+}
+
+std::vector<std::filesystem::path> CZM_PreferenceStore::TakeDamagedCopies()
+{
+    return std::exchange(DamagedCopies(), {});
 }
 
 bool CZM_PreferenceStore::Open(std::string_view identifier, PreferenceScope scope)
@@ -108,8 +127,12 @@ bool CZM_PreferenceStore::Open(std::string_view identifier, PreferenceScope scop
         std::ifstream damagedFile(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(damagedFile)),
                                 std::istreambuf_iterator<char>());
-        if (!CZM_SafeFileWriter::WriteWholeFile(file.native() + ".damaged", bytes, 0600)) {
+        if (!CZM_SafeFileWriter::WriteWholeFile(DamagedCopyOf(file), bytes, 0600)) {
             return false;
+        }
+        foundDamage_ = true;
+        if (std::ranges::find(DamagedCopies(), DamagedCopyOf(file)) == DamagedCopies().end()) {
+            DamagedCopies().push_back(DamagedCopyOf(file));
         }
         settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
         settings->allKeys();

@@ -81,6 +81,14 @@ public:
     /// Every set and remove since Open, skipped ones included, as the domain would hold them.
     const CZM_PreferenceWrites& GetWrites() const { return writes_; }
 
+    /// Open found the domain damaged and kept its copy (DamagedCopyOf).
+    bool FoundDamage() const { return foundDamage_; }
+    /// Where Open keeps the copy of a damaged domain file.
+    static std::filesystem::path DamagedCopyOf(const std::filesystem::path& domainFile);
+    /// The copies of damaged domains that any store of this process kept since the last call,
+    /// each once, so that the user is told once: the first write of a domain leaves it whole.
+    static std::vector<std::filesystem::path> TakeDamagedCopies();
+
     bool IsOpen() const { return settings_ != nullptr; }
     bool IsDirty() const { return dirty_; }
     /// The code of the last failed set, remove or close; later successes never reset it.
@@ -119,6 +127,7 @@ private:
     const CZM_PreferenceWrites* baseline_ = nullptr;
     CZM_PreferenceWrites writes_;
     bool recordOnly_ = false;
+    bool foundDamage_ = false;
     PreferenceError lastError_ = PreferenceError::None;
     bool dirty_ = false;
 };

@@ -543,10 +543,12 @@ bool CZM_Preferences::Load()
     store.Close();
 
     // What this copy holds now counts as unchanged: only what it changes from here on is saved.
+    // A damaged domain has nothing to keep: the next save writes it whole, so that it reads.
     savedServerPassword_ = serverPassword;
     savedShareToken_ = shareToken;
+    baseline_.clear();
     CZM_PreferenceStore dryRun;
-    if (dryRun.Open()) {
+    if (!store.FoundDamage() && dryRun.Open()) {
         dryRun.RecordOnly();
         WriteSettings(dryRun);
         baseline_ = dryRun.GetWrites();

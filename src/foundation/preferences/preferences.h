@@ -244,6 +244,8 @@ public:
     bool ReadLanguageFile(const CZM_FilePath& file);
     /// Reads every key; false (nothing changed) when the domain cannot be opened. A missing or
     /// unreadable value leaves its field as it was.
+    /// A domain found damaged is read as far as it goes (see CZM_PreferenceStore::Open), and the
+    /// next Save writes every setting afresh.
     bool Load();
     /// Writes the settings this copy of the program changed since it loaded or last saved them,
     /// the sections' included, in one write-through; every other key stays as the domain holds

@@ -321,6 +321,29 @@ TEST(PreferencesTest, ASaveKeepsWhatAnotherRunningCopySavedMeanwhile)
     EXPECT_EQ(restarted.recentProjects.GetAt(0)->GetText(), (home / "a.mq4").native());
 }
 
+// A damaged settings file is read as far as it goes and kept; the start tells it once, so the
+// next save writes the settings whole, also when nothing changed.
+TEST(PreferencesTest, ADamagedDomainIsToldOnceAndWrittenWholeAtTheNextSave)
+{
+    PreferenceTestHome home;
+    const std::string damaged = "[General]\nshow_grid=false\nbroken line\n";
+    WriteDomain("show_grid=false\nbroken line\n");
+    (void)CZM_PreferenceStore::TakeDamagedCopies();
+    CZM_Preferences preferences;
+    ASSERT_TRUE(preferences.Load());
+    EXPECT_FALSE(preferences.showGrid);
+    EXPECT_EQ(ReadFileBytes(CZM_PreferenceStore::DamagedCopyOf(DomainFile())), damaged);
+    EXPECT_EQ(CZM_PreferenceStore::TakeDamagedCopies(),
+              std::vector {CZM_PreferenceStore::DamagedCopyOf(DomainFile())});
+    ASSERT_TRUE(preferences.Save());
+
+    CZM_Preferences restarted;
+    ASSERT_TRUE(restarted.Load());
+    EXPECT_TRUE(CZM_PreferenceStore::TakeDamagedCopies().empty());
+    EXPECT_FALSE(restarted.showGrid);
+    EXPECT_EQ(restarted.gridDistance, preferences.gridDistance);
+}
+
 TEST(PreferencesTest, RemovedLayoutsStayRemoved)
 {
     PreferenceTestHome home;
