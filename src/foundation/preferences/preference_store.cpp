@@ -191,6 +191,10 @@ bool CZM_PreferenceStore::Record(std::string_view key, std::optional<CZM_Prefere
     if (baseline_ != nullptr) {
         const auto before = baseline_->find(key);
         changed = before == baseline_->end() ? value.has_value() : before->second != value;
+        // A value the domain lost altogether (its file deleted or replaced meanwhile) is written
+        // again: no copy removes a setting it keeps.
+        changed
+            = changed || (value.has_value() && settings_ != nullptr && !settings_->contains(ToQString(key)));
     }
     writes_.insert_or_assign(std::string(key), std::move(value));
     return changed && !recordOnly_;

@@ -76,7 +76,8 @@ public:
     void RecordOnly() { recordOnly_ = true; }
     /// Writes from now on leave a key as the disk holds it when the baseline (which outlives the
     /// store) gives it the same value, or has no value for a key being removed: this copy of
-    /// the program did not change it since then, and another copy may have. Null: write all.
+    /// the program did not change it since then, and another copy may have. A key the disk does
+    /// not hold at all is written still. Null: write all.
     void KeepOthersChanges(const CZM_PreferenceWrites* baseline) { baseline_ = baseline; }
     /// Every set and remove since Open, skipped ones included, as the domain would hold them.
     const CZM_PreferenceWrites& GetWrites() const { return writes_; }
