@@ -275,4 +275,26 @@ TEST_F(DesignsManager, AnUnpackedDownloadIsListedAmongTodaysDownloads)
     EXPECT_EQ(folder->GetFiles().size(), 1u) << "releasing the list keeps the entries";
 }
 
+// At a later start the index knows designs of a folder not shown yet: a search brings each into
+// the folder once, and the next search finds those same entries.
+TEST_F(DesignsManager, ASearchBeforeItsFolderIsShownAddsEachDesignOnce)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    WriteDesign(designs / "a.talvo", "Garden gate", 0, {"fence"});
+    WriteDesign(designs / "b.talvo", "Owl", 0, {"garden"});
+    {
+        CZM_TalvoMyLibraryManager_MyLibrary first(services_);
+        ASSERT_TRUE(first.Open());
+        ASSERT_TRUE(first.LoadFolder(*first.GetMyLibraryFolder()));
+    }
+    Restart();
+    CZM_TalvoMyLibraryManager_MyLibrary manager(services_);
+    ASSERT_TRUE(manager.Open());
+    const std::vector<CZM_TalvoFileEntry*> found = manager.Search("garden")->GetFiles();
+    EXPECT_EQ(Titles(found), (std::vector<std::string> {"Garden gate", "Owl"}));
+    EXPECT_EQ(manager.GetMyLibraryFolder()->GetFiles().size(), 2u);
+    EXPECT_EQ(manager.Search("garden")->GetFiles(), found);
+    EXPECT_EQ(manager.GetMyLibraryFolder()->GetFiles().size(), 2u);
+}
+
 }  // namespace

@@ -2,6 +2,12 @@
 #include "library/managers/designs_manager.h"
 #include "library_fixture.h"
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,6 +48,41 @@ TEST_F(LibraryDatabase, UpdatingOnePartOfABundleLeavesTheOthers)
     ASSERT_TRUE(manager.RemoveEntry(two));
     EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT title FROM files ORDER BY rowid;"), "One\nThree\n");
     EXPECT_FALSE(databases_->Designs().Update(nullptr));
+}
+
+// Another running copy writing the index (a folder of designs going in as one transaction) holds
+// its lock for a while: a tag written meanwhile waits for it instead of being lost.
+TEST_F(LibraryDatabase, AWriteWaitsForAnotherCopysTransaction)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    WriteBundle(designs / "set.talvo", {"One"});
+    CZM_TalvoMyLibraryManager_MyLibrary manager(services_);
+    ASSERT_TRUE(manager.Open());
+    ASSERT_TRUE(manager.LoadFolder(*manager.GetMyLibraryFolder()));
+    CZM_TalvoFileEntry* one = manager.GetMyLibraryFolder()->GetFolders().at(0)->GetFiles().at(0);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Data("Designs.dat").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(
+                  other, "BEGIN IMMEDIATE; INSERT INTO files VALUES ('o.talvo','/o',0,5,'O','','','talvo');",
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::atomic<bool> writing {false};
+    std::thread otherCopy([&] {
+        while (!writing) {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    one->SetKeywords({"flower"});
+    writing = true;
+    const bool updated = manager.UpdateEntry(one);
+    otherCopy.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(updated);
+    EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT title, keywords FROM files ORDER BY rowid;"),
+              "One|flower\nO|\n");
 }
 
 TEST_F(LibraryDatabase, RecentDownloadsKeepOnlyTodaysRows)

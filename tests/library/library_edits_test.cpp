@@ -145,10 +145,18 @@ TEST_F(LibraryEdits, DeletingALinkKeepsTheFolderItLeadsTo)
     EXPECT_TRUE(fs::exists(elsewhere / "fox.talvo"));
     EXPECT_TRUE(Cards()->GetFolders().empty());
 
-    // A plain folder goes with what it holds, and its favourites and rows go with it.
+    // A plain folder goes to the trash with what it holds, a design another running copy put
+    // there since this one read it included; its favourites and rows go.
+    const std::string data = (temp_ / "xdg").native();
+    ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
+    WriteDesign(designs_ / "Cards" / "hare.talvo", "Hare");
     ASSERT_TRUE(manager_.AddFavorite(Cards()->GetFiles().at(0)));
     ASSERT_TRUE(edits_.DeleteFolder(*Cards()));
+    unsetenv("XDG_DATA_HOME");
     EXPECT_FALSE(fs::exists(designs_ / "Cards"));
+    EXPECT_TRUE(fs::exists(temp_ / "xdg/Trash/files/Cards/owl.talvo"));
+    EXPECT_TRUE(fs::exists(temp_ / "xdg/Trash/files/Cards/hare.talvo"));
+    EXPECT_TRUE(fs::exists(temp_ / "xdg/Trash/info/Cards.trashinfo"));
     EXPECT_TRUE(manager_.GetFavoritesFolder()->GetFiles().empty());
     EXPECT_EQ(Rows(), "");
     EXPECT_FALSE(edits_.DeleteFolder(*manager_.GetMyLibraryFolder())) << "the fixed folders stay";

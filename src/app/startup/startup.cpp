@@ -10,6 +10,7 @@
 #include "app/startup/termination_signal.h"
 #include "app/startup/update_check.h"
 #include "app/workspace/workspace_dialog.h"
+#include "cutsetup/presets/preset_dialog_support.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "cutting/transports/bluetooth_le_manager.h"
@@ -257,6 +258,15 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
     splash.reset();
     workspace->ShowWorkspace();
     busy.reset();
+    // A damaged settings file or preset file was kept as it was: the user hears once, as the next
+    // save writes settings that read, and the preset files have moved aside.
+    for (const fs::path& copy : CZM_PreferenceStore::TakeDamagedCopies()) {
+        (void)CZM_MessageBox::ShowById(
+            std::make_unique<CZM_MessageBox>(workspace->GetWindowRef(),
+                                             MessageBoxFlag::Ok | MessageBoxFlag::CautionIcon),
+            strings::SettingsDamagedTitle, strings::SettingsDamaged, {copy.string()});
+    }
+    preset_dialogs::TellFilesSetAside(workspace->GetWindowRef());
     // Each file of the command line comes in as File > Open brings it: a project opens (after
     // the save-changes prompt), a drawing or picture joins the document open at that moment. The
     // project whose work was just restored after a crash is open already.

@@ -43,6 +43,7 @@ bool CZM_CutterListPreferences::Restore()
         return false;
     }
     LoadPrefs(store);
+    preferences_.NoteSectionLoaded(*this);
     return true;
 }
 

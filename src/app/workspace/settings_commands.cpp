@@ -25,6 +25,8 @@ bool RunOptionsDialog(CZM_TalvoWorkspaceUI& workspace, CZM_Preferences& preferen
     }
     ApplyObjectSettings(preferences);
     workspace.RedrawCanvas(false);
+    // What the user chose outlives a crash, not only a quit.
+    (void)preferences.Save();
     return true;
 }
 

@@ -225,5 +225,6 @@ void CZM_TalvoCutAddPreset4Dialog::Finish()
     if (folder.empty() || !cutter_.GetSettings()->SaveMaterialPresets(folder)) {
         preset_dialogs::ReportSaveFailure(GetWindowRef(), folder.string());
     }
+    preset_dialogs::TellFilesSetAside(GetWindowRef());
     EndDialog(DialogResult::Ok);
 }

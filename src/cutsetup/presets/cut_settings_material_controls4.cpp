@@ -170,6 +170,7 @@ void CZM_TalvoCutSettingsMaterialControls4::SaveBladePresets()
     if (folder.empty() || !Settings().SaveBladePresets(folder)) {
         ReportSaveFailure(host_.GetWindowRef(), folder);
     }
+    preset_dialogs::TellFilesSetAside(host_.GetWindowRef());
 }
 
 void CZM_TalvoCutSettingsMaterialControls4::SaveMaterialPresets()
@@ -178,6 +179,7 @@ void CZM_TalvoCutSettingsMaterialControls4::SaveMaterialPresets()
     if (folder.empty() || !Settings().SaveMaterialPresets(folder)) {
         ReportSaveFailure(host_.GetWindowRef(), folder);
     }
+    preset_dialogs::TellFilesSetAside(host_.GetWindowRef());
 }
 
 std::int32_t CZM_TalvoCutSettingsMaterialControls4::MillimetresToSteps(double millimetres) const
@@ -1073,18 +1075,20 @@ int CZM_TalvoCutSettingsMaterialControls4::AddMaterialPreset(std::string_view na
         store->SetCurrentPreset(store->GetLastAddedUserPreset());
     }
     Tool().SetMaterialPreset(store->GetCurrentPreset());
+    store->SetModified(true);
+    // The save takes up what another running copy saved, so the list is filled after it.
+    const std::filesystem::path folder = PresetsFolder();
+    const bool saved = !folder.empty() && Settings().SaveMaterialPresets(folder);
     RefillMaterialList();
     int index = -1;
     store->GetCurrentPreset(&index);
     Select(materials_, index);
     removeMaterial_.Show(index > store->GetBuiltInCount());
-    store->SetModified(true);
-    const std::filesystem::path folder = PresetsFolder();
-    if (folder.empty() || !Settings().SaveMaterialPresets(folder)) {
+    if (!saved) {
         ReportSaveFailure(host_.GetWindowRef(), folder);
-        return 0;
     }
-    return 1;
+    preset_dialogs::TellFilesSetAside(host_.GetWindowRef());
+    return saved ? 1 : 0;
 }
 
 void CZM_TalvoCutSettingsMaterialControls4::OnAddMaterialPreset()
@@ -1487,12 +1491,12 @@ void CZM_TalvoCutSettingsMaterialControls4::OnAddHolderPreset()
     if (!addBladeDialog_(*blades, std::move(preset))) {
         return;
     }
+    blades->SetModified(true);
+    SaveBladePresets();  // before the list is filled: it takes up what another copy saved
     RefillHolderList();
     int index = -1;
     blades->GetCurrentPreset(&index);
     Select(holders_, index);
-    blades->SetModified(true);
-    SaveBladePresets();
     OnHolderChanged();
 }
 

@@ -1,5 +1,6 @@
 #include "cutsetup/presets/preset_dialog_support.h"
 
+#include "cutting/cutters/xml_access.h"
 #include "ui/base/four_char_code.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_little_arrows.h"
@@ -58,6 +59,20 @@ void ReportSaveFailure(QWidget* window, std::string_view folder)
     CZM_MessageBox::ShowById(
         std::make_unique<CZM_MessageBox>(window, MessageBoxFlag::Ok | MessageBoxFlag::StopIcon),
         strings::AlertTitleError, strings::PresetSaveFailed, {folder});
+}
+
+void TellFilesSetAside(QWidget* window)
+{
+    std::string files;
+    for (const cutter_xml::SetAsideFile& file : cutter_xml::TakeFilesSetAside()) {
+        files += "\n" + file.to.string();
+    }
+    if (files.empty()) {
+        return;
+    }
+    CZM_MessageBox::ShowById(
+        std::make_unique<CZM_MessageBox>(window, MessageBoxFlag::Ok | MessageBoxFlag::CautionIcon),
+        strings::PresetFilesSetAsideTitle, strings::PresetFilesSetAside, {files});
 }
 
 StringId TypeText(bool draw)

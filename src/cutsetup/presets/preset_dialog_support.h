@@ -19,6 +19,9 @@ std::int32_t AskReplace(QWidget* window, std::string_view name);
 void ReportMissingName(QWidget* window);
 /// Tells the user the presets could not be saved in the folder.
 void ReportSaveFailure(QWidget* window, std::string_view folder);
+/// Names, in one message over the window, the preset files found damaged since the last call and
+/// where each was kept; nothing when there were none. Each file is told once: it has moved.
+void TellFilesSetAside(QWidget* window);
 StringId TypeText(bool draw);
 /// Gives a field's spin arrows their place in the field's layout, right of the field, so that they
 /// move with it (the arrows are made beside the field's first geometry, before any layout ran).

@@ -1,5 +1,6 @@
 #include "cutting/cutters/blade_preset_manager.h"
 
+#include "cutting/cutters/preset_merge.h"
 #include "cutting/cutters/xml_access.h"
 #include "foundation/preferences/preference_store.h"
 #include "foundation/xml/xml_reader.h"
@@ -189,6 +190,12 @@ bool CZM_TalvoBladePresetManager::RemoveUserPresetAt(int index)
     if (index < 0 || index >= static_cast<int>(user_.size())) {
         return false;
     }
+    (void)TakeUserPresetAt(index);
+    return true;
+}
+
+std::unique_ptr<CZM_TalvoBladePreset> CZM_TalvoBladePresetManager::TakeUserPresetAt(int index)
+{
     const auto at = user_.begin() + index;
     if (current_ == at->get()) {
         // The values the user cut with stay in force as hand-set ones.
@@ -196,14 +203,16 @@ bool CZM_TalvoBladePresetManager::RemoveUserPresetAt(int index)
         custom.CopyValues(**at, false);
         current_ = &custom;
     }
+    std::unique_ptr<CZM_TalvoBladePreset> taken = std::move(*at);
     user_.erase(at);
-    return true;
+    return taken;
 }
 
 void CZM_TalvoBladePresetManager::Clear()
 {
     builtIn_.clear();
     user_.clear();
+    saved_.clear();
     current_ = &customCut_;
     defaultCut_ = nullptr;
     defaultDraw_ = nullptr;
@@ -218,18 +227,48 @@ bool CZM_TalvoBladePresetManager::ReadXml(const std::filesystem::path& path, boo
     if (clearFirst) {
         Clear();
     }
-    return cutter_xml::ReadPresetStore(path, "blade_presets", name_, [&](const CZM_XmlNode& element) {
-        auto preset = std::make_unique<CZM_TalvoBladePreset>();
-        if (preset->ReadXml(element)) {
-            AddUserPreset(std::move(preset));
-        }
-    });
+    const bool read
+        = cutter_xml::ReadPresetStore(path, "blade_presets", name_, [&](const CZM_XmlNode& element) {
+              auto preset = std::make_unique<CZM_TalvoBladePreset>();
+              if (preset->ReadXml(element)) {
+                  AddUserPreset(std::move(preset));
+              }
+          });
+    saved_ = preset_merge::Copy(user_);
+    if (!read) {
+        (void)cutter_xml::SetDamagedFileAside(path);
+    }
+    return read;
 }
 
-bool CZM_TalvoBladePresetManager::WriteXml(const std::filesystem::path& path, bool force) const
+bool CZM_TalvoBladePresetManager::TakeUpFile(const std::filesystem::path& path)
+{
+    retired_.clear();
+    CZM_TalvoBladePresetManager file(name_);
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !file.ReadXml(path, false)) {
+        return !std::filesystem::exists(path, error);  // damaged, and kept aside
+    }
+    preset_merge::Merge<CZM_TalvoBladePreset>(
+        user_, saved_, file.user_, [this](auto preset) { AddUserPreset(std::move(preset)); },
+        [this](const CZM_TalvoBladePreset* preset) {
+            const auto found = std::find_if(user_.begin(), user_.end(),
+                                            [&](const auto& listed) { return listed.get() == preset; });
+            retired_.push_back(TakeUserPresetAt(static_cast<int>(found - user_.begin())));
+        },
+        [](CZM_TalvoBladePreset& mine, const CZM_TalvoBladePreset& theirs) {
+            mine.CopyValues(theirs, true);
+        });
+    return true;
+}
+
+bool CZM_TalvoBladePresetManager::WriteXml(const std::filesystem::path& path, bool force)
 {
     if (!force && !modified_) {
         return true;
+    }
+    if (!TakeUpFile(path)) {
+        return false;
     }
     CZM_XmlWriter writer;
     if (!writer.Open(path, CZM_XmlWriterOptions {}, true)) {
@@ -240,7 +279,11 @@ bool CZM_TalvoBladePresetManager::WriteXml(const std::filesystem::path& path, bo
         preset->WriteXml(writer);
     }
     writer.WriteText("</blade_presets>");
-    return writer.Close();
+    if (!writer.Close()) {
+        return false;
+    }
+    saved_ = preset_merge::Copy(user_);
+    return true;
 }
 
 int CZM_TalvoBladePresetManager::IndexOf(const CZM_TalvoBladePreset* preset) const

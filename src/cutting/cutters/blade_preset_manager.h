@@ -45,6 +45,11 @@ public:
     CZM_TalvoBladePreset& Assign(const CZM_TalvoBladePreset& other);
     /// False when a value this preset carries differs; otherwise whether the names are equal.
     bool IsEqual(const CZM_TalvoBladePreset& other) const;
+    /// Whether the two are written to a presets file alike.
+    bool StoresSameAs(const CZM_TalvoBladePreset& other) const
+    {
+        return kind == other.kind && flags == other.flags && IsEqual(other);
+    }
     /// Copies the flags and present values; with `identity` also the name, kind and built-in flag.
     void CopyValues(const CZM_TalvoBladePreset& from, bool identity);
 
@@ -77,10 +82,14 @@ public:
     void Clear();
 
     /// Reads the user presets of a file (every preset read is a user preset). False when the file
-    /// is missing, does not parse or holds no `blade_presets` element.
+    /// is missing, does not parse or holds no `blade_presets` element; such a file is moved aside
+    /// (see cutter_xml::SetDamagedFileAside).
     bool ReadXml(const std::filesystem::path& path, bool clearFirst);
-    /// Writes the user presets; without `force` an unmodified store writes nothing (true).
-    bool WriteXml(const std::filesystem::path& path, bool force) const;
+    /// Writes the user presets, after taking up the changes another running copy saved in the
+    /// file since this store last read or wrote it (see preset_merge.h); without `force` an
+    /// unmodified store writes nothing (true). A file found damaged is kept aside first; false,
+    /// with the file untouched, when that or the write fails.
+    bool WriteXml(const std::filesystem::path& path, bool force);
 
     const std::vector<std::unique_ptr<CZM_TalvoBladePreset>>& GetBuiltInList() const { return builtIn_; }
     const std::vector<std::unique_ptr<CZM_TalvoBladePreset>>& GetUserList() const { return user_; }
@@ -124,6 +133,11 @@ public:
     void SetModified(bool modified) { modified_ = modified; }
 
 private:
+    /// Brings the user presets up to date with what another copy saved in the file.
+    bool TakeUpFile(const std::filesystem::path& path);
+    /// Takes a user preset out of the list (index in range), as RemoveUserPresetAt does.
+    std::unique_ptr<CZM_TalvoBladePreset> TakeUserPresetAt(int index);
+
     std::string name_;
     CZM_TalvoBladePreset customCut_ {"< Custom Cut Preset >", 0, 0, 0, PresetKind::Cut};
     CZM_TalvoBladePreset customDraw_ {"< Custom Draw Preset >", 0, 0, 0, PresetKind::Draw};
@@ -132,5 +146,9 @@ private:
     CZM_TalvoBladePreset* defaultDraw_ = nullptr;
     std::vector<std::unique_ptr<CZM_TalvoBladePreset>> builtIn_;
     std::vector<std::unique_ptr<CZM_TalvoBladePreset>> user_;
+    std::vector<std::unique_ptr<CZM_TalvoBladePreset>> saved_;  // the user presets as last read or written
+    // Presets another copy removed, alive until the next save, so that a pointer a tool record
+    // still holds to one is never mistaken for a preset made since at the same address.
+    std::vector<std::unique_ptr<CZM_TalvoBladePreset>> retired_;
     bool modified_ = false;
 };

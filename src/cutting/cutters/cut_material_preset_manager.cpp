@@ -1,5 +1,6 @@
 #include "cutting/cutters/cut_material_preset_manager.h"
 
+#include "cutting/cutters/preset_merge.h"
 #include "cutting/cutters/xml_access.h"
 #include "foundation/preferences/preference_store.h"
 #include "foundation/xml/xml_reader.h"
@@ -260,6 +261,16 @@ bool CZM_TalvoCutMaterialPresetManager::RemoveUserPresetAt(int index, std::uint3
     if (preset == nullptr) {
         return false;
     }
+    (void)DropUserPreset(preset);
+    if ((flags & kMarkModified) != 0) {
+        modified_ = true;
+    }
+    return true;
+}
+
+std::unique_ptr<CZM_TalvoCutMaterialPreset>
+CZM_TalvoCutMaterialPresetManager::DropUserPreset(const CZM_TalvoCutMaterialPreset* preset)
+{
     if (current_ == preset) {
         current_ = &custom_;
     }
@@ -268,12 +279,15 @@ bool CZM_TalvoCutMaterialPresetManager::RemoveUserPresetAt(int index, std::uint3
             *remembered = remembered == &lastAdded_ ? nullptr : &custom_;
         }
     }
-    std::erase_if(user_, [&](const auto& owned) { return owned.get() == preset; });
-    Refresh();
-    if ((flags & kMarkModified) != 0) {
-        modified_ = true;
+    std::unique_ptr<CZM_TalvoCutMaterialPreset> dropped;
+    const auto found
+        = std::find_if(user_.begin(), user_.end(), [&](const auto& owned) { return owned.get() == preset; });
+    if (found != user_.end()) {
+        dropped = std::move(*found);
+        user_.erase(found);
     }
-    return true;
+    Refresh();
+    return dropped;
 }
 
 void CZM_TalvoCutMaterialPresetManager::Clear()
@@ -282,6 +296,7 @@ void CZM_TalvoCutMaterialPresetManager::Clear()
     user_.clear();
     listedBuiltIn_.clear();
     listedUser_.clear();
+    saved_.clear();
     current_ = &custom_;
     rememberedCut_ = &custom_;
     rememberedDraw_ = &custom_;
@@ -525,18 +540,49 @@ bool CZM_TalvoCutMaterialPresetManager::ReadXml(const std::filesystem::path& pat
     if (clearFirst) {
         Clear();
     }
-    return cutter_xml::ReadPresetStore(path, "cut_material_presets", name_, [&](const CZM_XmlNode& element) {
-        auto preset = std::make_unique<CZM_TalvoCutMaterialPreset>();
-        if (preset->ReadXml(element)) {
-            AddUserPreset(std::move(preset));
-        }
-    });
+    const bool read
+        = cutter_xml::ReadPresetStore(path, "cut_material_presets", name_, [&](const CZM_XmlNode& element) {
+              auto preset = std::make_unique<CZM_TalvoCutMaterialPreset>();
+              if (preset->ReadXml(element)) {
+                  AddUserPreset(std::move(preset));
+              }
+          });
+    saved_ = preset_merge::Copy(user_);
+    if (!read) {
+        (void)cutter_xml::SetDamagedFileAside(path);
+    }
+    return read;
 }
 
-bool CZM_TalvoCutMaterialPresetManager::WriteXml(const std::filesystem::path& path, bool force) const
+bool CZM_TalvoCutMaterialPresetManager::TakeUpFile(const std::filesystem::path& path)
+{
+    retired_.clear();
+    CZM_TalvoCutMaterialPresetManager file(name_);
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !file.ReadXml(path, false)) {
+        return !std::filesystem::exists(path, error);  // damaged, and kept aside
+    }
+    CZM_TalvoCutMaterialPreset* const added = lastAdded_;
+    preset_merge::Merge<CZM_TalvoCutMaterialPreset>(
+        user_, saved_, file.user_, [this](auto preset) { AddUserPreset(std::move(preset)); },
+        [this](const CZM_TalvoCutMaterialPreset* preset) { retired_.push_back(DropUserPreset(preset)); },
+        [](CZM_TalvoCutMaterialPreset& mine, const CZM_TalvoCutMaterialPreset& theirs) {
+            mine.Assign(theirs);
+        });
+    if (Holds(added)) {
+        lastAdded_ = added;
+    }
+    Refresh();
+    return true;
+}
+
+bool CZM_TalvoCutMaterialPresetManager::WriteXml(const std::filesystem::path& path, bool force)
 {
     if (!force && !modified_) {
         return true;
+    }
+    if (!TakeUpFile(path)) {
+        return false;
     }
     CZM_XmlWriter writer;
     if (!writer.Open(path, CZM_XmlWriterOptions {}, true)) {
@@ -547,5 +593,9 @@ bool CZM_TalvoCutMaterialPresetManager::WriteXml(const std::filesystem::path& pa
         preset->WriteXml(writer);
     }
     writer.WriteText("</cut_material_presets>");
-    return writer.Close();
+    if (!writer.Close()) {
+        return false;
+    }
+    saved_ = preset_merge::Copy(user_);
+    return true;
 }

@@ -104,6 +104,11 @@ public:
     bool Matches(const CZM_TalvoCutMaterialPreset& other, bool withBuiltIn) const;
     /// Matches without the kind and built-in flag.
     bool IsEqual(const CZM_TalvoCutMaterialPreset& other) const;
+    /// Whether the two are written to a presets file alike.
+    bool StoresSameAs(const CZM_TalvoCutMaterialPreset& other) const
+    {
+        return kind == other.kind && flags == other.flags && IsEqual(other);
+    }
     /// Takes the other's identity, flags and carried values; holder built-in and offered fields stay.
     CZM_TalvoCutMaterialPreset& Assign(const CZM_TalvoCutMaterialPreset& other);
     std::unique_ptr<CZM_TalvoCutMaterialPreset> Clone() const
@@ -160,8 +165,13 @@ public:
     /// Lists the presets again by the present mode.
     void Refresh();
 
+    /// Adds the user presets of the file. False when it is missing or cannot be read; one that
+    /// exists but is damaged is moved aside first (see cutter_xml::SetDamagedFileAside).
     bool ReadXml(const std::filesystem::path& path, bool clearFirst);
-    bool WriteXml(const std::filesystem::path& path, bool force) const;
+    /// Writes the user presets over the file, after taking up the changes another running copy
+    /// saved there since this store last read or wrote it (see preset_merge.h). A file found
+    /// damaged is kept aside first; false, with the file untouched, when that or the write fails.
+    bool WriteXml(const std::filesystem::path& path, bool force);
 
     // The combined list: listed built-in presets 0..n-1, the custom preset at n, listed user
     // presets from n + 1. Out indexes are written only when something is found.
@@ -205,6 +215,9 @@ public:
 
 private:
     bool IsListed(const CZM_TalvoCutMaterialPreset* preset) const;
+    std::unique_ptr<CZM_TalvoCutMaterialPreset> DropUserPreset(const CZM_TalvoCutMaterialPreset* preset);
+    /// Brings the user presets up to date with what another copy saved in the file.
+    bool TakeUpFile(const std::filesystem::path& path);
     void Remember(CZM_TalvoCutMaterialPreset* preset);
 
     std::string name_;
@@ -218,5 +231,10 @@ private:
     std::vector<std::unique_ptr<CZM_TalvoCutMaterialPreset>> user_;
     std::vector<CZM_TalvoCutMaterialPreset*> listedBuiltIn_;
     std::vector<CZM_TalvoCutMaterialPreset*> listedUser_;
+    std::vector<std::unique_ptr<CZM_TalvoCutMaterialPreset>>
+        saved_;  // the user presets as last read or written
+    // Presets another copy removed, alive until the next save, so that a pointer a tool record
+    // still holds to one is never mistaken for a preset made since at the same address.
+    std::vector<std::unique_ptr<CZM_TalvoCutMaterialPreset>> retired_;
     bool modified_ = false;
 };

@@ -420,9 +420,12 @@ bool CZM_TalvoCutterSettings::LoadBladePresets(const std::filesystem::path& fold
     return true;
 }
 
-bool CZM_TalvoCutterSettings::SaveBladePresets(const std::filesystem::path& folder) const
+bool CZM_TalvoCutterSettings::SaveBladePresets(const std::filesystem::path& folder)
 {
-    return holderPresets_ != nullptr && holderPresets_->WriteXml(folder / bladePresetFile_, false);
+    const bool saved
+        = holderPresets_ != nullptr && holderPresets_->WriteXml(folder / bladePresetFile_, false);
+    RepointToolPresets();  // a preset another copy removed is gone from the list
+    return saved;
 }
 
 bool CZM_TalvoCutterSettings::LoadMaterialPresets(const std::filesystem::path& folder)
@@ -435,9 +438,11 @@ bool CZM_TalvoCutterSettings::LoadMaterialPresets(const std::filesystem::path& f
     return true;
 }
 
-bool CZM_TalvoCutterSettings::SaveMaterialPresets(const std::filesystem::path& folder) const
+bool CZM_TalvoCutterSettings::SaveMaterialPresets(const std::filesystem::path& folder)
 {
-    return materialPresets_.WriteXml(folder / materialPresetFile_, false);
+    const bool saved = materialPresets_.WriteXml(folder / materialPresetFile_, false);
+    RepointToolPresets();  // a preset another copy removed is gone from the list
+    return saved;
 }
 
 bool CZM_TalvoCutterSettings::CaptureSaveState()

@@ -161,11 +161,11 @@ public:
     /// The built-in presets, then the user's from folder/<blade preset file>. False without a
     /// holder store.
     virtual bool LoadBladePresets(const std::filesystem::path& folder);
-    virtual bool SaveBladePresets(const std::filesystem::path& folder) const;
+    virtual bool SaveBladePresets(const std::filesystem::path& folder);
     /// Runs before the material preset file is read; nothing in the base.
     virtual void BeforeLoadMaterialPresets() { }
     virtual bool LoadMaterialPresets(const std::filesystem::path& folder);
-    virtual bool SaveMaterialPresets(const std::filesystem::path& folder) const;
+    virtual bool SaveMaterialPresets(const std::filesystem::path& folder);
 
     /// The `model` element of the family's settings file.
     virtual bool WriteXmlModel(CZM_XmlWriter& writer) const;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <system_error>
 #include <utf8.h>
+#include <utility>
 
 namespace {
 
@@ -70,6 +72,13 @@ std::optional<std::int32_t> ParseInt32(std::string_view text)
     return static_cast<std::int32_t>(*real);
 }
 
+// The damaged domains' copies kept since TakeDamagedCopies last ran; main thread only.
+std::vector<std::filesystem::path>& DamagedCopies()
+{
+    static std::vector<std::filesystem::path> copies;
+    return copies;
+}
+
 }  // namespace
 
 CZM_PreferenceStore::CZM_PreferenceStore() = default;
@@ -87,6 +96,16 @@ std::filesystem::path CZM_PreferenceStore::DomainFolder()
 std::filesystem::path CZM_PreferenceStore::DomainFile(std::string_view identifier)
 {
     return DomainFolder() / (std::string(identifier.empty() ? kApplicationIdentifier : identifier) + ".ini");
+}
+
+std::filesystem::path CZM_PreferenceStore::DamagedCopyOf(const std::filesystem::path& domainFile)
+{
+    return domainFile.native() + ".damaged";
+}
+
+std::vector<std::filesystem::path> CZM_PreferenceStore::TakeDamagedCopies()
+{
+    return std::exchange(DamagedCopies(), {});
 }
 
 bool CZM_PreferenceStore::Open(std::string_view identifier, PreferenceScope scope)
@@ -108,14 +127,19 @@ bool CZM_PreferenceStore::Open(std::string_view identifier, PreferenceScope scop
         std::ifstream damagedFile(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(damagedFile)),
                                 std::istreambuf_iterator<char>());
-        if (!CZM_SafeFileWriter::WriteWholeFile(file.native() + ".damaged", bytes, 0600)) {
+        if (!CZM_SafeFileWriter::WriteWholeFile(DamagedCopyOf(file), bytes, 0600)) {
             return false;
+        }
+        foundDamage_ = true;
+        if (std::ranges::find(DamagedCopies(), DamagedCopyOf(file)) == DamagedCopies().end()) {
+            DamagedCopies().push_back(DamagedCopyOf(file));
         }
         settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
         settings->allKeys();
     }
     settings_ = std::move(settings);
     dirty_ = false;
+    writes_.clear();
     return true;
 }
 
@@ -154,9 +178,26 @@ bool CZM_PreferenceStore::RemoveValue(std::string_view key)
         lastError_ = PreferenceError::RemoveKey;
         return false;
     }
-    settings_->remove(*qkey);
-    dirty_ = true;
+    if (Record(key, std::nullopt)) {
+        settings_->remove(*qkey);
+        dirty_ = true;
+    }
     return true;
+}
+
+bool CZM_PreferenceStore::Record(std::string_view key, std::optional<CZM_PreferenceValue> value)
+{
+    bool changed = true;
+    if (baseline_ != nullptr) {
+        const auto before = baseline_->find(key);
+        changed = before == baseline_->end() ? value.has_value() : before->second != value;
+        // A value the domain lost altogether (its file deleted or replaced meanwhile) is written
+        // again: no copy removes a setting it keeps.
+        changed
+            = changed || (value.has_value() && settings_ != nullptr && !settings_->contains(ToQString(key)));
+    }
+    writes_.insert_or_assign(std::string(key), std::move(value));
+    return changed && !recordOnly_;
 }
 
 std::optional<std::string> CZM_PreferenceStore::ReadText(std::string_view key) const
@@ -263,8 +304,10 @@ bool CZM_PreferenceStore::WriteText(std::string_view key, std::string_view text,
         lastError_ = keyError;
         return false;
     }
-    settings_->setValue(*qkey, ToQString(text));
-    dirty_ = true;
+    if (Record(key, CZM_PreferenceValue {std::string(text), false})) {
+        settings_->setValue(*qkey, ToQString(text));
+        dirty_ = true;
+    }
     return true;
 }
 
@@ -304,8 +347,10 @@ bool CZM_PreferenceStore::SetData(std::string_view key, std::span<const std::uin
         lastError_ = PreferenceError::SetDataKey;
         return false;
     }
-    settings_->setValue(
-        *qkey, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    dirty_ = true;
+    const QByteArray block(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    if (Record(key, CZM_PreferenceValue {block.toStdString(), true})) {
+        settings_->setValue(*qkey, block);
+        dirty_ = true;
+    }
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -33,6 +35,16 @@ enum class PreferenceError : std::int32_t {
     SetDataKey = 611,
 };
 
+/// A value as a write gives it to the domain: a text, or a data block's bytes.
+struct CZM_PreferenceValue {
+    std::string bytes;
+    bool data = false;
+    bool operator==(const CZM_PreferenceValue&) const = default;
+};
+
+/// What a run of writes left in the domain, by key: the value, or nothing for a key removed.
+using CZM_PreferenceWrites = std::map<std::string, std::optional<CZM_PreferenceValue>, std::less<>>;
+
 class CZM_PreferenceStore {
 public:
     /// The program's own domain, used when Open is given no identifier.
@@ -58,6 +70,25 @@ public:
     /// When open and changed: writes the domain through and closes; true when the write succeeded.
     /// A store that is not open or holds no change returns false and stays as it is.
     bool Close();
+
+    /// From now on writes only record what they would write (GetWrites) and never reach the
+    /// domain; reads still see what is on disk. Close then writes nothing.
+    void RecordOnly() { recordOnly_ = true; }
+    /// Writes from now on leave a key as the disk holds it when the baseline (which outlives the
+    /// store) gives it the same value, or has no value for a key being removed: this copy of
+    /// the program did not change it since then, and another copy may have. A key the disk does
+    /// not hold at all is written still. Null: write all.
+    void KeepOthersChanges(const CZM_PreferenceWrites* baseline) { baseline_ = baseline; }
+    /// Every set and remove since Open, skipped ones included, as the domain would hold them.
+    const CZM_PreferenceWrites& GetWrites() const { return writes_; }
+
+    /// Open found the domain damaged and kept its copy (DamagedCopyOf).
+    bool FoundDamage() const { return foundDamage_; }
+    /// Where Open keeps the copy of a damaged domain file.
+    static std::filesystem::path DamagedCopyOf(const std::filesystem::path& domainFile);
+    /// The copies of damaged domains that any store of this process kept since the last call,
+    /// each once, so that the user is told once: the first write of a domain leaves it whole.
+    static std::vector<std::filesystem::path> TakeDamagedCopies();
 
     bool IsOpen() const { return settings_ != nullptr; }
     bool IsDirty() const { return dirty_; }
@@ -90,8 +121,14 @@ public:
 private:
     std::optional<std::string> ReadText(std::string_view key) const;
     bool WriteText(std::string_view key, std::string_view text, PreferenceError keyError);
+    /// Records the write; true when it is to reach the domain.
+    bool Record(std::string_view key, std::optional<CZM_PreferenceValue> value);
 
     std::unique_ptr<QSettings> settings_;
+    const CZM_PreferenceWrites* baseline_ = nullptr;
+    CZM_PreferenceWrites writes_;
+    bool recordOnly_ = false;
+    bool foundDamage_ = false;
     PreferenceError lastError_ = PreferenceError::None;
     bool dirty_ = false;
 };

@@ -542,6 +542,18 @@ bool CZM_Preferences::Load()
     }
     store.Close();
 
+    // What this copy holds now counts as unchanged: only what it changes from here on is saved.
+    // A damaged domain has nothing to keep: the next save writes it whole, so that it reads.
+    savedServerPassword_ = serverPassword;
+    savedShareToken_ = shareToken;
+    baseline_.clear();
+    CZM_PreferenceStore dryRun;
+    if (!store.FoundDamage() && dryRun.Open()) {
+        dryRun.RecordOnly();
+        WriteSettings(dryRun);
+        baseline_ = dryRun.GetWrites();
+    }
+
     if (applicationPath.IsDifferentPath(CZM_FilePath(storedApplication.str()))
         || importFolder.IsDifferentPath(CZM_FilePath(storedImport.str()))) {
         SaveFolderPaths();
@@ -555,6 +567,33 @@ bool CZM_Preferences::Save()
     if (!store.Open()) {
         return false;
     }
+    store.KeepOthersChanges(&baseline_);
+    WriteSettings(store);
+    SaveSecrets(store, CZM_PreferenceSecrets());
+    if (store.IsDirty() && !store.Close()) {
+        return false;
+    }
+    baseline_ = store.GetWrites();
+    savedServerPassword_ = serverPassword;
+    savedShareToken_ = shareToken;
+    return true;
+}
+
+void CZM_Preferences::NoteSectionLoaded(CZM_PreferenceSection& section)
+{
+    CZM_PreferenceStore store;
+    if (!store.Open()) {
+        return;
+    }
+    store.RecordOnly();
+    section.SavePrefs(store);
+    for (const auto& [key, value] : store.GetWrites()) {
+        baseline_.insert_or_assign(key, value);
+    }
+}
+
+void CZM_Preferences::WriteSettings(CZM_PreferenceStore& store) const
+{
     KeyWriter writer(store);
     VisitGeneral(writer, *this);
     store.SetString("lang_code", languageCode.str());
@@ -568,7 +607,6 @@ bool CZM_Preferences::Save()
         customMatSizes_->SavePrefs(store);
     }
     writer.Text("share_username", shareUserName);
-    SaveSecrets(store, CZM_PreferenceSecrets());
     VisitSnap(writer, *this);
     if (cutterRegistry_) {
         cutterRegistry_->SavePrefs(store);
@@ -580,7 +618,6 @@ bool CZM_Preferences::Save()
     store.SetString("import_path", importFolder.GetText());
     store.SetString("user_library_path", userLibraryFolder.GetText());
     store.SetString("user_art_path", userArtworkFolder.GetText());
-    return store.Close();
 }
 
 bool CZM_Preferences::SaveFolderPaths()
@@ -611,8 +648,12 @@ void CZM_Preferences::LoadSecrets(CZM_PreferenceStore& store, const CZM_Preferen
 void CZM_Preferences::SaveSecrets(CZM_PreferenceStore& store, const CZM_PreferenceSecrets& secrets) const
 {
     // An emptied secret is removed, never left behind to come back at the next start; one that
-    // cannot be sealed is removed too rather than kept stale or written in the clear.
-    const auto keep = [&](std::string_view key, const CZM_String& text) {
+    // cannot be sealed is removed too rather than kept stale or written in the clear. A secret
+    // this copy did not change is left as the domain holds it (another copy may have signed in).
+    const auto keep = [&](std::string_view key, const CZM_String& text, const CZM_String& saved) {
+        if (text.str() == saved.str()) {
+            return;
+        }
         const auto sealed = text.IsEmpty() ? std::nullopt : secrets.SealText(text.str());
         if (sealed) {
             store.SetData(key, *sealed);
@@ -620,8 +661,8 @@ void CZM_Preferences::SaveSecrets(CZM_PreferenceStore& store, const CZM_Preferen
             store.RemoveValue(key);
         }
     };
-    keep("wi_val", serverPassword);
-    keep("stoken", shareToken);
+    keep("wi_val", serverPassword, savedServerPassword_);
+    keep("stoken", shareToken, savedShareToken_);
 }
 
 bool CZM_Preferences::SetShareAccount(std::string_view userName, std::string_view token,
@@ -636,6 +677,7 @@ bool CZM_Preferences::SetShareAccount(std::string_view userName, std::string_vie
         store.RemoveValue("user_ds");
         store.RemoveValue("stoken");
         store.RemoveValue("share_username");
+        savedShareToken_ = shareToken;
         return store.Close();
     }
     shareUserName = CZM_String(userName);
@@ -648,6 +690,7 @@ bool CZM_Preferences::SetShareAccount(std::string_view userName, std::string_vie
     if (sealedToken && sealedReply) {
         store.SetData("stoken", *sealedToken);
         store.SetData("user_ds", *sealedReply);
+        savedShareToken_ = shareToken;
     } else {
         store.RemoveValue("stoken");
         store.RemoveValue("user_ds");

@@ -6,6 +6,7 @@
 
 #include "foundation/files/file_path.h"
 #include "foundation/preferences/preference_enums.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/preferences/recent_file_list.h"
 #include "foundation/preferences/workspace_layout.h"
 #include "foundation/strings/string.h"
@@ -16,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-class CZM_PreferenceStore;
 class CZM_PreferenceSecrets;
 
 /// Settings that live above the foundation (the custom mat sizes of the canvas, the cutter
@@ -244,10 +244,16 @@ public:
     bool ReadLanguageFile(const CZM_FilePath& file);
     /// Reads every key; false (nothing changed) when the domain cannot be opened. A missing or
     /// unreadable value leaves its field as it was.
+    /// A domain found damaged is read as far as it goes (see CZM_PreferenceStore::Open), and the
+    /// next Save writes every setting afresh.
     bool Load();
-    /// Writes every key and the sections' keys in one write-through; false when the domain
+    /// Writes the settings this copy of the program changed since it loaded or last saved them,
+    /// the sections' included, in one write-through; every other key stays as the domain holds
+    /// it, so that what another running copy saved meanwhile is kept. False when the domain
     /// cannot be opened or written.
     bool Save();
+    /// Counts the section's settings, loaded after Load, as unchanged by this copy.
+    void NoteSectionLoaded(CZM_PreferenceSection& section);
     /// Writes the current application path and import folder, from which the next load tells
     /// whether the program moved.
     bool SaveFolderPaths();
@@ -291,8 +297,15 @@ private:
     void SaveFavouriteFonts(CZM_PreferenceStore& store) const;
     void LoadSecrets(CZM_PreferenceStore& store, const CZM_PreferenceSecrets& secrets);
     void SaveSecrets(CZM_PreferenceStore& store, const CZM_PreferenceSecrets& secrets) const;
+    /// Every key Save writes but the secrets, which are sealed anew at each write.
+    void WriteSettings(CZM_PreferenceStore& store) const;
 
     CZM_PreferenceSection* customMatSizes_ = nullptr;
+    // What Save would write for the settings as this copy loaded or last saved them, and the
+    // secrets' texts then, so that a save can tell this copy's changes from another copy's.
+    CZM_PreferenceWrites baseline_;
+    CZM_String savedServerPassword_;
+    CZM_String savedShareToken_;
     CZM_PreferenceSection* cutterRegistry_ = nullptr;
 };
 

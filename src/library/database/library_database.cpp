@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <unordered_map>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,6 +29,56 @@ constexpr const char* kCreateRecent
     = "CREATE TABLE recent_downloads ('fname' VARCHAR(255), 'path' VARCHAR(255), 'flags' INTEGER NOT NULL, "
       "'title' VARCHAR(64), 'type' CHAR(8), date_added DATE DEFAULT current_date, PRIMARY "
       "KEY(fname,path,title))";
+
+/// The tree's entries for the rows of a statement that may list thousands of files of one folder
+/// (a search): the plain files of each folder are mapped by path the first time a row names that
+/// folder, so that each row is one look-up, not a walk of its folder. It finds what
+/// CZM_TalvoFileEntry::FindOrAddByPath finds for a file, and adds a missing one as it does.
+class RowFinder {
+public:
+    explicit RowFinder(CZM_TalvoMyLibraryManager& manager)
+        : manager_(manager)
+    { }
+
+    CZM_TalvoFileEntry* FindOrAdd(const fs::path& path)
+    {
+        std::error_code error;
+        if (!fs::exists(path, error))
+            return nullptr;
+        const fs::path file = NormalLibraryPath(path);
+        CZM_TalvoFileEntry* folder = manager_.GetRoot().FindSubfolderByPath(file.parent_path());
+        if (folder == nullptr)
+            return nullptr;
+        auto& files = FilesOf(*folder);
+        if (const auto found = files.find(file.native()); found != files.end())
+            return found->second;
+        std::unique_ptr<CZM_TalvoFileEntry> made = manager_.AddFile(file, 0);
+        if (!made)
+            return nullptr;
+        CZM_TalvoFileEntry* added = folder->AddChild(std::move(made));
+        if (!added->IsFolder())
+            files.emplace(NormalLibraryPath(added->GetPath()).native(), added);
+        return added;
+    }
+
+private:
+    std::unordered_map<std::string, CZM_TalvoFileEntry*>& FilesOf(const CZM_TalvoFileEntry& folder)
+    {
+        const auto [at, made] = folders_.try_emplace(&folder);
+        if (made) {
+            for (CZM_TalvoFileEntry* entry : folder.GetFiles()) {
+                if (entry->GetParent() == &folder)
+                    at->second.emplace(NormalLibraryPath(entry->GetPath()).native(),
+                                       entry);  // the first wins
+            }
+        }
+        return at->second;
+    }
+
+    CZM_TalvoMyLibraryManager& manager_;
+    std::unordered_map<const CZM_TalvoFileEntry*, std::unordered_map<std::string, CZM_TalvoFileEntry*>>
+        folders_;
+};
 
 /// One prepared statement, finalized with the object.
 class Statement {
@@ -147,6 +200,10 @@ bool CZM_LibraryConnection::OpenWithTable(const char* table, const char* createS
         sqlite3_close_v2(db);
         return false;
     }
+    // Another running copy may be writing the same index (a folder of thousands of designs goes
+    // in one transaction): a statement waits for it rather than fail, and the user's tags or
+    // favourite with it.
+    sqlite3_busy_timeout(db, kBusyWaitMilliseconds);
     sqlite3_close_v2(db_);
     db_ = db;
     Statement exists(
@@ -373,10 +430,17 @@ std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoLibraryDatabase::Search(const std::
     pattern += '%';
     statement.Bind(1, pattern);
     auto folder = std::make_unique<CZM_TalvoFileEntryFolder>();
+    RowFinder finder(manager);
     while (statement.Step() == SQLITE_ROW) {
-        if (CZM_TalvoFileEntry* entry
-            = ResolveRow(statement.Text(0), statement.Text(1), statement.Text(2),
-                         static_cast<std::int32_t>(statement.Int(3)), manager, true))
+        const std::string fname = statement.Text(0);
+        const std::string path = statement.Text(1);
+        if (fname.empty() || path.empty())
+            continue;
+        const fs::path file = content_.Resolve(path) / fname;
+        CZM_TalvoFileEntry* entry = (statement.Int(3) & kIndexBundlePart) != 0
+            ? ResolveRow(fname, path, statement.Text(2), kIndexBundlePart, manager, true)
+            : finder.FindOrAdd(file);
+        if (entry != nullptr)
             folder->AddReference(entry);
     }
     return folder;

@@ -71,6 +71,8 @@ public:
     const std::filesystem::path& GetFile() const { return file_; }
     bool IsOpen() const { return db_ != nullptr; }
     sqlite3* Handle() const { return db_; }
+    /// How long a statement waits for another connection's write to end before it fails.
+    static constexpr int kBusyWaitMilliseconds = 10000;
 
 protected:
     /// Opens the file and makes the table when it is missing.

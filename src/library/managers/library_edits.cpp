@@ -257,8 +257,10 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::DeleteFolder(CZM_TalvoFileEntry& fo
         deleted
             = fs::is_symlink(shortcut->GetAliasPath(), error) && fs::remove(shortcut->GetAliasPath(), error);
     } else {
+        // To the trash, as a file goes: the folder may hold more than this window shows (designs
+        // another running copy put there since, files of other kinds), and all of it can come back.
         CZM_FilePath item(folder.GetPath());
-        deleted = item.DeleteFile(true);
+        deleted = item.MoveToTrash();
     }
     if (!deleted)
         return Refused(strings::LibraryFolderNotDeleted);

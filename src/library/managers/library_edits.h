@@ -45,8 +45,8 @@ public:
     /// never into itself or a folder below it, nor over something of the same name. Its files keep
     /// their tags and favourites. Moving into the folder it is in already changes nothing.
     CZM_LibraryEditResult MoveFolder(CZM_TalvoFileEntry& folder, CZM_TalvoFileEntry& into);
-    /// Deletes a folder with what it holds; for a link only the link goes, never the folder it
-    /// leads to. Built-in and fixed folders are refused.
+    /// Moves a folder with what it holds to the trash; for a link only the link goes, never the
+    /// folder it leads to. Built-in and fixed folders are refused.
     CZM_LibraryEditResult DeleteFolder(CZM_TalvoFileEntry& folder);
     /// Moves a file to the trash and drops its entry.
     CZM_LibraryEditResult DeleteFile(CZM_TalvoFileEntry& file);

@@ -1,6 +1,7 @@
 #include "cutting/cutters/blade_preset_manager.h"
 #include "cutting/cutters/cut_material_preset_manager.h"
 #include "cutting/cutters/cutter_settings.h"
+#include "cutting/cutters/xml_access.h"
 #include "foundation/preferences/preference_store.h"
 
 #include "support/temp_dir.h"
@@ -305,5 +306,131 @@ TEST(CutMaterialPreset, EachSetterMarksItsValueAndTurnedOffKeepsTheValue)
         (preset.*c.set)(7, false);
         EXPECT_EQ(preset.*c.field, 42) << c.bit;
         EXPECT_EQ(preset.flags, 0x8000'0000u) << c.bit;
+    }
+}
+
+namespace {
+
+std::vector<std::string> UserNames(const CZM_TalvoCutMaterialPresetManager& store)
+{
+    std::vector<std::string> names;
+    for (const M* preset : store.GetListedUser()) {
+        names.push_back(preset->name + " " + std::to_string(preset->speed));
+    }
+    return names;
+}
+
+}  // namespace
+
+// Two running copies read one presets file; each save takes up what the other saved meanwhile,
+// so neither copy's addition, change or removal is undone by the other's save. Of a preset both
+// changed, the later save's stands.
+TEST(PresetFiles, TwoRunningCopiesKeepEachOthersPresets)
+{
+    TempDir dir;
+    const auto file = dir / "Cut_m.xml";
+    {
+        CZM_TalvoCutMaterialPresetManager seed("m");
+        for (const char* name : {"Card", "Felt", "Vinyl"}) {
+            seed.AddUserPreset(Material(name, 5, 50));
+        }
+        ASSERT_TRUE(seed.WriteXml(file, true));
+    }
+    CZM_TalvoCutterSettings first(nullptr, "m");
+    CZM_TalvoCutterSettings second(nullptr, "m");
+    CZM_TalvoCutMaterialPresetManager& a = first.GetMaterialPresetManager();
+    CZM_TalvoCutMaterialPresetManager& b = second.GetMaterialPresetManager();
+    ASSERT_TRUE(a.ReadXml(file, true));
+    ASSERT_TRUE(b.ReadXml(file, true));
+    CZM_TalvoCutterSettingsToolData& bTool = second.GetToolData(0);
+    b.SetCurrentPreset(b.FindUserByName("Vinyl"));
+    bTool.SetMaterialPreset(b.GetCurrentPreset());
+
+    a.AddUserPreset(Material("Kraft", 7, 70), CZM_TalvoCutMaterialPresetManager::kMarkModified);
+    a.FindUserByName("Card")->speed = 12;
+    int vinyl = -1;
+    a.FindUserByName("Vinyl", &vinyl);
+    ASSERT_TRUE(a.RemoveUserPresetAt(vinyl - a.GetBuiltInCount() - 1));
+    ASSERT_TRUE(first.SaveMaterialPresets(dir.path()));
+
+    b.AddUserPreset(Material("Leather", 2, 90), CZM_TalvoCutMaterialPresetManager::kMarkModified);
+    b.FindUserByName("Felt")->speed = 4;
+    ASSERT_TRUE(second.SaveMaterialPresets(dir.path()));
+    EXPECT_EQ(UserNames(b), std::vector<std::string>({"Leather 2", "Kraft 7", "Felt 4", "Card 12"}));
+    EXPECT_EQ(bTool.GetMaterialPreset(), &b.GetCustomPreset()) << "the tool kept a removed preset";
+
+    b.FindUserByName("Card")->speed = 20;
+    ASSERT_TRUE(second.SaveMaterialPresets(dir.path()));
+    a.FindUserByName("Felt")->speed = 9;  // changed by both: the later save's stands
+    ASSERT_TRUE(first.SaveMaterialPresets(dir.path()));
+
+    CZM_TalvoCutMaterialPresetManager reread("");
+    ASSERT_TRUE(reread.ReadXml(file, false));
+    EXPECT_EQ(UserNames(reread), std::vector<std::string>({"Leather 2", "Kraft 7", "Felt 9", "Card 20"}));
+    EXPECT_EQ(UserNames(a), UserNames(reread));
+}
+
+TEST(PresetFiles, TwoRunningCopiesKeepEachOthersBladePresets)
+{
+    TempDir dir;
+    const auto file = dir / "Blade_m.xml";
+    CZM_TalvoBladePresetManager a("m");
+    CZM_TalvoBladePresetManager b("m");
+    a.AddUserPreset(Blade("Fine", 10, 0, B::kHasOffset));
+    ASSERT_TRUE(a.WriteXml(file, true));
+    ASSERT_TRUE(b.ReadXml(file, true));
+    b.AddUserPreset(Blade("Deep", 30, 0, B::kHasOffset));
+    ASSERT_TRUE(b.WriteXml(file, true));
+    ASSERT_TRUE(a.RemoveUserPreset(a.FindUserByName("Fine")));
+    a.AddUserPreset(Blade("Wide", 20, 0, B::kHasOffset));
+    ASSERT_TRUE(a.WriteXml(file, true));
+
+    CZM_TalvoBladePresetManager reread("");
+    ASSERT_TRUE(reread.ReadXml(file, false));
+    std::vector<std::string> names;
+    for (const auto& preset : reread.GetUserList()) {
+        names.push_back(preset->name);
+    }
+    EXPECT_EQ(names, std::vector<std::string>({"Wide", "Deep"}));
+    EXPECT_EQ(a.GetUserList().size(), 2u);
+}
+
+// A presets file that cannot be understood is moved aside whole, never written over, and told
+// once: the next start finds a fresh file and nothing to tell.
+TEST(PresetFiles, ADamagedFileIsSetAsideWholeAndNeverWrittenOver)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", "<cut_material_presets name=\"m\" >\n<preset name=\"Card\" speed=\"5\" pres"},
+        {"not XML", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
+        {"another file's XML", "<blade_presets name=\"m\" >\n</blade_presets>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto file = dir / "Cut_m.xml";
+        (void)cutter_xml::TakeFilesSetAside();
+        ASSERT_TRUE(marlo::test::WriteFileBytes(file, c.bytes));
+        CZM_TalvoCutMaterialPresetManager store("m");
+        EXPECT_FALSE(store.ReadXml(file, true));
+        EXPECT_EQ(ReadFileBytes(dir / "Cut_m.xml.damaged"), c.bytes);
+        const auto told = cutter_xml::TakeFilesSetAside();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].from, file);
+        EXPECT_EQ(told[0].to, dir / "Cut_m.xml.damaged");
+
+        // Damaged again after it was read (another program wrote it): kept under the next name.
+        ASSERT_TRUE(marlo::test::WriteFileBytes(file, c.bytes));
+        store.AddUserPreset(Material("Felt", 3, 30), CZM_TalvoCutMaterialPresetManager::kMarkModified);
+        ASSERT_TRUE(store.WriteXml(file, false));
+        EXPECT_EQ(ReadFileBytes(dir / "Cut_m.xml.damaged-2"), c.bytes);
+        EXPECT_EQ(ReadFileBytes(dir / "Cut_m.xml.damaged"), c.bytes);
+        CZM_TalvoCutMaterialPresetManager restarted("");
+        ASSERT_TRUE(restarted.ReadXml(file, false));
+        EXPECT_EQ(UserNames(restarted), std::vector<std::string>({"Felt 3"}));
+        EXPECT_EQ(cutter_xml::TakeFilesSetAside().size(), 1u);
+        EXPECT_TRUE(cutter_xml::TakeFilesSetAside().empty());
     }
 }

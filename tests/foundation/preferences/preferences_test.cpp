@@ -276,6 +276,74 @@ TEST(PreferencesTest, ForgottenSecretsLeaveTheDomain)
     }
 }
 
+// Two running copies start from one domain; each saves only what it changed, so neither save
+// undoes the other's, whichever comes last. What both changed is the later save's.
+TEST(PreferencesTest, ASaveKeepsWhatAnotherRunningCopySavedMeanwhile)
+{
+    PreferenceTestHome home;
+    ASSERT_TRUE(WriteFileBytes(home / "a.mq4", "project"));
+    CZM_Preferences first;
+    CZM_Preferences second;
+    RecordingSection firstSection("section_key");
+    RecordingSection secondSection("section_key");
+    ASSERT_TRUE(first.Load());
+    ASSERT_TRUE(second.Load());
+    first.NoteSectionLoaded(firstSection);
+    second.NoteSectionLoaded(secondSection);
+    first.SetCustomMatSizesSection(&firstSection);
+    second.SetCustomMatSizesSection(&secondSection);
+
+    first.autoScaleMatToFitWindow = false;
+    first.gridDistance = 2.5;
+    first.serverPassword = CZM_String("first's");
+    first.recentProjects.Add(CZM_FilePath((home / "a.mq4").native()));
+    firstSection.value = CZM_String("first's");
+    ASSERT_TRUE(first.Save());
+    ASSERT_TRUE(second.Save()) << "a copy that changed nothing saves nothing and succeeds";
+
+    second.showGrid = false;
+    second.gridDistance = 4.0;
+    ASSERT_TRUE(second.Save());
+    first.snapGuides = true;
+    ASSERT_TRUE(first.Save());
+
+    CZM_Preferences restarted;
+    RecordingSection restartedSection("section_key");
+    restarted.SetCustomMatSizesSection(&restartedSection);
+    ASSERT_TRUE(restarted.Load());
+    EXPECT_FALSE(restarted.autoScaleMatToFitWindow);
+    EXPECT_FALSE(restarted.showGrid);
+    EXPECT_TRUE(restarted.snapGuides);
+    EXPECT_EQ(restarted.gridDistance, 4.0);
+    EXPECT_EQ(restarted.serverPassword.str(), "first's");
+    EXPECT_EQ(restartedSection.value.str(), "first's");
+    ASSERT_EQ(restarted.recentProjects.GetCount(), 1U);
+    EXPECT_EQ(restarted.recentProjects.GetAt(0)->GetText(), (home / "a.mq4").native());
+}
+
+// A damaged settings file is read as far as it goes and kept; the start tells it once, so the
+// next save writes the settings whole, also when nothing changed.
+TEST(PreferencesTest, ADamagedDomainIsToldOnceAndWrittenWholeAtTheNextSave)
+{
+    PreferenceTestHome home;
+    const std::string damaged = "[General]\nshow_grid=false\nbroken line\n";
+    WriteDomain("show_grid=false\nbroken line\n");
+    (void)CZM_PreferenceStore::TakeDamagedCopies();
+    CZM_Preferences preferences;
+    ASSERT_TRUE(preferences.Load());
+    EXPECT_FALSE(preferences.showGrid);
+    EXPECT_EQ(ReadFileBytes(CZM_PreferenceStore::DamagedCopyOf(DomainFile())), damaged);
+    EXPECT_EQ(CZM_PreferenceStore::TakeDamagedCopies(),
+              std::vector {CZM_PreferenceStore::DamagedCopyOf(DomainFile())});
+    ASSERT_TRUE(preferences.Save());
+
+    CZM_Preferences restarted;
+    ASSERT_TRUE(restarted.Load());
+    EXPECT_TRUE(CZM_PreferenceStore::TakeDamagedCopies().empty());
+    EXPECT_FALSE(restarted.showGrid);
+    EXPECT_EQ(restarted.gridDistance, preferences.gridDistance);
+}
+
 TEST(PreferencesTest, RemovedLayoutsStayRemoved)
 {
     PreferenceTestHome home;
