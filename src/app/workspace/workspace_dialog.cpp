@@ -521,6 +521,7 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     canvasActions_ = std::make_unique<CZM_CanvasCommandActions>(*canvas_);
     documentCommands_
         = std::make_unique<CZM_DocumentCommands>(*session_, *this, *windowDialogs_, canvasActions_.get());
+    documentCommands_->SetTextPaste([this](std::string_view utf8) { return PasteText(utf8); });
     return true;
 }
 
