@@ -131,10 +131,12 @@ TEST_F(TextUndoLayoutTest, StepsOfManyGlyphsUndoToTheSameLayout)
         auto typing = Begin("Typing");
         Text()->SetCaret(1);
         for (const char c : std::string_view("ABBA\nAAB\nBBBBBB"))
-            ASSERT_TRUE(Page().AddLayer(Glyph(static_cast<std::uint8_t>(c)), CZM_LayerFlags::None, typing.get()));
+            ASSERT_TRUE(
+                Page().AddLayer(Glyph(static_cast<std::uint8_t>(c)), CZM_LayerFlags::None, typing.get()));
         Text()->SetCaret(Text()->GetGlyphCount());
         for (const char c : std::string_view("\nABBAABBA"))
-            ASSERT_TRUE(Page().AddLayer(Glyph(static_cast<std::uint8_t>(c)), CZM_LayerFlags::None, typing.get()));
+            ASSERT_TRUE(
+                Page().AddLayer(Glyph(static_cast<std::uint8_t>(c)), CZM_LayerFlags::None, typing.get()));
         Finish(*typing);
         const std::string typed = Layout();
         const std::string boxTyped = box();
