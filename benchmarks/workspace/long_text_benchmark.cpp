@@ -70,6 +70,22 @@ void BM_UndoPasteOfLongText(benchmark::State& state)
 }
 BENCHMARK(BM_UndoPasteOfLongText)->Apply(AddArgs);
 
+void BM_RedoPasteOfLongText(benchmark::State& state)
+{
+    CZM_TalvoTextObjectHooks::Install();
+    const std::u16string text = Prose(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+    CZM_FakeWorkspace workspace;
+    (void)workspace.SetSelectedText(text);
+    CZM_UndoManager_Talvo& undo = *workspace.GetUndoManager();
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)undo.Undo();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(undo.Redo());
+    }
+}
+BENCHMARK(BM_RedoPasteOfLongText)->Apply(AddArgs);
+
 /// A letter typed at the end of the pasted text, then (apart, untimed, or timed in the Backspace
 /// benchmark) taken back again.
 void KeystrokesAtTheEnd(benchmark::State& state, bool timeBackspace)
