@@ -10,6 +10,7 @@
 #include "objects/text/object_group_text.h"
 #include "objects/text/test_fonts.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -37,8 +38,14 @@ TEST(TextPaste, TextCopiedByAnotherProgramPastesAsAText)
     const auto font = marlo::test::MakeTestFont(f.temp.path(), "a.ttf", "Marlo Alpha");
     ASSERT_TRUE(f.window.GetCurrentTextFormat().SetFromFile(font));
     CZM_TalvoObject& root = f.window.GetCurrentPage()->GetRoot();
+    QAction* paste = marlo::test::MenuBarItem(*f.window.GetWindowRef(), cmd::Paste);
+    ASSERT_NE(paste, nullptr);
 
+    // Copied while the window is active: Paste is offered at once.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(paste->isEnabled());
     QGuiApplication::clipboard()->setText(QStringLiteral("AB\r\nBA"));
+    EXPECT_TRUE(paste->isEnabled());
     ASSERT_TRUE(f.window.OnCommand(cmd::Paste));
     ASSERT_EQ(root.GetChildCount(), 1);
     EXPECT_EQ(Characters(*root.GetChild(0)), u"AB\nBA");
