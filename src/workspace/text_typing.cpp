@@ -11,6 +11,7 @@
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "string_ids/doc_commands.h"
 #include "string_ids/text_settings.h"
 #include "string_ids/text_typing.h"
 #include "workspace/undo_bracket.h"
@@ -59,6 +60,30 @@ CZM_GlyphType GlyphTypeIn(const CZM_TalvoPage& page, CZM_ToolKind toolKind)
 CZM_TalvoObjectGroupText* SingleText(CZM_TalvoPage& page)
 {
     return CZM_TalvoObjectGroupText::FromObject(page.GetSingleSelectedObject());
+}
+
+/// The characters of a pasted text that a text holds: CR LF, a lone CR and the line and paragraph
+/// separators become a line break, a tab a space; other control characters and surrogates
+/// (characters past the basic plane) go.
+std::u16string PastedCharacters(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r') {
+            out.push_back(u'\n');
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == 0x2028 || c == 0x2029) {
+            out.push_back(u'\n');
+        } else if (c == u'\t') {
+            out.push_back(u' ');
+        } else if (c == u'\n' || (c >= 0x20 && c != 0x7F && (c < 0xD800 || c > 0xDFFF))) {
+            out.push_back(c);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -358,4 +383,46 @@ bool CZM_TextTyping::SetSelectedText(std::u16string_view text)
     workspace_.RedrawCanvas(false);
     workspace_.RefreshProperties(false);
     return true;
+}
+
+bool CZM_TextTyping::PasteText(std::u16string_view text)
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    CZM_TalvoDocument* document = workspace_.GetDocument();
+    const std::u16string characters = PastedCharacters(text);
+    if (page == nullptr || document == nullptr || characters.empty()) {
+        return false;
+    }
+    // A text selected but not being edited is left alone: the paste makes a text of its own.
+    CZM_TalvoObjectGroupText* edited = SingleText(*page);
+    if (edited == nullptr || !edited->GetCaretFlag()) {
+        page->GetSelection().Clear();
+        edited = nullptr;
+    }
+    const CZM_ToolKind toolKind = document->GetToolData().currentTool;
+    bool pasted = false;
+    {
+        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoPaste));
+        // The first glyph of a new text makes it; the letters are laid out once, at the end.
+        CZM_TalvoObjectGroupText* typing = edited;
+        if (typing != nullptr) {
+            (void)typing->BeginTypingBatch();
+        }
+        for (const char16_t c : characters) {
+            pasted = AddGlyph(c, toolKind, undo.Recorder()) || pasted;
+            if (typing == nullptr && (typing = SingleText(*page)) != nullptr) {
+                (void)typing->BeginTypingBatch();
+            }
+        }
+        if (typing != nullptr) {
+            typing->EndTypingBatch();
+        }
+        if (!pasted) {
+            undo.Cancel();
+        }
+    }
+    (void)workspace_.OnSelectionChanged(&page->GetSelection(), 0);
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    return pasted;
 }

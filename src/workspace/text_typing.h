@@ -48,6 +48,12 @@ public:
     bool DeleteTextCharacter(bool backward);
     bool GetSelectedText(std::string& out) const;
     bool SetSelectedText(std::u16string_view text);
+    /// Text another program put on the clipboard: typed at the caret of the text being edited,
+    /// over its selected letters, else as a new text at the insertion point; one undo step and
+    /// one redraw. Line ends of any platform break lines, a tab is a space, and what the text
+    /// model cannot hold (other control characters, characters beyond the basic plane) is left
+    /// out. False when nothing was left to paste.
+    bool PasteText(std::u16string_view text);
 
 private:
     /// Builds the glyph and hands it to the page; false when the font lacks the character or the

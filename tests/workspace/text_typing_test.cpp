@@ -106,3 +106,78 @@ TEST_F(TextTypingTest, LettersTypedIntoASelectedTextTakeItsKindWhicheverTextTool
 }
 
 }  // namespace
+
+namespace {
+
+std::u16string Characters(const CZM_TalvoObjectGroupText& text)
+{
+    std::u16string out;
+    for (int i = 0; i < text.GetGlyphCount(); ++i)
+        out.push_back(static_cast<char16_t>(text.GetGlyph(i)->GetCode()));
+    return out;
+}
+
+// Text from another program: at the caret of the text being edited, over its selected letters,
+// with its line ends and tabs made the text's own; else a text of its own.
+TEST_F(TextTypingTest, PastedTextGoesAtTheCaretOfTheEditedTextElseIntoANewOne)
+{
+    workspace_.GetDocument()->SetInsertionPoint(3.0, 3.0);
+    ASSERT_TRUE(workspace_.SetSelectedText(u"aXd"));
+    CZM_TalvoObjectGroupText* text = OnlyText();
+    ASSERT_NE(text, nullptr);
+    text->SetCaretFlag(true);
+    text->SetSelection(1, 2);
+    const int steps = workspace_.GetUndoManager()->GetPosition();
+    ASSERT_TRUE(workspace_.PasteText(u"b\r\nc\td\x01\r"));
+    EXPECT_EQ(Characters(*text), u"ab\nc d\nd");
+    EXPECT_EQ(text->GetGlyph(3)->GetLine(), 2);
+    EXPECT_EQ(text->GetCaretIndex(), 7);
+    EXPECT_EQ(workspace_.GetUndoManager()->GetPosition(), steps + 1);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    ASSERT_EQ(OnlyText(), text);
+    EXPECT_EQ(Characters(*text), u"aXd");
+
+    // Nothing the text model holds: no step.
+    EXPECT_FALSE(workspace_.PasteText(u"\x01\x02"));
+    EXPECT_EQ(workspace_.GetUndoManager()->GetPosition(), steps);
+
+    // The text selected but not being edited stays as it is.
+    text->SetCaretFlag(false);
+    ASSERT_TRUE(workspace_.PasteText(u"xy"));
+    CZM_TalvoPage& page = *workspace_.GetCurrentPage();
+    ASSERT_EQ(page.GetRoot().GetChildCount(), 2);
+    EXPECT_EQ(Characters(*text), u"aXd");
+    const auto* pasted = CZM_TalvoObjectGroupText::FromObject(page.GetRoot().GetChild(1));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(Characters(*pasted), u"xy");
+    EXPECT_EQ(page.GetSingleSelectedObject(), pasted);
+}
+
+// A paste lays its letters out where typing them one by one puts them.
+TEST_F(TextTypingTest, APastedTextStandsWhereTheSameLettersTypedStand)
+{
+    const std::u16string letters = u"Wave\nAVA To\nyo";
+    workspace_.GetDocument()->SetInsertionPoint(3.0, 3.0);
+    for (const char16_t c : letters)
+        ASSERT_TRUE(workspace_.TypeCharacter(c, CZM_ToolKind::Text));
+    const CZM_TalvoObjectGroupText* typed = OnlyText();
+    ASSERT_NE(typed, nullptr);
+    workspace_.GetCurrentPage()->GetSelection().Clear();
+    workspace_.GetDocument()->SetInsertionPoint(3.0, 3.0);
+    ASSERT_TRUE(workspace_.PasteText(letters));
+    const auto* pasted
+        = CZM_TalvoObjectGroupText::FromObject(workspace_.GetCurrentPage()->GetRoot().GetChild(1));
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_EQ(Characters(*pasted), letters);
+    for (int i = 0; i < pasted->GetGlyphCount(); ++i) {
+        const CZM_Bounds& a = typed->GetGlyph(i)->GetHullBox();
+        const CZM_Bounds& b = pasted->GetGlyph(i)->GetHullBox();
+        EXPECT_NEAR(a.left, b.left, 1e-9) << i;
+        EXPECT_NEAR(a.top, b.top, 1e-9) << i;
+        EXPECT_NEAR(a.right, b.right, 1e-9) << i;
+        EXPECT_NEAR(a.bottom, b.bottom, 1e-9) << i;
+        EXPECT_EQ(typed->GetGlyph(i)->GetLine(), pasted->GetGlyph(i)->GetLine()) << i;
+    }
+}
+
+}  // namespace

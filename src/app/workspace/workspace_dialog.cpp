@@ -93,6 +93,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
@@ -174,6 +175,9 @@ CZM_TalvoWorkspaceDialog::CZM_TalvoWorkspaceDialog(Places places)
 
 CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
+    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && GetWindowRef()) {
+        QObject::disconnect(clipboard, nullptr, GetWindowRef(), nullptr);
+    }
     ReleaseLibraries();
     commands_ = CZM_CommandTable {};
     modalFocus_.reset();
@@ -261,6 +265,10 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     window->setWindowIcon(QIcon(FindIconFile("marlo.svg")));
     EnableDragAndDrop(true);
     modalFocus_ = std::make_unique<CZM_ModalFocusKeeper>(window);
+    // Text another program copies while this window is active is offered to Paste at once.
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        QObject::connect(clipboard, &QClipboard::dataChanged, window, [this] { UpdateMenus(); });
+    }
 
     windowDialogs_ = MakeDocumentWindow();
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
@@ -521,6 +529,7 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     canvasActions_ = std::make_unique<CZM_CanvasCommandActions>(*canvas_);
     documentCommands_
         = std::make_unique<CZM_DocumentCommands>(*session_, *this, *windowDialogs_, canvasActions_.get());
+    documentCommands_->SetTextPaste([this](std::string_view utf8) { return PasteText(utf8); });
     return true;
 }
 

@@ -178,6 +178,8 @@ public:
     bool GetSelectedText(std::string& out) const override;
     /// Pasted text: one undo step, one redraw, and the caret shows at its end.
     bool SetSelectedText(std::u16string_view text) override;
+    /// Edit › Paste of text another program copied (UTF-8): see CZM_TextTyping::PasteText.
+    bool PasteText(std::string_view utf8);
 
     // ---- The eyedropper's way into the appearance section (workspace_eyedropper.cpp)
     bool PickFillFromObject(CZM_TalvoObject* object, double x, double y, CZM_PickMode mode,

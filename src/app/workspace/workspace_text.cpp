@@ -4,6 +4,9 @@
 #include "canvas/view/control_mat_ui.h"
 #include "command_codes.h"
 
+#include <QString>
+#include <string>
+
 namespace {
 
 /// A new text starts where the user can see it: at the canvas's place for new objects when the
@@ -109,4 +112,17 @@ bool CZM_TalvoWorkspaceDialog::SetSelectedText(std::u16string_view text)
         canvas->RestoreTextCaret();
     }
     return done;
+}
+
+bool CZM_TalvoWorkspaceDialog::PasteText(std::string_view utf8)
+{
+    CZM_TalvoControlMatUI* canvas = GetMatControl();
+    text_.SetInsertionPointCheck([canvas](CZM_PointD& at) { KeepInView(canvas, at); });
+    const std::u16string text
+        = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
+    const bool pasted = text_.PasteText(text);
+    if (canvas != nullptr) {
+        canvas->RestoreTextCaret();
+    }
+    return pasted;
 }

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QString>
 #include <QStringList>
+#include <QTextDocumentFragment>
 #include <atomic>
 #include <random>
 #include <unistd.h>
@@ -39,9 +40,11 @@ QClipboard* SystemClipboard()
     return QGuiApplication::clipboard();
 }
 
+/// Plain text, or the rich form (HTML) that some programs copy without a plain one.
 bool IsTextType(const QString& type)
 {
-    return type == QLatin1String("text/plain") || type.startsWith(QLatin1String("text/plain;"));
+    return type == QLatin1String("text/plain") || type.startsWith(QLatin1String("text/plain;"))
+        || type == QLatin1String("text/html");
 }
 
 bool IsImageType(const QString& type)
@@ -88,9 +91,17 @@ bool CZM_Clipboard::GetText(CZM_String& text) const
 {
     QClipboard* clipboard = SystemClipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!data || !data->hasText())
+    if (!data)
         return false;
-    const QByteArray bytes = data->text().toUtf8();
+    // The rich form's words only: its styles have nowhere to go in a text of one font.
+    QString words;
+    if (data->hasText())
+        words = data->text();
+    else if (data->hasHtml())
+        words = QTextDocumentFragment::fromHtml(data->html()).toPlainText();
+    else
+        return false;
+    const QByteArray bytes = words.toUtf8();
     return text.Assign(bytes.constData());
 }
 

@@ -39,7 +39,8 @@ public:
     [[nodiscard]] bool PutData(std::string_view name, std::span<const std::uint8_t> bytes);
     /// Replaces the clipboard's contents with the text.
     [[nodiscard]] bool SetText(std::string_view text);
-    /// The clipboard's text, cut at its first zero byte; false when it holds none.
+    /// The clipboard's text (the words of its rich form where it has no plain one), cut at its
+    /// first zero byte; false when it holds none.
     [[nodiscard]] bool GetText(CZM_String& text) const;
     /// Writes the clipboard's picture as the next of "cb1.png", "cb2.png", … in this running copy's
     /// private temporary folder (the numbers run on for the life of the process); none when the

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
 const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object)
 {
     const CZM_TalvoObject* top = &object;
@@ -18,8 +16,6 @@ const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object)
     }
     return *top;
 }
-
-}  // namespace
 
 bool PaintsOnThreads(const CZM_TalvoObject& object)
 {

@@ -29,6 +29,10 @@ bool PaintsWithinBoxes(const CZM_TalvoObject& tree);
 /// the canvas culls such a text by its PaintedBox, so what it paints lies within that.
 bool PaintsWithinBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited);
 
+/// The object whose reach PaintReach measures for the object: the outermost group it lies in
+/// below the page's root and its layers, else the object itself.
+const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object);
+
 /// The box (internal units) by which the canvas culls the object: its hull box, united for a text
 /// with the cells of the characters it highlights.
 CZM_Bounds PaintedBox(const CZM_TalvoObject& object);

@@ -178,6 +178,13 @@ public:
     /// lay out every glyph as before.
     bool BeginTypingBatch();
     void EndTypingBatch();
+    /// While held, glyphs inserted as they are and deletions leave the lines' places, their
+    /// alignment and the shown matrix as they are, and ReleaseLayout does each once: undo and redo
+    /// give back or take out a whole paste one glyph at a time. False (and nothing held) for texts
+    /// laid out otherwise than by lines, and for full justification, which changes the glyphs it
+    /// fits each time it runs.
+    bool HoldLayout();
+    void ReleaseLayout();
     /// Inserts a glyph that already has its place and line (readers, copies, undo).
     virtual bool InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGlyph> glyph);
     /// Deletes the selection, or one glyph before or after the caret: how many went.
@@ -258,6 +265,8 @@ protected:
     void ShowTextMatrix();
     /// Takes the glyph at the index out of the child list, as it is.
     std::unique_ptr<CZM_TalvoObjectGlyph> TakeGlyphAt(int index);
+    /// Takes every glyph out of the child list at once, as they are, in order.
+    std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> TakeAllGlyphs();
     /// Puts a glyph into the child list at the index, parent and page set.
     CZM_TalvoObjectGlyph* PutGlyphAt(std::unique_ptr<CZM_TalvoObjectGlyph> glyph, int index);
     /// The text's layer colour, style, decorations, cut/draw type, weld and dash style.
@@ -304,10 +313,16 @@ protected:
     bool caretFlag_ = false;
     bool typingBatch_ = false;  // between BeginTypingBatch and EndTypingBatch
     CZM_TalvoObjectGlyph* batchBreak_ = nullptr;  // the batch's last line break, a child
+    int batchCaret_ = -1;  // where the batch's last glyph left the caret, -1 for nowhere yet
+    double batchCaretX_ = 0.0;  // the caret's x there on its line, inches
     CZM_TextJustification justification_ = CZM_TextJustification::Left;
     double lineSpacing_ = 0.0;  // inches
     CZM_TextKind textKind_ = CZM_TextKind::Straight;
     int runningIndex_ = 0;  // the one-glyph range of size justification
     int runningEnd_ = 1;
     bool batch_ = false;  // a GlyphBatch defers showing the matrix
+    bool layoutHeld_ = false;  // between HoldLayout and ReleaseLayout
+    bool layoutDue_ = false;  // an edit while held left the lines to lay out
+    /// Lays out, aligns and shows the lines from `startLine` on, or notes that ReleaseLayout will.
+    void LayOutAfterEdit(int startLine);
 };

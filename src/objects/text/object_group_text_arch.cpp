@@ -316,10 +316,7 @@ bool CZM_TalvoObjectGroupTextArch::SetBaselineOffset(double offset, bool wholeTe
 
 void CZM_TalvoObjectGroupTextArch::RelayoutOnPath()
 {
-    std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> glyphs;
-    glyphs.reserve(children_.size());
-    while (GetGlyphCount() > 0)
-        glyphs.push_back(TakeGlyphAt(0));
+    std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> glyphs = TakeAllGlyphs();
     caret_ = 0;
     selectionEnd_ = 0;
     {

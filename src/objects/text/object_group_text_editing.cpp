@@ -6,6 +6,7 @@
 #include "objects/text/text_glyph_place.h"
 
 #include <algorithm>
+#include <utility>
 
 using text_place::kPlace;
 using text_place::PlaceX;
@@ -87,6 +88,19 @@ std::unique_ptr<CZM_TalvoObjectGlyph> CZM_TalvoObjectGroupText::TakeGlyphAt(int 
     return glyph;
 }
 
+std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> CZM_TalvoObjectGroupText::TakeAllGlyphs()
+{
+    std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> glyphs;
+    glyphs.reserve(children_.size());
+    for (auto& child : children_) {
+        child->SetParent(nullptr);
+        glyphs.emplace_back(static_cast<CZM_TalvoObjectGlyph*>(child.release()));
+    }
+    children_.clear();
+    TouchTree();
+    return glyphs;
+}
+
 CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::PutGlyphAt(std::unique_ptr<CZM_TalvoObjectGlyph> glyph,
                                                            int index)
 {
@@ -112,10 +126,18 @@ void CZM_TalvoObjectGroupText::GiveAppearance(CZM_TalvoObjectGlyph& glyph)
 
 void CZM_TalvoObjectGroupText::RemoveRange(int start, int end, CZM_TalvoGlyphUndo* undo)
 {
+    // The range leaves the child list at once: one glyph at a time would move every glyph
+    // after it once for each.
     std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> removed;
     removed.reserve(static_cast<std::size_t>(end - start));
-    for (int i = start; i < end; ++i)
-        removed.push_back(TakeGlyphAt(start));
+    const auto first = children_.begin() + start;
+    const auto last = children_.begin() + end;
+    for (auto it = first; it != last; ++it)
+        removed.emplace_back(static_cast<CZM_TalvoObjectGlyph*>(it->release()));
+    children_.erase(first, last);
+    TouchTree();
+    for (const auto& glyph : removed)
+        glyph->SetParent(nullptr);
     if (!undo)
         return;
     // Undo gives the glyphs back first to last, so the last one's record comes first.
@@ -371,15 +393,22 @@ bool CZM_TalvoObjectGroupText::InsertGlyph(std::unique_ptr<CZM_TalvoObjectGlyph>
     if (u < v) {
         RemoveSelection(u, v, undo, false);
         caret_ = u;
+        batchCaret_ = -1;
     }
 
-    // The caret's line and its x on that line.
+    // The caret's line and its x on that line, the advances before it on the line (inches). A
+    // batch that types on from its own last glyph carries the sum along: adding up the line again
+    // for each glyph made a long line's typing quadratic.
     const CZM_TalvoObjectGlyph* p = u > 0 ? GetGlyph(u - 1) : nullptr;
     const bool afterBreak = p && p->IsLineBreak();
     const int line = LineForIndex(u);
     double x = 0.0;
-    for (int i = u - 1; i >= 0 && GetGlyph(i)->GetLine() == line; --i)
-        x += GetGlyph(i)->GetAdvanceWidth();
+    if (typingBatch_ && batchCaret_ == u) {
+        x = batchCaretX_;
+    } else {
+        for (int i = u - 1; i >= 0 && GetGlyph(i)->GetLine() == line; --i)
+            x += GetGlyph(i)->GetAdvanceWidth();
+    }
     caret_ = u + 1;
     selectionEnd_ = u + 1;
 
@@ -412,6 +441,8 @@ bool CZM_TalvoObjectGroupText::InsertGlyph(std::unique_ptr<CZM_TalvoObjectGlyph>
     }
     if (typingBatch_) {
         batchBreak_ = lineBreak ? g : batchBreak_;
+        batchCaret_ = u + 1;
+        batchCaretX_ = lineBreak ? 0.0 : x + g->GetAdvanceWidth();
         return true;
     }
     FinishInsertion(*g, lineBreak ? g : nullptr);
@@ -440,6 +471,7 @@ void CZM_TalvoObjectGroupText::FinishInsertion(CZM_TalvoObjectGlyph& inserted,
 bool CZM_TalvoObjectGroupText::BeginTypingBatch()
 {
     batchBreak_ = nullptr;
+    batchCaret_ = -1;
     typingBatch_ = textKind_ == CZM_TextKind::Straight;
     return typingBatch_;
 }
@@ -455,6 +487,33 @@ void CZM_TalvoObjectGroupText::EndTypingBatch()
     if (CZM_TalvoObjectGlyph* glyph = GetGlyph(last))
         FinishInsertion(*glyph, batchBreak_);
     batchBreak_ = nullptr;
+}
+
+bool CZM_TalvoObjectGroupText::HoldLayout()
+{
+    layoutHeld_ = textKind_ == CZM_TextKind::Straight && justification_ != CZM_TextJustification::Full;
+    return layoutHeld_;
+}
+
+void CZM_TalvoObjectGroupText::ReleaseLayout()
+{
+    layoutHeld_ = false;
+    if (!std::exchange(layoutDue_, false))
+        return;
+    // Line 1 never moves: laying out from it gives the places every edit's own pass would have.
+    LayOutAfterEdit(1);
+    PropagateBoundsUp();
+}
+
+void CZM_TalvoObjectGroupText::LayOutAfterEdit(int startLine)
+{
+    if (layoutHeld_) {
+        layoutDue_ = true;
+        return;
+    }
+    LayoutLines(startLine);
+    ApplyJustification();
+    ShowTextMatrix();
 }
 
 bool CZM_TalvoObjectGroupText::InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGlyph> glyph)
@@ -485,10 +544,13 @@ bool CZM_TalvoObjectGroupText::InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGl
     } else {
         RestoreLinesAround(u);
     }
-    if (!batch_)
+    const bool shown = !batch_ && !layoutHeld_;
+    if (shown)
         ShowTextMatrix();
+    else if (layoutHeld_)
+        layoutDue_ = true;
     MoveInsertionPoint(g->GetAdvanceWidth(), 0.0);
-    if (!batch_)
+    if (shown)
         g->PropagateBoundsUp();
     return true;
 }
@@ -527,6 +589,10 @@ void CZM_TalvoObjectGroupText::RestoreLinesAround(int index)
         if (dx != 0.0)
             each->Translate(dx, 0.0, kPlace);
         x += each->GetAdvanceWidth();
+    }
+    if (layoutHeld_) {
+        layoutDue_ = true;
+        return;
     }
     LayoutLines(line);
     ApplyJustification();
@@ -620,11 +686,8 @@ int CZM_TalvoObjectGroupText::DeleteGlyphs(CZM_DeleteDirection direction, CZM_Ta
         RemoveOneGlyph(u, undo);
         result = 1;
     }
-    if (result > 0) {
-        LayoutLines(startLine);
-        ApplyJustification();
-        ShowTextMatrix();
-    }
+    if (result > 0)
+        LayOutAfterEdit(startLine);
     SetModified();
     return result;
 }

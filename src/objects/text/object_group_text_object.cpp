@@ -121,8 +121,8 @@ std::vector<std::unique_ptr<CZM_TalvoObject>> CZM_TalvoObjectGroupText::RemoveAl
 {
     std::vector<std::unique_ptr<CZM_TalvoObject>> removed;
     removed.reserve(children_.size());
-    while (GetGlyphCount() > 0)
-        removed.push_back(TakeGlyphAt(0));
+    for (auto& glyph : TakeAllGlyphs())
+        removed.push_back(std::move(glyph));
     SetCaret(0);
     SetModified();
     ChildLeft();

@@ -327,10 +327,7 @@ void CZM_TalvoObjectGroupTextPath::RelayoutOnPath()
 {
     if (!HasBaseline() && GetGlyphCount() > 0)
         straight_ = LineThrough(*GetGlyph(0));
-    std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> glyphs;
-    glyphs.reserve(children_.size());
-    while (GetGlyphCount() > 0)
-        glyphs.push_back(TakeGlyphAt(0));
+    std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> glyphs = TakeAllGlyphs();
     const int caret = caret_;
     const int end = selectionEnd_;
     caret_ = 0;

@@ -7,6 +7,7 @@
 #include "foundation/xml/xml_writer.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/object.h"
+#include "objects/text/object_group_text.h"
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/undo/undo_items_bezier.h"
 #include "projectfile/undo/undo_items_layers.h"
@@ -35,7 +36,10 @@ CZM_UndoApplyContext::CZM_UndoApplyContext(CZM_TalvoDocument& document, CZM_Talv
     , direction_(direction)
 { }
 
-CZM_UndoApplyContext::~CZM_UndoApplyContext() = default;
+CZM_UndoApplyContext::~CZM_UndoApplyContext()
+{
+    ReleaseHeldText();
+}
 
 void CZM_UndoApplyContext::ExpectObjects(std::size_t count)
 {
@@ -166,11 +170,17 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
         areaKnown_ = false;
         return;
     }
+    // An object reaches where its outermost group does. A group already noted was measured as
+    // it stood before the step and is measured again as it stands after; what it reached in
+    // between was never shown (a glyph at a time of a long text, each measuring the whole text).
+    const CZM_TalvoObject& group = OutermostGroupOf(object);
+    if (touched_.contains(&group))
+        return;
     const std::optional<CZM_Bounds> reach = PaintReach(object);
     if (!AddMeasuredReach(pageId, reach))
         return;
-    touched_.insert(&object);
-    lastTouched_ = &object;
+    touched_.insert(&group);
+    lastTouched_ = &group;
     lastTouchedReach_ = *reach;
 }
 
@@ -561,8 +571,30 @@ void CZM_UndoApplyContext::RefreshTopLater(CZM_TalvoObject& object, bool thumbna
     waitingSet_.insert(&object);
 }
 
+void CZM_UndoApplyContext::RefreshText(CZM_TalvoObjectGroupText& text)
+{
+    if (heldText_ == &text)
+        return;
+    ReleaseHeldText();
+    if (text.HoldLayout())
+        heldText_ = &text;
+    else
+        RefreshTop(text);
+}
+
+void CZM_UndoApplyContext::ReleaseHeldText()
+{
+    CZM_TalvoObjectGroupText* text = std::exchange(heldText_, nullptr);
+    if (text == nullptr)
+        return;
+    text->ReleaseLayout();
+    RefreshTop(*text);
+}
+
 void CZM_UndoApplyContext::BeforeItem(CZM_UndoItemKind kind)
 {
+    if (kind != CZM_UndoItemKind::AddGlyph && kind != CZM_UndoItemKind::DeleteGlyph)
+        ReleaseHeldText();
     if (kind != CZM_UndoItemKind::ShiftGroup && kind != CZM_UndoItemKind::EditObjectTransform)
         LayOutWaiting();
 }
@@ -619,6 +651,7 @@ void CZM_UndoApplyContext::LayOutWaitingHolding(const CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::FinishBounds()
 {
+    ReleaseHeldText();
     LayOutWaiting();
     for (const auto& [page, edit] : rootEdits_)
         if (edit.topsInOrOut

@@ -30,6 +30,7 @@
 class CZM_TalvoDocument;
 class CZM_TalvoDrelmV4;
 class CZM_TalvoObject;
+class CZM_TalvoObjectGroupText;
 class CZM_TalvoPage;
 class CZM_XmlNode;
 class CZM_XmlWriter;
@@ -146,6 +147,11 @@ public:
     /// Lays out again what a change to the object moves: its top-level ancestor, or itself. The
     /// page's own boxes follow once, in FinishBounds, not once per item.
     void RefreshTop(CZM_TalvoObject& object);
+    /// RefreshTop of a text for an item that typed one glyph into it or took one out: a run of
+    /// such items on one text (the undo of a paste) holds the text's layout from the first on, and
+    /// the text is laid out once, when an item of another kind or of another text comes, or at
+    /// FinishBounds.
+    void RefreshText(CZM_TalvoObjectGroupText& text);
     /// RefreshTop of a top-level object for an item that only placed matrices on it and on what
     /// it holds: the object is laid out together with the others so noted, their shapes mapped on
     /// several threads (CZM_TalvoObject::RefreshEach), before anything reads it: an item of
@@ -235,6 +241,10 @@ private:
     void NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject& object);
     /// The page's list of children changed below its top level: its root unites them all again.
     void NoteListChanged(const CZM_TalvoPage* page);
+
+    /// Lays out the text RefreshText holds, if any.
+    void ReleaseHeldText();
+    CZM_TalvoObjectGroupText* heldText_ = nullptr;
 
     /// RefreshTop of every object RefreshTopLater noted, in the order noted.
     void LayOutWaiting();

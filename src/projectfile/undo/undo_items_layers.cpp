@@ -757,7 +757,7 @@ void CZM_UndoActionItem_Talvo_AddGlyph::Remove(CZM_UndoApplyContext& context, Te
     glyphs->SetCaret(index_);
     (void)glyphs->DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr);
     NameText(*glyphs, name);
-    context.RefreshTop(*text);
+    context.RefreshText(*glyphs);
 }
 
 void CZM_UndoActionItem_Talvo_AddGlyph::Insert(CZM_UndoApplyContext& context, TextName name)
@@ -776,7 +776,7 @@ void CZM_UndoActionItem_Talvo_AddGlyph::Insert(CZM_UndoApplyContext& context, Te
     NameText(*text, name);
     context.NoteInserted(*inserted);
     CountFontsIn(*inserted);
-    context.RefreshTop(*text);
+    context.RefreshText(*text);
 }
 
 CZM_UndoActionItem_Talvo_DeleteGlyph::CZM_UndoActionItem_Talvo_DeleteGlyph()

@@ -89,6 +89,8 @@ public:
     bool DeleteTextCharacter(bool backward) override { return text_.DeleteTextCharacter(backward); }
     bool GetSelectedText(std::string& out) const override { return text_.GetSelectedText(out); }
     bool SetSelectedText(std::u16string_view text) override { return text_.SetSelectedText(text); }
+    /// Paste of text another program copied, as the window's Edit › Paste gives it.
+    bool PasteText(std::u16string_view text) { return text_.PasteText(text); }
 
     /// Records every command that reaches the window (SendCommand).
     bool OnCommand(std::uint32_t command) override;

@@ -107,4 +107,60 @@ TEST_F(TextUndoLayoutTest, TypingOverASelectionUndoesToTheOldGlyphs)
     EXPECT_EQ(Layout(), after);
 }
 
+// Steps of many glyphs (a paste, a long selection deleted) are undone and redone a glyph at a
+// time with the text's layout held, and laid out once: each end must stand as the edit left it,
+// lines, alignment and the text's box included.
+TEST_F(TextUndoLayoutTest, StepsOfManyGlyphsUndoToTheSameLayout)
+{
+    const auto box = [this] {
+        const CZM_Bounds& b = Text()->GetHullBox();
+        return std::to_string(std::lround(b.left)) + "," + std::to_string(std::lround(b.top)) + ","
+            + std::to_string(std::lround(b.right)) + "," + std::to_string(std::lround(b.bottom));
+    };
+    for (const CZM_TextJustification justification :
+         {CZM_TextJustification::Left, CZM_TextJustification::Centre, CZM_TextJustification::Right}) {
+        SCOPED_TRACE(static_cast<int>(justification));
+        Page().RemoveAllLayers();
+        for (const char c : std::string_view("BA\nAB"))
+            ASSERT_TRUE(Page().AddLayer(Glyph(static_cast<std::uint8_t>(c)), CZM_LayerFlags::None, nullptr));
+        Text()->SetJustification(justification);
+        const std::string before = Layout();
+        const std::string boxBefore = box();
+
+        // Typed into the middle of the first line, breaks and all, then at the end.
+        auto typing = Begin("Typing");
+        Text()->SetCaret(1);
+        for (const char c : std::string_view("ABBA\nAAB\nBBBBBB"))
+            ASSERT_TRUE(
+                Page().AddLayer(Glyph(static_cast<std::uint8_t>(c)), CZM_LayerFlags::None, typing.get()));
+        Text()->SetCaret(Text()->GetGlyphCount());
+        for (const char c : std::string_view("\nABBAABBA"))
+            ASSERT_TRUE(
+                Page().AddLayer(Glyph(static_cast<std::uint8_t>(c)), CZM_LayerFlags::None, typing.get()));
+        Finish(*typing);
+        const std::string typed = Layout();
+        const std::string boxTyped = box();
+
+        // A selection over three lines deleted.
+        auto deletion = Begin("Delete");
+        Text()->SetSelection(3, 16);
+        ASSERT_TRUE(Page().DeleteInSelectedText(true, deletion.get()));
+        Finish(*deletion);
+        const std::string deleted = Layout();
+        ASSERT_NE(deleted, typed);
+
+        ASSERT_TRUE(deletion->Undo());
+        EXPECT_EQ(Layout(), typed);
+        EXPECT_EQ(box(), boxTyped);
+        ASSERT_TRUE(typing->Undo());
+        EXPECT_EQ(Layout(), before);
+        EXPECT_EQ(box(), boxBefore);
+        ASSERT_TRUE(typing->Redo());
+        EXPECT_EQ(Layout(), typed);
+        EXPECT_EQ(box(), boxTyped);
+        ASSERT_TRUE(deletion->Redo());
+        EXPECT_EQ(Layout(), deleted);
+    }
+}
+
 }  // namespace

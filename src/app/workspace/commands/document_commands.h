@@ -31,6 +31,11 @@ public:
 
     const CZM_DocumentCommandContext& GetContext() const { return context_; }
     CZM_FileImport& GetImport() { return import_; }
+    /// How Paste places text another program copied (see CZM_EditClipboards::pasteText).
+    void SetTextPaste(std::function<bool(std::string_view)> paste)
+    {
+        clipboards_.pasteText = std::move(paste);
+    }
 
 private:
     CZM_DocumentCommandContext context_;
