@@ -804,11 +804,20 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     // A part too low for bands of rows that holds many objects (a strip across a full page) is
     // split into columns of the part instead: the culling's pad would give bands of a few rows
     // nearly every object of the strip each.
+    // A group's members count as objects of the part: a page in one group is drawn in columns
+    // as the same page with its shapes each on its own is, each column culling the members.
     std::size_t partCount = 0;
     if (partObjects_ != nullptr) {
         partCount = partObjects_->size();
+        if (partFromIndex_ && cullIndex_ != nullptr && partCount < kManyPartObjects) {
+            partCount += cullIndex_->CountChildrenNear();
+        }
     } else if (partHoldsPage_) {
-        partCount = page.GetRoot().Children().size();
+        const std::vector<std::unique_ptr<CZM_TalvoObject>>& children = page.GetRoot().Children();
+        partCount = children.size();
+        for (std::size_t i = 0; i < children.size() && partCount < kManyPartObjects; ++i) {
+            partCount += children[i]->GetChildCount();
+        }
     }
     const bool columns = bands < 2 && partCount >= kManyPartObjects;
     if (columns) {

@@ -853,19 +853,26 @@ private:
     /// The selection's objects sorted once into the bands of a picture: band k holds its rows
     /// edges[k] up to edges[k + 1] (from the picture's top), and those its culling keeps, in the
     /// selection's order, are objects[starts[k]] up to objects[starts[k + 1]].
+    /// A plain group of the selection is sorted as its members (CZM_TalvoSelection::
+    /// HighlightsAsItsMembers), each listed with the group in `owners`; without such a group,
+    /// `owners` is empty and every object is highlighted on its own.
     struct SelectionBands {
         std::vector<int> edges;
         std::vector<std::uint32_t> starts;
         std::vector<CZM_TalvoObject*> objects;
+        std::vector<const CZM_TalvoObject*> owners;
     };
     /// Sorts the selection's objects into bands of `picture`'s rows over view area `area`, in
     /// ranges on a few threads: with `weighed` bands of about as many objects each (half as many
     /// where the selection holds a container), or else bands of kAheadBandRows rows. Each band
     /// keeps a plain shape where its painting may touch the band's rows, and every container
-    /// (they cull their members themselves). None where the page does not paint within its boxes
+    /// (they cull their members themselves) but a plain group, whose members are sorted in its
+    /// place. None where the page does not paint within its boxes
     /// (every band draws everything).
     std::optional<SelectionBands> SortSelectionIntoBands(const CZM_TalvoSelection& selection,
-                                                         const ZM_RECT& area, int weighed = 0) const;
+                                                         const ZM_RECT& area, int weighed = 0);
+    /// The lists of a sorting into bands let go of, their memory kept for the next sorting.
+    SelectionBands spareBands_;
     /// Draws rows top to bottom of `picture` (over view area `area`) in bands, each through a
     /// window onto its rows, on up to `parts` drawing threads. Without `sorted`, in `parts` bands
     /// of equal height, one a thread; with it, in its bands from `top` to `bottom` (edges of

@@ -142,6 +142,14 @@ const std::vector<CZM_TalvoObject*>* CZM_CanvasCullIndex::ChildrenNear(const CZM
     return nullptr;
 }
 
+std::size_t CZM_CanvasCullIndex::CountChildrenNear() const
+{
+    std::size_t count = 0;
+    for (const auto& [object, index] : near_)
+        count += index->objects_.size();
+    return count;
+}
+
 void CZM_CanvasCullIndex::Follow(const CZM_TalvoObject& root)
 {
     // Boxes a multi-step edit left to be united are united (and noted) before any is read.

@@ -40,6 +40,8 @@ public:
     /// nothing where the container's children are to be walked whole. Safe from several threads
     /// at once until the next ObjectsNear.
     const std::vector<CZM_TalvoObject*>* ChildrenNear(const CZM_TalvoObject& container) const;
+    /// How many children ChildrenNear gives of the part's own containers, all together.
+    std::size_t CountChildrenNear() const;
 
     /// Brings the index up to the root's children as the next ObjectsNear would, so that it
     /// finds them at once.

@@ -384,6 +384,18 @@ bool CZM_TalvoControlMatUI::TakeSelectionPictureAhead(CZM_MovingSelection& movin
     // waiting for its first slice would otherwise wait for a timer no longer running.
     SelectionPictureAhead ahead = std::move(*selectionAhead_);
     selectionAhead_.reset();
+    // The lists of its sorting are kept for the next: giving back the memory of 100,000 objects'
+    // lists took a tenth of the step.
+    struct KeepLists {
+        CZM_TalvoControlMatUI& canvas;
+        SelectionPictureAhead& ahead;
+        ~KeepLists()
+        {
+            if (ahead.sorted) {
+                canvas.spareBands_ = std::move(*ahead.sorted);
+            }
+        }
+    } keep {*this, ahead};
     if (selectionAheadTimer_ != nullptr) {
         selectionAheadTimer_->stop();
     }

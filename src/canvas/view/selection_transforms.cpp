@@ -328,6 +328,10 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
         }
         first = static_cast<std::size_t>(from - edges.begin());
         bands = static_cast<int>(to - from);
+        // Members are sorted in a group's place for the moving picture's look alone.
+        if (!sorted->owners.empty() && flags != kMovingPictureFlags) {
+            return false;
+        }
     }
     // Boxes an edit left to be united are united here, before the threads read them.
     (void)page->GetRoot().GetHullBox();
@@ -381,10 +385,17 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
             const CZM_ShapeRuns runs(onto);
             if (sorted != nullptr) {
                 const std::size_t band = first + static_cast<std::size_t>(i);
-                const std::span<CZM_TalvoObject* const> objects(sorted->objects);
-                CZM_TalvoSelection::DrawEachHighlighted(
-                    onto, flags,
-                    objects.subspan(sorted->starts[band], sorted->starts[band + 1] - sorted->starts[band]));
+                const std::size_t begin = sorted->starts[band];
+                const std::size_t count = sorted->starts[band + 1] - begin;
+                const std::span<CZM_TalvoObject* const> objects
+                    = std::span<CZM_TalvoObject* const>(sorted->objects).subspan(begin, count);
+                if (sorted->owners.empty()) {
+                    CZM_TalvoSelection::DrawEachHighlighted(onto, flags, objects);
+                } else {
+                    CZM_TalvoSelection::DrawEachHighlighted(
+                        onto, flags, objects,
+                        std::span<const CZM_TalvoObject* const>(sorted->owners).subspan(begin, count));
+                }
             } else if (withinBoxes) {
                 selection.DrawSelected(onto, flags, keep);
             } else {
@@ -415,7 +426,7 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
 
 std::optional<CZM_TalvoControlMatUI::SelectionBands>
 CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selection, const ZM_RECT& area,
-                                              int weighed) const
+                                              int weighed)
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     const int height = area.Height();
@@ -423,7 +434,28 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
         return std::nullopt;
     }
     (void)page->GetRoot().GetHullBox();
-    const std::vector<CZM_TalvoObject*>& objects = selection.Objects();
+    // A plain group's members are sorted in its place, each listed with it: a band then draws
+    // only the members that may touch it, where the group in every band walked all of them.
+    const std::vector<CZM_TalvoObject*>& selected = selection.Objects();
+    const auto asMembers = [](const CZM_TalvoObject* object) {
+        return CZM_TalvoSelection::HighlightsAsItsMembers(*object, kMovingPictureFlags);
+    };
+    std::vector<CZM_TalvoObject*> listed;
+    std::vector<const CZM_TalvoObject*> owners;
+    if (std::any_of(selected.begin(), selected.end(), asMembers)) {
+        for (CZM_TalvoObject* object : selected) {
+            if (!asMembers(object)) {
+                listed.push_back(object);
+                owners.push_back(object);
+                continue;
+            }
+            for (const std::unique_ptr<CZM_TalvoObject>& member : object->Children()) {
+                listed.push_back(member.get());
+                owners.push_back(object);
+            }
+        }
+    }
+    const std::vector<CZM_TalvoObject*>& objects = owners.empty() ? selected : listed;
     const std::size_t parts = PartsFor(objects.size(), kObjectsPerBandSortPart, kMostMovingParts);
     // Weighed bands: each object counts on the row of its box's middle. A container is drawn by
     // every band, each walking its members: a selection that holds one takes half the bands.
@@ -446,7 +478,11 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
             weighed = std::max(1, weighed / 2);
         }
     }
-    SelectionBands bands;
+    SelectionBands bands = std::exchange(spareBands_, {});
+    bands.edges.clear();
+    bands.starts.clear();
+    bands.objects.clear();
+    bands.owners.clear();
     if (rowCounts.empty()) {
         for (int row = 0; row < height; row += kAheadBandRows) {
             bands.edges.push_back(row);
@@ -535,10 +571,14 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
     }
     bands.starts[count] = at;
     bands.objects.resize(at);
+    bands.owners.resize(owners.empty() ? 0 : at);
     InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::vector<std::uint32_t>& next = counted[part];
         for (std::size_t i = begin; i < end; ++i) {
             for (int k = runs[i].first; k < runs[i].end; ++k) {
+                if (!owners.empty()) {
+                    bands.owners[next[k]] = owners[i];
+                }
                 bands.objects[next[k]++] = objects[i];
             }
         }

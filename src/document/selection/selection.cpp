@@ -6,6 +6,7 @@
 #include "document/selection/selection_mark.h"
 #include "document/undo_recorder.h"
 #include "foundation/system/in_parts.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_clip_shape.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -737,10 +739,17 @@ void DrawHighlighted(CZM_TalvoObject& object, CZM_DrawContext& context, CZM_Draw
             if (CZM_TalvoObject* path = object.GetLinkedPathObject())
                 path->Draw(context, CZM_DrawFlags::NodeMarkers, kHighlightGreen, object.GetLayerColor());
     } else if (object.GetKind() != CZM_ObjectKind::Shape) {
-        own = static_cast<CZM_DrawFlags>(static_cast<std::uint32_t>(own)
-                                         & ~static_cast<std::uint32_t>(CZM_DrawFlags::NodeMarkers));
+        own = Without(own, CZM_DrawFlags::NodeMarkers);
     }
     object.Draw(context, own, kHighlightGreen, object.GetLayerColor());
+}
+
+/// A member of `owner` as the owner's highlight paints it: a group passes its own flags (no node
+/// markers, as it is no shape) and its colours to each member.
+void DrawHighlightedMember(CZM_TalvoObject& member, const CZM_TalvoObject& owner, CZM_DrawContext& context,
+                           CZM_DrawFlags flags)
+{
+    member.Draw(context, Without(flags, CZM_DrawFlags::NodeMarkers), kHighlightGreen, owner.GetLayerColor());
 }
 
 }  // namespace
@@ -764,6 +773,33 @@ void CZM_TalvoSelection::DrawEachHighlighted(CZM_DrawContext& context, CZM_DrawF
 {
     for (CZM_TalvoObject* object : objects)
         DrawHighlighted(*object, context, flags);
+}
+
+bool CZM_TalvoSelection::HighlightsAsItsMembers(const CZM_TalvoObject& object, CZM_DrawFlags flags)
+{
+    // A group under a highlight paints no layer of its own and passes its flags and colours to
+    // each member in turn (CZM_TalvoObject::DrawChildren); one it hides, or whose clip child
+    // clips the members after it, paints otherwise.
+    if (typeid(object) != typeid(CZM_TalvoObjectGroup) || !Has(flags, CZM_DrawFlags::Highlight)
+        || !Has(flags, CZM_DrawFlags::Contents)
+        || (!object.IsVisible() && !Has(flags, CZM_DrawFlags::DrawHidden)))
+        return false;
+    const auto& members = object.Children();
+    return std::none_of(members.begin(), members.end(), [](const std::unique_ptr<CZM_TalvoObject>& member) {
+        return member->GetKind() == CZM_ObjectKind::ClipChild;
+    });
+}
+
+void CZM_TalvoSelection::DrawEachHighlighted(CZM_DrawContext& context, CZM_DrawFlags flags,
+                                             std::span<CZM_TalvoObject* const> objects,
+                                             std::span<const CZM_TalvoObject* const> owners)
+{
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (owners[i] == objects[i])
+            DrawHighlighted(*objects[i], context, flags);
+        else
+            DrawHighlightedMember(*objects[i], *owners[i], context, flags);
+    }
 }
 
 CZM_SelectionMark CZM_SelectionMark::Of(const CZM_TalvoPage& page)

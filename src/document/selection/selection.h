@@ -192,6 +192,16 @@ public:
     /// picture whose objects were sorted out of the list beforehand.
     static void DrawEachHighlighted(CZM_DrawContext& context, CZM_DrawFlags flags,
                                     std::span<CZM_TalvoObject* const> objects);
+    /// Whether the object, highlighted with `flags`, paints exactly what its members each paint,
+    /// one after another, as members of it (DrawEachHighlighted with it as their owner): a plain
+    /// group that is shown, clips none of them and paints no layer of its own under a highlight.
+    static bool HighlightsAsItsMembers(const CZM_TalvoObject& object, CZM_DrawFlags flags);
+    /// DrawEachHighlighted where each of `objects` is highlighted as a member of the object of
+    /// the same place in `owners` (itself, where it is listed on its own), as HighlightsAsItsMembers
+    /// tells of that owner.
+    static void DrawEachHighlighted(CZM_DrawContext& context, CZM_DrawFlags flags,
+                                    std::span<CZM_TalvoObject* const> objects,
+                                    std::span<const CZM_TalvoObject* const> owners);
 
     // ---- Common appearance values (selection_appearance.cpp). Same: every object agrees and
     // `out` holds the value; Empty: no objects, `out` untouched; Mixed: they differ, `out` holds

@@ -1329,11 +1329,17 @@ INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
 // columns of the part on the drawing threads: each column's edge cuts through squares and strokes,
 // and what the view ends with is what a whole drawing shows. Where the strip is the whole page, its
 // columns are drawn beside the step's recording, culled from the page's own list, over the area it
-// covered moved by the step; the picture from before each step is kept for its undo and redo.
+// covered moved by the step; the picture from before each step is kept for its undo and redo. The
+// same strip in one group is drawn in columns too, each column culling the group's members.
 TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDrawsIt)
 {
-    for (const bool wholePage : {false, true}) {
-        SCOPED_TRACE(wholePage ? "the strip is the whole page" : "the strip beside other objects");
+    enum class Strip { BesideOthers, WholePage, InOneGroup };
+    for (const Strip strip : {Strip::BesideOthers, Strip::WholePage, Strip::InOneGroup}) {
+        const bool wholePage = strip == Strip::WholePage;
+        const bool grouped = strip == Strip::InOneGroup;
+        SCOPED_TRACE(wholePage     ? "the strip is the whole page"
+                         : grouped ? "the strip in one group"
+                                   : "the strip beside other objects");
         EditedWindow f;
         // The whole page moves further than the margins of the area drawn again around it.
         ThePreferences().arrowKeyIncrement = wholePage ? 0.25 : 0.01;
@@ -1344,6 +1350,7 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
             ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
         }
         constexpr int kColumns = 400;
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
         for (int i = 0; i < 2'800; ++i) {
             const double left = 0.2 + (i % kColumns) * 0.02;
             const double top = 2.2 + (i / kColumns) * 0.02;
@@ -1352,8 +1359,17 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
             if (i % 7 == 0) {
                 EXPECT_TRUE(shape->SetStrokeWidth(0.008 * CZM_TalvoObject::kUnitsPerInch));
             }
+            if (grouped) {
+                (void)group->AddChild(std::move(shape));
+                continue;
+            }
             CZM_TalvoObject* added = shape.get();
             ASSERT_TRUE(page.AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr));
+            selection.Add(added, false, false);
+        }
+        if (grouped) {
+            CZM_TalvoObject* added = group.get();
+            ASSERT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
             selection.Add(added, false, false);
         }
         (void)f.window.OnSelectionChanged(&selection, 0);
@@ -1392,7 +1408,11 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
         };
         for (const auto& step : steps) {
             step.edit(f);
-            f.ExpectStepAsDrawnAside(step.name, step.undone, wholePage);
+            if (grouped) {
+                f.ExpectAsDrawnWhole(step.name);
+            } else {
+                f.ExpectStepAsDrawnAside(step.name, step.undone, wholePage);
+            }
         }
         f.ExpectAsDrawnWhole("at the end");
     }

@@ -201,20 +201,40 @@ TEST_F(SelectionMoveTest, ThePictureDrawnInPartsOnThreadsIsThePictureDrawnWhole)
     // A tall selection and a low strip, each drawn in bands of rows: bars and slivers with sharp
     // tips cross the bands' edges, where each band clips them. Squares smaller than a pixel, a
     // pixel apart, put outlines at every part of a pixel from each band's edge, and crowd the
-    // bands that hold them.
+    // bands that hold them. In a group, the rectangles are highlighted in the group's layer
+    // colour, not the one some of them hold, and a group among them is drawn by every band.
     struct Case {
         const char* name;
         double right, bottom;  // the selection's extent, inches from (1, 1)
         double width, height, stepX, stepY;  // the rectangles laid over it
+        bool grouped = false;
     };
     for (const Case& c :
          {Case {"tall", 3.0, 9.0, 0.2, 0.11, 0.37, 0.16}, Case {"wide", 10.5, 1.6, 0.2, 0.11, 0.37, 0.16},
-          Case {"small squares", 4.0, 3.0, 0.02, 0.02, 0.0297, 0.0313}}) {
+          Case {"small squares", 4.0, 3.0, 0.02, 0.02, 0.0297, 0.0313},
+          Case {"tall, in a group", 3.0, 9.0, 0.2, 0.11, 0.37, 0.16, true},
+          Case {"small squares in a group", 4.0, 3.0, 0.02, 0.02, 0.0297, 0.0313, true}}) {
         SCOPED_TRACE(c.name);
         Page().RemoveAllLayers();
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+        std::vector<CZM_TalvoObject*> members;
         for (double y = 1.0; y + 0.02 <= c.bottom; y += c.stepY)
-            for (double x = 1.0; x + c.width <= c.right; x += c.stepX)
-                AddRect(x, y, x + c.width, y + c.height);
+            for (double x = 1.0; x + c.width <= c.right; x += c.stepX) {
+                if (!c.grouped) {
+                    AddRect(x, y, x + c.width, y + c.height);
+                    continue;
+                }
+                std::unique_ptr<CZM_TalvoObject> rect = Rect(x, y, x + c.width, y + c.height);
+                members.push_back(rect.get());
+                (void)(members.size() % 9 == 4 ? inner : group)->AddChild(std::move(rect));
+            }
+        if (c.grouped) {
+            (void)group->AddChild(std::move(inner));
+            ASSERT_TRUE(Page().AddLayer(std::move(group), CZM_LayerFlags::NextColor, nullptr));
+            for (std::size_t i = 0; i < members.size(); i += 5)
+                members[i]->SetLayerColor(0xFF2060E0);
+        }
         const auto addSliver = [&](CZM_PointD a, CZM_PointD tip, CZM_PointD b) {
             constexpr double k = CZM_TalvoObject::kUnitsPerInch;
             auto sliver = std::make_unique<CZM_TalvoObjectShape>();
