@@ -26,7 +26,6 @@ POSITION_SECTION = (1347, 181)
 FIELDS = {"X": (1206, 101), "Y": (1206, 129), "W": (1206, 157), "H": (1206, 185)}
 CUT_PRINT_AND_CUT = (63, 465)
 WIZARD_PRINT, WIZARD_CANCEL = (186, 297), (667, 297)
-PRINT_OUTPUT_FILE = (186, 119)
 
 DESIGN = {"X": 2.0, "Y": 3.0, "W": 3.0, "H": 2.0}  # inches
 MARK_OFFSET = 0.25  # in, between the design and the marks' box
@@ -56,15 +55,8 @@ def main():
         cut = s.focus(r"^Cut$", "the cut window")
         s.click_content(cut, *CUT_PRINT_AND_CUT)
         wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
-        s.click_content(wizard, *WIZARD_PRINT)
-        printer = s.focus(r"^Print$", "the print window")
         pdf = s.work / "marks.pdf"
-        s.click_content(printer, *PRINT_OUTPUT_FILE, repeat=3)
-        s.key("ctrl+a")
-        s.type(str(pdf))
-        s.key("Return")
-        s.wait_closed(r"^Print$", "the print window")
-        s.wait_stable_size(pdf, "the printed PDF")
+        s.print_sheet_to_file(wizard, WIZARD_PRINT, pdf)
         s.click_content(s.focus(r"^Print and Cut$", "the print-and-cut window"), *WIZARD_CANCEL)
         s.wait_closed(r"^Print and Cut$", "the print-and-cut window")
 

@@ -41,7 +41,6 @@ CUT_REPEAT_TAB, CUT_REPEAT_BOX, CUT_COPIES_DOWN = (653, 29), (386, 59), (530, 23
 CUT_PRINT_AND_CUT = (63, 465)
 WIZARD_PRINT, WIZARD_NEXT = (186, 297), (871, 297)
 WIZARD_BLADE_OFFSET, WIZARD_OVERCUT = (707, 143), (707, 171)
-PRINT_OUTPUT_FILE = (186, 119)
 
 DPI = 300
 TOLERANCE_MM = 0.3
@@ -74,15 +73,8 @@ def main():
             s.click_content(wizard, *field, repeat=3)
             s.type("0")
             s.key("Tab")
-        s.click_content(wizard, *WIZARD_PRINT)
-        printer = s.focus(r"^Print$", "the print window")
         pdf = s.work / "sheet.pdf"
-        s.click_content(printer, *PRINT_OUTPUT_FILE, repeat=3)
-        s.key("ctrl+a")
-        s.type(str(pdf))
-        s.key("Return")
-        s.wait_closed(r"^Print$", "the print window")
-        s.wait_stable_size(pdf, "the printed PDF")
+        s.print_sheet_to_file(wizard, WIZARD_PRINT, pdf)
 
         # Next sends the head to the first mark; each Next after it confirms a mark where the head
         # stands and sends it to the next, the last one starts the cut. The buttons wait while the

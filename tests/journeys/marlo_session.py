@@ -24,6 +24,7 @@ SCREEN = (1366, 768)
 POLL = 0.1
 CUT_CONNECTION, CUT_PORT = (547, 146), (547, 176)  # in the Cut window's content
 CUT_TABS = {"General": (401, 27), "By Colour": (490, 27), "Tiling": (575, 27)}  # in its content
+PRINT_OUTPUT_FILE = (186, 119)  # the print window's output file field, in its content
 
 
 class JourneyFailure(Exception):
@@ -368,6 +369,17 @@ class Session:
         self.key("Down", "Tab", "Down")
         self.key("Tab", "space", "Return")
         self.wait_closed(r"^Cutters$", "Manage Cutters")
+
+    def print_sheet_to_file(self, wizard, print_button, pdf):
+        """Print in the print-and-cut window, the sheet printed into the PDF file `pdf`."""
+        self.click_content(wizard, *print_button)
+        printer = self.focus(r"^Print$", "the print window")
+        self.click_content(printer, *PRINT_OUTPUT_FILE, repeat=3)
+        self.key("ctrl+a")
+        self.type(str(pdf))
+        self.key("Return")
+        self.wait_closed(r"^Print$", "the print window")
+        self.wait_stable_size(pdf, "the printed PDF")
 
     def open_cut_window(self):
         """Cutter > Cut (Ctrl+Shift+C): the Cut window, with the keyboard."""
