@@ -3,6 +3,7 @@
 // What several objects share (the change counter, their parents' marks, the tree's revision and
 // its box log) is written on the calling thread, once for the batch where once is what it keeps.
 #include "foundation/system/in_parts.h"
+#include "foundation/system/walk_threads.h"
 #include "objects/ancestor_box_update.h"
 #include "objects/batch_threads.h"
 #include "objects/groups/object_group.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <typeinfo>
 #include <utility>
@@ -331,6 +333,8 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
                 for (const auto& node : path->Nodes())
                     AskToWrite(node.get());
     };
+    // The calling thread goes on to the boxes' unions as the last range returns, not a wake later.
+    std::optional<CZM_WalkEndWatched> endWatched(std::in_place);
     InTakenParts(objects.size(), parts, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
         // The range's unions grow on this thread's stack and are stored as it ends: the ranges'
         // records lie side by side, and written as each object moved, their cache lines passed
@@ -359,6 +363,7 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
         if (bounds != nullptr)
             boxes[part] = std::move(range);
     });
+    endWatched.reset();
     for (CZM_TalvoObject* top : tops)
         top->treeRevision_ = NewTreeRevision();
     if (bounds != nullptr)

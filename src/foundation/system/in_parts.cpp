@@ -37,6 +37,27 @@ constexpr std::size_t kWokenByEach = 2;
 /// CPU that nothing else on the machine has meanwhile.
 constexpr auto kRousedWatch = std::chrono::microseconds(500);
 
+/// How long the thread that asked for a walk whose end it watches (CZM_WalkEndWatched) watches for
+/// the ranges still under way on other threads, once none is left to take, before it sleeps until
+/// they return. Asleep, it came back to a core some 30 microseconds after the last range of a batch
+/// move had returned, on most nudges, undos and redos of ten thousand shapes, whose ranges take
+/// about 0.16 ms each. Longer ranges are slept out as before: a watch holds a core.
+constexpr auto kEndWatched = std::chrono::microseconds(250);
+
+/// Whether the walks this thread starts are waited for by watching their end.
+thread_local bool endWatched = false;
+
+/// How many turns of a watch pass between looks at the clock, each look giving the core to any
+/// thread that waits for it: a watch never holds back a range on the same core for long.
+constexpr std::size_t kTurnsBetweenLooks = 64;
+
+void Pause()
+{
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+}
+
 struct Walk;
 
 /// Threads kept for the walks between them, started as the walks first want them, each asleep
@@ -132,9 +153,19 @@ struct Walk : std::enable_shared_from_this<Walk> {
         }
     }
 
-    /// Waits until `count` ranges have returned.
-    void WaitFor(std::size_t count) const
+    /// Waits until `count` ranges have returned: asleep, or `watched`, watching for them a while
+    /// first.
+    void WaitFor(std::size_t count, bool watched = false) const
     {
+        const auto until = std::chrono::steady_clock::now() + kEndWatched;
+        for (std::size_t turn = 1; watched && done.load(std::memory_order_acquire) < count; ++turn) {
+            if (turn % kTurnsBetweenLooks == 0) {
+                if (std::chrono::steady_clock::now() >= until)
+                    break;
+                std::this_thread::yield();
+            }
+            Pause();
+        }
         for (std::size_t now = done.load(std::memory_order_acquire); now < count;
              now = done.load(std::memory_order_acquire))
             done.wait(now, std::memory_order_acquire);
@@ -324,11 +355,8 @@ void KeptThreads::Serve()
 void KeptThreads::Watch(std::chrono::steady_clock::time_point until) const
 {
     while (offered_.load(std::memory_order_acquire) == 0 && Roused()
-           && std::chrono::steady_clock::now() < until) {
-#if defined(__x86_64__)
-        __builtin_ia32_pause();
-#endif
-    }
+           && std::chrono::steady_clock::now() < until)
+        Pause();
 }
 
 void KeptThreads::Rouse(std::size_t count)
@@ -370,8 +398,22 @@ CZM_RousedWalkThreads::~CZM_RousedWalkThreads()
         KeptThreads::Shared().EndRouse();
 }
 
+CZM_WalkEndWatched::CZM_WalkEndWatched()
+    : before_(std::exchange(endWatched, true))
+{ }
+
+CZM_WalkEndWatched::~CZM_WalkEndWatched()
+{
+    endWatched = before_;
+}
+
 void in_parts_detail::TakeRanges(std::size_t parts, std::size_t others, RunRange run, const void* task)
 {
+    // Walks inside this one's ranges on this thread are waited for as ever.
+    struct Restore {
+        bool watched;
+        ~Restore() { endWatched = watched; }
+    } const restore {std::exchange(endWatched, false)};
     const auto walk = std::make_shared<Walk>();
     walk->parts = parts;
     walk->run = run;
@@ -390,5 +432,5 @@ void in_parts_detail::TakeRanges(std::size_t parts, std::size_t others, RunRange
             std::this_thread::yield();
         throw;
     }
-    walk->WaitFor(parts);
+    walk->WaitFor(parts, restore.watched);
 }

@@ -18,3 +18,18 @@ public:
 private:
     bool roused_;
 };
+
+/// While it lives, a walk this thread starts on threads beside it (InTakenParts) is waited for by
+/// watching its last ranges, a quarter of a millisecond at most, rather than asleep: the ranges of
+/// a batch move end close together, and asleep this thread came back to a core some 30
+/// microseconds after the last of them had returned. Walks started inside its ranges wait as ever.
+class CZM_WalkEndWatched {
+public:
+    CZM_WalkEndWatched();
+    ~CZM_WalkEndWatched();
+    CZM_WalkEndWatched(const CZM_WalkEndWatched&) = delete;
+    CZM_WalkEndWatched& operator=(const CZM_WalkEndWatched&) = delete;
+
+private:
+    bool before_;
+};

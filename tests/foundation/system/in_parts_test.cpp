@@ -51,7 +51,9 @@ std::size_t ThreadsTaking()
 // Every range is run once, whichever thread takes it, the ranges in order cover the items once
 // each, and the call returns only once every range has: what the ranges wrote is all there. A
 // range that holds its thread up leaves the others to the threads that are free; ranges long
-// enough that the threads started for them hand on to fresh ones are taken so too.
+// enough that the threads started for them hand on to fresh ones are taken so too. So too when
+// the calling thread watches for the walk's end: it sleeps once its watch is over, as behind
+// ranges of other threads that take 5 ms (the calling thread's own wait until one has begun).
 TEST(InTakenParts, EachRangeRunsOnceAndTheCallWaitsForAll)
 {
     struct Case {
@@ -60,32 +62,50 @@ TEST(InTakenParts, EachRangeRunsOnceAndTheCallWaitsForAll)
         std::size_t threads;
         bool firstIsSlow;
         bool eachIsSlow = false;
+        bool othersAreSlow = false;
     };
-    for (const Case c : {Case {0, 1, 1, false}, Case {10, 1, 4, false}, Case {10, 4, 1, false},
-                         Case {1000, 7, 3, false}, Case {1000, 48, 8, false}, Case {5, 8, 8, false},
-                         Case {4096, 16, 4, true}, Case {2000, 200, 4, false, true}}) {
-        SCOPED_TRACE(testing::Message() << c.count << " in " << c.parts << " on " << c.threads);
-        std::vector<Taken> taken(c.parts);
-        std::vector<std::size_t> items(c.count, 0);
-        InTakenParts(c.count, c.parts, c.threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
-            if (c.firstIsSlow && part == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (c.eachIsSlow)
-                std::this_thread::sleep_for(std::chrono::microseconds(150));
-            taken[part] = {taken[part].calls + 1, begin, end};
-            for (std::size_t i = begin; i < end; ++i)
-                ++items[i];
-        });
-        std::size_t next = 0;
-        for (std::size_t part = 0; part < c.parts; ++part) {
-            ASSERT_EQ(taken[part].calls, 1U) << part;
-            ASSERT_EQ(taken[part].begin, next) << part;
-            ASSERT_GE(taken[part].end, taken[part].begin) << part;
-            next = taken[part].end;
+    for (const Case c :
+         {Case {0, 1, 1, false}, Case {10, 1, 4, false}, Case {10, 4, 1, false}, Case {1000, 7, 3, false},
+          Case {1000, 48, 8, false}, Case {5, 8, 8, false}, Case {4096, 16, 4, true},
+          Case {2000, 200, 4, false, true}, Case {64, 8, 4, false, false, true}}) {
+        for (const bool watched : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.count << " in " << c.parts << " on " << c.threads
+                                            << (watched ? ", its end watched" : ""));
+            std::optional<CZM_WalkEndWatched> endWatched;
+            if (watched)
+                endWatched.emplace();
+            std::vector<Taken> taken(c.parts);
+            std::vector<std::size_t> items(c.count, 0);
+            const std::thread::id caller = std::this_thread::get_id();
+            std::atomic<bool> otherBegun = false;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            InTakenParts(
+                c.count, c.parts, c.threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
+                    if (c.othersAreSlow && std::this_thread::get_id() != caller) {
+                        otherBegun = true;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    while (c.othersAreSlow && !otherBegun && std::chrono::steady_clock::now() < giveUp)
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    if (c.firstIsSlow && part == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    if (c.eachIsSlow)
+                        std::this_thread::sleep_for(std::chrono::microseconds(150));
+                    taken[part] = {taken[part].calls + 1, begin, end};
+                    for (std::size_t i = begin; i < end; ++i)
+                        ++items[i];
+                });
+            std::size_t next = 0;
+            for (std::size_t part = 0; part < c.parts; ++part) {
+                ASSERT_EQ(taken[part].calls, 1U) << part;
+                ASSERT_EQ(taken[part].begin, next) << part;
+                ASSERT_GE(taken[part].end, taken[part].begin) << part;
+                next = taken[part].end;
+            }
+            EXPECT_EQ(next, c.count);
+            for (std::size_t i = 0; i < c.count; ++i)
+                ASSERT_EQ(items[i], 1U) << i;
         }
-        EXPECT_EQ(next, c.count);
-        for (std::size_t i = 0; i < c.count; ++i)
-            ASSERT_EQ(items[i], 1U) << i;
     }
 }
 
