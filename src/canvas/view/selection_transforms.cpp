@@ -440,9 +440,18 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
     const auto asMembers = [](const CZM_TalvoObject* object) {
         return CZM_TalvoSelection::HighlightsAsItsMembers(*object, kMovingPictureFlags);
     };
+    // Looked for on threads: the look reads each selected object, a cache line apiece.
+    const std::size_t lookParts = PartsFor(selected.size(), kObjectsPerBandSortPart, kMostMovingParts);
+    std::vector<std::uint8_t> holdsGroup(lookParts, 0);
+    InParts(selected.size(), lookParts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        holdsGroup[part] = std::any_of(selected.begin() + static_cast<std::ptrdiff_t>(begin),
+                                       selected.begin() + static_cast<std::ptrdiff_t>(end), asMembers)
+            ? 1
+            : 0;
+    });
     std::vector<CZM_TalvoObject*> listed;
     std::vector<const CZM_TalvoObject*> owners;
-    if (std::any_of(selected.begin(), selected.end(), asMembers)) {
+    if (std::find(holdsGroup.begin(), holdsGroup.end(), 1) != holdsGroup.end()) {
         for (CZM_TalvoObject* object : selected) {
             if (!asMembers(object)) {
                 listed.push_back(object);
