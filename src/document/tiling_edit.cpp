@@ -205,6 +205,8 @@ bool CZM_TalvoTilingData::SplitTileAtX(double x, double y)
     return tile && SplitColumns(ToUnits(x), tile);
 }
 
+// The four splits leave the types alone; a split whose direction stayed even or fixed would be
+// undone by the next rebuild or refit of the grid, so the user's splits all come through here.
 bool CZM_TalvoTilingData::SplitAt(int kind, double x, double y)
 {
     bool split = false;

@@ -4,7 +4,9 @@
 A strip 18 in long on the 12 x 12 in mat, in two columns of tiles: each file holds one job that
 hp2xx draws within the mat's corners, and the two pieces are half the strip each, so together they
 cut it once. A tile larger than the mat is refused with the program's message, and so is the strip
-cut without tiles, which would lose what lies beyond the mat.
+cut without tiles, which would lose what lies beyond the mat. A triangle cut in four tiles leaves
+a sliver in one, whose outline closes with a step of a cutter step or two: every closed piece ends
+where it began.
 """
 import argparse
 import os
@@ -23,6 +25,11 @@ STRIP = """<?xml version="1.0"?>
   <rect x="96" y="96" width="1728" height="96" fill="black"/>
 </svg>
 """
+TRIANGLE = """<?xml version="1.0"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="4in" height="4in" viewBox="0 0 384 384">
+  <polygon points="185,97 222,44 57,294" fill="none" stroke="black"/>
+</svg>
+"""
 STEPS_PER_INCH = 1000  # the generic HPGL model's resolution
 HP2XX_STEPS_PER_INCH = 1016  # what hp2xx takes for true size
 MAT_CORNERS = "PU0,0;PD0,20;PU12000,12000;PD12000,11980;"  # two dots, 12 in apart both ways
@@ -36,6 +43,16 @@ def drawn_size(plt, scratch):
     box = ImageOps.invert(Image.open(scratch).convert("L")).getbbox()
     inch = DPI * STEPS_PER_INCH / HP2XX_STEPS_PER_INCH  # pixels per inch of the cutter's
     return (0.0, 0.0) if box is None else ((box[2] - box[0]) / inch, (box[3] - box[1]) / inch)
+
+
+def open_ends(text):
+    """The outlines of an HPGL file, pen up to pen up, whose last point is not their first."""
+    ends = []
+    for stroke in text.split("PU")[1:]:
+        points = [tuple(map(int, p.split(","))) for p in stroke.replace("PD", "").split(";") if "," in p]
+        if len(points) > 2 and points[0] != points[-1]:
+            ends.append((points[0], points[-1]))
+    return ends
 
 
 def main():
@@ -82,6 +99,19 @@ def main():
         run = subprocess.run(cut + ["--tiles", "1,2"], capture_output=True, text=True, env=env, check=False)
         if run.returncode == 0 or "larger than the cut area" not in run.stderr:
             failures.append(f"--tiles 1,2 (tiles 18 in wide): exit {run.returncode}: {run.stderr.strip()}")
+
+        triangle = folder / "triangle.svg"
+        triangle.write_text(TRIANGLE)
+        run = subprocess.run([args.probe, "cut", str(triangle), str(folder / "triangle.plt")] + cut[4:]
+                             + ["--tiles", "2,2"], capture_output=True, text=True, env=env, check=False)
+        if run.returncode != 0:
+            failures.append(f"triangle --tiles 2,2: exit {run.returncode}: {run.stderr.strip()}")
+        for n in (1, 2, 3, 4):
+            plt = folder / f"triangle-{n}.plt"
+            if not plt.exists():
+                failures.append(f"no {plt.name}")
+            elif open_ends(plt.read_text()):
+                failures.append(f"{plt.name}: closed pieces end off their start: {open_ends(plt.read_text())}")
     return finish(failures)
 
 

@@ -390,6 +390,13 @@ void CZM_TalvoHpglCommandBuilder::PrepareStroke(CZM_TalvoHpglCommandCutPath& str
     const double incoming = knife::Direction360(lastPoint_.Point() - previousPoint_.Point());
     if (stroke.closed) {
         ChooseStartPoint(stroke.input, incoming);
+        // Steps of a unit or less are left out as they come, the closing one too: an outline
+        // whose last kept point fell within a unit of its first ends on the first.
+        CZM_TalvoHpglPointList& points = stroke.input;
+        if (points.size() > 2 && !Distinct(points.back().Point(), points.front().Point())) {
+            points.back().x = points.front().x;
+            points.back().y = points.front().y;
+        }
     }
     if (tool.overcut && !stroke.pierce) {
         if (blade_.overcutStyle == CZM_TalvoHpglBladeSettings::kExtendEnds) {

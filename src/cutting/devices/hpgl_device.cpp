@@ -184,13 +184,26 @@ void CZM_TalvoDeviceHpgl::RenderPass()
             if (contourMode_) {
                 BeginContourStroke(0);
             }
+            // Where the blade was last sent: pen-down leaves out points a step or two from it.
+            int sentX = Round(first.x);
+            int sentY = Round(first.y);
             for (std::size_t p = 1; p < stroke.output.size() && !CancelRequested(); ++p) {
                 const int x = Round(stroke.output[p].x);
                 const int y = Round(stroke.output[p].y);
                 if (pierce_) {
                     PenUp(x, y);
                 }
+                // A closed outline is cut to its last point, however near the point before: one
+                // that stops a step or two short leaves its piece hanging on the sheet.
+                if (stroke.closed && p + 1 == stroke.output.size() && (x != sentX || y != sentY)) {
+                    lastPenDownX_ = lastPenDownY_ = kNoPenDown;
+                }
+                const int written = penDownCount_;
                 PenDown(x, y);
+                if (penDownCount_ != written) {
+                    sentX = x;
+                    sentY = y;
+                }
             }
             if (contourMode_) {
                 penDownCount_ = 0;

@@ -308,6 +308,13 @@ bool CZM_TalvoRegMarksBase::DiffersFromPrintedSheet(CZM_TalvoPage& page) const
 
 bool CZM_TalvoRegMarksBase::FitsMedia(double left, double top, double right, double bottom) const
 {
+    // The printed line lies half outside the mark's outline: a mark whose outline just fits would
+    // lose its outer edge, the edge the sensor finds, and be found out of place.
+    const double half = thickness_ / kMillimetresPerInch / 2.0;
+    left += half;
+    top += half;
+    right -= half;
+    bottom -= half;
     for (int corner = 0; corner < 4; ++corner) {
         const CZM_TalvoObjectShape* mark = marks_[corner].get();
         if (mark == nullptr) {

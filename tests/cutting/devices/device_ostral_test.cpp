@@ -337,6 +337,46 @@ TEST(OstralDevice, SaveWritesTheJobInTheModelsLanguage)
     }
 }
 
+TEST(OstralDevice, AClosedOutlineEndsWhereItBeganThoughItsLastStepIsShort)
+{
+    // The outline closes with a step of two: a piece cropped at a tile's edge often does. Open
+    // lines keep leaving out such steps, and a closed one whose last point was already sent
+    // sends nothing more.
+    const auto outline = [](std::vector<CZM_PointD> points, bool closed) {
+        return [points, closed](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
+            builder.ActionCut();
+            builder.SetToolIndex(0);
+            builder.SetMultiCutPasses(1);
+            builder.MoveTo(points[0].x, points[0].y);
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                builder.LineTo(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+            }
+            builder.ClosePath(closed);
+        };
+    };
+    const std::vector<CZM_PointD> shortLast {{1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}, {998, 0}, {1000, 0}};
+    const std::vector<CZM_PointD> closing {{1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}, {1000, 0}};
+    struct Case {
+        std::string_view model;
+        std::vector<CZM_PointD> points;
+        bool closed;
+        std::string_view bytes;
+    };
+    const Case cases[] = {
+        {"Ostral-Generic HPGL", shortLast, true,
+         "IN;PA;SP1;PU1000,0;PD1000,1000;PD0,1000;PD0,0;PD998,0;PD1000,0;PU0,0;!PG;"},
+        {"Ostral-Generic DMPL", shortLast, true,
+         ";:H A L0 ECN U  U1000,0;D1000,1000;D0,1000;D0,0;D998,0;D1000,0; U0,0; U F @ "},
+        {"Ostral-Generic HPGL", shortLast, false,
+         "IN;PA;SP1;PU1000,0;PD1000,1000;PD0,1000;PD0,0;PD998,0;PU0,0;!PG;"},
+        {"Ostral-Generic HPGL", closing, true, kHpglSquare},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SavedBytes(c.model, outline(c.points, c.closed)), c.bytes)
+            << c.model << (c.closed ? ", closed" : ", open");
+    }
+}
+
 TEST(OstralDevice, EverySubJobOfOneCutLandsInTheSameFile)
 {
     TempDir dir;

@@ -178,6 +178,21 @@ TEST(HpglCommandBuilder, DensePolylineOfSubUnitStepsStillCuts)
     }
 }
 
+TEST(HpglCommandBuilder, AClosedOutlineWhoseClosingStepIsUnderAUnitEndsOnItsFirstPoint)
+{
+    // The closing step, from (99.4, 0) to (100, 0.4), is left out as too short: the closed
+    // outline still ends exactly where it began, the open line where its last kept step ended.
+    const std::vector<CZM_PointD> points {{100, 0.4}, {100, 100}, {0, 100}, {0, 0}, {99.4, 0}, {100, 0.4}};
+    for (const bool closed : {true, false}) {
+        CZM_TalvoHpglCommandBuilder builder;
+        Polyline(builder, points, closed);
+        const CZM_TalvoHpglPointList& out = OnlyStroke(builder).output;
+        ASSERT_EQ(out.size(), 5u) << closed;
+        EXPECT_EQ(out.front().Point(), (CZM_PointD {100, 0.4}));
+        EXPECT_EQ(out.back().Point(), (closed ? out.front().Point() : CZM_PointD {99.4, 0})) << closed;
+    }
+}
+
 TEST(HpglCommandBuilder, ShortStrokeIsDiscardedAndAMoveDoesNotEndAnOpenStroke)
 {
     CZM_TalvoHpglCommandBuilder builder;

@@ -136,6 +136,35 @@ TEST_F(RegMarksTest, CornerModeKeepsAllFourMarksAtThePagesCorners)
     EXPECT_NEAR(marks.GetExpectedPositions()[CZM_TalvoRegMarksBase::BottomLeft].y, 3000.0, 1e-9);
 }
 
+TEST_F(RegMarksTest, MarksFitTheMediaOnlyWithTheWholeWidthOfTheirPrintedLine)
+{
+    // A 2 mm line lies 1 mm outside each mark's outline, where the sensor finds the mark's edge.
+    CZM_TalvoRegMarks marks(&cutter);
+    document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    ASSERT_TRUE(marks.SetMarkThickness(2.0));
+    ASSERT_TRUE(marks.Build(document, page()));
+    // The outlines' own box, a hair beyond the mark rectangle.
+    std::array<double, 4> outlines {1e9, 1e9, -1e9, -1e9};
+    for (int corner = 0; corner < 4; ++corner) {
+        if (const CZM_TalvoObjectShape* mark = marks.GetMark(static_cast<Corner>(corner))) {
+            outlines[0] = std::min(outlines[0], mark->GetLeft());
+            outlines[1] = std::min(outlines[1], mark->GetTop());
+            outlines[2] = std::max(outlines[2], mark->GetLeft() + mark->GetWidth());
+            outlines[3] = std::max(outlines[3], mark->GetTop() + mark->GetHeight());
+        }
+    }
+    const double half = 1.0 / 25.4 + 1e-9;
+    const std::array<double, 4> whole {outlines[0] - half, outlines[1] - half, outlines[2] + half,
+                                       outlines[3] + half};
+    EXPECT_TRUE(marks.FitsMedia(whole[0], whole[1], whole[2], whole[3]));
+    for (std::size_t side = 0; side < 4; ++side) {
+        // The printable area ends halfway through the line on one side.
+        std::array<double, 4> area = whole;
+        area[side] += side < 2 ? half / 2 : -half / 2;
+        EXPECT_FALSE(marks.FitsMedia(area[0], area[1], area[2], area[3])) << "side " << side;
+    }
+}
+
 TEST_F(RegMarksTest, AnEmptyPageMakesNoMarks)
 {
     CZM_TalvoDocument empty;
