@@ -110,4 +110,32 @@ void BM_LibrarySearch(benchmark::State& state)
 }
 BENCHMARK(BM_LibrarySearch)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(1000)->Arg(5000);
 
+/// The first search of a start whose drawings were copied in while the program was closed and
+/// whose folder was never shown: the search reads them into the index first.
+void BM_LibraryFirstSearch(benchmark::State& state)
+{
+    std::size_t found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto library = std::make_unique<Library>(static_cast<int>(state.range(0)));
+        CZM_TalvoLibraryDatabaseSet* databases = CZM_TalvoLibraryDatabaseSet::Create(0, library->folders);
+        (void)databases->OpenAll();
+        CZM_LibraryServices services;
+        services.folders = &library->folders;
+        services.databases = databases;
+        auto manager = std::make_unique<CZM_TalvoMyLibraryManager_MyLibrary>(services);
+        (void)manager->Open();
+        state.ResumeTiming();
+        CZM_TalvoFileEntry* result = manager->Search("number42");
+        found += result != nullptr ? result->GetFiles().size() : 0;
+        state.PauseTiming();
+        manager.reset();
+        CZM_TalvoLibraryDatabaseSet::DestroyAll();
+        library.reset();  // the folder goes outside the measured time
+        state.ResumeTiming();
+    }
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LibraryFirstSearch)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1000)->Arg(5000);
+
 }  // namespace

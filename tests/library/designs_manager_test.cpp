@@ -298,3 +298,29 @@ TEST_F(DesignsManager, ASearchBeforeItsFolderIsShownAddsEachDesignOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// Designs copied into the user's folders while the program was closed, in folders never shown:
+// the first search of the run reads them, and showing a folder afterwards lists each once.
+TEST_F(DesignsManager, ASearchFindsDesignsOfFoldersNeverShown)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    const fs::path downloads = User(CZM_AppFolders::Folder::PartnerDownloads);
+    fs::create_directories(designs / "Birds");
+    fs::create_directories(downloads);
+    WriteDesign(designs / "a.talvo", "Garden gate", 0, {"fence"});
+    WriteDesign(designs / "Birds" / "b.talvo", "Owl", 0, {"garden"});
+    WriteDesign(designs / "c.talvo", "Kettle", 0, {"kitchen"});
+    WriteDesign(downloads / "d.talvo", "Garden bench");
+    CZM_TalvoMyLibraryManager_MyLibrary manager(services_);
+    ASSERT_TRUE(manager.Open());
+    std::vector<std::string> found = Titles(manager.Search("garden")->GetFiles());
+    std::ranges::sort(found);
+    EXPECT_EQ(found, (std::vector<std::string> {"Garden bench", "Garden gate", "Owl"}));
+    EXPECT_EQ(Titles(manager.Search("kitchen")->GetFiles()), (std::vector<std::string> {"Kettle"}));
+    ASSERT_TRUE(manager.LoadFolder(*manager.GetMyLibraryFolder()));
+    EXPECT_EQ(manager.GetMyLibraryFolder()->GetFiles().size(), 2u);
+}
+
+}  // namespace

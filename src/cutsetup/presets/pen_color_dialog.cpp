@@ -300,6 +300,9 @@ void CZM_TalvoPenColorDialog::SaveSet(CZM_TalvoPenSet& set, const std::filesyste
         const std::filesystem::path where = file.empty() ? set.GetFilePath().GetFsPath() : file;
         preset_dialogs::ReportSaveFailure(GetWindowRef(), where.parent_path().string());
     }
+    // The save took up the pens another running copy saved in the set's file: they show.
+    pens_.Refresh();
+    preset_dialogs::TellFilesSetAside(GetWindowRef());
 }
 
 void CZM_TalvoPenColorDialog::OnMenuCommand(std::uint32_t command)

@@ -2,6 +2,7 @@
 // leave a field alone when missing, and a walk over element children by name.
 #pragma once
 
+#include "foundation/files/file_set_aside.h"
 #include "foundation/xml/xml_node.h"
 
 #include <filesystem>
@@ -34,19 +35,10 @@ bool ForEachChild(const CZM_XmlNode& element,
 bool ReadPresetStore(const std::filesystem::path& path, std::string_view storeElement, std::string& storeName,
                      const std::function<void(const CZM_XmlNode&)>& readPreset);
 
-/// Moves a presets file that exists and can be read but not understood to the first free name of
-/// "NAME.damaged", "NAME.damaged-2", ... beside it, so that neither a fresh file written in its
-/// place nor a later start loses its bytes, and notes it for TakeFilesSetAside. False, with the
-/// file left where it is, when it cannot be opened for reading or cannot be moved.
-bool SetDamagedFileAside(const std::filesystem::path& path);
-
-/// A file SetDamagedFileAside moved: where it was and where it lies now.
-struct SetAsideFile {
-    std::filesystem::path from;
-    std::filesystem::path to;
-};
-/// The files set aside since the last call, oldest first; the list starts empty again.
-std::vector<SetAsideFile> TakeFilesSetAside();
+/// Damaged presets files are set aside as every other file of the user's own presets is.
+using file_aside::SetAsideFile;
+using file_aside::SetDamagedFileAside;
+using file_aside::TakeFilesSetAside;
 
 /// The index of `word` in `words` (exact comparison), or nothing.
 template <std::size_t N>

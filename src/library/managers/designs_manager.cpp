@@ -143,6 +143,16 @@ bool CZM_TalvoMyLibraryManager_MyLibrary::LoadTestFolder()
     return CZM_TalvoMyLibraryManager::LoadFolder(path, *test_);
 }
 
+std::vector<fs::path> CZM_TalvoMyLibraryManager_MyLibrary::SearchedFolders() const
+{
+    const CZM_AppFolders* folders = Services().folders;
+    if (folders == nullptr)
+        return {};
+    return {FolderOf(folders, CZM_AppFolders::Folder::Designs),
+            FolderOf(folders, CZM_AppFolders::Folder::PartnerDownloads),
+            FolderOf(folders, CZM_AppFolders::Folder::CommunityDownloads)};
+}
+
 bool CZM_TalvoMyLibraryManager_MyLibrary::ScanLibraryFolders()
 {
     const CZM_AppFolders* folders = Services().folders;

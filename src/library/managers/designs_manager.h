@@ -44,6 +44,8 @@ public:
 
 protected:
     void ForgetFolders() override;
+    /// My Designs and the two download folders.
+    std::vector<std::filesystem::path> SearchedFolders() const override;
 
 private:
     CZM_TalvoFileEntry* basicShapes_ = nullptr;

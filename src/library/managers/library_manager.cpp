@@ -185,6 +185,12 @@ CZM_TalvoFileEntry* CZM_TalvoMyLibraryManager::Search(const std::string& text)
     searchFolder_.reset();
     if (index_ == nullptr)
         return nullptr;
+    if (!searchedFoldersIndexed_) {
+        searchedFoldersIndexed_ = true;
+        std::set<fs::path> visited;
+        for (const fs::path& folder : SearchedFolders())
+            IndexUnreadFolders(folder, visited);
+    }
     searchFolder_ = index_->Search(text, *this);
     return searchFolder_.get();
 }
@@ -340,6 +346,7 @@ bool CZM_TalvoMyLibraryManager::ScanFolder(const fs::path& path, bool recursive,
         return false;
     if (!visited.insert(Identity(path)).second)
         return true;
+    foldersRead_.insert(Identity(path));
     const CZM_IndexBatch batch(index_);
     for (const Item& item : ListItems(path)) {
         if (item.folder) {
@@ -347,18 +354,40 @@ bool CZM_TalvoMyLibraryManager::ScanFolder(const fs::path& path, bool recursive,
                 (void)ScanFolder(item.path, true, visited, downloads);
             continue;
         }
-        replaced_ = false;
-        std::unique_ptr<CZM_TalvoFileEntry> entry = AddFile(item.path, 0);
-        if (entry && downloads != nullptr)
-            (void)downloads->Add(entry.get());
-        // Only the index is brought up to date, except that an entry which took an older copy's
-        // place in the tree stays there.
-        if (entry && replaced_) {
-            if (CZM_TalvoFileEntry* home = root_->FindSubfolderByPath(entry->GetFolderPath()))
-                home->AddChild(std::move(entry));
-        }
+        IndexItem(item.path, downloads);
     }
     return true;
+}
+
+void CZM_TalvoMyLibraryManager::IndexItem(const fs::path& path, CZM_TalvoRecentDownloadsTable* downloads)
+{
+    replaced_ = false;
+    std::unique_ptr<CZM_TalvoFileEntry> entry = AddFile(path, 0);
+    if (entry && downloads != nullptr)
+        (void)downloads->Add(entry.get());
+    // Only the index is brought up to date, except that an entry which took an older copy's
+    // place in the tree stays there.
+    if (entry && replaced_) {
+        if (CZM_TalvoFileEntry* home = root_->FindSubfolderByPath(entry->GetFolderPath()))
+            home->AddChild(std::move(entry));
+    }
+}
+
+void CZM_TalvoMyLibraryManager::IndexUnreadFolders(const fs::path& path, std::set<fs::path>& visited)
+{
+    if (!FolderExists(path))
+        return;
+    const fs::path identity = Identity(path);
+    if (!visited.insert(identity).second)
+        return;
+    const bool read = !foldersRead_.insert(identity).second;
+    const CZM_IndexBatch batch(index_);
+    for (const Item& item : ListItems(path)) {
+        if (item.folder)
+            IndexUnreadFolders(item.path, visited);
+        else if (!read)
+            IndexItem(item.path, nullptr);
+    }
 }
 
 bool CZM_TalvoMyLibraryManager::LoadFolder(const fs::path& path, CZM_TalvoFileEntry& folder,
@@ -371,6 +400,7 @@ bool CZM_TalvoMyLibraryManager::LoadFolder(const fs::path& path, CZM_TalvoFileEn
         return true;
     }
     const std::vector<Item> items = ListItems(path);
+    foldersRead_.insert(Identity(path));
     const CZM_IndexBatch batch(index_);
     LogElapsed();
     Log("Load Sub: %s", std::to_string(items.size()));

@@ -76,6 +76,9 @@ public:
     [[nodiscard]] bool UpdateEntry(CZM_TalvoFileEntry* entry);
     /// A folder listing the entries whose title or keywords contain the text; it replaces the
     /// previous result (whose entries stay in the tree). Null when the index cannot be searched.
+    /// The first search of a run first indexes the files of the user's folders (SearchedFolders)
+    /// that this run has not read yet, so that designs copied in while the program was closed are
+    /// found before their folder is shown.
     CZM_TalvoFileEntry* Search(const std::string& text);
     CZM_TalvoFileEntry* GetSearchFolder() const { return searchFolder_.get(); }
 
@@ -141,8 +144,16 @@ protected:
     void Log(const char* format, const std::string& text = {}) const;
     void LogElapsed() const;
     static std::string Extension(const std::filesystem::path& path);
+    /// The user's folders, searched with everything below them, whose files a search must find
+    /// whether or not they were shown; the built-in content is indexed by itself.
+    virtual std::vector<std::filesystem::path> SearchedFolders() const { return {}; }
 
 private:
+    /// Indexes the files of the folder and below it, except in folders whose files this run has
+    /// read already.
+    void IndexUnreadFolders(const std::filesystem::path& path, std::set<std::filesystem::path>& visited);
+    /// Indexes one file as a scan does; `downloads`, when given, takes a row for it.
+    void IndexItem(const std::filesystem::path& path, CZM_TalvoRecentDownloadsTable* downloads);
     bool ScanFolderTree(const std::filesystem::path& path, CZM_TalvoFileEntry& folder, bool recursive,
                         std::set<std::filesystem::path>& visited);
     /// `downloads`, when given, takes a row for every file indexed.
@@ -160,4 +171,6 @@ private:
     std::unique_ptr<CZM_TalvoRecentDownloadsTable> recentTable_;
     std::function<void(const CZM_TalvoFileEntry&)> entriesGoing_;
     bool replaced_ = false;  // the last AddFile put its entry in an older copy's place
+    std::set<std::filesystem::path> foldersRead_;  // identities of folders whose files were indexed
+    bool searchedFoldersIndexed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/files/file_set_aside.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
@@ -41,6 +42,64 @@ bool CZM_TalvoPenSet::Load(const std::filesystem::path& path)
         }
     }
     filePath_ = CZM_FilePath(path);
+    savedName_ = name_.str();
+    saved_ = StoredPens();
+    return true;
+}
+
+std::vector<CZM_TalvoPenSet::StoredPen> CZM_TalvoPenSet::StoredPens() const
+{
+    std::vector<StoredPen> pens;
+    pens.reserve(pens_.size());
+    for (const auto& pen : pens_)
+        pens.push_back({pen->GetName().str(), pen->GetColor() & 0xFFFFFF});
+    return pens;
+}
+
+bool CZM_TalvoPenSet::TakeUpFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return true;
+    CZM_TalvoPenSet file;
+    if (!file.Load(path))
+        return file_aside::SetDamagedFileAside(path);
+    const std::vector<StoredPen> theirs = file.StoredPens();
+    const std::vector<StoredPen> ours = StoredPens();
+    const auto find = [](const std::vector<StoredPen>& pens, const std::string& name) -> const StoredPen* {
+        const auto found
+            = std::find_if(pens.begin(), pens.end(), [&](const StoredPen& pen) { return pen.name == name; });
+        return found == pens.end() ? nullptr : &*found;
+    };
+    const auto same = [](const StoredPen* a, const StoredPen* b) {
+        return a == nullptr ? b == nullptr : b != nullptr && a->rgb == b->rgb;
+    };
+    std::vector<std::string> names;
+    for (const std::vector<StoredPen>* pens :
+         {&ours, static_cast<const std::vector<StoredPen>*>(&saved_), &theirs}) {
+        for (const StoredPen& pen : *pens)
+            names.push_back(pen.name);
+    }
+    for (const std::string& name : names) {
+        const StoredPen* mine = find(ours, name);
+        const StoredPen* other = find(theirs, name);
+        if (!same(mine, find(saved_, name)) || same(mine, other))
+            continue;  // changed here, so this copy's stands; or alike already
+        const auto at = std::find_if(pens_.begin(), pens_.end(),
+                                     [&](const auto& pen) { return pen->GetName().str() == name; });
+        if (other == nullptr) {
+            if (at != pens_.end())
+                pens_.erase(at);
+        } else if (at == pens_.end()) {
+            auto pen = std::make_unique<CZM_TalvoPenColor>();
+            pen->SetColorAndName(0xFF000000 | other->rgb, name);
+            AddPen(std::move(pen));
+        } else {
+            (*at)->SetColorAndName(0xFF000000 | other->rgb, name);
+        }
+    }
+    if (name_.str() == savedName_ && file.name_.str() != savedName_)
+        SetName(file.name_.str());
     return true;
 }
 
@@ -70,8 +129,13 @@ void CZM_TalvoPenSet::ReadXml(const CZM_XmlNode& element)
 
 bool CZM_TalvoPenSet::Save(const std::filesystem::path& path)
 {
-    if (!path.empty())
+    if (!path.empty() && path != filePath_.GetFsPath()) {
         filePath_ = CZM_FilePath(path);
+        saved_.clear();
+        savedName_.clear();
+    } else if (!filePath_.IsEmpty() && !TakeUpFile(filePath_.GetFsPath())) {
+        return false;
+    }
     CZM_XmlWriter writer;
     if (filePath_.IsEmpty() || !writer.Open(filePath_, CZM_XmlWriterOptions(), true))
         return false;
@@ -85,7 +149,11 @@ bool CZM_TalvoPenSet::Save(const std::filesystem::path& path)
         writer.WriteText("\" name=\"").WriteEscapedString(pen->GetName()).WriteText("\" />\n");
     }
     writer.WriteText("</pen_set>\n");
-    return writer.Close();
+    if (!writer.Close())
+        return false;
+    savedName_ = name_.str();
+    saved_ = StoredPens();
+    return true;
 }
 
 bool CZM_TalvoPenSet::AddPen(std::unique_ptr<CZM_TalvoPenColor> pen)

@@ -2,8 +2,10 @@
 // a locked set is shown but cannot be renamed, deleted or edited by the user.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,10 @@ public:
     void ReadXml(const CZM_XmlNode& element);
     /// Writes the set to the given path, which becomes its file, or with an empty path to the
     /// file it has. False when nothing reached the disk; the pens stay in memory either way.
+    /// Writing to the file it has, the set first takes up what another running copy saved there
+    /// since this set last read or wrote it, pen by pen name: a pen it added, recoloured or
+    /// removed (and a new name of the set) that this copy did not change itself. A file found
+    /// damaged is moved aside first (see file_aside::SetDamagedFileAside).
     [[nodiscard]] bool Save(const std::filesystem::path& path = {});
 
     /// Takes the pen, giving it this set's id and name; false for null.
@@ -56,4 +62,17 @@ private:
     int setId_ = 0;
     bool locked_ = false;
     CZM_FilePath filePath_;
+    // The set as its file held it when this set last read or wrote it: its name and each pen's
+    // name and colour.
+    struct StoredPen {
+        std::string name;
+        std::uint32_t rgb = 0;
+    };
+    std::string savedName_;
+    std::vector<StoredPen> saved_;
+
+    std::vector<StoredPen> StoredPens() const;
+    /// Takes up the other copy's changes in the file; false when the file is damaged and could
+    /// not be moved aside.
+    bool TakeUpFile(const std::filesystem::path& path);
 };

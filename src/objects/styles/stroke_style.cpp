@@ -1,11 +1,13 @@
 #include "objects/styles/stroke_style.h"
 
+#include "foundation/files/file_set_aside.h"
 #include "foundation/strings/string.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -110,6 +112,7 @@ bool CZM_TalvoStrokeStyleList::Add(std::unique_ptr<CZM_TalvoStrokeStyle> style)
     const std::scoped_lock locked(lock_);
     if (!style)
         return false;
+    std::erase(dropped_, *style);  // made again here, so written again
     styles_.push_back(std::move(style));
     return true;
 }
@@ -162,16 +165,92 @@ std::filesystem::path CZM_TalvoStrokeStyleList::GetCustomStylesFile() const
     return folder_ / kCustomStylesFile;
 }
 
-bool CZM_TalvoStrokeStyleList::SaveCustomStyles() const
+namespace {
+
+std::optional<CZM_TalvoStrokeStyle> ParseCustomStyle(const CZM_XmlNode& element)
+{
+    CZM_XmlAttributes attributes;
+    if (!element.GetAttributes(attributes))
+        return std::nullopt;
+    CZM_TalvoStrokeStyle::Lengths lengths {};
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        CZM_XmlNode value;
+        if (attributes.Get("p" + std::to_string(i), value))
+            lengths[i] = value.GetDouble(0.0);
+    }
+    if (!CZM_TalvoStrokeStyle::AreSoundLengths(lengths))
+        return std::nullopt;
+    CZM_XmlNode offset;
+    CZM_TalvoStrokeStyle style(lengths, attributes.Get("offset", offset) ? offset.GetDouble(0.0) : 0.0);
+    style.SetCustom(true);
+    return style;
+}
+
+/// The sound styles of a custom styles file; nothing when it cannot be read or does not parse.
+std::optional<std::vector<CZM_TalvoStrokeStyle>> ReadCustomStylesFile(const std::filesystem::path& file)
+{
+    CZM_XmlReader reader;
+    CZM_XmlNode root;
+    if (!reader.LoadFile(file) || !reader.GetRoot(root))
+        return std::nullopt;
+    std::vector<CZM_TalvoStrokeStyle> styles;
+    CZM_XmlNodeList children;
+    if (!root.GetChildren(children))
+        return styles;
+    for (int i = 0; i < children.GetCount(); ++i) {
+        CZM_XmlNode element;
+        CZM_String name;
+        if (children.GetItem(i, element) && element.GetName(name)
+            && name.IsEqualText("custom_stroke", true)) {
+            if (std::optional<CZM_TalvoStrokeStyle> style = ParseCustomStyle(element))
+                styles.push_back(*style);
+        }
+    }
+    return styles;
+}
+
+bool Holds(const std::vector<CZM_TalvoStrokeStyle>& styles, const CZM_TalvoStrokeStyle& style)
+{
+    return std::find(styles.begin(), styles.end(), style) != styles.end();
+}
+
+}  // namespace
+
+bool CZM_TalvoStrokeStyleList::SaveCustomStyles()
 {
     const std::scoped_lock locked(lock_);
     const std::filesystem::path file = GetCustomStylesFile();
-    CZM_XmlWriter writer;
-    if (file.empty() || !writer.Open(file, CZM_XmlWriterOptions(), true))
+    if (file.empty())
         return false;
+    std::vector<CZM_TalvoStrokeStyle> theirs;
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) {
+        if (std::optional<std::vector<CZM_TalvoStrokeStyle>> read = ReadCustomStylesFile(file)) {
+            theirs = std::move(*read);
+        } else if (!file_aside::SetDamagedFileAside(file)) {
+            return false;  // neither understood nor movable: it is not written over
+        }
+    }
+    // What another copy saved since: its new styles join this list; a style it dropped that this
+    // copy did not make again is written no more.
+    for (const CZM_TalvoStrokeStyle& style : theirs) {
+        if (!Holds(saved_, style) && FindEqual(style) == nullptr)
+            styles_.push_back(std::make_unique<CZM_TalvoStrokeStyle>(style));
+    }
+    for (const CZM_TalvoStrokeStyle& style : saved_) {
+        if (!Holds(theirs, style) && !Holds(dropped_, style))
+            dropped_.push_back(style);
+    }
+    std::erase_if(dropped_, [&](const CZM_TalvoStrokeStyle& style) { return Holds(theirs, style); });
+
+    CZM_XmlWriter writer;
+    if (!writer.Open(file, CZM_XmlWriterOptions(), true))
+        return false;
+    std::vector<CZM_TalvoStrokeStyle> written;
     for (const auto& style : styles_) {
-        if (!style->IsCustom())
+        if (!style->IsCustom() || Holds(dropped_, *style))
             continue;
+        written.push_back(*style);
         writer.WriteText("<custom_stroke sz=\"").WriteLong(style->GetCount());
         for (std::size_t i = 0; i < style->GetLengths().size(); ++i) {
             writer.WriteText("\" p").WriteULong(static_cast<std::uint32_t>(i)).WriteText("=\"");
@@ -181,48 +260,27 @@ bool CZM_TalvoStrokeStyleList::SaveCustomStyles() const
             writer.WriteText("\" offset=\"").WriteDouble(style->GetOffset());
         writer.WriteText("\" />\n");
     }
-    return writer.Close();
+    if (!writer.Close())
+        return false;
+    saved_ = std::move(written);
+    return true;
 }
 
 bool CZM_TalvoStrokeStyleList::LoadCustomStyles()
 {
     const std::scoped_lock locked(lock_);
-    CZM_XmlReader reader;
-    CZM_XmlNode root;
     const std::filesystem::path file = GetCustomStylesFile();
-    if (file.empty() || !reader.LoadFile(file) || !reader.GetRoot(root))
+    if (file.empty())
         return false;
-    CZM_XmlNodeList children;
-    if (!root.GetChildren(children))
-        return true;
-    for (int i = 0; i < children.GetCount(); ++i) {
-        CZM_XmlNode element;
-        CZM_String name;
-        if (children.GetItem(i, element) && element.GetName(name) && name.IsEqualText("custom_stroke", true))
-            ReadCustomStyle(element);
+    std::optional<std::vector<CZM_TalvoStrokeStyle>> read = ReadCustomStylesFile(file);
+    if (!read) {
+        (void)file_aside::SetDamagedFileAside(file);  // a missing or unreadable file stays as it is
+        return false;
     }
+    for (const CZM_TalvoStrokeStyle& style : *read)
+        styles_.push_back(std::make_unique<CZM_TalvoStrokeStyle>(style));
+    saved_ = std::move(*read);
     return true;
-}
-
-bool CZM_TalvoStrokeStyleList::ReadCustomStyle(const CZM_XmlNode& element)
-{
-    const std::scoped_lock locked(lock_);
-    CZM_XmlAttributes attributes;
-    if (!element.GetAttributes(attributes))
-        return false;
-    CZM_TalvoStrokeStyle::Lengths lengths {};
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-        CZM_XmlNode value;
-        if (attributes.Get("p" + std::to_string(i), value))
-            lengths[i] = value.GetDouble(0.0);
-    }
-    if (!CZM_TalvoStrokeStyle::AreSoundLengths(lengths))
-        return false;
-    CZM_XmlNode offset;
-    auto style = std::make_unique<CZM_TalvoStrokeStyle>(
-        lengths, attributes.Get("offset", offset) ? offset.GetDouble(0.0) : 0.0);
-    style->SetCustom(true);
-    return Add(std::move(style));
 }
 
 // Registry ---------------------------------------------------------------------------------------

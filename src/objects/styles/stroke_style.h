@@ -12,8 +12,6 @@
 #include <mutex>
 #include <vector>
 
-class CZM_XmlNode;
-
 class CZM_TalvoStrokeStyle {
 public:
     using Lengths = std::array<double, 10>;
@@ -91,20 +89,27 @@ public:
     const std::filesystem::path& GetFolder() const { return folder_; }
     /// The folder joined with "custom_strokes.xml"; empty without a folder.
     std::filesystem::path GetCustomStylesFile() const;
-    /// Writes every custom style to the custom styles file; true when it was written.
-    [[nodiscard]] bool SaveCustomStyles() const;
+    /// Writes every custom style to the custom styles file, after taking up what another running
+    /// copy of the program saved there since this list last read or wrote it: a style it added
+    /// joins this list, and one it no longer keeps (replaced there) is no longer written from
+    /// here unless this copy made it since. A file found damaged is moved aside first (see
+    /// file_aside::SetDamagedFileAside). True when the file was written.
+    [[nodiscard]] bool SaveCustomStyles();
     /// Appends the styles of the custom styles file (no duplicate test, so loading twice doubles
-    /// them); false, with the list as it was, when the file cannot be read.
+    /// them); false, with the list as it was, when the file cannot be read. A file that is there
+    /// but damaged is moved aside, never written over.
     [[nodiscard]] bool LoadCustomStyles();
-    /// Reads one custom_stroke element into a new custom style and appends it; false, with
-    /// nothing appended, when its lengths are not sound.
-    bool ReadCustomStyle(const CZM_XmlNode& element);
 
 private:
     // An import reading on a worker resolves its dashes in the program's list while the window
     // may write or draw with it. Styles are owned one by one, so a style's address never changes.
     mutable std::recursive_mutex lock_;
     std::vector<std::unique_ptr<CZM_TalvoStrokeStyle>> styles_;
+    // The custom styles file as this list last read or wrote it, and the styles another copy
+    // dropped from it meanwhile: they stay in the list, since objects point to them, but are
+    // not written again.
+    std::vector<CZM_TalvoStrokeStyle> saved_;
+    std::vector<CZM_TalvoStrokeStyle> dropped_;
     std::filesystem::path folder_;
     std::int32_t key_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "properties/appearance/talvo_edit_line_style_dialog.h"
 
+#include "foundation/files/file_set_aside.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
 
@@ -107,7 +108,13 @@ bool CZM_TalvoEditLineStyleDialog::OnCommand(std::uint32_t command)
 void CZM_TalvoEditLineStyleDialog::Finish()
 {
     // The pattern is in use from now on; a file that cannot be written is said, not hidden.
-    if (!styles_.SaveCustomStyles()) {
+    const bool saved = styles_.SaveCustomStyles();
+    // A damaged file found at the save was moved aside before the fresh one was written.
+    for (const file_aside::SetAsideFile& file : file_aside::TakeFilesSetAside()) {
+        const std::string to = "\n" + file.to.string();
+        MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::LineStylesSetAside, {to});
+    }
+    if (!saved) {
         MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::LineStyleSaveFailed);
     }
     EndDialog(DialogResult::Ok);

@@ -171,8 +171,22 @@ void CZM_TalvoGradientDialog::SavePreset()
     preset->CopyLookFrom(working_);
     preset->SetName(params.text);
     const std::string_view name = params.text;
-    if (presetFolder_.empty()
-        || !preset->SaveFile(CZM_TalvoGradientPresetList::PresetFile(presetFolder_, name))) {
+    const std::filesystem::path file = presetFolder_.empty()
+        ? std::filesystem::path()
+        : CZM_TalvoGradientPresetList::PresetFile(presetFolder_, name);
+    // Another running copy may have saved a preset of that name since this one read the folder:
+    // it is taken into the list, never written over.
+    std::error_code error;
+    if (!file.empty() && std::filesystem::exists(file, error)) {
+        auto theirs = std::make_unique<CZM_TalvoGradient>(false);
+        if (theirs->LoadFile(file)) {
+            presets_.Add(std::move(theirs));
+            presetsPane_.Refresh();
+        }
+        MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::GradientPresetNameTaken);
+        return;
+    }
+    if (file.empty() || !preset->SaveFile(file)) {
         MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::GradientPresetSaveFailed);
         return;
     }

@@ -172,3 +172,68 @@ TEST(ObjectStrokePen, DrawsInThePenColourOnlyUnderAPenStrokeAndTravelsWithCopies
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<std::string, std::uint32_t>> PensIn(const std::filesystem::path& file)
+{
+    CZM_TalvoPenSet set;
+    EXPECT_TRUE(set.Load(file));
+    std::vector<std::pair<std::string, std::uint32_t>> pens;
+    for (int i = 0; i < set.GetPenCount(); ++i) {
+        pens.emplace_back(set.PenAt(i)->GetName().str(), set.PenAt(i)->GetColor() & 0xFFFFFF);
+    }
+    return pens;
+}
+
+void AddPen(CZM_TalvoPenSet& set, std::uint32_t color, std::string_view name)
+{
+    auto pen = std::make_unique<CZM_TalvoPenColor>();
+    pen->SetColorAndName(0xFF000000 | color, name);
+    ASSERT_TRUE(set.AddPen(std::move(pen)));
+}
+
+// Two running copies edit the same set: each save takes up the pens the other added, recoloured
+// or removed since, and keeps its own changes.
+TEST(PenSet, TwoCopiesKeepEachOthersPens)
+{
+    TempDir dir;
+    const std::filesystem::path file = dir / "kit.pens";
+    {
+        CZM_TalvoPenSet first;
+        first.SetName("Kit");
+        AddPen(first, 0x0000FF, "Red");
+        AddPen(first, 0x00FF00, "Green");
+        ASSERT_TRUE(first.Save(file));
+    }
+    CZM_TalvoPenSet one;
+    CZM_TalvoPenSet two;
+    ASSERT_TRUE(one.Load(file));
+    ASSERT_TRUE(two.Load(file));
+    AddPen(one, 0xFF0000, "Blue");
+    one.PenAt(1)->SetColorAndName(0xFF00AA00, "Green");
+    ASSERT_TRUE(one.Save());
+    AddPen(two, 0x00FFFF, "Yellow");
+    ASSERT_TRUE(two.RemovePen(two.PenAt(0)->GetPenId()));
+    ASSERT_TRUE(two.Save());
+    using Pens = std::vector<std::pair<std::string, std::uint32_t>>;
+    EXPECT_EQ(PensIn(file), (Pens {{"Green", 0x00AA00}, {"Yellow", 0x00FFFF}, {"Blue", 0xFF0000}}));
+    EXPECT_EQ(two.GetPenCount(), 3) << "the other copy's pens are in this copy's set too";
+
+    // The first copy's next save keeps the second's removal and addition.
+    one.SetName("Kit 2");
+    ASSERT_TRUE(one.Save());
+    EXPECT_EQ(PensIn(file), (Pens {{"Green", 0x00AA00}, {"Blue", 0xFF0000}, {"Yellow", 0x00FFFF}}));
+    ASSERT_TRUE(two.Save());
+    CZM_TalvoPenSet read;
+    ASSERT_TRUE(read.Load(file));
+    EXPECT_EQ(std::string_view(read.GetName()), "Kit 2") << "a new name from the other copy stands";
+
+    // A damaged file is moved aside before the set is written.
+    ASSERT_TRUE(WriteFileBytes(file, "<xml><pen_set name="));
+    ASSERT_TRUE(two.Save());
+    EXPECT_EQ(ReadFileBytes(dir / "kit.pens.damaged"), "<xml><pen_set name=");
+    EXPECT_EQ(PensIn(file).size(), 3u);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "objects/styles/stroke_style.h"
 
+#include "foundation/files/file_set_aside.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -236,4 +237,97 @@ TEST_F(StrokeStyleRegistry, ReadingTakesMissingLengthsAsZeroAndRefusesUndrawable
     EXPECT_EQ(list.GetAt(0)->GetDash(), (std::vector<double> {4, 4}));
     EXPECT_TRUE(list.GetAt(0)->IsCustom());
     EXPECT_EQ(list.GetAt(1)->GetDash(), (std::vector<double> {3, 3})) << "lengths after the end are not read";
+}
+
+namespace {
+
+std::vector<std::vector<double>> SavedDashes(const std::filesystem::path& folder)
+{
+    CZM_TalvoStrokeStyleList saved(0);
+    saved.SetFolder(folder);
+    EXPECT_TRUE(saved.LoadCustomStyles());
+    std::vector<std::vector<double>> dashes;
+    for (int i = 0; i < saved.GetCount(); ++i) {
+        dashes.push_back(saved.GetAt(i)->GetDash());
+    }
+    return dashes;
+}
+
+CZM_TalvoStrokeStyle Custom(const Lengths& lengths)
+{
+    CZM_TalvoStrokeStyle style(lengths);
+    style.SetCustom(true);
+    return style;
+}
+
+void AddCustom(CZM_TalvoStrokeStyleList& list, const Lengths& lengths)
+{
+    ASSERT_TRUE(list.Add(std::make_unique<CZM_TalvoStrokeStyle>(Custom(lengths))));
+}
+
+}  // namespace
+
+// Two running copies share one file: each save takes up what the other saved since, so neither
+// copy's new pattern is lost, and a pattern one copy replaced does not come back from the other.
+TEST_F(StrokeStyleRegistry, TwoCopiesKeepEachOthersPatterns)
+{
+    TempDir dir;
+    {
+        CZM_TalvoStrokeStyleList first(0);
+        first.SetFolder(dir.path());
+        AddCustom(first, {7, 1});
+        ASSERT_TRUE(first.SaveCustomStyles());
+    }
+    CZM_TalvoStrokeStyleList one(0);
+    CZM_TalvoStrokeStyleList two(0);
+    for (CZM_TalvoStrokeStyleList* list : {&one, &two}) {
+        list->SetFolder(dir.path());
+        ASSERT_TRUE(list->LoadCustomStyles());
+    }
+    AddCustom(one, {8, 2});
+    ASSERT_TRUE(one.SaveCustomStyles());
+    AddCustom(two, {9, 3});
+    ASSERT_TRUE(two.SaveCustomStyles());
+    using Dashes = std::vector<std::vector<double>>;
+    EXPECT_EQ(SavedDashes(dir.path()), (Dashes {{7, 1}, {9, 3}, {8, 2}}));
+    EXPECT_NE(two.FindEqual(*one.GetAt(1)), nullptr) << "the other copy's pattern is usable here";
+
+    // The first copy replaces (7, 1) in place; the second copy's next save must not bring it back.
+    one.GetAt(0)->SetLengths({7, 5});
+    ASSERT_TRUE(one.SaveCustomStyles());
+    EXPECT_EQ(SavedDashes(dir.path()), (Dashes {{7, 5}, {8, 2}, {9, 3}}));
+    AddCustom(two, {10, 4});
+    ASSERT_TRUE(two.SaveCustomStyles());
+    ASSERT_TRUE(two.SaveCustomStyles());
+    EXPECT_EQ(SavedDashes(dir.path()), (Dashes {{9, 3}, {8, 2}, {10, 4}, {7, 5}}));
+    EXPECT_NE(two.FindEqual(Custom({7, 1})), nullptr) << "objects still point to the dropped pattern";
+
+    // Made again by hand in this copy, a dropped pattern is written again.
+    AddCustom(two, {7, 1});
+    ASSERT_TRUE(two.SaveCustomStyles());
+    EXPECT_EQ(SavedDashes(dir.path()).back(), (std::vector<double> {7, 1}));
+}
+
+// A file that is there but does not parse is moved aside, at start or at a save, never written over.
+TEST_F(StrokeStyleRegistry, ADamagedPatternsFileIsSetAsideAndTold)
+{
+    TempDir dir;
+    const std::string damaged = "<xml><custom_stroke p0=\"4\" p1=";
+    ASSERT_TRUE(WriteFileBytes(dir / "custom_strokes.xml", damaged));
+    (void)file_aside::TakeFilesSetAside();
+    CZM_TalvoStrokeStyleList list(0);
+    list.SetFolder(dir.path());
+    EXPECT_FALSE(list.LoadCustomStyles());
+    EXPECT_EQ(ReadFileBytes(dir / "custom_strokes.xml.damaged"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(dir / "custom_strokes.xml"));
+    const std::vector<file_aside::SetAsideFile> told = file_aside::TakeFilesSetAside();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].to, dir / "custom_strokes.xml.damaged");
+
+    AddCustom(list, {4, 2});
+    ASSERT_TRUE(WriteFileBytes(dir / "custom_strokes.xml", damaged + "x"));
+    ASSERT_TRUE(list.SaveCustomStyles());
+    EXPECT_EQ(ReadFileBytes(dir / "custom_strokes.xml.damaged-2"), damaged + "x");
+    EXPECT_EQ(SavedDashes(dir.path()), (std::vector<std::vector<double>> {{4, 2}}));
+    EXPECT_EQ(file_aside::TakeFilesSetAside().size(), 1u);
 }

@@ -225,6 +225,37 @@ TEST_F(GradientDialogTest, SavedPresetsAreOwnFilesWithFreshIdsAndRemoveDeletesTh
     EXPECT_EQ(CZM_TalvoControlGradientPresets::VisibleRows(96), 3);
 }
 
+// Another running copy saved a preset of the same name after this one read the folder: its file
+// is kept as it is and its preset joins the list here.
+TEST_F(GradientDialogTest, APresetAnotherCopySavedIsNeverWrittenOver)
+{
+    CZM_TalvoGradientPresetList& presets = GradientPresets();
+    CZM_TalvoGradient theirs(false);
+    theirs.SetName(CZM_String("Dusk"));
+    ASSERT_TRUE(theirs.SaveFile(folder.path() / "Dusk.grad"));
+    const std::string bytes = marlo::test::ReadFileBytes(folder.path() / "Dusk.grad");
+    CZM_TalvoGradientDialog dialog(workspace, nullptr, nullptr);
+    Run(dialog, [&](CZM_DialogDriver& d) {
+        dialog.LoadPreset(presets.GetAt(1));
+        bool told = false;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& rename) {
+            rename.Window()->findChild<QLineEdit*>()->setText("Dusk");
+            CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& box) {
+                told = true;
+                box.PressKey(Qt::Key_Return);
+            });
+            rename.Click(CommonCommand::Ok);
+        });
+        d.Click(kSavePreset);
+        EXPECT_TRUE(told) << "the name is said to be taken";
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(marlo::test::ReadFileBytes(folder.path() / "Dusk.grad"), bytes);
+    ASSERT_EQ(presets.GetCount(), 3);
+    EXPECT_EQ(std::string_view(presets.GetAt(2)->GetName()), "Dusk");
+    EXPECT_EQ(presets.GetAt(2)->GetType(), theirs.GetType());
+}
+
 TEST_F(GradientDialogTest, PresetNamesAreCheckedBeforeAnythingIsSaved)
 {
     CZM_TalvoGradientPresetList& presets = GradientPresets();
