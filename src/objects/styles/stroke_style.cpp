@@ -186,26 +186,36 @@ std::optional<CZM_TalvoStrokeStyle> ParseCustomStyle(const CZM_XmlNode& element)
     return style;
 }
 
-/// The sound styles of a custom styles file; nothing when it cannot be read or does not parse.
-std::optional<std::vector<CZM_TalvoStrokeStyle>> ReadCustomStylesFile(const std::filesystem::path& file)
+/// Calls `each` with every custom style element of a custom styles file; false, calling it for
+/// none, when the file cannot be read or does not parse.
+template <typename Each> bool ForEachCustomStyleElement(const std::filesystem::path& file, Each&& each)
 {
     CZM_XmlReader reader;
     CZM_XmlNode root;
     if (!reader.LoadFile(file) || !reader.GetRoot(root))
-        return std::nullopt;
-    std::vector<CZM_TalvoStrokeStyle> styles;
+        return false;
     CZM_XmlNodeList children;
     if (!root.GetChildren(children))
-        return styles;
+        return true;
     for (int i = 0; i < children.GetCount(); ++i) {
         CZM_XmlNode element;
         CZM_String name;
-        if (children.GetItem(i, element) && element.GetName(name)
-            && name.IsEqualText("custom_stroke", true)) {
-            if (std::optional<CZM_TalvoStrokeStyle> style = ParseCustomStyle(element))
-                styles.push_back(*style);
-        }
+        if (children.GetItem(i, element) && element.GetName(name) && name.IsEqualText("custom_stroke", true))
+            each(element);
     }
+    return true;
+}
+
+/// The sound styles of a custom styles file; nothing when it cannot be read or does not parse.
+std::optional<std::vector<CZM_TalvoStrokeStyle>> ReadCustomStylesFile(const std::filesystem::path& file)
+{
+    std::vector<CZM_TalvoStrokeStyle> styles;
+    const bool read = ForEachCustomStyleElement(file, [&styles](const CZM_XmlNode& element) {
+        if (std::optional<CZM_TalvoStrokeStyle> style = ParseCustomStyle(element))
+            styles.push_back(*style);
+    });
+    if (!read)
+        return std::nullopt;
     return styles;
 }
 
@@ -266,20 +276,32 @@ bool CZM_TalvoStrokeStyleList::SaveCustomStyles()
     return true;
 }
 
+bool CZM_TalvoStrokeStyleList::ReadCustomStyle(const CZM_XmlNode& element)
+{
+    const std::scoped_lock locked(lock_);
+    const std::optional<CZM_TalvoStrokeStyle> style = ParseCustomStyle(element);
+    if (!style)
+        return false;
+    saved_.push_back(*style);
+    styles_.push_back(std::make_unique<CZM_TalvoStrokeStyle>(*style));
+    return true;
+}
+
 bool CZM_TalvoStrokeStyleList::LoadCustomStyles()
 {
     const std::scoped_lock locked(lock_);
     const std::filesystem::path file = GetCustomStylesFile();
     if (file.empty())
         return false;
-    std::optional<std::vector<CZM_TalvoStrokeStyle>> read = ReadCustomStylesFile(file);
+    std::vector<CZM_TalvoStrokeStyle> saved = std::exchange(saved_, {});
+    const bool read = ForEachCustomStyleElement(file, [this](const CZM_XmlNode& element) {
+        (void)ReadCustomStyle(element);  // an unsound style is left out
+    });
     if (!read) {
+        saved_ = std::move(saved);
         (void)file_aside::SetDamagedFileAside(file);  // a missing or unreadable file stays as it is
         return false;
     }
-    for (const CZM_TalvoStrokeStyle& style : *read)
-        styles_.push_back(std::make_unique<CZM_TalvoStrokeStyle>(style));
-    saved_ = std::move(*read);
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+class CZM_XmlNode;
+
 class CZM_TalvoStrokeStyle {
 public:
     using Lengths = std::array<double, 10>;
@@ -99,6 +101,9 @@ public:
     /// them); false, with the list as it was, when the file cannot be read. A file that is there
     /// but damaged is moved aside, never written over.
     [[nodiscard]] bool LoadCustomStyles();
+    /// Reads one "custom_stroke" element into a new custom style and appends it, as the custom
+    /// styles file holds it; false, appending nothing, when its lengths are not sound.
+    bool ReadCustomStyle(const CZM_XmlNode& element);
 
 private:
     // An import reading on a worker resolves its dashes in the program's list while the window
