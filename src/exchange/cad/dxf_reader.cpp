@@ -1282,6 +1282,7 @@ std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
     bool sawEnd = false;
     std::string_view entity;
     std::size_t pos = 0;
+    bool cut = false;
     // Lines are cut as the library cuts them: at a line break, or after kLibraryLineBytes bytes.
     const auto nextLine = [&]() -> std::optional<std::string_view> {
         if (pos >= text.size()) {
@@ -1290,6 +1291,7 @@ std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
         const std::size_t end = text.find('\n', pos);
         const std::size_t full = (end == std::string_view::npos ? text.size() : end + 1) - pos;
         const std::size_t take = std::min(full, kLibraryLineBytes);
+        cut = cut || take < full;
         std::string_view line = text.substr(pos, take);
         pos += take;
         if (line.ends_with('\n')) {
@@ -1307,6 +1309,11 @@ std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
         }
         const std::optional<long long> code = ParseInteger(*codeLine);
         const std::optional<std::string_view> value = nextLine();
+        if (cut) {
+            // The library reads the rest of such a line as the next lines, out of their pairs.
+            return "The DXF file holds a line of more than " + std::to_string(kLibraryLineBytes)
+                + " characters, which Marlo cannot read.";
+        }
         if (!code || !value) {
             return "The file is not a DXF drawing, or it is damaged.";
         }

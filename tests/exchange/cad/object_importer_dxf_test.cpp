@@ -253,6 +253,16 @@ TEST_F(DxfImport, DamagedFilesFailWithAMessage)
     EXPECT_EQ(importer.Import(dir / "missing.dxf", CZM_ImportFlags::None), nullptr);
 }
 
+TEST_F(DxfImport, ALineLongerThanTheReaderTakesIsToldAsSuch)
+{
+    // A text of 3,000 letters in one value, more than a line of the format holds.
+    const std::string text = Dxf(Group(0, "TEXT") + Group(8, "0") + Group(10, "0") + Group(20, "0")
+                                 + Group(40, "1") + Group(1, std::string(3000, 'a')));
+    EXPECT_EQ(Import(text), nullptr);
+    EXPECT_NE(importer.GetLastError().find("a line of more than 1023 characters"), std::string::npos)
+        << importer.GetLastError();
+}
+
 // The library reads on past the EOF marker, stops a line at a NUL byte and reads long lines in
 // pieces of 1023 bytes; a count it would allocate by must not slip past the checks in any of them.
 TEST_F(DxfImport, CountsTheLibraryWouldSeeAreCheckedWhereverTheyHide)
