@@ -40,26 +40,35 @@ std::size_t SkipSpaces(std::string_view text, std::size_t at)
     return at;
 }
 
-/// The dictionary "<< ... >>" whose closing ">>" ends just before `end`, nested ones included;
-/// empty when none begins within reach or after `floor`, where the stream before it ended.
-std::string_view DictionaryEndingAt(std::string_view text, std::size_t end, std::size_t floor)
+/// Walking back from `from` to `floor`, nested dictionaries skipped, the "<<" that opens the
+/// dictionary holding `from`; with `depth` -1, the one whose ">>" the walk passes first. npos
+/// when none lies within.
+std::size_t OpeningBefore(std::string_view text, std::size_t from, std::size_t floor, int depth)
 {
-    floor = std::max(floor, end > kMaxDictionaryBytes ? end - kMaxDictionaryBytes : 0);
-    int depth = 0;
-    for (std::size_t i = end; i >= floor + 2;) {
+    for (std::size_t i = from; i >= floor + 2;) {
         const std::string_view pair = text.substr(i - 2, 2);
         if (pair == ">>") {
             ++depth;
             i -= 2;
         } else if (pair == "<<") {
             i -= 2;
-            if (--depth == 0)
-                return text.substr(i, end - i);
+            if (depth-- == 0)
+                return i;
         } else {
             --i;
         }
     }
-    return {};
+    return std::string_view::npos;
+}
+
+/// The dictionary "<< ... >>" whose closing ">>" ends just before `end`, nested ones included;
+/// empty when none begins within reach or after `floor`, where the stream before it ended.
+std::string_view DictionaryEndingAt(std::string_view text, std::size_t end, std::size_t floor)
+{
+    floor = std::max(floor, end > kMaxDictionaryBytes ? end - kMaxDictionaryBytes : 0);
+    // The closing ">>" is the first passed: the opening one is reached at its own depth.
+    const std::size_t opening = OpeningBefore(text, end, floor, -1);
+    return opening == std::string_view::npos ? std::string_view() : text.substr(opening, end - opening);
 }
 
 /// The position just past the name `key` in the dictionary, where its value starts; npos when
@@ -300,23 +309,11 @@ private:
 /// The dictionary "<< ... >>" around position `at`; empty when none opens before it.
 std::string_view DictionaryAround(std::string_view text, std::size_t at)
 {
-    int depth = 0;
-    for (std::size_t i = at; i >= 2;) {
-        const std::string_view pair = text.substr(i - 2, 2);
-        if (pair == ">>") {
-            ++depth;
-            i -= 2;
-        } else if (pair == "<<") {
-            i -= 2;
-            if (depth-- == 0) {
-                const std::size_t end = text.find(">>", at);  // far enough for the tokenizer
-                return text.substr(i, end == std::string_view::npos ? text.size() - i : end + 2 - i);
-            }
-        } else {
-            --i;
-        }
-    }
-    return {};
+    const std::size_t opening = OpeningBefore(text, at, 0, 0);
+    if (opening == std::string_view::npos)
+        return {};
+    const std::size_t end = text.find(">>", at);  // far enough for the tokenizer
+    return text.substr(opening, end == std::string_view::npos ? text.size() - opening : end + 2 - opening);
 }
 
 /// The value that starts the text, read by the library's own tokenizer; nothing when it breaks.
