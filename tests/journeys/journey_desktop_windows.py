@@ -55,6 +55,19 @@ def frame_of(s, window):
     return x - left, y - top, width + left + right, height + top + bottom
 
 
+def settled_frame(s, window, quiet=0.5):
+    """The window's frame once it has kept still for `quiet` seconds: a window that has just shown
+    is framed by the window manager and then fitted again by the program."""
+    seen = {"frame": None, "since": 0.0}
+
+    def still():
+        frame = frame_of(s, window)
+        if frame != seen["frame"]:
+            seen.update(frame=frame, since=time.monotonic())
+        return frame if time.monotonic() - seen["since"] >= quiet else None
+    return s.wait_until("the window to keep still", still, timeout=20)
+
+
 def content_of(s, window):
     info = s.query(["xwininfo", "-id", str(window)])
     values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
@@ -112,7 +125,8 @@ def laid_out_to_its_size(s, window):
 def check_beside_mat(s, main, library, name):
     """The library window's frame lies right of the mat: with the window closed, the mat's row
     through the frame's middle ends left of where the frame stood. Ctrl+L shows it there again."""
-    placed = frame_of(s, library)
+    placed = settled_frame(s, library)
+    check(fits(s, library), f"the library window at {placed} does not fit the {s.screen[0]}x{s.screen[1]} screen")
     s._xdotool("windowactivate", "--sync", library)
     s.key("Escape")
     s.wait_closed(LIBRARY, "the library window")

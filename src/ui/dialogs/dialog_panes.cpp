@@ -1,7 +1,9 @@
 // Panes (views cut out of a window file and put into another window) and window geometry.
 #include "ui/controls/control.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialog_window.h"
 #include "ui/resources/interface_file.h"
+#include "ui/system/work_area.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -214,15 +216,12 @@ bool CZM_Dialog::SetStructureRect(const ZM_RECT& rect)
     if (!window_) {
         return false;
     }
-    const QRect frame = window_->frameGeometry();
-    const QRect content = window_->geometry();
-    // The frame's edges around the content stay as they are.
-    const int leftEdge = content.x() - frame.x();
-    const int topEdge = content.y() - frame.y();
-    const int extraWidth = frame.width() - content.width();
-    const int extraHeight = frame.height() - content.height();
-    window_->setGeometry(rect.left + leftEdge, rect.top + topEdge, rect.Width() - extraWidth,
-                         rect.Height() - extraHeight);
+    const QRect frame(rect.left, rect.top, rect.Width(), rect.Height());
+    if (auto* window = qobject_cast<DialogWindow*>(window_.data())) {
+        window->PlaceFrame(frame);
+        return true;
+    }
+    window_->setGeometry(frame.marginsRemoved(WindowDecoration(*window_)));
     return true;
 }
 

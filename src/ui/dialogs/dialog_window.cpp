@@ -25,9 +25,10 @@
 
 namespace {
 
-constexpr int kFrameChecks = 20;
+// A busy machine's window manager may take more than a second to frame a new window.
+constexpr int kFrameChecks = 100;
 constexpr int kFrameCheckMs = 50;
-// A busy machine's window manager may take seconds to give a restored window its own size.
+// Nor to give a restored window its own size.
 constexpr int kRestoreChecks = 200;
 constexpr int kBesideGap = 12;  // pixels between a window and the area it keeps clear
 
@@ -114,6 +115,17 @@ void DialogWindow::setVisible(bool visible)
     FitOnceFramed(kFrameChecks);
 }
 
+void DialogWindow::PlaceFrame(const QRect& frame)
+{
+    const bool framed = isVisible() && frameGeometry() != geometry();
+    setGeometry(frame.marginsRemoved(WindowDecoration(*this)));
+    if (framed) {
+        wantedFrame_.reset();
+    } else {
+        wantedFrame_.emplace(frame, geometry());
+    }
+}
+
 void DialogWindow::PlaceBeside(const ZM_RECT& kept)
 {
     // A move before the window shows keeps QDialog from centring it over its parent.
@@ -147,6 +159,10 @@ void DialogWindow::FitOnceFramed(int triesLeft)
         restoredFrom_.reset();
     }
     if (framed && !stillLarge && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
+        if (wantedFrame_ && wantedFrame_->second == geometry()) {
+            setGeometry(wantedFrame_->first.marginsRemoved(WindowDecoration(*this)));
+        }
+        wantedFrame_.reset();
         const QRect frame = frameGeometry();
         const bool inside = WorkAreaFor(frame).contains(frame);
         if (!inside) {

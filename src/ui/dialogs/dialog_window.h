@@ -23,6 +23,11 @@ public:
     void Forget() { owner_ = nullptr; }
     /// Shows the window inside the work area of its screen, title bar included.
     void setVisible(bool visible) override;
+    /// Puts the window's frame, title bar included, at the rectangle (global pixels). Until the
+    /// window manager has framed the window, its title bar and borders are taken to be another
+    /// window's, and the frame is put right once its own are known, unless the window has been
+    /// moved or sized since.
+    void PlaceFrame(const QRect& frame);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -42,6 +47,8 @@ private:
 
     CZM_Dialog* owner_;
     std::optional<QPoint> placedAt_;  // where PlaceBeside and the fitting left the frame
+    // PlaceFrame's frame and the content's place it gave, until the window is framed.
+    std::optional<std::pair<QRect, QRect>> wantedFrame_;
     // The frame the window had when it came back from maximised, until the window manager gives
     // it its own size: a frame still that large fits the screen and tells nothing yet.
     std::optional<QRect> restoredFrom_;

@@ -10,6 +10,7 @@
 #include "library/views/library_dialog.h"
 #include "library/views/project_view.h"
 #include "ui/menus/menu.h"
+#include "ui/system/work_area.h"
 #include "workspace/command_table.h"
 
 #include <QAction>
@@ -154,7 +155,7 @@ void CZM_LibraryWindowCommands::Apply(const Placement& placement)
     } else {
         MoveWindowTo(placement.frame);
         (void)window_->Show(true);
-        // A window shown for the first time knows its title bar only now: the frame is fitted
+        // Showing fits a window to the work area by its frame as then known: the frame is placed
         // again.
         MoveWindowTo(placement.frame);
     }
@@ -168,8 +169,7 @@ void CZM_LibraryWindowCommands::MoveWindowTo(const CZM_WindowFrame& frame)
     if (window == nullptr || frame.width <= 0 || frame.height <= 0)
         return;
     // The window's minimum counts its content; the frame adds the title bar and borders.
-    const QSize border = window->frameGeometry().size() - window->geometry().size();
-    const QSize minimum = window->minimumSize() + border.expandedTo(QSize(0, 0));
+    const QSize minimum = window->minimumSize().grownBy(WindowDecoration(*window));
     CZM_WindowFrame placed = frame;
     QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
