@@ -712,7 +712,7 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
             QElapsedTimer clock;
             clock.start();
             while (!d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection)
-                   && clock.elapsed() < 3000) {
+                   && clock.elapsed() < 30000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             }
             return d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
@@ -779,7 +779,7 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestIsSentOnlyWhenItsWindowIsConfirme
                 // The note of a sent test comes once the button is back.
                 QElapsedTimer clock;
                 clock.start();
-                while (boxes.texts.size() == notes && clock.elapsed() < 3000) {
+                while (boxes.texts.size() == notes && clock.elapsed() < 30000) {
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                 }
             }

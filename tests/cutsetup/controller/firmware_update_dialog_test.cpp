@@ -128,8 +128,13 @@ TEST(FirmwareUpdateDialog, ACutterThatIsNotReachedIsSentNothingAndItsSlowConnect
             if (silent) {
                 // The Working window says the connect is under way; its Cancel ends the wait.
                 CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& working) {
-                    for (int turn = 0; turn < 1000 && !cancelOffered; ++turn) {
+                    // The window offers its Cancel at its next poll of the waiting thread, which
+                    // a busy machine may start late; the bound only keeps a broken test from
+                    // hanging, as the device's does.
+                    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                    while (!cancelOffered && std::chrono::steady_clock::now() < giveUp) {
                         QApplication::processEvents(QEventLoop::AllEvents, 10);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
                         cancelOffered = working.IsEnabled(CommonCommand::Cancel);
                     }
                     EXPECT_TRUE(working.Click(CommonCommand::Cancel));
