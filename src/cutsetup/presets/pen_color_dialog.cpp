@@ -46,6 +46,26 @@ bool CheckName(std::string_view text, std::int32_t mode, QWidget* window, void* 
 }
 
 /// The first bytes of a name that fit, never cutting a character in two.
+/// Whether a pens file of the folder, other than `own`, holds a set of that name: one that another
+/// running copy of the program made or renamed since this copy read the folder. Two sets of one
+/// name would meet at the next start, and a pen is found by its set's name.
+bool NameTakenInFolder(const std::filesystem::path& folder, std::string_view name,
+                       const std::filesystem::path& own)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::filesystem::path& file = entry.path();
+        if (file.extension() != ".pens" || file == own || !entry.is_regular_file(error)) {
+            continue;
+        }
+        CZM_TalvoPenSet set;
+        if (set.Load(file) && set.GetName().str() == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string_view Cut(std::string_view name, std::size_t bytes)
 {
     if (name.size() <= bytes) {
@@ -274,6 +294,12 @@ bool CZM_TalvoPenColorDialog::ValidateName(std::string_view name, PenNameKind ki
             error = strings::NameMissing;  // the set name, as for any other name
         } else if (!group_.IsSetNameFree(name)) {
             error = strings::PenSetNameTaken;
+        } else {
+            const CZM_TalvoPenSet* renamed = kind == PenNameKind::RenameSet ? ShownSet() : nullptr;
+            const std::filesystem::path own = renamed != nullptr ? renamed->GetFilePath().GetFsPath() : "";
+            if (NameTakenInFolder(group_.GetFolder().GetFsPath(), name, own)) {
+                error = strings::PenSetNameTaken;
+            }
         }
     } else if (name.empty()) {
         error = strings::PenNameMissing;

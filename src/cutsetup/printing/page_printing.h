@@ -43,6 +43,7 @@ enum class CZM_PrintError : int {
     CannotStart,  // the printer (or the file printed to) would not start
     NoMemory,  // a band of the picture could not be rendered
     CannotFinish,  // the printer failed at the end of the page
+    CannotWrite,  // the file printed to could not be written whole; an older one of its name is kept
 };
 
 /// The printer's printable area turned onto the mat: left, top, right, bottom in document inches,

@@ -23,6 +23,8 @@ StringId ErrorText(CZM_PrintError error)
         return strings::PrintFailedStart;
     case CZM_PrintError::NoMemory:
         return strings::PrintFailedMemory;
+    case CZM_PrintError::CannotWrite:
+        return strings::PrintFileNotWritten;
     case CZM_PrintError::None:
     case CZM_PrintError::CannotFinish:
         break;

@@ -1,5 +1,6 @@
 #include "cutting/cutters/blade_preset_manager.h"
 
+#include "cutting/cutters/preset_file.h"
 #include "cutting/cutters/preset_merge.h"
 #include "cutting/cutters/xml_access.h"
 #include "foundation/preferences/preference_store.h"
@@ -227,17 +228,10 @@ bool CZM_TalvoBladePresetManager::ReadXml(const std::filesystem::path& path, boo
     if (clearFirst) {
         Clear();
     }
-    const bool read
-        = cutter_xml::ReadPresetStore(path, "blade_presets", name_, [&](const CZM_XmlNode& element) {
-              auto preset = std::make_unique<CZM_TalvoBladePreset>();
-              if (preset->ReadXml(element)) {
-                  AddUserPreset(std::move(preset));
-              }
-          });
+    const bool read = preset_file::Read<CZM_TalvoBladePreset>(
+        path, "blade_presets", name_,
+        [this](std::unique_ptr<CZM_TalvoBladePreset> preset) { AddUserPreset(std::move(preset)); });
     saved_ = preset_merge::Copy(user_);
-    if (!read) {
-        (void)cutter_xml::SetDamagedFileAside(path);
-    }
     return read;
 }
 
@@ -270,16 +264,7 @@ bool CZM_TalvoBladePresetManager::WriteXml(const std::filesystem::path& path, bo
     if (!TakeUpFile(path)) {
         return false;
     }
-    CZM_XmlWriter writer;
-    if (!writer.Open(path, CZM_XmlWriterOptions {}, true)) {
-        return false;
-    }
-    writer.WriteText("<blade_presets name=\"").WriteEscaped(name_, true).WriteText("\" >\n");
-    for (const auto& preset : user_) {
-        preset->WriteXml(writer);
-    }
-    writer.WriteText("</blade_presets>");
-    if (!writer.Close()) {
+    if (!preset_file::Write(path, "blade_presets", name_, user_)) {
         return false;
     }
     saved_ = preset_merge::Copy(user_);

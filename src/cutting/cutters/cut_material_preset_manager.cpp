@@ -1,5 +1,6 @@
 #include "cutting/cutters/cut_material_preset_manager.h"
 
+#include "cutting/cutters/preset_file.h"
 #include "cutting/cutters/preset_merge.h"
 #include "cutting/cutters/xml_access.h"
 #include "foundation/preferences/preference_store.h"
@@ -540,17 +541,10 @@ bool CZM_TalvoCutMaterialPresetManager::ReadXml(const std::filesystem::path& pat
     if (clearFirst) {
         Clear();
     }
-    const bool read
-        = cutter_xml::ReadPresetStore(path, "cut_material_presets", name_, [&](const CZM_XmlNode& element) {
-              auto preset = std::make_unique<CZM_TalvoCutMaterialPreset>();
-              if (preset->ReadXml(element)) {
-                  AddUserPreset(std::move(preset));
-              }
-          });
+    const bool read = preset_file::Read<CZM_TalvoCutMaterialPreset>(
+        path, "cut_material_presets", name_,
+        [this](std::unique_ptr<CZM_TalvoCutMaterialPreset> preset) { AddUserPreset(std::move(preset)); });
     saved_ = preset_merge::Copy(user_);
-    if (!read) {
-        (void)cutter_xml::SetDamagedFileAside(path);
-    }
     return read;
 }
 
@@ -584,16 +578,7 @@ bool CZM_TalvoCutMaterialPresetManager::WriteXml(const std::filesystem::path& pa
     if (!TakeUpFile(path)) {
         return false;
     }
-    CZM_XmlWriter writer;
-    if (!writer.Open(path, CZM_XmlWriterOptions {}, true)) {
-        return false;
-    }
-    writer.WriteText("<cut_material_presets name=\"").WriteEscaped(name_, true).WriteText("\" >\n");
-    for (const auto& preset : user_) {
-        preset->WriteXml(writer);
-    }
-    writer.WriteText("</cut_material_presets>");
-    if (!writer.Close()) {
+    if (!preset_file::Write(path, "cut_material_presets", name_, user_)) {
         return false;
     }
     saved_ = preset_merge::Copy(user_);

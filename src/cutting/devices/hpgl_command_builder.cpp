@@ -179,6 +179,7 @@ void CZM_TalvoHpglCommandBuilder::Clear()
     stroke_.reset();
     markIndex_.reset();
     strokeStart_.reset();
+    leftOutEnd_.reset();
     strokeCount_ = 0;
     lastHeading_ = 0.0;
     strokeHeading_ = 0.0;
@@ -310,6 +311,7 @@ void CZM_TalvoHpglCommandBuilder::LineTo(double fromX, double fromY, double toX,
     const bool hasPoints = stroke_ && !stroke_->input.empty();
     const CZM_PointD kept = hasPoints ? stroke_->input.back().Point() : strokeStart_.value_or(from);
     if (!pierceMode_ && TruncatesToZero(to - kept)) {
+        leftOutEnd_ = to;
         return;
     }
     CZM_TalvoHpglCommandCutPath& stroke = OpenStroke();
@@ -317,12 +319,16 @@ void CZM_TalvoHpglCommandBuilder::LineTo(double fromX, double fromY, double toX,
     if (pierceMode_) {
         stroke.pierce = true;
         stroke.input.push_back(CZM_TalvoHpglPoint::At(to));
+        leftOutEnd_.reset();
     } else {
         if (stroke.input.empty()) {
             stroke.input.push_back(CZM_TalvoHpglPoint::At(kept));
         }
         if (Distinct(to, stroke.input.back().Point())) {
             stroke.input.push_back(CZM_TalvoHpglPoint::At(to));
+            leftOutEnd_.reset();
+        } else {
+            leftOutEnd_ = to;
         }
     }
     markIndex_.reset();
@@ -339,6 +345,7 @@ void CZM_TalvoHpglCommandBuilder::CurveTo(double x0, double y0, double x1, doubl
     FoldIntoBounds(curve.GetBounds());
     if (TruncatesToZero(curve.p3 - curve.p0) && TruncatesToZero(curve.p2 - curve.p1)
         && TruncatesToZero(curve.p1 - curve.p0)) {
+        leftOutEnd_ = curve.p3;
         return;
     }
     CZM_TalvoHpglCommandCutPath& stroke = OpenStroke();
@@ -351,12 +358,16 @@ void CZM_TalvoHpglCommandBuilder::CurveTo(double x0, double y0, double x1, doubl
     steps = std::max(steps, 3);
     const double dt = 1.0 / steps;
     double t = 0.0;
+    leftOutEnd_.reset();
     for (int i = 1; i <= steps; ++i) {
         t = std::min(t + dt, 1.0);
         const CZM_PointD p
             = EvaluateCubicPoint(curve.p0, curve.p1, curve.p2, curve.p3, static_cast<float>(t));
         if (Distinct(p, stroke.input.back().Point())) {
             stroke.input.push_back(CZM_TalvoHpglPoint::At(p));
+            leftOutEnd_.reset();
+        } else {
+            leftOutEnd_ = p;
         }
     }
     markIndex_.reset();
@@ -366,14 +377,34 @@ void CZM_TalvoHpglCommandBuilder::CurveTo(double x0, double y0, double x1, doubl
     UpdateStrokeHeading();
 }
 
+void CZM_TalvoHpglCommandBuilder::EndOnLeftOutPoint(CZM_TalvoHpglPointList& points) const
+{
+    // The short last step is not cut on its own, which would make the blade stutter: the step
+    // before it is taken to the line's real end in its place. A step that turns back within a unit
+    // of the point before would leave a step too short itself, and is left out as before.
+    if (!leftOutEnd_ || points.size() < 2) {
+        return;
+    }
+    const CZM_PointD end = *leftOutEnd_;
+    if (Distinct(end, points[points.size() - 2].Point())) {
+        points.back().x = end.x;
+        points.back().y = end.y;
+    }
+}
+
 void CZM_TalvoHpglCommandBuilder::ClosePath(bool closed)
 {
     std::unique_ptr<CZM_TalvoHpglCommandCutPath> stroke = std::move(stroke_);
     markIndex_.reset();
     if (!stroke || stroke->input.size() < 2) {
+        leftOutEnd_.reset();
         return;
     }
     stroke->closed = closed;
+    if (!closed) {
+        EndOnLeftOutPoint(stroke->input);
+    }
+    leftOutEnd_.reset();
     CZM_TalvoHpglCommandCutPath& appended = *stroke;
     Append(std::move(stroke));
     strokeHeading_ = lastHeading_;

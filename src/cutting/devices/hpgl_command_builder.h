@@ -80,6 +80,7 @@ private:
     void PrepareStroke(CZM_TalvoHpglCommandCutPath& stroke) const;
     void PlaceMoveAndSwivel(const CZM_TalvoHpglCommandCutPath& stroke);
     void UpdateStrokeHeading();
+    void EndOnLeftOutPoint(CZM_TalvoHpglPointList& points) const;
     CZM_TalvoHpglCommandCutPath& OpenStroke();
 
     CZM_TalvoHpglBladeSettings blade_;
@@ -90,6 +91,9 @@ private:
     std::optional<std::size_t> markIndex_;
     // Where a stroke begins when its first steps were too short to keep: the last move's point.
     std::optional<CZM_PointD> strokeStart_;  // input point of `stroke_` that MarkStartCut marks
+    // The end of the stroke's last step when that step was too short to keep: an open line is
+    // still cut to it.
+    std::optional<CZM_PointD> leftOutEnd_;
     double strokeHeading_ = 0.0;
     int renderedPointTotal_ = 0;
     // The knife: the last two output points of the last appended stroke.

@@ -205,7 +205,7 @@ bool CZM_SafeFileWriter::Open()
     }
     // Listing the folder on every write would make a drawing of many pictures, each stored as
     // files of the scratch folder, take time that grows with the square of their number.
-    if (!InOwnScratchFolder(target_)) {
+    if (sweepFolder_ && !InOwnScratchFolder(target_)) {
         (void)RemoveStaleSideFiles(target_);
     }
     // Replacing a read-only file would undo what its owner asked for, as a rename may.

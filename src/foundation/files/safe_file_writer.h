@@ -62,6 +62,10 @@ public:
     /// file or the new one whole. A sync waits for every write the file system has pending,
     /// another thread's large file among them.
     void SkipSync() { synced_ = false; }
+    /// The target's folder is this run's alone, held under its lock (an undo folder): no other
+    /// writer can have left side files there, and those of this run's writers go with them or
+    /// with the folder, so Open does not list the folder for them.
+    void SkipSideFileSweep() { sweepFolder_ = false; }
     /// Drops the side file without touching the target.
     void Discard();
     /// Makes Commit replace the target only while it is the file of that stamp (nothing: any
@@ -132,6 +136,7 @@ private:
     int error_ = 0;
     bool refusedReadOnly_ = false;
     bool synced_ = true;
+    bool sweepFolder_ = true;
     bool guarded_ = false;
     bool targetChanged_ = false;
     bool targetBusy_ = false;

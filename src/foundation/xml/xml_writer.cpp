@@ -78,6 +78,9 @@ bool CZM_XmlWriter::Open(const std::filesystem::path& path, const CZM_XmlWriterO
     if (!options.synced) {
         file_->SkipSync();
     }
+    if (options.ownFolder) {
+        file_->SkipSideFileSweep();
+    }
     const bool opened = file_->Open();
     if (writeHeader_) {
         Append(xmlDeclaration_ ? kFileDeclaration : kFileHeader);

@@ -35,6 +35,7 @@ struct CZM_XmlWriterOptions {
     bool roundTripReals = false;  // reals in the shortest form that reads back exactly, not %g
     std::uint32_t newFileMode = 0666;  // permission bits of a file made new; the umask applies
     bool synced = true;  // synced at Close; see CZM_SafeFileWriter::SkipSync for a working file
+    bool ownFolder = false;  // the folder is this run's alone; see CZM_SafeFileWriter::SkipSideFileSweep
 };
 
 class CZM_XmlWriter {

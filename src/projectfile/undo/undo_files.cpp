@@ -43,6 +43,9 @@ bool WriteXmlFile(const std::filesystem::path& path, CZM_TalvoDrelmV4& codec,
     // Only this run reads its undo files back, and a crash ends the run: a recovery goes through
     // the autosave's set. A sync here would wait for the worker's write of a large page as well.
     options.synced = false;
+    // The folder is the run's own, under its lock: listing it for side files that killed writers
+    // left would find none, at every step.
+    options.ownFolder = true;
     if (!writer.Open(path, options, true))
         return false;
     body(writer);

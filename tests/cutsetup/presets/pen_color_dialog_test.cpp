@@ -6,6 +6,7 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include "cutsetup/presets/message_box_answer.h"
 #include "support/temp_dir.h"
 
 #include <QComboBox>
@@ -139,6 +140,32 @@ TEST_F(PenColorDialogTest, RenamingASetKeepsItsFileAndDeletingItRemovesTheFile)
     });
     EXPECT_FALSE(std::filesystem::exists(folder / "Shop.pens"));
     EXPECT_EQ(group.GetDefaultSet(), group.SetAt(0));
+}
+
+// Another running copy of the program shares the pens folder: a set name it gave a set since this
+// copy read the folder is taken, or the next start would list two sets of one name. The set's own
+// file does not count against its rename.
+TEST_F(PenColorDialogTest, ASetNameAnotherCopyGaveMeanwhileIsTaken)
+{
+    ASSERT_TRUE(group.SetAt(1)->Save(folder / "Mine.pens"));
+    ASSERT_TRUE(Set("Shop", false)->Save(folder / "Shop.pens"));  // made by the other copy
+    CZM_TalvoPenSet renamedThere;
+    ASSERT_TRUE(renamedThere.Load(folder / "Mine.pens"));
+    renamedThere.SetName("Work");
+    ASSERT_TRUE(renamedThere.Save());
+
+    (void)Run(nullptr, [](CZM_DialogDriver& d, CZM_TalvoPenColorDialog& dialog) {
+        d.Choose(kSets, 1);
+        for (const PenNameKind kind : {PenNameKind::NewSet, PenNameKind::RenameSet}) {
+            marlo::test::AnswerNextMessageBox(true);
+            EXPECT_FALSE(dialog.ValidateName("Shop", kind, nullptr)) << static_cast<int>(kind);
+        }
+        marlo::test::AnswerNextMessageBox(true);
+        EXPECT_FALSE(dialog.ValidateName("Work", PenNameKind::NewSet, nullptr));
+        EXPECT_TRUE(dialog.ValidateName("Work", PenNameKind::RenameSet, nullptr));
+        EXPECT_TRUE(dialog.ValidateName("Shop 2", PenNameKind::NewSet, nullptr));
+        d.Click(CommonCommand::Cancel);
+    });
 }
 
 TEST_F(PenColorDialogTest, ALockedSetCannotBeEditedAndOkNeedsAPen)

@@ -18,7 +18,10 @@
 
 #include <array>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -163,6 +166,34 @@ TEST_F(PagePrintingTest, AFileThatCannotBeWrittenIsReported)
     printer.setOutputFileName(QString::fromStdString((dir / "missing" / "sheet.pdf").string()));
     EXPECT_EQ(PrintPages(printer, document, page, CZM_PrintFlags::PageImage, nullptr),
               CZM_PrintError::CannotStart);
+}
+
+// A print to a PDF file that runs out of room leaves no part of a sheet under the file's name, and
+// an older file of that name as it was.
+TEST_F(PagePrintingTest, APrintToAFileThatRunsOutOfRoomKeepsTheOlderFile)
+{
+    AddSquare(page, 1.0, 1.0, 1.0);
+    const std::filesystem::path file = dir / "sheet.pdf";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(file, "the sheet printed before"));
+    struct rlimit old { };
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CZM_PrintError error = PrintPages(printer, document, page, CZM_PrintFlags::PageImage, nullptr);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(error, CZM_PrintError::CannotWrite);
+    EXPECT_TRUE(marlo::test::ReadFileBytes(file) == "the sheet printed before");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1u) << "a part-written file was left beside the sheet";
+
+    ASSERT_EQ(PrintPages(printer, document, page, CZM_PrintFlags::PageImage, nullptr), CZM_PrintError::None);
+    EXPECT_TRUE(Is(Sheet(), 150, 150, 0x0000FF));
 }
 
 TEST(PrintableArea, TheSheetCoversTheMatsTopLeftCornerAsTheCanvasShowsIt)

@@ -178,10 +178,11 @@ TEST(HpglCommandBuilder, DensePolylineOfSubUnitStepsStillCuts)
     }
 }
 
-TEST(HpglCommandBuilder, AClosedOutlineWhoseClosingStepIsUnderAUnitEndsOnItsFirstPoint)
+TEST(HpglCommandBuilder, AShortLastStepIsNotCutOnItsOwnYetTheStrokeEndsWhereItWasDrawn)
 {
-    // The closing step, from (99.4, 0) to (100, 0.4), is left out as too short: the closed
-    // outline still ends exactly where it began, the open line where its last kept step ended.
+    // The closing step, from (99.4, 0) to (100, 0.4), is too short to cut on its own: the closed
+    // outline ends exactly where it began, the open line at its own last point, with the step
+    // before taken there in its place.
     const std::vector<CZM_PointD> points {{100, 0.4}, {100, 100}, {0, 100}, {0, 0}, {99.4, 0}, {100, 0.4}};
     for (const bool closed : {true, false}) {
         CZM_TalvoHpglCommandBuilder builder;
@@ -189,8 +190,41 @@ TEST(HpglCommandBuilder, AClosedOutlineWhoseClosingStepIsUnderAUnitEndsOnItsFirs
         const CZM_TalvoHpglPointList& out = OnlyStroke(builder).output;
         ASSERT_EQ(out.size(), 5u) << closed;
         EXPECT_EQ(out.front().Point(), (CZM_PointD {100, 0.4}));
-        EXPECT_EQ(out.back().Point(), (closed ? out.front().Point() : CZM_PointD {99.4, 0})) << closed;
+        EXPECT_EQ(out.back().Point(), out.front().Point()) << closed;
+        EXPECT_EQ(out[3].Point(), (CZM_PointD {0, 0})) << closed;
     }
+
+    struct Case {
+        const char* what;
+        std::vector<CZM_PointD> line;
+        CZM_PointD end;  // where the cut ends
+        std::size_t points;
+    };
+    const std::vector<Case> cases {
+        {"short last step", {{0, 0}, {100, 0}, {100, 50}, {100.9, 50.6}}, {100.9, 50.6}, 3u},
+        {"several short steps at the end",
+         {{0, 0}, {100, 0}, {100.6, 0}, {101.2, 0.5}, {101.9, 0}},
+         {101.9, 0},
+         3u},
+        {"a step back within a unit stays left out", {{0, 0}, {1.5, 0}, {0.6, 0}}, {1.5, 0}, 2u},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoHpglCommandBuilder builder;
+        Polyline(builder, c.line, false);
+        const CZM_TalvoHpglPointList& out = OnlyStroke(builder).output;
+        ASSERT_EQ(out.size(), c.points) << c.what;
+        EXPECT_EQ(out.back().Point(), c.end) << c.what;
+    }
+
+    // A curve whose last flattened step falls within a unit of the point before.
+    CZM_TalvoHpglCommandBuilder builder;
+    builder.MoveTo(0, 0);
+    builder.LineTo(0, 0, 100, 0);
+    builder.CurveTo(100, 0, 100.6, 0, 101.2, 0, 101.8, 0);
+    builder.ClosePath(false);
+    const CZM_TalvoHpglPointList& out = OnlyStroke(builder).output;
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_NEAR(out.back().x, 101.8, 1e-5);
 }
 
 TEST(HpglCommandBuilder, ShortStrokeIsDiscardedAndAMoveDoesNotEndAnOpenStroke)
