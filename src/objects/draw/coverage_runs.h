@@ -11,8 +11,8 @@
 // mixes an opaque colour into the pixels of 32-bit surfaces.
 //
 // A rectangle on a surface of one device pixel a pixel takes no layer: its coverage is found from
-// its corners as cairo would cover its pixels (rect_coverage.h), and it is laid in its turn with
-// the others.
+// its corners as cairo would cover its pixels (rect_coverage.h), mitred boxes or a ring of a device
+// pixel with bevelled corners, and it is laid in its turn with the others.
 #pragma once
 
 #include "objects/draw/draw_context.h"

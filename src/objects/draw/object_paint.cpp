@@ -348,7 +348,8 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     // A highlighted shape of level and upright sides is an opaque stroke a hairline wide whose
     // corners the limit of 1 bevels. cairo strokes it as a polygon, not as boxes, but the edges
     // of a polygon cover a pixel by their own parts of its rows: outlines whose pixels lie apart
-    // (the runs' and the masks' rule) cover each pixel as they would one by one.
+    // (the runs' and the masks' rule) cover each pixel as they would one by one, and a rectangle's
+    // ring is laid from the coverage found from its corners.
     if (context.RunsBegun() && stroke && !fill && !dashStyle_ && Has(flags, F::Highlight)
         && !HasAny(flags, F::OutlineMode | F::DrawHidden | F::NodeMarkers) && context.GetDeviceScale() == 1.0
         && context.StrokeJoinsMitred()) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,10 @@ constexpr double kScalingEpsilon = 1.0 / 256.0;
 constexpr double kMostCoordinate = 1 << 22;
 /// The least mitre limit cairo strokes right-angled corners of as boxes.
 constexpr double kLeastBoxMitreLimit = std::numbers::sqrt2;
+/// Half a line one device pixel wide, in fixed point: the one bevelled ring found here.
+constexpr std::int32_t kBevelledHalf = 128;
+/// The sub-rows of a pixel row in cairo's scan converter.
+constexpr std::int64_t kSubRows = 15;
 
 bool HasUnityScale(const cairo_matrix_t& m)
 {
@@ -59,6 +64,28 @@ std::int32_t CeilToPixel(std::int32_t v)
     return (v + 255) >> 8;
 }
 
+/// The sub-row a fixed point row coordinate falls in, as cairo's scan converter places an edge's
+/// ends: rounded to the nearest fifteenth of a pixel.
+std::int64_t SubRow(std::int64_t y)
+{
+    return (kSubRows * y + 128) >> 8;
+}
+
+/// Where the edge from its top end (x0, y0) down to (x1, y1), in fixed point, crosses the middle
+/// of the sub-row, rounded to the nearest 1/256 as the scan converter rounds it.
+std::int32_t Crossing(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t subRow)
+{
+    const std::int64_t along = ((2 * subRow + 1) * 256 - 2 * kSubRows * y0) * (x1 - x0);
+    const std::int64_t down = 2 * kSubRows * (y1 - y0);
+    std::int64_t whole = along / down;
+    std::int64_t rest = along % down;
+    if (rest < 0) {
+        --whole;
+        rest += down;
+    }
+    return static_cast<std::int32_t>(x0 + whole + (rest >= down / 2 ? 1 : 0));
+}
+
 }  // namespace
 
 std::int32_t CZM_RectCoverage::Fixed(double value)
@@ -77,11 +104,21 @@ std::optional<CZM_RectCoverage::Pen> CZM_RectCoverage::PenOf(const CZM_RectStrok
     Pen pen;
     if (stroke.lineWidth <= 0.0 || TooThinToStroke(m, stroke.lineWidth))
         return pen;
-    if (!(stroke.miterLimit >= kLeastBoxMitreLimit) || stroke.cap == CZM_LineCap::Round)
-        return std::nullopt;
-    pen.strokes = true;
     pen.halfX = Fixed(std::fabs(m.xx) * stroke.lineWidth / 2.0);
     pen.halfY = Fixed(std::fabs(m.yy) * stroke.lineWidth / 2.0);
+    if (!(stroke.miterLimit >= kLeastBoxMitreLimit)) {
+        // A polygon whose right-angled corners cairo bevels where the limit's square falls short
+        // of 2 (it mitres them otherwise); a closed path has no caps.
+        if (!(stroke.miterLimit * stroke.miterLimit < 2.0) || pen.halfX != kBevelledHalf
+            || pen.halfY != kBevelledHalf)
+            return std::nullopt;
+        pen.strokes = true;
+        pen.bevelled = true;
+        return pen;
+    }
+    if (stroke.cap == CZM_LineCap::Round)
+        return std::nullopt;
+    pen.strokes = true;
     // The rough extents cairo composites the stroke within: the path's box grown by the farthest
     // a level and upright stroke reaches, the width alone where the matrix keeps lengths.
     const double expansion
@@ -121,6 +158,19 @@ std::optional<CZM_RectCoverage> CZM_RectCoverage::Of(std::span<const CZM_PointD,
         coverage.fill_ = box;
     if (pen == nullptr || !pen->strokes)
         return coverage;
+    if (pen->bevelled) {
+        // The polygon lies within the path's box grown by half the line, as do the rough extents.
+        const std::int32_t h = pen->halfX;
+        coverage.bevelled_ = true;
+        coverage.path_ = box;
+        coverage.half_ = h;
+        coverage.outer_ = {box.left - h, box.top - h, box.right + h, box.bottom + h};
+        if (CeilToPixel(coverage.outer_.right) - FloorToPixel(coverage.outer_.left) > kMostBevelledColumns)
+            return std::nullopt;
+        if (box.right - box.left > 2 * h && box.bottom - box.top > 2 * h)
+            coverage.inner_ = {box.left + h, box.top + h, box.right - h, box.bottom - h};
+        return coverage;
+    }
     // The ring, cut to the rough extents rounded out to whole pixels; where the box is no wider
     // than the line, the ring is the grown box whole.
     coverage.outer_ = {std::max(box.left - pen->halfX, FloorToPixel(box.left - pen->reachX) * 256),
@@ -141,4 +191,72 @@ ZM_ImageRect CZM_RectCoverage::Pixels() const
         return {};
     return {FloorToPixel(reach.left), FloorToPixel(reach.top), CeilToPixel(reach.right),
             CeilToPixel(reach.bottom)};
+}
+
+void CZM_RectCoverage::BevelledRow(int y, std::span<std::uint8_t, kMostBevelledColumns> levels) const
+{
+    const std::int32_t first = FloorToPixel(outer_.left);
+    const auto columns = static_cast<std::size_t>(CeilToPixel(outer_.right) - first);
+    // Each column's length inside the ring summed over the row's sub-rows, in 1/256: what a span
+    // covers of its end columns, and the whole columns between as steps summed along the row.
+    std::array<std::int32_t, kMostBevelledColumns + 1> parts;
+    std::array<std::int32_t, kMostBevelledColumns + 1> steps;
+    std::fill_n(parts.begin(), columns + 1, 0);
+    std::fill_n(steps.begin(), columns + 1, 0);
+    const auto span = [&](std::int32_t from, std::int32_t to, std::int32_t times) {
+        if (times <= 0 || to <= from)
+            return;
+        const auto a = static_cast<std::size_t>(FloorToPixel(from) - first);
+        const auto b = static_cast<std::size_t>(FloorToPixel(to) - first);
+        const std::int32_t inA = from & 255;
+        const std::int32_t inB = to & 255;
+        if (a == b) {
+            parts[a] += times * (inB - inA);
+            return;
+        }
+        parts[a] += times * (256 - inA);
+        steps[a + 1] += times * 256;
+        steps[b] -= times * 256;
+        parts[b] += times * inB;
+    };
+
+    const std::int64_t h = half_;
+    const std::int64_t left = path_.left;
+    const std::int64_t top = path_.top;
+    const std::int64_t right = path_.right;
+    const std::int64_t bottom = path_.bottom;
+    const std::int64_t rowFirst = kSubRows * y;
+    const std::int64_t rowEnd = rowFirst + kSubRows;
+    const auto within = [&](std::int64_t from, std::int64_t to) {
+        return std::pair {std::max(from, rowFirst), std::min(to, rowEnd)};
+    };
+    // The sub-rows of the top corners' bevels, each bounded by the two bevels' crossings.
+    const std::int64_t sidesFrom = SubRow(top);
+    const std::int64_t sidesTo = SubRow(bottom);
+    for (auto [r, end] = within(SubRow(top - h), sidesFrom); r < end; ++r)
+        span(Crossing(left, top - h, left - h, top, r), Crossing(right, top - h, right + h, top, r), 1);
+    // The sub-rows between: the outer sides, less the hole where it lies.
+    const auto [sidesFirst, sidesEnd] = within(sidesFrom, sidesTo);
+    std::int64_t holed = 0;
+    if (!inner_.Empty()) {
+        const auto [holeFirst, holeEnd]
+            = within(std::max(SubRow(inner_.top), sidesFrom), SubRow(inner_.bottom));
+        holed = std::max<std::int64_t>(holeEnd - holeFirst, 0);
+    }
+    const std::int64_t sides = std::max<std::int64_t>(sidesEnd - sidesFirst, 0);
+    span(outer_.left, outer_.right, static_cast<std::int32_t>(sides - holed));
+    span(outer_.left, inner_.left, static_cast<std::int32_t>(holed));
+    span(inner_.right, outer_.right, static_cast<std::int32_t>(holed));
+    // The sub-rows of the bottom corners' bevels.
+    for (auto [r, end] = within(sidesTo, SubRow(bottom + h)); r < end; ++r)
+        span(Crossing(left - h, bottom, left, bottom + h, r),
+             Crossing(right + h, bottom, right, bottom + h, r), 1);
+
+    // A whole pixel is 15 sub-rows of 256: its share, rounded to the nearest 1/255.
+    std::int32_t whole = 0;
+    for (std::size_t i = 0; i < columns; ++i) {
+        whole += steps[i];
+        const std::int32_t length = whole + parts[i];
+        levels[i] = static_cast<std::uint8_t>((length * 255 + 1920) / 3840);
+    }
 }

@@ -8,6 +8,13 @@
 // by as much), cut to the stroke's rough extents rounded out to whole pixels; a line it finds too
 // thin for its tolerance it does not stroke at all. Each pixel is covered by the exact area of the
 // box or ring over it, in 1/65536 of a pixel, taken down to 1/256 with a whole pixel as 255.
+//
+// A limit that bevels right-angled corners makes the stroke a polygon, which cairo's scan converter
+// covers in 15 sub-rows a pixel row: each edge is taken where it crosses the middle of a sub-row,
+// rounded to the nearest 1/256, and a pixel's coverage is the share of its sub-rows' length inside
+// the polygon. The ring of a line one device pixel wide is found so here: its outer sides cut at each
+// corner from half a pixel along one side to half a pixel along the other, less the box shrunk by
+// half a pixel.
 #pragma once
 
 #include "foundation/images/image.h"
@@ -17,6 +24,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -41,16 +49,19 @@ public:
 
     /// What cairo makes of a stroke under a matrix that neither turns nor skews, the same for every
     /// rectangle: half the line's width across each axis, and how far its rough extents reach
-    /// past the path, in fixed point; none of it where the line is too thin to stroke.
+    /// past the path, in fixed point; none of it where the line is too thin to stroke. A bevelled
+    /// pen is a line one device pixel wide whose limit bevels right-angled corners.
     struct Pen {
         bool strokes = false;
+        bool bevelled = false;
         std::int32_t halfX = 0;
         std::int32_t halfY = 0;
         std::int32_t reachX = 0;
         std::int32_t reachY = 0;
     };
-    /// The pen of the stroke under the matrix; nothing where cairo would not stroke a rectangle
-    /// as boxes: a limit that bevels right-angled corners, a round cap, a turn or a skew.
+    /// The pen of the stroke under the matrix; nothing where cairo would stroke a rectangle
+    /// neither as boxes nor as the bevelled ring found here: a limit that bevels right-angled
+    /// corners of any line but one a device pixel wide, a round cap on boxes, a turn or a skew.
     static std::optional<Pen> PenOf(const CZM_RectStroke& stroke, const cairo_matrix_t& matrix);
 
     /// The rectangle whose corners, in the path's order, are the four points (user units) under
@@ -69,10 +80,17 @@ public:
     bool Fills() const { return !fill_.Empty(); }
     bool Strokes() const { return !outer_.Empty(); }
 
+    /// The most pixel columns a bevelled ring may span: its rows are found whole, on the stack.
+    static constexpr int kMostBevelledColumns = 512;
+
     /// Calls paint(x, y, fill, stroke) for each pixel of the rect (device pixels) in rows, with the
     /// coverage of the fill and of the stroke, each 0 to 255.
     template <typename Paint> void ForEachPixel(const ZM_ImageRect& rect, Paint&& paint) const
     {
+        if (bevelled_) {
+            ForEachPixelBevelled(rect, paint);
+            return;
+        }
         for (int y = rect.top; y < rect.bottom; ++y) {
             const std::int32_t fillRows = Overlap(fill_.top, fill_.bottom, y);
             const std::int32_t outerRows = Overlap(outer_.top, outer_.bottom, y);
@@ -87,6 +105,26 @@ public:
     }
 
 private:
+    template <typename Paint> void ForEachPixelBevelled(const ZM_ImageRect& rect, Paint& paint) const
+    {
+        const int first = outer_.left >> 8;
+        const int columns = ((outer_.right + 255) >> 8) - first;
+        std::array<std::uint8_t, kMostBevelledColumns> stroked;
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            const std::int32_t fillRows = Overlap(fill_.top, fill_.bottom, y);
+            BevelledRow(y, stroked);
+            for (int x = rect.left; x < rect.right; ++x) {
+                const std::int32_t filled = Overlap(fill_.left, fill_.right, x) * fillRows;
+                const int column = x - first;
+                const bool within = column >= 0 && column < columns;
+                paint(x, y, Level(filled),
+                      within ? stroked[static_cast<std::size_t>(column)] : std::uint8_t {0});
+            }
+        }
+    }
+    /// The bevelled ring's coverage of each pixel of row y, from the ring's first column on.
+    void BevelledRow(int y, std::span<std::uint8_t, kMostBevelledColumns> levels) const;
+
     /// The part of pixel column or row i that [low, high) covers, in 1/256; none for an empty span.
     static std::int32_t Overlap(std::int32_t low, std::int32_t high, int i)
     {
@@ -104,4 +142,8 @@ private:
     Box fill_;
     Box outer_;  // the stroke's ring, cut to its extents; empty where it is not stroked
     Box inner_;  // taken out of the ring; empty where the ring is full
+    // A bevelled ring: outer_ is its bounds, path_ the rectangle stroked, half_ half the line.
+    bool bevelled_ = false;
+    Box path_;
+    std::int32_t half_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct Case {
     double lineWidth;
     CZM_LineCap cap = CZM_LineCap::Butt;
     bool uprightFirst = false;
+    double miterLimit = 10.0;
+    bool backToStart = false;  // a fourth line back to the first corner before the close
 };
 
 std::array<CZM_PointD, 4> Corners(const Case& c)
@@ -48,10 +51,16 @@ std::vector<std::uint8_t> CairoCoverage(const Case& c, bool stroke)
     cairo_move_to(cr.get(), corners[0].x, corners[0].y);
     for (std::size_t i = 1; i < 4; ++i)
         cairo_line_to(cr.get(), corners[i].x, corners[i].y);
+    if (c.backToStart)
+        cairo_line_to(cr.get(), corners[0].x, corners[0].y);
     cairo_close_path(cr.get());
     cairo_set_source_rgba(cr.get(), 1.0, 0.0, 0.0, 1.0);
     cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_MITER);
-    cairo_set_line_cap(cr.get(), c.cap == CZM_LineCap::Square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+    cairo_set_miter_limit(cr.get(), c.miterLimit);
+    cairo_set_line_cap(cr.get(),
+                       c.cap == CZM_LineCap::Square      ? CAIRO_LINE_CAP_SQUARE
+                           : c.cap == CZM_LineCap::Round ? CAIRO_LINE_CAP_ROUND
+                                                         : CAIRO_LINE_CAP_BUTT);
     cairo_set_line_width(cr.get(), c.lineWidth);
     if (stroke)
         cairo_stroke(cr.get());
@@ -72,7 +81,8 @@ std::vector<std::uint8_t> CairoCoverage(const Case& c, bool stroke)
 std::vector<std::uint8_t> FoundCoverage(const Case& c, bool stroke)
 {
     const cairo_matrix_t m {c.xx, 0.0, 0.0, c.yy, c.x0, c.y0};
-    const std::optional<CZM_RectCoverage::Pen> pen = CZM_RectCoverage::PenOf({c.lineWidth, 10.0, c.cap}, m);
+    const std::optional<CZM_RectCoverage::Pen> pen
+        = CZM_RectCoverage::PenOf({c.lineWidth, c.miterLimit, c.cap}, m);
     if (!pen)
         return {};
     const auto corners = Corners(c);
@@ -160,6 +170,65 @@ TEST(RectCoverage, CoversEachPixelAsCairoFillsAndStrokesTheRectangle)
     }
 }
 
+TEST(RectCoverage, CoversEachPixelAsCairoStrokesARingOfADevicePixelWithBevelledCorners)
+{
+    // A limit of 1 bevels every corner: cairo strokes a polygon and covers its pixels in sub-rows.
+    static const Case kCases[] = {
+        {"whole pixels", 1.0, 1.0, 0.0, 0.0, 4.0, 5.0, 10.0, 7.0, 1.0, CZM_LineCap::Butt, false, 1.0},
+        {"parts of pixels at an odd zoom", 0.37, 0.37, 3.3, 2.7, 7.1, 11.9, 21.3, 30.2, 1.0 / 0.37,
+         CZM_LineCap::Butt, false, 1.0},
+        {"upright first, back to the start, a square cap", 1.71, 1.71, 0.41, 0.77, 2.2, 3.3, 5.1, 4.7,
+         1.0 / 1.71, CZM_LineCap::Square, true, 1.0, true},
+        {"narrower than the line", 2.3, 2.3, 1.2, 1.9, 3.0, 3.0, 0.3, 4.0, 1.0 / 2.3, CZM_LineCap::Butt,
+         false, 1.0},
+        {"lower than the line", 2.3, 2.3, 1.2, 1.9, 3.0, 3.0, 4.0, 0.3, 1.0 / 2.3, CZM_LineCap::Round, false,
+         1.0},
+        {"flipped both ways", -1.7, -1.7, 28.3, 24.1, 2.0, 3.0, 9.0, 7.0, 1.0 / 1.7, CZM_LineCap::Butt, false,
+         1.3},
+    };
+    for (const Case& c : kCases) {
+        for (const bool stroke : {false, true}) {
+            const std::vector<std::uint8_t> found = FoundCoverage(c, stroke);
+            ASSERT_FALSE(found.empty()) << c.what;
+            EXPECT_EQ(found, CairoCoverage(c, stroke)) << c.what << (stroke ? ", stroked" : ", filled");
+        }
+    }
+    // Random rectangles of parts of pixels at zooms of 0.05 to 3, flipped or not, a fifth of them
+    // narrower or lower than three pixels, their paths begun at any corner and run either way.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 3000; ++i) {
+        const double zoom = 0.05 + unit(random) * 3.0;
+        const double xx = random() % 4 == 0 ? -zoom : zoom;
+        const double yy = random() % 4 == 0 ? -zoom : zoom;
+        // The sides and the left and top in device pixels, the moves by parts of a pixel.
+        const double most = i % 5 == 0 ? 3.0 : 14.0;
+        const double across = 0.02 + unit(random) * most;
+        const double down = 0.02 + unit(random) * most;
+        const double x0 = unit(random) * 2.0;
+        const double y0 = unit(random) * 2.0;
+        const double left = 16.0 + (unit(random) - 0.5) * 8.0 - across / 2.0;
+        const double top = 16.0 + (unit(random) - 0.5) * 8.0 - down / 2.0;
+        const Case c {"random",
+                      xx,
+                      yy,
+                      x0,
+                      y0,
+                      (left - x0) / xx,
+                      (top - y0) / yy,
+                      across / xx,
+                      down / yy,
+                      1.0 / zoom,
+                      static_cast<CZM_LineCap>(random() % 3),
+                      random() % 2 == 0,
+                      random() % 2 == 0 ? 1.0 : 1.4,
+                      random() % 2 == 0};
+        const std::vector<std::uint8_t> found = FoundCoverage(c, true);
+        ASSERT_FALSE(found.empty()) << "rectangle " << i;
+        EXPECT_EQ(found, CairoCoverage(c, true)) << "rectangle " << i;
+    }
+}
+
 TEST(RectCoverage, RefusesWhatCairoWouldNotPaintAsBoxes)
 {
     const cairo_matrix_t zoom {1.3, 0.0, 0.0, 1.3, 0.2, 0.4};
@@ -178,6 +247,19 @@ TEST(RectCoverage, RefusesWhatCairoWouldNotPaintAsBoxes)
     EXPECT_TRUE(mitred->strokes);
     EXPECT_TRUE(CZM_RectCoverage::Of(square, zoom, true, &*mitred));
     EXPECT_FALSE(CZM_RectCoverage::PenOf({1.0, 1.2, CZM_LineCap::Butt}, zoom));
+    // Bevelled corners are found only for a line one device pixel wide, under a limit whose
+    // square cairo finds short of 2.
+    const cairo_matrix_t stretched {1.3, 0.0, 0.0, 2.6, 0.2, 0.4};
+    const std::optional<CZM_RectCoverage::Pen> bevelled
+        = CZM_RectCoverage::PenOf({1.0 / 1.3, 1.0, CZM_LineCap::Round}, zoom);
+    ASSERT_TRUE(bevelled);
+    EXPECT_TRUE(bevelled->bevelled);
+    EXPECT_FALSE(CZM_RectCoverage::PenOf({1.0 / 1.3, 1.0, CZM_LineCap::Butt}, stretched));
+    EXPECT_FALSE(CZM_RectCoverage::PenOf({2.0 / 1.3, 1.0, CZM_LineCap::Butt}, zoom));
+    const std::optional<CZM_RectCoverage::Pen> boxes
+        = CZM_RectCoverage::PenOf({1.0 / 1.3, std::numbers::sqrt2, CZM_LineCap::Butt}, zoom);
+    ASSERT_TRUE(boxes);
+    EXPECT_FALSE(boxes->bevelled);
     EXPECT_FALSE(CZM_RectCoverage::PenOf({1.0, 10.0, CZM_LineCap::Round}, zoom));
     EXPECT_FALSE(CZM_RectCoverage::PenOf({1.0, 10.0, CZM_LineCap::Butt}, turned));
     EXPECT_FALSE(CZM_RectCoverage::Of(square, turned, true, nullptr));
