@@ -4,9 +4,9 @@ The user imports the drawing of an L, a triangle and a disc, adds a cutter on a 
 pseudo-terminal here), chooses Print and Cut, sets the blade offset and the overcut to nothing, and
 prints the sheet to a PDF file. Their printer fits every page inside its unprintable edges (a
 setting left on): the sheet comes out 3.5 mm smaller at each edge of A4, shrunk evenly about its
-middle, and this journey makes that sheet from the PDF. At each mark the head stops where the
-unshrunk mark would be; the user jogs it onto the printed mark with the arrow keys (Shift for
-long steps, Ctrl for short ones), confirms it, and cuts.
+middle, and this journey makes that sheet from the PDF. The head stops where the unshrunk marks
+would be, or where the marks found so far put the next one; the user jogs it onto each printed
+mark with the arrow keys (Shift for long steps, Ctrl for short ones), confirms it, and cuts.
 
 Checked on the fitted sheet at 300 dpi: the three registration marks are found; the head's three
 confirmed places, in cutter steps, are mapped onto them; every point the blade passes down, mapped
