@@ -5,6 +5,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 CZM_Printer::CZM_Printer()
     : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
@@ -52,4 +54,14 @@ void CZM_Printer::UpdateFromPageFormat()
     bottomMargin_ = edges.bottom() * perInch;
     orientation_ = layout.orientation() == QPageLayout::Landscape ? CZM_PaperOrientation::Landscape
                                                                   : CZM_PaperOrientation::Portrait;
+    if (orientation_ == CZM_PaperOrientation::Landscape) {
+        // The layout keeps those edges as they lie on the upright sheet, however the page is
+        // turned. Turned a quarter turn, the sheet's top and bottom edges lie at the page's sides
+        // and its sides at the page's top and bottom; which one goes where depends on the way the
+        // printer turns the page, so each side takes the wider of the two edges it can be.
+        const double sides = std::max(topMargin_, bottomMargin_);
+        const double ends = std::max(leftMargin_, rightMargin_);
+        leftMargin_ = rightMargin_ = sides;
+        topMargin_ = bottomMargin_ = ends;
+    }
 }

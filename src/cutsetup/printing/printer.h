@@ -33,7 +33,9 @@ public:
     bool PageSetup(QWidget* parent);
     /// Takes the printer the system names as its default (its name only; the choice stays ours).
     bool UpdateFromCurrentPrinter();
-    /// Reads the paper size, margins and orientation from the printer's page layout.
+    /// Reads the paper size, margins and orientation from the printer's page layout. The margins
+    /// are those of the page as it is printed: on a landscape page each one is the wider of the
+    /// sheet's two edges that can lie there.
     void UpdateFromPageFormat();
 
     QPrinter& GetPrinter() { return *printer_; }

@@ -220,6 +220,46 @@ TEST(PrintableArea, TheSheetCoversTheMatsTopLeftCornerAsTheCanvasShowsIt)
     }
 }
 
+TEST_F(PagePrintingTest, ALandscapePageKeepsThePrintersWideEdgeFromTheMarks)
+{
+    // A printer that cannot print the last half inch of an upright A4 sheet. The page layout
+    // keeps that edge at the bottom when the page is turned; on the landscape page it lies at a
+    // side, left or right as the printer turns it.
+    constexpr double kMm = 1.0 / 25.4;
+    const auto printerWith = [](QPageLayout::Orientation orientation) {
+        auto printer = std::make_unique<CZM_Printer>();
+        QPrinter& qt = printer->GetPrinter();
+        qt.setOutputFormat(QPrinter::PdfFormat);
+        EXPECT_TRUE(qt.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                 QMarginsF(3, 3, 3, 12.7), QPageLayout::Millimeter,
+                                                 QMarginsF(3, 3, 3, 12.7))));
+        qt.setPageOrientation(orientation);
+        printer->UpdateFromPageFormat();
+        return printer;
+    };
+    // Marks a quarter inch (6.35 mm) inside the page's left and top edges.
+    AddSquare(page, 0.5, 0.5, 2.0);
+    ASSERT_TRUE(marks.Build(document, page));
+    struct Case {
+        QPageLayout::Orientation orientation;
+        std::array<double, 4> margins;  // left, top, right, bottom, mm
+        bool marksFit;
+    } cases[] = {
+        {QPageLayout::Portrait, {3, 3, 3, 12.7}, true},
+        {QPageLayout::Landscape, {12.7, 3, 12.7, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation == QPageLayout::Portrait ? "portrait" : "landscape");
+        const std::unique_ptr<CZM_Printer> printer = printerWith(c.orientation);
+        const std::array<double, 4> margins {printer->GetLeftMargin(), printer->GetTopMargin(),
+                                             printer->GetRightMargin(), printer->GetBottomMargin()};
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(margins[i], c.margins[i] * kMm, 1e-3) << "side " << i;
+        const auto [left, top, right, bottom] = PrintableAreaOnMat(*printer, document);
+        EXPECT_EQ(marks.FitsMedia(left, top, right, bottom), c.marksFit);
+    }
+}
+
 TEST_F(PagePrintingTest, AHorizontalPagePrintsTurnedOnTheSheetWithItsMarks)
 {
     // A 3.4 × 2.7 inch design near the top-left corner of a horizontal 24 × 12 mat, on A4.
