@@ -12,6 +12,7 @@ printable area before anything is printed.
 """
 
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -20,7 +21,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from journey_print_and_cut_sheet import CUT_PRINT_AND_CUT, DESIGN, WIZARD_PRINT  # noqa: E402
-from marlo_session import Session, parse_arguments  # noqa: E402
+from marlo_session import SKIPPED, Session, parse_arguments  # noqa: E402
 
 # Where things are, in pixels from the top-left corner of their window's content, at 1366x768.
 POSITION_X, POSITION_Y = (1206, 101), (1206, 129)
@@ -79,6 +80,9 @@ class PrinterSession(Session):
 
     def start_print_server(self):
         """cupsd on the loopback, with the one printer, below the session's private folder."""
+        if shutil.which("cupsd") is None:
+            print("no print server (cupsd) on this machine: the journey cannot run")
+            sys.exit(SKIPPED)
         root = self.private / "cups"
         for folder in ("spool", "cache", "state", "log", "tmp", "ppd", "serverbin"):
             (root / folder).mkdir(parents=True)
