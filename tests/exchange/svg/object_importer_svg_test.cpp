@@ -341,6 +341,44 @@ TEST(SvgImport, WhatTheReaderLeavesOutAtItsLimitsIsSaidInOneMessage)
     }
 }
 
+TEST(SvgImport, ShapesFarOffThePageAreLeftOutAndTheRestComesIn)
+{
+    // A shape moved some thousands of inches aside and forgotten there, as drawing programs keep
+    // one; a drawing that lies out there whole is refused as one whose numbers are wrong.
+    marlo::test::TempDir dir;
+    const std::string near = "<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\"/>";
+    const std::string far = "<rect x=\"288000\" width=\"20\" height=\"20\"/>";
+    const struct {
+        std::string body;
+        std::size_t shapes;  // none: refused
+        std::string message;
+    } cases[] = {
+        {near + "<g>" + near + far + "</g>", 2,
+         "1 shape more than 1,000 inches from the origin was left out."},
+        {near + "<g>" + far + far + "</g>", 1,
+         "2 shapes more than 1,000 inches from the origin were left out."},
+        {"<g>" + far + "</g>" + far, 0, "The drawing reaches farther than 1,000 inches"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        ASSERT_TRUE(
+            marlo::test::WriteFileBytes(dir.path() / "far.svg", Svg("width=\"100\" height=\"100\"", c.body)));
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = importer.ImportWithinReach(dir.path() / "far.svg", CZM_ImportFlags::KeepPlacement);
+        if (c.shapes == 0) {
+            EXPECT_EQ(root, nullptr);
+            EXPECT_TRUE(importer.GetLastError().starts_with(c.message)) << importer.GetLastError();
+            continue;
+        }
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        EXPECT_EQ(leaves.size(), c.shapes);
+        EXPECT_EQ(importer.GetLastNotice(), c.message);
+        EXPECT_LT(root->GetLeft() + root->GetWidth(), 1.0) << "the box is the near shapes' alone";
+    }
+}
+
 TEST(SvgImport, DocumentSizeAndUnitsGiveTheTrueSize)
 {
     struct Case {
