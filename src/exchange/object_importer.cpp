@@ -48,19 +48,6 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::ImportFromMemory(std::
     return Fail("This kind of file cannot be imported.");
 }
 
-std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::ImportWithinReach(const std::filesystem::path& path,
-                                                                            CZM_ImportFlags flags)
-{
-    return RefuseBeyondReach(Import(path, flags));
-}
-
-std::unique_ptr<CZM_TalvoObject>
-CZM_TalvoObjectImporter::ImportPageWithinReach(const std::filesystem::path& path, int pageIndex,
-                                               CZM_ImportFlags flags)
-{
-    return RefuseBeyondReach(ImportPage(path, pageIndex, flags));
-}
-
 namespace {
 
 /// Whether every edge of the object's box lies within the reach limit, in inches; a coordinate
@@ -105,6 +92,39 @@ std::size_t LeaveOutBeyondReach(CZM_TalvoObject& container)
 }
 
 }  // namespace
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::ImportWithinReach(const std::filesystem::path& path,
+                                                                            CZM_ImportFlags flags)
+{
+    return ImportPageWithinReach(path, 0, flags);
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_TalvoObjectImporter::ImportPageWithinReach(const std::filesystem::path& path, int pageIndex,
+                                               CZM_ImportFlags flags)
+{
+    const auto read = [&](CZM_ImportFlags how) {
+        return pageIndex == 0 ? Import(path, how) : ImportPage(path, pageIndex, how);
+    };
+    std::unique_ptr<CZM_TalvoObject> root = read(flags);
+    if (!root || InReach(*root) || Has(flags, CZM_ImportFlags::KeepPlacement))
+        return RefuseBeyondReach(std::move(root));
+    // Moved to the origin, a drawing with a shape far off its page no longer shows where its page
+    // was, and the far shape could pass for the drawing. Read in place, the shapes near the page
+    // are the ones kept; the rest is then moved to the origin as asked.
+    root = RefuseBeyondReach(read(flags | CZM_ImportFlags::KeepPlacement));
+    if (root) {
+        const CZM_Bounds box = root->GetTightBox();
+        ShiftLeaves(*root, -box.left, -box.top);
+        root->UpdateBoundsFromChildren();
+        if (CZM_TalvoObjectGroup* marks = GetRegistrationMarks()) {
+            ShiftLeaves(*marks, -box.left, -box.top);
+            marks->UpdateBoundsFromChildren();
+        }
+        MovePage(-box.left, -box.top);
+    }
+    return root;
+}
 
 std::unique_ptr<CZM_TalvoObject>
 CZM_TalvoObjectImporter::RefuseBeyondReach(std::unique_ptr<CZM_TalvoObject> root)
