@@ -103,6 +103,9 @@ std::unique_ptr<CZM_TalvoObject>
 CZM_TalvoObjectImporter::ImportPageWithinReach(const std::filesystem::path& path, int pageIndex,
                                                CZM_ImportFlags flags)
 {
+    // What the reach leaves out is told after what the import itself tells, of this import alone:
+    // not every format's reader clears its notice.
+    notice_.clear();
     const auto read = [&](CZM_ImportFlags how) {
         return pageIndex == 0 ? Import(path, how) : ImportPage(path, pageIndex, how);
     };
