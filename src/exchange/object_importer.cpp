@@ -4,12 +4,15 @@
 #include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -45,33 +48,107 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::ImportFromMemory(std::
     return Fail("This kind of file cannot be imported.");
 }
 
+namespace {
+
+/// Whether every edge of the object's box lies within the reach limit, in inches; a coordinate
+/// that is no number at all is out of reach too.
+bool InReach(const CZM_TalvoObject& object)
+{
+    const double edges[] = {object.GetLeft(), object.GetTop(), object.GetLeft() + object.GetWidth(),
+                            object.GetTop() + object.GetHeight()};
+    return std::all_of(std::begin(edges), std::end(edges), [](double inches) {
+        return std::abs(inches) <= CZM_TalvoObjectImporter::kReachLimit;
+    });
+}
+
+/// Takes out of the container the members that reach beyond the limit, looking inside plain
+/// groups without a clip (whose members stand on their own); a text, a clipped group or a
+/// shape goes whole. Answers how many it took out.
+std::size_t LeaveOutBeyondReach(CZM_TalvoObject& container)
+{
+    std::size_t leftOut = 0;
+    std::vector<CZM_TalvoObject*> doomed;
+    for (const auto& child : container.Children()) {
+        if (InReach(*child)) {
+            continue;
+        }
+        const bool plainGroup
+            = typeid(*child) == typeid(CZM_TalvoObjectGroup) && child->GetClipChild() == nullptr;
+        if (plainGroup) {
+            leftOut += LeaveOutBeyondReach(*child);
+            if (child->HasChildren()) {
+                continue;
+            }
+        } else {
+            ++leftOut;
+        }
+        doomed.push_back(child.get());
+    }
+    for (CZM_TalvoObject* child : doomed) {
+        container.DeleteChild(child);
+    }
+    container.UpdateBoundsFromChildren();
+    return leftOut;
+}
+
+}  // namespace
+
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::ImportWithinReach(const std::filesystem::path& path,
                                                                             CZM_ImportFlags flags)
 {
-    return RefuseBeyondReach(Import(path, flags));
+    return ImportPageWithinReach(path, 0, flags);
 }
 
 std::unique_ptr<CZM_TalvoObject>
 CZM_TalvoObjectImporter::ImportPageWithinReach(const std::filesystem::path& path, int pageIndex,
                                                CZM_ImportFlags flags)
 {
-    return RefuseBeyondReach(ImportPage(path, pageIndex, flags));
+    // What the reach leaves out is told after what the import itself tells, of this import alone:
+    // not every format's reader clears its notice.
+    notice_.clear();
+    const auto read = [&](CZM_ImportFlags how) {
+        return pageIndex == 0 ? Import(path, how) : ImportPage(path, pageIndex, how);
+    };
+    std::unique_ptr<CZM_TalvoObject> root = read(flags);
+    if (!root || InReach(*root) || Has(flags, CZM_ImportFlags::KeepPlacement))
+        return RefuseBeyondReach(std::move(root));
+    // Moved to the origin, a drawing with a shape far off its page no longer shows where its page
+    // was, and the far shape could pass for the drawing. Read in place, the shapes near the page
+    // are the ones kept; the rest is then moved to the origin as asked.
+    root = RefuseBeyondReach(read(flags | CZM_ImportFlags::KeepPlacement));
+    if (root) {
+        const CZM_Bounds box = root->GetTightBox();
+        ShiftLeaves(*root, -box.left, -box.top);
+        root->UpdateBoundsFromChildren();
+        if (CZM_TalvoObjectGroup* marks = GetRegistrationMarks()) {
+            ShiftLeaves(*marks, -box.left, -box.top);
+            marks->UpdateBoundsFromChildren();
+        }
+        MovePage(-box.left, -box.top);
+    }
+    return root;
 }
 
 std::unique_ptr<CZM_TalvoObject>
 CZM_TalvoObjectImporter::RefuseBeyondReach(std::unique_ptr<CZM_TalvoObject> root)
 {
-    if (!root)
+    if (!root || InReach(*root))
         return root;
-    const double edges[] = {root->GetLeft(), root->GetTop(), root->GetLeft() + root->GetWidth(),
-                            root->GetTop() + root->GetHeight()};
-    // Written so that a coordinate that is no number at all fails too.
-    const bool inReach = std::all_of(std::begin(edges), std::end(edges),
-                                     [](double inches) { return std::abs(inches) <= kReachLimit; });
-    if (inReach)
-        return root;
-    return Fail("The drawing reaches farther than 1,000 inches, more than any cutter can cut: its numbers "
-                "are damaged, or in units the file does not state.");
+    // A shape moved far off the page and forgotten there leaves the rest of the drawing as good
+    // as it was: what lies within reach comes in, and the notice says what did not.
+    const std::size_t leftOut
+        = typeid(*root) == typeid(CZM_TalvoObjectGroup) && root->GetClipChild() == nullptr
+        ? LeaveOutBeyondReach(*root)
+        : 0;
+    if (leftOut == 0 || !root->HasChildren() || !InReach(*root))
+        return Fail(
+            "The drawing reaches farther than 1,000 inches, more than any cutter can cut: its numbers "
+            "are damaged, or in units the file does not state.");
+    notice_ += (notice_.empty() ? "" : " ")
+        + (leftOut == 1
+               ? std::string("1 shape more than 1,000 inches from the origin was left out.")
+               : std::to_string(leftOut) + " shapes more than 1,000 inches from the origin were left out.");
+    return root;
 }
 
 bool CZM_TalvoObjectImporter::Validate(const std::filesystem::path&)

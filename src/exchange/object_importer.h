@@ -93,8 +93,12 @@ public:
     const std::string& GetLastNotice() const { return notice_; }
 
 protected:
-    /// The root, or null with the message when it reaches beyond kReachLimit.
+    /// The root, or null with the message when it reaches beyond kReachLimit. Members of its plain
+    /// groups that reach beyond it are left out, and the notice says so, when the rest is within it.
     std::unique_ptr<CZM_TalvoObject> RefuseBeyondReach(std::unique_ptr<CZM_TalvoObject> root);
+    /// Moves the page GetPage gives by (dx, dy) internal units, with the drawing; a format without
+    /// pages has none to move.
+    virtual void MovePage(double /*dx*/, double /*dy*/) { }
     /// Records the message and answers null, for one-line failure returns.
     std::unique_ptr<CZM_TalvoObject> Fail(std::string message);
     /// For formats read whole: loads the file, at most `maxBytes` long, and imports its bytes

@@ -221,14 +221,20 @@ private:
 constexpr std::string_view kStoppedAtLimit = "The file goes beyond what a drawing needs (it loops, nests too "
                                              "deeply or asks for too much memory) and was stopped";
 
-/// What a run that painted something left out past the interpreter's limits, for the user to read
-/// after the import; empty when it left out nothing.
-std::string LeftOutNotice(bool stoppedAtLimit, std::size_t picturesLeftOut)
+/// How a run ended, for what the user reads after an import that painted something.
+enum class RunEnd { Complete, AtLimit, AtError };
+
+/// What a run that painted something left out, past the interpreter's limits or from an error on,
+/// for the user to read after the import; empty when it left out nothing.
+std::string LeftOutNotice(RunEnd end, std::size_t picturesLeftOut)
 {
     std::string notice;
-    if (stoppedAtLimit) {
+    if (end == RunEnd::AtLimit) {
         notice.assign(kStoppedAtLimit);
         notice += ": only what it drew before then came in.";
+    } else if (end == RunEnd::AtError) {
+        notice = "The file uses PostScript that cannot be imported, or is damaged, part way through: only "
+                 "what it drew before then came in.";
     }
     if (picturesLeftOut > 0) {
         const std::string limit = " of more than "
@@ -296,6 +302,7 @@ CZM_TalvoObjectImporterPs::ImportBytes(std::span<const std::uint8_t> bytes, CZM_
     bool started = false;
     bool refused = false;
     bool stopped = false;
+    bool cutShort = false;
     std::size_t picturesLeftOut = 0;
     CZM_PsError code = CZM_PsError::None;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -329,6 +336,9 @@ CZM_TalvoObjectImporterPs::ImportBytes(std::span<const std::uint8_t> bytes, CZM_
         stopped = vm.StoppedByWorkLimit();
         picturesLeftOut = vm.PicturesLeftOut();
         code = vm.GetError();
+        // A run ends where the file says it is done, where its text ends, or at `quit`, as a
+        // program's last page does; at any other error it stopped short of the file's end.
+        cutShort = !complete && !vm.ReadToEnd() && code != CZM_PsError::Quit;
         // Illustrator documents keep artwork beside their artboard on purpose.
         drawing = encapsulated || vm.IsIllustrator();
         if (!drawing && (medium || vm.PageSizeSet()))
@@ -356,7 +366,7 @@ CZM_TalvoObjectImporterPs::ImportBytes(std::span<const std::uint8_t> bytes, CZM_
         if (code == CZM_PsError::LimitCheck) {
             return Fail(std::string(kStoppedAtLimit) + " before it drew anything.");
         }
-        if (!complete) {
+        if (cutShort) {
             return Fail("The file is damaged or uses PostScript that cannot be imported.");
         }
         return Fail("The file holds no shapes that can be imported.");
@@ -385,7 +395,10 @@ CZM_TalvoObjectImporterPs::ImportBytes(std::span<const std::uint8_t> bytes, CZM_
     }
     root->SetName(name);
     root->SetLibraryName(name);
-    notice_ = LeftOutNotice(code == CZM_PsError::LimitCheck, picturesLeftOut);
+    notice_ = LeftOutNotice(code == CZM_PsError::LimitCheck ? RunEnd::AtLimit
+                                : cutShort                  ? RunEnd::AtError
+                                                            : RunEnd::Complete,
+                            picturesLeftOut);
     return root;
 }
 

@@ -41,6 +41,13 @@ public:
     /// Illustrator document states; none for a page of no known size.
     const std::optional<CZM_Bounds>& GetPage() const override { return page_; }
 
+protected:
+    void MovePage(double dx, double dy) override
+    {
+        if (page_)
+            page_->Translate(dx, dy);
+    }
+
 private:
     /// ImportFromMemory, telling `passed` (when given) of the bytes the run has read for good, and
     /// of them all once it ends: the caller who read the file lets them go while the shapes are

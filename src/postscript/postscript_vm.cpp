@@ -62,6 +62,7 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
     limited_ = false;
     refused_ = false;
     started_ = false;
+    readToEnd_ = false;
     illustrator_ = false;
     pageSizeSet_ = false;
     pageShown_ = false;
@@ -95,6 +96,7 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
         CZM_PsNumber number;
         if (!scanner_.Next(*this, token, number)) {
             const CZM_PsError scanError = scanner_.GetError();
+            readToEnd_ = scanError == CZM_PsError::None;
             error_ = scanError != CZM_PsError::None ? scanError : CZM_PsError::StackUnderflow;
             EndRun();
             return false;
@@ -242,6 +244,7 @@ bool CZM_PostscriptVM::RunSection(CZM_PsCommentKind end, bool recover)
         CZM_PsNumber number;
         if (!scanner_.Next(*this, token, number)) {
             const CZM_PsError scanError = scanner_.GetError();
+            readToEnd_ = scanError == CZM_PsError::None;
             error_ = scanError != CZM_PsError::None ? scanError : CZM_PsError::StackUnderflow;
             return false;
         }

@@ -177,6 +177,9 @@ public:
     void SetPassedBytes(PassedBytes passed) { passed_ = std::move(passed); }
     /// True when the header was found and the run started.
     bool Started() const { return started_; }
+    /// True when the last run read its input to the end, every token read, whether or not the file
+    /// said it was done there; false when it stopped at an error or at the file's own end comment.
+    bool ReadToEnd() const { return readToEnd_; }
     /// Objects executed by the last run, with the elements operators walked.
     std::uint64_t StepsTaken() const { return steps_; }
     /// True when the header comments marked the file as an Illustrator document.
@@ -337,6 +340,7 @@ private:
     int documentDepth_ = 0;  // files embedded with "%%BeginDocument:"
     bool running_ = false;
     bool started_ = false;
+    bool readToEnd_ = false;
     bool refused_ = false;
     bool limited_ = false;  // a limit was reached: nothing runs any more
     bool illustrator_ = false;

@@ -874,7 +874,7 @@ TEST(PostscriptImport, ExplainsWhatItCannotImport)
     }
 }
 
-TEST(PostscriptImport, SaysWhatItLeftOutPastItsLimits)
+TEST(PostscriptImport, SaysWhatItLeftOutPastItsLimitsOrAnError)
 {
     // A picture of 200 million pixels, its one byte of data passed over.
     const std::string picture = "20000 10000 8 [1 0 0 1 0 0] currentfile /ASCIIHexDecode filter image\n00>\n";
@@ -886,6 +886,14 @@ TEST(PostscriptImport, SaysWhatItLeftOutPastItsLimits)
     };
     const Case cases[] = {
         {square + "%%EOF\n", 1, ""},
+        // A file may end without saying so, or at `quit`; what follows `quit` is never run.
+        {square, 1, ""},
+        {square + "quit\n" + square, 1, ""},
+        // A number shown through the scratch string `=` converts through, as printed pages do.
+        {"/Helvetica 12 selectfont 0 0 moveto 96 =string cvs show " + square + "%%EOF\n", 2, ""},
+        {square + "1 /name cvs\n" + square, 1,
+         "The file uses PostScript that cannot be imported, or is damaged, part way through: only what it "
+         "drew before then came in."},
         {square + "{} loop\n", 1,
          "The file goes beyond what a drawing needs (it loops, nests too deeply or asks for too much memory) "
          "and was stopped: only what it drew before then came in."},

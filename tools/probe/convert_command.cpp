@@ -19,6 +19,7 @@
 #include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image.h"
+#include "foundation/images/image_limits.h"
 #include "foundation/images/png_image.h"
 #include "foundation/strings/localization.h"
 #include "objects/draw/draw_context.h"
@@ -157,8 +158,11 @@ bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dp
     const double width = std::max(1.0, right - left);
     const double height = std::max(1.0, bottom - top);
     const double shiftTop = pageBox && fromBottom ? box.bottom * s - height : top;
-    if (width * height > 400e6) {
-        std::fprintf(stderr, "probe convert: a %.0f x %.0f picture is too large\n", width, height);
+    if (width * height > static_cast<double>(marlo::images::kMaxImagePixels)) {
+        std::fprintf(stderr,
+                     "probe convert: a %.0f x %.0f picture has more than the %.0f million pixels a picture "
+                     "may; give a lower --dpi\n",
+                     width, height, static_cast<double>(marlo::images::kMaxImagePixels) / 1e6);
         return false;
     }
     CZM_DrawContext context;

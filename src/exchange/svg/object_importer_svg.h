@@ -48,6 +48,13 @@ public:
     /// and height as the file gives them, or its viewBox's); none when the file gives no size.
     const std::optional<CZM_Bounds>& GetPage() const override { return page_; }
 
+protected:
+    void MovePage(double dx, double dy) override
+    {
+        if (page_)
+            page_->Translate(dx, dy);
+    }
+
 private:
     /// The element tree of the bytes, or null with the error kept.
     std::unique_ptr<CZM_SvgDocument> Parse(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags);

@@ -449,7 +449,11 @@ bool CZM_TalvoPatternFill::SaveThumbnail(const CZM_Image& image)
     if (!thumbnail.ShrinkToInches(thumbnailLimit_, thumbnailResolution_))
         return false;
     const CZM_FilePath path = AssetFile("pat_", "_th.png");
-    if (path.IsEmpty() || !thumbnail.SavePng(path.GetFsPath()))
+    // The display copy only shows the stored picture on the page, and no project holds it: quick
+    // to write beats small. At the smallest size its writing took as long as the stored copy's.
+    if (path.IsEmpty()
+        || !SavePngFile(thumbnail.GetWidth(), thumbnail.GetHeight(), thumbnail.GetBitsPerPixel(),
+                        thumbnail.GetPixels(), path.GetFsPath(), {}, 0, 0, CZM_PngCompression::Fast))
         return false;
     thumbnailWidth_ = thumbnail.GetWidth();
     thumbnailHeight_ = thumbnail.GetHeight();

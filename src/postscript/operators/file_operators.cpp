@@ -315,6 +315,19 @@ bool PushZeroAfter(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// `=string`: the scratch string that `=` converts through, which programs borrow for `cvs` of a
+/// number they show. Each use gets a string of its own, so no shown text changes under another's.
+bool OpScratchString(CZM_PostscriptVM& vm)
+{
+    constexpr std::size_t kScratchLength = 128;
+    auto string = vm.MakeString(kScratchLength);
+    if (!string) {
+        return false;
+    }
+    vm.Push(std::move(string));
+    return true;
+}
+
 bool OpNothing(CZM_PostscriptVM&)
 {
     return true;
@@ -338,6 +351,7 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"currentfile", OpCurrentFile},
     {"print", Drop<1>},
     {"=", Drop<1>},
+    {"=string", OpScratchString},
     {"stack", OpNothing},
     {"==", Drop<1>},
     {"pstack", OpNothing},

@@ -341,6 +341,53 @@ TEST(SvgImport, WhatTheReaderLeavesOutAtItsLimitsIsSaidInOneMessage)
     }
 }
 
+TEST(SvgImport, ShapesFarOffThePageAreLeftOutAndTheRestComesIn)
+{
+    // A shape moved some thousands of inches aside and forgotten there, as drawing programs keep
+    // one. Moved to the origin, the far shape is still the one left out, not the drawing near the
+    // page; in place, a drawing that lies out there whole is refused as one whose numbers are wrong.
+    constexpr double kUser = 1.0 / 72.0;  // inches of a unitless length
+    marlo::test::TempDir dir;
+    const std::string near = "<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\"/>";
+    const std::string far = "<rect x=\"-288000\" y=\"-288000\" width=\"40\" height=\"40\"/>";
+    const struct {
+        std::string body;
+        std::size_t shapes;
+        std::string notice;
+    } cases[] = {
+        {near + "<g>" + near + far + "</g>", 2,
+         "1 shape more than 1,000 inches from the origin was left out."},
+        {near + "<g>" + far + far + "</g>", 1,
+         "2 shapes more than 1,000 inches from the origin were left out."},
+    };
+    for (const CZM_ImportFlags flags : {CZM_ImportFlags::KeepPlacement, CZM_ImportFlags::None}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.body);
+            ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "far.svg",
+                                                    Svg("width=\"100\" height=\"100\"", c.body)));
+            CZM_TalvoObjectImporterSvg importer;
+            const auto root = importer.ImportWithinReach(dir.path() / "far.svg", flags);
+            ASSERT_NE(root, nullptr) << importer.GetLastError();
+            std::vector<CZM_TalvoObject*> leaves;
+            CollectLeaves(*root, leaves);
+            EXPECT_EQ(leaves.size(), c.shapes);
+            EXPECT_EQ(importer.GetLastNotice(), c.notice);
+            // The near squares alone, in place or with their corner at the origin, and the page with them.
+            const double left = flags == CZM_ImportFlags::KeepPlacement ? 10.0 * kUser : 0.0;
+            EXPECT_NEAR(root->GetLeft(), left, 1e-6);
+            EXPECT_NEAR(root->GetWidth(), 20.0 * kUser, 1e-6);
+            ASSERT_TRUE(importer.GetPage());
+            EXPECT_NEAR(importer.GetPage()->left / kUnits, left - 10.0 * kUser, 1e-6);
+        }
+    }
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "far.svg",
+                                            Svg("width=\"100\" height=\"100\"", "<g>" + far + "</g>" + far)));
+    CZM_TalvoObjectImporterSvg importer;
+    EXPECT_EQ(importer.ImportWithinReach(dir.path() / "far.svg", CZM_ImportFlags::KeepPlacement), nullptr);
+    EXPECT_TRUE(importer.GetLastError().starts_with("The drawing reaches farther than 1,000 inches"))
+        << importer.GetLastError();
+}
+
 TEST(SvgImport, DocumentSizeAndUnitsGiveTheTrueSize)
 {
     struct Case {
