@@ -1,6 +1,7 @@
 #include "canvas/view/band_workers.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -8,6 +9,21 @@ namespace {
 /// wake costs the waker about ten microseconds here, and the caller waking seven at once kept
 /// its own task waiting 65 µs.
 constexpr int kWokenByEach = 2;
+
+/// How long the calling thread of a run whose end it watches looks for the calls still under way
+/// before it sleeps: bands that end much later than the caller's own task are slept out.
+constexpr auto kEndWatched = std::chrono::microseconds(250);
+
+/// How many turns of a watch pass between looks at the clock, each look giving the core to any
+/// thread that waits for it: a watch never holds back a band on the same core for long.
+constexpr int kTurnsBetweenLooks = 64;
+
+void Pause()
+{
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+}
 
 }  // namespace
 
@@ -24,7 +40,7 @@ CZM_BandWorkers::~CZM_BandWorkers()
     // The jthreads join as the vector is destroyed.
 }
 
-void CZM_BandWorkers::Run(int count, const std::function<void(int)>& task)
+void CZM_BandWorkers::Run(int count, const std::function<void(int)>& task, bool watchEnd)
 {
     count = std::clamp(count, 0, threads_);
     if (count == 0) {
@@ -55,6 +71,20 @@ void CZM_BandWorkers::Run(int count, const std::function<void(int)>& task)
         const int i = next_++;
         lock.unlock();
         task(i);
+        lock.lock();
+    }
+    if (watchEnd && running_.load(std::memory_order_acquire) != 0) {
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + kEndWatched;
+        for (int turn = 1; running_.load(std::memory_order_acquire) != 0; ++turn) {
+            if (turn % kTurnsBetweenLooks == 0) {
+                if (std::chrono::steady_clock::now() >= until) {
+                    break;
+                }
+                std::this_thread::yield();
+            }
+            Pause();
+        }
         lock.lock();
     }
     finished_.wait(lock, [this] { return running_ == 0; });

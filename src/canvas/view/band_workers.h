@@ -4,6 +4,7 @@
 // first and last bands had not begun.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -23,8 +24,11 @@ public:
     /// one on the first thread free to take it, a worker or, once its own task is done, the
     /// calling thread. Returns when every call has returned: it waits for the calls under way,
     /// never for a worker the system has not started yet, which then finds none left. `count` is
-    /// at most the threads.
-    void Run(int count, const std::function<void(int)>& task);
+    /// at most the threads. With `watchEnd`, the calling thread, once it has no task left to
+    /// take, watches for the calls under way a quarter of a millisecond at most before it sleeps
+    /// until they return: asleep, it came back to its core some 60 microseconds after the last
+    /// band beside a step's record had returned.
+    void Run(int count, const std::function<void(int)>& task, bool watchEnd = false);
 
 private:
     void Work(const std::stop_token& stop);
@@ -36,7 +40,7 @@ private:
     const std::function<void(int)>* task_ = nullptr;  // the run's task, owned by Run's caller
     int count_ = 0;  // tasks of the current run; 0 once it has returned
     int next_ = 0;  // the current run's next task that no thread has taken
-    int running_ = 0;  // tasks of the current run under way on the workers
+    std::atomic<int> running_ = 0;  // tasks of the current run under way on the workers
     int toWake_ = 0;  // sleeping workers the woken ones still wake for the current run
     std::vector<std::jthread> workers_;  // as many as the largest run wants, started on first use
 };

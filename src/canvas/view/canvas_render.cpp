@@ -1231,15 +1231,19 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
     }
     const std::function<void()>* beside = std::exchange(besideBands_, nullptr);
     if (beside != nullptr && bands < kMaxDrawThreads) {
-        // The first task is the work beside, on this thread; each band has a worker.
+        // The first task is the work beside, on this thread; each band has a worker. The event
+        // goes on once the last band returns: this thread watches for it, not a wake later.
         bandsBeside_ = true;
-        bandWorkers_->Run(bands + 1, [&](int i) {
-            if (i == 0) {
-                (*beside)();
-            } else {
-                drawBand(i - 1);
-            }
-        });
+        bandWorkers_->Run(
+            bands + 1,
+            [&](int i) {
+                if (i == 0) {
+                    (*beside)();
+                } else {
+                    drawBand(i - 1);
+                }
+            },
+            true);
         bandsBeside_ = false;
         return;
     }

@@ -55,25 +55,40 @@ TEST(BandWorkers, EachTaskOfEveryRunRunsOnceAndTheRunWaitsForAll)
 
 // The caller wakes one worker and each woken one wakes more: every worker a run wants is woken
 // for it, in runs of every size after each other, each task waiting until all the run's tasks are
-// under way (a task left to the caller would begin only once its own had ended).
+// under way (a task left to the caller would begin only once its own had ended). With the end
+// watched, the caller's own task is done while the workers' are under way, and the last task
+// outlasts the watch in every other run: the run still returns only once it has ended.
 TEST(BandWorkers, EveryWorkerARunWantsIsWokenForIt)
 {
     constexpr int kThreads = 8;
     CZM_BandWorkers workers(kThreads);
-    for (const int count : {8, 3, 8, 2, 5, 8, 7, 4, 8}) {
-        std::atomic<int> begun = 0;
-        std::atomic<int> metAll = 0;
-        workers.Run(count, [&](int) {
-            begun.fetch_add(1);
-            // Only a lost wake reaches the bound.
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (begun.load() < count && std::chrono::steady_clock::now() < giveUp) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            if (begun.load() == count) {
-                metAll.fetch_add(1);
-            }
-        });
-        EXPECT_EQ(metAll.load(), count) << count << " tasks";
+    for (const bool watched : {false, true}) {
+        int run = 0;
+        for (const int count : {8, 3, 8, 2, 5, 8, 7, 4, 8}) {
+            const auto lastFor = std::chrono::microseconds(++run % 2 == 0 ? 2000 : 0);
+            std::atomic<int> begun = 0;
+            std::atomic<int> metAll = 0;
+            std::atomic<int> ended = 0;
+            workers.Run(
+                count,
+                [&](int i) {
+                    begun.fetch_add(1);
+                    // Only a lost wake reaches the bound.
+                    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (begun.load() < count && std::chrono::steady_clock::now() < giveUp) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    }
+                    if (begun.load() == count) {
+                        metAll.fetch_add(1);
+                    }
+                    if (i == count - 1) {
+                        std::this_thread::sleep_for(lastFor);
+                    }
+                    ended.fetch_add(1);
+                },
+                watched);
+            EXPECT_EQ(metAll.load(), count) << count << " tasks" << (watched ? ", the end watched" : "");
+            EXPECT_EQ(ended.load(), count) << count << " tasks" << (watched ? ", the end watched" : "");
+        }
     }
 }
