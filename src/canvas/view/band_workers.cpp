@@ -1,5 +1,7 @@
 #include "canvas/view/band_workers.h"
 
+#include "foundation/system/watch_briefly.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -13,17 +15,6 @@ constexpr int kWokenByEach = 2;
 /// How long the calling thread of a run whose end it watches looks for the calls still under way
 /// before it sleeps: bands that end much later than the caller's own task are slept out.
 constexpr auto kEndWatched = std::chrono::microseconds(250);
-
-/// How many turns of a watch pass between looks at the clock, each look giving the core to any
-/// thread that waits for it: a watch never holds back a band on the same core for long.
-constexpr int kTurnsBetweenLooks = 64;
-
-void Pause()
-{
-#if defined(__x86_64__)
-    __builtin_ia32_pause();
-#endif
-}
 
 }  // namespace
 
@@ -75,16 +66,7 @@ void CZM_BandWorkers::Run(int count, const std::function<void(int)>& task, bool 
     }
     if (watchEnd && running_.load(std::memory_order_acquire) != 0) {
         lock.unlock();
-        const auto until = std::chrono::steady_clock::now() + kEndWatched;
-        for (int turn = 1; running_.load(std::memory_order_acquire) != 0; ++turn) {
-            if (turn % kTurnsBetweenLooks == 0) {
-                if (std::chrono::steady_clock::now() >= until) {
-                    break;
-                }
-                std::this_thread::yield();
-            }
-            Pause();
-        }
+        (void)WatchBriefly(kEndWatched, [this] { return running_.load(std::memory_order_acquire) == 0; });
         lock.lock();
     }
     finished_.wait(lock, [this] { return running_ == 0; });

@@ -1,5 +1,6 @@
 #include "foundation/system/in_parts.h"
 #include "foundation/system/walk_threads.h"
+#include "foundation/system/watch_briefly.h"
 
 #include <pthread.h>
 
@@ -46,17 +47,6 @@ constexpr auto kEndWatched = std::chrono::microseconds(250);
 
 /// Whether the walks this thread starts are waited for by watching their end.
 thread_local bool endWatched = false;
-
-/// How many turns of a watch pass between looks at the clock, each look giving the core to any
-/// thread that waits for it: a watch never holds back a range on the same core for long.
-constexpr std::size_t kTurnsBetweenLooks = 64;
-
-void Pause()
-{
-#if defined(__x86_64__)
-    __builtin_ia32_pause();
-#endif
-}
 
 struct Walk;
 
@@ -157,15 +147,8 @@ struct Walk : std::enable_shared_from_this<Walk> {
     /// first.
     void WaitFor(std::size_t count, bool watched = false) const
     {
-        const auto until = std::chrono::steady_clock::now() + kEndWatched;
-        for (std::size_t turn = 1; watched && done.load(std::memory_order_acquire) < count; ++turn) {
-            if (turn % kTurnsBetweenLooks == 0) {
-                if (std::chrono::steady_clock::now() >= until)
-                    break;
-                std::this_thread::yield();
-            }
-            Pause();
-        }
+        if (watched)
+            (void)WatchBriefly(kEndWatched, [&] { return done.load(std::memory_order_acquire) >= count; });
         for (std::size_t now = done.load(std::memory_order_acquire); now < count;
              now = done.load(std::memory_order_acquire))
             done.wait(now, std::memory_order_acquire);
@@ -356,7 +339,7 @@ void KeptThreads::Watch(std::chrono::steady_clock::time_point until) const
 {
     while (offered_.load(std::memory_order_acquire) == 0 && Roused()
            && std::chrono::steady_clock::now() < until)
-        Pause();
+        PauseInWatch();
 }
 
 void KeptThreads::Rouse(std::size_t count)
