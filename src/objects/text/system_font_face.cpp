@@ -144,6 +144,20 @@ std::vector<Candidate> ListFonts(const char* object, std::string_view value)
     return found;
 }
 
+// The face a family name stands for: the one nearest to an upright face of regular weight and
+// width. Many families name none of their faces by the family alone ("URW Gothic Book").
+std::optional<Candidate> RegularOfFamily(std::string_view family)
+{
+    const std::vector<Candidate> faces = ListFonts(FC_FAMILY, family);
+    const auto distance = [](const Candidate& face) {
+        return (face.slant != FC_SLANT_ROMAN ? 1000 : 0) + std::abs(face.weight - FC_WEIGHT_REGULAR)
+            + 10 * std::abs(face.width - FC_WIDTH_NORMAL);
+    };
+    const auto nearest = std::min_element(
+        faces.begin(), faces.end(), [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+    return nearest == faces.end() ? std::nullopt : std::optional<Candidate>(*nearest);
+}
+
 std::optional<Candidate> FindByName(std::string_view name)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -152,6 +166,8 @@ std::optional<Candidate> FindByName(std::string_view name)
             if (!found.empty())
                 return found.front();
         }
+        if (std::optional<Candidate> regular = RegularOfFamily(name))
+            return regular;
         const auto alias = std::find_if(kAliases.begin(), kAliases.end(),
                                         [&](const auto& entry) { return entry.first == name; });
         if (alias == kAliases.end())

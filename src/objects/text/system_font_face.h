@@ -21,8 +21,9 @@ class CZM_FontKerning;
 
 class CZM_SystemFontFace {
 public:
-    /// The installed font of that PostScript or full name, with bold or italic picking a sibling
-    /// face of its family when the family has one; null when nothing is installed by that name.
+    /// The installed font of that PostScript or full name, else the upright regular face of the
+    /// family of that name, with bold or italic picking a sibling face of its family when the
+    /// family has one; null when nothing is installed by that name.
     static std::shared_ptr<const CZM_SystemFontFace> Open(std::string_view name, bool bold, bool italic);
     /// The PostScript names of every installed font, in fontconfig's order (repeats possible).
     static std::vector<std::string> ListPostScriptNames();

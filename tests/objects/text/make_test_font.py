@@ -10,7 +10,8 @@ class pair of the positioning table, "extension" the same through extension look
 "AB", by -60, in the older kerning table. "context" kerns "AB" by -80 and, in context, by 100 more
 after a "B", and widens an "a" by 150 before two more: a pair and chained contextual lookups that
 call a pair and a single adjustment, their rules named by coverage tables; "context1" names them
-by glyphs and "context2" by classes.
+by glyphs and "context2" by classes. "selfcall" kerns "AB" by -80 after a chained contextual
+lookup whose rule calls that same lookup forty times at the first glyph, as a hostile font may.
 """
 
 import sys
@@ -78,8 +79,42 @@ def wrap_in_extensions(font):
         lookup.LookupType = 9
 
 
+def add_self_calling_lookup(font):
+    """Puts before the font's lookups one whose only rule calls it again, over and over."""
+    table = font["GPOS"].table
+    coverage = otTables.Coverage()
+    coverage.glyphs = ["A", "B", "a"]
+    subtable = otTables.ChainContextPos()
+    subtable.Format = 3
+    subtable.BacktrackGlyphCount = subtable.LookAheadGlyphCount = 0
+    subtable.BacktrackCoverage, subtable.LookAheadCoverage = [], []
+    subtable.InputGlyphCount = 1
+    subtable.InputCoverage = [coverage]
+    subtable.PosLookupRecord = []
+    for _ in range(40):
+        record = otTables.PosLookupRecord()
+        record.SequenceIndex = 0
+        record.LookupListIndex = 0
+        subtable.PosLookupRecord.append(record)
+    subtable.PosCount = len(subtable.PosLookupRecord)
+    lookup = otTables.Lookup()
+    lookup.LookupType, lookup.LookupFlag = 8, 0
+    lookup.SubTable = [subtable]
+    lookup.SubTableCount = 1
+    lookups = table.LookupList.Lookup
+    lookups.insert(0, lookup)
+    table.LookupList.LookupCount = len(lookups)
+    for record in table.FeatureList.FeatureRecord:
+        record.Feature.LookupListIndex = [0] + [i + 1 for i in record.Feature.LookupListIndex]
+        record.Feature.LookupCount = len(record.Feature.LookupListIndex)
+
+
 def add_kerning(builder, kind):
-    if kind in ("gpos", "extension"):
+    if kind == "selfcall":
+        addOpenTypeFeaturesFromString(builder.font, "languagesystem DFLT dflt;\n"
+                                      "feature kern { pos A B -80; } kern;")
+        add_self_calling_lookup(builder.font)
+    elif kind in ("gpos", "extension"):
         addOpenTypeFeaturesFromString(builder.font, KERN_FEATURE)
         if kind == "extension":
             wrap_in_extensions(builder.font)
