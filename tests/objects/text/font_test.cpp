@@ -64,6 +64,27 @@ TEST_F(FontTest, FontFileTakesItsNameFromTheFaceAndScalesItsMetricsToThePixelSiz
     EXPECT_DOUBLE_EQ(leading, 105.6);
 }
 
+TEST_F(FontTest, AFontFileThatNamesNoFamilyTakesTheNameOfItsFile)
+{
+    // Without the names, every such font would be listed blank, saved by no name, and all but
+    // one dropped from the list as repeats of one another.
+    const struct {
+        const char* file;
+        const char* script;
+    } cases[] = {
+        {"No Names.ttf", "del font['name']"},
+        {"Blank Names.ttf", "for record in font['name'].names:\n    record.string = ''"},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path path = dir_ / c.file;
+        std::filesystem::copy_file(fontPath_, path);
+        RunFontTools(path, std::string(c.script) + "\nfont.save(sys.argv[1])");
+        CZM_TalvoFont font;
+        ASSERT_TRUE(font.SetFromFile(path)) << c.file;
+        EXPECT_EQ(std::string_view(font.GetName()), path.stem().string());
+    }
+}
+
 TEST_F(FontTest, MissingOrUnreadableFilesFail)
 {
     CZM_TalvoFont font;

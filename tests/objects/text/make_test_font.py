@@ -12,6 +12,8 @@ after a "B", and widens an "a" by 150 before two more: a pair and chained contex
 call a pair and a single adjustment, their rules named by coverage tables; "context1" names them
 by glyphs and "context2" by classes. "selfcall" kerns "AB" by -80 after a chained contextual
 lookup whose rule calls that same lookup forty times at the first glyph, as a hostile font may.
+"components" adds no kerning but makes U+00C1 a composite of "A" over "a", and "b" a composite
+of 2,000 references to one of 2,000 references to a blank glyph, as a hostile font may.
 """
 
 import sys
@@ -21,6 +23,7 @@ from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.otlLib import builder as layout_builder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import newTable
+from fontTools.ttLib.tables import _g_l_y_f as glyf_table
 from fontTools.ttLib.tables import otTables
 from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
 
@@ -109,8 +112,42 @@ def add_self_calling_lookup(font):
         record.Feature.LookupCount = len(record.Feature.LookupListIndex)
 
 
+def composite(names):
+    glyph = glyf_table.Glyph()
+    glyph.numberOfContours = -1
+    glyph.components = []
+    for name in names:
+        component = glyf_table.GlyphComponent()
+        component.glyphName, component.x, component.y = name, 0, 0
+        component.flags = 0x0003  # the arguments are words, and offsets
+        glyph.components.append(component)
+    glyph.xMin, glyph.yMin, glyph.xMax, glyph.yMax = 0, 0, 600, 700
+    return glyph
+
+
+def add_components(builder):
+    """Adds the composites; their boxes are given, not measured through 4 million references."""
+    glyf = builder.font["glyf"]
+    order = builder.font.getGlyphOrder() + ["Aacute", "bomb", "fan", "blank"]
+    builder.font.setGlyphOrder(order)
+    glyf.glyphOrder = order
+    glyf["blank"] = polygon([])
+    glyf["fan"] = composite(["blank"] * 2000)
+    glyf["bomb"] = composite(["fan"] * 2000)
+    glyf["Aacute"] = composite(["A", "a"])
+    for name in ("Aacute", "bomb", "fan", "blank"):
+        builder.font["hmtx"][name] = (600, 0)
+    for table in builder.font["cmap"].tables:
+        table.cmap[0xC1] = "Aacute"
+        table.cmap[0x62] = "bomb"
+    builder.font["maxp"].maxComponentDepth = 2
+    builder.font.recalcBBoxes = False
+
+
 def add_kerning(builder, kind):
-    if kind == "selfcall":
+    if kind == "components":
+        add_components(builder)
+    elif kind == "selfcall":
         addOpenTypeFeaturesFromString(builder.font, "languagesystem DFLT dflt;\n"
                                       "feature kern { pos A B -80; } kern;")
         add_self_calling_lookup(builder.font)
