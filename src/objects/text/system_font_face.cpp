@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -278,6 +279,75 @@ std::string CZM_SystemFontFace::MatchFamily(std::string_view family)
     FcResult result = FcResultNoMatch;
     std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
     return match ? GetString(match.get(), FC_FAMILY) : std::string();
+}
+
+namespace {
+
+/// The fonts fontconfig ranks for a family, best first, each with the characters it holds.
+class RankedFonts {
+public:
+    explicit RankedFonts(const std::string& family)
+    {
+        std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        if (FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern) != FcTrue)
+            return;
+        FcDefaultSubstitute(pattern.get());
+        FcResult result = FcResultNoMatch;
+        std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
+            FcFontSort(nullptr, pattern.get(), FcTrue, nullptr, &result));
+        if (!sorted)
+            return;
+        for (int i = 0; i < sorted->nfont; ++i) {
+            FcCharSet* characters = nullptr;
+            std::string name = GetString(sorted->fonts[i], FC_POSTSCRIPT_NAME);
+            if (!name.empty()
+                && FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch)
+                fonts_.emplace_back(std::move(name), FcCharSetCopy(characters));
+        }
+    }
+    ~RankedFonts()
+    {
+        for (auto& font : fonts_)
+            FcCharSetDestroy(font.second);
+    }
+    RankedFonts(const RankedFonts&) = delete;
+    RankedFonts& operator=(const RankedFonts&) = delete;
+
+    std::string Holding(std::uint32_t code) const
+    {
+        for (const auto& [name, characters] : fonts_)
+            if (FcCharSetHasChar(characters, code) == FcTrue)
+                return name;
+        return {};
+    }
+
+private:
+    std::vector<std::pair<std::string, FcCharSet*>> fonts_;  // the character sets are owned
+};
+
+}  // namespace
+
+std::string CZM_SystemFontFace::FallbackFor(std::string_view family, std::uint32_t code)
+{
+    if (!EnsureFontconfig())
+        return {};
+    // Ranking every installed font takes a while: each family's ranking is kept until fonts are
+    // added to the configuration.
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<RankedFonts>, std::less<>> rankings;
+    static int rankedWithAdded = 0;
+    const std::lock_guard locked(lock);
+    const FcFontSet* added = FcConfigGetFonts(nullptr, FcSetApplication);
+    if (const int count = added != nullptr ? added->nfont : 0; count != rankedWithAdded) {
+        rankings.clear();
+        rankedWithAdded = count;
+    }
+    auto found = rankings.find(family);
+    if (found == rankings.end())
+        found
+            = rankings.emplace(std::string(family), std::make_unique<RankedFonts>(std::string(family))).first;
+    return found->second->Holding(code);
 }
 
 std::string CZM_SystemFontFace::NameOfFile(std::string_view fileName)

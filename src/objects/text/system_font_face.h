@@ -34,6 +34,10 @@ public:
     /// The PostScript name of the installed font kept in a file of that name (folders left out,
     /// letters compared without regard to case, first face of a collection); empty when none is.
     static std::string NameOfFile(std::string_view fileName);
+    /// The PostScript name of the installed font that draws the character where the family has
+    /// no glyph for it, as other programs on the system draw it: the first font fontconfig ranks
+    /// for the family that holds it. Empty when no installed font holds it.
+    static std::string FallbackFor(std::string_view family, std::uint32_t code);
     /// The family of the installed font fontconfig matches to the family name (a generic name
     /// such as "sans-serif" included); empty when fontconfig matches nothing.
     static std::string MatchFamily(std::string_view family);

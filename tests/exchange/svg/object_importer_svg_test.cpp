@@ -14,6 +14,7 @@
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/system_font_face.h"
+#include "objects/text/test_fonts.h"
 #include "support/leaf_paint.h"
 #include "support/reached_work_limits.h"
 #include "support/temp_dir.h"
@@ -1807,6 +1808,32 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
         ASSERT_NE(face, nullptr) << c.familyList;
         EXPECT_EQ(face->GetFamily(), c.family) << c.familyList;
     }
+}
+
+TEST(SvgImport, ALetterTheFontLacksComesInTheFontTheSystemDrawsItWith)
+{
+    // Liberation Sans has no U+A500; the one installed font that holds it is the test font. The
+    // letter must not come in as Liberation Sans's blank box, to be cut as a rectangle.
+    ASSERT_FALSE(marlo::test::InstallTestFont("vai.ttf", "Marlo Vai", "Regular", "vai").empty());
+    const std::string file = Svg("width=\"200\" height=\"50\"",
+                                 "<text x=\"10\" y=\"40\" font-family=\"Liberation Sans\">A\xEA\x94\x80"
+                                 "B</text>");
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    ASSERT_FALSE(root->Children().empty());
+    const auto* text = CZM_TalvoObjectGroupText::FromObject(root->Children().front().get());
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->GetGlyphCount(), 3);
+    const auto familyOf = [&](int index) {
+        const CZM_SystemFontFace* face = text->GetGlyph(index)->GetFont().GetSystemFace();
+        return face != nullptr ? face->GetFamily() : std::string();
+    };
+    EXPECT_EQ(familyOf(0), "Liberation Sans");
+    EXPECT_EQ(familyOf(1), "Marlo Vai");
+    EXPECT_EQ(familyOf(2), "Liberation Sans");
+    // The diamond, as the test font draws it: one closed outline.
+    EXPECT_EQ(text->GetGlyph(1)->GetPathList().GetPathCount(), 1);
 }
 
 TEST(SvgImport, TheFontShorthandTellsWeightsFromSizes)

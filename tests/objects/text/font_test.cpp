@@ -4,7 +4,6 @@
 #include "objects/text/system_font_face.h"
 #include "test_fonts.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -221,14 +220,11 @@ TEST(SystemFont, AFamilyNameOpensItsRegularFaceWhenNoFaceIsNamedByItAlone)
 {
     // Neither face is called "Marlo Family" alone, as with many families ("URW Gothic Book"); the
     // heavy face's file is listed first.
-    TempDir dir;
-    const auto heavy = MakeTestFont(dir.path(), "a_heavy.ttf", "Marlo Family", "Heavy");
-    const auto book = MakeTestFont(dir.path(), "b_book.ttf", "Marlo Family", "Book");
+    const auto heavy = marlo::test::InstallTestFont("a_heavy.ttf", "Marlo Family", "Heavy", "",
+                                                    "font['OS/2'].usWeightClass = 900");
+    const auto book = marlo::test::InstallTestFont("b_book.ttf", "Marlo Family", "Book");
     ASSERT_FALSE(heavy.empty());
     ASSERT_FALSE(book.empty());
-    RunFontTools(heavy, "font['OS/2'].usWeightClass = 900\nfont.save(sys.argv[1])");
-    for (const auto& path : {heavy, book})
-        ASSERT_EQ(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())), FcTrue);
 
     CZM_TalvoFont font;
     EXPECT_TRUE(font.SetSystemFont("Marlo Family"));

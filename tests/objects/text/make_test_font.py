@@ -14,6 +14,7 @@ by glyphs and "context2" by classes. "selfcall" kerns "AB" by -80 after a chaine
 lookup whose rule calls that same lookup forty times at the first glyph, as a hostile font may.
 "components" adds no kerning but makes U+00C1 a composite of "A" over "a", and "b" a composite
 of 2,000 references to one of 2,000 references to a blank glyph, as a hostile font may.
+"vai" adds no kerning but maps U+A500, a letter of a script few fonts hold, to the diamond.
 """
 
 import sys
@@ -145,7 +146,10 @@ def add_components(builder):
 
 
 def add_kerning(builder, kind):
-    if kind == "components":
+    if kind == "vai":
+        for table in builder.font["cmap"].tables:
+            table.cmap[0xA500] = "smile"
+    elif kind == "components":
         add_components(builder)
     elif kind == "selfcall":
         addOpenTypeFeaturesFromString(builder.font, "languagesystem DFLT dflt;\n"
