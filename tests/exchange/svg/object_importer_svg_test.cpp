@@ -23,6 +23,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -1834,6 +1835,32 @@ TEST(SvgImport, ALetterTheFontLacksComesInTheFontTheSystemDrawsItWith)
     EXPECT_EQ(familyOf(2), "Liberation Sans");
     // The diamond, as the test font draws it: one closed outline.
     EXPECT_EQ(text->GetGlyph(1)->GetPathList().GetPathCount(), 1);
+}
+
+TEST(SvgImport, ARotateListTurnsEachLetterAboutWhereItStarts)
+{
+    // An "I" stands tall; turned a quarter it lies wide. The list's last value holds for the
+    // letters after it, and a tspan's own list for its letters over its parent's.
+    struct Case {
+        const char* content;
+        const char* lying;  // for each letter: '-' lies, '|' stands
+    };
+    for (const Case& c : {Case {"<text rotate=\"0 90\">III</text>", "|--"},
+                          Case {"<text rotate=\"90\">I<tspan rotate=\"0\">I</tspan>I</text>", "-|-"},
+                          Case {"<text>I<tspan rotate=\"-90 0\">II</tspan>I</text>", "|-||"},
+                          Case {"<text rotate=\"90 x\">II</text>", "--"}}) {
+        std::string content = c.content;
+        content.insert(5, " x=\"10\" y=\"60\" font-family=\"Liberation Sans\" font-size=\"40\"");
+        const Read96 read(Svg("width=\"300\" height=\"100\"", content));
+        ASSERT_EQ(read.leaves.size(), std::strlen(c.lying))
+            << c.content << ": " << read.importer.GetLastError();
+        std::string lying;
+        for (const CZM_TalvoObject* leaf : read.leaves) {
+            const CZM_Bounds box = leaf->GetTightBox();
+            lying += box.Width() > box.Height() ? '-' : '|';
+        }
+        EXPECT_EQ(lying, c.lying) << c.content;
+    }
 }
 
 TEST(SvgImport, TheFontShorthandTellsWeightsFromSizes)
