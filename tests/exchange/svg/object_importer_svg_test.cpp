@@ -1863,6 +1863,49 @@ TEST(SvgImport, ARotateListTurnsEachLetterAboutWhereItStarts)
     }
 }
 
+TEST(SvgImport, ATextMovedToTheDrawingsCornerStaysPutWhenALetterIsTyped)
+{
+    // Brought in without its placement, the drawing is moved to start at its own corner. The
+    // text's letters, their frames and the text's lines move together: a letter typed at its end
+    // stands after the last, and none of them jumps back towards where the file put them.
+    const std::string file = Svg("width=\"400\" height=\"100\"",
+                                 "<text x=\"100\" y=\"60\" font-family=\"Liberation Sans\" "
+                                 "font-size=\"40\">Latin</text>");
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, file, CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    auto* text = CZM_TalvoObjectGroupText::FromObject(root->GetChild(0));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->GetGlyphCount(), 5);
+    const CZM_Bounds before = text->GetGlyph(0)->GetTightBox();
+    EXPECT_NEAR(before.left, 0.0, 1e-9);
+    for (int i = 0; i < text->GetGlyphCount(); ++i) {
+        const CZM_Bounds outline = text->GetGlyph(i)->GetTightBox();
+        const CZM_Bounds frame = text->GetGlyph(i)->GetHiliteBox().GetTightBox();
+        EXPECT_LE(frame.left, outline.left + 1e-9) << i;
+        EXPECT_GE(frame.right, outline.right - 1e-9) << i;
+        EXPECT_LE(frame.top, outline.top + 1e-9) << i;
+        EXPECT_GE(frame.bottom, outline.bottom - 1e-9) << i;
+    }
+    const double lastRight = text->GetGlyph(4)->GetTightBox().right;
+
+    CZM_TalvoGlyphRequest request;
+    request.code = 'X';
+    request.font = &text->GetGlyph(0)->GetFont();
+    request.size = text->GetGlyph(0)->GetSize();
+    auto typed = std::make_unique<CZM_TalvoObjectGlyph>();
+    ASSERT_TRUE(typed->BuildFromFont(request));
+    text->SetCaret(text->GetGlyphCount());
+    ASSERT_TRUE(text->InsertGlyph(std::move(typed), nullptr));
+    const CZM_Bounds after = text->GetGlyph(0)->GetTightBox();
+    EXPECT_NEAR(after.left, before.left, 1e-6);
+    EXPECT_NEAR(after.bottom, before.bottom, 1e-6);
+    const CZM_Bounds x = text->GetGlyph(5)->GetTightBox();
+    EXPECT_GT(x.left, lastRight);
+    EXPECT_LT(x.left, lastRight + 10.0);
+    EXPECT_NEAR(x.bottom, before.bottom, 1.0);  // on the same baseline
+}
+
 TEST(SvgImport, TheFontShorthandTellsWeightsFromSizes)
 {
     // A number without a unit is a weight, the size has one; what the shorthand leaves out is
