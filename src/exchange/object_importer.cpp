@@ -7,6 +7,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
+#include "objects/text/object_group_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,10 +299,16 @@ void CZM_TalvoObjectImporter::RemoveEmptyGroups(CZM_TalvoObject& object)
 
 namespace {
 
-/// The outlines of the plain leaves below `object`, gathered in the order of the tree; pictures
-/// and gradient fills are moved on the way, as they share nothing with the outlines.
+/// The outlines of the plain leaves below `object`, gathered in the order of the tree; pictures,
+/// gradient fills and texts are moved on the way, as they share nothing with the outlines.
 void GatherOutlines(CZM_TalvoObject& object, double dx, double dy, std::vector<CZM_TalvoObject*>& outlines)
 {
+    if (CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(&object)) {
+        // A text lays its letters out again from its matrix (as a letter is typed): it moves by
+        // the matrix, its letters' outlines, their frames and its lines together.
+        text->Transform(CZM_Matrix::Translation(dx, dy), CZM_TransformFlags::StoreNoPropagate);
+        return;
+    }
     for (const auto& child : object.Children()) {
         GatherOutlines(*child, dx, dy, outlines);
     }

@@ -3,8 +3,11 @@
 #include "exchange/cad/dxf_colour.h"
 #include "exchange/svg/svg_text.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -218,10 +221,9 @@ private:
         CZM_DxfTextRun& state = states_.back();
         std::size_t bar = argument.find(U'|');
         const std::u32string_view name = argument.substr(0, bar);
+        // Families are named in their own scripts too ("IPAゴシック"): the name is kept whole.
         state.font.clear();
-        for (const char32_t c : name) {
-            state.font += c < 0x80 ? static_cast<char>(c) : '?';
-        }
+        utf8::utf32to8(name.begin(), name.end(), std::back_inserter(state.font));
         state.bold = state.italic = false;
         while (bar != std::u32string_view::npos) {
             const std::size_t next = argument.find(U'|', bar + 1);

@@ -315,7 +315,18 @@ const CZM_TalvoFont& CZM_DxfTextLayout::GlyphFont(const CZM_TalvoFont& font, std
     }
     const CZM_TalvoFont& plain = FontFor({}, bold, italic);
     const CZM_SystemFontFace* plainFace = plain.GetSystemFace();
-    return plainFace != nullptr && plainFace->HasCharacter(code) ? plain : font;
+    if (plainFace != nullptr && plainFace->HasCharacter(code)) {
+        return plain;
+    }
+    // Neither has it (a Japanese word in a Latin style): the font the system draws it with,
+    // rather than the style font's blank box, which would be cut.
+    const std::string fallback = CZM_SystemFontFace::FallbackFor(face->GetFamily(), code);
+    if (fallback.empty()) {
+        return font;
+    }
+    const CZM_TalvoFont& holding = FontFor(fallback, bold, italic);
+    const CZM_SystemFontFace* holdingFace = holding.GetSystemFace();
+    return holdingFace != nullptr && holdingFace->HasCharacter(code) ? holding : font;
 }
 
 const CZM_DxfTextLayout::FontMetrics& CZM_DxfTextLayout::MetricsOf(const CZM_TalvoFont& font)

@@ -390,7 +390,7 @@ void CZM_OutlineFont::Load(unsigned glyph) const
 {
     Glyph& entry = glyphs_[glyph];
     FT_Face face = face_->face.get();
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
+    if (LoadGlyphWithinLimits(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
         return;
     const double em = face_->unitsPerEm;
     entry.advance = static_cast<double>(face->glyph->metrics.horiAdvance) / em;

@@ -2584,10 +2584,21 @@ private:
         std::vector<TextCharacter> characters;
         std::vector<CZM_SvgComputedStyle> styles;
         std::map<std::size_t, TextPlace> places;
+        std::map<std::size_t, double> turns;  // the rotate lists' degrees, by character index
         std::vector<TextBaseline> paths;
         std::size_t path = 0;  // the baseline the characters being collected run along
         bool afterSpace = true;  // white space at the start is dropped
     };
+
+    /// A turn by the degrees about the origin, clockwise on the page as SVG's rotate lists turn.
+    static Affine Turn(double degrees)
+    {
+        if (degrees == 0.0) {
+            return {};
+        }
+        const double radians = degrees * std::numbers::pi / 180.0;
+        return {std::cos(radians), std::sin(radians), -std::sin(radians), std::cos(radians), 0.0, 0.0};
+    }
 
     /// The lengths of an x, y, dx or dy list of a text content element, in user units.
     std::vector<double> LengthList(const CZM_SvgElement& e, std::string_view name, double reference) const
@@ -2692,6 +2703,45 @@ private:
             }
         }
         takeCharacters(e.children.size());
+        // A rotate list turns the element's characters one by one, its last value all those after
+        // it; the characters of a child with a list of its own keep the child's.
+        if (const std::vector<double> turns = NumberList(e, "rotate"); !turns.empty()) {
+            for (std::size_t k = first; k < content.characters.size(); ++k) {
+                content.turns.emplace(k, turns[std::min(k - first, turns.size() - 1)]);
+            }
+        }
+    }
+
+    /// The numbers of a list attribute (rotate's degrees), to the first that is not one.
+    static std::vector<double> NumberList(const CZM_SvgElement& e, std::string_view name)
+    {
+        std::vector<double> out;
+        const std::string* text = e.Find(name);
+        if (text == nullptr) {
+            return out;
+        }
+        std::string_view rest = *text;
+        const auto separator
+            = [](char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r'; };
+        while (!rest.empty()) {
+            while (!rest.empty() && separator(rest.front())) {
+                rest.remove_prefix(1);
+            }
+            std::size_t end = 0;
+            while (end < rest.size() && !separator(rest[end])) {
+                ++end;
+            }
+            if (end == 0) {
+                break;
+            }
+            const std::optional<double> value = svg::ParseNumber(rest.substr(0, end));
+            if (!value || !std::isfinite(*value)) {
+                break;
+            }
+            out.push_back(*value);
+            rest.remove_prefix(end);
+        }
+        return out;
     }
 
     /// The baseline a textPath names, added to the content; false when it names no usable path.
@@ -2765,6 +2815,7 @@ private:
             std::size_t chunk;
             std::size_t path;  // as TextCharacter::path
             double along;  // on a path: the length along it where the run starts
+            double turn = 0.0;  // degrees about the run's start, of a character a rotate list turns
         };
         std::vector<PlacedRun> runs;
         double pathPen = 0.0;
@@ -2792,10 +2843,15 @@ private:
                 x += place->dx;
                 y += place->dy;
             }
+            const auto turnAt = [&](std::size_t k) {
+                const auto it = content.turns.find(k);
+                return it != content.turns.end() ? it->second : 0.0;
+            };
+            // A turned character stands alone, turned about where it starts.
             std::size_t end = i + 1;
             while (characters[i].path == 0 && end < characters.size()
                    && characters[end].style == characters[i].style && characters[end].path == 0
-                   && placeAt(end) == nullptr) {
+                   && placeAt(end) == nullptr && turnAt(i) == 0.0 && turnAt(end) == 0.0) {
                 ++end;
             }
             std::u32string text;
@@ -2809,7 +2865,8 @@ private:
                               y,
                               chunks.size() - 1,
                               characters[i].path,
-                              0.0};
+                              0.0,
+                              turnAt(i)};
             if (placed.path != 0) {
                 // Along a path the pen runs from the start offset; the anchor moves all of the
                 // path's characters together.
@@ -2864,7 +2921,8 @@ private:
                 = Translate(point.x, point.y)
                       .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle),
                                     -half * std::cos(angle), -half * std::sin(angle)});
-            placed.run.text->Transform(svg::ToMatrix(onPath), CZM_TransformFlags::Store);
+            placed.run.text->Transform(svg::ToMatrix(onPath.Then(Turn(placed.turn))),
+                                       CZM_TransformFlags::Store);
             placed.run.text->UpdateBoundsFromChildren();
         }
         std::erase_if(runs, [](const PlacedRun& placed) { return placed.run.text == nullptr; });
@@ -2874,14 +2932,16 @@ private:
         for (const PlacedRun& placed : runs) {
             CZM_Bounds box = placed.run.text->GetTightBox();
             if (placed.path == 0) {
-                box.Translate(placed.x - chunkShift(placed), placed.y);
+                box = MappedBox(box,
+                                Translate(placed.x - chunkShift(placed), placed.y).Then(Turn(placed.turn)));
             }
             userBox ? userBox->Unite(box) : (void)userBox.emplace(box);
         }
         for (PlacedRun& placed : runs) {
             auto& text = placed.run.text;
-            const Affine place
-                = placed.path != 0 ? ctm : ctm.Then(Translate(placed.x - chunkShift(placed), placed.y));
+            const Affine place = placed.path != 0
+                ? ctm
+                : ctm.Then(Translate(placed.x - chunkShift(placed), placed.y)).Then(Turn(placed.turn));
             text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
             const CZM_SvgComputedStyle& runStyle = content.styles[placed.style];
             Paint(runStyle, ctm, *text);

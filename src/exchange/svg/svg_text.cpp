@@ -103,6 +103,27 @@ const CZM_TalvoFont& CZM_SvgFonts::Default(const CZM_SvgComputedStyle& style)
     return *font;
 }
 
+const CZM_TalvoFont& CZM_SvgFonts::Holding(const CZM_TalvoFont& font, const CZM_SvgComputedStyle& style,
+                                           char32_t code)
+{
+    const CZM_SystemFontFace* face = font.GetSystemFace();
+    if (face == nullptr || !face->HasCharacterSet() || face->HasCharacter(code)) {
+        return font;
+    }
+    const std::string name = CZM_SystemFontFace::FallbackFor(face->GetFamily(), code);
+    if (name.empty()) {
+        return font;
+    }
+    auto& fallback = fallbacks_[{name, style.bold, style.italic}];
+    if (!fallback) {
+        fallback = std::make_unique<CZM_TalvoFont>();
+        fallback->SetBold(style.bold);
+        fallback->SetItalic(style.italic);
+        fallback->SetSystemFont(name);
+    }
+    return fallback->GetSystemFace() != nullptr ? *fallback : font;
+}
+
 std::u32string DecodeUtf8(std::string_view text)
 {
     std::u32string out;
@@ -145,7 +166,8 @@ struct CZM_SvgGlyphs {
 };
 
 CZM_SvgGlyphs AddGlyphs(CZM_TalvoObjectGroupText& text, std::u32string_view characters, char32_t following,
-                        const CZM_SvgComputedStyle& style, const CZM_TalvoFont& font, double size)
+                        const CZM_SvgComputedStyle& style, const CZM_TalvoFont& font, CZM_SvgFonts& fonts,
+                        double size)
 {
     CZM_SvgGlyphs out;
     CZM_TalvoObjectGroupText::GlyphBatch batch(text);
@@ -167,7 +189,9 @@ CZM_SvgGlyphs AddGlyphs(CZM_TalvoObjectGroupText& text, std::u32string_view char
         }
         CZM_TalvoGlyphRequest request;
         request.code = static_cast<std::uint16_t>(code);
-        request.font = &font;
+        // A letter the font has no glyph for is drawn, and cut, in a font that has one, not as
+        // the font's blank box.
+        request.font = &fonts.Holding(font, style, code);
         request.size = size;
         auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
         if (!glyph->BuildFromFont(request)) {
@@ -211,12 +235,17 @@ CZM_SvgTextRun BuildTextRun(std::u32string_view characters, const CZM_SvgCompute
         text = std::make_unique<CZM_TalvoObjectGroupText>();
         (void)text->SetFont(font, nullptr, true);
         (void)text->SetFontSize(size, CZM_TextSetFlags::None, true);
-        return AddGlyphs(*text, characters, following, style, font, size);
+        return AddGlyphs(*text, characters, following, style, font, fonts, size);
     };
-    CZM_SvgGlyphs glyphs = build(fonts.For(style));
     // The font the system answers a family with may be one of symbols that holds none of these
     // letters (a dingbat font for Impact or fantasy): the words come in readable, in the program's
     // default font, rather than as nothing.
+    const CZM_TalvoFont& own = fonts.For(style);
+    const CZM_SystemFontFace* face = own.GetSystemFace();
+    const bool holdsNone = face != nullptr && face->HasCharacterSet()
+        && std::none_of(characters.begin(), characters.end(),
+                        [face](char32_t code) { return code != U' ' && face->HasCharacter(code); });
+    CZM_SvgGlyphs glyphs = build(holdsNone ? fonts.Default(style) : own);
     if (glyphs.drawn == 0 && characters.find_first_not_of(U' ') != std::u32string_view::npos) {
         glyphs = build(fonts.Default(style));
     }

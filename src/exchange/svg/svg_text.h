@@ -30,9 +30,13 @@ public:
     /// The program's default font in the style's weight and slant, for words the style's own
     /// font cannot draw.
     const CZM_TalvoFont& Default(const CZM_SvgComputedStyle& style);
+    /// The font that draws the character: the font itself where it holds it, else the installed
+    /// font the system draws the character with in the font's family, as other renderers do.
+    const CZM_TalvoFont& Holding(const CZM_TalvoFont& font, const CZM_SvgComputedStyle& style, char32_t code);
 
 private:
     std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<CZM_TalvoFont>> fonts_;
+    std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<CZM_TalvoFont>> fallbacks_;
     std::map<std::pair<bool, bool>, std::unique_ptr<CZM_TalvoFont>> defaults_;
 };
 

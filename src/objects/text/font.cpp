@@ -119,8 +119,12 @@ bool CZM_TalvoFont::ReadFaceDetails(const CZM_TalvoFontFaceRecord& record)
     if (face == nullptr)
         return false;
     std::string name = face->family_name != nullptr ? face->family_name : "";
-    if (face->style_name != nullptr && face->style_name[0] != '\0')
+    if (name.empty()) {
+        // A face that names no family (its names cut off or blank) is known by its file's name.
+        name = record.path.stem().string();
+    } else if (face->style_name != nullptr && face->style_name[0] != '\0') {
         name.append(" ").append(face->style_name);
+    }
     name_ = std::string_view(name);
     unitsPerEm_ = face->units_per_EM;
     ascender_ = face->ascender;

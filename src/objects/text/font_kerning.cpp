@@ -30,6 +30,10 @@ constexpr std::size_t kMaxSubtables = 4096;
 /// Contextual lookups calling contextual lookups, at most this deep (a font that calls itself in
 /// a loop stops here).
 constexpr int kMaxContextDepth = 8;
+/// Contextual rules tried and lookups they call, per glyph of a run (and a floor for short runs):
+/// a real font's rules take a few per glyph.
+constexpr std::size_t kContextStepsPerGlyph = 64;
+constexpr std::size_t kMinContextSteps = 4096;
 
 /// Big-endian numbers of the table's bytes; a read past the end gives nothing.
 class Bytes {
@@ -348,16 +352,17 @@ std::vector<int> CZM_FontKerning::Along(std::span<const std::uint32_t> glyphs) c
         }
         return advances;
     }
+    Budget budget {std::max(kMinContextSteps, glyphs.size() * kContextStepsPerGlyph)};
     for (const std::size_t lookup : feature_) {
         for (std::size_t i = 0; i < glyphs.size();) {
-            i += std::max<std::size_t>(1, Apply(lookup, glyphs, i, advances, 0));
+            i += std::max<std::size_t>(1, Apply(lookup, glyphs, i, advances, 0, budget));
         }
     }
     return advances;
 }
 
 std::size_t CZM_FontKerning::Apply(std::size_t lookup, std::span<const std::uint32_t> glyphs, std::size_t i,
-                                   std::vector<int>& advances, int depth) const
+                                   std::vector<int>& advances, int depth, Budget& budget) const
 {
     if (lookup >= lookups_.size() || i >= glyphs.size() || glyphs[i] == 0) {
         return 0;
@@ -384,7 +389,7 @@ std::size_t CZM_FontKerning::Apply(std::size_t lookup, std::span<const std::uint
         case kChainedContext:
             if (depth < kMaxContextDepth) {
                 if (const std::size_t taken
-                    = Context(at, l.type == kChainedContext, glyphs, i, advances, depth)) {
+                    = Context(at, l.type == kChainedContext, glyphs, i, advances, depth, budget)) {
                     return taken;
                 }
             }
@@ -479,7 +484,8 @@ std::optional<ContextRule> ReadRule(const Bytes& b, std::size_t at, bool chained
 }  // namespace
 
 std::size_t CZM_FontKerning::Context(std::size_t at, bool chained, std::span<const std::uint32_t> glyphs,
-                                     std::size_t i, std::vector<int>& advances, int depth) const
+                                     std::size_t i, std::vector<int>& advances, int depth,
+                                     Budget& budget) const
 {
     const Bytes b(table_);
     const auto format = b.U16(at);
@@ -521,7 +527,8 @@ std::size_t CZM_FontKerning::Context(std::size_t at, bool chained, std::span<con
         return false;
     };
     const auto tryRule = [&](const ContextRule& rule) -> std::size_t {
-        if (rule.backtrackCount > i || i + rule.inputCount + rule.lookaheadCount > glyphs.size()) {
+        if (rule.backtrackCount > i || i + rule.inputCount + rule.lookaheadCount > glyphs.size()
+            || !budget.Take()) {
             return 0;
         }
         for (std::size_t k = 0; k < rule.backtrackCount; ++k) {
@@ -543,8 +550,8 @@ std::size_t CZM_FontKerning::Context(std::size_t at, bool chained, std::span<con
         for (std::size_t k = 0; k < rule.recordCount; ++k) {
             const auto sequence = b.U16(rule.records + k * 4);
             const auto lookup = b.U16(rule.records + k * 4 + 2);
-            if (sequence && lookup && *sequence < rule.inputCount) {
-                (void)Apply(*lookup, glyphs, i + *sequence, advances, depth + 1);
+            if (sequence && lookup && *sequence < rule.inputCount && budget.Take()) {
+                (void)Apply(*lookup, glyphs, i + *sequence, advances, depth + 1, budget);
             }
         }
         return rule.inputCount;

@@ -49,16 +49,29 @@ private:
     /// Answers a pair from one pair-adjustment subtable at `at`; nothing when the subtable does
     /// not hold the pair, so that the next one is asked.
     std::optional<PairValue> FromSubtable(std::size_t at, std::uint32_t left, std::uint32_t right) const;
+    /// What a run may still spend on contextual rules: each rule tried and each lookup a rule
+    /// calls takes one. A font whose rules call lookups that call them again, many times over,
+    /// would otherwise take longer than anyone waits; once it is spent, no more rules apply.
+    struct Budget {
+        std::size_t left = 0;
+        [[nodiscard]] bool Take()
+        {
+            if (left == 0)
+                return false;
+            --left;
+            return true;
+        }
+    };
     /// Applies the lookup at glyph `i`, adding to `advances`; the glyphs it took (0 where it does
     /// not apply). `depth` counts the contextual lookups that called it.
     std::size_t Apply(std::size_t lookup, std::span<const std::uint32_t> glyphs, std::size_t i,
-                      std::vector<int>& advances, int depth) const;
+                      std::vector<int>& advances, int depth, Budget& budget) const;
     /// A single adjustment subtable's advance for the glyph; nothing for one it does not cover.
     std::optional<int> Single(std::size_t at, std::uint32_t glyph) const;
     /// A contextual (`chained` or not) subtable at glyph `i`: the glyphs of its input where one
     /// of its rules matches, after applying that rule's lookups; 0 where none matches.
     std::size_t Context(std::size_t at, bool chained, std::span<const std::uint32_t> glyphs, std::size_t i,
-                        std::vector<int>& advances, int depth) const;
+                        std::vector<int>& advances, int depth, Budget& budget) const;
     void ReadLookups();
 
     FT_FaceRec_* face_;

@@ -8,6 +8,8 @@
 // of a FreeType handle or a face cache holds the lock of LockFreeType.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -21,6 +23,16 @@ using CZM_FreeTypeLibrary = std::shared_ptr<FT_LibraryRec_>;
 
 /// The shared library handle, created on first use; null when FreeType cannot start.
 CZM_FreeTypeLibrary AcquireFreeTypeLibrary();
+
+/// Component references a composite glyph may make, counted through every level: real fonts
+/// make a few. A hostile one can nest thousands in each of several levels, which FreeType reads
+/// one by one for seconds each time the glyph is loaded.
+inline constexpr std::size_t kMaxGlyphComponents = 1024;
+
+/// FT_Load_Glyph of the glyph with the flags, except that a composite glyph that makes more than
+/// kMaxGlyphComponents references loads nothing and gives FreeType's error for a broken
+/// composite. FreeType's error, 0 when the glyph is loaded. The caller holds the FreeType lock.
+[[nodiscard]] int LoadGlyphWithinLimits(FT_FaceRec_* face, unsigned glyph, std::int32_t flags);
 
 /// Closes a FreeType face; for unique_ptr.
 struct CZM_FreeTypeFaceDeleter {

@@ -248,7 +248,7 @@ bool CZM_GlyphOutlineBuilder::BuildFromFace(FT_FaceRec_* face, std::uint16_t cod
     if (face == nullptr || face->units_per_EM == 0)
         return false;
     const FT_UInt index = FT_Get_Char_Index(face, code);
-    if (FT_Load_Glyph(face, index, kLoadUnscaled) != 0)
+    if (LoadGlyphWithinLimits(face, index, kLoadUnscaled) != 0)
         return false;
     const double unitsPerEm = face->units_per_EM;
     const double scale = kEm / unitsPerEm;
@@ -281,7 +281,7 @@ bool CZM_GlyphOutlineBuilder::BuildFromSystemFont(const CZM_SystemFontFace& font
     const auto locked = LockFreeType();
     FT_Face face = font.GetFace();
     const FT_UInt index = FT_Get_Char_Index(face, code);
-    if (FT_Load_Glyph(face, index, kLoadUnscaled) != 0)
+    if (LoadGlyphWithinLimits(face, index, kLoadUnscaled) != 0)
         return false;
     const double scale = kEm / font.GetUnitsPerEm();
     out.unitsPerEm = 0.0;

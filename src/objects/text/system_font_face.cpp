@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -144,6 +145,20 @@ std::vector<Candidate> ListFonts(const char* object, std::string_view value)
     return found;
 }
 
+// The face a family name stands for: the one nearest to an upright face of regular weight and
+// width. Many families name none of their faces by the family alone ("URW Gothic Book").
+std::optional<Candidate> RegularOfFamily(std::string_view family)
+{
+    const std::vector<Candidate> faces = ListFonts(FC_FAMILY, family);
+    const auto distance = [](const Candidate& face) {
+        return (face.slant != FC_SLANT_ROMAN ? 1000 : 0) + std::abs(face.weight - FC_WEIGHT_REGULAR)
+            + 10 * std::abs(face.width - FC_WIDTH_NORMAL);
+    };
+    const auto nearest = std::min_element(
+        faces.begin(), faces.end(), [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+    return nearest == faces.end() ? std::nullopt : std::optional<Candidate>(*nearest);
+}
+
 std::optional<Candidate> FindByName(std::string_view name)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -152,6 +167,8 @@ std::optional<Candidate> FindByName(std::string_view name)
             if (!found.empty())
                 return found.front();
         }
+        if (std::optional<Candidate> regular = RegularOfFamily(name))
+            return regular;
         const auto alias = std::find_if(kAliases.begin(), kAliases.end(),
                                         [&](const auto& entry) { return entry.first == name; });
         if (alias == kAliases.end())
@@ -262,6 +279,75 @@ std::string CZM_SystemFontFace::MatchFamily(std::string_view family)
     FcResult result = FcResultNoMatch;
     std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
     return match ? GetString(match.get(), FC_FAMILY) : std::string();
+}
+
+namespace {
+
+/// The fonts fontconfig ranks for a family, best first, each with the characters it holds.
+class RankedFonts {
+public:
+    explicit RankedFonts(const std::string& family)
+    {
+        std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        if (FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern) != FcTrue)
+            return;
+        FcDefaultSubstitute(pattern.get());
+        FcResult result = FcResultNoMatch;
+        std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
+            FcFontSort(nullptr, pattern.get(), FcTrue, nullptr, &result));
+        if (!sorted)
+            return;
+        for (int i = 0; i < sorted->nfont; ++i) {
+            FcCharSet* characters = nullptr;
+            std::string name = GetString(sorted->fonts[i], FC_POSTSCRIPT_NAME);
+            if (!name.empty()
+                && FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch)
+                fonts_.emplace_back(std::move(name), FcCharSetCopy(characters));
+        }
+    }
+    ~RankedFonts()
+    {
+        for (auto& font : fonts_)
+            FcCharSetDestroy(font.second);
+    }
+    RankedFonts(const RankedFonts&) = delete;
+    RankedFonts& operator=(const RankedFonts&) = delete;
+
+    std::string Holding(std::uint32_t code) const
+    {
+        for (const auto& [name, characters] : fonts_)
+            if (FcCharSetHasChar(characters, code) == FcTrue)
+                return name;
+        return {};
+    }
+
+private:
+    std::vector<std::pair<std::string, FcCharSet*>> fonts_;  // the character sets are owned
+};
+
+}  // namespace
+
+std::string CZM_SystemFontFace::FallbackFor(std::string_view family, std::uint32_t code)
+{
+    if (!EnsureFontconfig())
+        return {};
+    // Ranking every installed font takes a while: each family's ranking is kept until fonts are
+    // added to the configuration.
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<RankedFonts>, std::less<>> rankings;
+    static int rankedWithAdded = 0;
+    const std::lock_guard locked(lock);
+    const FcFontSet* added = FcConfigGetFonts(nullptr, FcSetApplication);
+    if (const int count = added != nullptr ? added->nfont : 0; count != rankedWithAdded) {
+        rankings.clear();
+        rankedWithAdded = count;
+    }
+    auto found = rankings.find(family);
+    if (found == rankings.end())
+        found
+            = rankings.emplace(std::string(family), std::make_unique<RankedFonts>(std::string(family))).first;
+    return found->second->Holding(code);
 }
 
 std::string CZM_SystemFontFace::NameOfFile(std::string_view fileName)

@@ -21,8 +21,9 @@ class CZM_FontKerning;
 
 class CZM_SystemFontFace {
 public:
-    /// The installed font of that PostScript or full name, with bold or italic picking a sibling
-    /// face of its family when the family has one; null when nothing is installed by that name.
+    /// The installed font of that PostScript or full name, else the upright regular face of the
+    /// family of that name, with bold or italic picking a sibling face of its family when the
+    /// family has one; null when nothing is installed by that name.
     static std::shared_ptr<const CZM_SystemFontFace> Open(std::string_view name, bool bold, bool italic);
     /// The PostScript names of every installed font, in fontconfig's order (repeats possible).
     static std::vector<std::string> ListPostScriptNames();
@@ -33,6 +34,10 @@ public:
     /// The PostScript name of the installed font kept in a file of that name (folders left out,
     /// letters compared without regard to case, first face of a collection); empty when none is.
     static std::string NameOfFile(std::string_view fileName);
+    /// The PostScript name of the installed font that draws the character where the family has
+    /// no glyph for it, as other programs on the system draw it: the first font fontconfig ranks
+    /// for the family that holds it. Empty when no installed font holds it.
+    static std::string FallbackFor(std::string_view family, std::uint32_t code);
     /// The family of the installed font fontconfig matches to the family name (a generic name
     /// such as "sans-serif" included); empty when fontconfig matches nothing.
     static std::string MatchFamily(std::string_view family);

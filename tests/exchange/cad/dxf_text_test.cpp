@@ -9,6 +9,7 @@
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/system_font_face.h"
+#include "objects/text/test_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,12 @@ TEST(DxfText, MTextFormattingMakesParagraphsAndRuns)
     ASSERT_EQ(formatted[0].runs.size(), 2u);
     EXPECT_EQ(formatted[0].runs[0].characters, U"A\tB\tC");
     EXPECT_DOUBLE_EQ(formatted[0].runs[1].tracking, 2.0);
+
+    // A family named in its own script keeps its name, for the font it names to be found.
+    const auto named = ParseDxfMText("{\\fIPAゴシック|b0|i0;文字}", base);
+    ASSERT_EQ(named.size(), 1u);
+    ASSERT_FALSE(named[0].runs.empty());
+    EXPECT_EQ(named[0].runs[0].font, "IPAゴシック");
 }
 
 TEST_F(DxfTextImport, TextLinesAndMTextBackgroundsAreDrawnWithTheirWords)
@@ -365,6 +372,19 @@ TEST_F(DxfTextImport, StylesNameFontsThatMapToInstalledOnes)
     EXPECT_EQ(face->GetFamily(), plainFamily);
     ASSERT_NE(texts[0]->GetGlyph(1)->GetFont().GetSystemFace(), nullptr);
     EXPECT_EQ(texts[0]->GetGlyph(1)->GetFont().GetSystemFace()->GetFamily(), "Liberation Sans");
+
+    // One that neither has (a letter of the test font alone) comes from the font that holds it,
+    // not as the style font's blank box, which would be cut as a rectangle.
+    ASSERT_FALSE(marlo::test::InstallTestFont("vai.ttf", "Marlo Vai", "Regular", "vai").empty());
+    const auto vai
+        = Import(Dxf(Text(Group(7, "Sign"), "A\\U+A500"), 4, Table("STYLE", Style("Sign", "arial.ttf"))));
+    const auto lettered = Texts(*vai);
+    ASSERT_EQ(lettered.size(), 1u);
+    ASSERT_EQ(lettered[0]->GetGlyphCount(), 2);
+    const CZM_SystemFontFace* holding = lettered[0]->GetGlyph(1)->GetFont().GetSystemFace();
+    ASSERT_NE(holding, nullptr);
+    EXPECT_EQ(holding->GetFamily(), "Marlo Vai");
+    EXPECT_EQ(lettered[0]->GetGlyph(1)->GetPathList().GetPathCount(), 1);
 }
 
 TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)

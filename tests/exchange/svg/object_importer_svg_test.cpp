@@ -14,6 +14,7 @@
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/system_font_face.h"
+#include "objects/text/test_fonts.h"
 #include "support/leaf_paint.h"
 #include "support/reached_work_limits.h"
 #include "support/temp_dir.h"
@@ -22,6 +23,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -1854,6 +1856,101 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
         ASSERT_NE(face, nullptr) << c.familyList;
         EXPECT_EQ(face->GetFamily(), c.family) << c.familyList;
     }
+}
+
+TEST(SvgImport, ALetterTheFontLacksComesInTheFontTheSystemDrawsItWith)
+{
+    // Liberation Sans has no U+A500; the one installed font that holds it is the test font. The
+    // letter must not come in as Liberation Sans's blank box, to be cut as a rectangle.
+    ASSERT_FALSE(marlo::test::InstallTestFont("vai.ttf", "Marlo Vai", "Regular", "vai").empty());
+    const std::string file = Svg("width=\"200\" height=\"50\"",
+                                 "<text x=\"10\" y=\"40\" font-family=\"Liberation Sans\">A\xEA\x94\x80"
+                                 "B</text>");
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    ASSERT_FALSE(root->Children().empty());
+    const auto* text = CZM_TalvoObjectGroupText::FromObject(root->Children().front().get());
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->GetGlyphCount(), 3);
+    const auto familyOf = [&](int index) {
+        const CZM_SystemFontFace* face = text->GetGlyph(index)->GetFont().GetSystemFace();
+        return face != nullptr ? face->GetFamily() : std::string();
+    };
+    EXPECT_EQ(familyOf(0), "Liberation Sans");
+    EXPECT_EQ(familyOf(1), "Marlo Vai");
+    EXPECT_EQ(familyOf(2), "Liberation Sans");
+    // The diamond, as the test font draws it: one closed outline.
+    EXPECT_EQ(text->GetGlyph(1)->GetPathList().GetPathCount(), 1);
+}
+
+TEST(SvgImport, ARotateListTurnsEachLetterAboutWhereItStarts)
+{
+    // An "I" stands tall; turned a quarter it lies wide. The list's last value holds for the
+    // letters after it, and a tspan's own list for its letters over its parent's.
+    struct Case {
+        const char* content;
+        const char* lying;  // for each letter: '-' lies, '|' stands
+    };
+    for (const Case& c : {Case {"<text rotate=\"0 90\">III</text>", "|--"},
+                          Case {"<text rotate=\"90\">I<tspan rotate=\"0\">I</tspan>I</text>", "-|-"},
+                          Case {"<text>I<tspan rotate=\"-90 0\">II</tspan>I</text>", "|-||"},
+                          Case {"<text rotate=\"90 x\">II</text>", "--"}}) {
+        std::string content = c.content;
+        content.insert(5, " x=\"10\" y=\"60\" font-family=\"Liberation Sans\" font-size=\"40\"");
+        const Read96 read(Svg("width=\"300\" height=\"100\"", content));
+        ASSERT_EQ(read.leaves.size(), std::strlen(c.lying))
+            << c.content << ": " << read.importer.GetLastError();
+        std::string lying;
+        for (const CZM_TalvoObject* leaf : read.leaves) {
+            const CZM_Bounds box = leaf->GetTightBox();
+            lying += box.Width() > box.Height() ? '-' : '|';
+        }
+        EXPECT_EQ(lying, c.lying) << c.content;
+    }
+}
+
+TEST(SvgImport, ATextMovedToTheDrawingsCornerStaysPutWhenALetterIsTyped)
+{
+    // Brought in without its placement, the drawing is moved to start at its own corner. The
+    // text's letters, their frames and the text's lines move together: a letter typed at its end
+    // stands after the last, and none of them jumps back towards where the file put them.
+    const std::string file = Svg("width=\"400\" height=\"100\"",
+                                 "<text x=\"100\" y=\"60\" font-family=\"Liberation Sans\" "
+                                 "font-size=\"40\">Latin</text>");
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, file, CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    auto* text = CZM_TalvoObjectGroupText::FromObject(root->GetChild(0));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->GetGlyphCount(), 5);
+    const CZM_Bounds before = text->GetGlyph(0)->GetTightBox();
+    EXPECT_NEAR(before.left, 0.0, 1e-9);
+    for (int i = 0; i < text->GetGlyphCount(); ++i) {
+        const CZM_Bounds outline = text->GetGlyph(i)->GetTightBox();
+        const CZM_Bounds frame = text->GetGlyph(i)->GetHiliteBox().GetTightBox();
+        EXPECT_LE(frame.left, outline.left + 1e-9) << i;
+        EXPECT_GE(frame.right, outline.right - 1e-9) << i;
+        EXPECT_LE(frame.top, outline.top + 1e-9) << i;
+        EXPECT_GE(frame.bottom, outline.bottom - 1e-9) << i;
+    }
+    const double lastRight = text->GetGlyph(4)->GetTightBox().right;
+
+    CZM_TalvoGlyphRequest request;
+    request.code = 'X';
+    request.font = &text->GetGlyph(0)->GetFont();
+    request.size = text->GetGlyph(0)->GetSize();
+    auto typed = std::make_unique<CZM_TalvoObjectGlyph>();
+    ASSERT_TRUE(typed->BuildFromFont(request));
+    text->SetCaret(text->GetGlyphCount());
+    ASSERT_TRUE(text->InsertGlyph(std::move(typed), nullptr));
+    const CZM_Bounds after = text->GetGlyph(0)->GetTightBox();
+    EXPECT_NEAR(after.left, before.left, 1e-6);
+    EXPECT_NEAR(after.bottom, before.bottom, 1e-6);
+    const CZM_Bounds x = text->GetGlyph(5)->GetTightBox();
+    EXPECT_GT(x.left, lastRight);
+    EXPECT_LT(x.left, lastRight + 10.0);
+    EXPECT_NEAR(x.bottom, before.bottom, 1.0);  // on the same baseline
 }
 
 TEST(SvgImport, TheFontShorthandTellsWeightsFromSizes)

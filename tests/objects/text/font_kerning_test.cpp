@@ -117,3 +117,23 @@ TEST(FontKerning, AnInstalledFontKernsItsWellKnownPairs)
     EXPECT_LT(face->GetKerning('T', 'o'), 0);
     EXPECT_EQ(face->GetKerning('H', 'H'), 0);
 }
+
+TEST(FontKerning, ARuleThatCallsItsOwnLookupAgainEndsAndThePairsStillKern)
+{
+    // Forty calls of itself at each of eight levels would be 40^8 lookups for each letter: the run
+    // must end, and the font's plain pair after it still kern "AB".
+    TempDir dir;
+    const auto path = MakeTestFont(dir.path(), "selfcall.ttf", "Marlo Loop", "Regular", "selfcall");
+    ASSERT_FALSE(path.empty());
+    CZM_TalvoFont font;
+    ASSERT_TRUE(font.SetFromFile(path));
+    const auto locked = LockFreeType();
+    FT_FaceRec_* face = font.GetFace(nullptr);
+    ASSERT_NE(face, nullptr);
+    const CZM_FontKerning kerning(face);
+    ASSERT_TRUE(kerning.HasKerning());
+    std::vector<std::uint32_t> glyphs;
+    for (const char c : std::string_view("ABaABAB"))
+        glyphs.push_back(FT_Get_Char_Index(face, static_cast<unsigned char>(c)));
+    EXPECT_EQ(kerning.Along(glyphs), (std::vector<int> {-80, 0, 0, -80, 0, -80, 0}));
+}

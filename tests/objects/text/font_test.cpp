@@ -63,6 +63,27 @@ TEST_F(FontTest, FontFileTakesItsNameFromTheFaceAndScalesItsMetricsToThePixelSiz
     EXPECT_DOUBLE_EQ(leading, 105.6);
 }
 
+TEST_F(FontTest, AFontFileThatNamesNoFamilyTakesTheNameOfItsFile)
+{
+    // Without the names, every such font would be listed blank, saved by no name, and all but
+    // one dropped from the list as repeats of one another.
+    const struct {
+        const char* file;
+        const char* script;
+    } cases[] = {
+        {"No Names.ttf", "del font['name']"},
+        {"Blank Names.ttf", "for record in font['name'].names:\n    record.string = ''"},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path path = dir_ / c.file;
+        std::filesystem::copy_file(fontPath_, path);
+        RunFontTools(path, std::string(c.script) + "\nfont.save(sys.argv[1])");
+        CZM_TalvoFont font;
+        ASSERT_TRUE(font.SetFromFile(path)) << c.file;
+        EXPECT_EQ(std::string_view(font.GetName()), path.stem().string());
+    }
+}
+
 TEST_F(FontTest, MissingOrUnreadableFilesFail)
 {
     CZM_TalvoFont font;
@@ -193,6 +214,28 @@ TEST(SystemFont, StandardSansSerifNamesOpenLiberationSansInTheRequestedStyle)
             EXPECT_EQ(std::string_view(font.GetName()), "Liberation Sans") << c.name;
         }
     }
+}
+
+TEST(SystemFont, AFamilyNameOpensItsRegularFaceWhenNoFaceIsNamedByItAlone)
+{
+    // Neither face is called "Marlo Family" alone, as with many families ("URW Gothic Book"); the
+    // heavy face's file is listed first.
+    const auto heavy = marlo::test::InstallTestFont("a_heavy.ttf", "Marlo Family", "Heavy", "",
+                                                    "font['OS/2'].usWeightClass = 900");
+    const auto book = marlo::test::InstallTestFont("b_book.ttf", "Marlo Family", "Book");
+    ASSERT_FALSE(heavy.empty());
+    ASSERT_FALSE(book.empty());
+
+    CZM_TalvoFont font;
+    EXPECT_TRUE(font.SetSystemFont("Marlo Family"));
+    ASSERT_NE(font.GetSystemFace(), nullptr);
+    EXPECT_EQ(font.GetSystemFace()->GetFilePath(), book);
+    EXPECT_EQ(std::string_view(font.GetName()), "Marlo Family Book");
+    CZM_TalvoFont bold;
+    bold.SetBold(true);
+    EXPECT_TRUE(bold.SetSystemFont("Marlo Family"));
+    ASSERT_NE(bold.GetSystemFace(), nullptr);
+    EXPECT_EQ(bold.GetSystemFace()->GetFilePath(), heavy);
 }
 
 TEST(SystemFont, MetricsPutTheBaselineAtTheAscentAndTheLineGapAsLeading)

@@ -157,3 +157,26 @@ TEST(GlyphOutline, SingleStrokeContoursStayOpen)
 }
 
 }  // namespace
+
+TEST(GlyphOutline, ACompositeOfMillionsOfReferencesIsRefusedAndAPlainOneStillBuilds)
+{
+    // The test font's "b" refers 2,000 times to a glyph that refers 2,000 times to a blank one:
+    // four million loads for one letter. Its U+00C1 puts "A" and "a" together.
+    TempDir dir;
+    const auto path = MakeTestFont(dir.path(), "parts.ttf", "Marlo Parts", "Regular", "components");
+    ASSERT_FALSE(path.empty());
+    CZM_TalvoFont font;
+    ASSERT_TRUE(font.SetFromFile(path));
+    const auto build = [&](std::uint16_t code, CZM_TalvoPathList& paths) {
+        CZM_GlyphOutline outline;
+        return CZM_GlyphOutlineBuilder::BuildFromFace(font.GetFace(nullptr), code, false, paths, outline);
+    };
+    CZM_TalvoPathList bomb;
+    EXPECT_FALSE(build('b', bomb));
+    CZM_TalvoPathList accented;
+    ASSERT_TRUE(build(0xC1, accented));
+    EXPECT_EQ(accented.GetPathCount(), 2);
+    CZM_TalvoPathList plain;
+    ASSERT_TRUE(build('A', plain));
+    EXPECT_EQ(plain.GetPathCount(), 1);
+}

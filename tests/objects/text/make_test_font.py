@@ -10,7 +10,11 @@ class pair of the positioning table, "extension" the same through extension look
 "AB", by -60, in the older kerning table. "context" kerns "AB" by -80 and, in context, by 100 more
 after a "B", and widens an "a" by 150 before two more: a pair and chained contextual lookups that
 call a pair and a single adjustment, their rules named by coverage tables; "context1" names them
-by glyphs and "context2" by classes.
+by glyphs and "context2" by classes. "selfcall" kerns "AB" by -80 after a chained contextual
+lookup whose rule calls that same lookup forty times at the first glyph, as a hostile font may.
+"components" adds no kerning but makes U+00C1 a composite of "A" over "a", and "b" a composite
+of 2,000 references to one of 2,000 references to a blank glyph, as a hostile font may.
+"vai" adds no kerning but maps U+A500, a letter of a script few fonts hold, to the diamond.
 """
 
 import sys
@@ -20,6 +24,7 @@ from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.otlLib import builder as layout_builder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import newTable
+from fontTools.ttLib.tables import _g_l_y_f as glyf_table
 from fontTools.ttLib.tables import otTables
 from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
 
@@ -78,8 +83,79 @@ def wrap_in_extensions(font):
         lookup.LookupType = 9
 
 
+def add_self_calling_lookup(font):
+    """Puts before the font's lookups one whose only rule calls it again, over and over."""
+    table = font["GPOS"].table
+    coverage = otTables.Coverage()
+    coverage.glyphs = ["A", "B", "a"]
+    subtable = otTables.ChainContextPos()
+    subtable.Format = 3
+    subtable.BacktrackGlyphCount = subtable.LookAheadGlyphCount = 0
+    subtable.BacktrackCoverage, subtable.LookAheadCoverage = [], []
+    subtable.InputGlyphCount = 1
+    subtable.InputCoverage = [coverage]
+    subtable.PosLookupRecord = []
+    for _ in range(40):
+        record = otTables.PosLookupRecord()
+        record.SequenceIndex = 0
+        record.LookupListIndex = 0
+        subtable.PosLookupRecord.append(record)
+    subtable.PosCount = len(subtable.PosLookupRecord)
+    lookup = otTables.Lookup()
+    lookup.LookupType, lookup.LookupFlag = 8, 0
+    lookup.SubTable = [subtable]
+    lookup.SubTableCount = 1
+    lookups = table.LookupList.Lookup
+    lookups.insert(0, lookup)
+    table.LookupList.LookupCount = len(lookups)
+    for record in table.FeatureList.FeatureRecord:
+        record.Feature.LookupListIndex = [0] + [i + 1 for i in record.Feature.LookupListIndex]
+        record.Feature.LookupCount = len(record.Feature.LookupListIndex)
+
+
+def composite(names):
+    glyph = glyf_table.Glyph()
+    glyph.numberOfContours = -1
+    glyph.components = []
+    for name in names:
+        component = glyf_table.GlyphComponent()
+        component.glyphName, component.x, component.y = name, 0, 0
+        component.flags = 0x0003  # the arguments are words, and offsets
+        glyph.components.append(component)
+    glyph.xMin, glyph.yMin, glyph.xMax, glyph.yMax = 0, 0, 600, 700
+    return glyph
+
+
+def add_components(builder):
+    """Adds the composites; their boxes are given, not measured through 4 million references."""
+    glyf = builder.font["glyf"]
+    order = builder.font.getGlyphOrder() + ["Aacute", "bomb", "fan", "blank"]
+    builder.font.setGlyphOrder(order)
+    glyf.glyphOrder = order
+    glyf["blank"] = polygon([])
+    glyf["fan"] = composite(["blank"] * 2000)
+    glyf["bomb"] = composite(["fan"] * 2000)
+    glyf["Aacute"] = composite(["A", "a"])
+    for name in ("Aacute", "bomb", "fan", "blank"):
+        builder.font["hmtx"][name] = (600, 0)
+    for table in builder.font["cmap"].tables:
+        table.cmap[0xC1] = "Aacute"
+        table.cmap[0x62] = "bomb"
+    builder.font["maxp"].maxComponentDepth = 2
+    builder.font.recalcBBoxes = False
+
+
 def add_kerning(builder, kind):
-    if kind in ("gpos", "extension"):
+    if kind == "vai":
+        for table in builder.font["cmap"].tables:
+            table.cmap[0xA500] = "smile"
+    elif kind == "components":
+        add_components(builder)
+    elif kind == "selfcall":
+        addOpenTypeFeaturesFromString(builder.font, "languagesystem DFLT dflt;\n"
+                                      "feature kern { pos A B -80; } kern;")
+        add_self_calling_lookup(builder.font)
+    elif kind in ("gpos", "extension"):
         addOpenTypeFeaturesFromString(builder.font, KERN_FEATURE)
         if kind == "extension":
             wrap_in_extensions(builder.font)

@@ -3,7 +3,10 @@
 
 #include "support/temp_dir.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +37,28 @@ inline std::string RunFontTools(const std::filesystem::path& font, std::string_v
          font.string()},
         &output);
     return output;
+}
+
+/// MakeTestFont, the font then added to the process's font configuration as an installed font is,
+/// once for each file name: the file stays for the life of the process, for the configuration
+/// keeps listing it. `adjust`, where given, is a python3-fonttools script that changes the font
+/// (`font`) first. Its path; empty on failure.
+inline std::filesystem::path InstallTestFont(std::string_view fileName, std::string_view family,
+                                             std::string_view style = "Regular",
+                                             std::string_view kerning = "", std::string_view adjust = "")
+{
+    static TempDir dir;
+    static std::map<std::string, std::filesystem::path, std::less<>> installed;
+    if (const auto found = installed.find(fileName); found != installed.end())
+        return found->second;
+    std::filesystem::path path = MakeTestFont(dir.path(), fileName, family, style, kerning);
+    if (!path.empty() && !adjust.empty())
+        RunFontTools(path, std::string(adjust) + "\nfont.save(sys.argv[1])");
+    if (path.empty()
+        || FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) != FcTrue)
+        return {};
+    installed.emplace(std::string(fileName), path);
+    return path;
 }
 
 }  // namespace marlo::test
