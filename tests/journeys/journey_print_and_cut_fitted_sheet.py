@@ -21,12 +21,11 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import numpy  # noqa: E402
 from fake_cutters import SerialCutter  # noqa: E402
-from journey_print_and_cut_sheet import (CUT_PRINT_AND_CUT, DESIGN, OUTLINES,  # noqa: E402
-                                         WIZARD_BLADE_OFFSET, WIZARD_NEXT, WIZARD_OVERCUT,
-                                         WIZARD_PRINT, hpgl, mark_corners)
+from journey_print_and_cut_sheet import (WIZARD_NEXT, WIZARD_PRINT, check_blade_on_edges,  # noqa: E402
+                                         finish_cut, head_stops, mark_corners, open_print_and_cut,
+                                         start_with_design)
 from marlo_session import JourneyFailure, Session, check, parse_arguments  # noqa: E402
 from PIL import Image  # noqa: E402
-from scipy import ndimage  # noqa: E402
 
 # What each arrow key does to the head, in cutter steps: Up and Down move it along x, Left and
 # Right along y. A step of each kind, with the modifiers that choose it, largest first.
@@ -37,28 +36,17 @@ MAT_STEPS = 12 * STEPS_PER_INCH  # the 12 inch mat's width and height
 
 DPI = 300
 EDGE_MM = 3.5  # the printer's unprintable edge, which the fitted page keeps clear of
-TOLERANCE_MM = 0.3
 
 
 def main():
     arguments = parse_arguments(__doc__)
     cutter = SerialCutter()
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
-        drawing = s.work / "design.svg"
-        drawing.write_text(DESIGN)
-        s.start_program()
-        s.add_generic_hpgl_cutter()
-        s.import_file(drawing)
-        s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
+        start_with_design(s)
 
         cut = s.open_cut_window()
         s.choose_connection(cut, "Serial", cutter.path)
-        s.click_content(cut, *CUT_PRINT_AND_CUT)
-        wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
-        for field in (WIZARD_BLADE_OFFSET, WIZARD_OVERCUT):
-            s.click_content(wizard, *field, repeat=3)
-            s.type("0")
-            s.key("Tab")
+        wizard = open_print_and_cut(s, cut)
         pdf = s.work / "sheet.pdf"
         s.print_sheet_to_file(wizard, WIZARD_PRINT, pdf)
 
@@ -85,11 +73,7 @@ def main():
                 before = len(moves(cutter))
                 s.click_content(wizard, *WIZARD_NEXT)
                 s.wait_until(f"the head sent on from mark {number}", lambda: len(moves(cutter)) > before)
-        s.screenshot("last-mark.png")
-        s.click_content(wizard, *WIZARD_NEXT)
-        s.wait_until("the cut at the cutter", lambda: b"PD" in cutter.received(), 60)
-        s.focus(r"^Marlo$", "the message that the cut was sent")
-        s.key("Return")
+        finish_cut(s, wizard, cutter)
 
         s.note("checking the cut against the fitted sheet")
         received = cutter.received()
@@ -123,12 +107,7 @@ def fit_to_paper(printed):
 
 def moves(cutter):
     """The head's pen-up moves so far, before anything is cut."""
-    found = []
-    for job_moves, paths in hpgl(cutter.received()):
-        if paths:
-            break
-        found.extend(move for move in job_moves if move != (0, 0))
-    return found
+    return head_stops(cutter.received())
 
 
 def jog_to(s, cutter, target):
@@ -173,26 +152,7 @@ def check_cut(sheet, confirmed, received):
         if best is None or error < best[0]:
             best = (error, mapping, stretch)
     check(best[0] < 0.01, f"the confirmed places do not match the fitted marks (stretches {best[2]})")
-    mapping = best[1]
-
-    ink = (sheet.max(axis=2) - sheet.min(axis=2) > 60) & ~(sheet.max(axis=2) < 110)
-    edges = ink ^ ndimage.binary_erosion(ink)
-    to_edge = ndimage.distance_transform_edt(~edges) / DPI * 25.4  # mm
-    cut = [paths for _, paths in hpgl(received) if paths]
-    check(len(cut) == 1, f"{len(cut)} cut jobs, not one")
-    closed = [path for path in cut[0]
-              if abs(path[0][0] - path[-1][0]) <= 2 and abs(path[0][1] - path[-1][1]) <= 2]
-    check(len(closed) == OUTLINES, f"{len(closed)} outlines cut, the sheet shows {OUTLINES}")
-    worst = 0.0
-    for path in cut[0]:
-        for a, b in zip(path[:-1], path[1:]):
-            steps = max(1, int(numpy.hypot(b[0] - a[0], b[1] - a[1]) / 5))
-            for t in numpy.linspace(0.0, 1.0, steps + 1):
-                x, y = numpy.array([a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, 1.0]) @ mapping
-                row, column = int(y * DPI), int(x * DPI)
-                inside = 0 <= row < to_edge.shape[0] and 0 <= column < to_edge.shape[1]
-                worst = max(worst, to_edge[row, column] if inside else float("inf"))
-    check(worst <= TOLERANCE_MM, f"the blade runs up to {worst:.2f} mm from the printed edges")
+    check_blade_on_edges(sheet, best[1], received)
 
 
 if __name__ == "__main__":

@@ -18,9 +18,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from fake_cutters import SerialCutter  # noqa: E402
-from journey_print_and_cut_sheet import (CUT_PRINT_AND_CUT, DESIGN, WIZARD_BLADE_OFFSET,  # noqa: E402
-                                         WIZARD_NEXT, WIZARD_OVERCUT, WIZARD_PRINT, check_cut,
-                                         head_stops, press_until)
+from journey_print_and_cut_sheet import (WIZARD_PRINT, check_cut, confirm_marks_and_cut,  # noqa: E402
+                                         open_print_and_cut, start_with_design)
 from marlo_session import PRINT_OUTPUT_FILE, Session, check, parse_arguments  # noqa: E402
 
 # Where things are, in pixels from the top-left corner of their window's content, at 1366x768.
@@ -32,12 +31,7 @@ def main():
     arguments = parse_arguments(__doc__)
     cutter = SerialCutter()
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
-        drawing = s.work / "design.svg"
-        drawing.write_text(DESIGN)
-        s.start_program()
-        s.add_generic_hpgl_cutter()
-        s.import_file(drawing)
-        s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
+        start_with_design(s)
         s.menu("c", "h")
         s.focus(r"^Marlo$", "the question whether to turn the objects with the mat")
         s.key("Return")  # Yes
@@ -46,26 +40,11 @@ def main():
 
         cut = s.open_cut_window()
         s.choose_connection(cut, "Serial", cutter.path)
-        s.click_content(cut, *CUT_PRINT_AND_CUT)
-        wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
-        for field in (WIZARD_BLADE_OFFSET, WIZARD_OVERCUT):
-            s.click_content(wizard, *field, repeat=3)
-            s.type("0")
-            s.key("Tab")
+        wizard = open_print_and_cut(s, cut)
         pdf = s.work / "sheet.pdf"
         print_landscape_to_file(s, wizard, pdf)
 
-        wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
-        s.click_content(wizard, *WIZARD_NEXT)
-        s.wait_until("the head at the first mark", lambda: len(head_stops(cutter.received())) >= 1)
-        for mark in (1, 2):
-            def moved_on(mark=mark):
-                return len(head_stops(cutter.received())) > mark
-            s.wait_until(f"the head sent on from mark {mark}", lambda: press_until(s, wizard, moved_on), 60)
-        s.click_content(wizard, *WIZARD_NEXT)
-        s.wait_until("the cut at the cutter", lambda: b"PD" in cutter.received(), 60)
-        s.focus(r"^Marlo$", "the message that the cut was sent")
-        s.key("Return")
+        confirm_marks_and_cut(s, cutter)
 
         s.note("checking the cut against the printed sheet")
         received = cutter.received()

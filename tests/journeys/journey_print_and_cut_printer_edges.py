@@ -20,7 +20,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from journey_print_and_cut_sheet import CUT_PRINT_AND_CUT, DESIGN, WIZARD_PRINT  # noqa: E402
+from journey_print_and_cut_sheet import CUT_PRINT_AND_CUT, WIZARD_PRINT, start_with_design  # noqa: E402
 from marlo_session import SKIPPED, Session, parse_arguments  # noqa: E402
 
 # Where things are, in pixels from the top-left corner of their window's content, at 1366x768.
@@ -122,12 +122,7 @@ def main():
     arguments = parse_arguments(__doc__)
     with PrinterSession(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
         s.start_print_server()
-        drawing = s.work / "design.svg"
-        drawing.write_text(DESIGN)
-        s.start_program()
-        s.add_generic_hpgl_cutter()
-        s.import_file(drawing)
-        main_window = s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
+        main_window = start_with_design(s)
         for field in (POSITION_X, POSITION_Y):
             s.click_content(main_window, *field, repeat=3)
             s.type("0.5")

@@ -50,12 +50,7 @@ def main():
     arguments = parse_arguments(__doc__)
     cutter = SerialCutter()
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
-        drawing = s.work / "design.svg"
-        drawing.write_text(DESIGN)
-        s.start_program()
-        s.add_generic_hpgl_cutter()
-        s.import_file(drawing)
-        s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
+        start_with_design(s)
 
         cut = s.open_cut_window()
         s.choose_connection(cut, "Serial", cutter.path)
@@ -66,31 +61,11 @@ def main():
         s.type("2")
         s.key("Tab")
         s.screenshot("cut-window.png")
-        s.click_content(cut, *CUT_PRINT_AND_CUT)
-
-        wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
-        for field in (WIZARD_BLADE_OFFSET, WIZARD_OVERCUT):
-            s.click_content(wizard, *field, repeat=3)
-            s.type("0")
-            s.key("Tab")
+        wizard = open_print_and_cut(s, cut)
         pdf = s.work / "sheet.pdf"
         s.print_sheet_to_file(wizard, WIZARD_PRINT, pdf)
 
-        # Next sends the head to the first mark; each Next after it confirms a mark where the head
-        # stands and sends it to the next, the last one starts the cut. The buttons wait while the
-        # head travels to the first mark, so Next is pressed until the head moves on.
-        wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
-        s.click_content(wizard, *WIZARD_NEXT)
-        s.wait_until("the head at the first mark", lambda: len(head_stops(cutter.received())) >= 1)
-        for mark in (1, 2):
-            def moved_on(mark=mark):
-                return len(head_stops(cutter.received())) > mark
-            s.wait_until(f"the head sent on from mark {mark}", lambda: press_until(s, wizard, moved_on), 60)
-        s.screenshot("last-mark.png")
-        s.click_content(wizard, *WIZARD_NEXT)
-        s.wait_until("the cut at the cutter", lambda: b"PD" in cutter.received(), 60)
-        s.focus(r"^Marlo$", "the message that the cut was sent")
-        s.key("Return")
+        confirm_marks_and_cut(s, cutter)
 
         s.note("checking the cut against the printed sheet")
         received = cutter.received()
@@ -98,6 +73,52 @@ def main():
         (s.out / "sheet.pdf").write_bytes(pdf.read_bytes())
         check_cut(pdf, received, s.out)
         s.screenshot("done.png")
+
+
+def start_with_design(s):
+    """Starts the program, adds the stand-in cutter and imports the drawing of the L, the triangle
+    and the disc; returns the main window."""
+    drawing = s.work / "design.svg"
+    drawing.write_text(DESIGN)
+    s.start_program()
+    s.add_generic_hpgl_cutter()
+    s.import_file(drawing)
+    return s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
+
+
+def open_print_and_cut(s, cut):
+    """Print and Cut in the Cut window, with the blade offset and the overcut set to nothing, so
+    that the blade's path is the outline itself; returns the print-and-cut window."""
+    s.click_content(cut, *CUT_PRINT_AND_CUT)
+    wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
+    for field in (WIZARD_BLADE_OFFSET, WIZARD_OVERCUT):
+        s.click_content(wizard, *field, repeat=3)
+        s.type("0")
+        s.key("Tab")
+    return wizard
+
+
+def finish_cut(s, wizard, cutter):
+    """The last Next starts the cut; the message that it was sent is answered."""
+    s.screenshot("last-mark.png")
+    s.click_content(wizard, *WIZARD_NEXT)
+    s.wait_until("the cut at the cutter", lambda: b"PD" in cutter.received(), 60)
+    s.focus(r"^Marlo$", "the message that the cut was sent")
+    s.key("Return")
+
+
+def confirm_marks_and_cut(s, cutter):
+    """Next sends the head to the first mark; each Next after it confirms a mark where the head
+    stands and sends it to the next, the last one starts the cut. The buttons wait while the head
+    travels to the first mark, so Next is pressed until the head moves on."""
+    wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
+    s.click_content(wizard, *WIZARD_NEXT)
+    s.wait_until("the head at the first mark", lambda: len(head_stops(cutter.received())) >= 1)
+    for mark in (1, 2):
+        def moved_on(mark=mark):
+            return len(head_stops(cutter.received())) > mark
+        s.wait_until(f"the head sent on from mark {mark}", lambda: press_until(s, wizard, moved_on), 60)
+    finish_cut(s, wizard, cutter)
 
 
 def press_until(s, wizard, moved_on, patience=5.0):
@@ -162,9 +183,14 @@ def check_cut(pdf, received, out):
         if best is None or error < best[0]:
             best = (error, mapping)
     check(best[0] < 0.01, f"the head's stops do not match the printed marks (stretch off by {best[0]:.4f})")
-    mapping = best[1]
+    check_blade_on_edges(rgb, best[1], received)
 
-    ink = (rgb.max(axis=2) - rgb.min(axis=2) > 60) & ~black
+
+def check_blade_on_edges(sheet, mapping, received):
+    """Every point the blade passes down, mapped from cutter steps onto the sheet (RGB at DPI) by
+    `mapping`, lies within TOLERANCE_MM of an edge of the sheet's ink, and the design is cut once,
+    each of its outlines closed."""
+    ink = (sheet.max(axis=2) - sheet.min(axis=2) > 60) & ~(sheet.max(axis=2) < 110)
     edges = ink ^ ndimage.binary_erosion(ink)
     to_edge = ndimage.distance_transform_edt(~edges) / DPI * 25.4  # mm
     cut = [paths for _, paths in hpgl(received) if paths]
