@@ -20,7 +20,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from fake_cutters import SerialCutter  # noqa: E402
 from journey_print_and_cut_sheet import (WIZARD_PRINT, check_cut, confirm_marks_and_cut,  # noqa: E402
                                          open_print_and_cut, start_with_design)
-from marlo_session import PRINT_OUTPUT_FILE, Session, check, parse_arguments  # noqa: E402
+from marlo_session import Session, check, parse_arguments  # noqa: E402
 
 # Where things are, in pixels from the top-left corner of their window's content, at 1366x768.
 PRINT_PROPERTIES = (276, 61)
@@ -60,20 +60,13 @@ def main():
 def print_landscape_to_file(s, wizard, pdf):
     """Print in the print-and-cut window: the page turned to landscape in the printer's
     properties, and the sheet printed into the PDF file `pdf`."""
-    s.click_content(wizard, *WIZARD_PRINT)
-    printer = s.focus(r"^Print$", "the print window")
-    s.click_content(printer, *PRINT_PROPERTIES)
-    properties = s.focus(r"^Printer Properties$", "the printer's properties")
-    s.click_content(properties, *PROPERTIES_LANDSCAPE)
-    s.key("Return")
-    s.wait_closed(r"^Printer Properties$", "the printer's properties")
-    printer = s.focus(r"^Print$", "the print window")
-    s.click_content(printer, *PRINT_OUTPUT_FILE, repeat=3)
-    s.key("ctrl+a")
-    s.type(str(pdf))
-    s.key("Return")
-    s.wait_closed(r"^Print$", "the print window")
-    s.wait_stable_size(pdf, "the printed PDF")
+    def turn_page(printer):
+        s.click_content(printer, *PRINT_PROPERTIES)
+        properties = s.focus(r"^Printer Properties$", "the printer's properties")
+        s.click_content(properties, *PROPERTIES_LANDSCAPE)
+        s.key("Return")
+        s.wait_closed(r"^Printer Properties$", "the printer's properties")
+    s.print_sheet_to_file(wizard, WIZARD_PRINT, pdf, set_up=turn_page)
 
 
 if __name__ == "__main__":

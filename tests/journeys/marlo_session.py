@@ -10,7 +10,6 @@ journey's output folder.
 
 import argparse
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -370,10 +369,14 @@ class Session:
         self.key("Tab", "space", "Return")
         self.wait_closed(r"^Cutters$", "Manage Cutters")
 
-    def print_sheet_to_file(self, wizard, print_button, pdf):
-        """Print in the print-and-cut window, the sheet printed into the PDF file `pdf`."""
+    def print_sheet_to_file(self, wizard, print_button, pdf, set_up=None):
+        """Print in the print-and-cut window, the sheet printed into the PDF file `pdf`; `set_up`,
+        given, is called with the print window first and leaves it open."""
         self.click_content(wizard, *print_button)
         printer = self.focus(r"^Print$", "the print window")
+        if set_up is not None:
+            set_up(printer)
+            printer = self.focus(r"^Print$", "the print window")
         self.click_content(printer, *PRINT_OUTPUT_FILE, repeat=3)
         self.key("ctrl+a")
         self.type(str(pdf))
