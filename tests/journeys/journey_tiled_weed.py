@@ -22,7 +22,7 @@ from fake_cutters import SerialCutter  # noqa: E402
 from marlo_session import Session, check, parse_arguments  # noqa: E402
 from shapely.affinity import scale, translate  # noqa: E402
 
-from shapely.geometry import LineString, Point, Polygon, box  # noqa: E402
+from shapely.geometry import Point, Polygon, box  # noqa: E402
 
 DESIGN = Path(__file__).resolve().parent / "data" / "tag.svg"
 
