@@ -498,6 +498,10 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     // already show the selection, since the press refreshed them if it changed it.
     const bool unchanged = !drag.moved && !moving.IsActive() && drag.GetAction() != nullptr
         && CZM_TalvoObject::GetChangeCount(false) == 0;
+    // Objects that only move, each looking alike moved, reach after the move where they reached
+    // before, moved as their box moves: the members of a page in one group are not read again.
+    const bool onlyMoved = before && moving.IsActive() && selection.PassesMatricesUnseen();
+    const CZM_CornerRect boxBefore = selection.GetBounds();
     moving.Apply(selection, page->GetRoot().GetTreeRevision());
     const bool duplicated = duplicate && moveDrag && drag.moved && DuplicateDraggedSelection();
     if (unchanged) {
@@ -516,7 +520,12 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     // picture stands, where it still shows the page as it is. A text being edited paints its
     // selected characters, which the selection may have changed: its page is drawn again.
     if (before && !duplicated && page->GetRoot().GetPaintCounts().editedTexts == 0) {
-        canvas.RedrawEdited(*before, selection.Objects());
+        if (onlyMoved) {
+            const CZM_CornerRect boxAfter = selection.GetBounds();
+            canvas.RedrawMoved(*before, {boxAfter.x1 - boxBefore.x1, boxAfter.y1 - boxBefore.y1});
+        } else {
+            canvas.RedrawEdited(*before, selection.Objects());
+        }
     } else if (drag.moved || !workspace->CanvasShowsPageAsItIs()
                || page->GetRoot().GetPaintCounts().editedTexts != 0) {
         canvas.RedrawObjectsLayer();

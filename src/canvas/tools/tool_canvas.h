@@ -158,6 +158,9 @@ public:
     /// After that edit: draws again only the part of the view `before` and the objects' reach now
     /// cover, and shows the result as Redraw(0) does.
     virtual void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects) = 0;
+    /// RedrawEdited after objects that each only moved by `by` (1/96 inch) and look alike moved:
+    /// they reach where they reached before, moved by as much, and none of them is read again.
+    virtual void RedrawMoved(const CZM_Bounds& before, CZM_PointD by) = 0;
     /// Copies the objects layer onto the context, at the same place.
     virtual void PaintObjectsLayer(CZM_DrawContext& context) = 0;
     /// Copies the mat layer onto the context, within its clip.

@@ -324,6 +324,11 @@ void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM
     RedrawArea(*reach);
 }
 
+void CZM_TalvoControlMatUI::RedrawMoved(const CZM_Bounds& before, CZM_PointD by)
+{
+    RedrawArea(MovedReach(before, by));
+}
+
 void CZM_TalvoControlMatUI::RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by,
                                              const std::function<void()>& meanwhile)
 {

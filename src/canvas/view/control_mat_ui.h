@@ -322,6 +322,7 @@ public:
     /// reach now cover, over the rest of the objects layer, and shows the result as Redraw(0)
     /// does. Every pixel comes out as a redraw of the whole view draws it.
     void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects) override;
+    void RedrawMoved(const CZM_Bounds& before, CZM_PointD by) override;
     /// RedrawEdited after every object of the page moved by `by` (1/96 inch) in one batch: they
     /// now reach where they reached before, moved by it. `meanwhile`, which may only read the
     /// objects, runs on the calling thread while the drawing threads draw the part, or after the

@@ -1048,6 +1048,12 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         const CZM_PointD moved {by.x * units, by.y * units};
         if (before && batch && everything) {
             ShowMovedArea(*before, moved, keptBefore, record);
+        } else if (before && passedUnseen && everything) {
+            // Each member moved by the step and nothing else: its reach moved with it, so the
+            // area is the reach before, moved, with no member's reach read again on this thread,
+            // and the step is recorded while the threads draw.
+            RedrawMovedWhile(*before, moved, record);
+            NoteMoveDrawn();
         } else {
             if (before) {
                 RedrawEdited(*before, selection.Objects());

@@ -989,6 +989,10 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
         // The picture from before the first nudge went when the second was kept.
         undo();
         f.ExpectAsDrawnWhole("the first nudge's undo");
+        // A drag of everything from the first square: the members only move, and the area drawn
+        // again is where they reached before, moved.
+        f.Drag(0.22, 0.42, 0.61, 0.63);
+        f.ExpectAsDrawnWhole("a drag of everything");
     }
 }
 
