@@ -4,6 +4,7 @@
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -90,6 +91,8 @@ CZM_TalvoObject* CZM_TalvoObjectGroupText::InsertChild(std::unique_ptr<CZM_Talvo
 }
 
 namespace {
+
+const CZM_Matrix kIdentity;
 
 /// Keeps the one glyph a removal hands over.
 class TakenGlyph : public CZM_TalvoGlyphUndo {
@@ -208,6 +211,7 @@ void CZM_TalvoObjectGroupText::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFla
     CZM_Matrix product;
     CZM_Matrix::Multiply(matrix_, t, product);
     matrix_ = product;
+    placesKnown_ = false;
     // The letters' ramps keep step with the text's matrix, as an object's ramp does with its own.
     const bool commit = Has(flags, CZM_TransformFlags::Commit);
     for (const auto& child : children_) {
@@ -223,6 +227,11 @@ void CZM_TalvoObjectGroupText::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFla
 void CZM_TalvoObjectGroupText::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
 {
     CZM_TalvoObjectGroup::Transform(t, flags);
+    // Shown again as it stands (a refresh of its geometry), every glyph shows the text's matrix;
+    // moved or previewed, they show another.
+    const bool showsOwn = std::memcmp(&t, &kIdentity, sizeof t) == 0
+        && (flags == CZM_TransformFlags::None || flags == CZM_TransformFlags::NoPropagate);
+    NoteAllShown(showsOwn);
     const bool store = Has(flags, CZM_TransformFlags::Store);
     for (const auto& child : children_)
         if (CZM_TalvoGradient* gradient = child->GetFillGradient())
@@ -240,6 +249,7 @@ void CZM_TalvoObjectGroupText::SaveTransform()
 void CZM_TalvoObjectGroupText::RestoreTransform()
 {
     SetTransform(savedMatrix_, CZM_TransformFlags::Store);
+    placesKnown_ = false;
     RestoreTransformSettings();
     for (const auto& child : children_)
         if (CZM_TalvoGradient* gradient = child->GetFillGradient())

@@ -588,6 +588,14 @@ void CZM_UndoApplyContext::ReleaseHeldText()
     if (text == nullptr)
         return;
     text->ReleaseLayout();
+    // Only glyphs went in and out of it since it was held: a text on the page itself shows its
+    // matrix through those that moved, the others showing it as they stand.
+    LayOutWaiting();
+    if (text->GetTopLevelAncestor() == nullptr && !text->HasDecorations()
+        && text->RefreshMovedGlyphs(CZM_TransformFlags::NoPropagate)) {
+        NoteRefreshed(*text);
+        return;
+    }
     RefreshTop(*text);
 }
 
