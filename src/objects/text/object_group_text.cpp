@@ -5,7 +5,8 @@
 #include "objects/text/text_glyph_place.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 using text_place::kPlace;
@@ -93,6 +94,16 @@ CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::GetGlyph(int index) const
     return static_cast<CZM_TalvoObjectGlyph*>(GetChild(index));
 }
 
+bool CZM_TalvoObjectGroupText::SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (std::bit_cast<std::uint64_t>(a.m[row][column])
+                != std::bit_cast<std::uint64_t>(b.m[row][column]))
+                return false;
+    return true;
+}
+
 CZM_Matrix CZM_TalvoObjectGroupText::ShownProduct() const
 {
     // As the group's own pass makes it, so that each glyph maps its outline by the very matrix
@@ -131,8 +142,7 @@ bool CZM_TalvoObjectGroupText::RefreshMovedGlyphs(CZM_TransformFlags flags)
 bool CZM_TalvoObjectGroupText::ShowsItsMatrix() const
 {
     const CZM_Matrix product = ShownProduct();
-    return placesKnown_ && textKind_ == CZM_TextKind::Straight
-        && std::memcmp(&product, &shownMatrix_, sizeof product) == 0;
+    return placesKnown_ && textKind_ == CZM_TextKind::Straight && SameBits(product, shownMatrix_);
 }
 
 void CZM_TalvoObjectGroupText::ShowMovedGlyphs(CZM_TransformFlags flags)

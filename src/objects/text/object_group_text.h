@@ -346,6 +346,9 @@ protected:
     CZM_Matrix shownMatrix_;  // the matrix the glyphs showed then; another one shows through all
     /// The matrix a pass shows through the glyphs: the text's, as the group's pass makes it.
     CZM_Matrix ShownProduct() const;
+    /// Whether the matrices hold the same bits: one that only compares equal (a negative zero for
+    /// a zero) may map an outline to other bits.
+    static bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b);
     /// After a pass through every glyph: whether they all show the text's matrix now.
     void NoteAllShown(bool shown);
     /// Keeps the moved range on the same glyphs when `count` glyphs arrive at `index`, or leave

@@ -4,7 +4,6 @@
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -91,8 +90,6 @@ CZM_TalvoObject* CZM_TalvoObjectGroupText::InsertChild(std::unique_ptr<CZM_Talvo
 }
 
 namespace {
-
-const CZM_Matrix kIdentity;
 
 /// Keeps the one glyph a removal hands over.
 class TakenGlyph : public CZM_TalvoGlyphUndo {
@@ -229,7 +226,7 @@ void CZM_TalvoObjectGroupText::Transform(const CZM_Matrix& t, CZM_TransformFlags
     CZM_TalvoObjectGroup::Transform(t, flags);
     // Shown again as it stands (a refresh of its geometry), every glyph shows the text's matrix;
     // moved or previewed, they show another.
-    const bool showsOwn = std::memcmp(&t, &kIdentity, sizeof t) == 0
+    const bool showsOwn = SameBits(t, CZM_Matrix())
         && (flags == CZM_TransformFlags::None || flags == CZM_TransformFlags::NoPropagate);
     NoteAllShown(showsOwn);
     const bool store = Has(flags, CZM_TransformFlags::Store);
