@@ -177,6 +177,8 @@ void CZM_TalvoObjectGroupText::SetStyle(CZM_ObjectStyle style)
         SetModified();
     }
     CZM_TalvoObjectGroup::SetStyle(style);
+    // The glyphs may build their outlines again: the next edit shows the matrix through all.
+    placesKnown_ = false;
 }
 
 void CZM_TalvoObjectGroupText::SetShadowType(CZM_ShadowCorner type)
@@ -186,6 +188,7 @@ void CZM_TalvoObjectGroupText::SetShadowType(CZM_ShadowCorner type)
         ++ChangeCounter();
     }
     CZM_TalvoObjectGroup::SetShadowType(type);
+    placesKnown_ = false;
 }
 
 bool CZM_TalvoObjectGroupText::SetShadowSize(double inches)
@@ -194,6 +197,7 @@ bool CZM_TalvoObjectGroupText::SetShadowSize(double inches)
         shadowSize_ = inches;
         SetModified();
     }
+    placesKnown_ = false;
     return CZM_TalvoObjectGroup::SetShadowSize(inches);
 }
 
