@@ -1,6 +1,7 @@
 // One long text through the workspace, as a user meets it: the paste that makes a text of 100 to
 // 100,000 letters (in lines of about 60, or all on one line), its undo, and a letter typed or taken
-// back by Backspace at its end. Each should grow with the letters it changes, not with the text.
+// back by Backspace at its end, and that letter's undo and redo. Each should grow with the letters
+// it changes, not with the text.
 #include "document/page.h"
 #include "document/text/text_object_hooks.h"
 #include "objects/text/object_group_text.h"
@@ -128,5 +129,49 @@ void BM_BackspaceAtEndOfLongText(benchmark::State& state)
     KeystrokesAtTheEnd(state, true);
 }
 BENCHMARK(BM_BackspaceAtEndOfLongText)->Apply(AddArgs);
+
+/// A letter typed at the end of the pasted text, its undo or (with `timeRedo`) its redo timed.
+void UndoOfALetterAtTheEnd(benchmark::State& state, bool timeRedo)
+{
+    CZM_TalvoTextObjectHooks::Install();
+    const std::u16string text = Prose(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+    CZM_FakeWorkspace workspace;
+    (void)workspace.SetSelectedText(text);
+    CZM_TalvoObjectGroupText* typed = OnlyText(workspace);
+    if (typed == nullptr) {
+        state.SkipWithError("no text was pasted");
+        return;
+    }
+    typed->SetCaretFlag(true);
+    typed->SetCaret(typed->GetGlyphCount());
+    (void)workspace.TypeCharacter('x', CZM_ToolKind::Text);
+    CZM_UndoManager_Talvo& undo = *workspace.GetUndoManager();
+    for (auto _ : state) {
+        if (timeRedo)
+            state.PauseTiming();
+        benchmark::DoNotOptimize(undo.Undo());
+        if (timeRedo)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
+        benchmark::DoNotOptimize(undo.Redo());
+        if (!timeRedo)
+            state.ResumeTiming();
+    }
+    if (typed->GetGlyphCount() != static_cast<int>(text.size()) + 1)
+        state.SkipWithError("undo and redo changed the text's length");
+}
+
+void BM_UndoLetterAtEndOfLongText(benchmark::State& state)
+{
+    UndoOfALetterAtTheEnd(state, false);
+}
+BENCHMARK(BM_UndoLetterAtEndOfLongText)->Apply(AddArgs);
+
+void BM_RedoLetterAtEndOfLongText(benchmark::State& state)
+{
+    UndoOfALetterAtTheEnd(state, true);
+}
+BENCHMARK(BM_RedoLetterAtEndOfLongText)->Apply(AddArgs);
 
 }  // namespace

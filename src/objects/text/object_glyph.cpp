@@ -510,7 +510,7 @@ void CZM_TalvoObjectGlyph::ApplySpacingOffset(double x, double y)
     ShiftOutline(dx, dy);
 }
 
-void CZM_TalvoObjectGlyph::PlaceInLine(double x, double y)
+bool CZM_TalvoObjectGlyph::PlaceInLine(double x, double y)
 {
     const CZM_PointD target {x * kUnitsPerInch / size_, y * kUnitsPerInch};
     const double dx = target.x - justifyOffset_.x - spacingOffset_.x;
@@ -518,6 +518,7 @@ void CZM_TalvoObjectGlyph::PlaceInLine(double x, double y)
     spacingOffset_ = {0.0, 0.0};
     justifyOffset_ = target;
     ShiftOutline(dx, dy);
+    return dx != 0.0 || dy != 0.0;
 }
 
 namespace {

@@ -111,8 +111,9 @@ public:
     /// afterwards, which brings the boxes up to date.
     /// Translates the outline by (x, y) inches in total since the last PlaceInLine.
     void ApplySpacingOffset(double x, double y);
-    /// Places the glyph at (x, y) inches of its line; the spacing offset starts again.
-    void PlaceInLine(double x, double y);
+    /// Places the glyph at (x, y) inches of its line; the spacing offset starts again. True
+    /// when the outline moved.
+    bool PlaceInLine(double x, double y);
     void SetLine(int line) { line_ = line; }
     /// Places a glyph of an arc text: its x place (and its cell's) goes back to 0 and the
     /// baseline turn becomes the given matrix, the path angle its angle in degrees.

@@ -5,6 +5,8 @@
 #include "objects/text/text_glyph_place.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 using text_place::kPlace;
@@ -92,20 +94,117 @@ CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::GetGlyph(int index) const
     return static_cast<CZM_TalvoObjectGlyph*>(GetChild(index));
 }
 
+bool CZM_TalvoObjectGroupText::SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (std::bit_cast<std::uint64_t>(a.m[row][column])
+                != std::bit_cast<std::uint64_t>(b.m[row][column]))
+                return false;
+    return true;
+}
+
+CZM_Matrix CZM_TalvoObjectGroupText::ShownProduct() const
+{
+    // As the group's own pass makes it, so that each glyph maps its outline by the very matrix
+    // a pass through all of them would.
+    CZM_Matrix product;
+    CZM_Matrix::Multiply(matrix_, CZM_Matrix(), product);
+    return product;
+}
+
 void CZM_TalvoObjectGroupText::ShowTextMatrix()
 {
     CZM_TalvoObjectGroup::Transform(CZM_Matrix(), CZM_TransformFlags::None);
+    NoteAllShown(true);
+}
+
+void CZM_TalvoObjectGroupText::NoteAllShown(bool shown)
+{
+    movedFrom_ = 0;
+    movedEnd_ = 0;
+    placesKnown_ = shown;
+    if (shown)
+        shownMatrix_ = ShownProduct();
+}
+
+bool CZM_TalvoObjectGroupText::RefreshMovedGlyphs(CZM_TransformFlags flags)
+{
+    if (!ShowsItsMatrix())
+        return false;
+    // Each glyph shown would have marked itself, and so the text, modified.
+    if (!CZM_Matrix::IsIdentity(ShownProduct()))
+        SetModified();
+    ShowMovedGlyphs(flags);
+    return true;
+}
+
+bool CZM_TalvoObjectGroupText::ShowsItsMatrix() const
+{
+    const CZM_Matrix product = ShownProduct();
+    return placesKnown_ && textKind_ == CZM_TextKind::Straight && SameBits(product, shownMatrix_);
+}
+
+void CZM_TalvoObjectGroupText::ShowMovedGlyphs(CZM_TransformFlags flags)
+{
+    if (!ShowsItsMatrix()) {
+        CZM_TalvoObjectGroup::Transform(CZM_Matrix(), flags);
+        NoteAllShown(true);
+        return;
+    }
+    const CZM_Matrix product = ShownProduct();
+    const int end = std::min(movedEnd_, GetGlyphCount());
+    for (int i = movedFrom_; i < end; ++i)
+        GetGlyph(i)->Transform(product, CZM_TransformFlags::NoPropagate);
+    movedFrom_ = 0;
+    movedEnd_ = 0;
+    ChildrenMoved(flags);
+}
+
+void CZM_TalvoObjectGroupText::NoteMoved(int first, int end)
+{
+    if (first >= end)
+        return;
+    if (movedFrom_ >= movedEnd_) {
+        movedFrom_ = first;
+        movedEnd_ = end;
+        return;
+    }
+    movedFrom_ = std::min(movedFrom_, first);
+    movedEnd_ = std::max(movedEnd_, end);
+}
+
+void CZM_TalvoObjectGroupText::ShiftMovedRange(int index, int count)
+{
+    if (movedFrom_ >= movedEnd_)
+        return;
+    const auto shifted = [index, count](int bound) {
+        if (count >= 0)
+            return bound >= index ? bound + count : bound;
+        // The glyphs [index, index - count) left: a bound inside them closes up to the gap.
+        if (bound <= index)
+            return bound;
+        return std::max(index, bound + count);
+    };
+    movedFrom_ = shifted(movedFrom_);
+    movedEnd_ = count >= 0 && movedEnd_ == index ? movedEnd_ : shifted(movedEnd_);
+    if (movedFrom_ >= movedEnd_) {
+        movedFrom_ = 0;
+        movedEnd_ = 0;
+    }
 }
 
 void CZM_TalvoObjectGroupText::ShiftRestOfLine(int index, int line, double dx, double dy)
 {
     const int n = GetGlyphCount();
-    for (int j = index + 1; j < n; ++j) {
+    int j = index + 1;
+    for (; j < n; ++j) {
         CZM_TalvoObjectGlyph* g = GetGlyph(j);
         if (g->GetLine() != line)
             break;
         g->Translate(dx, dy, kPlace);
     }
+    NoteMoved(index + 1, j);
 }
 
 // ---- Lines
@@ -180,8 +279,10 @@ void CZM_TalvoObjectGroupText::LayoutLines(int startLine)
             CZM_TalvoObjectGlyph* g = GetGlyph(i);
             const double dy
                 = (baseline - PlaceY(*g)) / kUnitsPerInch - g->GetAscent() - g->GetBaselineOffset();
-            if (dy != 0.0)
+            if (dy != 0.0) {
                 g->Translate(0.0, dy, kPlace);
+                NoteMoved(i, i + 1);
+            }
         }
         from = i;
         y = below(baseline, *tallest);
@@ -229,7 +330,8 @@ void CZM_TalvoObjectGroupText::ApplyJustification()
     const int n = GetGlyphCount();
     if (justification_ == CZM_TextJustification::Left) {
         for (int i = 0; i < n; ++i)
-            GetGlyph(i)->PlaceInLine(0.0, 0.0);
+            if (GetGlyph(i)->PlaceInLine(0.0, 0.0))
+                NoteMoved(i, i + 1);
         return;
     }
     runningIndex_ = 0;
@@ -248,7 +350,11 @@ void CZM_TalvoObjectGroupText::ApplyJustification()
     for (const MeasuredLine& line : MeasureLines(*this)) {
         const GlyphSpan span(glyphs.data() + line.start, static_cast<std::size_t>(line.end - line.start));
         AlignLine(span, line.width, target, justification_);
+        NoteMoved(line.start, line.end);
     }
+    // Full justification may change the glyphs it fits, not only their places.
+    if (justification_ == CZM_TextJustification::Full)
+        placesKnown_ = false;
 }
 
 void CZM_TalvoObjectGroupText::AlignLine(GlyphSpan line, double width, double target,

@@ -185,6 +185,11 @@ public:
     /// fits each time it runs.
     bool HoldLayout();
     void ReleaseLayout();
+    /// After an edit that changed the glyphs only by typing, deleting and giving glyphs back (the
+    /// undo and redo of those): shows the text's matrix through the glyphs that moved, as a
+    /// refresh of the text's geometry would through all of them. False, with nothing done, when
+    /// the text does not know that every other one shows it already.
+    bool RefreshMovedGlyphs(CZM_TransformFlags flags);
     /// Inserts a glyph that already has its place and line (readers, copies, undo).
     virtual bool InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGlyph> glyph);
     /// Deletes the selection, or one glyph before or after the caret: how many went.
@@ -263,6 +268,15 @@ protected:
 
     /// Every glyph shows the text's matrix again; the boxes are united once.
     void ShowTextMatrix();
+    /// Only the glyphs placed, moved or put in since the text last showed its matrix show it
+    /// again (a straight text; the others show it through every glyph): the same outlines as
+    /// ShowTextMatrix, since every other glyph shows it as it stands. The flags go to the boxes'
+    /// union, as the group's pass gives them.
+    void ShowMovedGlyphs(CZM_TransformFlags flags = CZM_TransformFlags::None);
+    /// Whether every glyph but those noted moved shows the text's matrix as it stands.
+    bool ShowsItsMatrix() const;
+    /// Notes that the glyphs [first, end) moved or changed their outline and wait to be shown.
+    void NoteMoved(int first, int end);
     /// Takes the glyph at the index out of the child list, as it is.
     std::unique_ptr<CZM_TalvoObjectGlyph> TakeGlyphAt(int index);
     /// Takes every glyph out of the child list at once, as they are, in order.
@@ -323,6 +337,23 @@ protected:
     bool batch_ = false;  // a GlyphBatch defers showing the matrix
     bool layoutHeld_ = false;  // between HoldLayout and ReleaseLayout
     bool layoutDue_ = false;  // an edit while held left the lines to lay out
+    // The glyphs [movedFrom_, movedEnd_) may have moved since the text last showed its matrix;
+    // the others show it as they stand. Known while placesKnown_: ShowTextMatrix makes it so,
+    // and a pass that changes glyphs otherwise than by their places (full justification) ends it.
+    int movedFrom_ = 0;
+    int movedEnd_ = 0;
+    bool placesKnown_ = false;
+    CZM_Matrix shownMatrix_;  // the matrix the glyphs showed then; another one shows through all
+    /// The matrix a pass shows through the glyphs: the text's, as the group's pass makes it.
+    CZM_Matrix ShownProduct() const;
+    /// Whether the matrices hold the same bits: one that only compares equal (a negative zero for
+    /// a zero) may map an outline to other bits.
+    static bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b);
+    /// After a pass through every glyph: whether they all show the text's matrix now.
+    void NoteAllShown(bool shown);
+    /// Keeps the moved range on the same glyphs when `count` glyphs arrive at `index`, or leave
+    /// from it when `count` is negative.
+    void ShiftMovedRange(int index, int count);
     /// Lays out, aligns and shows the lines from `startLine` on, or notes that ReleaseLayout will.
     void LayOutAfterEdit(int startLine);
 };

@@ -83,6 +83,7 @@ std::unique_ptr<CZM_TalvoObjectGlyph> CZM_TalvoObjectGroupText::TakeGlyphAt(int 
     const auto at = children_.begin() + index;
     std::unique_ptr<CZM_TalvoObjectGlyph> glyph(static_cast<CZM_TalvoObjectGlyph*>(at->release()));
     children_.erase(at);
+    ShiftMovedRange(index, -1);
     TouchTree();
     glyph->SetParent(nullptr);
     return glyph;
@@ -97,6 +98,8 @@ std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> CZM_TalvoObjectGroupText::Tak
         glyphs.emplace_back(static_cast<CZM_TalvoObjectGlyph*>(child.release()));
     }
     children_.clear();
+    movedFrom_ = 0;
+    movedEnd_ = 0;
     TouchTree();
     return glyphs;
 }
@@ -107,7 +110,10 @@ CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::PutGlyphAt(std::unique_ptr<CZM_T
     CZM_TalvoObjectGlyph* put = glyph.get();
     put->SetParent(this);
     put->SetPage(page_);
-    children_.insert(children_.begin() + std::clamp(index, 0, GetChildCount()), std::move(glyph));
+    const int at = std::clamp(index, 0, GetChildCount());
+    children_.insert(children_.begin() + at, std::move(glyph));
+    ShiftMovedRange(at, 1);
+    NoteMoved(at, at + 1);
     TouchTree();
     return put;
 }
@@ -135,6 +141,7 @@ void CZM_TalvoObjectGroupText::RemoveRange(int start, int end, CZM_TalvoGlyphUnd
     for (auto it = first; it != last; ++it)
         removed.emplace_back(static_cast<CZM_TalvoObjectGlyph*>(it->release()));
     children_.erase(first, last);
+    ShiftMovedRange(start, start - end);
     TouchTree();
     for (const auto& glyph : removed)
         glyph->SetParent(nullptr);
@@ -371,6 +378,7 @@ void CZM_TalvoObjectGroupText::TransformGlyphs(const CZM_Matrix& matrix, bool ke
 {
     for (const auto& child : children_)
         child->Transform(matrix, CZM_TransformFlags::NoPropagate);
+    placesKnown_ = false;
     if (keep)
         matrix_ = matrix;
     ChildrenMoved(CZM_TransformFlags::None);
@@ -428,6 +436,7 @@ bool CZM_TalvoObjectGroupText::InsertGlyph(std::unique_ptr<CZM_TalvoObjectGlyph>
             after->Translate(after->GetLine() == line ? -x : 0.0, height, kPlace);
             after->SetLine(after->GetLine() + 1);
         }
+        NoteMoved(u + 1, n);
     } else {
         ShiftRestOfLine(u, line, g->GetAdvanceWidth(), 0.0);
     }
@@ -454,7 +463,7 @@ void CZM_TalvoObjectGroupText::FinishInsertion(CZM_TalvoObjectGlyph& inserted,
 {
     ApplyJustification();
     LayoutLines(1);
-    ShowTextMatrix();
+    ShowMovedGlyphs();
     if (lineBreak != nullptr) {
         double x1 = 0.0;
         double y1 = 0.0;
@@ -513,7 +522,7 @@ void CZM_TalvoObjectGroupText::LayOutAfterEdit(int startLine)
     }
     LayoutLines(startLine);
     ApplyJustification();
-    ShowTextMatrix();
+    ShowMovedGlyphs();
 }
 
 bool CZM_TalvoObjectGroupText::InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGlyph> glyph)
@@ -538,15 +547,17 @@ bool CZM_TalvoObjectGroupText::InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGl
     if (batch_ || u + 1 == n) {
         // Appending (readers, copies): the glyph brings its place and line along.
         const double shift = g->GetAdvanceWidth() - removed;
-        if (shift != 0.0)
+        if (shift != 0.0) {
             for (int i = u + 1; i < n; ++i)
                 GetGlyph(i)->Translate(shift, 0.0, kPlace);
+            NoteMoved(u + 1, n);
+        }
     } else {
         RestoreLinesAround(u);
     }
     const bool shown = !batch_ && !layoutHeld_;
     if (shown)
-        ShowTextMatrix();
+        ShowMovedGlyphs();
     else if (layoutHeld_)
         layoutDue_ = true;
     MoveInsertionPoint(g->GetAdvanceWidth(), 0.0);
@@ -586,8 +597,10 @@ void CZM_TalvoObjectGroupText::RestoreLinesAround(int index)
         if (i > first && each->GetLine() != GetGlyph(i - 1)->GetLine())
             x = 0.0;
         const double dx = x - PlaceX(*each) / kUnitsPerInch;
-        if (dx != 0.0)
+        if (dx != 0.0) {
             each->Translate(dx, 0.0, kPlace);
+            NoteMoved(i, i + 1);
+        }
         x += each->GetAdvanceWidth();
     }
     if (layoutHeld_) {
@@ -623,8 +636,10 @@ int CZM_TalvoObjectGroupText::RemoveSelection(int u, int v, CZM_TalvoGlyphUndo* 
 
     const int n = GetGlyphCount();
     if (breaks == 0) {
-        for (int i = u; i < n && GetGlyph(i)->GetLine() == firstLine; ++i)
+        int i = u;
+        for (; i < n && GetGlyph(i)->GetLine() == firstLine; ++i)
             GetGlyph(i)->Translate(-width, 0.0, kPlace);
+        NoteMoved(u, i);
         return v - u;
     }
     // The rest of the range's last line joins the first line where the range began.
@@ -634,6 +649,7 @@ int CZM_TalvoObjectGroupText::RemoveSelection(int u, int v, CZM_TalvoGlyphUndo* 
         g->Translate(g->GetLine() == firstLine + breaks ? firstX - joinX : 0.0, -height, kPlace);
         g->SetLine(g->GetLine() - breaks);
     }
+    NoteMoved(u, n);
     return v - u;
 }
 
@@ -654,9 +670,12 @@ void CZM_TalvoObjectGroupText::RemoveOneGlyph(int index, CZM_TalvoGlyphUndo* und
             g->Translate(g->GetLine() == line + 1 ? x : 0.0, -height, kPlace);
             g->SetLine(g->GetLine() - 1);
         }
+        NoteMoved(index, n);
     } else {
-        for (int i = index; i < n && GetGlyph(i)->GetLine() == line; ++i)
+        int i = index;
+        for (; i < n && GetGlyph(i)->GetLine() == line; ++i)
             GetGlyph(i)->Translate(-advance, 0.0, kPlace);
+        NoteMoved(index, i);
     }
 }
 

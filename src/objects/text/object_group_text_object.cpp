@@ -177,6 +177,8 @@ void CZM_TalvoObjectGroupText::SetStyle(CZM_ObjectStyle style)
         SetModified();
     }
     CZM_TalvoObjectGroup::SetStyle(style);
+    // The glyphs may build their outlines again: the next edit shows the matrix through all.
+    placesKnown_ = false;
 }
 
 void CZM_TalvoObjectGroupText::SetShadowType(CZM_ShadowCorner type)
@@ -186,6 +188,7 @@ void CZM_TalvoObjectGroupText::SetShadowType(CZM_ShadowCorner type)
         ++ChangeCounter();
     }
     CZM_TalvoObjectGroup::SetShadowType(type);
+    placesKnown_ = false;
 }
 
 bool CZM_TalvoObjectGroupText::SetShadowSize(double inches)
@@ -194,6 +197,7 @@ bool CZM_TalvoObjectGroupText::SetShadowSize(double inches)
         shadowSize_ = inches;
         SetModified();
     }
+    placesKnown_ = false;
     return CZM_TalvoObjectGroup::SetShadowSize(inches);
 }
 
@@ -208,6 +212,7 @@ void CZM_TalvoObjectGroupText::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFla
     CZM_Matrix product;
     CZM_Matrix::Multiply(matrix_, t, product);
     matrix_ = product;
+    placesKnown_ = false;
     // The letters' ramps keep step with the text's matrix, as an object's ramp does with its own.
     const bool commit = Has(flags, CZM_TransformFlags::Commit);
     for (const auto& child : children_) {
@@ -223,6 +228,11 @@ void CZM_TalvoObjectGroupText::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFla
 void CZM_TalvoObjectGroupText::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
 {
     CZM_TalvoObjectGroup::Transform(t, flags);
+    // Shown again as it stands (a refresh of its geometry), every glyph shows the text's matrix;
+    // moved or previewed, they show another.
+    const bool showsOwn = SameBits(t, CZM_Matrix())
+        && (flags == CZM_TransformFlags::None || flags == CZM_TransformFlags::NoPropagate);
+    NoteAllShown(showsOwn);
     const bool store = Has(flags, CZM_TransformFlags::Store);
     for (const auto& child : children_)
         if (CZM_TalvoGradient* gradient = child->GetFillGradient())
@@ -240,6 +250,7 @@ void CZM_TalvoObjectGroupText::SaveTransform()
 void CZM_TalvoObjectGroupText::RestoreTransform()
 {
     SetTransform(savedMatrix_, CZM_TransformFlags::Store);
+    placesKnown_ = false;
     RestoreTransformSettings();
     for (const auto& child : children_)
         if (CZM_TalvoGradient* gradient = child->GetFillGradient())

@@ -52,6 +52,13 @@ CZM_TalvoPage* CZM_UndoApplyContext::FindPage(int pageId) const
     return document_.FindPageById(pageId);
 }
 
+namespace {
+
+/// The most top-level objects a page may have to be looked through before it is indexed.
+constexpr std::size_t kTopsLookedThrough = 64;
+
+}  // namespace
+
 CZM_UndoApplyContext::ObjectIndex& CZM_UndoApplyContext::IndexOf(CZM_TalvoPage& page)
 {
     auto [it, fresh] = index_.try_emplace(&page);
@@ -89,6 +96,15 @@ CZM_TalvoObject* CZM_UndoApplyContext::Lookup(CZM_TalvoPage& page, int objectId)
         if (const auto known = known_.find(&page); known != known_.end())
             if (const auto found = known->second.find(objectId); found != known->second.end())
                 return found->second;
+        // A page of a few objects is looked through at its top first: indexing it would take in
+        // every object they hold, every letter of a long text among them.
+        const auto& tops = page.GetRoot().Children();
+        if (tops.size() <= kTopsLookedThrough)
+            for (const auto& top : tops)
+                if (top->GetId() == objectId) {
+                    KnownOf(&page).insert_or_assign(objectId, top.get());
+                    return top.get();
+                }
     }
     ObjectIndex& index = IndexOf(page);
     const auto found = index.find(objectId);
@@ -588,6 +604,14 @@ void CZM_UndoApplyContext::ReleaseHeldText()
     if (text == nullptr)
         return;
     text->ReleaseLayout();
+    // Only glyphs went in and out of it since it was held: a text on the page itself shows its
+    // matrix through those that moved, the others showing it as they stand.
+    LayOutWaiting();
+    if (text->GetTopLevelAncestor() == nullptr && !text->HasDecorations()
+        && text->RefreshMovedGlyphs(CZM_TransformFlags::NoPropagate)) {
+        NoteRefreshed(*text);
+        return;
+    }
     RefreshTop(*text);
 }
 

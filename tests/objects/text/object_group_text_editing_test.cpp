@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -331,5 +332,97 @@ TEST_F(TextEditingTest, TypedGlyphsGrowTheTextsShadow)
         const CZM_Bounds shadow = glyph.GetShadowObject()->GetPathList().GetTightBounds();
         EXPECT_NEAR(own.left - shadow.left, 9.6, 0.5);
         EXPECT_NEAR(shadow.bottom - own.bottom, 9.6, 0.5);
+    }
+}
+
+TEST_F(TextEditingTest, AnEditShowsTheTextsMatrixThroughEveryGlyphItMoved)
+{
+    // An edit shows the text's matrix again only through the glyphs it placed or moved: each
+    // glyph must then stand where a pass through every glyph would show it. The text is moved
+    // and scaled first, so that a glyph left unshown would stand apart. (The lines after the first
+    // of a text are laid out again by a little at most keys, so the edits within a line start
+    // from one line.)
+    const auto typeAt = [this](CZM_TalvoObjectGroupText& text, int at, const char* what) {
+        text.SetCaret(at);
+        Type(text, what);
+    };
+    const auto deleteAt = [](CZM_TalvoObjectGroupText& text, int at, CZM_DeleteDirection direction) {
+        text.SetCaret(at);
+        ASSERT_EQ(text.DeleteGlyphs(direction, nullptr), 1);
+    };
+    struct Step {
+        const char* what;
+        const char* start;
+        CZM_TextJustification justification;
+        std::function<void(CZM_TalvoObjectGroupText&)> edit;
+    };
+    constexpr const char* kLines = "AB\nBA\nAAB";
+    const Step steps[] = {
+        {"typed at the end", kLines, CZM_TextJustification::Left, [&](auto& text) { typeAt(text, 99, "A"); }},
+        {"typed in a line", "ABBA", CZM_TextJustification::Left, [&](auto& text) { typeAt(text, 1, "B"); }},
+        {"a taller letter", kLines, CZM_TextJustification::Left,
+         [&](auto& text) {
+             text.SetCaret(1);
+             ASSERT_TRUE(text.InsertGlyph(Glyph('B', 2.0), nullptr));
+         }},
+        {"a break in a line", kLines, CZM_TextJustification::Left,
+         [&](auto& text) { typeAt(text, 4, "\n"); }},
+        {"Backspace at the end", kLines, CZM_TextJustification::Left,
+         [&](auto& text) { deleteAt(text, text.GetGlyphCount(), CZM_DeleteDirection::Backward); }},
+        {"Backspace in a line", "ABBA", CZM_TextJustification::Left,
+         [&](auto& text) { deleteAt(text, 4, CZM_DeleteDirection::Backward); }},
+        {"Delete of a break", kLines, CZM_TextJustification::Left,
+         [&](auto& text) { deleteAt(text, 2, CZM_DeleteDirection::Forward); }},
+        {"a selection over a break typed over", kLines, CZM_TextJustification::Left,
+         [&](auto& text) {
+             text.SetSelection(1, 5);
+             Type(text, "a");
+         }},
+        {"a glyph given back", "ABBA", CZM_TextJustification::Left,
+         [&](auto& text) {
+             text.SetCaret(4);
+             ASSERT_TRUE(text.InsertGlyphAsIs(Glyph('B')));
+         }},
+        {"refreshed, typed in a line", "ABBA", CZM_TextJustification::Left,
+         [&](auto& text) {
+             text.RefreshGeometry(CZM_TransformFlags::NoPropagate);
+             typeAt(text, 1, "B");
+             text.RefreshGeometry(CZM_TransformFlags::NoPropagate);
+         }},
+        {"shown moved, then typed at the end", kLines, CZM_TextJustification::Left,
+         [&](auto& text) {
+             text.Transform(CZM_Matrix::Scaling(2.0, 2.0), CZM_TransformFlags::None);
+             typeAt(text, 99, "A");
+         }},
+        {"centred, typed at the end", kLines, CZM_TextJustification::Centre,
+         [&](auto& text) { typeAt(text, 99, "A"); }},
+        {"right, Backspace in a line", kLines, CZM_TextJustification::Right,
+         [&](auto& text) { deleteAt(text, 3, CZM_DeleteDirection::Backward); }},
+    };
+    const auto shown = [](const CZM_TalvoObjectGroupText& text) {
+        std::vector<CZM_Bounds> boxes;
+        for (int i = 0; i < text.GetGlyphCount(); ++i) {
+            const CZM_TalvoObjectGlyph& glyph = *text.GetGlyph(i);
+            boxes.push_back(glyph.GetTightBox());
+            boxes.push_back(glyph.GetHullBox());
+            boxes.push_back(glyph.GetHiliteBox().GetHullBox());
+        }
+        boxes.push_back(text.GetTightBox());
+        boxes.push_back(text.GetHullBox());
+        return boxes;
+    };
+    for (const Step& step : steps) {
+        CZM_TalvoObjectGroupText text;
+        Type(text, step.start);
+        text.SetJustification(step.justification);
+        text.Transform(CZM_Matrix::Scaling(1.5, 1.25), CZM_TransformFlags::Store);
+        text.Translate(2.0, 1.0, CZM_TransformFlags::Store);
+        // A first edit after the move, then the step, as a user types on.
+        typeAt(text, 99, "a");
+        step.edit(text);
+        const std::vector<CZM_Bounds> edited = shown(text);
+        // Stored, the identity shows the matrix through every glyph.
+        text.Transform(CZM_Matrix(), CZM_TransformFlags::Store);
+        EXPECT_EQ(edited, shown(text)) << step.what;
     }
 }
