@@ -1,7 +1,7 @@
 // One long text through the workspace, as a user meets it: the paste that makes a text of 100 to
-// 100,000 letters (in lines of about 60, or all on one line), its undo, and a letter typed or taken
-// back by Backspace at its end, and that letter's undo and redo. Each should grow with the letters
-// it changes, not with the text.
+// 100,000 letters (in lines of about 60, or all on one line), its undo and redo, and a letter typed
+// or taken back by Backspace at its end, and that letter's undo and redo. Each should grow with the
+// letters it changes, not with the text.
 #include "document/page.h"
 #include "document/text/text_object_hooks.h"
 #include "objects/text/object_group_text.h"
@@ -34,15 +34,46 @@ void AddArgs(benchmark::internal::Benchmark* bench)
     bench->ArgNames({"letters", "lines"})->Unit(benchmark::kMillisecond);
 }
 
-CZM_TalvoObjectGroupText* OnlyText(CZM_FakeWorkspace& workspace)
+/// A workspace whose one text was pasted from the benchmark's prose, as the benchmark's arguments
+/// ask; `typed` is that text (null when the paste made none).
+struct PastedText {
+    explicit PastedText(const benchmark::State& state)
+        : hooks(CZM_TalvoTextObjectHooks::Install())
+        , text(Prose(static_cast<std::size_t>(state.range(0)), state.range(1) != 0))
+    {
+        (void)workspace.SetSelectedText(text);
+        typed = CZM_TalvoObjectGroupText::FromObject(workspace.GetCurrentPage()->GetSingleSelectedObject());
+    }
+
+    CZM_TalvoTextObjectHooks& hooks;  // installed before the workspace is made
+    std::u16string text;
+    CZM_FakeWorkspace workspace;
+    CZM_TalvoObjectGroupText* typed = nullptr;
+};
+
+/// Runs `first` and then `second` in each iteration, timing `second` alone with `timeSecond`,
+/// else `first` alone: a step and the one that takes it back, so that every iteration starts
+/// from the same text.
+template <typename First, typename Second>
+void TimeOneOfTwo(benchmark::State& state, bool timeSecond, First&& first, Second&& second)
 {
-    return CZM_TalvoObjectGroupText::FromObject(workspace.GetCurrentPage()->GetSingleSelectedObject());
+    for (auto _ : state) {
+        if (timeSecond)
+            state.PauseTiming();
+        first();
+        if (timeSecond)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
+        second();
+        if (!timeSecond)
+            state.ResumeTiming();
+    }
 }
 
-void BM_PasteLongText(benchmark::State& state)
+/// Pastes the text into a new workspace in each iteration, the paste alone timed.
+void TimePastes(benchmark::State& state, const std::u16string& text)
 {
-    CZM_TalvoTextObjectHooks::Install();
-    const std::u16string text = Prose(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         auto workspace = std::make_unique<CZM_FakeWorkspace>();
@@ -53,68 +84,72 @@ void BM_PasteLongText(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+void BM_PasteLongText(benchmark::State& state)
+{
+    CZM_TalvoTextObjectHooks::Install();
+    TimePastes(state, Prose(static_cast<std::size_t>(state.range(0)), state.range(1) != 0));
+}
 BENCHMARK(BM_PasteLongText)->Apply(AddArgs);
+
+/// A pasted text of 200 or 2,000 characters, a line break before every 500th, as a new text object:
+/// every character becomes a glyph of one text, laid out once, as one undo step and one redraw.
+void BM_PasteTextAsNewText(benchmark::State& state)
+{
+    CZM_TalvoTextObjectHooks::Install();
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const std::u16string words = u"The quick brown fox jumps over the lazy dog. ";
+    std::u16string text;
+    while (text.size() < count) {
+        text += text.size() % 500 < words.size() ? u"\n" + words : words;
+    }
+    text.resize(count);
+    TimePastes(state, text);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+}
+BENCHMARK(BM_PasteTextAsNewText)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+/// The paste's undo or (with `timeRedo`) its redo.
+void UndoOfThePaste(benchmark::State& state, bool timeRedo)
+{
+    PastedText pasted(state);
+    CZM_UndoManager_Talvo& undo = *pasted.workspace.GetUndoManager();
+    TimeOneOfTwo(
+        state, timeRedo, [&] { benchmark::DoNotOptimize(undo.Undo()); },
+        [&] { benchmark::DoNotOptimize(undo.Redo()); });
+}
 
 void BM_UndoPasteOfLongText(benchmark::State& state)
 {
-    CZM_TalvoTextObjectHooks::Install();
-    const std::u16string text = Prose(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
-    CZM_FakeWorkspace workspace;
-    (void)workspace.SetSelectedText(text);
-    CZM_UndoManager_Talvo& undo = *workspace.GetUndoManager();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(undo.Undo());
-        state.PauseTiming();
-        (void)undo.Redo();
-        state.ResumeTiming();
-    }
+    UndoOfThePaste(state, false);
 }
 BENCHMARK(BM_UndoPasteOfLongText)->Apply(AddArgs);
 
 void BM_RedoPasteOfLongText(benchmark::State& state)
 {
-    CZM_TalvoTextObjectHooks::Install();
-    const std::u16string text = Prose(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
-    CZM_FakeWorkspace workspace;
-    (void)workspace.SetSelectedText(text);
-    CZM_UndoManager_Talvo& undo = *workspace.GetUndoManager();
-    for (auto _ : state) {
-        state.PauseTiming();
-        (void)undo.Undo();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(undo.Redo());
-    }
+    UndoOfThePaste(state, true);
 }
 BENCHMARK(BM_RedoPasteOfLongText)->Apply(AddArgs);
 
-/// A letter typed at the end of the pasted text, then (apart, untimed, or timed in the Backspace
-/// benchmark) taken back again.
+/// A letter typed at the end of the pasted text and taken back by Backspace, the Backspace timed
+/// with `timeBackspace`, else the letter.
 void KeystrokesAtTheEnd(benchmark::State& state, bool timeBackspace)
 {
-    CZM_TalvoTextObjectHooks::Install();
-    const std::u16string text = Prose(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
-    CZM_FakeWorkspace workspace;
-    (void)workspace.SetSelectedText(text);
-    CZM_TalvoObjectGroupText* typed = OnlyText(workspace);
+    PastedText pasted(state);
+    CZM_TalvoObjectGroupText* typed = pasted.typed;
     if (typed == nullptr) {
         state.SkipWithError("no text was pasted");
         return;
     }
     typed->SetCaretFlag(true);
-    for (auto _ : state) {
-        if (timeBackspace)
-            state.PauseTiming();
-        typed->SetCaret(typed->GetGlyphCount());
-        benchmark::DoNotOptimize(workspace.TypeCharacter('x', CZM_ToolKind::Text));
-        if (timeBackspace)
-            state.ResumeTiming();
-        else
-            state.PauseTiming();
-        benchmark::DoNotOptimize(workspace.DeleteTextCharacter(true));
-        if (!timeBackspace)
-            state.ResumeTiming();
-    }
-    if (typed->GetGlyphCount() != static_cast<int>(text.size()))
+    TimeOneOfTwo(
+        state, timeBackspace,
+        [&] {
+            typed->SetCaret(typed->GetGlyphCount());
+            benchmark::DoNotOptimize(pasted.workspace.TypeCharacter('x', CZM_ToolKind::Text));
+        },
+        [&] { benchmark::DoNotOptimize(pasted.workspace.DeleteTextCharacter(true)); });
+    if (typed->GetGlyphCount() != static_cast<int>(pasted.text.size()))
         state.SkipWithError("a key changed the text's length");
 }
 
@@ -133,32 +168,20 @@ BENCHMARK(BM_BackspaceAtEndOfLongText)->Apply(AddArgs);
 /// A letter typed at the end of the pasted text, its undo or (with `timeRedo`) its redo timed.
 void UndoOfALetterAtTheEnd(benchmark::State& state, bool timeRedo)
 {
-    CZM_TalvoTextObjectHooks::Install();
-    const std::u16string text = Prose(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
-    CZM_FakeWorkspace workspace;
-    (void)workspace.SetSelectedText(text);
-    CZM_TalvoObjectGroupText* typed = OnlyText(workspace);
+    PastedText pasted(state);
+    CZM_TalvoObjectGroupText* typed = pasted.typed;
     if (typed == nullptr) {
         state.SkipWithError("no text was pasted");
         return;
     }
     typed->SetCaretFlag(true);
     typed->SetCaret(typed->GetGlyphCount());
-    (void)workspace.TypeCharacter('x', CZM_ToolKind::Text);
-    CZM_UndoManager_Talvo& undo = *workspace.GetUndoManager();
-    for (auto _ : state) {
-        if (timeRedo)
-            state.PauseTiming();
-        benchmark::DoNotOptimize(undo.Undo());
-        if (timeRedo)
-            state.ResumeTiming();
-        else
-            state.PauseTiming();
-        benchmark::DoNotOptimize(undo.Redo());
-        if (!timeRedo)
-            state.ResumeTiming();
-    }
-    if (typed->GetGlyphCount() != static_cast<int>(text.size()) + 1)
+    (void)pasted.workspace.TypeCharacter('x', CZM_ToolKind::Text);
+    CZM_UndoManager_Talvo& undo = *pasted.workspace.GetUndoManager();
+    TimeOneOfTwo(
+        state, timeRedo, [&] { benchmark::DoNotOptimize(undo.Undo()); },
+        [&] { benchmark::DoNotOptimize(undo.Redo()); });
+    if (typed->GetGlyphCount() != static_cast<int>(pasted.text.size()) + 1)
         state.SkipWithError("undo and redo changed the text's length");
 }
 
