@@ -4,12 +4,11 @@
 #include "online/publish/publish_set.h"
 #include "online/publish/publish_set_file.h"
 #include "publish_fixture.h"
+#include "support/file_size_limit.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
-#include <sys/resource.h>
 
 using namespace marlo::test;
 
@@ -225,15 +224,12 @@ TEST(PublishSetFile, FailedOpenKeepsTheSetAndFailedSaveKeepsTheFile)
 
     // A write that runs out of room leaves the old file whole and the current file as it was.
     set.GetItem(1)->SetDescription(CZM_String(std::string(20000, 'x')));
-    struct rlimit old { };
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const CZM_PublishSetFileResult result = file.Save(set, path);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-    std::signal(SIGXFSZ, oldHandler);
+    CZM_PublishSetFileResult result = CZM_PublishSetFileResult::Ok;
+    {
+        const marlo::test::ScopedFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Holds());
+        result = file.Save(set, path);
+    }
     EXPECT_EQ(result, CZM_PublishSetFileResult::WriteFailed);
     EXPECT_EQ(ReadFileBytes(path.GetFsPath()), saved);
     EXPECT_EQ(file.GetCurrentFile().GetText(), path.GetText());

@@ -8,6 +8,7 @@
 #include "foundation/images/png_image.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <QPageLayout>
@@ -18,10 +19,8 @@
 
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -175,15 +174,12 @@ TEST_F(PagePrintingTest, APrintToAFileThatRunsOutOfRoomKeepsTheOlderFile)
     AddSquare(page, 1.0, 1.0, 1.0);
     const std::filesystem::path file = dir / "sheet.pdf";
     ASSERT_TRUE(marlo::test::WriteFileBytes(file, "the sheet printed before"));
-    struct rlimit old { };
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const CZM_PrintError error = PrintPages(printer, document, page, CZM_PrintFlags::PageImage, nullptr);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-    std::signal(SIGXFSZ, oldHandler);
+    CZM_PrintError error = CZM_PrintError::None;
+    {
+        const marlo::test::ScopedFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Holds());
+        error = PrintPages(printer, document, page, CZM_PrintFlags::PageImage, nullptr);
+    }
     EXPECT_EQ(error, CZM_PrintError::CannotWrite);
     EXPECT_TRUE(marlo::test::ReadFileBytes(file) == "the sheet printed before");
     std::size_t files = 0;
