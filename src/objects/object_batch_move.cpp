@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,16 +25,6 @@
 #include <vector>
 
 namespace {
-
-bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
-{
-    for (std::size_t row = 0; row < 3; ++row)
-        for (std::size_t column = 0; column < 3; ++column)
-            if (std::bit_cast<std::uint64_t>(a.m[row][column])
-                != std::bit_cast<std::uint64_t>(b.m[row][column]))
-                return false;
-    return true;
-}
 
 std::size_t ThreadsFor(std::size_t count)
 {
@@ -197,8 +186,9 @@ bool CZM_TalvoObject::MovesAlone() const
 
 bool CZM_TalvoObject::IsMovedExactlyBy(CZM_PointD offset) const
 {
-    return SameBits(CZM_Matrix::ProductWithTranslation(savedMatrix_, offset.x, offset.y), matrix_)
-        && SameBits(CZM_Matrix::ProductWithTranslation(matrix_, -offset.x, -offset.y), savedMatrix_);
+    return CZM_Matrix::SameBits(CZM_Matrix::ProductWithTranslation(savedMatrix_, offset.x, offset.y), matrix_)
+        && CZM_Matrix::SameBits(CZM_Matrix::ProductWithTranslation(matrix_, -offset.x, -offset.y),
+                                savedMatrix_);
 }
 
 void CZM_TalvoObject::MoveAloneBy(CZM_PointD offset, bool moves, CZM_MoveAs as)

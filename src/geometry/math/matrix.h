@@ -5,6 +5,9 @@
 
 #include "geometry/math/point.h"
 
+#include <bit>
+#include <cstdint>
+
 struct CZM_Matrix {
     double m[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
 
@@ -37,6 +40,17 @@ struct CZM_Matrix {
     }
     /// Exact comparison with the identity.
     static bool IsIdentity(const CZM_Matrix& matrix);
+    /// Whether the matrices hold the same bits: matrices that only compare equal (a negative zero
+    /// for a zero) may map a point to other bits.
+    static bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
+    {
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                if (std::bit_cast<std::uint64_t>(a.m[row][column])
+                    != std::bit_cast<std::uint64_t>(b.m[row][column]))
+                    return false;
+        return true;
+    }
     /// The linear part and the third column are exactly the identity's: the matrix moves every
     /// point by (m[2][0], m[2][1]) and does nothing else.
     static bool IsTranslation(const CZM_Matrix& t)

@@ -5,8 +5,6 @@
 #include "objects/text/text_glyph_place.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <vector>
 
 using text_place::kPlace;
@@ -94,16 +92,6 @@ CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::GetGlyph(int index) const
     return static_cast<CZM_TalvoObjectGlyph*>(GetChild(index));
 }
 
-bool CZM_TalvoObjectGroupText::SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
-{
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            if (std::bit_cast<std::uint64_t>(a.m[row][column])
-                != std::bit_cast<std::uint64_t>(b.m[row][column]))
-                return false;
-    return true;
-}
-
 CZM_Matrix CZM_TalvoObjectGroupText::ShownProduct() const
 {
     // As the group's own pass makes it, so that each glyph maps its outline by the very matrix
@@ -113,9 +101,9 @@ CZM_Matrix CZM_TalvoObjectGroupText::ShownProduct() const
     return product;
 }
 
-void CZM_TalvoObjectGroupText::ShowTextMatrix()
+void CZM_TalvoObjectGroupText::ShowTextMatrix(CZM_TransformFlags flags)
 {
-    CZM_TalvoObjectGroup::Transform(CZM_Matrix(), CZM_TransformFlags::None);
+    CZM_TalvoObjectGroup::Transform(CZM_Matrix(), flags);
     NoteAllShown(true);
 }
 
@@ -142,14 +130,13 @@ bool CZM_TalvoObjectGroupText::RefreshMovedGlyphs(CZM_TransformFlags flags)
 bool CZM_TalvoObjectGroupText::ShowsItsMatrix() const
 {
     const CZM_Matrix product = ShownProduct();
-    return placesKnown_ && textKind_ == CZM_TextKind::Straight && SameBits(product, shownMatrix_);
+    return placesKnown_ && textKind_ == CZM_TextKind::Straight && CZM_Matrix::SameBits(product, shownMatrix_);
 }
 
 void CZM_TalvoObjectGroupText::ShowMovedGlyphs(CZM_TransformFlags flags)
 {
     if (!ShowsItsMatrix()) {
-        CZM_TalvoObjectGroup::Transform(CZM_Matrix(), flags);
-        NoteAllShown(true);
+        ShowTextMatrix(flags);
         return;
     }
     const CZM_Matrix product = ShownProduct();

@@ -266,8 +266,8 @@ public:
 protected:
     explicit CZM_TalvoObjectGroupText(CZM_TextKind kind);
 
-    /// Every glyph shows the text's matrix again; the boxes are united once.
-    void ShowTextMatrix();
+    /// Every glyph shows the text's matrix again; the boxes are united once, with the flags.
+    void ShowTextMatrix(CZM_TransformFlags flags = CZM_TransformFlags::None);
     /// Only the glyphs placed, moved or put in since the text last showed its matrix show it
     /// again (a straight text; the others show it through every glyph): the same outlines as
     /// ShowTextMatrix, since every other glyph shows it as it stands. The flags go to the boxes'
@@ -346,9 +346,6 @@ protected:
     CZM_Matrix shownMatrix_;  // the matrix the glyphs showed then; another one shows through all
     /// The matrix a pass shows through the glyphs: the text's, as the group's pass makes it.
     CZM_Matrix ShownProduct() const;
-    /// Whether the matrices hold the same bits: one that only compares equal (a negative zero for
-    /// a zero) may map an outline to other bits.
-    static bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b);
     /// After a pass through every glyph: whether they all show the text's matrix now.
     void NoteAllShown(bool shown);
     /// Keeps the moved range on the same glyphs when `count` glyphs arrive at `index`, or leave

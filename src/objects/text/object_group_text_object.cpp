@@ -230,7 +230,7 @@ void CZM_TalvoObjectGroupText::Transform(const CZM_Matrix& t, CZM_TransformFlags
     CZM_TalvoObjectGroup::Transform(t, flags);
     // Shown again as it stands (a refresh of its geometry), every glyph shows the text's matrix;
     // moved or previewed, they show another.
-    const bool showsOwn = SameBits(t, CZM_Matrix())
+    const bool showsOwn = CZM_Matrix::SameBits(t, CZM_Matrix())
         && (flags == CZM_TransformFlags::None || flags == CZM_TransformFlags::NoPropagate);
     NoteAllShown(showsOwn);
     const bool store = Has(flags, CZM_TransformFlags::Store);
