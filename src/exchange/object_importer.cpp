@@ -62,9 +62,15 @@ bool InReach(const CZM_TalvoObject& object)
     });
 }
 
-/// Takes out of the container the members that reach beyond the limit, looking inside plain
-/// groups without a clip (whose members stand on their own); a text, a clipped group or a
-/// shape goes whole. Answers how many it took out.
+/// Whether the object is a plain group without a clip, whose members stand on their own.
+bool HoldsMembersApart(const CZM_TalvoObject& object)
+{
+    return typeid(object) == typeid(CZM_TalvoObjectGroup) && object.GetClipChild() == nullptr;
+}
+
+/// Takes out of the container the members that reach beyond the limit, looking inside the groups
+/// that hold their members apart; a text, a clipped group or a shape goes whole. Answers how many
+/// it took out.
 std::size_t LeaveOutBeyondReach(CZM_TalvoObject& container)
 {
     std::size_t leftOut = 0;
@@ -73,9 +79,7 @@ std::size_t LeaveOutBeyondReach(CZM_TalvoObject& container)
         if (InReach(*child)) {
             continue;
         }
-        const bool plainGroup
-            = typeid(*child) == typeid(CZM_TalvoObjectGroup) && child->GetClipChild() == nullptr;
-        if (plainGroup) {
+        if (HoldsMembersApart(*child)) {
             leftOut += LeaveOutBeyondReach(*child);
             if (child->HasChildren()) {
                 continue;
@@ -137,10 +141,7 @@ CZM_TalvoObjectImporter::RefuseBeyondReach(std::unique_ptr<CZM_TalvoObject> root
         return root;
     // A shape moved far off the page and forgotten there leaves the rest of the drawing as good
     // as it was: what lies within reach comes in, and the notice says what did not.
-    const std::size_t leftOut
-        = typeid(*root) == typeid(CZM_TalvoObjectGroup) && root->GetClipChild() == nullptr
-        ? LeaveOutBeyondReach(*root)
-        : 0;
+    const std::size_t leftOut = HoldsMembersApart(*root) ? LeaveOutBeyondReach(*root) : 0;
     if (leftOut == 0 || !root->HasChildren() || !InReach(*root))
         return Fail(
             "The drawing reaches farther than 1,000 inches, more than any cutter can cut: its numbers "
