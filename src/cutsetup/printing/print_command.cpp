@@ -3,9 +3,11 @@
 #include "cutsetup/flow_dialogs/reg_marks_out_bounds_dialog.h"
 #include "cutsetup/printing/print_dialog.h"
 #include "cutsetup/printing/printer.h"
+#include "cutsetup/printing/queued_sheet.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/layout/reg_marks.h"
+#include "ui/base/localized_text.h"
 #include "ui/dialogs/message_box.h"
 #include "workspace/workspace_ui.h"
 
@@ -30,6 +32,29 @@ StringId ErrorText(CZM_PrintError error)
         break;
     }
     return strings::PrintFailedFinish;
+}
+
+/// What the user is told of a sheet the queue did not print; the conversions take the queue's
+/// name and its reason.
+StringId OutcomeText(CZM_SheetOutcome outcome)
+{
+    switch (outcome) {
+    case CZM_SheetOutcome::Refused:
+        return strings::PrintQueueRefused;
+    case CZM_SheetOutcome::Stopped:
+        return strings::PrintQueueStopped;
+    case CZM_SheetOutcome::Held:
+        return strings::PrintQueueHeld;
+    case CZM_SheetOutcome::Aborted:
+        return strings::PrintQueueAborted;
+    case CZM_SheetOutcome::Canceled:
+        return strings::PrintQueueCanceled;
+    case CZM_SheetOutcome::Printed:
+    case CZM_SheetOutcome::CancelledHere:
+    case CZM_SheetOutcome::Lost:
+        break;
+    }
+    return strings::PrintQueueLost;
 }
 
 }  // namespace
@@ -73,12 +98,23 @@ bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_Ta
         }
     }
 
+    CZM_QueuedSheet sheet(printer.GetPrinter());
     const CZM_PrintError error = PrintPages(printer.GetPrinter(), *document, *page, flags, marks);
-    if (error == CZM_PrintError::None) {
-        if (Has(flags, CZM_PrintFlags::RegistrationMarks))
-            marks->RememberPrintedSheet(*page);
-        return true;
+    if (error != CZM_PrintError::None) {
+        (void)MessageBoxById(parent, strings::AlertTitleError, ErrorText(error));
+        return false;
     }
-    (void)MessageBoxById(parent, strings::AlertTitleError, ErrorText(error));
-    return false;
+    const CZM_SheetOutcome outcome = sheet.Follow(parent);
+    if (outcome != CZM_SheetOutcome::Printed) {
+        if (outcome != CZM_SheetOutcome::CancelledHere) {
+            const std::string reason
+                = sheet.Reason().empty() ? UiText(strings::PrintQueueNoReason) : sheet.Reason();
+            (void)MessageBoxById(parent, strings::AlertTitleError, OutcomeText(outcome),
+                                 {sheet.Queue(), reason});
+        }
+        return false;
+    }
+    if (Has(flags, CZM_PrintFlags::RegistrationMarks))
+        marks->RememberPrintedSheet(*page);
+    return true;
 }
