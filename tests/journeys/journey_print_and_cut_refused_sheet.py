@@ -12,27 +12,14 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from journey_print_and_cut_printer_edges import (POSITION_X, POSITION_Y, PRINT_BUTTON,  # noqa: E402
-                                                 PrinterSession)
-from journey_print_and_cut_sheet import CUT_PRINT_AND_CUT, WIZARD_PRINT, start_with_design  # noqa: E402
+from journey_print_and_cut_printer_edges import PRINT_BUTTON, PrinterSession, open_print_window  # noqa: E402
 from marlo_session import check, parse_arguments  # noqa: E402
 
 
 def main():
     arguments = parse_arguments(__doc__)
     with PrinterSession(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
-        s.start_print_server()
-        main_window = start_with_design(s)
-        for field in (POSITION_X, POSITION_Y):  # half an inch in: the marks fit the printable area
-            s.click_content(main_window, *field, repeat=3)
-            s.type("0.5")
-            s.key("Return")
-
-        cut = s.open_cut_window()
-        s.click_content(cut, *CUT_PRINT_AND_CUT)
-        wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
-        s.click_content(wizard, *WIZARD_PRINT)
-        s.click_content(s.focus(r"^Print$", "the print window"), *PRINT_BUTTON)
+        s.click_content(open_print_window(s), *PRINT_BUTTON)
 
         s.focus(r"^Marlo$", "the message that the print server turned the sheet down")
         s.screenshot("refused.png")

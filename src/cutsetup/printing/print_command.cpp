@@ -4,15 +4,22 @@
 #include "cutsetup/printing/print_dialog.h"
 #include "cutsetup/printing/printer.h"
 #include "cutsetup/printing/queued_sheet.h"
+#include "cutsetup/printing/sheet_scaling.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/layout/reg_marks.h"
+#include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/dialogs/message_box.h"
 #include "workspace/workspace_ui.h"
 
 #include "string_ids/framework.h"
 #include "string_ids/printing.h"
+
+#include <QPrinter>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -57,6 +64,39 @@ StringId OutcomeText(CZM_SheetOutcome outcome)
     return strings::PrintQueueLost;
 }
 
+/// Whether the sheet goes out at the page's size: a printer set to print several pages a sheet, or
+/// to scale them, is told of and, where the print window's options do it, can print one page a
+/// sheet at full size instead.
+bool PrintsAtFullSize(QPrinter& printer, QWidget* parent)
+{
+    const CZM_SheetScaling scaling = ReadSheetScaling(printer);
+    if (!scaling.ChangesTheSize())
+        return true;
+    if (scaling.queueScales) {
+        (void)MessageBoxById(parent, strings::PrintSheetSizeTitle, strings::PrintSheetQueueScaled,
+                             {printer.printerName().toStdString(), std::to_string(scaling.scalePercent)});
+        return false;
+    }
+    std::int32_t answer = DialogResult::Cancel;
+    auto box
+        = std::make_unique<CZM_MessageBox>(parent, MessageBoxFlag::OkCancel | MessageBoxFlag::CautionIcon);
+    box->SetDefaultText(UiText(strings::PrintSheetFullSize));
+    box->SetCancelText(UiText(strings::AlertButtonCancel));
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    if (scaling.pagesPerSheet != 1)
+        (void)CZM_MessageBox::ShowById(std::move(box), strings::PrintSheetSizeTitle,
+                                       strings::PrintSheetPagesPerSheet,
+                                       {std::to_string(scaling.pagesPerSheet)});
+    else
+        (void)CZM_MessageBox::ShowById(std::move(box), strings::PrintSheetSizeTitle,
+                                       strings::PrintSheetScaled, {std::to_string(scaling.scalePercent)});
+    if (answer != DialogResult::Ok)
+        return false;
+    PrintOnePageASheet(printer);
+    return true;
+}
+
 }  // namespace
 
 bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_TalvoCutter* cutter)
@@ -91,7 +131,9 @@ bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_Ta
     if (marks != nullptr && options.registrationMarks && marks->Build(*document, *page)) {
         flags = flags | CZM_PrintFlags::RegistrationMarks;
         const auto [left, top, right, bottom] = PrintableAreaOnMat(printer, *document);
-        if (!marks->FitsMedia(left, top, right, bottom) && !CZM_TalvoRegMarksOutBoundsDialog().Run(parent)) {
+        if (!PrintsAtFullSize(printer.GetPrinter(), parent)
+            || (!marks->FitsMedia(left, top, right, bottom)
+                && !CZM_TalvoRegMarksOutBoundsDialog().Run(parent))) {
             if (settings != nullptr)
                 settings->cutSelectionOnly = cutSelectionBefore;
             return false;

@@ -133,3 +133,15 @@ std::string LastPrintSystemRefusal()
 {
     return cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE ? cupsLastErrorString() : std::string();
 }
+
+std::map<std::string, std::string, std::less<>> PrintQueueDefaults(std::string_view queue)
+{
+    std::map<std::string, std::string, std::less<>> options;
+    const std::string name(queue);
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
+        for (int i = 0; i < dest->num_options; ++i)
+            options.emplace(dest->options[i].name, dest->options[i].value);
+        cupsFreeDests(1, dest);
+    }
+    return options;
+}

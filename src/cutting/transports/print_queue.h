@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,3 +46,7 @@ bool CancelPrintJob(int job);
 /// The print system's message for the last request this thread made, when it refused it; empty
 /// when that request succeeded.
 std::string LastPrintSystemRefusal();
+
+/// The job options the queue applies where a job sets none: its own defaults and this user's saved
+/// options for it, by option name ("number-up", "scaling", ...).
+std::map<std::string, std::string, std::less<>> PrintQueueDefaults(std::string_view queue);

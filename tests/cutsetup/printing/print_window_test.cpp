@@ -22,8 +22,13 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPushButton>
+
+#include <cups/cups.h>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +263,76 @@ TEST(PrintWindow, CancelWhileTheQueueIsAtTheSheetCancelsItsJob)
     EXPECT_EQ(waiting, "Printing the sheet on \"Slow_Printer\"…");
     EXPECT_EQ(GetPrintJobStatus("Slow_Printer", NewestPrintJob("Slow_Printer")).state,
               PrintJobState::Canceled);
+}
+
+/// An option of a job as the print system holds it ("" when the job has none).
+std::string JobOption(int job, const char* name)
+{
+    char uri[HTTP_MAX_URI];
+    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
+                           job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    char text[256] = "";
+    if (ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO); attribute != nullptr)
+        (void)ippAttributeString(attribute, text, sizeof text);
+    ippDelete(response);
+    return text;
+}
+
+TEST(PrintWindow, APrinterSetToPrintAtAnotherSizeIsToldOfBeforeTheSheetIsPrinted)
+{
+    const marlo::test::PrivatePrintSystem system;
+    if (!system.Running())
+        GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
+    struct Case {
+        const char* name;
+        const char* queue;
+        bool twoPagesASheet;  // chosen in the printer's properties
+        bool printAtFullSize;  // the answer to the question
+        const char* told;  // in part; nothing when nothing is said
+        bool printed;
+    };
+    const Case cases[] = {
+        {"two pages a sheet, printed one a sheet", "Office_Cutter", true, true, "put 2 pages on each sheet",
+         true},
+        {"two pages a sheet, not printed", "Office_Cutter", true, false, "put 2 pages on each sheet", false},
+        {"a queue that scales to 70 %", "Scaled_Printer", false, true,
+         "\"Scaled_Printer\" is set to scale everything it prints to 70 %", false},
+        {"a queue that fits the page to its paper", "Fitting_Printer", false, true, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueuedSquare square(c.queue);
+        const int before = NewestPrintJob(c.queue);
+        std::string told;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            if (c.twoPagesASheet) {
+                CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& properties) {
+                    auto* pages = properties.Window()->findChild<QComboBox*>("pagesPerSheetCombo");
+                    ASSERT_NE(pages, nullptr);
+                    pages->setCurrentIndex(1);  // 2 (2x1)
+                    qobject_cast<QDialog*>(properties.Window())->accept();
+                });
+                auto* button = d.Window()->findChild<QPushButton*>("properties");
+                ASSERT_NE(button, nullptr);
+                button->click();
+            }
+            marlo::test::AnswerNextMessageBox(c.printAtFullSize, &told, 60000);
+            kPrint(d);
+        });
+        EXPECT_EQ(square.Print(), c.printed);
+        EXPECT_EQ(told.empty(), c.told == nullptr) << told;
+        if (c.told != nullptr) {
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        }
+        const int job = PrintJobAfter(c.queue, before);
+        EXPECT_EQ(job != 0, c.printed) << "nothing goes to the queue unless it is printed";
+        if (job != 0 && c.twoPagesASheet) {
+            EXPECT_EQ(JobOption(job, "number-up"), "1");
+        }
+    }
 }
 
 }  // namespace
