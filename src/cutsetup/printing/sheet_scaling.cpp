@@ -6,7 +6,9 @@
 #include <QPrinter>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -15,8 +17,9 @@ namespace {
 /// Where the print window keeps its job options for the print system: name and value in turn.
 constexpr auto kJobOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
 
-/// The job options that scale what is printed, in percent.
-constexpr std::string_view kScaleOptions[] = {"scaling", "natural-scaling"};
+/// The job options that scale what is printed, in percent, and every option looked at.
+constexpr const char* kScaleOptions[] = {"scaling", "natural-scaling"};
+constexpr const char* kSizeOptions[] = {"number-up", kScaleOptions[0], kScaleOptions[1]};
 
 bool PrintsOnQueue(const QPrinter& printer)
 {
@@ -46,8 +49,8 @@ CZM_SheetScaling ReadSheetScaling(QPrinter& printer)
     if (!PrintsOnQueue(printer))
         return scaling;
     const QStringList window = JobOptions(printer);
-    const auto queue
-        = PrintQueueDefaults(printer.printerName().section(QLatin1Char('/'), 0, 0).toStdString());
+    const auto queue = PrintQueueDefaults(printer.printerName().section(QLatin1Char('/'), 0, 0).toStdString(),
+                                          kSizeOptions);
     // The window's value of an option, else the queue's; and whether it is the queue's.
     const auto value = [&](std::string_view name) -> std::pair<std::optional<int>, bool> {
         for (qsizetype i = 0; i + 1 < window.size(); i += 2)
@@ -75,8 +78,8 @@ void PrintOnePageASheet(QPrinter& printer)
     QStringList options;
     for (qsizetype i = 0; i + 1 < window.size(); i += 2) {
         const std::string name = window[i].toStdString();
-        if (name == "number-up" || name == "number-up-layout" || name == kScaleOptions[0]
-            || name == kScaleOptions[1])
+        if (name == "number-up-layout"
+            || std::find(std::begin(kSizeOptions), std::end(kSizeOptions), name) != std::end(kSizeOptions))
             continue;
         options << window[i] << window[i + 1];
     }

@@ -134,14 +134,37 @@ std::string LastPrintSystemRefusal()
     return cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE ? cupsLastErrorString() : std::string();
 }
 
-std::map<std::string, std::string, std::less<>> PrintQueueDefaults(std::string_view queue)
+std::map<std::string, std::string, std::less<>> PrintQueueDefaults(std::string_view queue,
+                                                                   std::span<const char* const> names)
 {
-    std::map<std::string, std::string, std::less<>> options;
+    // The print server's own defaults, as "NAME-default" attributes of the queue: the user's
+    // saved options, which the client library would merge in, reach a job only through programs
+    // that apply them themselves.
+    std::vector<std::string> wanted;
+    wanted.reserve(names.size());
+    for (const char* name : names)
+        wanted.push_back(std::string(name) + "-default");
+    std::vector<const char*> keywords;
+    keywords.reserve(wanted.size());
+    for (const std::string& name : wanted)
+        keywords.push_back(name.c_str());
+    char uri[HTTP_MAX_URI];
     const std::string name(queue);
-    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
-        for (int i = 0; i < dest->num_options; ++i)
-            options.emplace(dest->options[i].name, dest->options[i].value);
-        cupsFreeDests(1, dest);
+    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                           "/printers/%s", name.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    (void)ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                        static_cast<int>(keywords.size()), nullptr, keywords.data());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::map<std::string, std::string, std::less<>> options;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (ipp_attribute_t* attribute = ippFindAttribute(response, keywords[i], IPP_TAG_ZERO)) {
+            char value[256] = "";
+            (void)ippAttributeString(attribute, value, sizeof value);
+            options.emplace(names[i], value);
+        }
     }
+    ippDelete(response);
     return options;
 }

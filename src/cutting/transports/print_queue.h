@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,7 @@ bool CancelPrintJob(int job);
 /// when that request succeeded.
 std::string LastPrintSystemRefusal();
 
-/// The job options the queue applies where a job sets none: its own defaults and this user's saved
-/// options for it, by option name ("number-up", "scaling", ...).
-std::map<std::string, std::string, std::less<>> PrintQueueDefaults(std::string_view queue);
+/// The values the print server gives the named job options ("number-up", "scaling", ...) of a job
+/// on the queue that sets none; an option it gives no default is left out.
+std::map<std::string, std::string, std::less<>> PrintQueueDefaults(std::string_view queue,
+                                                                   std::span<const char* const> names);

@@ -225,7 +225,10 @@ TEST(PrintWindow, ASheetCountsAsPrintedOnlyOnceItsQueueHasPrintedIt)
         bool asked = false;
         CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
             asked = true;
-            marlo::test::AnswerNextMessageBox(true, &told, 60000);
+            // Armed only for a message that should come: an unused one would answer a later case's.
+            if (!c.printed) {
+                marlo::test::AnswerNextMessageBox(true, &told, 60000);
+            }
             kPrint(d);
         });
         EXPECT_EQ(square.Print(), c.printed);
@@ -299,7 +302,7 @@ TEST(PrintWindow, APrinterSetToPrintAtAnotherSizeIsToldOfBeforeTheSheetIsPrinted
          true},
         {"two pages a sheet, not printed", "Office_Cutter", true, false, "put 2 pages on each sheet", false},
         {"a queue that scales to 70 %", "Scaled_Printer", false, true,
-         "\"Scaled_Printer\" is set to scale everything it prints to 70 %", false},
+         "\"Scaled_Printer\" is set to scale everything it prints to 70\u00a0%", false},
         {"a queue that fits the page to its paper", "Fitting_Printer", false, true, nullptr, true},
     };
     for (const Case& c : cases) {
@@ -319,7 +322,9 @@ TEST(PrintWindow, APrinterSetToPrintAtAnotherSizeIsToldOfBeforeTheSheetIsPrinted
                 ASSERT_NE(button, nullptr);
                 button->click();
             }
-            marlo::test::AnswerNextMessageBox(c.printAtFullSize, &told, 60000);
+            if (c.told != nullptr) {
+                marlo::test::AnswerNextMessageBox(c.printAtFullSize, &told, 60000);
+            }
             kPrint(d);
         });
         EXPECT_EQ(square.Print(), c.printed);
