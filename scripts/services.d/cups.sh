@@ -107,9 +107,9 @@ CONF
   # Print queues that do not print what they are given. Paper_Printer is a PostScript printer on
   # a print system without filters: it refuses a PDF job outright. The two jammed printers take
   # the job and fail it: the first gives the job up, the second stops itself with the job waiting.
-  # Slow_Printer works at each job for a minute. Two raw queues print at another size unless a
-  # job says otherwise: Scaled_Printer scales everything to 70 %, Fitting_Printer fits it to the
-  # paper.
+  # Slow_Printer works at each job for a minute. Three raw queues print what they are given:
+  # Sheet_Printer as it is, while Scaled_Printer scales everything to 70 % and Fitting_Printer fits
+  # it to the paper, unless a job says otherwise.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -138,13 +138,15 @@ CONF
 *PaperDimension A4/A4: "595 842"
 PPD
   local uri policy option
-  for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Scaled_Printer Fitting_Printer; do
+  for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
+    Fitting_Printer; do
     option=""
     case $queue in
       Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Jammed_Printer) uri="jam:/tray1" policy=abort-job ;;
       Stopping_Printer) uri="jam:/tray1" policy=stop-printer ;;
       Slow_Printer) uri="slow:/" policy=abort-job ;;
+      Sheet_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Scaled_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="scaling 70" ;;
       Fitting_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="fit-to-page true" ;;
     esac

@@ -211,7 +211,7 @@ TEST(PrintWindow, ASheetCountsAsPrintedOnlyOnceItsQueueHasPrintedIt)
         std::vector<const char*> told;  // what the message says, in part
     };
     const Case cases[] = {
-        {"Office_Cutter", true, {}},
+        {"Sheet_Printer", true, {}},
         {"Paper_Printer", false, {"\"Paper_Printer\" refused the sheet", "document-format"}},
         {"Jammed_Printer", false, {"\"Jammed_Printer\" gave up the sheet", "Paper jam in tray 1"}},
         // The printer stops at the job (on a fresh print system), then a job waits on the stopped queue.
@@ -298,9 +298,9 @@ TEST(PrintWindow, APrinterSetToPrintAtAnotherSizeIsToldOfBeforeTheSheetIsPrinted
         bool printed;
     };
     const Case cases[] = {
-        {"two pages a sheet, printed one a sheet", "Office_Cutter", true, true, "put 2 pages on each sheet",
+        {"two pages a sheet, printed one a sheet", "Sheet_Printer", true, true, "put 2 pages on each sheet",
          true},
-        {"two pages a sheet, not printed", "Office_Cutter", true, false, "put 2 pages on each sheet", false},
+        {"two pages a sheet, not printed", "Sheet_Printer", true, false, "put 2 pages on each sheet", false},
         {"a queue that scales to 70 %", "Scaled_Printer", false, true,
          "\"Scaled_Printer\" is set to scale everything it prints to 70\u00a0%", false},
         {"a queue that fits the page to its paper", "Fitting_Printer", false, true, nullptr, true},

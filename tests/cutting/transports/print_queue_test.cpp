@@ -129,10 +129,10 @@ TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
         names.push_back(list.GetAt(i)->path);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(
-        names,
-        (std::vector<std::string> {"Cutter1", "Fitting_Printer", "Jammed_Printer", "Office_Cutter",
-                                   "Paper_Printer", "Scaled_Printer", "Slow_Printer", "Stopping_Printer"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string> {"Cutter1", "Fitting_Printer", "Jammed_Printer", "Office_Cutter",
+                                         "Paper_Printer", "Scaled_Printer", "Sheet_Printer", "Slow_Printer",
+                                         "Stopping_Printer"}));
 }
 
 }  // namespace
