@@ -8,6 +8,7 @@
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/layout/reg_marks.h"
+#include "document/document.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/dialogs/message_box.h"
@@ -140,6 +141,8 @@ bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_Ta
         }
     }
 
+    // The print queue lists the sheet under the project's title.
+    printer.GetPrinter().setDocName(QString::fromStdString(document->GetTitle().str()));
     CZM_QueuedSheet sheet(printer.GetPrinter());
     const CZM_PrintError error = PrintPages(printer.GetPrinter(), *document, *page, flags, marks);
     if (error != CZM_PrintError::None) {

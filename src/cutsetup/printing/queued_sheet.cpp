@@ -63,6 +63,7 @@ CZM_QueuedSheet::CZM_QueuedSheet(const QPrinter& printer)
         return;
     // An instance of a queue ("queue/instance") prints on the queue.
     queue_ = printer.printerName().section(QLatin1Char('/'), 0, 0).toStdString();
+    title_ = printer.docName().toStdString();
     if (!queue_.empty())
         newestBefore_ = NewestPrintJob(queue_);
 }
@@ -73,7 +74,7 @@ CZM_SheetOutcome CZM_QueuedSheet::Follow(QWidget* parent)
         return CZM_SheetOutcome::Printed;
     // The print system's answer to the hand-over is still this thread's last one.
     const std::string refusal = LastPrintSystemRefusal();
-    const int job = PrintJobAfter(queue_, newestBefore_);
+    const int job = PrintJobAfter(queue_, newestBefore_, title_);
     // A queue that will not print the document may still have opened a job for it, and drops it.
     if (job == 0 || !refusal.empty()) {
         reason_ = AsClause(refusal);

@@ -22,7 +22,8 @@ enum class CZM_SheetOutcome {
 
 class CZM_QueuedSheet {
 public:
-    /// Notes where the printer's queue stands before the sheet goes to it.
+    /// Notes where the printer's queue stands before the sheet goes to it, under the printer's
+    /// document name.
     explicit CZM_QueuedSheet(const QPrinter& printer);
 
     /// After the hand-over: waits until the queue has printed the sheet or given it up. A wait
@@ -36,6 +37,7 @@ public:
 
 private:
     std::string queue_;  // empty for a printer that prints to a file
+    std::string title_;  // the job's, which tells it from another print on the queue meanwhile
     int newestBefore_ = 0;
     std::string reason_;
 };

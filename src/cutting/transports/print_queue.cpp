@@ -91,12 +91,13 @@ int NewestPrintJob(std::string_view queue)
     return newest;
 }
 
-int PrintJobAfter(std::string_view queue, int after)
+int PrintJobAfter(std::string_view queue, int after, std::string_view title)
 {
     int first = 0;
     const JobList jobs(queue, true);
     for (const cups_job_t& job : jobs.All())
-        if (job.id > after && (first == 0 || job.id < first))
+        if (job.id > after && (first == 0 || job.id < first)
+            && (job.title != nullptr ? job.title : "") == title)
             first = job.id;
     return first;
 }

@@ -40,8 +40,9 @@ struct PrintJobStatus {
 /// The highest job number on the queue, 0 when it has had none: a job handed to it later has a
 /// higher one.
 int NewestPrintJob(std::string_view queue);
-/// The first of this user's jobs on the queue numbered above `after`; 0 when there is none.
-int PrintJobAfter(std::string_view queue, int after);
+/// The first of this user's jobs titled `title` on the queue numbered above `after`; 0 when there
+/// is none.
+int PrintJobAfter(std::string_view queue, int after, std::string_view title);
 PrintJobStatus GetPrintJobStatus(std::string_view queue, int job);
 bool CancelPrintJob(int job);
 /// The print system's message for the last request this thread made, when it refused it; empty

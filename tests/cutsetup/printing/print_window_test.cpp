@@ -332,7 +332,7 @@ TEST(PrintWindow, APrinterSetToPrintAtAnotherSizeIsToldOfBeforeTheSheetIsPrinted
         if (c.told != nullptr) {
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
         }
-        const int job = PrintJobAfter(c.queue, before);
+        const int job = PrintJobAfter(c.queue, before, square.window.GetDocument()->GetTitle().str());
         EXPECT_EQ(job != 0, c.printed) << "nothing goes to the queue unless it is printed";
         if (job != 0 && c.twoPagesASheet) {
             EXPECT_EQ(JobOption(job, "number-up"), "1");
