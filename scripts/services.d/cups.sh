@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A private print system for the print-queue tests: cupsd on 127.0.0.1 with two raw queues,
-# Office_Cutter and Cutter1, whose jobs land byte for byte in SERVICES/cups/out/QUEUE.prn, SERVICES
-# being the services folder of the build whose tests use it (scripts/test-services sets
+# Office_Cutter and Cutter1, whose jobs land byte for byte in SERVICES/cups/out/QUEUE.prn, and three
+# printers that print nothing (see below). SERVICES is the services folder of the build whose tests use it (scripts/test-services sets
 # MARLO_SERVICES_DIR; build/services by default). Nothing of the machine's own print system is
 # touched.
 #
@@ -34,7 +34,7 @@ launch() {
   rm -rf "$root"
   local port
   port=$(free_port)
-  mkdir -p "$root"/{spool,cache,state,log,tmp,out,serverbin/backend}
+  mkdir -p "$root"/{spool,cache,state,log,tmp,out,ppd,serverbin/backend}
   chmod 0755 "$root" "$root/serverbin" "$root/serverbin/backend"
   ln -s /usr/lib/cups/daemon "$root/serverbin/daemon"
   cat >"$root/serverbin/backend/capture" <<'BACKEND'
@@ -46,6 +46,23 @@ if [ -n "${6:-}" ]; then cat "$6" >"$out.part"; else cat >"$out.part"; fi
 mv "$out.part" "$out"
 BACKEND
   chmod 0700 "$root/serverbin/backend/capture"
+  cat >"$root/serverbin/backend/jam" <<'BACKEND'
+#!/bin/sh
+# A printer whose paper jams on every job: it takes the job and fails it.
+if [ $# -eq 0 ]; then echo 'direct jam "Unknown" "Jammed printer"'; exit 0; fi
+cat "${6:-/dev/stdin}" >/dev/null
+echo "ERROR: Paper jam in tray 1" >&2
+exit 1
+BACKEND
+  chmod 0700 "$root/serverbin/backend/jam"
+  cat >"$root/serverbin/backend/slow" <<'BACKEND'
+#!/bin/sh
+# A printer that takes its time: a job stays at it for a minute unless it is cancelled.
+if [ $# -eq 0 ]; then echo 'direct slow "Unknown" "Slow printer"'; exit 0; fi
+cat "${6:-/dev/stdin}" >/dev/null
+sleep 60
+BACKEND
+  chmod 0700 "$root/serverbin/backend/slow"
   cat >"$root/cupsd.conf" <<CONF
 Listen 127.0.0.1:$port
 LogLevel warn
@@ -84,6 +101,64 @@ DeviceURI capture:$root/out/$queue.prn
 State Idle
 Accepting Yes
 Shared No
+</Printer>
+CONF
+  done
+  # Print queues that do not print what they are given. Paper_Printer is a PostScript printer on
+  # a print system without filters: it refuses a PDF job outright. The two jammed printers take
+  # the job and fail it: the first gives the job up, the second stops itself with the job waiting.
+  # Slow_Printer works at each job for a minute. Three raw queues print what they are given:
+  # Sheet_Printer as it is, while Scaled_Printer scales everything to 70 % and Fitting_Printer fits
+  # it to the paper, unless a job says otherwise.
+  cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "PAPER.PPD"
+*Manufacturer: "Marlo Tests"
+*Product: "(Paper Printer)"
+*ModelName: "Marlo Tests Paper Printer"
+*ShortNickName: "Paper Printer"
+*NickName: "Marlo Tests Paper Printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*OpenUI *PageSize/Media Size: PickOne
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "8.5 8.5 586.5 833.5"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+PPD
+  local uri policy option
+  for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
+    Fitting_Printer; do
+    option=""
+    case $queue in
+      Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
+      Jammed_Printer) uri="jam:/tray1" policy=abort-job ;;
+      Stopping_Printer) uri="jam:/tray1" policy=stop-printer ;;
+      Slow_Printer) uri="slow:/" policy=abort-job ;;
+      Sheet_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
+      Scaled_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="scaling 70" ;;
+      Fitting_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="fit-to-page true" ;;
+    esac
+    cat >>"$root/printers.conf" <<CONF
+<Printer $queue>
+Info $queue
+DeviceURI $uri
+State Idle
+Accepting Yes
+Shared No
+ErrorPolicy $policy
+${option:+Option $option}
 </Printer>
 CONF
   done

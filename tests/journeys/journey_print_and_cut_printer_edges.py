@@ -118,21 +118,28 @@ class PrinterSession(Session):
         self.print_server = f"127.0.0.1:{port}"
 
 
+def open_print_window(s):
+    """With the private print server started: the drawing imported and placed half an inch from
+    the mat's top-left corner, Print and Cut chosen in the cut window, and Print in the
+    print-and-cut window; returns the print window."""
+    s.start_print_server()
+    main_window = start_with_design(s)
+    for field in (POSITION_X, POSITION_Y):
+        s.click_content(main_window, *field, repeat=3)
+        s.type("0.5")
+        s.key("Return")
+
+    cut = s.open_cut_window()
+    s.click_content(cut, *CUT_PRINT_AND_CUT)
+    wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
+    s.click_content(wizard, *WIZARD_PRINT)
+    return s.focus(r"^Print$", "the print window")
+
+
 def main():
     arguments = parse_arguments(__doc__)
     with PrinterSession(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
-        s.start_print_server()
-        main_window = start_with_design(s)
-        for field in (POSITION_X, POSITION_Y):
-            s.click_content(main_window, *field, repeat=3)
-            s.type("0.5")
-            s.key("Return")
-
-        cut = s.open_cut_window()
-        s.click_content(cut, *CUT_PRINT_AND_CUT)
-        wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
-        s.click_content(wizard, *WIZARD_PRINT)
-        printer = s.focus(r"^Print$", "the print window")
+        printer = open_print_window(s)
         s.click_content(printer, *PRINT_PROPERTIES)
         properties = s.focus(r"^Printer Properties$", "the printer's properties")
         s.click_content(properties, *PROPERTIES_LANDSCAPE)

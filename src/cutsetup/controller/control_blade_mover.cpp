@@ -24,18 +24,15 @@ public:
             pad_.DrawContent(painter);
             return true;
         }
-        case QEvent::MouseButtonPress: {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            // The second click of a quick pair arrives as a double click: it is a press all the
+            // same, so that every click moves the head one step.
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton && widget->isEnabled()) {
                 const QPoint at = mouse->position().toPoint();
                 (void)pad_.OnPadMouseDown(at.x(), at.y(), CZM_TalvoControlBladeMover::HeldModifiers());
             }
-            return true;
-        }
-        case QEvent::MouseButtonDblClick: {
-            // A double click is no second press.
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            (void)pad_.OnPadDoubleClick(at.x(), at.y());
             return true;
         }
         case QEvent::MouseButtonRelease: {

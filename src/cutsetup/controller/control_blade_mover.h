@@ -1,8 +1,8 @@
 // CZM_TalvoControlBladeMover: the frame of an on-screen jog pad, a small self-drawn control through
 // which the user moves a cutter's head by hand. It paints what its subclass renders, turns the
-// presses, double clicks and releases on it into pad calls in pad pixels, and keeps the pad's
-// enabled state and its mode (what a subclass shows in its centre). The base moves nothing: every
-// pad call answers "not handled".
+// presses and releases on it into pad calls in pad pixels (each click of a double click is a
+// press), and keeps the pad's enabled state and its mode (what a subclass shows in its centre).
+// The base moves nothing: every pad call answers "not handled".
 #pragma once
 
 #include "ui/controls/control.h"
@@ -31,7 +31,6 @@ public:
 
     /// Pad pixels; `modifiers` are the KeyModifier bits held. True when the pad took the event.
     virtual bool OnPadMouseDown(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/) { return false; }
-    virtual bool OnPadDoubleClick(int /*x*/, int /*y*/) { return false; }
     virtual bool OnPadMouseUp(int /*x*/, int /*y*/) { return false; }
     /// Qt key codes and KeyModifier bits.
     virtual bool OnPadKeyDown(int /*key*/, std::uint32_t /*modifiers*/) { return false; }

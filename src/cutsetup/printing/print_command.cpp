@@ -3,14 +3,24 @@
 #include "cutsetup/flow_dialogs/reg_marks_out_bounds_dialog.h"
 #include "cutsetup/printing/print_dialog.h"
 #include "cutsetup/printing/printer.h"
+#include "cutsetup/printing/queued_sheet.h"
+#include "cutsetup/printing/sheet_scaling.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/layout/reg_marks.h"
+#include "document/document.h"
+#include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
 #include "ui/dialogs/message_box.h"
 #include "workspace/workspace_ui.h"
 
 #include "string_ids/framework.h"
 #include "string_ids/printing.h"
+
+#include <QPrinter>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -30,6 +40,62 @@ StringId ErrorText(CZM_PrintError error)
         break;
     }
     return strings::PrintFailedFinish;
+}
+
+/// What the user is told of a sheet the queue did not print; the conversions take the queue's
+/// name and its reason.
+StringId OutcomeText(CZM_SheetOutcome outcome)
+{
+    switch (outcome) {
+    case CZM_SheetOutcome::Refused:
+        return strings::PrintQueueRefused;
+    case CZM_SheetOutcome::Stopped:
+        return strings::PrintQueueStopped;
+    case CZM_SheetOutcome::Held:
+        return strings::PrintQueueHeld;
+    case CZM_SheetOutcome::Aborted:
+        return strings::PrintQueueAborted;
+    case CZM_SheetOutcome::Canceled:
+        return strings::PrintQueueCanceled;
+    case CZM_SheetOutcome::Printed:
+    case CZM_SheetOutcome::CancelledHere:
+    case CZM_SheetOutcome::Lost:
+        break;
+    }
+    return strings::PrintQueueLost;
+}
+
+/// Whether the sheet goes out at the page's size: a printer set to print several pages a sheet, or
+/// to scale them, is told of and, where the print window's options do it, can print one page a
+/// sheet at full size instead.
+bool PrintsAtFullSize(QPrinter& printer, QWidget* parent)
+{
+    const CZM_SheetScaling scaling = ReadSheetScaling(printer);
+    if (!scaling.ChangesTheSize())
+        return true;
+    if (scaling.queueScales) {
+        (void)MessageBoxById(parent, strings::PrintSheetSizeTitle, strings::PrintSheetQueueScaled,
+                             {printer.printerName().toStdString(), std::to_string(scaling.scalePercent)});
+        return false;
+    }
+    std::int32_t answer = DialogResult::Cancel;
+    auto box
+        = std::make_unique<CZM_MessageBox>(parent, MessageBoxFlag::OkCancel | MessageBoxFlag::CautionIcon);
+    box->SetDefaultText(UiText(strings::PrintSheetFullSize));
+    box->SetCancelText(UiText(strings::AlertButtonCancel));
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    if (scaling.pagesPerSheet != 1)
+        (void)CZM_MessageBox::ShowById(std::move(box), strings::PrintSheetSizeTitle,
+                                       strings::PrintSheetPagesPerSheet,
+                                       {std::to_string(scaling.pagesPerSheet)});
+    else
+        (void)CZM_MessageBox::ShowById(std::move(box), strings::PrintSheetSizeTitle,
+                                       strings::PrintSheetScaled, {std::to_string(scaling.scalePercent)});
+    if (answer != DialogResult::Ok)
+        return false;
+    PrintOnePageASheet(printer);
+    return true;
 }
 
 }  // namespace
@@ -66,19 +132,34 @@ bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_Ta
     if (marks != nullptr && options.registrationMarks && marks->Build(*document, *page)) {
         flags = flags | CZM_PrintFlags::RegistrationMarks;
         const auto [left, top, right, bottom] = PrintableAreaOnMat(printer, *document);
-        if (!marks->FitsMedia(left, top, right, bottom) && !CZM_TalvoRegMarksOutBoundsDialog().Run(parent)) {
+        if (!PrintsAtFullSize(printer.GetPrinter(), parent)
+            || (!marks->FitsMedia(left, top, right, bottom)
+                && !CZM_TalvoRegMarksOutBoundsDialog().Run(parent))) {
             if (settings != nullptr)
                 settings->cutSelectionOnly = cutSelectionBefore;
             return false;
         }
     }
 
+    // The print queue lists the sheet under the project's title.
+    printer.GetPrinter().setDocName(QString::fromStdString(document->GetTitle().str()));
+    CZM_QueuedSheet sheet(printer.GetPrinter());
     const CZM_PrintError error = PrintPages(printer.GetPrinter(), *document, *page, flags, marks);
-    if (error == CZM_PrintError::None) {
-        if (Has(flags, CZM_PrintFlags::RegistrationMarks))
-            marks->RememberPrintedSheet(*page);
-        return true;
+    if (error != CZM_PrintError::None) {
+        (void)MessageBoxById(parent, strings::AlertTitleError, ErrorText(error));
+        return false;
     }
-    (void)MessageBoxById(parent, strings::AlertTitleError, ErrorText(error));
-    return false;
+    const CZM_SheetOutcome outcome = sheet.Follow(parent);
+    if (outcome != CZM_SheetOutcome::Printed) {
+        if (outcome != CZM_SheetOutcome::CancelledHere) {
+            const std::string reason
+                = sheet.Reason().empty() ? UiText(strings::PrintQueueNoReason) : sheet.Reason();
+            (void)MessageBoxById(parent, strings::AlertTitleError, OutcomeText(outcome),
+                                 {sheet.Queue(), reason});
+        }
+        return false;
+    }
+    if (Has(flags, CZM_PrintFlags::RegistrationMarks))
+        marks->RememberPrintedSheet(*page);
+    return true;
 }

@@ -2,6 +2,9 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <span>
+
 std::vector<std::string> ListPrintQueues()
 {
     cups_dest_t* dests = nullptr;
@@ -27,4 +30,142 @@ bool SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file
     if (job == 0 && error != nullptr)
         *error = cupsLastErrorString();
     return job != 0;
+}
+
+namespace {
+
+/// This user's jobs (or everyone's) on the queue, done or not, newest last.
+struct JobList {
+    JobList(std::string_view queue, bool mine)
+    {
+        const std::string name(queue);
+        count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), mine ? 1 : 0, CUPS_WHICHJOBS_ALL);
+    }
+    ~JobList() { cupsFreeJobs(count, jobs); }
+    JobList(const JobList&) = delete;
+    JobList& operator=(const JobList&) = delete;
+    std::span<const cups_job_t> All() const
+    {
+        return count > 0 ? std::span<const cups_job_t>(jobs, static_cast<std::size_t>(count))
+                         : std::span<const cups_job_t>();
+    }
+
+    cups_job_t* jobs = nullptr;
+    int count = 0;
+};
+
+PrintJobState StateOf(ipp_jstate_t state)
+{
+    return state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_COMPLETED ? static_cast<PrintJobState>(state)
+                                                                        : PrintJobState::Unknown;
+}
+
+/// What the queue last said while it worked on the job (a backend's or filter's error line).
+std::string JobMessage(int job)
+{
+    char uri[HTTP_MAX_URI];
+    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
+                           job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                       "job-printer-state-message");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::string message;
+    if (ipp_attribute_t* attribute = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT);
+        attribute != nullptr && ippGetString(attribute, 0, nullptr) != nullptr)
+        message = ippGetString(attribute, 0, nullptr);
+    ippDelete(response);
+    return message;
+}
+
+}  // namespace
+
+int NewestPrintJob(std::string_view queue)
+{
+    int newest = 0;
+    const JobList jobs(queue, false);
+    for (const cups_job_t& job : jobs.All())
+        newest = std::max(newest, job.id);
+    return newest;
+}
+
+int PrintJobAfter(std::string_view queue, int after, std::string_view title)
+{
+    int first = 0;
+    const JobList jobs(queue, true);
+    for (const cups_job_t& job : jobs.All())
+        if (job.id > after && (first == 0 || job.id < first)
+            && (job.title != nullptr ? job.title : "") == title)
+            first = job.id;
+    return first;
+}
+
+PrintJobStatus GetPrintJobStatus(std::string_view queue, int job)
+{
+    PrintJobStatus status;
+    const JobList jobs(queue, true);
+    for (const cups_job_t& listed : jobs.All())
+        if (listed.id == job)
+            status.state = StateOf(listed.state);
+    if (status.state == PrintJobState::Unknown)
+        return status;
+    const std::string name(queue);
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
+        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        status.queueStopped = state != nullptr && std::string_view(state) == "5";
+        if (const char* said = cupsGetOption("printer-state-message", dest->num_options, dest->options);
+            status.queueStopped && said != nullptr)
+            status.message = said;
+        cupsFreeDests(1, dest);
+    }
+    if (std::string said = JobMessage(job); !said.empty())
+        status.message = std::move(said);
+    return status;
+}
+
+bool CancelPrintJob(int job)
+{
+    return cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, job, 0) == IPP_STATUS_OK;
+}
+
+std::string LastPrintSystemRefusal()
+{
+    return cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE ? cupsLastErrorString() : std::string();
+}
+
+std::map<std::string, std::string, std::less<>> PrintQueueDefaults(std::string_view queue,
+                                                                   std::span<const char* const> names)
+{
+    // The print server's own defaults, as "NAME-default" attributes of the queue: the user's
+    // saved options, which the client library would merge in, reach a job only through programs
+    // that apply them themselves.
+    std::vector<std::string> wanted;
+    wanted.reserve(names.size());
+    for (const char* name : names)
+        wanted.push_back(std::string(name) + "-default");
+    std::vector<const char*> keywords;
+    keywords.reserve(wanted.size());
+    for (const std::string& name : wanted)
+        keywords.push_back(name.c_str());
+    char uri[HTTP_MAX_URI];
+    const std::string name(queue);
+    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                           "/printers/%s", name.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    (void)ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                        static_cast<int>(keywords.size()), nullptr, keywords.data());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::map<std::string, std::string, std::less<>> options;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (ipp_attribute_t* attribute = ippFindAttribute(response, keywords[i], IPP_TAG_ZERO)) {
+            char value[256] = "";
+            (void)ippAttributeString(attribute, value, sizeof value);
+            options.emplace(names[i], value);
+        }
+    }
+    ippDelete(response);
+    return options;
 }

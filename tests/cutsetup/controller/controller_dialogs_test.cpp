@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -136,6 +137,30 @@ TEST(SetOriginDialog, ThePadsCentreActsAsOk)
     });
     EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Ok);
     EXPECT_TRUE(Contains(device.calls, "finish here"));
+}
+
+TEST(SetOriginDialog, EachOfTwoQuickClicksOnAnArrowIsAStep)
+{
+    // Two clicks in quick succession come from the window system as a press, a release, a double
+    // click and a release.
+    RecordingDevice device;
+    CZM_TalvoHpglSetOriginDialog dialog(device);
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        QWidget* pad = d.Find(kPad);
+        ASSERT_NE(pad, nullptr);
+        const QPointF up(CZM_TalvoControlBladeMoverHpgl::kSize / 2.0, 30);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, up, pad->mapToGlobal(up), Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(pad, &event);
+        }
+        EXPECT_EQ(device.GetHeadStepsX(), 100) << "two normal steps up";
+        EXPECT_EQ(dialog.Pad().GetPressedPart(), Part::None);
+        d.Click(CommonCommand::Ok);
+    });
+    EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Ok);
 }
 
 TEST(SetOriginDialog, AnUnreachableCutterIsToldAndTheDialogNeverShows)

@@ -7,6 +7,7 @@
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/layout/reg_marks.h"
+#include "cutting/transports/print_queue.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/images/png_image.h"
@@ -16,13 +17,22 @@
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include "cutsetup/presets/message_box_answer.h"
+#include "support/private_print_system.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPushButton>
+
+#include <cups/cups.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -165,6 +175,167 @@ TEST(PrintWindow, TheChoicesAndTheMarksWarningDecideWhatReachesTheSheet)
         if (c.marks) {
             EXPECT_DOUBLE_EQ(right, c.beyondSheet ? 8.75 : c.unselected ? 4.25 : 2.25);
             EXPECT_TRUE(DarkNear(sheet, right - 0.3, top)) << "the top-right mark's arm";
+        }
+    }
+}
+
+/// A square on a vertical 12 inch mat, with marks, to be printed on a queue of the private print
+/// system.
+struct QueuedSquare {
+    explicit QueuedSquare(const char* queue)
+    {
+        EXPECT_TRUE(window.GetDocument()->SetMatSizeInches(12.0, 12.0));
+        AddSquare(window, 1.0, 1.0, 1.0);
+        EXPECT_TRUE(cutter.SelectModelByName("Kestra K-26"));
+        cutter.GetRegMarks()->SetShow(1);
+        printer.GetPrinter().setPrinterName(QString::fromLatin1(queue));
+        EXPECT_EQ(printer.GetPrinter().printerName().toStdString(), queue);
+        printer.GetPrinter().setResolution(kDpi);
+        printer.UpdateFromPageFormat();
+    }
+    bool Print() { return PrintDocument(printer, window, &cutter); }
+
+    CZM_FakeWorkspace window;
+    CZM_TalvoCutter_Ostral cutter;
+    CZM_Printer printer;
+};
+
+TEST(PrintWindow, ASheetCountsAsPrintedOnlyOnceItsQueueHasPrintedIt)
+{
+    const marlo::test::PrivatePrintSystem system;
+    if (!system.Running())
+        GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
+    struct Case {
+        const char* queue;
+        bool printed;
+        std::vector<const char*> told;  // what the message says, in part
+    };
+    const Case cases[] = {
+        {"Sheet_Printer", true, {}},
+        {"Paper_Printer", false, {"\"Paper_Printer\" refused the sheet", "document-format"}},
+        {"Jammed_Printer", false, {"\"Jammed_Printer\" gave up the sheet", "Paper jam in tray 1"}},
+        // The printer stops at the job (on a fresh print system), then a job waits on the stopped queue.
+        {"Stopping_Printer", false, {"\"Stopping_Printer\" stopped before it printed the sheet"}},
+        {"Stopping_Printer", false, {"\"Stopping_Printer\" stopped before it printed the sheet"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        QueuedSquare square(c.queue);
+        std::string told;
+        bool asked = false;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            asked = true;
+            // Armed only for a message that should come: an unused one would answer a later case's.
+            if (!c.printed) {
+                marlo::test::AnswerNextMessageBox(true, &told, 60000);
+            }
+            kPrint(d);
+        });
+        EXPECT_EQ(square.Print(), c.printed);
+        EXPECT_TRUE(asked);
+        for (const char* words : c.told)
+            EXPECT_NE(told.find(words), std::string::npos) << told;
+        EXPECT_EQ(told.empty(), c.printed) << told;
+    }
+}
+
+TEST(PrintWindow, CancelWhileTheQueueIsAtTheSheetCancelsItsJob)
+{
+    const marlo::test::PrivatePrintSystem system;
+    if (!system.Running())
+        GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
+    QueuedSquare square("Slow_Printer");
+    std::string waiting;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        CZM_DialogDriver::WhenModalOpens(
+            [&](CZM_DialogDriver& working) {
+                // The wait fills the window in from its own thread.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!working.IsEnabled(CommonCommand::Cancel) && std::chrono::steady_clock::now() < until)
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                waiting = working.Text(FourCharCode("sSta"));
+                EXPECT_TRUE(working.Click(CommonCommand::Cancel));
+            },
+            60000);
+        kPrint(d);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(square.Print()) << "a cancelled sheet is not printed";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50))
+        << "the wait was cut short";
+    EXPECT_EQ(waiting, "Printing the sheet on \"Slow_Printer\"…");
+    EXPECT_EQ(GetPrintJobStatus("Slow_Printer", NewestPrintJob("Slow_Printer")).state,
+              PrintJobState::Canceled);
+}
+
+/// An option of a job as the print system holds it ("" when the job has none).
+std::string JobOption(int job, const char* name)
+{
+    char uri[HTTP_MAX_URI];
+    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
+                           job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    char text[256] = "";
+    if (ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO); attribute != nullptr)
+        (void)ippAttributeString(attribute, text, sizeof text);
+    ippDelete(response);
+    return text;
+}
+
+TEST(PrintWindow, APrinterSetToPrintAtAnotherSizeIsToldOfBeforeTheSheetIsPrinted)
+{
+    const marlo::test::PrivatePrintSystem system;
+    if (!system.Running())
+        GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
+    struct Case {
+        const char* name;
+        const char* queue;
+        bool twoPagesASheet;  // chosen in the printer's properties
+        bool printAtFullSize;  // the answer to the question
+        const char* told;  // in part; nothing when nothing is said
+        bool printed;
+    };
+    const Case cases[] = {
+        {"two pages a sheet, printed one a sheet", "Sheet_Printer", true, true, "put 2 pages on each sheet",
+         true},
+        {"two pages a sheet, not printed", "Sheet_Printer", true, false, "put 2 pages on each sheet", false},
+        {"a queue that scales to 70 %", "Scaled_Printer", false, true,
+         "\"Scaled_Printer\" is set to scale everything it prints to 70\u00a0%", false},
+        {"a queue that fits the page to its paper", "Fitting_Printer", false, true, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueuedSquare square(c.queue);
+        const int before = NewestPrintJob(c.queue);
+        std::string told;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            if (c.twoPagesASheet) {
+                CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& properties) {
+                    auto* pages = properties.Window()->findChild<QComboBox*>("pagesPerSheetCombo");
+                    ASSERT_NE(pages, nullptr);
+                    pages->setCurrentIndex(1);  // 2 (2x1)
+                    qobject_cast<QDialog*>(properties.Window())->accept();
+                });
+                auto* button = d.Window()->findChild<QPushButton*>("properties");
+                ASSERT_NE(button, nullptr);
+                button->click();
+            }
+            if (c.told != nullptr) {
+                marlo::test::AnswerNextMessageBox(c.printAtFullSize, &told, 60000);
+            }
+            kPrint(d);
+        });
+        EXPECT_EQ(square.Print(), c.printed);
+        EXPECT_EQ(told.empty(), c.told == nullptr) << told;
+        if (c.told != nullptr) {
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        }
+        const int job = PrintJobAfter(c.queue, before, square.window.GetDocument()->GetTitle().str());
+        EXPECT_EQ(job != 0, c.printed) << "nothing goes to the queue unless it is printed";
+        if (job != 0 && c.twoPagesASheet) {
+            EXPECT_EQ(JobOption(job, "number-up"), "1");
         }
     }
 }

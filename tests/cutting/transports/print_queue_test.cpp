@@ -4,7 +4,7 @@
 #include "cutting/transports/tcp_socket.h"
 
 #include "fake_cutter.h"
-#include "support/scoped_variable.h"
+#include "support/private_print_system.h"
 #include "support/temp_dir.h"
 
 #include <cups/cups.h>
@@ -20,47 +20,19 @@ namespace {
 using marlo::test::FakeCutter;
 using namespace std::chrono_literals;
 
-/// The private print system of this build's test services (scripts/services.d/cups.sh), which
-/// names its HOST:PORT in a file below the build folder this program was built in: the port is
-/// its own, so another build's print system running beside it never takes this build's jobs.
-///
-/// The client library reads CUPS_SERVER once per thread and keeps the answer, so a test of this
-/// program that printed earlier on the thread (to the machine's own print system) would leave it
-/// talking there: the server is handed to the library as well as set in the environment, and
-/// both are put back afterwards.
+/// The queues of the private print system.
 class PrintQueue : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string server = marlo::test::ReadFileBytes(Services() / "server");
-        while (!server.empty() && std::isspace(static_cast<unsigned char>(server.back())))
-            server.pop_back();
-        const std::size_t colon = server.rfind(':');
-        CZM_TCPSocket probe;
-        if (colon != std::string::npos) {
-            probe.SetHost(server.substr(0, colon));
-            probe.SetPort(std::atoi(server.c_str() + colon + 1));
-        }
-        if (colon == std::string::npos || !probe.Open())
+        system_.emplace();
+        if (!system_->Running())
             GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
-        server_.emplace("CUPS_SERVER", server);
-        cupsSetServer(server.c_str());
     }
 
-    void TearDown() override
-    {
-        if (!server_)
-            return;
-        server_.reset();
-        cupsSetServer(nullptr);  // read from the environment again on the next use
-    }
+    void TearDown() override { system_.reset(); }
 
-    /// BUILD/services/cups, for this program in BUILD/bin.
-    static std::filesystem::path Services()
-    {
-        return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "services"
-            / "cups";
-    }
+    static std::filesystem::path Services() { return marlo::test::PrivatePrintSystem::Services(); }
 
     static std::filesystem::path Output(std::string_view queue)
     {
@@ -83,7 +55,7 @@ protected:
     }
 
 private:
-    std::optional<marlo::test::ScopedVariable> server_;
+    std::optional<marlo::test::PrivatePrintSystem> system_;
 };
 
 TEST_F(PrintQueue, AQueuedJobDeliversExactlyTheWrittenBytes)
@@ -157,7 +129,10 @@ TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
         names.push_back(list.GetAt(i)->path);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string> {"Cutter1", "Office_Cutter"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string> {"Cutter1", "Fitting_Printer", "Jammed_Printer", "Office_Cutter",
+                                         "Paper_Printer", "Scaled_Printer", "Sheet_Printer", "Slow_Printer",
+                                         "Stopping_Printer"}));
 }
 
 }  // namespace
