@@ -992,13 +992,21 @@ CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_Ta
 CZM_SavedTransformsReading CZM_TalvoObject::ReadForBatchOfEach(std::span<CZM_TalvoObject* const> objects,
                                                                std::span<int> ids)
 {
-    // A few fields of each object: a page of ten thousand is read on the calling thread sooner
-    // than threads would start and share it.
-    const std::size_t parts = TakenPartsFor(objects.size(), kObjectsPerReadingPart, kMostObjectParts);
+    // A few fields of each object, but on lines of each object's own, which the last move and
+    // drawing of the page left in other cores' caches: read one object after another on the
+    // calling thread, a page of ten thousand took some 50 ns an object on a busy machine. They
+    // are read in the batch's ranges on its threads, whose caches then hold much of what the
+    // batch after reads; the calling thread takes ranges from the start, so threads that come
+    // late only take fewer.
+    const std::size_t parts = MovingRangesFor(objects.size());
     std::vector<CZM_SavedTransformsReading> read(parts, {true, true, true});
     const CZM_TalvoObject* const firstParent = objects.empty() ? nullptr : objects.front()->parent_;
     std::atomic<bool> batchable = true;
-    InTakenParts(objects.size(), parts, PartsFor(objects.size(), kObjectsPerReadingPart, kMostObjectParts),
+    // The calling thread goes on to the move as the last range returns, not a wake later.
+    std::optional<CZM_WalkEndWatched> endWatched;
+    if (parts > 1)
+        endWatched.emplace();
+    InTakenParts(objects.size(), parts, BatchThreadsFor(objects.size()),
                  [&](std::size_t part, std::size_t begin, std::size_t end) {
                      // Noted on this thread's stack, as the batch's unions are.
                      CZM_SavedTransformsReading range {true, true, true};

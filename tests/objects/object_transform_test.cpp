@@ -614,13 +614,15 @@ TEST(ObjectTransform, ABatchThatSavesAsItMovesLeavesWhatTheSaveBeforeItLeaves)
         for (std::size_t i = 0; i < count; ++i)
             ASSERT_TRUE(SameShape(*saved.shapes[i], *reading.shapes[i])) << i;
 
-        // A group among them: no batch.
-        CZM_ObjectList withGroup = reading.shapes;
+        // A group among them, in the first, a middle or the last range of the reading: no batch.
         CZM_TalvoObject* group = reading.root.AddChild(MakeGroup());
         (void)group->AddChild(MakeRect(0, 0, 1, 1));
-        withGroup[count / 2] = group;
-        const CZM_SavedTransformsReading mixed = CZM_TalvoObject::ReadForBatchOfEach(withGroup, ids);
-        EXPECT_FALSE(mixed.eachMovesAlone && mixed.eachTopLevel);
+        for (const std::size_t at : {std::size_t {0}, count / 2, count - 1}) {
+            CZM_ObjectList withGroup = reading.shapes;
+            withGroup[at] = group;
+            const CZM_SavedTransformsReading mixed = CZM_TalvoObject::ReadForBatchOfEach(withGroup, ids);
+            EXPECT_FALSE(mixed.eachMovesAlone && mixed.eachTopLevel) << at;
+        }
     }
 }
 
