@@ -4,6 +4,7 @@
 #include "document/undo_recorder.h"
 #include "objects/object.h"
 #include "objects/text/font_manager.h"
+#include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 
 #include <algorithm>
@@ -174,11 +175,14 @@ bool CZM_TalvoDocument::AppendPage(std::unique_ptr<CZM_TalvoPage> page)
 
 namespace {
 
-/// Texts hold only glyphs: the walk stops at each text.
+/// Texts hold only glyphs: the walk stops at each text. A project may also hold a glyph on its
+/// own, in a layer or a group; it is drawn and cut in the stand-in as a text's glyphs are.
 bool ReplaceFontsBelow(const CZM_FontSubstitutions& table, CZM_TalvoObject& object)
 {
     if (CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(&object))
         return text->ApplyFontSubstitutions(table);
+    if (object.GetKind() == CZM_ObjectKind::Glyph)
+        return static_cast<CZM_TalvoObjectGlyph&>(object).ApplyFontSubstitutions(table);
     bool changed = false;
     for (const auto& child : object.Children())
         changed = ReplaceFontsBelow(table, *child) || changed;

@@ -1,4 +1,5 @@
 #include "document_fixtures.h"
+#include "objects/text/text_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +199,44 @@ TEST(Document, FilePathNamesTheTitleAndClearKeepsTheMat)
     EXPECT_EQ(document.NextPageId(false), 1);
     document.ClearFilePath();
     EXPECT_EQ(std::string_view(document.GetTitle()), "Untitled");
+}
+
+namespace {
+
+class DocumentFontTest : public marlo::test::TextFixture { };
+
+}  // namespace
+
+// The stand-in the user chose for a missing font reaches every glyph in that font: a text's, and
+// one that stands on its own in a group, whose outline is then the stand-in's and whose group's
+// box follows it. A glyph in another font keeps its own.
+TEST_F(DocumentFontTest, StandInsReachGlyphsOutsideTexts)
+{
+    const std::filesystem::path wide = marlo::test::MakeTestFont(dir_.path(), "wide.ttf", "Marlo Wide");
+    ASSERT_FALSE(wide.empty());
+    marlo::test::RunFontTools(wide, "font['hmtx']['A'] = (1400, 0)\nfont.save(sys.argv[1])");
+    CZM_TalvoFont standIn;
+    ASSERT_TRUE(standIn.SetFromFile(wide));
+    CZM_TalvoDocument document;
+    AddPages(document, 1);
+    CZM_TalvoPage& page = *document.GetCurrentPage();
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObjectGroup* grouped = group.get();
+    grouped->AddChild(Glyph('A'));
+    auto text = std::make_unique<CZM_TalvoObjectGroupText>();
+    Type(*text, "A");
+    CZM_TalvoObjectGroupText* typed = text.get();
+    ASSERT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+    ASSERT_TRUE(page.AddLayer(std::move(text), CZM_LayerFlags::None, nullptr));
+    const auto* lone = static_cast<const CZM_TalvoObjectGlyph*>(grouped->GetChild(0));
+    const double advance = lone->GetAdvanceWidth();
+
+    EXPECT_FALSE(document.ReplaceFontsInAllPages({{"Marlo Elsewhere Regular", &standIn}}));
+    EXPECT_TRUE(document.ReplaceFontsInAllPages({{"Marlo Test Regular", &standIn}}));
+    EXPECT_TRUE(lone->HasFont(standIn));
+    EXPECT_TRUE(typed->GetGlyph(0)->HasFont(standIn));
+    EXPECT_FALSE(lone->HasFont(font_));
+    EXPECT_NEAR(lone->GetAdvanceWidth(), advance * 1400.0 / 600.0, 1e-9) << "the stand-in's outline";
+    EXPECT_EQ(grouped->GetTightBox(), lone->GetTightBox());
+    EXPECT_FALSE(document.ReplaceFontsInAllPages({{"Marlo Test Regular", &standIn}})) << "already done";
 }

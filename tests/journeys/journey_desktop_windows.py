@@ -55,17 +55,20 @@ def frame_of(s, window):
     return x - left, y - top, width + left + right, height + top + bottom
 
 
-def settled_frame(s, window, quiet=0.5):
-    """The window's frame once it has kept still for `quiet` seconds: a window that has just shown
-    is framed by the window manager and then fitted again by the program."""
+def settled_frame(s, window, quiet=0.5, read=None):
+    """The window's frame (or what `read` gives of it) once it has kept still for `quiet` seconds:
+    a window that has just shown or moved is framed by the window manager and may then be fitted
+    again by the program."""
+    read = read or frame_of
     seen = {"frame": None, "since": 0.0}
 
     def still():
-        frame = frame_of(s, window)
+        frame = read(s, window)
         if frame != seen["frame"]:
             seen.update(frame=frame, since=time.monotonic())
         return frame if time.monotonic() - seen["since"] >= quiet else None
-    return s.wait_until("the window to keep still", still, timeout=20)
+    return s.wait_until("the window to keep still", still, timeout=20,
+                        seen=lambda: f"it last moved to {seen['frame']}")
 
 
 def content_of(s, window):
@@ -94,6 +97,18 @@ def is_maximised(s, window):
     return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
 
 
+def wait_maximised(s, window, what, maximised=True):
+    s.wait_until(f"{what} {'maximised' if maximised else 'restored'}",
+                 lambda: is_maximised(s, window) == maximised,
+                 seen=lambda: xprop(s, window, "_NET_WM_STATE").strip() or "no window state")
+
+
+def wait_frame(s, window, frame, what):
+    """Waits for the window's frame to be `frame` (x, y, width, height)."""
+    s.wait_until(what, lambda: frame_of(s, window) == frame, timeout=10,
+                 seen=lambda: f"the frame at {frame_of(s, window)}, not at {frame}")
+
+
 def transient_for(s, window):
     """The window that the window is transient for, or None."""
     found = xprop(s, window, "WM_TRANSIENT_FOR").partition("#")[2].strip()
@@ -115,11 +130,17 @@ def mat_right_edge(s, y, name):
     return found[-1] if found else None
 
 
+def layout_pixels(s, window):
+    """Where the status bar and the properties panel's side bar belong in the window's content:
+    the colour there, and the colour each should have."""
+    x, y, width, height = content_of(s, window)
+    return ((s.pixel(x + 50, y + height - 8), STATUS_BAR), (s.pixel(x + width - 8, y + 200), SIDE_BAR))
+
+
 def laid_out_to_its_size(s, window):
     """The status bar runs along the bottom of the window's content and the properties panel's
     side bar down its right edge: the window laid itself out for the size it has."""
-    x, y, width, height = content_of(s, window)
-    return s.pixel(x + 50, y + height - 8) == STATUS_BAR and s.pixel(x + width - 8, y + 200) == SIDE_BAR
+    return all(found == wanted for found, wanted in layout_pixels(s, window))
 
 
 def check_beside_mat(s, main, library, name):
@@ -136,7 +157,7 @@ def check_beside_mat(s, main, library, name):
     check(right < placed[0], f"the library window's frame at x={placed[0]} hides the mat, which reaches x={right}")
     s.key("ctrl+l")
     shown = int(s.wait_window(LIBRARY, "the library window shown again"))
-    s.wait_until("the library window where it was", lambda: frame_of(s, shown) == placed, timeout=10)
+    wait_frame(s, shown, placed, "the library window where it was")
     s.focus(MAIN, "the main window")
     return shown
 
@@ -146,15 +167,18 @@ def first_start(arguments):
                  screen=SMALL, window_manager=True) as s:
         main = int(s.start_program())
         library = int(s.wait_window(LIBRARY, "the library window"))
-        s.wait_until("the main window maximised", lambda: is_maximised(s, main))
+        wait_maximised(s, main, "the main window")
         check_on_screen(s, main, "the main window")
         check_on_screen(s, library, "the library window")
-        order = stacking(s)
-        check(order.index(library) > order.index(main), "the library window is behind the main window")
+        s.wait_until("the library window in front of the main window",
+                     lambda: stacking(s).index(library) > stacking(s).index(main), timeout=5,
+                     seen=lambda: f"the stacking {stacking(s)}, bottom first, main {main}, library {library}")
         check(transient_for(s, library) == main, "the library window is not transient for the main window")
         check("_NET_WM_WINDOW_TYPE_UTILITY" in xprop(s, library, "_NET_WM_WINDOW_TYPE"),
               "the library window is not a tool window")
-        check(int(s._xdotool("getactivewindow")) == main, "the main window does not have the keyboard")
+        s.wait_until("the keyboard with the main window",
+                     lambda: s._xdotool("getactivewindow", check=False) == str(main), timeout=5,
+                     seen=lambda: f"window {s._xdotool('getactivewindow', check=False)!r} active, not {main}")
         s.screenshot("first-start.png")
 
         # The main window's shortcuts from the library window.
@@ -187,33 +211,33 @@ def moved_and_restored(arguments):
     with Session(arguments.marlo, Path(arguments.out) / "large-screen", arguments.limit,
                  screen=LARGE, window_manager=True) as s:
         main = int(s.start_program())
-        s.wait_until("the main window maximised", lambda: is_maximised(s, main))
+        wait_maximised(s, main, "the main window")
         library = check_beside_mat(s, main, int(s.wait_window(LIBRARY, "the library window")),
                                    "large-screen-without-library.png")
         s.move_window(library, *LIBRARY_PLACED)
-        time.sleep(0.5)
-        library_placed = frame_of(s, library)
+        library_placed = settled_frame(s, library)
         frame = frame_of(s, main)
         # A double click on the title bar restores the window from maximised.
         s.click(frame[0] + frame[2] // 2, frame[1] + 6, repeat=2)
-        s.wait_until("the main window restored", lambda: not is_maximised(s, main))
+        wait_maximised(s, main, "the main window", maximised=False)
         check_on_screen(s, main, "the restored main window")
         s._xdotool("windowsize", "--sync", main, PLACED[2], PLACED[3])
         s.move_window(main, PLACED[0], PLACED[1])
-        time.sleep(0.5)
-        placed = content_of(s, main)
+        placed = settled_frame(s, main, read=content_of)
         s.wait_until("the main window laid out to the size the user gave it",
-                     lambda: laid_out_to_its_size(s, main), timeout=10)
+                     lambda: laid_out_to_its_size(s, main), timeout=10,
+                     seen=lambda: "colours (found, wanted) " + str(layout_pixels(s, main)))
         s.focus(MAIN, "the main window")
         s.key("ctrl+q")
         s.wait_program_end("marlo to quit")
 
         main = int(s.start_program())
         s.wait_until("the main window where it was left",
-                     lambda: content_of(s, main) == placed and not is_maximised(s, main), timeout=10)
+                     lambda: content_of(s, main) == placed and not is_maximised(s, main), timeout=10,
+                     seen=lambda: f"its content at {content_of(s, main)}, not at {placed}, "
+                                  f"state {xprop(s, main, '_NET_WM_STATE').strip()}")
         library = int(s.wait_window(LIBRARY, "the library window"))
-        s.wait_until("the library window where it was left", lambda: frame_of(s, library) == library_placed,
-                     timeout=10)
+        wait_frame(s, library, library_placed, "the library window where it was left")
         s.screenshot("restored.png")
         s.stop_program()
         if kept_home.exists():
@@ -235,8 +259,7 @@ def moved_and_restored(arguments):
         check(not s.find_windows(LIBRARY), "the library window closed at the end of the last run shows again")
         s.key("ctrl+l")
         library = int(s.wait_window(LIBRARY, "the library window opened by Ctrl+L"))
-        s.wait_until("the library window where it was left", lambda: frame_of(s, library) == library_placed,
-                     timeout=10)
+        wait_frame(s, library, library_placed, "the library window where it was left")
 
     with Session(arguments.marlo, Path(arguments.out) / "smaller-screen", arguments.limit,
                  screen=SMALL, window_manager=True) as s:

@@ -24,6 +24,10 @@ POLL = 0.1
 CUT_CONNECTION, CUT_PORT = (547, 146), (547, 176)  # in the Cut window's content
 CUT_TABS = {"General": (401, 27), "By Colour": (490, 27), "Tiling": (575, 27)}  # in its content
 PRINT_OUTPUT_FILE = (186, 119)  # the print window's output file field, in its content
+# The test runner stops a journey at 180 s (tests/journeys/CMakeLists.txt) and keeps nothing of it:
+# all the sessions of one journey end, and report what they waited for, before that.
+WHOLE_JOURNEY_LIMIT = 170.0
+_JOURNEY_STARTED = time.monotonic()
 
 
 class JourneyFailure(Exception):
@@ -70,6 +74,7 @@ class Session:
         self.runtime = self.private / "run"
         self.runtime.mkdir(mode=0o700)
         self.limit = limit
+        self.limit_text = f"its limit of {limit:.0f} s"
         self.step = "starting"
         self.started = time.monotonic()
         self.xvfb = None
@@ -82,10 +87,20 @@ class Session:
 
     def __enter__(self):
         signal.signal(signal.SIGALRM, _on_alarm)
+        left = WHOLE_JOURNEY_LIMIT - (time.monotonic() - _JOURNEY_STARTED)
+        if left < self.limit:
+            self.limit = max(left, 0.1)
+            self.limit_text = (f"the {WHOLE_JOURNEY_LIMIT:.0f} s all its sessions share "
+                               f"({self.limit:.0f} s were left for this one)")
         signal.setitimer(signal.ITIMER_REAL, self.limit)
-        self._start_xvfb()
-        if self.window_manager:
-            self._start_window_manager()
+        try:
+            self._start_xvfb()
+            if self.window_manager:
+                self._start_window_manager()
+        except BaseException:
+            # The with block never runs, so __exit__ would not report or clean up: do both here.
+            self.__exit__(*sys.exc_info())
+            raise
         return self
 
     def __exit__(self, kind, value, trace):
@@ -177,27 +192,32 @@ class Session:
     def _report_failure(self, kind, value, trace):
         what = f"waited for: {self.step}"
         if kind is TimeLimit:
-            message = f"the journey ran past its limit of {self.limit:.0f} s; {what}"
+            message = f"the journey ran past {self.limit_text}; {what}"
         elif kind is JourneyFailure:
             message = f"{value} ({what})"
         else:
             message = "".join(traceback.format_exception(kind, value, trace)) + what
-        try:
-            subprocess.run(["import", "-display", self.display, "-window", "root",
-                            str(self.out / "failure.png")], timeout=20, check=False)
-        except (OSError, subprocess.SubprocessError):
-            pass
-        try:
-            names = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
-                                   env=self.environment(), capture_output=True, text=True,
-                                   timeout=5).stdout.split()
-            titles = [self._xdotool("getwindowname", name, check=False) for name in names]
-            message += "\nvisible windows: " + ", ".join(repr(t) for t in titles if t)
-        except (OSError, subprocess.SubprocessError):
-            pass
+        if self.display is not None:  # else Xvfb never named one: there is no screen to show
+            try:
+                subprocess.run(["import", "-display", self.display, "-window", "root",
+                                str(self.out / "failure.png")], timeout=20, check=False)
+            except (OSError, subprocess.SubprocessError):
+                pass
+            try:
+                names = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                                       env=self.environment(), capture_output=True, text=True,
+                                       timeout=5).stdout.split()
+                titles = [self._xdotool("getwindowname", name, check=False) for name in names]
+                message += "\nvisible windows: " + ", ".join(repr(t) for t in titles if t)
+            except (OSError, subprocess.SubprocessError):
+                pass
         (self.out / "failure.txt").write_text(message + "\n")
         print("JOURNEY FAILED:", message, file=sys.stderr)
         print(f"screenshot, stderr and this message are in {self.out}", file=sys.stderr)
+        steps = self.out / "steps.log"
+        if steps.exists():
+            last = steps.read_text(errors="replace").splitlines()[-12:]
+            print("---- the last steps (seconds since the start) ----\n" + "\n".join(last), file=sys.stderr)
         if self.program is not None and self.stderr_path.exists():
             tail = self.stderr_path.read_text(errors="replace")[-3000:]
             print("---- marlo stderr (tail) ----\n" + tail, file=sys.stderr)
@@ -210,8 +230,9 @@ class Session:
         with open(self.out / "steps.log", "a") as log:
             log.write(f"{time.monotonic() - self.started:7.2f}  {step}\n")
 
-    def wait_until(self, what, condition, timeout=20.0):
-        """Polls `condition` until it gives a true value, which it returns."""
+    def wait_until(self, what, condition, timeout=20.0, seen=None):
+        """Polls `condition` until it gives a true value, which it returns. `seen`, given, tells
+        what there was instead when the wait gives up."""
         self.note(what)
         deadline = time.monotonic() + timeout
         while True:
@@ -221,7 +242,8 @@ class Session:
             if result:
                 return result
             if time.monotonic() > deadline:
-                raise JourneyFailure(f"gave up after {timeout:.0f} s")
+                instead = f"; saw {seen()}" if seen is not None else ""
+                raise JourneyFailure(f"gave up after {timeout:.0f} s{instead}")
             time.sleep(POLL)
 
     def find_windows(self, title):

@@ -45,7 +45,6 @@ bool CheckName(std::string_view text, std::int32_t mode, QWidget* window, void* 
                                                                     window);
 }
 
-/// The first bytes of a name that fit, never cutting a character in two.
 /// Whether a pens file of the folder, other than `own`, holds a set of that name: one that another
 /// running copy of the program made or renamed since this copy read the folder. Two sets of one
 /// name would meet at the next start, and a pen is found by its set's name.
@@ -66,6 +65,20 @@ bool NameTakenInFolder(const std::filesystem::path& folder, std::string_view nam
     return false;
 }
 
+/// Whether the set's file holds a pen of that name, compared as the set compares pen names: one
+/// another running copy added since this copy last read or wrote the set. The next save takes that
+/// pen up, so the name is as taken as if this copy held it.
+bool PenNameTakenOnDisk(const CZM_TalvoPenSet& set, std::string_view name)
+{
+    const std::filesystem::path file = set.GetFilePath().GetFsPath();
+    if (file.empty()) {
+        return false;
+    }
+    CZM_TalvoPenSet stored;
+    return stored.Load(file) && !stored.IsPenNameFree(name);
+}
+
+/// The first bytes of a name that fit, never cutting a character in two.
 std::string_view Cut(std::string_view name, std::size_t bytes)
 {
     if (name.size() <= bytes) {
@@ -206,6 +219,7 @@ bool CZM_TalvoPenColorDialog::OnInitDialog()
     if (!InitControls() || !InitValues()) {
         return false;
     }
+    (void)group_.DropSetsGoneFromDisk();  // the user has not seen them yet: nothing to tell
     RefreshSetList();
     return true;
 }
@@ -243,7 +257,9 @@ bool CZM_TalvoPenColorDialog::OnCommand(std::uint32_t command)
 {
     switch (command) {
     case kSets:
-        ShowSet(ShownSet());
+        if (SeeSetsDeletedElsewhere()) {
+            ShowSet(ShownSet());
+        }
         return true;
     case CommonCommand::Cancel:
         EndDialog(DialogResult::Cancel);
@@ -262,6 +278,9 @@ bool CZM_TalvoPenColorDialog::OnCommand(std::uint32_t command)
 
 bool CZM_TalvoPenColorDialog::ApplyPen()
 {
+    if (!SeeSetsDeletedElsewhere()) {
+        return false;  // the chosen pen's set is gone
+    }
     const CZM_TalvoPenColor* pen = pens_.GetSelectedPen();
     if (pen == nullptr) {
         return false;
@@ -272,6 +291,30 @@ bool CZM_TalvoPenColorDialog::ApplyPen()
         apply_(*pen);
     }
     return true;
+}
+
+bool CZM_TalvoPenColorDialog::SeeSetsDeletedElsewhere()
+{
+    const CZM_TalvoPenSet* shown = ShownSet();
+    const int shownId = shown != nullptr ? shown->GetSetId() : 0;
+    const bool shownGone = shown != nullptr && shown->IsGoneFromDisk();
+    const std::string shownName = shownGone ? shown->GetName().str() : std::string();
+    if (!group_.DropSetsGoneFromDisk()) {
+        return true;
+    }
+    RefreshSetList();
+    int index = 0;
+    if (CZM_TalvoPenSet* still = group_.FindSetById(shownId, &index)) {
+        sets_.SetCurSel(index);
+        ShowSet(still);
+    }
+    if (shownGone) {
+        CZM_MessageBox::ShowById(std::make_unique<CZM_MessageBox>(
+                                     GetWindowRef(), MessageBoxFlag::Ok | MessageBoxFlag::CautionIcon),
+                                 strings::AlertTitleWarning, strings::PenSetDeletedElsewhere,
+                                 {Cut(shownName, kShownNameBytes)});
+    }
+    return !shownGone;
 }
 
 void CZM_TalvoPenColorDialog::OnMenuOpening()
@@ -303,7 +346,8 @@ bool CZM_TalvoPenColorDialog::ValidateName(std::string_view name, PenNameKind ki
         }
     } else if (name.empty()) {
         error = strings::PenNameMissing;
-    } else if (const CZM_TalvoPenSet* set = pens_.GetPenSet(); set != nullptr && !set->IsPenNameFree(name)) {
+    } else if (const CZM_TalvoPenSet* set = pens_.GetPenSet();
+               set != nullptr && (!set->IsPenNameFree(name) || PenNameTakenOnDisk(*set, name))) {
         error = strings::PenNameTaken;
     }
     if (IdNumber(error) == 0) {
@@ -333,6 +377,10 @@ void CZM_TalvoPenColorDialog::SaveSet(CZM_TalvoPenSet& set, const std::filesyste
 
 void CZM_TalvoPenColorDialog::OnMenuCommand(std::uint32_t command)
 {
+    // Every command but a new set acts on the shown set, which another copy may have deleted.
+    if (!SeeSetsDeletedElsewhere() && command != cmd::PenColorNewSet) {
+        return;
+    }
     switch (command) {
     case cmd::PenColorNewSet:
         NewSet();

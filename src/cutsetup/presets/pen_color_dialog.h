@@ -1,6 +1,7 @@
 // CZM_TalvoPenColorDialog: where the user picks the drawing pen for the selected objects from the
 // pen sets, and keeps the sets: new, renamed and deleted sets and pens. Changes to the sets are
 // written to their files at once (a failed write is told) and stay when the dialog is cancelled;
+// a set that another running copy deleted is dropped before it is used or written again;
 // OK gives the chosen pen to the selection in one undo step. A set's name never becomes a path: a
 // new set gets a file name of its own, made safe and unused in the pens folder.
 #pragma once
@@ -76,6 +77,9 @@ public:
 
 private:
     CZM_TalvoPenSet* ShownSet() const;
+    /// Drops the sets another running copy deleted since, the shown one staying shown when it is
+    /// still there; false, once the user is told, when the shown set itself is gone.
+    bool SeeSetsDeletedElsewhere();
     void ShowSet(CZM_TalvoPenSet* set);
     /// Writes the set and tells the user when it could not be written.
     void SaveSet(CZM_TalvoPenSet& set, const std::filesystem::path& file = {});

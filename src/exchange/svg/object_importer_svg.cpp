@@ -2704,7 +2704,8 @@ private:
         }
         takeCharacters(e.children.size());
         // A rotate list turns the element's characters one by one, its last value all those after
-        // it; the characters of a child with a list of its own keep the child's.
+        // it; the characters of a child with a list of its own keep the child's. A list in error
+        // turns nothing: the characters keep what an ancestor's list gives them.
         if (const std::vector<double> turns = NumberList(e, "rotate"); !turns.empty()) {
             for (std::size_t k = first; k < content.characters.size(); ++k) {
                 content.turns.emplace(k, turns[std::min(k - first, turns.size() - 1)]);
@@ -2712,7 +2713,8 @@ private:
         }
     }
 
-    /// The numbers of a list attribute (rotate's degrees), to the first that is not one.
+    /// The numbers of a list attribute (rotate's degrees); none when any entry is not a number,
+    /// for an attribute in error is read as if it were not there.
     static std::vector<double> NumberList(const CZM_SvgElement& e, std::string_view name)
     {
         std::vector<double> out;
@@ -2736,7 +2738,7 @@ private:
             }
             const std::optional<double> value = svg::ParseNumber(rest.substr(0, end));
             if (!value || !std::isfinite(*value)) {
-                break;
+                return {};
             }
             out.push_back(*value);
             rest.remove_prefix(end);

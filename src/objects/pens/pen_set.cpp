@@ -42,9 +42,16 @@ bool CZM_TalvoPenSet::Load(const std::filesystem::path& path)
         }
     }
     filePath_ = CZM_FilePath(path);
+    onDisk_ = true;
     savedName_ = name_.str();
     saved_ = StoredPens();
     return true;
+}
+
+bool CZM_TalvoPenSet::IsGoneFromDisk() const
+{
+    std::error_code error;
+    return onDisk_ && !std::filesystem::exists(std::filesystem::symlink_status(filePath_.GetFsPath(), error));
 }
 
 std::vector<CZM_TalvoPenSet::StoredPen> CZM_TalvoPenSet::StoredPens() const
@@ -131,8 +138,11 @@ bool CZM_TalvoPenSet::Save(const std::filesystem::path& path)
 {
     if (!path.empty() && path != filePath_.GetFsPath()) {
         filePath_ = CZM_FilePath(path);
+        onDisk_ = false;
         saved_.clear();
         savedName_.clear();
+    } else if (IsGoneFromDisk()) {
+        return false;  // deleted elsewhere: writing it would bring it back
     } else if (!filePath_.IsEmpty() && !TakeUpFile(filePath_.GetFsPath())) {
         return false;
     }
@@ -151,6 +161,7 @@ bool CZM_TalvoPenSet::Save(const std::filesystem::path& path)
     writer.WriteText("</pen_set>\n");
     if (!writer.Close())
         return false;
+    onDisk_ = true;
     savedName_ = name_.str();
     saved_ = StoredPens();
     return true;

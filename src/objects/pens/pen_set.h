@@ -34,8 +34,12 @@ public:
     /// Writing to the file it has, the set first takes up what another running copy saved there
     /// since this set last read or wrote it, pen by pen name: a pen it added, recoloured or
     /// removed (and a new name of the set) that this copy did not change itself. A file found
-    /// damaged is moved aside first (see file_aside::SetDamagedFileAside).
+    /// damaged is moved aside first (see file_aside::SetDamagedFileAside). A set whose file is
+    /// gone (IsGoneFromDisk) is not written back to it: false.
     [[nodiscard]] bool Save(const std::filesystem::path& path = {});
+    /// True when this set read or wrote its file and the file is there no more: another running
+    /// copy of the program (or the user) deleted the set.
+    bool IsGoneFromDisk() const;
 
     /// Takes the pen, giving it this set's id and name; false for null.
     bool AddPen(std::unique_ptr<CZM_TalvoPenColor> pen);
@@ -62,6 +66,7 @@ private:
     int setId_ = 0;
     bool locked_ = false;
     CZM_FilePath filePath_;
+    bool onDisk_ = false;  // the file held the set when this set last read or wrote it
     // The set as its file held it when this set last read or wrote it: its name and each pen's
     // name and colour.
     struct StoredPen {

@@ -43,6 +43,18 @@ bool CZM_TalvoPenSetGroup::RemoveSet(int setId)
     return true;
 }
 
+bool CZM_TalvoPenSetGroup::DropSetsGoneFromDisk()
+{
+    std::vector<int> gone;
+    for (const auto& set : sets_) {
+        if (set->IsGoneFromDisk())
+            gone.push_back(set->GetSetId());
+    }
+    for (const int setId : gone)
+        RemoveSet(setId);
+    return !gone.empty();
+}
+
 CZM_TalvoPenSet* CZM_TalvoPenSetGroup::SetAt(int index) const
 {
     if (index < 0 || index >= GetSetCount())

@@ -29,6 +29,9 @@ public:
     bool AddSet(std::unique_ptr<CZM_TalvoPenSet> set);
     /// Deletes the first set with the id; the first remaining set becomes the default one.
     bool RemoveSet(int setId);
+    /// Removes, as RemoveSet does, every set whose file another running copy deleted (see
+    /// CZM_TalvoPenSet::IsGoneFromDisk); true when one went.
+    bool DropSetsGoneFromDisk();
     /// Null outside 0 to count - 1.
     CZM_TalvoPenSet* SetAt(int index) const;
     int GetSetCount() const { return static_cast<int>(sets_.size()); }

@@ -306,6 +306,18 @@ bool CZM_TalvoObjectGlyph::ChangeFont(const CZM_TalvoFont* font, CZM_TalvoFontCo
     return true;
 }
 
+bool CZM_TalvoObjectGlyph::ApplyFontSubstitutions(const CZM_FontSubstitutions& table)
+{
+    // Keyed by the font's name, as the project's list of fonts in use names it.
+    const auto found = table.find(std::string_view(font_.GetName()));
+    if (found == table.end() || found->second == nullptr || HasFont(*found->second))
+        return false;
+    if (!ChangeFont(found->second, nullptr))
+        return false;
+    UpdateBounds();
+    return true;
+}
+
 bool CZM_TalvoObjectGlyph::HasFont(const CZM_TalvoFont& font) const
 {
     return !font_.Differs(font) && font_.IsBold() == font.IsBold() && font_.IsItalic() == font.IsItalic();

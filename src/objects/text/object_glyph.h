@@ -13,6 +13,7 @@
 
 #include "objects/object.h"
 #include "objects/text/font.h"
+#include "objects/text/font_substitutions.h"
 #include "objects/text/glyph_outline.h"
 #include "objects/text/hilite_box.h"
 
@@ -88,6 +89,10 @@ public:
     [[nodiscard]] bool ChangeFont(const CZM_TalvoFont* font, CZM_TalvoFontContext* context);
     /// The same font (file or family) in the same style.
     bool HasFont(const CZM_TalvoFont& font) const;
+    /// A glyph outside a text rebuilt in the font the table names as its font's stand-in, boxes
+    /// up to its ancestors brought up to date; true when it changed. (A text changes its glyphs
+    /// itself, run by run.)
+    bool ApplyFontSubstitutions(const CZM_FontSubstitutions& table);
 
     // ---- Per-character settings
     bool SetFontSize(double size, bool force);

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -326,22 +328,44 @@ private:
     std::vector<std::pair<std::string, FcCharSet*>> fonts_;  // the character sets are owned
 };
 
+/// What a ranking depends on: the file and face of every font of the configuration's system and
+/// application sets, hashed in their order. A font added, removed or swapped for another (the
+/// application fonts cleared and others added, the configuration brought up to date with the font
+/// folders) changes it.
+std::size_t InstalledFontsFingerprint()
+{
+    std::size_t hash = 0;
+    const auto mix
+        = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+    for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* set = FcConfigGetFonts(nullptr, which);
+        const int count = set != nullptr ? set->nfont : 0;
+        mix(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
+                mix(std::hash<std::string_view> {}(reinterpret_cast<const char*>(file)));
+            mix(static_cast<std::size_t>(GetInteger(set->fonts[i], FC_INDEX, 0)));
+        }
+    }
+    return hash;
+}
+
 }  // namespace
 
 std::string CZM_SystemFontFace::FallbackFor(std::string_view family, std::uint32_t code)
 {
     if (!EnsureFontconfig())
         return {};
-    // Ranking every installed font takes a while: each family's ranking is kept until fonts are
-    // added to the configuration.
+    // Ranking every installed font takes a while: each family's ranking is kept while the
+    // installed fonts stay the same.
     static std::mutex lock;
     static std::map<std::string, std::unique_ptr<RankedFonts>, std::less<>> rankings;
-    static int rankedWithAdded = 0;
+    static std::size_t rankedFor = 0;
     const std::lock_guard locked(lock);
-    const FcFontSet* added = FcConfigGetFonts(nullptr, FcSetApplication);
-    if (const int count = added != nullptr ? added->nfont : 0; count != rankedWithAdded) {
+    if (const std::size_t installed = InstalledFontsFingerprint(); installed != rankedFor) {
         rankings.clear();
-        rankedWithAdded = count;
+        rankedFor = installed;
     }
     auto found = rankings.find(family);
     if (found == rankings.end())

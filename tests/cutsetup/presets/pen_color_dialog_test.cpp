@@ -204,3 +204,53 @@ TEST_F(PenColorDialogTest, ADeletedPenIsSelectedNoMore)
     EXPECT_EQ(group.SetAt(1)->GetPenCount(), 0);
     EXPECT_TRUE(applied.empty());
 }
+
+// Two running copies share the pens folder; `other` is the second copy's group. A set the other
+// copy deleted is gone here too before this copy uses or writes it, and a pen name the other copy
+// gave meanwhile is taken, whatever its case, as it is in one copy.
+TEST_F(PenColorDialogTest, ThisCopySeesTheOtherCopysDeleteAndPenNames)
+{
+    group.AddSet(Set("Shop", false));
+    ASSERT_TRUE(group.SetAt(1)->Save(folder / "Mine.pens"));
+    ASSERT_TRUE(group.SetAt(2)->Save(folder / "Shop.pens"));
+    CZM_TalvoPenSetGroup other(9);
+    other.LoadFolder(folder.path());
+    ASSERT_EQ(other.GetSetCount(), 2);
+    CZM_TalvoPenSet* otherMine = other.SetAt(0)->GetName().str() == "Mine" ? other.SetAt(0) : other.SetAt(1);
+    auto blue = std::make_unique<CZM_TalvoPenColor>();
+    blue->SetColorAndName(0xFFFF0000, "blue");
+    otherMine->AddPen(std::move(blue));
+    ASSERT_TRUE(otherMine->Save());
+
+    names = {"Green"};
+    (void)Run(group.SetAt(1)->PenAt(0), [&](CZM_DialogDriver& d, CZM_TalvoPenColorDialog& dialog) {
+        marlo::test::AnswerNextMessageBox(true);
+        EXPECT_FALSE(dialog.ValidateName("Blue", PenNameKind::NewPen, nullptr));
+        marlo::test::AnswerNextMessageBox(true);
+        EXPECT_FALSE(dialog.ValidateName("BLUE", PenNameKind::RenamePen, nullptr));
+        EXPECT_TRUE(dialog.ValidateName("Green", PenNameKind::NewPen, nullptr));
+
+        std::filesystem::remove(folder / "Mine.pens");  // the other copy deletes the set
+        std::string told;
+        marlo::test::AnswerNextMessageBox(true, &told);
+        dialog.OnMenuCommand(kNewPen);
+        EXPECT_NE(told.find("Mine"), std::string::npos) << told;
+        EXPECT_FALSE(std::filesystem::exists(folder / "Mine.pens")) << "the new pen brought the set back";
+        auto* sets = qobject_cast<QComboBox*>(d.Find(kSets));
+        EXPECT_EQ(sets->count(), 2);
+        EXPECT_EQ(sets->itemText(1).toStdString(), "Shop");
+
+        d.Choose(kSets, 1);
+        dialog.PenList().SelectAt(5);
+        EXPECT_NE(dialog.PenList().GetSelectedPen(), nullptr);
+        std::filesystem::remove(folder / "Shop.pens");
+        marlo::test::AnswerNextMessageBox(true);
+        d.Click(CommonCommand::Ok);
+        EXPECT_TRUE(d.Window()->isVisible()) << "OK took a pen of a deleted set";
+        EXPECT_EQ(sets->count(), 1);
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_TRUE(applied.empty());
+    EXPECT_EQ(group.GetSetCount(), 1);
+    EXPECT_EQ(names, std::vector<std::string> {"Green"}) << "a new pen was asked for in a deleted set";
+}

@@ -1887,7 +1887,8 @@ TEST(SvgImport, ALetterTheFontLacksComesInTheFontTheSystemDrawsItWith)
 TEST(SvgImport, ARotateListTurnsEachLetterAboutWhereItStarts)
 {
     // An "I" stands tall; turned a quarter it lies wide. The list's last value holds for the
-    // letters after it, and a tspan's own list for its letters over its parent's.
+    // letters after it, and a tspan's own list for its letters over its parent's. A list with
+    // an entry that is no number is in error and read as if absent, even its good entries.
     struct Case {
         const char* content;
         const char* lying;  // for each letter: '-' lies, '|' stands
@@ -1895,7 +1896,8 @@ TEST(SvgImport, ARotateListTurnsEachLetterAboutWhereItStarts)
     for (const Case& c : {Case {"<text rotate=\"0 90\">III</text>", "|--"},
                           Case {"<text rotate=\"90\">I<tspan rotate=\"0\">I</tspan>I</text>", "-|-"},
                           Case {"<text>I<tspan rotate=\"-90 0\">II</tspan>I</text>", "|-||"},
-                          Case {"<text rotate=\"90 x\">II</text>", "--"}}) {
+                          Case {"<text rotate=\"90 x\">II</text>", "||"},
+                          Case {"<text rotate=\"90\">I<tspan rotate=\"0 1e999\">I</tspan>I</text>", "---"}}) {
         std::string content = c.content;
         content.insert(5, " x=\"10\" y=\"60\" font-family=\"Liberation Sans\" font-size=\"40\"");
         const Read96 read(Svg("width=\"300\" height=\"100\"", content));

@@ -2,6 +2,7 @@
 
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
+#include "objects/pens/pen_set_group.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,36 @@ TEST(PenSet, TwoCopiesKeepEachOthersPens)
     ASSERT_TRUE(two.Save());
     EXPECT_EQ(ReadFileBytes(dir / "kit.pens.damaged"), "<xml><pen_set name=");
     EXPECT_EQ(PensIn(file).size(), 3u);
+}
+
+// A set another running copy deleted stays deleted: this copy's save does not write it back, and
+// the group drops it; a set that never had a file is not taken for a deleted one.
+TEST(PenSet, ASetDeletedByTheOtherCopyIsNotWrittenBack)
+{
+    TempDir dir;
+    CZM_TalvoPenSetGroup group(41);
+    for (const char* name : {"Kit", "Shop"}) {
+        auto set = std::make_unique<CZM_TalvoPenSet>();
+        set->SetName(name);
+        AddPen(*set, 0x0000FF, "Red");
+        ASSERT_TRUE(set->Save(dir / (std::string(name) + ".pens")));
+        group.AddSet(std::move(set));
+    }
+    group.AddSet(std::make_unique<CZM_TalvoPenSet>());  // never written
+    CZM_TalvoPenSet& kit = *group.SetAt(0);
+    EXPECT_FALSE(kit.IsGoneFromDisk());
+    EXPECT_FALSE(group.DropSetsGoneFromDisk());
+
+    std::filesystem::remove(dir / "Kit.pens");  // the other copy's delete
+    EXPECT_TRUE(kit.IsGoneFromDisk());
+    AddPen(kit, 0x00FF00, "Green");
+    EXPECT_FALSE(kit.Save());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Kit.pens"));
+    EXPECT_TRUE(group.DropSetsGoneFromDisk());
+    ASSERT_EQ(group.GetSetCount(), 2);
+    EXPECT_EQ(group.SetAt(0)->GetName().str(), "Shop");
+    EXPECT_EQ(group.GetDefaultSet(), group.SetAt(0));
+    EXPECT_TRUE(group.SetAt(0)->Save()) << "the sets still on disk are written as before";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -327,6 +329,53 @@ TEST_F(FontTest, CachedFacesOutliveTheFontsThatOpenedThem)
     double ascent = 0, descent = 0, leading = 0;
     EXPECT_TRUE(later.GetMetrics(ascent, descent, leading, nullptr));
     EXPECT_DOUBLE_EQ(ascent, 76.8);
+}
+
+}  // namespace
+
+namespace {
+
+/// The files of the fonts added to the process's font configuration, in order.
+std::vector<std::string> AddedFontFiles()
+{
+    std::vector<std::string> files;
+    if (const FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+                files.emplace_back(reinterpret_cast<const char*>(file));
+        }
+    }
+    return files;
+}
+
+// The font that draws a letter the family lacks is one installed now: a font taken away, or
+// swapped for another as many, is not named again.
+TEST(SystemFont, TheFontForALetterTheFamilyLacksFollowsFontsRemovedAndSwapped)
+{
+    constexpr std::uint32_t kVai = 0xA500;  // held by no font here but the test's own
+    ASSERT_FALSE(marlo::test::InstallTestFont("vai.ttf", "Marlo Vai", "Regular", "vai").empty());
+    const std::vector<std::string> added = AddedFontFiles();
+    const std::string first = CZM_SystemFontFace::FallbackFor("Liberation Sans", kVai);
+    EXPECT_NE(first.find("Vai"), std::string::npos) << first;
+
+    TempDir dir;
+    const auto swapped = MakeTestFont(dir.path(), "swapped.ttf", "Marlo Swapped", "Regular", "vai");
+    ASSERT_FALSE(swapped.empty());
+    FcConfigAppFontClear(nullptr);
+    std::vector<std::string> now = {swapped.string()};
+    for (std::size_t i = 1; i < added.size(); ++i)
+        now.push_back(swapped.string());  // as many fonts as before, all of them the other one
+    for (const std::string& file : now)
+        ASSERT_EQ(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())), FcTrue);
+    const std::string second = CZM_SystemFontFace::FallbackFor("Liberation Sans", kVai);
+    FcConfigAppFontClear(nullptr);
+    const std::string none = CZM_SystemFontFace::FallbackFor("Liberation Sans", kVai);
+
+    for (const std::string& file : added)  // the other tests' fonts, as they were
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
+    EXPECT_NE(second.find("Swapped"), std::string::npos) << second;
+    EXPECT_EQ(none, "");
 }
 
 }  // namespace
