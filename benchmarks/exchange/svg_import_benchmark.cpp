@@ -59,6 +59,46 @@ void BM_SvgImportPictureUses(benchmark::State& state)
 }
 BENCHMARK(BM_SvgImportPictureUses)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+/// Flat artwork of n parts, each seen through a soft mask (a luminance gradient) or filled with a
+/// pattern of stripes, as a drawing program writes shaded leaves and cloth: every part becomes a
+/// picture that the import draws and stores.
+std::string MakeMaskedArt(int parts, bool patterns)
+{
+    std::string file = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"600\" height=\"400\"><defs>"
+                       "<linearGradient id=\"fade\"><stop offset=\"0\" stop-color=\"#fff\"/>"
+                       "<stop offset=\"1\" stop-color=\"#000\"/></linearGradient>"
+                       "<pattern id=\"stripes\" width=\"12\" height=\"12\" patternUnits=\"userSpaceOnUse\" "
+                       "patternTransform=\"rotate(30)\">"
+                       "<rect width=\"6\" height=\"12\" fill=\"#2a6\"/><circle cx=\"9\" cy=\"6\" r=\"2\" "
+                       "fill=\"#c33\"/></pattern></defs>\n";
+    for (int i = 0; i < parts; ++i) {
+        const std::string x = std::to_string(i % 4 * 150);
+        const std::string y = std::to_string(i / 4 % 4 * 100);
+        const std::string id = std::to_string(i);
+        if (patterns) {
+            file += "<path fill=\"url(#stripes)\" d=\"M" + x + "," + y
+                + " c40,-30 100,-10 140,40 c-30,40 -100,60 -140,-40 z\" transform=\"translate(0 40)\"/>\n";
+            continue;
+        }
+        file += "<mask id=\"m" + id + "\" maskUnits=\"userSpaceOnUse\" x=\"" + x + "\" y=\"" + y
+            + "\" width=\"150\" height=\"100\"><rect x=\"" + x + "\" y=\"" + y
+            + "\" width=\"150\" height=\"100\" fill=\"url(#fade)\"/></mask><g mask=\"url(#m" + id
+            + ")\"><path fill=\"#c84\" d=\"M" + x + "," + y
+            + " m10,50 c40,-50 100,-50 130,0 c-30,50 -90,50 -130,0 z\"/><circle cx=\"" + x + "\" cy=\"" + y
+            + "\" r=\"40\" fill=\"#4a2\" transform=\"translate(75 50)\"/></g>\n";
+    }
+    return file + "</svg>\n";
+}
+
+/// The import of masked or patterned parts: mostly drawing their pictures and storing them.
+void BM_SvgImportMaskedArt(benchmark::State& state)
+{
+    const std::string file = MakeMaskedArt(static_cast<int>(state.range(0)), state.range(1) != 0);
+    (void)ImportEachIteration<CZM_TalvoObjectImporterSvg>(state, file, CZM_ImportFlags::Resolution96,
+                                                          "bench.svg", {.needRoot = true});
+}
+BENCHMARK(BM_SvgImportMaskedArt)->Args({16, 0})->Args({16, 1})->Unit(benchmark::kMillisecond);
+
 void BM_SvgImportAndPaint(benchmark::State& state)
 {
     const std::string file = MakeFile(static_cast<int>(state.range(0)));

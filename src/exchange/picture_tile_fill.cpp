@@ -1,6 +1,7 @@
 #include "exchange/picture_tile_fill.h"
 
 #include "foundation/images/image.h"
+#include "foundation/images/png_image.h"
 #include "objects/draw/draw_context.h"
 #include "objects/object_clip_shape.h"
 
@@ -14,7 +15,9 @@ std::optional<CZM_TalvoPatternFill> NewPictureTileFill(const CZM_Image& picture,
     fill.TakeNewImageNumbers();
     fill.SetImageSize(picture.GetWidth(), picture.GetHeight(), resolution, resolution);
     fill.SetDataType(CZM_PatternDataType::Png);
-    if (!fill.StorePng(picture.EncodePng(), false) || !fill.SaveThumbnail(picture)) {
+    // A tile is drawn while the import waits, and packed as the printed pictures are.
+    if (!fill.StorePng(EncodePngData(picture, CZM_PngCompression::Standard), false)
+        || !fill.SaveThumbnail(picture)) {
         return std::nullopt;
     }
     fill.RegisterFiles();

@@ -1,6 +1,7 @@
 #include "exchange/printed_picture.h"
 
 #include "foundation/images/image.h"
+#include "foundation/images/png_image.h"
 #include "geometry/math/matrix.h"
 #include "objects/object_image.h"
 
@@ -63,7 +64,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_PrintedCanvas::TakePicture()
     const std::unique_ptr<CZM_Image> picture = context_.ToImage();
     auto image = std::make_unique<CZM_TalvoObjectImage>();
     image->TakeNewFileNames();
-    if (!picture || !image->StorePng(picture->EncodePng(), false) || !image->SaveThumbnail(*picture))
+    // Drawn while the import waits: zlib's own level packs artwork within a few per cent of its
+    // hardest, several times faster.
+    if (!picture || !image->StorePng(EncodePngData(*picture, CZM_PngCompression::Standard), false)
+        || !image->SaveThumbnail(*picture))
         return nullptr;
     image->SetPixelSize(width_, height_);
     const int dpi = static_cast<int>(std::lround(Resolution()));

@@ -47,8 +47,7 @@ std::string LowerExtension(const CZM_FilePath& path)
 // matching is as small as the hardest compression and many times faster.
 std::vector<std::uint8_t> EncodeStoredPng(const CZM_Image& image)
 {
-    return EncodePngData(image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(), image.GetPixels(), {},
-                         0, 0, CZM_PngCompression::Runs);
+    return EncodePngData(image, CZM_PngCompression::Runs);
 }
 
 // Full-resolution pictures kept for output while a CZM_OutputPictureScope lives, by stored file

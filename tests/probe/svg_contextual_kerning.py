@@ -64,7 +64,9 @@ def main():
             source.write_text(DRAWING)
             theirs, ours = Path(folder) / "theirs.png", Path(folder) / "ours.png"
             subprocess.run(["rsvg-convert", "-b", "white", "-o", str(theirs), str(source)], env=env, check=True)
-            run = subprocess.run([probe, "convert", str(source), str(ours), "--dpi", "96"],
+            # The drawing has no units: read at the default 72 to the inch, a user unit is a pixel
+            # at 72 dots per inch, as rsvg-convert draws it.
+            run = subprocess.run([probe, "convert", str(source), str(ours), "--dpi", "72"],
                                  capture_output=True, text=True, env=env, check=False)
             if run.returncode != 0:
                 failures.append(f"{kind}: probe convert failed: {run.stderr.strip()}")

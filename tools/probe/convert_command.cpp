@@ -8,8 +8,8 @@
 // objects from their full pixels as Export draws them; the other picture formats (.jpg, .bmp,
 // .tif) are rendered as Export renders them, cropped to the artwork.
 // An SVG drawing that gives its size is shown as its whole page instead, as other renderers show it.
-// Unitless SVG sizes are read as CSS pixels, 96 to the inch, so a picture can be set beside what
-// other SVG renderers make of the same file.
+// Unitless SVG sizes are read as File > Import reads them, at the user's setting (72 to the inch
+// by default); at --dpi 72 such a drawing's user unit is one pixel, as other SVG renderers draw it.
 #include "app/workspace/save_error_message.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -110,8 +110,7 @@ bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& 
     if (IsPictureFile(in) || IsImportedDrawing(in)) {
         auto root = IsPictureFile(in)
             ? ImportPicture(in, "convert")
-            : ImportDrawing(in, "convert", CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement,
-                            pdfPage, &pageBox);
+            : ImportDrawing(in, "convert", CZM_ImportFlags::KeepPlacement, pdfPage, &pageBox);
         if (!root) {
             return false;
         }

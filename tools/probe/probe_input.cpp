@@ -2,7 +2,9 @@
 
 #include "app/workspace/stone_shapes.h"
 #include "exchange/format_registry.h"
+#include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/file_path.h"
+#include "foundation/preferences/preferences.h"
 #include "imaging/trace/picture_trace.h"
 #include "objects/object.h"
 #include "objects/object_image.h"
@@ -61,6 +63,23 @@ void LoadLineStyles()
     }
 }
 
+namespace {
+
+/// Reads the sizes of SVG files without units at the user's setting for them (Options), as the
+/// program does from start-up on, so that a probe command sizes a drawing as File > Import does.
+void UseTheUsersSvgResolution()
+{
+    static const bool applied = [] {
+        CZM_Preferences preferences;
+        (void)preferences.Load();  // without a preferences file, the defaults the program starts with
+        SetSvgImportDpi(preferences.GetSvgImportResolution());
+        return true;
+    }();
+    (void)applied;
+}
+
+}  // namespace
+
 bool IsImportedDrawing(const std::filesystem::path& path)
 {
     const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(path);
@@ -79,6 +98,7 @@ std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path
                      command.data(), LowerExtension(path).c_str());
         return nullptr;
     }
+    UseTheUsersSvgResolution();
     // Dash styles must outlive the objects that point at them: the run's whole length.
     static CZM_TalvoStrokeStyleList strokeStyles(0);
     std::unique_ptr<CZM_TalvoObjectImporter> importer

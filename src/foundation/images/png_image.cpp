@@ -311,7 +311,10 @@ bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, in
         return false;
 
     png_set_write_fn(png, &out, AppendToBlock, FlushNothing);
-    png_set_compression_level(png, compression == CZM_PngCompression::Fast ? 1 : 9);
+    png_set_compression_level(png,
+                              compression == CZM_PngCompression::Fast           ? 1
+                                  : compression == CZM_PngCompression::Standard ? Z_DEFAULT_COMPRESSION
+                                                                                : 9);
     if (compression == CZM_PngCompression::Runs)
         png_set_compression_strategy(png, Z_RLE);
     int colorType = bitsPerPixel == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
@@ -543,6 +546,14 @@ std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
     return out;
 }
 
+std::vector<std::uint8_t> EncodePngData(const CZM_Image& image, CZM_PngCompression compression)
+{
+    if (!image.HasData())
+        return {};
+    return EncodePngData(image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(), image.GetPixels(), {},
+                         0, 0, compression);
+}
+
 bool SavePngFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
                  const std::filesystem::path& path, std::span<const std::uint8_t> palette, int xResolution,
                  int yResolution, CZM_PngCompression compression)
@@ -562,7 +573,5 @@ bool CZM_Image::SavePng(const std::filesystem::path& path) const
 
 std::vector<std::uint8_t> CZM_Image::EncodePng() const
 {
-    if (!HasData())
-        return {};
-    return EncodePngData(width_, height_, bitsPerPixel_, pixels_);
+    return EncodePngData(*this, CZM_PngCompression::Smallest);
 }

@@ -74,10 +74,13 @@ private:
 /// How hard the encoder compresses: Smallest for files that are kept and shared, Fast for working
 /// copies that are made again from their picture. Runs, for large pictures written while the user
 /// waits, matches only repeats of the preceding bytes: on photographs it is many times faster than
-/// Smallest and no larger, on flat artwork a little larger.
-enum class CZM_PngCompression { Smallest, Runs, Fast };
+/// Smallest and no larger, on flat artwork larger by half or more. Standard, zlib's own level, is
+/// for drawn artwork written while the user waits: a few per cent larger than Smallest and several
+/// times faster. Every kind reads back as the same pixels.
+enum class CZM_PngCompression { Smallest, Runs, Fast, Standard };
 
-/// Encodes a PNG in memory, compression level 9 (1 when Fast, run-length matching when Runs), 8 bits per
+/// Encodes a PNG in memory, compression level 9 (1 when Fast, 6 when Standard, run-length matching
+/// when Runs), 8 bits per
 /// sample, not interlaced: 32-bit pictures as RGBA, 24-bit as RGB, 8-bit as RGB grey, or, with a palette (4
 /// bytes per entry: B, G, R, unused; at most 256 entries), 8-bit index pictures as a palette PNG. A
 /// resolution in dots per inch above 0 is recorded in a pHYs chunk (pixels per metre), so that other programs
@@ -87,6 +90,9 @@ std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
                                         std::span<const std::uint8_t> palette = {}, int xResolution = 0,
                                         int yResolution = 0,
                                         CZM_PngCompression compression = CZM_PngCompression::Smallest);
+
+/// The same of a whole picture (8, 24 or 32 bits), without a resolution.
+std::vector<std::uint8_t> EncodePngData(const CZM_Image& image, CZM_PngCompression compression);
 
 /// Writes a PNG file as EncodePngData makes it, aside and renamed into place.
 [[nodiscard]] bool SavePngFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,

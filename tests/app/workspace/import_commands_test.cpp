@@ -8,9 +8,11 @@
 #include "exchange/cad/cad_formats.h"
 #include "exchange/format_registry.h"
 #include "exchange/pdf/pdf_test_file.h"
+#include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
 #include "foundation/files/small_disk.h"
+#include "foundation/preferences/preferences.h"
 #include "library/designfile/design_file_importer.h"
 #include "objects/object_image.h"
 #include "postscript/postscript_formats.h"
@@ -118,6 +120,35 @@ TEST_F(Imports, ImportPlacesAChosenSvgAsOneStep)
     EXPECT_EQ(Page().GetRegMarkMode(), CZM_RegMarkMode::None);
     EXPECT_EQ(window.imports, 1) << "the window turns its hints to the import page";
     EXPECT_EQ(window.chooserTitles, std::vector<std::string> {"Import"});
+}
+
+TEST_F(Imports, DrawingsWithoutUnitsComeInAtTheirSettingAndOthersAtTheSizeTheyState)
+{
+    const std::string_view unitless = R"(<svg xmlns="http://www.w3.org/2000/svg" width="288" height="144">
+ <rect width="288" height="144"/></svg>)";
+    const std::string_view millimetres = R"(<svg xmlns="http://www.w3.org/2000/svg" width="101.6mm"
+ height="50.8mm" viewBox="0 0 288 144"><rect width="288" height="144"/></svg>)";
+    struct Case {
+        std::int32_t svgDpiIndex;
+        std::string_view drawing;
+        double width, height;  // inches
+    };
+    const Case cases[] = {{0, unitless, 4.0, 2.0},
+                          {2, unitless, 3.0, 1.5},
+                          {0, millimetres, 4.0, 2.0},
+                          {2, millimetres, 4.0, 2.0}};
+    CZM_Preferences preferences;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "svg_dpi " << c.svgDpiIndex << ": " << c.drawing);
+        preferences.svgDpiIndex = c.svgDpiIndex;
+        SetSvgImportDpi(preferences.GetSvgImportResolution());  // as the Options window's OK does
+        window.fileChoice = Write("drawing.svg", c.drawing);
+        Send("mImp");
+        const CZM_TalvoObject& placed = ObjectAt(ObjectCount() - 1);
+        EXPECT_NEAR(placed.GetWidth(), c.width, 1e-6);
+        EXPECT_NEAR(placed.GetHeight(), c.height, 1e-6);
+    }
+    SetSvgImportDpi(CZM_Preferences().GetSvgImportResolution());
 }
 
 TEST_F(Imports, RegistrationMarksOfTheDrawingSetThePageMarks)

@@ -189,6 +189,33 @@ TEST(PngImageTest, TenSavesChangeNoPixelAndPassPngcheck)
     EXPECT_EQ(PixelsOf(fromMemory), pixels);
 }
 
+// Drawn artwork (flat colours, soft edges, clear around) packed every way reads back as the same
+// pixels; the ways differ only in their bytes.
+TEST(PngImageTest, EveryCompressionReadsBackTheSamePixels)
+{
+    constexpr int kSide = 300;
+    Bytes pixels;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const int r2 = (x - 150) * (x - 150) + (y - 150) * (y - 150);
+            const auto alpha = static_cast<std::uint8_t>(r2 < 100 * 100 ? 255 : r2 < 110 * 110 ? 128 : 0);
+            pixels.insert(
+                pixels.end(),
+                {static_cast<std::uint8_t>(x < 150 ? 200 : 40), 120, static_cast<std::uint8_t>(y), alpha});
+        }
+    }
+    CZM_Image picture;
+    ASSERT_TRUE(picture.Create(kSide, kSide, 32, Bytes(pixels)));
+    for (const CZM_PngCompression compression : {CZM_PngCompression::Smallest, CZM_PngCompression::Runs,
+                                                 CZM_PngCompression::Fast, CZM_PngCompression::Standard}) {
+        SCOPED_TRACE(static_cast<int>(compression));
+        CZM_ImagePng read;
+        ASSERT_TRUE(read.DecodeMemory(EncodePngData(picture, compression)));
+        EXPECT_EQ(read.GetBitsPerPixel(), 32);
+        EXPECT_TRUE(PixelsOf(read) == pixels);
+    }
+}
+
 // A large picture written Fast is deflated in bands on threads and joined into one stream: it must
 // read back exactly, through every check of the reader and of pngcheck, however its rows fall
 // into bands (fewer rows than bands, a count that does not divide).
