@@ -581,8 +581,10 @@ public:
                                 CZM_DrawFlags flags);
     /// Strokes one path, unclosed, in the context's current source and width.
     virtual void DrawPathOutline(CZM_DrawContext& context, const CZM_TalvoPath& path);
-    /// The Bezier handles around an anchor; each control point painted is marked.
-    virtual void DrawNodeHandles(CZM_DrawContext& context, CZM_TalvoPathNode& node);
+    /// The Bezier handles around an anchor of `path` (or a control point's anchor); each control
+    /// point painted is marked.
+    virtual void DrawNodeHandles(CZM_DrawContext& context, const CZM_TalvoPath& path,
+                                 CZM_TalvoPathNode& node);
     /// A pattern object paints its tiles into the clip its owner's fill has set; the base paints
     /// itself filled.
     virtual void DrawPatternFill(CZM_DrawContext& context, bool forOutput);

@@ -8,9 +8,10 @@
 
 bool CZM_TalvoObject::InsertNodeOnSegment(double x, double y, CZM_TalvoPathNode* a, CZM_TalvoPathNode* b)
 {
-    if (a == nullptr || b == nullptr || a->path == nullptr || a->path != b->path)
+    CZM_TalvoPath* const held = GetPathList().PathOf(a);
+    if (held == nullptr || !held->Holds(b))
         return false;
-    CZM_TalvoPath& path = *a->path;
+    CZM_TalvoPath& path = *held;
     const std::optional<std::size_t> start = path.IndexOf(a);
     const std::optional<std::size_t> end = path.IndexOf(b);
     if (!start || !end)

@@ -190,7 +190,7 @@ void CZM_TalvoToolUI_ArrowNode::DragNodes(const CZM_TalvoNodeHit& hit, CZM_Point
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoNodeSelection& nodes = Page()->GetSelection().GetNodeSelection();
-    CZM_TalvoPath* path = hit.node->path;
+    CZM_TalvoPath* path = hit.object->GetPathList().PathOf(hit.node);
     if ((modifiers & KeyModifier::Shift) != 0) {
         nodes.ToggleNode(hit.object, hit.node, path, CZM_NodeToggle::Toggle);
     } else {
@@ -219,7 +219,7 @@ void CZM_TalvoToolUI_ArrowNode::DragSegment(const CZM_TalvoNodeHit& hit, CZM_Poi
     nodes.Clear();
     for (CZM_TalvoPathNode* end : {hit.segmentRecord.startNode, hit.segmentRecord.endNode}) {
         if (end != nullptr) {
-            nodes.ToggleNode(hit.object, end, end->path, CZM_NodeToggle::Add);
+            nodes.ToggleNode(hit.object, end, hit.segmentRecord.path, CZM_NodeToggle::Add);
         }
     }
     segmentDrag_ = hit.segmentRecord;

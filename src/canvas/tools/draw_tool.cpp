@@ -98,7 +98,7 @@ bool InsertNodeOnSegment(CZM_TalvoObject& object, const CZM_TalvoPathHit& hit, C
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
     if (!object.InsertNodeOnSegment(p.x / k, p.y / k, hit.startNode, hit.endNode))
         return false;
-    hit.startNode->path->RecomputeBoundsAndNotify();
+    hit.path->RecomputeBoundsAndNotify();
     return true;
 }
 
@@ -401,7 +401,7 @@ void CZM_TalvoToolUI_Draw::InsertNodeInto(CZM_TalvoPage& page, CZM_TalvoObject& 
     CZM_TalvoPathHit hit;
     double distance = 0.0;
     if (list.HitTestSegments(p.x, p.y, hit, kSegmentTolerance, CZM_HitTest::Plain, &distance)
-        && hit.endNode != nullptr && hit.endNode->path != nullptr && InsertNodeOnSegment(object, hit, p)) {
+        && hit.endNode != nullptr && hit.path != nullptr && InsertNodeOnSegment(object, hit, p)) {
         object.RefreshGeometry(CZM_TransformFlags::None);
         CZM_TalvoObject::AddToChangeCount(1);
     }

@@ -99,7 +99,9 @@ double UnitsPerInch(CZM_ExportSizeUnit unit, double resolution)
 /// Writes the leaves' elements inside one `g` per translucent, mixed or isolated group above
 /// them, so that each such group is laid down once, at its opacity and in its blend mode, as on
 /// the canvas, and inside one clipped `g` per clip outline over them. Leaves arrive in page order;
-/// the members of one group follow each other, and share its element.
+/// the members of one group follow each other, and share its element. A group's opening is
+/// written before its first member and its closing after its last, the members printed between
+/// as they come: a page of many shapes in one group is never held as elements, nor as text.
 class GroupElements {
 public:
     using ClipMaker = std::function<std::unique_ptr<svgtk::CZM_SvgPath>(const CZM_TalvoObject&)>;
@@ -130,43 +132,39 @@ public:
         }
         std::reverse(chain.begin(), chain.end());
         std::size_t shared = 0;
-        while (shared < open_.size() && shared < chain.size() && open_[shared].key == chain[shared]) {
+        while (shared < open_.size() && shared < chain.size() && open_[shared] == chain[shared]) {
             ++shared;
         }
         CloseTo(shared);
         for (std::size_t i = shared; i < chain.size(); ++i) {
-            auto element = std::make_unique<svgtk::CZM_SvgGroup>();
+            svgtk::CZM_SvgGroup element;
             if (chain[i].clip != nullptr) {
-                element->SetClip("clip" + std::to_string(++clipCount_), makeClip_(*chain[i].clip));
+                element.SetClip("clip" + std::to_string(++clipCount_), makeClip_(*chain[i].clip));
             } else {
                 const auto* group = static_cast<const CZM_TalvoObjectGroup*>(chain[i].group);
-                element->SetOpacity(group->GetOpacity());
-                element->SetBlendMode(BlendModeName(group->GetBlendMode()));
-                element->SetIsolated(group->IsIsolated());
+                element.SetOpacity(group->GetOpacity());
+                element.SetBlendMode(BlendModeName(group->GetBlendMode()));
+                element.SetIsolated(group->IsIsolated());
             }
-            open_.push_back({chain[i], std::move(element)});
+            writer_.WriteOpening(element, Depth());
+            open_.push_back(chain[i]);
         }
     }
 
-    void Write(std::unique_ptr<svgtk::CZM_SvgObj> element)
-    {
-        if (open_.empty()) {
-            writer_.WriteObject(*element);
-        } else {
-            open_.back().element->AddChild(std::move(element));
-        }
-    }
+    void Write(std::unique_ptr<svgtk::CZM_SvgObj> element) { writer_.WriteObject(*element, Depth()); }
 
-    /// Closes every element still open; nothing is written for those left open.
+    /// Closes every element still open.
     void CloseAll() { CloseTo(0); }
 
 private:
+    /// How deep the next element written lies: 1 in the svg element itself.
+    int Depth() const { return static_cast<int>(open_.size()) + 1; }
+
     void CloseTo(std::size_t depth)
     {
         while (open_.size() > depth) {
-            std::unique_ptr<svgtk::CZM_SvgGroup> element = std::move(open_.back().element);
             open_.pop_back();
-            Write(std::move(element));
+            writer_.WriteClosing(Depth());
         }
     }
 
@@ -176,15 +174,11 @@ private:
         const CZM_TalvoObject* clip;
         bool operator==(const Key&) const = default;
     };
-    struct Open {
-        Key key;
-        std::unique_ptr<svgtk::CZM_SvgGroup> element;
-    };
     svgtk::CZM_SvgWriter& writer_;
     ClipMaker makeClip_;
     CZM_ClipRuns clips_;
     int clipCount_ = 0;
-    std::vector<Open> open_;
+    std::vector<Key> open_;  // the groups whose opening is written, outermost first
 };
 
 }  // namespace

@@ -109,6 +109,15 @@ void CZM_SvgGroup::SetClip(std::string_view id, std::unique_ptr<CZM_SvgPath> out
 
 void CZM_SvgGroup::Print(std::string& out, int depth) const
 {
+    PrintOpening(out, depth);
+    for (const auto& child : children_) {
+        child->Print(out, depth + 1);
+    }
+    PrintClosing(out, depth);
+}
+
+void CZM_SvgGroup::PrintOpening(std::string& out, int depth) const
+{
     if (clipOutline_) {
         Indent(out, depth);
         out += "<clipPath id=\"";
@@ -144,9 +153,10 @@ void CZM_SvgGroup::Print(std::string& out, int depth) const
         out += ")\"";
     }
     out += ">\n";
-    for (const auto& child : children_) {
-        child->Print(out, depth + 1);
-    }
+}
+
+void CZM_SvgGroup::PrintClosing(std::string& out, int depth)
+{
     Indent(out, depth);
     out += "</g>\n";
 }
@@ -394,12 +404,35 @@ bool CZM_SvgWriter::Open(const std::filesystem::path& path, const CZM_SvgHeader&
     return true;
 }
 
-void CZM_SvgWriter::WriteObject(const CZM_SvgObj& element)
+void CZM_SvgWriter::WriteObject(const CZM_SvgObj& element, int depth)
 {
     if (!writer_) {
         return;
     }
-    element.Print(text_, 1);
+    element.Print(text_, depth);
+    WritePiece();
+}
+
+void CZM_SvgWriter::WriteOpening(const CZM_SvgGroup& group, int depth)
+{
+    if (!writer_) {
+        return;
+    }
+    group.PrintOpening(text_, depth);
+    WritePiece();
+}
+
+void CZM_SvgWriter::WriteClosing(int depth)
+{
+    if (!writer_) {
+        return;
+    }
+    CZM_SvgGroup::PrintClosing(text_, depth);
+    WritePiece();
+}
+
+void CZM_SvgWriter::WritePiece()
+{
     // The text goes to the file in pieces; a failed write sticks in the file writer, which
     // still counts the rest, and Close reports it.
     if (text_.size() >= kPieceSize) {

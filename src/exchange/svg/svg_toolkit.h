@@ -45,6 +45,10 @@ class CZM_SvgGroup : public CZM_SvgObj {
 public:
     void AddChild(std::unique_ptr<CZM_SvgObj> child) override;
     void Print(std::string& out, int depth) const override;
+    /// What Print writes before the children (the clip outline and the opening tag) and after
+    /// them: a writer that prints the children between the two need not hold them.
+    void PrintOpening(std::string& out, int depth) const;
+    static void PrintClosing(std::string& out, int depth);
     const std::vector<std::unique_ptr<CZM_SvgObj>>& Children() const { return children_; }
     /// The opacity the children are laid down at together, 0 to 1; 1 is not written.
     void SetOpacity(double opacity) { opacity_ = opacity; }
@@ -254,8 +258,13 @@ public:
 
     /// Starts the document: XML declaration, DOCTYPE and the svg element of the header.
     [[nodiscard]] bool Open(const std::filesystem::path& path, const CZM_SvgHeader& header);
-    /// Prints the element into the open document.
-    void WriteObject(const CZM_SvgObj& element);
+    /// Prints the element into the open document, `depth` elements deep (1: a child of the svg
+    /// element).
+    void WriteObject(const CZM_SvgObj& element, int depth = 1);
+    /// Prints a group's opening, without its children, and later its closing: what is written
+    /// between them, one deeper, lies in the group.
+    void WriteOpening(const CZM_SvgGroup& group, int depth);
+    void WriteClosing(int depth);
     /// Writes the closing tag and puts the file in place.
     [[nodiscard]] bool Close();
     bool IsOpen() const { return writer_ != nullptr; }
@@ -263,6 +272,9 @@ public:
 private:
     /// Bytes of printed elements kept before they go to the file.
     static constexpr std::size_t kPieceSize = 1 << 16;
+
+    /// Writes what is printed once a piece's worth waits.
+    void WritePiece();
 
     std::unique_ptr<CZM_SafeFileWriter> writer_;
     std::string text_;  // printed, not yet written

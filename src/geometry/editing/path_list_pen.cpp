@@ -110,10 +110,10 @@ void CZM_TalvoPathList::MoveCursorBy(double dx, double dy)
 bool CZM_TalvoPathList::SetEditPathFromNode(CZM_TalvoPathNode* node, bool moveEnd)
 {
     // Only a path this list owns may become the one it draws.
-    if (node == nullptr || node->path == nullptr || node->path->GetOwnerList() != this) {
+    CZM_TalvoPath* path = PathOf(node);
+    if (path == nullptr || path->GetOwnerList() != this) {
         return false;
     }
-    CZM_TalvoPath* path = node->path;
     SetEditPath(path);
     if (node->next != nullptr && node->prev == nullptr) {
         path->Reverse();

@@ -230,7 +230,7 @@ private:
 
 bool CZM_TalvoPath::SetNodeKind(CZM_TalvoPathNode* anchor, CZM_NodeKind kind)
 {
-    if (anchor == nullptr || anchor->IsControlPoint() || nodes_.size() < 3 || anchor->path != this) {
+    if (anchor == nullptr || anchor->IsControlPoint() || nodes_.size() < 3 || !Holds(anchor)) {
         return false;
     }
     const auto [last, first] = EndsOf(*this, anchor);
@@ -257,7 +257,7 @@ bool CZM_TalvoPath::SetNodeKind(CZM_TalvoPathNode* anchor, CZM_NodeKind kind)
 
 bool CZM_TalvoPath::MakeNodeCusp(CZM_TalvoPathNode* anchor)
 {
-    if (anchor == nullptr || anchor->IsControlPoint() || nodes_.size() < 3 || anchor->path != this) {
+    if (anchor == nullptr || anchor->IsControlPoint() || nodes_.size() < 3 || !Holds(anchor)) {
         return false;
     }
     const auto [last, first] = EndsOf(*this, anchor);
@@ -269,7 +269,7 @@ bool CZM_TalvoPath::MakeNodeCusp(CZM_TalvoPathNode* anchor)
 
 bool CZM_TalvoPath::DeleteNode(CZM_TalvoPathNode* node)
 {
-    if (node == nullptr || node->path != this || (node->prev == nullptr && node->next == nullptr)) {
+    if (node == nullptr || (node->prev == nullptr && node->next == nullptr)) {
         return false;
     }
     const std::optional<std::size_t> found = IndexOf(node);

@@ -86,7 +86,6 @@ void CZM_TalvoPathHit::DragSegment(double x, double y)
             node->originalY += d.y;
         }
         // A closed path's first and last anchors are one point: keep them together.
-        CZM_TalvoPath* path = startNode->path;
         if (path != nullptr && path->IsClosed()) {
             if (startNode->IsFirst() && path->GetLastNode() != startNode) {
                 CopyBothPoints(*startNode, *path->GetLastNode());
@@ -97,7 +96,7 @@ void CZM_TalvoPathHit::DragSegment(double x, double y)
         grabX = x;
         grabY = y;
     }
-    if (startNode->path != nullptr) {
-        startNode->path->RecomputeBoundsAndNotify();
+    if (path != nullptr) {
+        path->RecomputeBoundsAndNotify();
     }
 }

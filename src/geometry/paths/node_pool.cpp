@@ -29,6 +29,8 @@ namespace {
 constexpr std::size_t kSlotSize = CZM_NodePool::kSlotSize;
 constexpr std::size_t kChunkSize = CZM_NodePool::kChunkSize;
 constexpr std::size_t kSlotsPerChunk = kChunkSize / kSlotSize;
+static_assert(kSlotSize % CZM_NodePool::kSlotAlignment == 0 && kChunkSize % CZM_NodePool::kSlotAlignment == 0,
+              "every slot of a chunk is aligned");
 constexpr std::size_t kSpareChunks = CZM_NodePool::kSpareChunks;
 constexpr std::size_t kChunksPerBlock = CZM_NodePool::kChunksPerBlock;
 constexpr std::size_t kBlockSize = kChunksPerBlock * kChunkSize;
@@ -65,7 +67,7 @@ struct Chunk {
     std::uint32_t used = 0;  // slots handed out and not given back
     bool listed = false;  // in the list of chunks with room
     /// Bit i of word i / 64: slot i was given back and may be handed out again.
-    std::array<std::uint64_t, kSlotsPerChunk / kBitsPerWord> released {};
+    std::array<std::uint64_t, (kSlotsPerChunk + kBitsPerWord - 1) / kBitsPerWord> released {};
 
     std::byte* SlotAt(std::size_t index) { return reinterpret_cast<std::byte*>(this) + index * kSlotSize; }
     std::size_t IndexOf(const void* slot) const
@@ -87,7 +89,7 @@ struct Chunk {
     }
 };
 constexpr std::size_t kHeaderSlots = (sizeof(Chunk) + kSlotSize - 1) / kSlotSize;
-static_assert(kHeaderSlots == 2);
+static_assert(kHeaderSlots == 3);
 constexpr std::size_t kSlotsToHandOut = kSlotsPerChunk - kHeaderSlots;
 
 /// An emptied chunk whose memory the pool still holds: a spare, or one waiting to be given back.

@@ -1,9 +1,10 @@
 // CZM_NodePool: the storage of path nodes. A drawing holds hundreds of thousands of nodes, and
 // every move, refresh and repaint walks them all. Each in its own heap block, they lie scattered
 // among the blocks of paths, vectors and objects, so such a walk reads several times the memory
-// the nodes fill and defeats the processor's prefetching. The pool hands out slots of one cache
-// line from large aligned chunks instead: nodes made one after another, as a path is built or
-// copied, sit side by side in the order they were made.
+// the nodes fill and defeats the processor's prefetching, and each block costs the heap's header
+// and rounding besides. The pool hands out slots of exactly a node's size from large aligned
+// chunks instead: nodes made one after another, as a path is built or copied, sit side by side in
+// the order they were made.
 //
 // The chunks are carved from blocks the pool maps itself, kChunksPerBlock at a time: taken from the
 // heap one by one, each aligned to its size, they left the heap's free room around every chunk
@@ -24,8 +25,10 @@
 
 class CZM_NodePool {
 public:
-    /// The size and alignment of a slot: one cache line.
-    static constexpr std::size_t kSlotSize = 64;
+    /// The size of a slot: a node's (path_node.cpp checks that the two agree).
+    static constexpr std::size_t kSlotSize = 56;
+    /// The alignment of every slot.
+    static constexpr std::size_t kSlotAlignment = 8;
     /// The size and alignment of a chunk of slots.
     static constexpr std::size_t kChunkSize = 32 * 1024;
     /// How many emptied chunks are kept for reuse at most: 8 MB.
@@ -35,7 +38,7 @@ public:
     /// How many emptied chunks beyond the spares wait to go back to the system together: 2 MB.
     static constexpr std::size_t kChunksGivenBackTogether = 64;
 
-    /// A slot of kSlotSize bytes, aligned to kSlotSize; throws std::bad_alloc when the system has
+    /// A slot of kSlotSize bytes, aligned to kSlotAlignment; throws std::bad_alloc when the system has
     /// no memory for a new chunk.
     [[nodiscard]] static void* Allocate();
     /// Fills `slots` as that many calls of Allocate would, under one lock: threads building paths

@@ -152,6 +152,14 @@ std::optional<std::size_t> CZM_TalvoPath::IndexOf(const CZM_TalvoPathNode* node)
     return static_cast<std::size_t>(it - nodes_.begin());
 }
 
+bool CZM_TalvoPath::Holds(const CZM_TalvoPathNode* node) const
+{
+    if (node == nullptr || nodes_.empty())
+        return false;
+    const CZM_TalvoPathNode::ChainEnd end = node->NearerEnd();
+    return end.node == (end.first ? nodes_.front() : nodes_.back()).get();
+}
+
 std::size_t CZM_TalvoPath::FirstAnchorIndex() const
 {
     std::size_t i = 0;
@@ -164,7 +172,6 @@ std::size_t CZM_TalvoPath::FirstAnchorIndex() const
 void CZM_TalvoPath::LinkAt(std::size_t index)
 {
     CZM_TalvoPathNode* node = nodes_[index].get();
-    node->path = this;
     node->prev = index > 0 ? nodes_[index - 1].get() : nullptr;
     node->next = index + 1 < nodes_.size() ? nodes_[index + 1].get() : nullptr;
     if (node->prev != nullptr) {

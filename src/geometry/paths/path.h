@@ -71,6 +71,9 @@ public:
     bool HasAtMostOneAnchor() const;
     /// Position of a node of this path in the node vector.
     std::optional<std::size_t> IndexOf(const CZM_TalvoPathNode* node) const;
+    /// True when the node is one of this path's: the nearer end of the chain it is linked in is
+    /// this path's end. Costs the node's distance to that end, not a search of the path.
+    bool Holds(const CZM_TalvoPathNode* node) const;
 
     // ---- Adding and removing nodes
     /// Makes room for `count` nodes in all, so that appending them allocates nothing more.

@@ -165,6 +165,7 @@ bool CZM_TalvoPath::HitTestSegments(double x, double y, CZM_TalvoPathHit* hit, d
             best = d;
             if (hit != nullptr) {
                 hit->segmentKind = c1 != nullptr ? CZM_SegmentKind::Cubic : CZM_SegmentKind::Line;
+                hit->path = this;
                 hit->startNode = &from;
                 hit->endNode = &to;
                 hit->control1 = c1;
@@ -208,6 +209,7 @@ bool CZM_TalvoPath::HitTestOutline(double x, double y, CZM_TalvoPathHit* hit, do
                 return false;
             }
             if (hit != nullptr) {
+                hit->path = this;
                 hit->startNode = &from;
                 hit->endNode = &to;
             }

@@ -266,8 +266,5 @@ bool CZM_TalvoPath::Smooth()
     }
     DeleteAllNodes();
     nodes_ = std::move(fitted->nodes_);
-    for (const auto& node : nodes_) {
-        node->path = this;
-    }
     return true;
 }

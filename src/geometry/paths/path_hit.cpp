@@ -3,6 +3,7 @@
 void CZM_TalvoPathHit::CopyHit(const CZM_TalvoPathHit& other)
 {
     segmentKind = other.segmentKind;
+    path = other.path;
     startNode = other.startNode;
     endNode = other.endNode;
     control1 = other.control1;

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class CZM_TalvoPath;
 struct CZM_TalvoPathNode;
 
 enum class CZM_SegmentKind : int {
@@ -16,6 +17,7 @@ enum class CZM_SegmentKind : int {
 
 struct CZM_TalvoPathHit {
     CZM_SegmentKind segmentKind = CZM_SegmentKind::Line;
+    CZM_TalvoPath* path = nullptr;  // the path of the hit segment
     CZM_TalvoPathNode* startNode = nullptr;  // anchor where the hit segment starts
     CZM_TalvoPathNode* endNode = nullptr;  // anchor where it ends
     CZM_TalvoPathNode* control1 = nullptr;  // cubic hits only

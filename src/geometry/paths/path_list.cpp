@@ -127,6 +127,21 @@ CZM_TalvoPath* CZM_TalvoPathList::GetPath(std::ptrdiff_t index) const
     return paths_[static_cast<std::size_t>(index)];
 }
 
+CZM_TalvoPath* CZM_TalvoPathList::PathOf(const CZM_TalvoPathNode* node) const
+{
+    if (node == nullptr)
+        return nullptr;
+    const CZM_TalvoPathNode::ChainEnd end = node->NearerEnd();
+    const auto endsThere = [&end](const CZM_TalvoPath* path) {
+        return end.node == (end.first ? path->GetFirstNode() : path->GetLastNode());
+    };
+    const auto found = std::find_if(paths_.begin(), paths_.end(), endsThere);
+    if (found != paths_.end())
+        return *found;
+    // The path the pen draws may not be in the list yet.
+    return editPath_ != nullptr && endsThere(editPath_) ? editPath_ : nullptr;
+}
+
 void CZM_TalvoPathList::RemovePath(CZM_TalvoPath* path)
 {
     const auto it = std::find(paths_.begin(), paths_.end(), path);

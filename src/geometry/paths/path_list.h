@@ -211,6 +211,9 @@ public:
     /// The first node within 3 units of (x, y) inches that passes the flags.
     CZM_TalvoPathNode* FindNodeAt(double x, double y, CZM_NodeSearch flags);
     void SetHitPath(CZM_TalvoPath* path) { hitPath_ = path; }
+    /// The path of this list that holds the node (one of its paths, or the one the pen draws), or
+    /// null: the node's nearer chain end, then the path that ends there.
+    CZM_TalvoPath* PathOf(const CZM_TalvoPathNode* node) const;
 
 protected:
     CZM_TalvoPathList(CZM_TalvoPathListOwner* owner, bool isReference);

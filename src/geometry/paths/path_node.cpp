@@ -6,7 +6,8 @@
 #include <cmath>
 #include <new>
 
-static_assert(sizeof(CZM_TalvoPathNode) <= CZM_NodePool::kSlotSize, "a node fills one pool slot");
+static_assert(sizeof(CZM_TalvoPathNode) == CZM_NodePool::kSlotSize, "a node fills one pool slot");
+static_assert(alignof(CZM_TalvoPathNode) <= CZM_NodePool::kSlotAlignment);
 
 // Sanitizer builds give every node a heap block of its own, so that a stale node pointer is caught
 // at its first use rather than when the slot is reused.
@@ -44,6 +45,20 @@ CZM_TalvoPathNode::CZM_TalvoPathNode(double px, double py, CZM_NodeType nodeType
 std::unique_ptr<CZM_TalvoPathNode> CZM_TalvoPathNode::Copy(const CZM_TalvoPathNode& source, bool bake)
 {
     return CZM_PathNodeRun().Copy(source, bake);
+}
+
+CZM_TalvoPathNode::ChainEnd CZM_TalvoPathNode::NearerEnd() const
+{
+    const CZM_TalvoPathNode* back = this;
+    const CZM_TalvoPathNode* ahead = this;
+    for (;;) {
+        if (back->prev == nullptr)
+            return {back, true};
+        if (ahead->next == nullptr)
+            return {ahead, false};
+        back = back->prev;
+        ahead = ahead->next;
+    }
 }
 
 CZM_TalvoPathNode* CZM_TalvoPathNode::PrevAnchor() const

@@ -1,8 +1,11 @@
 // CZM_TalvoPathNode: one node of an outline path. Every node carries two points: the current
 // point, which is drawn, cut and hit-tested, and the original point, from which the owning
 // object's transform recomputes the current point. Nodes are owned by their path's node vector
-// and chained by non-owning prev/next links in the same order. A node fills one cache line and
-// lives in the node pool (node_pool.h), so the nodes of a path lie side by side.
+// and chained by non-owning prev/next links in the same order. A node knows neither its path nor
+// its object: whoever reaches a node through its path holds the path already, and NearerEnd finds
+// the chain's end that tells a path's nodes from another's. Nodes live in the node pool
+// (node_pool.h), one slot each, so the nodes of a path lie side by side; a drawing holds millions,
+// so every byte of a node counts.
 #pragma once
 
 #include "geometry/math/point.h"
@@ -27,7 +30,6 @@ struct CZM_TalvoPathNode final {
     CZM_NodeKind kind = CZM_NodeKind::Cusp;  // meaningful for anchors
     CZM_TalvoPathNode* prev = nullptr;
     CZM_TalvoPathNode* next = nullptr;
-    CZM_TalvoPath* path = nullptr;
 
     CZM_TalvoPathNode() = default;
     /// Both points at (x, y); marks clear, visible, unlinked.
@@ -58,6 +60,15 @@ struct CZM_TalvoPathNode final {
     bool IsControlPoint() const { return type == CZM_NodeType::Control; }
     bool IsFirst() const { return prev == nullptr; }
     bool IsLast() const { return next == nullptr; }
+
+    /// An end of the chain this node is linked in, found by walking both ways at once, so that
+    /// it costs the distance to the nearer end: the first node when `first` is true, else the
+    /// last. A node whose path is sought is told apart by its path's ends (CZM_TalvoPath::Holds).
+    struct ChainEnd {
+        const CZM_TalvoPathNode* node;
+        bool first;
+    };
+    ChainEnd NearerEnd() const;
 
     /// The nearest anchor before or after this node (itself excluded), or null.
     CZM_TalvoPathNode* PrevAnchor() const;

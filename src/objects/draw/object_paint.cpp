@@ -522,7 +522,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
             if (path->IsClosed()) {
                 start = 1;
                 if ((first->selected || last->selected) && first->HasHandles())
-                    DrawNodeHandles(context, *first);
+                    DrawNodeHandles(context, *path, *first);
                 closeMark = first->selected && !last->selected;
             }
             for (std::size_t i = start; i < path->Nodes().size(); ++i) {
@@ -533,11 +533,11 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
                     continue;
                 if (node.IsAnchor()) {
                     if (node.HasHandles())
-                        DrawNodeHandles(context, node);
+                        DrawNodeHandles(context, *path, node);
                 } else if (node.next && node.next->HasHandles()) {
-                    DrawNodeHandles(context, *node.next);
+                    DrawNodeHandles(context, *path, *node.next);
                 } else if (node.prev && node.prev->HasHandles()) {
-                    DrawNodeHandles(context, *node.prev);
+                    DrawNodeHandles(context, *path, *node.prev);
                 }
             }
             if (closeMark && last->IsAnchor())
@@ -579,7 +579,8 @@ void CZM_TalvoObject::DrawNodeMarker(const CZM_TalvoPathNode* node, CZM_DrawCont
     context.Restore();
 }
 
-void CZM_TalvoObject::DrawNodeHandles(CZM_DrawContext& context, CZM_TalvoPathNode& node)
+void CZM_TalvoObject::DrawNodeHandles(CZM_DrawContext& context, const CZM_TalvoPath& path,
+                                      CZM_TalvoPathNode& node)
 {
     const double r = 3.0 / GetViewZoom();
     const auto paint = [&](CZM_TalvoPathNode& control, const CZM_TalvoPathNode& anchor) {
@@ -591,16 +592,14 @@ void CZM_TalvoObject::DrawNodeHandles(CZM_DrawContext& context, CZM_TalvoPathNod
         MarkHandle(&control);
     };
     // An anchor at the end of a path whose first node is an anchor does not reach round.
-    const auto excepted = [](const CZM_TalvoPathNode& anchor) {
-        const CZM_TalvoPath* path = anchor.path;
-        return path && &anchor == path->GetLastNode() && path->GetFirstNode()->IsAnchor();
+    const auto excepted = [&path](const CZM_TalvoPathNode& anchor) {
+        return &anchor == path.GetLastNode() && path.GetFirstNode()->IsAnchor();
     };
-    const CZM_TalvoPath* path = node.path;
 
     // Backward: the control point before the anchor, and the one of the anchor before.
     CZM_TalvoPathNode* before = node.prev;
-    if (path && &node == path->GetFirstNode() && path->IsClosed())
-        before = path->GetLastNode()->prev;
+    if (&node == path.GetFirstNode() && path.IsClosed())
+        before = path.GetLastNode()->prev;
     if (before && before->IsControlPoint()) {
         paint(*before, node);
         CZM_TalvoPathNode* other = before->prev;
@@ -611,9 +610,9 @@ void CZM_TalvoObject::DrawNodeHandles(CZM_DrawContext& context, CZM_TalvoPathNod
 
     // Forward: the control point after the anchor, and the one of the anchor after.
     CZM_TalvoPathNode* after = node.next;
-    if (path && &node == path->GetLastNode()) {
-        if (path->IsClosed()) {
-            after = path->GetFirstNode()->next;
+    if (&node == path.GetLastNode()) {
+        if (path.IsClosed()) {
+            after = path.GetFirstNode()->next;
         } else {
             const CZM_TalvoPath* editPath = GetOutlineInUse().GetEditPath();
             after = editPath && editPath->GetFirstNode() ? editPath->GetFirstNode()->next : nullptr;

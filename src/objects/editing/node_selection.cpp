@@ -309,7 +309,7 @@ void CZM_TalvoNodeSelection::MoveSelectedNodes(double dx, double dy)
 
     for (const auto& entry : entries_) {
         Node& node = entry->control != nullptr ? *entry->control : *entry->anchor;
-        CZM_TalvoPath* path = node.path;
+        CZM_TalvoPath* path = entry->path;
         MoveNodeOnce(node, dx, dy, moved);
         if (path != nullptr) {
             AppendOnce(paths, seenPaths, path);

@@ -814,6 +814,60 @@ TEST(SvgToolkit, PathsPrintAbsoluteCommandsWithLocaleFreeNumbers)
               "Z\"/>\n");
 }
 
+// A writer that prints a group's members as they come, between its opening and its closing, writes
+// the bytes of the group printed whole: clip, opacity, mode and isolation, nested, and empty.
+TEST(SvgToolkit, AGroupWrittenAsItsMembersComeIsTheGroupPrintedWhole)
+{
+    const auto square = [](double at) {
+        auto path = std::make_unique<svgtk::CZM_SvgPath>();
+        path->AddCommand(std::make_unique<svgtk::CZM_SvgPathCommandMoveTo>(at, at, true));
+        path->AddCommand(std::make_unique<svgtk::CZM_SvgPathCommandLineTo>(at + 1, at, true));
+        path->AddCommand(std::make_unique<svgtk::CZM_SvgPathCommandClosePath>());
+        return path;
+    };
+    const auto group = [&](int kind) {
+        auto made = std::make_unique<svgtk::CZM_SvgGroup>();
+        if (kind == 0)
+            made->SetClip("clip1", square(0));
+        else
+            made->SetOpacity(0.5);
+        made->SetBlendMode(kind == 1 ? "multiply" : "normal");
+        made->SetIsolated(kind == 2);
+        return made;
+    };
+    marlo::test::TempDir dir;
+    svgtk::CZM_SvgHeader header;
+    header.SetSize(1, 1, svgtk::CZM_SvgSizeUnit::Inches);
+    svgtk::CZM_SvgWriter whole;
+    svgtk::CZM_SvgWriter streamed;
+    ASSERT_TRUE(whole.Open(dir / "whole.svg", header));
+    ASSERT_TRUE(streamed.Open(dir / "streamed.svg", header));
+    for (int kind = 0; kind < 3; ++kind) {
+        auto outer = group(kind);
+        auto inner = group((kind + 1) % 3);
+        streamed.WriteOpening(*outer, 1);
+        streamed.WriteOpening(*inner, 2);
+        for (double at : {1.0, 2.0}) {
+            streamed.WriteObject(*square(at), 3);
+            inner->AddChild(square(at));
+        }
+        streamed.WriteClosing(2);
+        streamed.WriteObject(*square(3), 2);
+        streamed.WriteOpening(*group(kind), 2);
+        streamed.WriteClosing(2);
+        streamed.WriteClosing(1);
+        outer->AddChild(std::move(inner));
+        outer->AddChild(square(3));
+        outer->AddChild(group(kind));
+        whole.WriteObject(*outer);
+    }
+    ASSERT_TRUE(whole.Close());
+    ASSERT_TRUE(streamed.Close());
+    const std::string text = marlo::test::ReadFileBytes(dir / "whole.svg");
+    EXPECT_NE(text.find("clip-path"), std::string::npos);
+    EXPECT_EQ(marlo::test::ReadFileBytes(dir / "streamed.svg"), text);
+}
+
 TEST(SvgExport, ClippedArtworkGoesOutClippedAndComesBackAsClipGroups)
 {
     const bool render = marlo::test::HasProgram("rsvg-convert");

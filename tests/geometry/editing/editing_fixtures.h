@@ -12,7 +12,7 @@
 
 namespace marlo::test {
 
-/// Every node links to its neighbours in vector order and to its path; a path starts with an
+/// Every node links to its neighbours in vector order and is its path's; a path starts with an
 /// anchor, every cubic has exactly two control points, and a closed path ends on its start.
 inline ::testing::AssertionResult LinksValid(const CZM_TalvoPath& path)
 {
@@ -20,7 +20,7 @@ inline ::testing::AssertionResult LinksValid(const CZM_TalvoPath& path)
     int controlsInARow = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const CZM_TalvoPathNode& node = *nodes[i];
-        if (node.path != &path) {
+        if (!path.Holds(&node)) {
             return ::testing::AssertionFailure() << "node " << i << " names another path";
         }
         if (node.prev != (i > 0 ? nodes[i - 1].get() : nullptr)

@@ -264,6 +264,7 @@ TEST(SegmentDragTest, AGrabbedCubicBendsSoThatTheGrabbedPointFollows)
     path->StartAt(0, 0);
     path->CurveTo(96, 96, 192, 96, 288, 0);
     CZM_TalvoPathHit hit;
+    hit.path = path.get();
     hit.startNode = path->GetNode(0);
     hit.endNode = path->GetNode(3);
     const CZM_PointD middle = EvaluateCubicPoint({0, 0}, {96, 96}, {192, 96}, {288, 0}, 0.5F);
@@ -295,6 +296,7 @@ TEST(SegmentDragTest, ALineMovesWithThePointerAndKeepsAClosedPathClosed)
     CZM_TalvoPathList list;
     CZM_TalvoPath* square = list.AddPath(Square(0, 0, 96));
     CZM_TalvoPathHit hit;
+    hit.path = square;
     hit.startNode = square->GetNode(0);
     hit.endNode = square->GetNode(1);
     hit.BeginSegmentDrag(0.5, 0);

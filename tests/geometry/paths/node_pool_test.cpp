@@ -42,7 +42,7 @@ TEST(NodePoolTest, SlotsAreAlignedDistinctAndKeepTheirContents)
     const std::size_t count = CZM_NodePool::SlotsPerChunk() * 2 + 7;  // spills into a third chunk
     for (std::size_t i = 0; i < count; ++i) {
         void* slot = CZM_NodePool::Allocate();
-        ASSERT_EQ(Address(slot) % CZM_NodePool::kSlotSize, 0U);
+        ASSERT_EQ(Address(slot) % CZM_NodePool::kSlotAlignment, 0U);
         std::memset(slot, static_cast<int>(i & 0xff), CZM_NodePool::kSlotSize);
         slots.push_back(slot);
     }

@@ -143,10 +143,10 @@ TEST(PathFlattenTest, SmoothRefitsTheOutlineWithCurves)
     polygon->FlattenToNodes(samples, 1.0, 1.0, false);
     for (const auto& node : samples) {
         EXPECT_NEAR(std::hypot(node->x, node->y), 100.0, 1.0);
-        EXPECT_EQ(node->path, nullptr);
+        EXPECT_FALSE(polygon->Holds(node.get()));
     }
     for (const auto& node : polygon->Nodes()) {
-        EXPECT_EQ(node->path, polygon.get());
+        EXPECT_TRUE(polygon->Holds(node.get()));
     }
 
     auto dot = Polyline({{5, 5}});

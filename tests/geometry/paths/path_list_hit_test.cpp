@@ -82,13 +82,13 @@ TEST(PathListHitTest, SegmentHitsStopAtTheFirstPathWithinReach)
     CZM_TalvoPathHit hit;
     double distance = -1.0;
     EXPECT_TRUE(list.HitTestSegments(50, 22, hit, 3.0, CZM_HitTest::Plain, &distance));
-    EXPECT_EQ(hit.startNode->path, list.GetPath(1));
+    EXPECT_EQ(hit.path, list.GetPath(1));
     EXPECT_DOUBLE_EQ(distance, 2.0);
 
     EXPECT_TRUE(list.HitTestSegments(50, 15, hit, 3.0, CZM_HitTest::Plain, &distance))
         << "measured, out of reach";
     EXPECT_DOUBLE_EQ(distance, 5.0);
-    EXPECT_EQ(hit.startNode->path, list.GetPath(1));
+    EXPECT_EQ(hit.path, list.GetPath(1));
 
     EXPECT_TRUE(list.HitTestSegments(50, 22, hit, 3.0, CZM_HitTest::OuterOnly, &distance));
     EXPECT_DOUBLE_EQ(distance, 22.0);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
+using marlo::test::Circle;
 using marlo::test::Polyline;
 using marlo::test::RecordingOwner;
 using marlo::test::Square;
@@ -98,6 +100,36 @@ TEST(PathListTest, StripsLeadingControlPointsAndLinksPathsBack)
     EXPECT_EQ(added->GetOwnerList(), &list);
     EXPECT_EQ(list.AddPath(nullptr), nullptr);
     EXPECT_EQ(list.GetPathCount(), 1);
+}
+
+// A node keeps no link to its path: the list finds the path from wherever the node lies along it
+// (ends, middles of odd and even counts, a path of one node, the path being drawn), and a path
+// holds its own nodes and no other's.
+TEST(PathListTest, FindsThePathOfEveryNodeAndOnlyItsOwn)
+{
+    CZM_TalvoPathList list;
+    CZM_TalvoPath* dot = list.AddPath(Polyline({{5, 5}}));
+    CZM_TalvoPath* square = list.AddPath(Square(0, 0, 10));
+    CZM_TalvoPath* circle = list.AddPath(Circle(50, 50, 10));
+    CZM_TalvoPath* line = list.AddPath(Polyline({{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
+    CZM_TalvoPath* drawn = list.MoveTo(7, 7, CZM_PathEnd::CloseIfEndsMeet);  // not in the list yet
+    list.LineTo(8, 8);
+    list.LineTo(9, 9);
+    CZM_TalvoPathList other;
+    CZM_TalvoPath* elsewhere = other.AddPath(Square(0, 0, 10));
+    const std::vector<CZM_TalvoPath*> paths {dot, square, circle, line, drawn, elsewhere};
+    for (CZM_TalvoPath* path : paths) {
+        for (const auto& node : path->Nodes()) {
+            EXPECT_EQ(list.PathOf(node.get()), path == elsewhere ? nullptr : path);
+            for (CZM_TalvoPath* any : paths)
+                EXPECT_EQ(any->Holds(node.get()), any == path);
+        }
+    }
+    const CZM_TalvoPathNode loose(5, 5);
+    EXPECT_EQ(list.PathOf(&loose), nullptr);
+    EXPECT_FALSE(dot->Holds(&loose));
+    EXPECT_EQ(list.PathOf(nullptr), nullptr);
+    EXPECT_FALSE(CZM_TalvoPath().Holds(&loose));
 }
 
 TEST(PathListTest, ClassifiesNestedPaths)

@@ -19,12 +19,12 @@ std::vector<CZM_PointD> Points(const CZM_TalvoPath& path)
     return points;
 }
 
-/// Every node's links agree with the vector order and name this path.
+/// Every node's links agree with the vector order, and every node is the path's.
 void ExpectLinked(const CZM_TalvoPath& path)
 {
     const auto& nodes = path.Nodes();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        EXPECT_EQ(nodes[i]->path, &path) << "node " << i;
+        EXPECT_TRUE(path.Holds(nodes[i].get())) << "node " << i;
         EXPECT_EQ(nodes[i]->prev, i > 0 ? nodes[i - 1].get() : nullptr) << "node " << i;
         EXPECT_EQ(nodes[i]->next, i + 1 < nodes.size() ? nodes[i + 1].get() : nullptr) << "node " << i;
     }

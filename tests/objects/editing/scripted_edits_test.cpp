@@ -58,6 +58,7 @@ TEST(ScriptedEditsTest, RandomNodeEditsKeepPathsSound)
                 break;
             case 4: {
                 CZM_TalvoPathHit hit;
+                hit.path = path;
                 hit.startNode = node->IsAnchor() ? node : node->GetAnchor();
                 hit.endNode = hit.startNode != nullptr ? hit.startNode->NextAnchor() : nullptr;
                 if (hit.endNode != nullptr) {
