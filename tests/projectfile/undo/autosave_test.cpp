@@ -1711,6 +1711,8 @@ TEST_F(LongTextAutosaveTest, ALongTextIsMadeAgainInSlicesAndWritesAsAWholeWriteG
         text->SetSelected(true, true);
         text->SetCaretFlag(true);
         Type(*text, std::string(kLetters, 'a'));
+        // One letter of another colour: the text's start says its colour is mixed.
+        text->GetChild(kLetters / 3)->SetFillColor(0xff0000);
         f.manager.NoteChangeOutsideUndo(f.page().GetId());
         (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
         RunSlices(f.manager);
