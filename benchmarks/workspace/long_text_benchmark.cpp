@@ -10,8 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -196,5 +199,62 @@ void BM_RedoLetterAtEndOfLongText(benchmark::State& state)
     UndoOfALetterAtTheEnd(state, true);
 }
 BENCHMARK(BM_RedoLetterAtEndOfLongText)->Apply(AddArgs);
+
+/// The quiet spell after a letter typed at the end of a pasted line of letters: the recovery
+/// write coming due, the idle slices it waits for, and the window's taking of the outcome once
+/// the worker is done. `longest_ms` is the longest of those events, the longest the window
+/// waits; the time is all of them.
+void BM_AutosaveAfterTypingInLongText(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    PastedText pasted(state);
+    CZM_TalvoObjectGroupText* typed = pasted.typed;
+    if (typed == nullptr) {
+        state.SkipWithError("no text was pasted");
+        return;
+    }
+    CZM_UndoManager_Talvo& undo = *pasted.workspace.GetUndoManager();
+    CZM_TalvoAutosave& autosave = undo.GetAutosave();
+    const auto settle = [&] {
+        while (undo.AutosaveSlice(Clock::now())) { }
+        while (autosave.IsWriting() && !autosave.FinishWrite(false))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    auto later = Clock::now() + std::chrono::hours(1);
+    (void)undo.AutosaveWhenDue(later);
+    settle();
+    typed->SetCaretFlag(true);
+    double longest = 0;
+    const auto timed = [&](const auto& work) {
+        const auto start = Clock::now();
+        const bool result = work();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return result;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        typed->SetCaret(typed->GetGlyphCount());
+        (void)pasted.workspace.TypeCharacter('x', CZM_ToolKind::Text);
+        later += std::chrono::hours(1);
+        state.ResumeTiming();
+        (void)timed([&] { return undo.AutosaveWhenDue(later); });
+        while (timed([&] { return undo.AutosaveSlice(Clock::now()); })) { }
+        while (autosave.IsWriting() && !autosave.IsWriteDone()) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            state.ResumeTiming();
+        }
+        (void)timed([&] { return undo.AutosaveWhenDue(later); });
+        if (undo.IsAutosaveDue() || autosave.IsWriting())
+            state.SkipWithError("the autosave did not write");
+    }
+    state.counters["longest_ms"] = longest;
+}
+BENCHMARK(BM_AutosaveAfterTypingInLongText)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->ArgNames({"letters", "lines"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -156,15 +156,19 @@ public:
     /// written them.
     void TakeWriteOutcome(CZM_TalvoDrelmV4& part);
 
-    /// WriteObject's element of a group, a folder or a plain container in pieces, for a writer
-    /// that makes a large one over time: WriteContainerStart writes all before its children (the
-    /// container lying `depth` levels below the page's root, 0 for a top-level object), each
-    /// child is written after SetWriteDepth(depth + 1) with WriteObject or in pieces itself, and
-    /// WriteContainerEnd writes the rest. The pieces together are WriteObject's bytes. False, with
-    /// nothing written, for the kinds whose children are not plain objects (texts, compound
-    /// paths); an object nested too deep is refused as WriteObject refuses it. `answers`, when
-    /// given, are the container's style answers, gathered beforehand.
+    /// WriteObject's element of a group, a folder, a plain container or a text in pieces, for a
+    /// writer that makes a large one over time: WriteContainerStart writes all before its
+    /// children (the container lying `depth` levels below the page's root, 0 for a top-level
+    /// object), each child is written after SetWriteDepth(depth + 1) with WriteObject or in
+    /// pieces itself, and WriteContainerEnd writes the rest. The pieces together are
+    /// WriteObject's bytes. False, with nothing written, for compound paths, whose children are
+    /// no objects of their own; an object nested too deep is refused as WriteObject refuses it.
+    /// `answers`, when given, are the container's style answers, gathered beforehand (a text
+    /// answers for itself). WritesChildrenAsObjects: the containers whose children are written
+    /// as objects that hold a flag and a transform of their own each, as WriteObject writes them
+    /// on a page; a text's glyphs are written with their cells inside them.
     static bool WritesChildrenAsObjects(const CZM_TalvoObject& object);
+    static bool WritesInPieces(const CZM_TalvoObject& object);
     bool WriteContainerStart(const CZM_TalvoObject& object, int depth, CZM_XmlWriter& writer,
                              const CZM_StyleAnswers* answers = nullptr);
     void WriteContainerEnd(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
@@ -199,6 +203,11 @@ public:
     /// A text and one `glyph` element per character (a text on a path also writes the glyphs
     /// still waiting for their path).
     void WriteGroupText(const CZM_TalvoObjectGroupText& text, CZM_XmlWriter& writer);
+    /// WriteGroupText's bytes before the glyphs (with the text's style answers when gathered
+    /// beforehand), and after them.
+    void WriteTextStart(const CZM_TalvoObjectGroupText& text, CZM_XmlWriter& writer,
+                        const CZM_StyleAnswers* answers = nullptr);
+    void WriteTextEnd(const CZM_TalvoObjectGroupText& text, CZM_XmlWriter& writer);
     /// False (dropped) for a text other than on a path that yields no glyph, unless the load
     /// mode keeps empty texts.
     bool ReadGroupText(CZM_TalvoObjectGroupText& text, const CZM_XmlNode& element);

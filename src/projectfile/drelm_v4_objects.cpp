@@ -337,17 +337,25 @@ void CZM_TalvoDrelmV4::WriteContainer(const CZM_TalvoObject& container, CZM_XmlW
     WriteContainerEnd(container, writer);
 }
 
+bool CZM_TalvoDrelmV4::WritesInPieces(const CZM_TalvoObject& object)
+{
+    return WritesChildrenAsObjects(object) || CZM_TalvoObjectGroupText::FromObject(&object) != nullptr;
+}
+
 bool CZM_TalvoDrelmV4::WriteContainerStart(const CZM_TalvoObject& object, int depth, CZM_XmlWriter& writer,
                                            const CZM_StyleAnswers* answers)
 {
-    if (!WritesChildrenAsObjects(object))
+    if (!WritesInPieces(object))
         return false;
     if (depth >= kMaxObjectNesting) {
         writeTooDeep_ = true;
         RefuseObject();
         return true;
     }
-    WriteContainerHead(object, writer, answers);
+    if (const auto* text = CZM_TalvoObjectGroupText::FromObject(&object))
+        WriteTextStart(*text, writer, answers);
+    else
+        WriteContainerHead(object, writer, answers);
     return true;
 }
 
@@ -369,6 +377,10 @@ void CZM_TalvoDrelmV4::WriteContainerHead(const CZM_TalvoObject& object, CZM_Xml
 
 void CZM_TalvoDrelmV4::WriteContainerEnd(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
 {
+    if (const auto* text = CZM_TalvoObjectGroupText::FromObject(&object)) {
+        WriteTextEnd(*text, writer);
+        return;
+    }
     switch (object.GetKind()) {
     case CZM_ObjectKind::Group:
         WriteGroupEnd(writer);

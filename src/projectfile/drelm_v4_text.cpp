@@ -351,9 +351,18 @@ bool CZM_TalvoDrelmV4::ReadHiliteBox(CZM_TalvoObjectHiliteBox& box, const CZM_Xm
 
 void CZM_TalvoDrelmV4::WriteGroupText(const CZM_TalvoObjectGroupText& text, CZM_XmlWriter& writer)
 {
+    WriteTextStart(text, writer);
+    for (const auto& child : text.Children())
+        WriteObject(*child, writer);
+    WriteTextEnd(text, writer);
+}
+
+void CZM_TalvoDrelmV4::WriteTextStart(const CZM_TalvoObjectGroupText& text, CZM_XmlWriter& writer,
+                                      const CZM_StyleAnswers* answers)
+{
     const std::string_view name = ElementNameOf(text.GetTextKind());
     writer.WriteElementStart(name, false);
-    WriteObjectAttributes(text, writer);
+    WriteObjectAttributes(text, writer, answers);
     AttributeWriter a(writer, true);
     a.Text("justify", WordOf(kJustifications, static_cast<int>(text.GetJustification())));
     a.Real("lspace", text.GetLineSpacing());
@@ -370,14 +379,16 @@ void CZM_TalvoDrelmV4::WriteGroupText(const CZM_TalvoObjectGroupText& text, CZM_
     }
     writer.WriteText(" >\n");
     WriteTransform(text.GetMatrix(), writer);
-    for (const auto& child : text.Children())
-        WriteObject(*child, writer);
+}
+
+void CZM_TalvoDrelmV4::WriteTextEnd(const CZM_TalvoObjectGroupText& text, CZM_XmlWriter& writer)
+{
     // Glyphs of a text on a path whose path never came stay with it, or a second save would
     // lose them.
     if (const auto* onPath = dynamic_cast<const CZM_TalvoObjectGroupTextPath*>(&text))
         for (const auto& glyph : onPath->GetPendingGlyphs())
             WriteGlyph(*glyph, writer);
-    writer.WriteText("</").WriteText(name).WriteText(">\n");
+    writer.WriteText("</").WriteText(ElementNameOf(text.GetTextKind())).WriteText(">\n");
 }
 
 bool CZM_TalvoDrelmV4::ReadGroupText(CZM_TalvoObjectGroupText& text, const CZM_XmlNode& element)

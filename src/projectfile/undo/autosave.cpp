@@ -15,6 +15,8 @@
 #include "foundation/xml/xml_writer_string.h"
 #include "objects/groups/child_answers.h"
 #include "objects/object.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
 #include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
@@ -204,6 +206,26 @@ std::optional<CZM_FileStamp> StampOfText(std::string_view text)
     return stamp;
 }
 
+/// Puts into `answers`, its glyphs' folded, the questions a text answers for itself rather than
+/// with the mix of its glyphs: what its own getters give.
+void TakeTextsOwnAnswers(const CZM_TalvoObject& text, CZM_StyleAnswers& answers)
+{
+    // Asked as CZM_StyleAnswers::Of asks: with values that start at their defaults.
+    answers.style = {};
+    answers.shadowType = {};
+    answers.weld = {};
+    answers.style.answer = text.CZM_TalvoObject::GetStyle(answers.style.value);
+    answers.shadowType.answer = text.CZM_TalvoObject::GetShadowType(answers.shadowType.value);
+    answers.weld.answer = text.CZM_TalvoObject::GetWeld(answers.weld.value);
+}
+
+/// The flag of a glyph's cell; a text holds nothing but glyphs.
+bool CellSelected(const CZM_TalvoObject& glyph)
+{
+    return glyph.GetKind() == CZM_ObjectKind::Glyph
+        && static_cast<const CZM_TalvoObjectGlyph&>(glyph).GetHiliteBox().IsSelected();
+}
+
 }  // namespace
 
 /// One write handed to the worker: the files in the order they go, page files first and the
@@ -284,11 +306,15 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId, bool mayBeLarge)
         NoteLeftToTheWrite(forms, form);
         NoteMarked(forms, form.object);
         form.whole.reset();
-        form.pieces.reset();
+        // A long text's pieces are one for each of its glyphs: freed here, they would hold up
+        // the key that typed the letter.
+        if (form.pieces)
+            CZM_LetGo::Later(std::move(form.pieces));
         form.moved = false;
         form.cuts.reset();
         form.childFlags.reset();
         form.innerMoved = false;
+        form.textMarks.reset();
     }
     // A new object, or one no pass has reached: a pass makes its form in slices if it may be
     // large. A small one's the write makes itself, wherever it stands, as it does a changed one's.
@@ -539,6 +565,44 @@ std::vector<CZM_TalvoPage*> CZM_TalvoAutosave::DuePages(CZM_TalvoDocument& docum
     return due;
 }
 
+void CZM_TalvoAutosave::TextMarks::AddGlyph(TextMarks& marks, const CZM_TalvoObject& glyph)
+{
+    marks.glyphs.push_back(glyph.IsSelected());
+    marks.glyphs.push_back(CellSelected(glyph));
+}
+
+bool CZM_TalvoAutosave::TextMarks::Hold(const CZM_TalvoObject& object) const
+{
+    const CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(&object);
+    if (text == nullptr || text->IsSelected() != selected || text->GetCaretIndex() != caret
+        || text->GetSelectionEnd() != selectionEnd || glyphs.size() != 2 * text->Children().size())
+        return false;
+    std::size_t at = 0;
+    for (const auto& child : text->Children()) {
+        if (glyphs[at] != child->IsSelected() || glyphs[at + 1] != CellSelected(*child))
+            return false;
+        at += 2;
+    }
+    return true;
+}
+
+void CZM_TalvoAutosave::ForgetStaleTextForms(CZM_TalvoPage& page, PageForms& kept)
+{
+    if (!kept.holdsLongText)
+        return;
+    std::vector<int> stale;
+    for (const auto& top : page.GetRoot().Children()) {
+        if (top->GetKind() != CZM_ObjectKind::Text)
+            continue;
+        const auto saved = kept.byId.find(top->GetId());
+        if (saved != kept.byId.end() && saved->second.object == top.get() && saved->second.textMarks
+            && !saved->second.textMarks->Hold(*top))
+            stale.push_back(top->GetId());
+    }
+    for (const int id : stale)
+        MarkObjectChanged(id, true);
+}
+
 bool CZM_TalvoAutosave::MakeForms(CZM_TalvoDocument& document, CZM_AutosaveFlags flags,
                                   std::chrono::steady_clock::time_point deadline, bool forTheWrite)
 {
@@ -546,9 +610,15 @@ bool CZM_TalvoAutosave::MakeForms(CZM_TalvoDocument& document, CZM_AutosaveFlags
     std::optional<CZM_TalvoDrelmV4> codec;  // made only when a form is missing
     for (CZM_TalvoPage* page : DuePages(document, flags)) {
         const auto kept = forms_.find(page->GetId());
-        if (kept != forms_.end() && kept->second.madeAt && !kept->second.passAgain
-            && !(forTheWrite && kept->second.passBeforeTheWrite)
-            && marks_ - *kept->second.madeAt <= kFormsLeftToTheWrite)
+        const auto made = [&] {
+            return kept != forms_.end() && kept->second.madeAt && !kept->second.passAgain
+                && !(forTheWrite && kept->second.passBeforeTheWrite)
+                && marks_ - *kept->second.madeAt <= kFormsLeftToTheWrite;
+        };
+        // Looked for once the page's forms are made, just before the write takes them.
+        if (forTheWrite && made())
+            ForgetStaleTextForms(*page, kept->second);
+        if (made())
             continue;
         if (!codec) {
             codec.emplace(-1);
@@ -616,8 +686,10 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
             // Objects may have come and gone before the cursor since the form was begun.
             if (kept.making && kept.making->top != &top)
                 kept.making.reset();
-            if (!kept.making && IsLarge(top))
+            if (!kept.making && IsLarge(top)) {
                 kept.making = FormInMaking {top.GetId(), &top, {}, {}, nullptr, nullptr, 0};
+                kept.holdsLongText = kept.holdsLongText || top.GetKind() == CZM_ObjectKind::Text;
+            }
             if (kept.making && !MakeLargeForm(*kept.making, codec, deadline))
                 return false;  // the same object again in the next slice
             SavedForm made = MakeForm(top, codec, kept.making ? &*kept.making : nullptr);
@@ -676,8 +748,11 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
     // them: that walk goes a run of children at a time too.
     const auto enter = [&](const CZM_TalvoObject& container) {
         making.entering = &container;
-        making.fold
-            = CZM_ChildStyleFold::FoldsChildren(container) ? std::make_shared<CZM_ChildStyleFold>() : nullptr;
+        // A text's glyphs answer most of its questions as a group's members would: a long one's
+        // are gathered in runs too.
+        const bool folds = CZM_ChildStyleFold::FoldsChildren(container)
+            || CZM_TalvoObjectGroupText::FromObject(&container) != nullptr;
+        making.fold = folds ? std::make_shared<CZM_ChildStyleFold>() : nullptr;
         making.folded = 0;
     };
     const auto gathered = [&] {
@@ -694,11 +769,20 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
     const auto start = [&] {
         const CZM_TalvoObject& container = *making.entering;
         const int depth = static_cast<int>(making.open.size());
-        const std::optional<CZM_StyleAnswers> answers
+        std::optional<CZM_StyleAnswers> answers
             = making.fold ? std::optional(making.fold->Answers()) : std::nullopt;
+        if (answers && CZM_TalvoObjectGroupText::FromObject(&container) != nullptr)
+            TakeTextsOwnAnswers(container, *answers);
         making.parts.push_back(MakePart([&](CZM_XmlWriter& writer) {
             (void)codec.WriteContainerStart(container, depth, writer, answers ? &*answers : nullptr);
         }));
+        if (making.textMarks) {
+            const auto& text = static_cast<const CZM_TalvoObjectGroupText&>(container);
+            making.textMarks->selected = text.IsSelected();
+            making.textMarks->caret = text.GetCaretIndex();
+            making.textMarks->selectionEnd = text.GetSelectionEnd();
+            making.textMarks->glyphs.reserve(2 * text.Children().size());
+        }
         // An inner container's start holds one flag, its own; the top's is in its cuts.
         if (depth > 0 && making.flagsFound)
             making.flagsFound
@@ -707,8 +791,15 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
         making.entering = nullptr;
         making.fold.reset();
     };
-    if (making.open.empty() && making.parts.empty() && !making.entering)
+    if (making.open.empty() && making.parts.empty() && !making.entering) {
         enter(*making.top);
+        // A glyph's element holds its cell's flag and transform beside its own: a text's form
+        // is made again when its flags change, never mended.
+        if (!CZM_TalvoDrelmV4::WritesChildrenAsObjects(*making.top)) {
+            making.flagsFound = false;
+            making.textMarks = std::make_shared<TextMarks>();
+        }
+    }
     while (making.entering || !making.open.empty()) {
         if (making.entering) {
             if (!gathered())
@@ -736,6 +827,8 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
             codec.SetWriteDepth(static_cast<int>(making.open.size()));
             making.parts.push_back(
                 MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(child, writer); }));
+            if (making.textMarks)
+                TextMarks::AddGlyph(*making.textMarks, child);
             // A child's piece holds its flag and those of the objects it writes inside it, found
             // while the text is at hand.
             if (making.flagsFound)
@@ -770,6 +863,7 @@ CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& 
         (void)MakeLargeForm(atOnce, codec, std::chrono::steady_clock::time_point::max());
     }
     SavedForm form {&top, nullptr, std::make_shared<const std::vector<Part>>(std::move(making->parts))};
+    form.textMarks = std::move(making->textMarks);
     // Its start, the pieces of what it holds, its end: a move or a selection change keeps the
     // pieces, the write taking the start's transform and every flag as they are then.
     FlagPlaces& flags = making->flags;
@@ -918,7 +1012,7 @@ CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::Taken(SavedForm& form, const CZM
     if (form.moved && !form.cuts)
         form = MakeForm(top, codec, nullptr);
     if (!form.moved)
-        return {form.whole, form.pieces, std::nullopt, form.cuts};
+        return {form.whole, form.pieces, std::nullopt, form.cuts, nullptr, form.textMarks};
     return {form.whole, nullptr, MovedShape {top.GetMatrix(), *form.cuts, top.IsSelected()}, form.cuts};
 }
 
@@ -1006,7 +1100,7 @@ CZM_TalvoAutosave::MovedRunBlocks(std::span<const std::shared_ptr<const TakenRun
 
 bool CZM_TalvoAutosave::IsLarge(const CZM_TalvoObject& object)
 {
-    if (!CZM_TalvoDrelmV4::WritesChildrenAsObjects(object))
+    if (!CZM_TalvoDrelmV4::WritesInPieces(object))
         return false;
     std::size_t count = 0;
     std::vector<const CZM_TalvoObject*> open {&object};
@@ -1149,6 +1243,7 @@ CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::TakeForm(PageForms& kept, const 
     SavedForm& form = kept.byId[top.GetId()];
     if (form.object != &top || !form.IsMade())
         form = MakeForm(top, codec, nullptr);
+    kept.holdsLongText = kept.holdsLongText || form.textMarks != nullptr;
     return Taken(form, top, codec);
 }
 
@@ -1213,7 +1308,9 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
                 if (!form.whole || !form.cuts) {
                     // A large form that does not say where its flags are is made again after
                     // a selection change, which may have changed them.
-                    if ((!everyShape && movedSince(run.objects[k])) || (flags && form.pieces))
+                    if ((!everyShape && movedSince(run.objects[k]))
+                        || (flags && form.pieces
+                            && !(form.textMarks && form.textMarks->Hold(*run.objects[k]))))
                         remade[part].emplace_back(r, k);
                     continue;
                 }

@@ -216,6 +216,18 @@ private:
         std::vector<std::uint32_t> firstOfChild;
     };
     using ChildFlagCuts = std::shared_ptr<const FlagPlaces>;
+    /// What a long text's form in pieces says that a selection change alters with no step: the
+    /// text's flag and caret, and the flags of each glyph and of its cell, in order.
+    struct TextMarks {
+        bool selected = false;
+        int caret = 0;
+        int selectionEnd = 0;
+        std::vector<bool> glyphs;  // two a glyph: its own flag, then its cell's
+        /// Notes the flags of a glyph written next.
+        static void AddGlyph(TextMarks& marks, const CZM_TalvoObject& glyph);
+        /// Whether `object` still says what the form holds.
+        bool Hold(const CZM_TalvoObject& object) const;
+    };
     /// Such a form as a write takes it: the cuts whose flag is now the other one than their
     /// piece holds, in order; or, once the objects inside moved, every cut's matrix and flag as
     /// they are now.
@@ -249,6 +261,8 @@ private:
         // With childFlags: the objects inside moved since the pieces were made, so each write
         // takes their transforms as they are too.
         bool innerMoved = false;
+        // A long text's pieces: its flags and caret as they were made.
+        std::shared_ptr<const TextMarks> textMarks;
         bool IsMade() const { return whole || pieces; }
         /// Whether a move by an offset leaves the form as it is, the write putting the new
         /// transform in.
@@ -269,6 +283,7 @@ private:
         std::optional<MovedShape> moved;
         std::optional<MoveCuts> cuts;  // found in `whole` (or the start of `pieces`), when it holds them
         std::shared_ptr<const ChildFlags> children;  // with `pieces`, when the form has childFlags
+        std::shared_ptr<const TextMarks> textMarks;  // with a long text's `pieces`
     };
     /// A run of a page file's objects as a write took them, in page order: the objects (compared,
     /// never read through) and their forms. Never changed once made: a write shares the runs of
@@ -296,6 +311,8 @@ private:
         // each piece holds as many as it writes objects.
         FlagPlaces flags;
         bool flagsFound = true;
+        // A text's: its flags and caret as its pieces so far hold them.
+        std::shared_ptr<TextMarks> textMarks;
     };
     /// The kept forms of one page, and how far MakeForms has gone through its objects.
     struct PageForms {
@@ -333,7 +350,14 @@ private:
         };
         std::optional<PassTaking> passTaking;
         TakenRuns letGo;  // runs no longer taken, for the next write's worker to let go
+        // A long text's form was made in pieces here: a write looks for those a selection
+        // change made stale, for the slices to make again.
+        bool holdsLongText = false;
     };
+    /// Before a write: the long texts of the page whose flags or caret changed with no step
+    /// since their forms were made lose them, so that the slices make them again and the write
+    /// does not.
+    void ForgetStaleTextForms(CZM_TalvoPage& page, PageForms& kept);
     /// Notes, for the running pass, that a form it may have taken already is old.
     static void NotePass(PageForms& forms, const CZM_TalvoObject* object);
     /// Notes that a kept form's object was marked: the page's taken form of it is old.

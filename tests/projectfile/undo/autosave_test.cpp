@@ -1,11 +1,14 @@
 #include "projectfile/undo/autosave.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "text_undo_fixture.h"
 #include "undo_fixtures.h"
 
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
+#include "objects/text/object_group_text.h"
+#include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_files.h"
 
@@ -1646,4 +1649,92 @@ TEST(AutosaveSlices, NudgedPagesOfCurvesWrittenInTheSlicesComeBackAfterAKill)
     ASSERT_TRUE(fs::exists(dir / "nudged")) << "the nudge was still due when the run was killed";
     EXPECT_EQ(Pages(next.document), ReadFileBytes(dir / "nudged"));
     EXPECT_EQ(next.document.GetFilePath().GetFsPath(), dir / "manual.mq4");
+}
+
+namespace {
+
+/// An object's element as the codec writes it whole into a page file.
+std::string WholeForm(CZM_TalvoDocument& document, const CZM_TalvoObject& object)
+{
+    CZM_TalvoDrelmV4 codec(-1);
+    undo_files::PrepareCodec(codec, document);
+    codec.State().saveMode &= ~static_cast<std::uint32_t>(CZM_DrelmSaveMode::StoredPictures);
+    return undo_files::XmlText([&](CZM_XmlWriter& writer) { codec.WriteObject(object, writer); });
+}
+
+class LongTextAutosaveTest : public marlo::test::TextUndoFixture { };
+
+}  // namespace
+
+// A long text's form is made in the slices, a piece at a time, after a letter typed into it and
+// after its flags or caret change with no step of their own; the page file holds the very bytes
+// of the text written whole, and the set recovers the page as it stands.
+TEST_F(LongTextAutosaveTest, ALongTextIsMadeAgainInSlicesAndWritesAsAWholeWriteGivesIt)
+{
+    constexpr int kLetters = 600;
+    const auto typeAtTheEnd = [this](UndoFixture& f, CZM_TalvoObjectGroupText& text) {
+        text.SetCaret(text.GetGlyphCount());
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            ASSERT_TRUE(f.page().AddLayer(Glyph('x'), CZM_LayerFlags::None, &a));
+        });
+    };
+    // A selection change and a moved caret are no steps: a step on the shape makes the write due.
+    const auto thenMoveTheShape = [](UndoFixture& f) {
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            CZM_TalvoObject& shape = *f.page().GetRoot().GetChild(0);
+            a.RecordObjectTransform(shape);
+            shape.Translate(0.5, 0.0, CZM_TransformFlags::Store);
+        });
+    };
+    const std::vector<std::pair<std::string, std::function<bool(UndoFixture&, CZM_TalvoObjectGroupText&)>>>
+        cases {
+            {"a letter typed at the end", typeAtTheEnd},
+            {"the text and its glyphs deselected",
+             [&](UndoFixture& f, CZM_TalvoObjectGroupText& text) {
+                 text.SetSelected(false, true);
+                 return thenMoveTheShape(f);
+             }},
+            {"the caret moved",
+             [&](UndoFixture& f, CZM_TalvoObjectGroupText& text) {
+                 text.SetCaret(kLetters / 2);
+                 return thenMoveTheShape(f);
+             }},
+        };
+    for (const auto& [name, edit] : cases) {
+        UndoFixture f;
+        (void)f.Add(marlo::test::MakeRectInches(0, 0, 1, 1));
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            ASSERT_TRUE(f.page().AddLayer(Glyph('A'), CZM_LayerFlags::None, &a));
+        })) << name;
+        CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(f.page().GetRoot().GetChild(1));
+        ASSERT_NE(text, nullptr) << name;
+        text->SetSelected(true, true);
+        text->SetCaretFlag(true);
+        Type(*text, std::string(kLetters, 'a'));
+        // One letter of another colour: the text's start says its colour is mixed.
+        text->GetChild(kLetters / 3)->SetFillColor(0xff0000);
+        f.manager.NoteChangeOutsideUndo(f.page().GetId());
+        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        RunSlices(f.manager);
+        ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
+
+        ASSERT_TRUE(edit(f, *text)) << name;
+        f.manager.SetAutosaveSliceLength({});  // the write comes due and makes one piece
+        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        f.manager.SetAutosaveSliceLength(CZM_UndoManager_Talvo::kAutosaveSlice);
+        // Each call past its deadline makes one piece more, as the write that waits asks.
+        const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
+        int calls = 1;
+        while (!f.manager.GetAutosave().MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past, true))
+            ++calls;
+        EXPECT_GT(calls, kLetters) << name << ": the text's form was made in one event";
+        RunSlices(f.manager);
+        ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
+        EXPECT_NE(CurrentPageFile(f).find(WholeForm(f.document, *text)), std::string::npos)
+            << name << ": the pieces differ from the text written whole";
+        CZM_TalvoDocument recovered;
+        ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()))
+            << name;
+        EXPECT_EQ(DescribePage(*recovered.GetPageAt(0)), DescribePage(f.page())) << name;
+    }
 }
