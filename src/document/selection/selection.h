@@ -441,14 +441,15 @@ private:
     };
     std::optional<MoveRecord> lastMove_;
     // The union GetBounds gave of the whole listing last, with what says it still holds: the
-    // listing's membership revision, the revision of the objects' tree and the change count, as
-    // they were once it was read. The canvas's frame and the panel's fields each ask it after a
-    // step, and the frame again at every composition of the view.
+    // listing's membership revision, the revision of the objects' tree and the changes counted
+    // ever, as they were once it was read (the change count itself is zeroed as each undo step is
+    // recorded, and may come back to the same figure). The canvas's frame and the panel's fields
+    // each ask it after a step, and the frame again at every composition of the view.
     struct BoundsRecord {
         CZM_CornerRect bounds;
         std::uint64_t membership = 0;
         std::uint64_t revision = 0;
-        int changes = 0;
+        std::uint64_t changes = 0;
     };
     mutable std::optional<BoundsRecord> lastBounds_;
     // The parent whose children SelectAllChildren listed last, while the listing is still that
