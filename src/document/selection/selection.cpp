@@ -174,6 +174,18 @@ void CZM_TalvoSelection::KeepMeasuredBounds(const CZM_MovedBounds& moved)
                                 CZM_TalvoObject::GetChangesEver()};
 }
 
+bool CZM_TalvoSelection::ListsEveryChildOf(const CZM_TalvoObject& parent) const
+{
+    if (objects_.size() != parent.Children().size())
+        return false;
+    // The listing SelectAllChildren made still stands: it listed only the parent's children.
+    if (listedChildren_ && listedChildren_->parent == &parent
+        && listedChildren_->membership == membershipRevision_)
+        return true;
+    return std::all_of(objects_.begin(), objects_.end(),
+                       [&parent](const CZM_TalvoObject* object) { return object->GetParent() == &parent; });
+}
+
 void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
 {
     ListAllChildren(parent);

@@ -94,6 +94,9 @@ public:
     /// Changes whenever the listed objects or their order may have changed: whoever shows what
     /// it read of the selection can tell whether that was of the same objects.
     std::uint64_t GetMembershipRevision() const { return membershipRevision_; }
+    /// Whether every child of `parent` is listed, and nothing else: what Select All lists on a
+    /// page none of whose objects is hidden or locked.
+    bool ListsEveryChildOf(const CZM_TalvoObject& parent) const;
     /// True when the object or one of its ancestors is listed: adding it changes nothing.
     bool CoversObject(const CZM_TalvoObject* object) const;
     CZM_TalvoObject* GetAt(int index) const;
