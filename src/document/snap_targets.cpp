@@ -89,6 +89,16 @@ struct CZM_TalvoSnapTargets::Following {
     /// name: the buckets hold their old lines, which no longer stand.
     std::vector<std::uint32_t> loose;
     std::array<std::vector<std::pair<double, std::uint32_t>>, 2> looseLines;
+    /// What the page was when it was last followed: while all of it stands, following it again
+    /// would read what it read then.
+    struct Stamp {
+        std::uint64_t tree = 0;  // the root's tree revision
+        std::uint64_t membership = 0;  // the selection's
+        std::uint64_t visibility = 0;
+        std::uint64_t changes = 0;  // every change of an object counted
+        bool operator==(const Stamp&) const = default;
+    };
+    std::optional<Stamp> followed;
 };
 
 CZM_TalvoSnapTargets::CZM_TalvoSnapTargets() = default;
@@ -395,6 +405,13 @@ void CZM_TalvoSnapTargets::FollowPage(const CZM_TalvoPage& page)
     (void)root.GetTightBox();
     bool whole = kept == nullptr || kept->root != &root || kept->log.GetTop() != &root || kept->log.IsLost()
         || kept->centres != settings.toCentres || kept->loose.size() > CZM_TreeBoxLog::kRoom;
+    const Following::Stamp stamp {root.GetTreeRevision(), page.GetSelection().GetMembershipRevision(),
+                                  ObjectVisibilityRevision(), CZM_TalvoObject::GetChangesEver()};
+    // A drag's first step follows the page the picture drawn at its press followed, where
+    // reading which children are selected went through every one of a page selected whole.
+    if (!whole && kept->followed == stamp && kept->log.Noted().empty()) {
+        return;
+    }
     // Children put in or taken out of the list are followed; too many read the page whole.
     if (!whole) {
         whole = !FollowChildren(root);
@@ -435,6 +452,7 @@ void CZM_TalvoSnapTargets::FollowPage(const CZM_TalvoPage& page)
     }
     verticalOrdered_ = false;
     horizontalOrdered_ = false;
+    f.followed = stamp;
 }
 
 void CZM_TalvoSnapTargets::Clear()

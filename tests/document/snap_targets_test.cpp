@@ -322,6 +322,7 @@ TEST_F(SnapTargetsTest, AFollowedPageSnapsAsAFreshReadingAfterEachEdit)
         [&] { squares[31]->Translate(0.3 * 96, 0.0, CZM_TransformFlags::Store); },
         [&] { squares[40]->Translate(-0.05 * 96, 0.1 * 96, CZM_TransformFlags::Store); },
         [&] { select(squares[40]); },
+        [] {},  // nothing since the last: the page is followed as it was
         [&] { squares[40]->Translate(0.0, 0.05 * 96, CZM_TransformFlags::Store); },
         [&] { squares[77]->SetVisible(false); },
         [&] { squares[77]->SetVisible(true); },

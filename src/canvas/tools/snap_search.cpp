@@ -1,6 +1,7 @@
 #include "canvas/tools/snap_search.h"
 
 #include "document/page.h"
+#include "document/selection/selection.h"
 #include "document/snap_targets.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object.h"
@@ -17,6 +18,13 @@ CZM_Bounds Units(const CZM_RectD& rect)
 std::uint32_t EdgeFlags(CZM_EdgeMask edges, bool exact)
 {
     return static_cast<std::uint32_t>(edges) | (exact ? SnapEdge::Exact : 0u);
+}
+
+/// Whether the selection holds every top-level object of the page, so that, snapping to whole
+/// top-level objects, none gives a line.
+bool EverythingMoves(const CZM_TalvoPage& page)
+{
+    return !SnapSettings().insideGroups && page.GetSelection().ListsEveryChildOf(page.GetRoot());
 }
 
 }  // namespace
@@ -56,18 +64,23 @@ void CZM_SelectionSnapper::Clear()
     // The store keeps the lines it read, for the next drag to bring up to date.
     hits_ = {};
     collected_ = false;
+    everythingMoves_ = false;
 }
 
 bool CZM_SelectionSnapper::IsEmpty() const
 {
-    return !collected_ || targets_.IsEmpty();
+    return !collected_ || everythingMoves_ || targets_.IsEmpty();
 }
 
 void CZM_SelectionSnapper::Collect(CZM_TalvoPage& page)
 {
     hits_ = {};
     ApplyPreferences();
-    targets_.FollowPage(page);
+    // The store is left as it was, for the drag after this one to bring up to date.
+    everythingMoves_ = EverythingMoves(page);
+    if (!everythingMoves_) {
+        targets_.FollowPage(page);
+    }
     collected_ = true;
 }
 
@@ -84,7 +97,7 @@ void CZM_SelectionSnapper::CatchUp(const CZM_TalvoPage& page)
 {
     hits_ = {};
     ApplyPreferences();
-    if (!SnapSettings().insideGroups) {
+    if (!SnapSettings().insideGroups && !EverythingMoves(page)) {
         targets_.FollowPage(page);
     }
 }
@@ -94,7 +107,7 @@ const CZM_TalvoSnapResult& CZM_SelectionSnapper::Search(const CZM_RectD& rect, C
     hits_ = {};
     // With every object of the page moving (all selected), no line stands to snap to: the lines
     // the store keeps of the moving objects are not put in order only to be passed over.
-    if (!collected_ || targets_.IsEmpty()) {
+    if (!collected_ || everythingMoves_ || targets_.IsEmpty()) {
         return hits_;
     }
     // The grid is the canvas's own first search; here only the object lines answer.

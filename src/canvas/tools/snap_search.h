@@ -30,7 +30,7 @@ public:
     static CZM_PointD OnGrid(CZM_PointD point);
 
     /// The edges and centres of the page's visible objects (inside groups when that is on), the
-    /// selected ones left out.
+    /// selected ones left out: none where every top-level object is selected, which reads none.
     void Collect(CZM_TalvoPage& page);
     /// Reads the page's lines ahead of its first drag (in the canvas's idle time after it shows
     /// a page), where the store does not follow the page already and no drag holds the lines.
@@ -39,7 +39,8 @@ public:
     /// Brings the lines the store keeps up to date with the page's changes (the edits since the
     /// last drag: a release of thousands of moved objects), in the canvas's idle time, so that the
     /// next drag's Collect finds little left to read. The hits are forgotten. Snapping inside
-    /// groups reads the page at each drag: nothing is read then.
+    /// groups reads the page at each drag: nothing is read then, nor where every object of the
+    /// page is selected (the release of their drag would change every line read).
     void CatchUp(const CZM_TalvoPage& page);
     /// Forgets the hits; the targets stand unread until the next Collect.
     void Clear();
@@ -68,5 +69,7 @@ private:
     mutable CZM_TalvoSnapTargets
         targets_;  // the page's objects' lines and the grid lines hit; laid out on first use
     bool collected_ = false;
+    // Every object of the page moves: no line stands, and none was read.
+    bool everythingMoves_ = false;
     CZM_TalvoSnapResult hits_;  // points into targets_
 };

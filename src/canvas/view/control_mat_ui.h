@@ -879,9 +879,13 @@ private:
     /// of equal height, one a thread; with it, in its bands from `top` to `bottom` (edges of
     /// them), each drawing the objects sorted into it, taken by the thread that is free. False
     /// where a window cannot be made: nothing is drawn where the one onto all the rows cannot.
+    /// `beside`, where given, runs on the calling thread while the other threads take the first
+    /// bands, after the page's boxes are united; it may only read the page. It runs wherever the
+    /// bands begin, so always where true is returned.
     bool DrawSelectionRows(CZM_TalvoSelection& selection, CZM_DrawContext& picture, const ZM_RECT& area,
                            CZM_DrawFlags flags, int top, int bottom, int parts,
-                           const SelectionBands* sorted = nullptr);
+                           const SelectionBands* sorted = nullptr,
+                           const std::function<void()>* beside = nullptr);
     /// The pointer moved to view pixel (x, y): where no button is down (or a move was pressed and
     /// has taken no step) and it lies over the frame of a selection of many objects, whose drag
     /// may follow, the selection's picture is drawn ahead in the idle time after, unless a

@@ -1,6 +1,7 @@
 #include "canvas/view/cull_index.h"
 
 #include "canvas/view/view_culling.h"
+#include "foundation/system/in_parts.h"
 #include "objects/child_list_changes.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
@@ -27,6 +28,9 @@ constexpr std::size_t kMaxListChanges = 64;
 /// thousand entries leave room for a million moves to the front or the back.
 constexpr std::uint64_t kRankStep = std::uint64_t {1} << 20;
 constexpr std::uint64_t kFirstRank = std::uint64_t {1} << 40;
+/// The fewest objects a range of the reading of every object takes: each is its box, its
+/// stroke's settings and its kind asked, a few cache misses.
+constexpr std::size_t kObjectsPerReadPart = 2048;
 /// Entries outside the grid, or gone, past which the grid is laid again.
 constexpr std::size_t kMaxLoose = 512;
 constexpr std::size_t kMaxGone = 4096;
@@ -314,6 +318,15 @@ std::uint32_t CZM_CanvasCullIndex::AddLoose(CZM_TalvoObject& object)
 void CZM_CanvasCullIndex::Reread(std::uint32_t id)
 {
     Entry& entry = entries_[id];
+    Read(entry);
+    if (entry.gridded) {
+        entry.gridded = false;
+        loose_.push_back(id);
+    }
+}
+
+void CZM_CanvasCullIndex::Read(Entry& entry)
+{
     const CZM_Bounds& hull = entry.object->GetHullBox();
     entry.shape = !entry.object->HasChildren();
     const double width = StrokeWidthReach(*entry.object);
@@ -329,10 +342,6 @@ void CZM_CanvasCullIndex::Reread(std::uint32_t id)
     // A clip child shapes the siblings after it wherever they are: it is asked at every call too.
     entry.boxed = !hull.IsAllZero() && IsFinite(entry.box) && !layered && !entry.object->IsTextGroup()
         && entry.object->GetKind() != CZM_ObjectKind::ClipChild;
-    if (entry.gridded) {
-        entry.gridded = false;
-        loose_.push_back(id);
-    }
 }
 
 void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
@@ -355,17 +364,23 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
     entries_.reserve(children.size() + children.size() / 8 + 16);
     order_.reserve(children.size());
     orderObjects_.reserve(children.size());
+    for (std::size_t rank = 0; rank < children.size(); ++rank) {
+        entries_.push_back(
+            {children[rank].get(), {}, 0, kFirstRank + rank * kRankStep, true, false, true, false});
+        order_.push_back(static_cast<std::uint32_t>(rank));
+        orderObjects_.push_back(children[rank].get());
+    }
+    // Each object's box and strokes are a few blocks of its own, read on a few threads; nothing
+    // changes the objects meanwhile.
+    InParts(entries_.size(), PartsFor(entries_.size(), kObjectsPerReadPart, kMostObjectParts),
+            [this](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t id = begin; id < end; ++id)
+                    Read(entries_[id]);
+            });
     bool anyBox = false;
     // Over the boxes without their mitres, which keeps a cell's size to the objects' own.
     CZM_Bounds area;
-    for (std::size_t rank = 0; rank < children.size(); ++rank) {
-        const auto id = static_cast<std::uint32_t>(rank);
-        entries_.push_back(
-            {children[rank].get(), {}, 0, kFirstRank + rank * kRankStep, true, false, true, false});
-        order_.push_back(id);
-        orderObjects_.push_back(children[rank].get());
-        Reread(id);
-        const Entry& entry = entries_.back();
+    for (const Entry& entry : entries_) {
         if (!entry.boxed)
             continue;
         const CZM_Bounds listed = Listed(entry);

@@ -78,6 +78,8 @@ private:
     std::uint32_t AddLoose(CZM_TalvoObject& object);
     /// Reads the object's box again; the entry leaves the grid.
     void Reread(std::uint32_t id);
+    /// Reads the entry's box and how it is culled from its object; safe on several threads.
+    static void Read(Entry& entry);
 
     const CZM_TalvoObject* root_ = nullptr;
     std::uint64_t revision_ = 0;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -327,6 +328,14 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
     }
     const SelectionBands* sorted = ahead.sorted ? &*ahead.sorted : nullptr;
     const int height = ahead.area.Height();
+    // The drag's first step reads the lines it snaps to from the page: what changed since the
+    // last drag (after a release of thousands of objects, every one of them) is read while the
+    // last bands are drawn, on this thread as the others take them.
+    bool caughtUp = !ThePreferences().snapObjects;
+    const std::function<void()> catchUp = [&] {
+        tools_->snapper.CatchUp(page);
+        caughtUp = true;
+    };
     do {
         int bottom = std::min(height, ahead.rowsDrawn + parts * kAheadBandRows);
         int threads = (bottom - ahead.rowsDrawn + kAheadBandRows - 1) / kAheadBandRows;
@@ -339,7 +348,7 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
             threads = std::min(parts, bands);
         }
         if (!DrawSelectionRows(selection, *ahead.picture, ahead.area, kMovingPictureFlags, ahead.rowsDrawn,
-                               bottom, threads, sorted)) {
+                               bottom, threads, sorted, bottom == height && !caughtUp ? &catchUp : nullptr)) {
             ahead.picture.reset();
             ahead.wanted = false;
             return false;
@@ -350,11 +359,8 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
         // Noted once the picture is whole, for the press that passes the matrices.
         ahead.beforePass = DrawnGeometry(page);
     }
-    if (ahead.rowsDrawn == height && ThePreferences().snapObjects) {
-        // The drag's first step reads the lines it snaps to from the page: what changed since
-        // the last drag is read here instead (after a release of thousands of objects, every
-        // one of them).
-        tools_->snapper.CatchUp(page);
+    if (ahead.rowsDrawn == height && !caughtUp) {
+        catchUp();
     }
     return ahead.rowsDrawn < height;
 }

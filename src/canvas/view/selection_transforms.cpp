@@ -310,7 +310,8 @@ void CZM_TalvoControlMatUI::DrawSelectionPicture(CZM_TalvoSelection& selection, 
 
 bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM_DrawContext& picture,
                                               const ZM_RECT& area, CZM_DrawFlags flags, int top, int bottom,
-                                              int parts, const SelectionBands* sorted)
+                                              int parts, const SelectionBands* sorted,
+                                              const std::function<void()>* beside)
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (page == nullptr || parts < 1 || parts > kMaxDrawThreads || top >= bottom) {
@@ -415,10 +416,18 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
         }
         onto.Release();
     };
+    // The calling thread does the work beside first and then takes the bands the others have
+    // not: it is not held for a band while the work waits.
+    const auto besideThenBands = [&](int thread) {
+        if (thread == 0 && beside != nullptr) {
+            (*beside)();
+        }
+        drawBands(thread);
+    };
     if (parts == 1) {
-        drawBands(0);
+        besideThenBands(0);
     } else {
-        RunBands(std::min(parts, bands), drawBands);
+        RunBands(std::min(parts, bands), besideThenBands);
     }
     picture.MarkDirty();
     return !failed;

@@ -171,7 +171,19 @@ void CZM_TalvoSelection::KeepMeasuredBounds(const CZM_MovedBounds& moved)
     lastBounds_ = BoundsRecord {{moved.tight.left, moved.tight.top, moved.tight.right, moved.tight.bottom},
                                 membershipRevision_,
                                 TreeRevisionOf(*objects_.front()),
-                                CZM_TalvoObject::GetChangeCount(false)};
+                                CZM_TalvoObject::GetChangesEver()};
+}
+
+bool CZM_TalvoSelection::ListsEveryChildOf(const CZM_TalvoObject& parent) const
+{
+    if (objects_.size() != parent.Children().size())
+        return false;
+    // The listing SelectAllChildren made still stands: it listed only the parent's children.
+    if (listedChildren_ && listedChildren_->parent == &parent
+        && listedChildren_->membership == membershipRevision_)
+        return true;
+    return std::all_of(objects_.begin(), objects_.end(),
+                       [&parent](const CZM_TalvoObject* object) { return object->GetParent() == &parent; });
 }
 
 void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
@@ -270,7 +282,7 @@ void CZM_TalvoSelection::SelectChildrenOfNothing(const CZM_TalvoObject& parent)
     members_.InsertEach(objects_);
     if (!objects_.empty())
         lastBounds_ = BoundsRecord {bounds.InUnits(), membershipRevision_, TreeRevisionOf(*objects_.front()),
-                                    CZM_TalvoObject::GetChangeCount(false)};
+                                    CZM_TalvoObject::GetChangesEver()};
 }
 
 bool CZM_TalvoSelection::Remove(CZM_TalvoObject* object)
@@ -532,7 +544,7 @@ CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
 {
     const bool whole = flags == CZM_SelectionBounds::All && !objects_.empty();
     if (whole && lastBounds_ && lastBounds_->membership == membershipRevision_
-        && lastBounds_->changes == CZM_TalvoObject::GetChangeCount(false)
+        && lastBounds_->changes == CZM_TalvoObject::GetChangesEver()
         && lastBounds_->revision == TreeRevisionOf(*objects_.front()))
         return lastBounds_->bounds;
     CZM_SelectionBoundsUnion bounds;
@@ -571,7 +583,7 @@ CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
     // Taken after the boxes are read: a container's box left to be united is united by reading it.
     if (whole)
         lastBounds_ = BoundsRecord {bounds.InUnits(), membershipRevision_, TreeRevisionOf(*objects_.front()),
-                                    CZM_TalvoObject::GetChangeCount(false)};
+                                    CZM_TalvoObject::GetChangesEver()};
     return bounds.InUnits();
 }
 

@@ -94,6 +94,9 @@ public:
     /// Changes whenever the listed objects or their order may have changed: whoever shows what
     /// it read of the selection can tell whether that was of the same objects.
     std::uint64_t GetMembershipRevision() const { return membershipRevision_; }
+    /// Whether every child of `parent` is listed, and nothing else: what Select All lists on a
+    /// page none of whose objects is hidden or locked.
+    bool ListsEveryChildOf(const CZM_TalvoObject& parent) const;
     /// True when the object or one of its ancestors is listed: adding it changes nothing.
     bool CoversObject(const CZM_TalvoObject* object) const;
     CZM_TalvoObject* GetAt(int index) const;
@@ -441,14 +444,15 @@ private:
     };
     std::optional<MoveRecord> lastMove_;
     // The union GetBounds gave of the whole listing last, with what says it still holds: the
-    // listing's membership revision, the revision of the objects' tree and the change count, as
-    // they were once it was read. The canvas's frame and the panel's fields each ask it after a
-    // step, and the frame again at every composition of the view.
+    // listing's membership revision, the revision of the objects' tree and the changes counted
+    // ever, as they were once it was read (the change count itself is zeroed as each undo step is
+    // recorded, and may come back to the same figure). The canvas's frame and the panel's fields
+    // each ask it after a step, and the frame again at every composition of the view.
     struct BoundsRecord {
         CZM_CornerRect bounds;
         std::uint64_t membership = 0;
         std::uint64_t revision = 0;
-        int changes = 0;
+        std::uint64_t changes = 0;
     };
     mutable std::optional<BoundsRecord> lastBounds_;
     // The parent whose children SelectAllChildren listed last, while the listing is still that

@@ -282,7 +282,7 @@ bool CZM_TalvoSelection::MoveAlike(double dx, double dy, CZM_MoveAs as,
     lastBounds_ = BoundsRecord {{moved.tight.left, moved.tight.top, moved.tight.right, moved.tight.bottom},
                                 record.membership,
                                 record.revision,
-                                record.changes};
+                                CZM_TalvoObject::GetChangesEver()};
     lastMove_ = std::move(record);
     return true;
 }

@@ -243,19 +243,29 @@ TEST(CanvasCullIndex, GivesTheChildrenOfALargeGroupNearThePart)
 
 TEST(CanvasCullIndex, ReadsTheObjectsAgainAfterTooManyChangesOrOnAnotherPage)
 {
+    // Enough objects to be read in ranges on several threads, some with wide mitred strokes
+    // that reach past their boxes into the parts.
     CZM_TalvoObjectRoot root;
-    for (int i = 0; i < 600; ++i)
-        root.AddChild(Square(i * 10.0, 0, 6.0));
+    for (int i = 0; i < 4200; ++i) {
+        CZM_TalvoObject* square = root.AddChild(Square((i % 100) * 10.0, (i / 100) * 10.0, 6.0));
+        if (i % 7 == 0) {
+            (void)square->SetStrokeWidth(1.0 + i % 5);
+            square->SetStrokeJoin(CZM_LineJoin::Miter);
+            (void)square->SetStrokeMiter(8.0);
+        }
+    }
     CZM_CanvasCullIndex index;
-    const CZM_Bounds part {0, 0, 100, 10};
-    ExpectCovers(index, root, part, "at first");
+    const CZM_Bounds parts[] = {{0, 0, 100, 10}, {452, 203, 470, 215}, {990, 400, 1100, 500}};
+    for (const CZM_Bounds& part : parts)
+        ExpectCovers(index, root, part, "at first");
     for (const auto& each : root.Children())
         each->Translate(0.5, 0, CZM_TransformFlags::Store);
-    ExpectCovers(index, root, part, "everything moved");
+    for (const CZM_Bounds& part : parts)
+        ExpectCovers(index, root, part, "everything moved");
     EXPECT_EQ(index.GetRebuildCount(), 2);
     CZM_TalvoObjectRoot other;
     other.AddChild(Square(0, 0, 6.0));
-    ExpectCovers(index, other, part, "another page");
+    ExpectCovers(index, other, parts[0], "another page");
     EXPECT_EQ(index.GetRebuildCount(), 3);
 }
 
