@@ -817,10 +817,7 @@ void CZM_TalvoToolUI_Arrow::HoverFeedback(int vx, int vy)
     CZM_DrawContext& composed = canvas.GetComposedView();
     canvas.ClearFeedback();
     if (hit != nullptr) {
-        composed.Save();
-        canvas.ApplyViewTransform(composed);
-        hit->Draw(composed, kHoverDrawFlags, 0, hit->GetLayerColor());
-        composed.Restore();
+        canvas.DrawFeedbackObject(*hit, kHoverDrawFlags, 0, hit->GetLayerColor());
     }
     canvas.DrawSelection(composed);
     canvas.Invalidate();

@@ -31,6 +31,7 @@
 #include <vector>
 
 class CZM_TalvoMatDragState;
+enum class CZM_DrawFlags : std::uint32_t;
 struct CZM_SavedTransformsReading;
 class CZM_TalvoObject;
 class CZM_TalvoToolUI;
@@ -169,6 +170,11 @@ public:
     virtual CZM_DrawContext& GetScratchLayer() = 0;
     /// Scales and translates the context so that drawing in 1/96 inch lands on the view.
     virtual void ApplyViewTransform(CZM_DrawContext& context) const = 0;
+    /// Draws the object on the composed view under the view's transform, as its Draw with these
+    /// flags and colours does there (the outline of the object under the pointer).
+    virtual void DrawFeedbackObject(CZM_TalvoObject& object, CZM_DrawFlags flags, std::uint32_t a,
+                                    std::uint32_t b)
+        = 0;
     /// The selection's frame and grips, the distort tool's envelope, the crop tool's frame.
     virtual void DrawSelection(CZM_DrawContext& context) = 0;
     virtual void DrawEnvelopeFrame(CZM_DrawContext& context) = 0;

@@ -455,6 +455,13 @@ public:
     void RedrawObjectsLayer() override;
     void PaintObjectsLayer(CZM_DrawContext& context) override;
     void PaintMatLayer(CZM_DrawContext& context) override;
+    void DrawFeedbackObject(CZM_TalvoObject& object, CZM_DrawFlags flags, std::uint32_t a,
+                            std::uint32_t b) override;
+    /// DrawFeedbackObject of a plain group of many members in bands of rows on the drawing
+    /// threads, each band drawing the members that may paint into it; false, with nothing drawn,
+    /// where bands would not make the same pixels or not pay for their threads.
+    bool DrawFeedbackMembersInBands(CZM_TalvoObject& group, CZM_DrawFlags flags, std::uint32_t a,
+                                    std::uint32_t b);
 
     // ---- Scaled stand-ins and sharp redraws in slices (deferred_redraw.cpp) ---------------------
 
