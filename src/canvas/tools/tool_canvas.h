@@ -162,6 +162,14 @@ public:
     /// RedrawEdited after objects that each only moved by `by` (1/96 inch) and look alike moved:
     /// they reach where they reached before, moved by as much, and none of them is read again.
     virtual void RedrawMoved(const CZM_Bounds& before, CZM_PointD by) = 0;
+    /// Before a drag's release moves every object of the page the way RedrawMoved shows it (a
+    /// page in one group): keeps the objects layer's picture of the page as it is for the move's
+    /// undo, as a nudge of everything keeps it. False, keeping nothing, where the selection is not
+    /// everything or the layer no longer shows the page.
+    virtual bool KeepPictureBeforeMovingEverything() = 0;
+    /// Right after that move's RedrawMoved, its step `step` recorded on top of the undo stack (null
+    /// where none was): the pictures on either side of the step stand for its undo and redo.
+    virtual void KeepPicturesAcrossMovingEverything(const CZM_UndoAction_Talvo* step) = 0;
     /// Copies the objects layer onto the context, at the same place.
     virtual void PaintObjectsLayer(CZM_DrawContext& context) = 0;
     /// Copies the mat layer onto the context, within its clip.

@@ -323,6 +323,8 @@ public:
     /// does. Every pixel comes out as a redraw of the whole view draws it.
     void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects) override;
     void RedrawMoved(const CZM_Bounds& before, CZM_PointD by) override;
+    bool KeepPictureBeforeMovingEverything() override;
+    void KeepPicturesAcrossMovingEverything(const CZM_UndoAction_Talvo* step) override;
     /// RedrawEdited after every object of the page moved by `by` (1/96 inch) in one batch: they
     /// now reach where they reached before, moved by it. `meanwhile`, which may only read the
     /// objects, runs on the calling thread while the drawing threads draw the part, or after the
