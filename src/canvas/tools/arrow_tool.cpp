@@ -501,9 +501,13 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     // Objects that only move, each looking alike moved, reach after the move where they reached
     // before, moved as their box moves: the members of a page in one group are not read again.
     const bool onlyMoved = before && moving.IsActive() && selection.PassesMatricesUnseen();
+    // Everything on the page only moved: the page's picture as it is stays for the undo.
+    const bool keptBefore = onlyMoved && !duplicate && drag.GetAction() != nullptr
+        && page->GetRoot().GetPaintCounts().editedTexts == 0 && canvas.KeepPictureBeforeMovingEverything();
     const CZM_CornerRect boxBefore = selection.GetBounds();
     moving.Apply(selection, page->GetRoot().GetTreeRevision());
     const bool duplicated = duplicate && moveDrag && drag.moved && DuplicateDraggedSelection();
+    const CZM_UndoAction_Talvo* recorded = nullptr;
     if (unchanged) {
         drag.DiscardUndo();
     } else if (!duplicated) {
@@ -513,7 +517,7 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
         selection.ForEachSetFlag(CZM_LatticeUpdate::None);
         if (CZM_UndoAction_Talvo* action = drag.GetAction()) {
             selection.AddTransformUndoItems(*action);
-            (void)drag.CommitUndo();
+            recorded = drag.CommitUndo() ? action : nullptr;
         }
     }
     // A press released where it began (a click that selects) changed no object: the objects'
@@ -523,6 +527,9 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
         if (onlyMoved) {
             const CZM_CornerRect boxAfter = selection.GetBounds();
             canvas.RedrawMoved(*before, {boxAfter.x1 - boxBefore.x1, boxAfter.y1 - boxBefore.y1});
+            if (keptBefore) {
+                canvas.KeepPicturesAcrossMovingEverything(recorded);
+            }
         } else {
             canvas.RedrawEdited(*before, selection.Objects());
         }
@@ -817,10 +824,7 @@ void CZM_TalvoToolUI_Arrow::HoverFeedback(int vx, int vy)
     CZM_DrawContext& composed = canvas.GetComposedView();
     canvas.ClearFeedback();
     if (hit != nullptr) {
-        composed.Save();
-        canvas.ApplyViewTransform(composed);
-        hit->Draw(composed, kHoverDrawFlags, 0, hit->GetLayerColor());
-        composed.Restore();
+        canvas.DrawFeedbackObject(*hit, kHoverDrawFlags, 0, hit->GetLayerColor());
     }
     canvas.DrawSelection(composed);
     canvas.Invalidate();

@@ -31,6 +31,7 @@
 #include <vector>
 
 class CZM_TalvoMatDragState;
+enum class CZM_DrawFlags : std::uint32_t;
 struct CZM_SavedTransformsReading;
 class CZM_TalvoObject;
 class CZM_TalvoToolUI;
@@ -161,6 +162,14 @@ public:
     /// RedrawEdited after objects that each only moved by `by` (1/96 inch) and look alike moved:
     /// they reach where they reached before, moved by as much, and none of them is read again.
     virtual void RedrawMoved(const CZM_Bounds& before, CZM_PointD by) = 0;
+    /// Before a drag's release moves every object of the page the way RedrawMoved shows it (a
+    /// page in one group): keeps the objects layer's picture of the page as it is for the move's
+    /// undo, as a nudge of everything keeps it. False, keeping nothing, where the selection is not
+    /// everything or the layer no longer shows the page.
+    virtual bool KeepPictureBeforeMovingEverything() = 0;
+    /// Right after that move's RedrawMoved, its step `step` recorded on top of the undo stack (null
+    /// where none was): the pictures on either side of the step stand for its undo and redo.
+    virtual void KeepPicturesAcrossMovingEverything(const CZM_UndoAction_Talvo* step) = 0;
     /// Copies the objects layer onto the context, at the same place.
     virtual void PaintObjectsLayer(CZM_DrawContext& context) = 0;
     /// Copies the mat layer onto the context, within its clip.
@@ -169,6 +178,11 @@ public:
     virtual CZM_DrawContext& GetScratchLayer() = 0;
     /// Scales and translates the context so that drawing in 1/96 inch lands on the view.
     virtual void ApplyViewTransform(CZM_DrawContext& context) const = 0;
+    /// Draws the object on the composed view under the view's transform, as its Draw with these
+    /// flags and colours does there (the outline of the object under the pointer).
+    virtual void DrawFeedbackObject(CZM_TalvoObject& object, CZM_DrawFlags flags, std::uint32_t a,
+                                    std::uint32_t b)
+        = 0;
     /// The selection's frame and grips, the distort tool's envelope, the crop tool's frame.
     virtual void DrawSelection(CZM_DrawContext& context) = 0;
     virtual void DrawEnvelopeFrame(CZM_DrawContext& context) = 0;

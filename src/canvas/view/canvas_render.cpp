@@ -147,11 +147,11 @@ const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::RootChildrenNear(con
                                                                              const CZM_Bounds& box)
 {
     // The index the parts of the view are culled by, asked with no pad: the root's children
-    // whose boxes, widened by their strokes, come near the box.
+    // whose boxes, widened by their strokes, come near the box. Those asking ask each of them.
     if (cullIndex_ == nullptr) {
         cullIndex_ = std::make_unique<CZM_CanvasCullIndex>();
     }
-    return &cullIndex_->ObjectsNear(root, box, 0.0, 0.0);
+    return &cullIndex_->TopObjectsNear(root, box);
 }
 
 bool CZM_TalvoControlMatUI::Invalidate()

@@ -323,6 +323,8 @@ public:
     /// does. Every pixel comes out as a redraw of the whole view draws it.
     void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects) override;
     void RedrawMoved(const CZM_Bounds& before, CZM_PointD by) override;
+    bool KeepPictureBeforeMovingEverything() override;
+    void KeepPicturesAcrossMovingEverything(const CZM_UndoAction_Talvo* step) override;
     /// RedrawEdited after every object of the page moved by `by` (1/96 inch) in one batch: they
     /// now reach where they reached before, moved by it. `meanwhile`, which may only read the
     /// objects, runs on the calling thread while the drawing threads draw the part, or after the
@@ -455,6 +457,13 @@ public:
     void RedrawObjectsLayer() override;
     void PaintObjectsLayer(CZM_DrawContext& context) override;
     void PaintMatLayer(CZM_DrawContext& context) override;
+    void DrawFeedbackObject(CZM_TalvoObject& object, CZM_DrawFlags flags, std::uint32_t a,
+                            std::uint32_t b) override;
+    /// DrawFeedbackObject of a plain group of many members in bands of rows on the drawing
+    /// threads, each band drawing the members that may paint into it; false, with nothing drawn,
+    /// where bands would not make the same pixels or not pay for their threads.
+    bool DrawFeedbackMembersInBands(CZM_TalvoObject& group, CZM_DrawFlags flags, std::uint32_t a,
+                                    std::uint32_t b);
 
     // ---- Scaled stand-ins and sharp redraws in slices (deferred_redraw.cpp) ---------------------
 

@@ -64,6 +64,22 @@ const std::vector<CZM_TalvoObject*>& CZM_CanvasCullIndex::ObjectsNear(const CZM_
                                                                       const CZM_Bounds& visible, double pad,
                                                                       double shapePad)
 {
+    FindObjectsNear(root, visible, pad, shapePad);
+    FindChildrenNear(visible, pad, shapePad);
+    return objects_;
+}
+
+const std::vector<CZM_TalvoObject*>& CZM_CanvasCullIndex::TopObjectsNear(const CZM_TalvoObject& root,
+                                                                         const CZM_Bounds& box)
+{
+    FindObjectsNear(root, box, 0.0, 0.0);
+    near_.clear();
+    return objects_;
+}
+
+void CZM_CanvasCullIndex::FindObjectsNear(const CZM_TalvoObject& root, const CZM_Bounds& visible, double pad,
+                                          double shapePad)
+{
     Follow(root);
     if (++call_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0);
@@ -105,8 +121,6 @@ const std::vector<CZM_TalvoObject*>& CZM_CanvasCullIndex::ObjectsNear(const CZM_
     objects_.clear();
     for (const std::uint32_t id : found_)
         objects_.push_back(entries_[id].object);
-    FindChildrenNear(visible, pad, shapePad);
-    return objects_;
 }
 
 void CZM_CanvasCullIndex::FindChildrenNear(const CZM_Bounds& visible, double pad, double shapePad)

@@ -34,6 +34,11 @@ public:
     /// `pad`.
     const std::vector<CZM_TalvoObject*>& ObjectsNear(const CZM_TalvoObject& root, const CZM_Bounds& visible,
                                                      double pad, double shapePad);
+    /// ObjectsNear with no pad, for a pick that asks each object itself: the children of its
+    /// containers are not looked for, and ChildrenNear gives none until the next ObjectsNear.
+    /// A pick after an edit inside a large group would read the group's index again, 20-30 ms
+    /// at 100,000 members, for children it never asks.
+    const std::vector<CZM_TalvoObject*>& TopObjectsNear(const CZM_TalvoObject& root, const CZM_Bounds& box);
 
     /// The children of `container` that may paint into the part the last ObjectsNear was given,
     /// in their order, where the container is one of the large ones it gave (at any depth);
@@ -64,6 +69,8 @@ private:
         bool shape = false;  // no children: judged by the shape's pad
     };
     void Follow(const CZM_TalvoObject& root);
+    /// The root's children near `visible`, as ObjectsNear gives them, into objects_.
+    void FindObjectsNear(const CZM_TalvoObject& root, const CZM_Bounds& visible, double pad, double shapePad);
     /// Gives the large containers among the objects found their children near the part.
     void FindChildrenNear(const CZM_Bounds& visible, double pad, double shapePad);
     /// Brings the entries into the root's order; false when too much changed.

@@ -1097,6 +1097,18 @@ void CZM_TalvoControlMatUI::KeepPictureAcrossRecorded(const CZM_UndoAction* reco
                               : nullptr);
 }
 
+bool CZM_TalvoControlMatUI::KeepPictureBeforeMovingEverything()
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    return page != nullptr && SelectsEverything(page->GetSelection()) && KeepPictureBeforeMove();
+}
+
+void CZM_TalvoControlMatUI::KeepPicturesAcrossMovingEverything(const CZM_UndoAction_Talvo* step)
+{
+    NoteMoveDrawn();
+    KeepPictureAcrossRecorded(step);
+}
+
 bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReading& read)
 {
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;

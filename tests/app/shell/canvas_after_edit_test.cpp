@@ -990,9 +990,16 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
         undo();
         f.ExpectAsDrawnWhole("the first nudge's undo");
         // A drag of everything from the first square: the members only move, and the area drawn
-        // again is where they reached before, moved.
+        // again is where they reached before, moved. Its undo and redo show the pictures on
+        // either side of it, as the nudge's do.
         f.Drag(0.22, 0.42, 0.61, 0.63);
-        f.ExpectAsDrawnWhole("a drag of everything");
+        f.ExpectStepAsDrawnAside("a drag of everything", false, true);
+        for (const auto& [name, edit, undone] : steps) {
+            edit();
+            EXPECT_FALSE(f.Canvas().IsSharpening()) << name;
+            f.ExpectStepAsDrawnAside(name, undone, true);
+        }
+        f.ExpectAsDrawnWhole("the drag's undo");
     }
 }
 

@@ -215,6 +215,76 @@ TEST_F(ArrowToolTest, APressOnALargeGroupOfPlainShapesLeavesItsTreeAsItWas)
     EXPECT_EQ(UndoSteps(), 1);
 }
 
+TEST_F(ArrowToolTest, TheOutlineOfAGroupUnderThePointerIsTheSameDrawnWholeOrInBands)
+{
+    // The outline shown under the pointer of a group of many members is drawn in bands of rows on
+    // the drawing threads. Small squares of several strokes (some unstroked, some hidden) and
+    // slivers whose mitred tips run across many bands must come out as the one drawing makes them,
+    // a group among the members too, and over the selection's frame. The tips reach some ten
+    // pixels past their boxes.
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    struct Case {
+        const char* name;
+        bool nested;
+        bool selected;
+    };
+    for (const Case& c : {Case {"plain", false, false}, Case {"a group among its members", true, false},
+                          Case {"selected", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Page().RemoveAllLayers();
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < 2400; ++i) {
+            // Rows 2.85 pixels apart put the squares' sides at every part of a pixel from the
+            // bands' edges.
+            const double left = 1.0 + (i % 30) * 0.05;
+            const double top = 1.0 + (i / 30) * 0.0297;
+            auto shape = std::make_unique<CZM_TalvoObjectShape>();
+            shape->GetPathList().AddRectangle({left * k, top * k, (left + 0.04) * k, (top + 0.02) * k});
+            (void)shape->SetStrokeWidth(0.5 + (i % 7));
+            if (i % 11 == 3)
+                shape->SetStrokeType(CZM_StrokeType::None);
+            if (i % 13 == 5)
+                shape->SetVisible(false);
+            shape->RefreshGeometry(CZM_TransformFlags::None);
+            (void)(c.nested && i % 9 == 4 ? inner : group)->AddChild(std::move(shape));
+        }
+        for (int i = 0; i < 6; ++i) {
+            auto sliver = std::make_unique<CZM_TalvoObjectShape>();
+            CZM_TalvoPathList& paths = sliver->GetPathList();
+            const double x = 1.1 + i * 0.25;
+            paths.MoveTo(x * k, 1.0 * k, CZM_PathEnd::AsIs);
+            paths.LineTo((x + 0.1) * k, 2.9 * k);
+            paths.LineTo((x + 0.2) * k, 1.0 * k);
+            paths.EndPath(CZM_PathEnd::Close);
+            sliver->SetStrokeJoin(CZM_LineJoin::Miter);
+            (void)sliver->SetStrokeMiter(40.0);
+            sliver->RefreshGeometry(CZM_TransformFlags::None);
+            (void)group->AddChild(std::move(sliver));
+        }
+        if (c.nested)
+            (void)group->AddChild(std::move(inner));
+        ASSERT_TRUE(Page().AddLayer(std::move(group), CZM_LayerFlags::NextColor, nullptr));
+        Page().SetAllSelected(c.selected);
+        Canvas().SetMatSize(12.0, 12.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
+        const auto shownUnderThePointer = [&](int threads) {
+            Canvas().SetDrawThreads(threads);
+            Canvas().OnMouseMoved(V(11.0), V(11.0), 0);
+            // On the left side of the first square.
+            Canvas().OnMouseMoved(V(1.0), V(1.02), 0);
+            const std::span<std::uint8_t> pixels = Canvas().GetComposedView().GetPixels();
+            return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
+        };
+        const std::vector<std::uint8_t> whole = shownUnderThePointer(1);
+        const std::vector<std::uint8_t> inBands
+            = shownUnderThePointer(CZM_TalvoControlMatUI::kMaxDrawThreads);
+        ASSERT_EQ(whole.size(), inBands.size());
+        EXPECT_TRUE(whole == inBands);
+        const std::span<std::uint8_t> page = Canvas().GetObjectsLayer().GetPixels();
+        EXPECT_FALSE(std::equal(page.begin(), page.end(), inBands.begin()));
+    }
+}
+
 TEST_F(ArrowToolTest, MovesSnapToOtherObjectsAndStayOnTheMat)
 {
     AddRect(5, 1, 6, 2);
