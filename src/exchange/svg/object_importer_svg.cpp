@@ -2600,7 +2600,8 @@ private:
         return {std::cos(radians), std::sin(radians), -std::sin(radians), std::cos(radians), 0.0, 0.0};
     }
 
-    /// The lengths of an x, y, dx or dy list of a text content element, in user units.
+    /// The lengths of an x, y, dx or dy list of a text content element, in user units; none when
+    /// any entry is not a length, for an attribute in error is read as if it were not there.
     std::vector<double> LengthList(const CZM_SvgElement& e, std::string_view name, double reference) const
     {
         std::vector<double> out;
@@ -2625,7 +2626,7 @@ private:
                 const std::string one(rest.substr(start, end - start));
                 const auto length = ParseLength(&one, dpi_, reference);
                 if (!length) {
-                    break;
+                    return {};
                 }
                 out.push_back(*length);
             }

@@ -1912,6 +1912,40 @@ TEST(SvgImport, ARotateListTurnsEachLetterAboutWhereItStarts)
     }
 }
 
+TEST(SvgImport, AnXOrYListWithAnEntryInErrorPlacesNoLetter)
+{
+    // A list with an entry that is no length is in error and read as if absent, even its good
+    // entries: the letters stand where the same text without it puts them, an enclosing list's
+    // places included.
+    struct Case {
+        const char* inError;
+        const char* asIf;
+    };
+    for (const Case& c :
+         {Case {"<text x=\"10 100 zz\" y=\"60\">III</text>", "<text y=\"60\">III</text>"},
+          Case {"<text x=\"10 100 200\" y=\"60\">I<tspan x=\"50 zz\">I</tspan>I</text>",
+                "<text x=\"10 100 200\" y=\"60\">III</text>"},
+          Case {"<text x=\"10\" y=\"60\" dx=\"40 30 5q\">III</text>", "<text x=\"10\" y=\"60\">III</text>"},
+          Case {"<text x=\"10\" y=\"60\"><tspan y=\"90 zz\">I</tspan>I</text>",
+                "<text x=\"10\" y=\"60\">II</text>"},
+          Case {"<text x=\"10\" y=\"60\" dy=\"-20 30,x\">II</text>", "<text x=\"10\" y=\"60\">II</text>"}}) {
+        const auto places = [](std::string content) {
+            content.insert(5, " font-family=\"Liberation Sans\" font-size=\"40\"");
+            const Read96 read(Svg("width=\"300\" height=\"100\"", content));
+            std::vector<std::pair<long, long>> out;
+            for (const CZM_TalvoObject* leaf : read.leaves) {
+                const CZM_Bounds box = leaf->GetTightBox();
+                out.emplace_back(std::lround(box.left * 96.0 / kUnits),
+                                 std::lround(box.bottom * 96.0 / kUnits));
+            }
+            return out;
+        };
+        const auto expected = places(c.asIf);
+        ASSERT_FALSE(expected.empty()) << c.asIf;
+        EXPECT_EQ(places(c.inError), expected) << c.inError;
+    }
+}
+
 TEST(SvgImport, ATextMovedToTheDrawingsCornerStaysPutWhenALetterIsTyped)
 {
     // Brought in without its placement, the drawing is moved to start at its own corner. The
