@@ -101,7 +101,7 @@ void CZM_NetworkServerHost::Serve()
     if (!pending_.empty() && cutJob_) {
         PendingJob job = std::move(pending_.front());
         pending_.pop_front();
-        cutJob_(*job.cutter, std::move(job.blocks));
+        cutJob_(*job.cutter, job.model, std::move(job.blocks));
     }
     serving_ = false;
 }
@@ -117,7 +117,7 @@ void CZM_NetworkServerHost::OnCommand(std::unique_ptr<CZM_TalvoLocalNetworkComma
     if (job.GetCutter() == nullptr || job.GetBlocks().empty() || pending_.size() >= kMaxWaitingJobs) {
         return;
     }
-    PendingJob pending {job.GetCutter(), {}};
+    PendingJob pending {job.GetCutter(), job.GetModelName(), {}};
     for (const std::vector<std::uint8_t>& block : job.GetBlocks()) {
         pending.blocks.emplace_back(block.begin(), block.end());
     }

@@ -20,8 +20,10 @@ class QTimer;
 
 class CZM_NetworkServerHost {
 public:
-    /// Runs one received job: the cutter the sender named and its output, block by block.
-    using CutJobHandler = std::function<void(CZM_TalvoCutter& cutter, std::vector<std::string> blocks)>;
+    /// Runs one received job: the cutter the sender named, the model it asked for (empty for
+    /// the cutter's own) and its output, block by block.
+    using CutJobHandler = std::function<void(CZM_TalvoCutter& cutter, const std::string& model,
+                                             std::vector<std::string> blocks)>;
 
     CZM_NetworkServerHost(CZM_Preferences& preferences, CutJobHandler cutJob,
                           CZM_LocalNetworkServerBonjour::Options options = {});
@@ -48,6 +50,7 @@ public:
 private:
     struct PendingJob {
         CZM_TalvoCutter* cutter = nullptr;
+        std::string model;
         std::vector<std::string> blocks;
     };
 

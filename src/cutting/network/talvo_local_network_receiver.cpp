@@ -36,8 +36,10 @@ std::optional<CZM_XmlNode> Attribute(const CZM_XmlNode& element, std::string_vie
     return value;
 }
 
-/// A "cutter" element: the named family of the cutter list, switched to the named model.
-bool ParseCutter(const CZM_XmlNode& element, CZM_TalvoCutter*& cutter)
+/// A "cutter" element: the named family of the cutter list and the model asked of it. The
+/// cutter is left as it is: a job that is dropped, or waits behind another, must not move the
+/// user's model.
+bool ParseCutter(const CZM_XmlNode& element, CZM_TalvoCutter*& cutter, std::string& model)
 {
     if (const auto company = Attribute(element, "company")) {
         const CZM_TalvoCutterGroup* group = FindCutterGroup(CZM_TalvoCutterGroup::kCutterList);
@@ -45,10 +47,8 @@ bool ParseCutter(const CZM_XmlNode& element, CZM_TalvoCutter*& cutter)
         if (cutter == nullptr) {
             return false;
         }
-        if (const auto model = Attribute(element, "model")) {
-            cutter->RememberModelIndex();
-            (void)cutter->SelectModelByName(model->GetTextString());
-        }
+        const auto named = Attribute(element, "model");
+        model = named ? named->GetTextString() : std::string();
     }
     // "settings" children carry the sender's multi-cut and speed choices; the cutter's own
     // settings stay in force.
@@ -60,6 +60,7 @@ bool ParseCutter(const CZM_XmlNode& element, CZM_TalvoCutter*& cutter)
 bool CZM_TalvoLocalNetworkCommand_CutJob::Parse(std::span<const std::uint8_t> payload)
 {
     cutter_ = nullptr;
+    model_.clear();
     CZM_XmlReader reader;
     CZM_XmlNode root;
     if (!reader.LoadMemory(AsText(payload)) || !reader.GetRoot(root)) {
@@ -80,7 +81,7 @@ bool CZM_TalvoLocalNetworkCommand_CutJob::Parse(std::span<const std::uint8_t> pa
             (void)children.GetItem(c, child);
             const std::string name = ElementName(child);
             if (name == "cutter") {
-                if (!ParseCutter(child, cutter_)) {
+                if (!ParseCutter(child, cutter_, model_)) {
                     ok = false;
                     break;
                 }

@@ -148,23 +148,28 @@ TEST_F(LocalNetworkCutJob, SessionNamesTheCutterAndKeepsBlocksInOrder)
 <other />
 <data c="UFU7" />
 )");
+    const std::string users = ostral.GetModelName();
     Collector c;
     c.receiver.Feed(FormatLocalNetworkMessage("cutjob", xml));
     ASSERT_EQ(c.commands.size(), 1U);
     const auto& job = c.Job(0);
     EXPECT_EQ(job.GetCutter(), &ostral);
-    EXPECT_EQ(ostral.GetModelName(), "Kestra K-24");
+    EXPECT_EQ(job.GetModelName(), "Kestra K-24");
+    EXPECT_EQ(ostral.GetModelName(), users) << "the model is chosen when the job runs";
     ASSERT_EQ(job.GetBlocks().size(), 2U);
     EXPECT_EQ(Bytes(job.GetBlocks()[0]), "IN;");
     EXPECT_EQ(Bytes(job.GetBlocks()[1]), "PU;");
 }
 
-TEST_F(LocalNetworkCutJob, UnknownCutterOrBrokenXmlGivesNoCommand)
+TEST_F(LocalNetworkCutJob, UnknownCutterOrBrokenXmlGivesNoCommandAndKeepsTheModel)
 {
+    const std::string users = ostral.GetModelName();
     for (const std::string& xml :
-         {Session(R"(<cutter company="nobody" />)"), std::string("<xml><unclosed>")}) {
+         {Session(R"(<cutter company="nobody" />)"), std::string("<xml><unclosed>"),
+          Session(R"(<cutter company="ostral" model="Lunor L3-14" /><cutter company="nobody" />)")}) {
         Collector c;
         c.receiver.Feed(FormatLocalNetworkMessage("cutjob", xml));
         EXPECT_TRUE(c.commands.empty()) << xml;
+        EXPECT_EQ(ostral.GetModelName(), users) << xml;
     }
 }
