@@ -42,6 +42,9 @@ public:
     /// The password options of the preferences changed; peers that connect from now on are asked
     /// for the new password.
     void ApplyPreferences();
+    /// Received jobs wait while `busy` answers true (the user's own cut is under way), instead
+    /// of being handed to a cut flow that would refuse them.
+    void SetCutterBusy(std::function<bool()> busy) { cutterBusy_ = std::move(busy); }
 
     /// Serves the socket once without waiting, then runs a job that arrived; the window's timer
     /// calls it. While received jobs wait for the cutter, the socket is left unread.
@@ -58,6 +61,7 @@ private:
 
     CZM_Preferences& preferences_;
     CutJobHandler cutJob_;
+    std::function<bool()> cutterBusy_;
     CZM_LocalNetworkServerBonjour::Options options_;
     CZM_TalvoLocalNetworkReceiver receiver_;
     std::deque<PendingJob> pending_;

@@ -299,6 +299,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         [this](CZM_TalvoCutter& cutter, const std::string& model, std::vector<std::string> blocks) {
             (void)cutFlow_->CutRemoteJob(&cutter, model, std::move(blocks));
         });
+    networkServer_->SetCutterBusy([this] { return cutFlow_->IsBusy(); });
     RegisterCommands();
     RegisterRanges();
     FinishInit();

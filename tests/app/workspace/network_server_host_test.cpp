@@ -209,6 +209,25 @@ TEST_F(NetworkServerHost, JobsKeepTheModelsTheyNameAndADroppedJobLeavesTheUsersM
     EXPECT_EQ(ostral.GetModelName(), users) << "the job with nothing to cut chose no model";
 }
 
+TEST_F(NetworkServerHost, AJobThatArrivesWhileTheUsersCutRunsWaitsForIt)
+{
+    preferences.serverAsksPassword = false;
+    MakeHost();
+    bool busy = true;
+    host->SetCutterBusy([&busy] { return busy; });
+    ASSERT_TRUE(host->Start(true));
+    {
+        Sender sender(GetMobileServer()->GetPort());
+        sender.Send(CutJob());
+        ServeAWhile();
+    }
+    EXPECT_TRUE(jobs.empty());
+    busy = false;
+    ServeOnce();
+    ASSERT_EQ(jobs.size(), 1U);
+    EXPECT_EQ(jobs[0].blocks, (std::vector<std::string> {"IN;", "PD;"}));
+}
+
 TEST_F(NetworkServerHost, StopEndsTheServerAndStartRunsItAgain)
 {
     MakeHost();
