@@ -97,11 +97,12 @@ void CZM_NetworkServerHost::Serve()
     if (CZM_LocalNetworkServerBonjour* server = GetMobileServer(); server != nullptr && pending_.empty()) {
         (void)server->ProcessEvents(0);
     }
-    // One job per pass: the next waits until this one's progress window has closed.
-    if (!pending_.empty() && cutJob_) {
+    // One job per pass: the next waits until this one's progress window has closed, and all wait
+    // while the user's own cut runs (its windows run this timer too).
+    if (!pending_.empty() && cutJob_ && !(cutterBusy_ && cutterBusy_())) {
         PendingJob job = std::move(pending_.front());
         pending_.pop_front();
-        cutJob_(*job.cutter, std::move(job.blocks));
+        cutJob_(*job.cutter, job.model, std::move(job.blocks));
     }
     serving_ = false;
 }
@@ -117,7 +118,7 @@ void CZM_NetworkServerHost::OnCommand(std::unique_ptr<CZM_TalvoLocalNetworkComma
     if (job.GetCutter() == nullptr || job.GetBlocks().empty() || pending_.size() >= kMaxWaitingJobs) {
         return;
     }
-    PendingJob pending {job.GetCutter(), {}};
+    PendingJob pending {job.GetCutter(), job.GetModelName(), {}};
     for (const std::vector<std::uint8_t>& block : job.GetBlocks()) {
         pending.blocks.emplace_back(block.begin(), block.end());
     }

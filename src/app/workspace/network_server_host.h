@@ -20,8 +20,10 @@ class QTimer;
 
 class CZM_NetworkServerHost {
 public:
-    /// Runs one received job: the cutter the sender named and its output, block by block.
-    using CutJobHandler = std::function<void(CZM_TalvoCutter& cutter, std::vector<std::string> blocks)>;
+    /// Runs one received job: the cutter the sender named, the model it asked for (empty for
+    /// the cutter's own) and its output, block by block.
+    using CutJobHandler = std::function<void(CZM_TalvoCutter& cutter, const std::string& model,
+                                             std::vector<std::string> blocks)>;
 
     CZM_NetworkServerHost(CZM_Preferences& preferences, CutJobHandler cutJob,
                           CZM_LocalNetworkServerBonjour::Options options = {});
@@ -40,6 +42,9 @@ public:
     /// The password options of the preferences changed; peers that connect from now on are asked
     /// for the new password.
     void ApplyPreferences();
+    /// Received jobs wait while `busy` answers true (the user's own cut is under way), instead
+    /// of being handed to a cut flow that would refuse them.
+    void SetCutterBusy(std::function<bool()> busy) { cutterBusy_ = std::move(busy); }
 
     /// Serves the socket once without waiting, then runs a job that arrived; the window's timer
     /// calls it. While received jobs wait for the cutter, the socket is left unread.
@@ -48,6 +53,7 @@ public:
 private:
     struct PendingJob {
         CZM_TalvoCutter* cutter = nullptr;
+        std::string model;
         std::vector<std::string> blocks;
     };
 
@@ -55,6 +61,7 @@ private:
 
     CZM_Preferences& preferences_;
     CutJobHandler cutJob_;
+    std::function<bool()> cutterBusy_;
     CZM_LocalNetworkServerBonjour::Options options_;
     CZM_TalvoLocalNetworkReceiver receiver_;
     std::deque<PendingJob> pending_;

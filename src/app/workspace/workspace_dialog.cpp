@@ -295,9 +295,11 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
     cutHost_->SetFlow(cutFlow_.get());
     networkServer_ = std::make_unique<CZM_NetworkServerHost>(
-        preferences_, [this](CZM_TalvoCutter& cutter, std::vector<std::string> blocks) {
-            (void)cutFlow_->CutRemoteJob(&cutter, std::move(blocks));
+        preferences_,
+        [this](CZM_TalvoCutter& cutter, const std::string& model, std::vector<std::string> blocks) {
+            (void)cutFlow_->CutRemoteJob(&cutter, model, std::move(blocks));
         });
+    networkServer_->SetCutterBusy([this] { return cutFlow_->IsBusy(); });
     RegisterCommands();
     RegisterRanges();
     FinishInit();

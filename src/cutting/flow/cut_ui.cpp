@@ -190,12 +190,17 @@ bool CZM_TalvoCutUI::Calibrate(CZM_TalvoCutter* cutter)
     return true;
 }
 
-bool CZM_TalvoCutUI::CutRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::string> commands)
+bool CZM_TalvoCutUI::CutRemoteJob(CZM_TalvoCutter* cutter, std::string_view model,
+                                  std::vector<std::string> commands)
 {
+    // A refused job leaves the cutter alone: the flow under way may be the user's, on their model.
+    if (busy_ || !cutter)
+        return false;
+    cutter->RememberModelIndex();
+    if (!model.empty())
+        (void)cutter->SelectModelByName(model);
     const bool taken = SendRemoteJob(cutter, std::move(commands));
-    // The job chose its model when it arrived; the user's own comes back once it is done.
-    if (cutter)
-        cutter->RestoreModelIndex();
+    cutter->RestoreModelIndex();
     return taken;
 }
 

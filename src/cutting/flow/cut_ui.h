@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CZM_TalvoCutter;
@@ -66,9 +67,10 @@ public:
     bool Cut(CZM_TalvoCutter* cutter, CZM_CutCommand command);
     /// Calibration of the laser pointer from the menu.
     bool Calibrate(CZM_TalvoCutter* cutter);
-    /// Sends a job prepared on the local network as it is. Refused while a flow runs. Either way
-    /// the cutter is back on the model it had before the job chose one.
-    bool CutRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::string> commands);
+    /// Sends a job prepared on the local network as it is, on the model it names (the cutter's
+    /// own when it names none or one the cutter lacks). Refused while a flow runs. Either way the
+    /// cutter is back on the user's model afterwards.
+    bool CutRemoteJob(CZM_TalvoCutter* cutter, std::string_view model, std::vector<std::string> commands);
 
     /// A flow is running; every entry is refused meanwhile.
     bool IsBusy() const { return busy_; }

@@ -195,6 +195,7 @@ bool CZMNS_BonjourServer::ProcessEvents(int timeoutMs)
         fds.push_back({waiting.fd, static_cast<short>(waiting.admitted ? 0 : POLLIN), 0});
     }
     if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) {
+        PromoteNextWaiting();  // a quiet peer's time may have run out
         return true;
     }
     const int peer = peer_;
@@ -324,6 +325,7 @@ void CZMNS_BonjourServer::Promote(int fd)
     waiting_.erase(found);
     ClosePeer();
     peer_ = fd;
+    peerHeard_ = std::chrono::steady_clock::now();
     status_ = kConnected;
     if (publisher_ && published_) {
         publisher_->Withdraw();
@@ -336,14 +338,16 @@ void CZMNS_BonjourServer::Promote(int fd)
 
 void CZMNS_BonjourServer::PromoteNextWaiting()
 {
-    if (peer_ >= 0 || listener_ < 0) {
+    if (listener_ < 0) {
         return;
     }
     const auto next
         = std::find_if(waiting_.begin(), waiting_.end(), [](const Waiting& w) { return w.admitted; });
-    if (next != waiting_.end()) {
-        Promote(next->fd);
+    if (next == waiting_.end()
+        || (peer_ >= 0 && std::chrono::steady_clock::now() - peerHeard_ < kIdleGiveWay)) {
+        return;
     }
+    Promote(next->fd);
 }
 
 void CZMNS_BonjourServer::ReadPeer()
@@ -364,8 +368,11 @@ void CZMNS_BonjourServer::ReadPeer()
         ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         break;
     }
-    if (!block.empty() && delegate_ != nullptr) {
-        delegate_->DidAcceptData(block);
+    if (!block.empty()) {
+        peerHeard_ = std::chrono::steady_clock::now();
+        if (delegate_ != nullptr) {
+            delegate_->DidAcceptData(block);
+        }
     }
     if (ended) {
         ClosePeer();

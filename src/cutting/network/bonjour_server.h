@@ -98,6 +98,10 @@ public:
     static constexpr std::size_t kMaxWaitingPeers = 4;
     /// How long a connection may wait to sign in or to be served.
     static constexpr std::chrono::seconds kSignInTime {10};
+    /// A served peer that has sent nothing for this long gives way to a connection that waits to
+    /// be served: a sender that went out of the network's reach without a word, or one that never
+    /// sends, must not hold the server from everyone after it.
+    static constexpr std::chrono::seconds kIdleGiveWay {5};
     /// Most bytes read from the peer in one call of ProcessEvents, so that a peer streaming
     /// without pause cannot hold the caller's loop.
     static constexpr std::size_t kReadPerPass = 256 * 1024;
@@ -172,6 +176,7 @@ private:
     std::uint16_t port_ = 0;
     int listener_ = -1;
     int peer_ = -1;
+    std::chrono::steady_clock::time_point peerHeard_;  // the peer's last bytes, or when it was served
     bool outputHasSpace_ = false;
     Status status_ = kIdle;
 };

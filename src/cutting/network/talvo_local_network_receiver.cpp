@@ -2,9 +2,8 @@
 
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
-#include "foundation/strings/string.h"
 #include "foundation/xml/xml_node.h"
-#include "foundation/xml/xml_reader.h"
+#include "foundation/xml/xml_stream_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,12 +18,6 @@ std::string_view AsText(std::span<const std::uint8_t> bytes)
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::string ElementName(const CZM_XmlNode& node)
-{
-    CZM_String name;
-    return node.GetName(name) ? name.str() : std::string();
-}
-
 /// The attribute's text, or nothing when the element lacks it.
 std::optional<CZM_XmlNode> Attribute(const CZM_XmlNode& element, std::string_view name)
 {
@@ -36,8 +29,10 @@ std::optional<CZM_XmlNode> Attribute(const CZM_XmlNode& element, std::string_vie
     return value;
 }
 
-/// A "cutter" element: the named family of the cutter list, switched to the named model.
-bool ParseCutter(const CZM_XmlNode& element, CZM_TalvoCutter*& cutter)
+/// A "cutter" element: the named family of the cutter list and the model asked of it. The
+/// cutter is left as it is: a job that is dropped, or waits behind another, must not move the
+/// user's model.
+bool ParseCutter(const CZM_XmlNode& element, CZM_TalvoCutter*& cutter, std::string& model)
 {
     if (const auto company = Attribute(element, "company")) {
         const CZM_TalvoCutterGroup* group = FindCutterGroup(CZM_TalvoCutterGroup::kCutterList);
@@ -45,10 +40,8 @@ bool ParseCutter(const CZM_XmlNode& element, CZM_TalvoCutter*& cutter)
         if (cutter == nullptr) {
             return false;
         }
-        if (const auto model = Attribute(element, "model")) {
-            cutter->RememberModelIndex();
-            (void)cutter->SelectModelByName(model->GetTextString());
-        }
+        const auto named = Attribute(element, "model");
+        model = named ? named->GetTextString() : std::string();
     }
     // "settings" children carry the sender's multi-cut and speed choices; the cutter's own
     // settings stay in force.
@@ -57,44 +50,66 @@ bool ParseCutter(const CZM_XmlNode& element, CZM_TalvoCutter*& cutter)
 
 }  // namespace
 
+namespace {
+
+/// Follows a cut session as it is read: the "cutter" and "data" children of each
+/// "talvo_cut_session" under the root, each freed once read, and nothing else built. A job may be
+/// 64 MiB of small blocks; as one tree it would take many times that.
+class CutSessionHandler final : public CZM_XmlStreamHandler {
+public:
+    CutSessionHandler(CZM_TalvoCutter*& cutter, std::string& model,
+                      std::vector<std::vector<std::uint8_t>>& blocks)
+        : cutter_(cutter)
+        , model_(model)
+        , blocks_(blocks)
+    { }
+
+    CZM_XmlOpen Open(std::string_view name) override
+    {
+        // Levels: the root is 0, its sessions 1, their cutter and data elements 2.
+        const bool wanted = level_ == 0 || (level_ == 1 && name == "talvo_cut_session")
+            || (level_ == 2 && (name == "cutter" || name == "data"));
+        if (!wanted) {
+            return CZM_XmlOpen::Skip;
+        }
+        ++level_;
+        return CZM_XmlOpen::Build;
+    }
+
+    CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) override
+    {
+        --level_;
+        if (level_ != 2) {
+            return CZM_XmlClose::Drop;
+        }
+        if (name == "cutter") {
+            return ParseCutter(element, cutter_, model_) ? CZM_XmlClose::Drop : CZM_XmlClose::Stop;
+        }
+        if (const auto data = Attribute(element, "c")) {
+            auto bytes = data->GetBinary();
+            if (!bytes.empty()) {
+                blocks_.push_back(std::move(bytes));
+            }
+        }
+        return CZM_XmlClose::Drop;
+    }
+
+private:
+    CZM_TalvoCutter*& cutter_;
+    std::string& model_;
+    std::vector<std::vector<std::uint8_t>>& blocks_;
+    int level_ = 0;
+};
+
+}  // namespace
+
 bool CZM_TalvoLocalNetworkCommand_CutJob::Parse(std::span<const std::uint8_t> payload)
 {
     cutter_ = nullptr;
-    CZM_XmlReader reader;
-    CZM_XmlNode root;
-    if (!reader.LoadMemory(AsText(payload)) || !reader.GetRoot(root)) {
-        return false;
-    }
-    CZM_XmlNodeList sessions;
-    (void)root.GetChildren(sessions);
-    bool ok = true;
-    for (int s = 0; s < sessions.GetCount(); ++s) {
-        CZM_XmlNode session;
-        if (!sessions.GetItem(s, session) || ElementName(session) != "talvo_cut_session") {
-            continue;
-        }
-        CZM_XmlNodeList children;
-        (void)session.GetChildren(children);
-        for (int c = 0; c < children.GetCount(); ++c) {
-            CZM_XmlNode child;
-            (void)children.GetItem(c, child);
-            const std::string name = ElementName(child);
-            if (name == "cutter") {
-                if (!ParseCutter(child, cutter_)) {
-                    ok = false;
-                    break;
-                }
-            } else if (name == "data") {
-                if (const auto data = Attribute(child, "c")) {
-                    auto bytes = data->GetBinary();
-                    if (!bytes.empty()) {
-                        blocks_.push_back(std::move(bytes));
-                    }
-                }
-            }
-        }
-    }
-    return ok;
+    model_.clear();
+    blocks_.clear();
+    CutSessionHandler handler(cutter_, model_, blocks_);
+    return CZM_XmlStreamReader::ReadText(AsText(payload), handler);
 }
 
 bool CZM_TalvoLocalNetworkCommand_Auth::Parse(std::span<const std::uint8_t> payload)

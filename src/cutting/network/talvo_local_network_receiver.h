@@ -39,7 +39,9 @@ private:
 };
 
 /// A cut session: the cutter it names (from the user's cutter list, null until a session names
-/// one) and the cutter output to send, block by block in the cutter's own language.
+/// one), the model it asks that cutter for, and the cutter output to send, block by block in the
+/// cutter's own language. Reading a session changes nothing of the cutter: the model is chosen
+/// only while the job runs.
 class CZM_TalvoLocalNetworkCommand_CutJob final : public CZM_TalvoLocalNetworkCommand {
 public:
     CZM_TalvoLocalNetworkCommand_CutJob()
@@ -51,10 +53,13 @@ public:
     [[nodiscard]] bool Parse(std::span<const std::uint8_t> payload) override;
 
     CZM_TalvoCutter* GetCutter() const { return cutter_; }
+    /// The model the session names, empty when it names none (the cutter's own is used).
+    const std::string& GetModelName() const { return model_; }
     const std::vector<std::vector<std::uint8_t>>& GetBlocks() const { return blocks_; }
 
 private:
     CZM_TalvoCutter* cutter_ = nullptr;
+    std::string model_;
     std::vector<std::vector<std::uint8_t>> blocks_;
 };
 

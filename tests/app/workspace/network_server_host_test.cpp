@@ -19,6 +19,7 @@ using Sender = marlo::test::LoopbackPeer;
 
 struct ReceivedJob {
     CZM_TalvoCutter* cutter;
+    std::string model;
     std::vector<std::string> blocks;
 };
 
@@ -46,8 +47,8 @@ protected:
         options.listenAddress = "127.0.0.1";
         host = std::make_unique<CZM_NetworkServerHost>(
             preferences,
-            [this](CZM_TalvoCutter& cutter, std::vector<std::string> blocks) {
-                jobs.push_back({&cutter, std::move(blocks)});
+            [this](CZM_TalvoCutter& cutter, const std::string& model, std::vector<std::string> blocks) {
+                jobs.push_back({&cutter, model, std::move(blocks)});
             },
             std::move(options));
     }
@@ -180,6 +181,51 @@ TEST_F(NetworkServerHost, AFloodOfJobsKeepsOnlyAFewWaitingAndAStopDropsThem)
     ASSERT_TRUE(host->Start(true));
     ServeAWhile();
     EXPECT_EQ(jobs.size(), 1U) << "the jobs held when the server stopped are not cut";
+}
+
+TEST_F(NetworkServerHost, JobsKeepTheModelsTheyNameAndADroppedJobLeavesTheUsersModel)
+{
+    preferences.serverAsksPassword = false;
+    MakeHost();
+    ASSERT_TRUE(host->Start(true));
+    const std::string users = ostral.GetModelName();
+    const auto job = [](std::string_view model, std::string_view data) {
+        return FormatLocalNetworkMessage("cutjob",
+                                         "<xml><talvo_cut_session><cutter company=\"ostral\" model=\""
+                                             + std::string(model) + "\" />" + std::string(data)
+                                             + "</talvo_cut_session></xml>");
+    };
+    {
+        // One write, so that every job arrives in one pass before the first is cut.
+        Sender sender(GetMobileServer()->GetPort());
+        sender.Send(job("Kestra K-24", "<data c=\"SU47\" />") + job("Lunor L3-14", "")
+                    + job("Pradi P6-28", "<data c=\"UEQ7\" />"));
+        ServeAWhile();
+    }
+    ASSERT_EQ(jobs.size(), 2U);
+    EXPECT_EQ(jobs[0].model, "Kestra K-24");
+    EXPECT_EQ(jobs[0].blocks, (std::vector<std::string> {"IN;"}));
+    EXPECT_EQ(jobs[1].model, "Pradi P6-28");
+    EXPECT_EQ(ostral.GetModelName(), users) << "the job with nothing to cut chose no model";
+}
+
+TEST_F(NetworkServerHost, AJobThatArrivesWhileTheUsersCutRunsWaitsForIt)
+{
+    preferences.serverAsksPassword = false;
+    MakeHost();
+    bool busy = true;
+    host->SetCutterBusy([&busy] { return busy; });
+    ASSERT_TRUE(host->Start(true));
+    {
+        Sender sender(GetMobileServer()->GetPort());
+        sender.Send(CutJob());
+        ServeAWhile();
+    }
+    EXPECT_TRUE(jobs.empty());
+    busy = false;
+    ServeOnce();
+    ASSERT_EQ(jobs.size(), 1U);
+    EXPECT_EQ(jobs[0].blocks, (std::vector<std::string> {"IN;", "PD;"}));
 }
 
 TEST_F(NetworkServerHost, StopEndsTheServerAndStartRunsItAgain)

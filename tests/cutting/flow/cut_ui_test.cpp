@@ -56,6 +56,7 @@ public:
     bool startWorkers = true;
     std::function<void(CZM_TalvoCutUI&)> duringDialog;
     std::function<void()> duringJob;  // runs while the job is sent; the user then cancels
+    std::function<void()> beforeJob;  // runs as the progress window opens
     std::function<void(CZM_TalvoCutUI&)> duringPrintCut;
     std::function<void()> onPen;
     std::function<void()> onBlade;
@@ -138,6 +139,8 @@ public:
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override
     {
         ++jobsRun;
+        if (beforeJob)
+            beforeJob();
         progress.Reset();
         if (cancelProgress)
             progress.SetCancelled(true);
@@ -972,23 +975,24 @@ TEST_F(CutFlowTest, AVerticalMatTurnsTheCutArea)
 TEST_F(CutFlowTest, ARemoteJobIsRefusedWhileACutRunsAndItsFailureIsReported)
 {
     host.duringDialog
-        = [&](CZM_TalvoCutUI& running) { EXPECT_FALSE(running.CutRemoteJob(&cutter, {"IN;"})); };
+        = [&](CZM_TalvoCutUI& running) { EXPECT_FALSE(running.CutRemoteJob(&cutter, "", {"IN;"})); };
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_EQ(host.endCuts, 1);
 
     // No cutter is connected: the job fails, and says so.
     host.messages.clear();
-    ASSERT_TRUE(flow.CutRemoteJob(&cutter, {"IN;PA;", "PU0,0;PD100,0;!PG;"}));
+    ASSERT_TRUE(flow.CutRemoteJob(&cutter, "", {"IN;PA;", "PU0,0;PD100,0;!PG;"}));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0], IdNumber(strings::CutDataSent));
     EXPECT_EQ(host.endCuts, 2);
     EXPECT_FALSE(flow.IsBusy());
 }
 
-TEST_F(CutFlowTest, ARemoteJobLeavesTheCutterOnTheUsersModel)
+TEST_F(CutFlowTest, ARemoteJobRunsOnTheModelItNamesAndLeavesTheUsersModel)
 {
     ASSERT_NE(CreateCutterGroup(CZM_TalvoCutterGroup::kCutterList), nullptr);
     ASSERT_TRUE(FindCutterGroup(CZM_TalvoCutterGroup::kCutterList)->AddCutter(&cutter));
+    const std::string users = cutter.GetModelName();
     std::vector<std::unique_ptr<CZM_TalvoLocalNetworkCommand>> jobs;
     CZM_TalvoLocalNetworkReceiver receiver;
     receiver.SetCallback(
@@ -1004,24 +1008,33 @@ TEST_F(CutFlowTest, ARemoteJobLeavesTheCutterOnTheUsersModel)
         std::vector<std::string> blocks;
         for (const auto& block : job.GetBlocks())
             blocks.emplace_back(block.begin(), block.end());
-        return flow.CutRemoteJob(job.GetCutter(), std::move(blocks));
+        return flow.CutRemoteJob(job.GetCutter(), job.GetModelName(), std::move(blocks));
     };
+    std::vector<std::string> sentOn;
+    host.beforeJob = [&] { sentOn.push_back(cutter.GetModelName()); };
 
-    // One job: it runs on the model it names, and the user's model is current again after it.
-    send("Kestra K-24");
-    EXPECT_EQ(cutter.GetModelName(), "Kestra K-24");
-    ASSERT_TRUE(run(0));
-    EXPECT_EQ(cutter.GetModelName(), "Ostral-Generic HPGL");
-
-    // Two jobs that arrived before either ran: the user's model still comes back, also when the
-    // second is refused because a cut runs.
+    // Two jobs that arrived before either ran: each is sent on its own model, and the user's
+    // model is current while they wait and after each.
     send("Kestra K-24");
     send("Lunor L3-14");
+    EXPECT_EQ(cutter.GetModelName(), users);
+    ASSERT_TRUE(run(0));
+    EXPECT_EQ(cutter.GetModelName(), users);
     ASSERT_TRUE(run(1));
-    EXPECT_EQ(cutter.GetModelName(), "Ostral-Generic HPGL");
-    host.duringDialog = [&](CZM_TalvoCutUI&) { EXPECT_FALSE(run(2)); };
+    EXPECT_EQ(cutter.GetModelName(), users);
+    EXPECT_EQ(sentOn, (std::vector<std::string> {"Kestra K-24", "Lunor L3-14"}));
+
+    // One refused because the user's cut runs does not touch the model that cut is set up on.
+    send("Pradi P6-28");
+    std::string duringCut;
+    host.duringDialog = [&](CZM_TalvoCutUI&) {
+        cutter.SetModelIndex(3);
+        EXPECT_FALSE(run(2));
+        duringCut = cutter.GetModelName();
+    };
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
-    EXPECT_EQ(cutter.GetModelName(), "Ostral-Generic HPGL");
+    EXPECT_EQ(duringCut, "Kestra K-24");
+    EXPECT_EQ(cutter.GetModelName(), "Kestra K-24");
     DeleteCutterGroups();
 }
 

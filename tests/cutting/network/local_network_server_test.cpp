@@ -308,6 +308,16 @@ TEST_F(MobileServer, WithoutAPasswordALaterPeerWaitsForTheOneBeforeIt)
     first.reset();
     ASSERT_TRUE(ServeUntil(server, [&] { return jobs.size() == 2; }));
     EXPECT_EQ(lost, 1);
+
+    // A peer that goes quiet without leaving (out of the network's reach) gives way to the next
+    // one after a while, and that one's job is taken.
+    const auto quietSince = std::chrono::steady_clock::now();
+    Peer third(server.GetPort());
+    third.Send(Job());
+    ASSERT_TRUE(ServeUntil(server, [&] { return jobs.size() == 3; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - quietSince,
+              CZMNS_BonjourServer::kIdleGiveWay - std::chrono::milliseconds(100));
+    EXPECT_TRUE(second.ClosedByServer(serve));
     ASSERT_GE(log.events.size(), 3U);
     EXPECT_EQ(log.events[log.events.size() - 2].rfind("publish", 0), 0U) << "published again when it left";
 

@@ -140,31 +140,42 @@ protected:
 
 TEST_F(LocalNetworkCutJob, SessionNamesTheCutterAndKeepsBlocksInOrder)
 {
-    // "SU47" is "IN;", "UFU7" is "PU;"; the empty block adds nothing.
-    const std::string xml
+    // "SU47" is "IN;", "UFU7" is "PU;", "UEQ7" is "PD;"; the empty block adds nothing, and
+    // neither does a block outside a session's own children. A second session goes on the first.
+    std::string xml
         = Session(R"(<cutter company="ostral" model="Kestra K-24"><settings multicut="2" /></cutter>
 <data c="SU47" />
 <data c="" />
-<other />
+<other><data c="UEQ7" /></other>
 <data c="UFU7" />
 )");
+    xml.insert(xml.rfind("</xml>"), R"(<talvo_cut_session><data c="UEQ7" /></talvo_cut_session>)");
+    const std::string users = ostral.GetModelName();
     Collector c;
     c.receiver.Feed(FormatLocalNetworkMessage("cutjob", xml));
     ASSERT_EQ(c.commands.size(), 1U);
     const auto& job = c.Job(0);
     EXPECT_EQ(job.GetCutter(), &ostral);
-    EXPECT_EQ(ostral.GetModelName(), "Kestra K-24");
-    ASSERT_EQ(job.GetBlocks().size(), 2U);
+    EXPECT_EQ(job.GetModelName(), "Kestra K-24");
+    EXPECT_EQ(ostral.GetModelName(), users) << "the model is chosen when the job runs";
+    ASSERT_EQ(job.GetBlocks().size(), 3U);
     EXPECT_EQ(Bytes(job.GetBlocks()[0]), "IN;");
     EXPECT_EQ(Bytes(job.GetBlocks()[1]), "PU;");
+    EXPECT_EQ(Bytes(job.GetBlocks()[2]), "PD;");
 }
 
-TEST_F(LocalNetworkCutJob, UnknownCutterOrBrokenXmlGivesNoCommand)
+TEST_F(LocalNetworkCutJob, UnknownCutterOrBrokenXmlGivesNoCommandAndKeepsTheModel)
 {
-    for (const std::string& xml :
-         {Session(R"(<cutter company="nobody" />)"), std::string("<xml><unclosed>")}) {
+    const std::string users = ostral.GetModelName();
+    for (
+        const std::string& xml :
+        {Session(R"(<cutter company="nobody" />)"), std::string("<xml><unclosed>"),
+         std::string(
+             R"(<!DOCTYPE xml [<!ENTITY a "SU47">]><xml><talvo_cut_session><data c="&a;" /></talvo_cut_session></xml>)"),
+         Session(R"(<cutter company="ostral" model="Lunor L3-14" /><cutter company="nobody" />)")}) {
         Collector c;
         c.receiver.Feed(FormatLocalNetworkMessage("cutjob", xml));
         EXPECT_TRUE(c.commands.empty()) << xml;
+        EXPECT_EQ(ostral.GetModelName(), users) << xml;
     }
 }
