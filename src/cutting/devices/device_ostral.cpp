@@ -383,8 +383,9 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
         progress_->EnableCancel(true);
     }
     (void)SendCommands(progress_);
-    // A cancelled job's spool is dropped with the connection, never queued.
-    if (error_ == DeviceError::None && !CancelRequested() && !SubmitSpooledJob()) {
+    // A cancelled job's spool is dropped with the connection, never queued. A queued job is sent
+    // only once its queue has sent it to the cutter.
+    if (error_ == DeviceError::None && !CancelRequested() && !(SubmitSpooledJob() && FollowQueuedJob())) {
         error_ = DeviceError::WriteFailed;
     }
     Close();

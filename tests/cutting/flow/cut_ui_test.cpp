@@ -9,6 +9,7 @@
 #include "cutting/devices/device_ostral.h"
 #include "cutting/layout/reg_marks.h"
 #include "cutting/network/talvo_local_network_receiver.h"
+#include "cutting/transports/print_queue.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/files/app_folders.h"
@@ -18,6 +19,8 @@
 #include "../transports/pseudo_terminal.h"
 #include "objects/object_fixtures.h"
 #include "string_ids/cut_flow.h"
+#include "string_ids/cut_setup.h"
+#include "support/private_print_system.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +65,7 @@ public:
 
     std::vector<std::string> events;
     std::vector<int> messages;  // text ids
+    std::vector<std::string> queueMessages;  // "QUEUE: REASON" of each message naming a print queue
     int endCuts = 0;
     int jobsRun = 0;
 
@@ -154,10 +158,19 @@ public:
         return cancelled ? CZM_ProgressOutcome::Cancelled : CZM_ProgressOutcome::Finished;
     }
     void ShowMessage(StringId, StringId text) override { messages.push_back(IdNumber(text)); }
+    void ShowQueueMessage(StringId text, const std::string& queue, const std::string& reason) override
+    {
+        messages.push_back(IdNumber(text));
+        queueMessages.push_back(queue + ": " + reason);
+    }
     void ShowCutterNotFound() override { messages.push_back(IdNumber(strings::CutterNotFound)); }
     void EndCut() override { ++endCuts; }
 
-    CZM_TalvoProgress progress;
+    /// The job's progress window: keeps the last status it was given.
+    struct : CZM_TalvoProgress {
+        void SetStatusTextById(StringId id) override { status = IdNumber(id); }
+        std::atomic<int> status {0};
+    } progress;
 };
 
 class CutFlowTest : public ::testing::Test {
@@ -210,6 +223,13 @@ protected:
     }
     /// Sends the cutter's output to a pseudo-terminal.
     void ConnectTo(const PseudoTerminal& pty) { ConnectToSerialPort(pty.path()); }
+    /// Sends the cutter's output to the print queue of that name.
+    void ConnectToQueue(const std::string& queue)
+    {
+        cutter.GetSettings()->lastConnection = ConnectionKind::PrinterQueue;
+        cutter.GetSettings()->GetPortRecord(ConnectionKind::PrinterQueue) = CZM_TalvoDevicePort(
+            ConnectionKind::PrinterQueue, CZM_TalvoDevicePort::kPrinterQueuePort, queue, queue);
+    }
 
     static int Count(const std::string& text, std::string_view word)
     {
@@ -755,6 +775,121 @@ TEST_F(CutFlowTest, ACancelBeforeTheFirstByteToAReachedCutterSaysThatNothingWasS
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_EQ(pty.Receive(1, 300), "");
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledNothingSent)});
+}
+
+/// A cut through the queues of the private print system.
+class QueuedCutTest : public CutFlowTest {
+protected:
+    void SetUp() override
+    {
+        CutFlowTest::SetUp();
+        system_.emplace();
+        if (!system_->Running())
+            GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
+        AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    }
+    void TearDown() override
+    {
+        system_.reset();
+        CutFlowTest::TearDown();
+    }
+
+    /// Cuts on the queue; `duringJob`, when given, runs while the job does, and the user then
+    /// cancels.
+    void CutOn(const std::string& queue, std::function<void()> duringJob = {})
+    {
+        ConnectToQueue(queue);
+        host.messages.clear();
+        host.queueMessages.clear();
+        host.progress.status = 0;
+        host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+        host.duringJob = std::move(duringJob);
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    }
+
+    /// Waits (up to a minute: a loaded machine delays the print system) until `done` answers true.
+    static bool Eventually(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 600; ++i) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+private:
+    std::optional<marlo::test::PrivatePrintSystem> system_;
+};
+
+TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
+{
+    const std::filesystem::path delivered
+        = marlo::test::PrivatePrintSystem::Services() / "out" / "Office_Cutter.prn";
+    std::filesystem::remove(delivered);
+    struct Case {
+        const char* queue;
+        int message;
+        const char* told;  // what the queue said, in part
+    };
+    const Case cases[] = {
+        {"Office_Cutter", IdNumber(strings::CutDataSent), nullptr},
+        {"Closed_Cutter", IdNumber(strings::CutQueueRefused), "not accepting"},
+        {"Jammed_Cutter", IdNumber(strings::CutQueueAborted), "Paper jam in tray 1"},
+        // The queue stops at the job (on a fresh print system), then a job waits on the stopped queue.
+        {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
+        {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        CutOn(c.queue);
+        EXPECT_EQ(host.messages, std::vector<int> {c.message});
+        if (c.told == nullptr) {
+            EXPECT_TRUE(host.queueMessages.empty());
+            continue;
+        }
+        ASSERT_EQ(host.queueMessages.size(), 1u);
+        const std::string& told = host.queueMessages.front();
+        EXPECT_EQ(told.rfind(std::string(c.queue) + ": ", 0), 0u) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    }
+    // The queue had sent the whole cut when the cut counted as sent.
+    EXPECT_NE(ReadFileBytes(delivered).find("!PG;"), std::string::npos);
+}
+
+TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAnyOfIt)
+{
+    // Another job keeps the queue at work, so that the cut waits its turn.
+    TempDir dir;
+    const std::filesystem::path other = dir.path() / "other.txt";
+    std::FILE* file = std::fopen(other.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    (void)std::fputs("IN;", file);
+    (void)std::fclose(file);
+    const int busy = SubmitRawPrintJob("Slow_Cutter", other, "another job");
+    ASSERT_NE(busy, 0);
+    ASSERT_TRUE(Eventually([&] { return GetPrintJobStatus("Slow_Cutter", busy).started; }));
+    int waiting = 0;
+    CutOn("Slow_Cutter", [&] {
+        EXPECT_TRUE(
+            Eventually([&] { return host.progress.status == IdNumber(strings::CutWaitingForQueue); }));
+        waiting = NewestPrintJob("Slow_Cutter");
+    });
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledNothingSent)});
+    ASSERT_NE(waiting, busy);
+    EXPECT_EQ(GetPrintJobStatus("Slow_Cutter", waiting).state, PrintJobState::Canceled);
+
+    // Once the queue is at the cut, part of it may have reached the cutter.
+    ASSERT_TRUE(CancelPrintJob(busy));
+    int sending = 0;
+    CutOn("Slow_Cutter", [&] {
+        EXPECT_TRUE(Eventually([&] {
+            sending = NewestPrintJob("Slow_Cutter");
+            return sending != waiting && GetPrintJobStatus("Slow_Cutter", sending).started;
+        }));
+    });
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnQueue)});
+    EXPECT_EQ(GetPrintJobStatus("Slow_Cutter", sending).state, PrintJobState::Canceled);
 }
 
 TEST_F(CutFlowTest, NothingToCutKeepsTheSettingsDialogAndCutsNothing)
