@@ -120,12 +120,21 @@ bool CZM_TalvoDevice::FollowQueuedJob()
         = connection_ != nullptr ? connection_->GetPrinterQueue() : nullptr;
     if (queue == nullptr || queue->SubmittedJob() == 0)
         return true;
-    if (progress_ != nullptr)
-        progress_->SetStatusTextById(strings::CutWaitingForQueue);
     constexpr auto kLook = std::chrono::milliseconds(250);
+    // A job run with no window has nowhere to show the wait and no Cancel to end it: the queue
+    // gets a moment to turn the job down, and a job it still works at then counts as handed on.
+    constexpr auto kUnseenWait = std::chrono::seconds(2);
+    const bool seen = progress_ != nullptr;
+    if (seen)
+        progress_->SetStatusTextById(strings::CutWaitingForQueue);
+    const auto unseenUntil = std::chrono::steady_clock::now() + kUnseenWait;
     const int job = queue->SubmittedJob();
     CZM_PrintJobWatch watch(queue->GetPort().path, job);
-    std::optional<PrintJobOutcome> outcome = watch.Wait(kLook, [this] { return !CancelRequested(); });
+    std::optional<PrintJobOutcome> outcome = watch.Wait(kLook, [&] {
+        return !CancelRequested() && (seen || std::chrono::steady_clock::now() < unseenUntil);
+    });
+    if (!outcome && !CancelRequested())
+        return true;
     if (!outcome) {
         // A job the queue finished while the user cancelled cannot be cancelled: it stands as it
         // ended. One looked at once more tells whether the queue had begun sending it.

@@ -66,7 +66,8 @@ public:
     virtual bool SubmitSpooledJob();
     /// After SubmitSpooledJob: follows a job handed to a print queue until the queue has sent it
     /// to the cutter (true; true too when no queue took a job) or given it up. Cancel cancels the
-    /// job on the queue.
+    /// job on the queue. A job run without a progress sink is followed for two seconds only, and
+    /// counts as handed on when the queue is still at it then.
     [[nodiscard]] bool FollowQueuedJob();
     virtual bool ClosePort();
     /// The progress the job reports to and takes Pause and Cancel from; null runs it unseen.
@@ -131,7 +132,8 @@ public:
 
     DeviceError GetError() const { return error_; }
     /// How the last job ended on the print queue it was handed to (refused there, too); nothing
-    /// for a job that never reached a queue.
+    /// for a job that never reached a queue, or one followed without a progress sink that the
+    /// queue was still at when the following ended.
     const std::optional<CZM_QueuedCutEnd>& GetQueuedCutEnd() const { return queuedCutEnd_; }
     /// True when the last job reached its cutter's connection but left before any of its bytes
     /// were written to it: a cancel that came that early sent the cutter nothing.

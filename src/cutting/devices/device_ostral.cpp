@@ -459,7 +459,7 @@ bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter)
         text_ = part;
         Flush();
     }
-    const bool submitted = SubmitSpooledJob();
+    const bool submitted = SubmitSpooledJob() && FollowQueuedJob();
     Sleep(1000);
     Close();
     return end(submitted && error_ == DeviceError::None);

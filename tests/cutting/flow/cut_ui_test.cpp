@@ -8,6 +8,7 @@
 #include "cutting/devices/device.h"
 #include "cutting/devices/device_ostral.h"
 #include "cutting/layout/reg_marks.h"
+#include "cutting/layout/test_cut.h"
 #include "cutting/network/talvo_local_network_receiver.h"
 #include "cutting/transports/print_queue.h"
 #include "document/document.h"
@@ -890,6 +891,39 @@ TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAny
     });
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnQueue)});
     EXPECT_EQ(GetPrintJobStatus("Slow_Cutter", sending).state, PrintJobState::Canceled);
+}
+
+TEST_F(QueuedCutTest, AJobWithoutAWindowGivesTheQueueAMomentAndLeavesItsJobThere)
+{
+    struct Case {
+        const char* queue;
+        bool sent;
+    };
+    for (const Case c : {Case {"Closed_Cutter", false}, Case {"Slow_Cutter", true}}) {
+        SCOPED_TRACE(c.queue);
+        ConnectToQueue(c.queue);
+        const std::unique_ptr<CZM_TalvoDevice> device = cutter.CreateDevice();
+        ASSERT_NE(device, nullptr);
+        device->SetSleeper([](int) {});
+        const int before = NewestPrintJob(c.queue);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(SendTestCut(*device, cutter, document), c.sent);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20))
+            << "the queue was waited for";
+        const int job = NewestPrintJob(c.queue);
+        if (!c.sent) {
+            ASSERT_TRUE(device->GetQueuedCutEnd().has_value());
+            EXPECT_EQ(device->GetQueuedCutEnd()->outcome, PrintJobOutcome::Refused);
+            EXPECT_EQ(job, before);
+            continue;
+        }
+        // The queue is still at the job, which nobody cancelled.
+        ASSERT_NE(job, before);
+        const PrintJobState state = GetPrintJobStatus(c.queue, job).state;
+        EXPECT_TRUE(state == PrintJobState::Pending || state == PrintJobState::Processing)
+            << static_cast<int>(state);
+        EXPECT_TRUE(CancelPrintJob(job));
+    }
 }
 
 TEST_F(CutFlowTest, NothingToCutKeepsTheSettingsDialogAndCutsNothing)
