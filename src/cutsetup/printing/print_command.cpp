@@ -57,6 +57,8 @@ StringId OutcomeText(PrintJobOutcome outcome)
         return strings::PrintQueueAborted;
     case PrintJobOutcome::Canceled:
         return strings::PrintQueueCanceled;
+    case PrintJobOutcome::Forgotten:
+        return strings::PrintQueueForgotten;
     case PrintJobOutcome::Completed:
     case PrintJobOutcome::CancelledHere:
     case PrintJobOutcome::Lost:

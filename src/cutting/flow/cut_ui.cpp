@@ -101,6 +101,8 @@ StringId QueuedCutText(PrintJobOutcome outcome)
         return strings::CutQueueAborted;
     case PrintJobOutcome::Canceled:
         return strings::CutQueueCanceled;
+    case PrintJobOutcome::Forgotten:
+        return strings::CutQueueForgotten;
     case PrintJobOutcome::Completed:
     case PrintJobOutcome::CancelledHere:
     case PrintJobOutcome::Lost:

@@ -42,6 +42,7 @@ struct JobList {
     {
         const std::string name(queue);
         count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), mine ? 1 : 0, CUPS_WHICHJOBS_ALL);
+        answered = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
     }
     ~JobList() { cupsFreeJobs(count, jobs); }
     JobList(const JobList&) = delete;
@@ -54,6 +55,7 @@ struct JobList {
 
     cups_job_t* jobs = nullptr;
     int count = 0;
+    bool answered = false;  // the print system gave the list (perhaps an empty one)
 };
 
 PrintJobState StateOf(ipp_jstate_t state)
@@ -106,7 +108,7 @@ std::optional<PrintJobOutcome> Settled(const PrintJobStatus& status)
     case PrintJobState::Aborted:
         return PrintJobOutcome::Aborted;
     case PrintJobState::Unknown:
-        return PrintJobOutcome::Lost;
+        return status.forgotten ? PrintJobOutcome::Forgotten : PrintJobOutcome::Lost;
     case PrintJobState::Pending:
     case PrintJobState::Processing:
         break;
@@ -173,8 +175,10 @@ PrintJobStatus GetPrintJobStatus(std::string_view queue, int job)
     for (const cups_job_t& listed : jobs.All())
         if (listed.id == job)
             status.state = StateOf(listed.state);
-    if (status.state == PrintJobState::Unknown)
+    if (status.state == PrintJobState::Unknown) {
+        status.forgotten = jobs.answered;
         return status;
+    }
     const std::string name(queue);
     if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
         const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);

@@ -39,6 +39,10 @@ struct PrintJobStatus {
     bool queueStopped = false;
     /// The queue has begun to send the job on: some of it may have reached the printer.
     bool started = false;
+    /// With the state Unknown: the print system answered and lists the job no more. It has
+    /// finished with the job but keeps no record of how it ended (a server set to keep no job
+    /// history forgets every job as it ends, printed or not).
+    bool forgotten = false;
     /// What the queue says of the job or of itself; empty when it says nothing.
     std::string message;
 };
@@ -64,7 +68,8 @@ enum class PrintJobOutcome {
     Aborted,  // the queue gave the job up
     Canceled,  // someone cancelled the job on the queue
     CancelledHere,  // the user cancelled it from the program's own window
-    Lost,  // the print system no longer knows the job
+    Forgotten,  // the print system has finished with the job and keeps no record of how it ended
+    Lost,  // the print system could not be asked about the job
 };
 
 /// One job on a print queue, followed until the queue has sent it on or given it up. Handing a job

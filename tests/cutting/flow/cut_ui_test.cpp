@@ -24,6 +24,7 @@
 #include "support/private_print_system.h"
 #include "support/temp_dir.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -60,6 +61,7 @@ public:
     bool startWorkers = true;
     std::function<void(CZM_TalvoCutUI&)> duringDialog;
     std::function<void()> duringJob;  // runs while the job is sent; the user then cancels
+    bool cancelAfterDuringJob = true;  // false: the job runs on to its end after duringJob
     std::function<void(CZM_TalvoCutUI&)> duringPrintCut;
     std::function<void()> onPen;
     std::function<void()> onBlade;
@@ -151,8 +153,8 @@ public:
         bool cancelled = cancelProgress;
         if (duringJob) {
             duringJob();
-            cancelled = true;
-            progress.SetCancelled(true);
+            cancelled = cancelAfterDuringJob;
+            progress.SetCancelled(cancelled);
         }
         while (!worker.IsDone())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -808,6 +810,20 @@ protected:
         ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     }
 
+    /// A job queued on the queue ahead of the cut, under way there once this returns; 0 when the
+    /// queue refused it.
+    static int QueueAnotherJob(const std::string& queue, const std::filesystem::path& folder)
+    {
+        const std::filesystem::path other = folder / "other.txt";
+        if (!marlo::test::WriteFileBytes(other, "IN;"))
+            return 0;
+        const int job = SubmitRawPrintJob(queue, other, "another job");
+        if (job != 0) {
+            EXPECT_TRUE(Eventually([&] { return GetPrintJobStatus(queue, job).started; }));
+        }
+        return job;
+    }
+
     /// Waits (up to a minute: a loaded machine delays the print system) until `done` answers true.
     static bool Eventually(const std::function<bool()>& done)
     {
@@ -862,14 +878,8 @@ TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAny
 {
     // Another job keeps the queue at work, so that the cut waits its turn.
     TempDir dir;
-    const std::filesystem::path other = dir.path() / "other.txt";
-    std::FILE* file = std::fopen(other.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    (void)std::fputs("IN;", file);
-    (void)std::fclose(file);
-    const int busy = SubmitRawPrintJob("Slow_Cutter", other, "another job");
+    const int busy = QueueAnotherJob("Slow_Cutter", dir.path());
     ASSERT_NE(busy, 0);
-    ASSERT_TRUE(Eventually([&] { return GetPrintJobStatus("Slow_Cutter", busy).started; }));
     int waiting = 0;
     CutOn("Slow_Cutter", [&] {
         EXPECT_TRUE(
@@ -891,6 +901,26 @@ TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAny
     });
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnQueue)});
     EXPECT_EQ(GetPrintJobStatus("Slow_Cutter", sending).state, PrintJobState::Canceled);
+}
+
+TEST_F(QueuedCutTest, AJobThePrintServerDropsFromItsListIsToldAsEndedHowNobodyKnows)
+{
+    // A print server that keeps no job history forgets each job as it ends; a job purged from the
+    // queue goes the same way.
+    TempDir dir;
+    const int busy = QueueAnotherJob("Slow_Cutter", dir.path());
+    ASSERT_NE(busy, 0);
+    host.cancelAfterDuringJob = false;
+    CutOn("Slow_Cutter", [&] {
+        EXPECT_TRUE(
+            Eventually([&] { return host.progress.status == IdNumber(strings::CutWaitingForQueue); }));
+        const int cut = NewestPrintJob("Slow_Cutter");
+        ASSERT_NE(cut, busy);
+        EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, cut, 1), IPP_STATUS_OK);
+    });
+    EXPECT_TRUE(CancelPrintJob(busy));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutQueueForgotten)});
+    EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Slow_Cutter: "});
 }
 
 TEST_F(QueuedCutTest, AJobWithoutAWindowGivesTheQueueAMomentAndLeavesItsJobThere)
