@@ -114,6 +114,13 @@ bool CZM_TalvoDevice::SubmitSpooledJob()
     return true;
 }
 
+bool CZM_TalvoDevice::IsSpoolingToQueue() const
+{
+    const CZM_TalvoDevice_GenericPrinterRaw* queue
+        = connection_ != nullptr ? connection_->GetPrinterQueue() : nullptr;
+    return queue != nullptr && queue->IsSpooling();
+}
+
 bool CZM_TalvoDevice::FollowQueuedJob()
 {
     const CZM_TalvoDevice_GenericPrinterRaw* queue

@@ -69,6 +69,8 @@ public:
     /// job on the queue. A job run without a progress sink is followed for two seconds only, and
     /// counts as handed on when the queue is still at it then.
     [[nodiscard]] bool FollowQueuedJob();
+    /// The job goes to a spool file that SubmitSpooledJob hands to a print queue.
+    bool IsSpoolingToQueue() const;
     virtual bool ClosePort();
     /// The progress the job reports to and takes Pause and Cancel from; null runs it unseen.
     virtual void SetProgressSink(CZM_TalvoProgress* progress) { progress_ = progress; }

@@ -165,6 +165,7 @@ void CZM_TalvoDeviceOstral::StartJob()
 {
     delivering_ = false;
     transmitted_.reset();
+    spoolDropped_ = false;
     job_.clear();
     commandEnds_.clear();
     endingAt_ = std::string::npos;
@@ -385,7 +386,9 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
     (void)SendCommands(progress_);
     // A cancelled job's spool is dropped with the connection, never queued. A queued job is sent
     // only once its queue has sent it to the cutter.
-    if (error_ == DeviceError::None && !CancelRequested() && !(SubmitSpooledJob() && FollowQueuedJob())) {
+    if (CancelRequested()) {
+        spoolDropped_ = IsSpoolingToQueue();
+    } else if (error_ == DeviceError::None && !(SubmitSpooledJob() && FollowQueuedJob())) {
         error_ = DeviceError::WriteFailed;
     }
     Close();

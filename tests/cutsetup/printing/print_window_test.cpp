@@ -278,14 +278,14 @@ TEST(PrintWindow, ASheetThePrintServerNoLongerListsIsToldAsEndedHowNobodyKnows)
     const marlo::test::TempDir dir;
     const std::filesystem::path other = dir.path() / "other.txt";
     marlo::test::WriteFileBytes(other, "another job");
-    const int busy = SubmitRawPrintJob("Slow_Printer", other, "another job");
+    const int busy = SubmitRawPrintJob("Busy_Printer", other, "another job");
     ASSERT_NE(busy, 0);
-    QueuedSquare square("Slow_Printer");
+    QueuedSquare square("Busy_Printer");
     std::string told;
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
         CZM_DialogDriver::WhenModalOpens(
             [&](CZM_DialogDriver&) {
-                const int sheet = NewestPrintJob("Slow_Printer");
+                const int sheet = NewestPrintJob("Busy_Printer");
                 EXPECT_NE(sheet, busy);
                 EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, sheet, 1), IPP_STATUS_OK);
                 marlo::test::AnswerNextMessageBox(true, &told, 60000);
@@ -296,7 +296,7 @@ TEST(PrintWindow, ASheetThePrintServerNoLongerListsIsToldAsEndedHowNobodyKnows)
     EXPECT_FALSE(square.Print());
     EXPECT_TRUE(CancelPrintJob(busy));
     EXPECT_NE(
-        told.find("\"Slow_Printer\" has finished with the sheet but keeps no record of whether it printed"),
+        told.find("\"Busy_Printer\" has finished with the sheet but keeps no record of whether it printed"),
         std::string::npos)
         << told;
 }

@@ -158,7 +158,8 @@ public:
         }
         while (!worker.IsDone())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return cancelled ? CZM_ProgressOutcome::Cancelled : CZM_ProgressOutcome::Finished;
+        return cancelled || progress.Cancelled() ? CZM_ProgressOutcome::Cancelled
+                                                 : CZM_ProgressOutcome::Finished;
     }
     void ShowMessage(StringId, StringId text) override { messages.push_back(IdNumber(text)); }
     void ShowQueueMessage(StringId text, const std::string& queue, const std::string& reason) override
@@ -169,10 +170,17 @@ public:
     void ShowCutterNotFound() override { messages.push_back(IdNumber(strings::CutterNotFound)); }
     void EndCut() override { ++endCuts; }
 
-    /// The job's progress window: keeps the last status it was given.
+    /// The job's progress window: keeps the last status it was given, and the user presses Cancel
+    /// once the bar has reached `cancelAt` (0: never).
     struct : CZM_TalvoProgress {
         void SetStatusTextById(StringId id) override { status = IdNumber(id); }
+        void SetPosition(int position) override
+        {
+            if (cancelAt > 0 && position >= cancelAt)
+                SetCancelled(true);
+        }
         std::atomic<int> status {0};
+        int cancelAt = 0;
     } progress;
 };
 
@@ -842,7 +850,7 @@ private:
 TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
 {
     const std::filesystem::path delivered
-        = marlo::test::PrivatePrintSystem::Services() / "out" / "Office_Cutter.prn";
+        = marlo::test::PrivatePrintSystem::Services() / "out" / "Cutter1.prn";
     std::filesystem::remove(delivered);
     struct Case {
         const char* queue;
@@ -850,7 +858,7 @@ TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
         const char* told;  // what the queue said, in part
     };
     const Case cases[] = {
-        {"Office_Cutter", IdNumber(strings::CutDataSent), nullptr},
+        {"Cutter1", IdNumber(strings::CutDataSent), nullptr},
         {"Closed_Cutter", IdNumber(strings::CutQueueRefused), "not accepting"},
         {"Jammed_Cutter", IdNumber(strings::CutQueueAborted), "Paper jam in tray 1"},
         // The queue stops at the job (on a fresh print system), then a job waits on the stopped queue.
@@ -890,6 +898,14 @@ TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAny
     ASSERT_NE(waiting, busy);
     EXPECT_EQ(GetPrintJobStatus("Slow_Cutter", waiting).state, PrintJobState::Canceled);
 
+    // Cancelled while it is spooled, the cut never reaches the queue.
+    const int before = NewestPrintJob("Slow_Cutter");
+    host.progress.cancelAt = 1;
+    CutOn("Slow_Cutter");
+    host.progress.cancelAt = 0;
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledNothingSent)});
+    EXPECT_EQ(NewestPrintJob("Slow_Cutter"), before);
+
     // Once the queue is at the cut, part of it may have reached the cutter.
     ASSERT_TRUE(CancelPrintJob(busy));
     int sending = 0;
@@ -908,19 +924,19 @@ TEST_F(QueuedCutTest, AJobThePrintServerDropsFromItsListIsToldAsEndedHowNobodyKn
     // A print server that keeps no job history forgets each job as it ends; a job purged from the
     // queue goes the same way.
     TempDir dir;
-    const int busy = QueueAnotherJob("Slow_Cutter", dir.path());
+    const int busy = QueueAnotherJob("Busy_Cutter", dir.path());
     ASSERT_NE(busy, 0);
     host.cancelAfterDuringJob = false;
-    CutOn("Slow_Cutter", [&] {
+    CutOn("Busy_Cutter", [&] {
         EXPECT_TRUE(
             Eventually([&] { return host.progress.status == IdNumber(strings::CutWaitingForQueue); }));
-        const int cut = NewestPrintJob("Slow_Cutter");
+        const int cut = NewestPrintJob("Busy_Cutter");
         ASSERT_NE(cut, busy);
         EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, cut, 1), IPP_STATUS_OK);
     });
     EXPECT_TRUE(CancelPrintJob(busy));
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutQueueForgotten)});
-    EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Slow_Cutter: "});
+    EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Busy_Cutter: "});
 }
 
 TEST_F(QueuedCutTest, AJobWithoutAWindowGivesTheQueueAMomentAndLeavesItsJobThere)
@@ -929,7 +945,7 @@ TEST_F(QueuedCutTest, AJobWithoutAWindowGivesTheQueueAMomentAndLeavesItsJobThere
         const char* queue;
         bool sent;
     };
-    for (const Case c : {Case {"Closed_Cutter", false}, Case {"Slow_Cutter", true}}) {
+    for (const Case c : {Case {"Closed_Cutter", false}, Case {"Unwatched_Cutter", true}}) {
         SCOPED_TRACE(c.queue);
         ConnectToQueue(c.queue);
         const std::unique_ptr<CZM_TalvoDevice> device = cutter.CreateDevice();
