@@ -107,7 +107,10 @@ CONF
   # Print queues that do not print what they are given. Paper_Printer is a PostScript printer on
   # a print system without filters: it refuses a PDF job outright. The two jammed printers take
   # the job and fail it: the first gives the job up, the second stops itself with the job waiting.
-  # Slow_Printer works at each job for a minute. Three raw queues print what they are given:
+  # Slow_Printer works at each job for a minute. The cutter queues of the same names fail cut jobs
+  # the same ways, apart from the print tests' queues, and Closed_Cutter takes no jobs at all.
+  # Busy_Printer, Busy_Cutter and Unwatched_Cutter are slow too, each for a test of its own: tests
+  # running at once never meet each other's jobs. Three raw queues print what they are given:
   # Sheet_Printer as it is, while Scaled_Printer scales everything to 70 % and Fitting_Printer fits
   # it to the paper, unless a job says otherwise.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
@@ -137,25 +140,30 @@ CONF
 *DefaultPaperDimension: A4
 *PaperDimension A4/A4: "595 842"
 PPD
-  local uri policy option
+  local uri policy option accepting
   for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
-    Fitting_Printer; do
-    option=""
+    Fitting_Printer Jammed_Cutter Stopping_Cutter Slow_Cutter Closed_Cutter Busy_Printer Busy_Cutter \
+    Unwatched_Cutter; do
+    option="" accepting=Yes
     case $queue in
       Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Jammed_Printer) uri="jam:/tray1" policy=abort-job ;;
       Stopping_Printer) uri="jam:/tray1" policy=stop-printer ;;
-      Slow_Printer) uri="slow:/" policy=abort-job ;;
+      Slow_Printer | Busy_Printer | Busy_Cutter | Unwatched_Cutter) uri="slow:/" policy=abort-job ;;
       Sheet_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Scaled_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="scaling 70" ;;
       Fitting_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="fit-to-page true" ;;
+      Jammed_Cutter) uri="jam:/tray1" policy=abort-job ;;
+      Stopping_Cutter) uri="jam:/tray1" policy=stop-printer ;;
+      Slow_Cutter) uri="slow:/" policy=abort-job ;;
+      Closed_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job accepting=No ;;
     esac
     cat >>"$root/printers.conf" <<CONF
 <Printer $queue>
 Info $queue
 DeviceURI $uri
 State Idle
-Accepting Yes
+Accepting $accepting
 Shared No
 ErrorPolicy $policy
 ${option:+Option $option}

@@ -78,8 +78,10 @@ class PrinterSession(Session):
             env["CUPS_SERVER"] = self.print_server
         return env
 
-    def start_print_server(self):
-        """cupsd on the loopback, with the one printer, below the session's private folder."""
+    def start_print_server(self, printers=None, backends=None):
+        """cupsd on the loopback, below the session's private folder, with the one printer or the
+        queues of `printers` (the print server's printers.conf); `backends` maps the name of each
+        backend those queues use to its script."""
         if shutil.which("cupsd") is None:
             print("no print server (cupsd) on this machine: the journey cannot run")
             sys.exit(SKIPPED)
@@ -102,9 +104,14 @@ class PrinterSession(Session):
             ("AccessLog", root / "log" / "access_log"), ("PageLog", root / "log" / "page_log"),
             ("Printcap", root / "printcap"))))
         (root / "ppd" / "Paper.ppd").write_text(PRINTER_DESCRIPTION)
-        (root / "printers.conf").write_text(
+        (root / "printers.conf").write_text(printers or (
             "<DefaultPrinter Paper>\nInfo Paper\nDeviceURI file:/dev/null\nState Idle\nAccepting Yes\n"
-            "Shared No\n</DefaultPrinter>\n")
+            "Shared No\n</DefaultPrinter>\n"))
+        for name, script in (backends or {}).items():
+            (root / "serverbin" / "backend").mkdir(mode=0o755, exist_ok=True)
+            backend = root / "serverbin" / "backend" / name
+            backend.write_text(script)
+            backend.chmod(0o700)
         server = self.start_helper(["cupsd", "-f", "-c", str(root / "cupsd.conf"), "-s",
                                     str(root / "cups-files.conf")],
                                    stdout=subprocess.DEVNULL, stderr=open(self.out / "cupsd.log", "w"))

@@ -36,6 +36,7 @@
 #include "string_ids/cut_flow.h"
 #include "string_ids/cut_setup.h"
 #include "string_ids/framework.h"
+#include "string_ids/printing.h"
 
 namespace {
 /// Shows a box and returns the button's result.
@@ -326,6 +327,13 @@ void CZM_WorkspaceCutHost::ShowMessage(StringId title, StringId text)
     }
     // Outcomes that are no failure (sent, saved) come as a note, not as a stop alert.
     (void)Ask(Parent(), MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon, title, text);
+}
+
+void CZM_WorkspaceCutHost::ShowQueueMessage(StringId text, const std::string& queue,
+                                            const std::string& reason)
+{
+    const std::string said = reason.empty() ? UiText(strings::PrintQueueNoReason) : reason;
+    (void)MessageBoxById(Parent(), strings::AlertTitleError, text, {queue, said});
 }
 
 void CZM_WorkspaceCutHost::ShowCutterNotFound()

@@ -44,22 +44,24 @@ StringId ErrorText(CZM_PrintError error)
 
 /// What the user is told of a sheet the queue did not print; the conversions take the queue's
 /// name and its reason.
-StringId OutcomeText(CZM_SheetOutcome outcome)
+StringId OutcomeText(PrintJobOutcome outcome)
 {
     switch (outcome) {
-    case CZM_SheetOutcome::Refused:
+    case PrintJobOutcome::Refused:
         return strings::PrintQueueRefused;
-    case CZM_SheetOutcome::Stopped:
+    case PrintJobOutcome::Stopped:
         return strings::PrintQueueStopped;
-    case CZM_SheetOutcome::Held:
+    case PrintJobOutcome::Held:
         return strings::PrintQueueHeld;
-    case CZM_SheetOutcome::Aborted:
+    case PrintJobOutcome::Aborted:
         return strings::PrintQueueAborted;
-    case CZM_SheetOutcome::Canceled:
+    case PrintJobOutcome::Canceled:
         return strings::PrintQueueCanceled;
-    case CZM_SheetOutcome::Printed:
-    case CZM_SheetOutcome::CancelledHere:
-    case CZM_SheetOutcome::Lost:
+    case PrintJobOutcome::Forgotten:
+        return strings::PrintQueueForgotten;
+    case PrintJobOutcome::Completed:
+    case PrintJobOutcome::CancelledHere:
+    case PrintJobOutcome::Lost:
         break;
     }
     return strings::PrintQueueLost;
@@ -149,9 +151,9 @@ bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_Ta
         (void)MessageBoxById(parent, strings::AlertTitleError, ErrorText(error));
         return false;
     }
-    const CZM_SheetOutcome outcome = sheet.Follow(parent);
-    if (outcome != CZM_SheetOutcome::Printed) {
-        if (outcome != CZM_SheetOutcome::CancelledHere) {
+    const PrintJobOutcome outcome = sheet.Follow(parent);
+    if (outcome != PrintJobOutcome::Completed) {
+        if (outcome != PrintJobOutcome::CancelledHere) {
             const std::string reason
                 = sheet.Reason().empty() ? UiText(strings::PrintQueueNoReason) : sheet.Reason();
             (void)MessageBoxById(parent, strings::AlertTitleError, OutcomeText(outcome),

@@ -4,21 +4,12 @@
 // on a sheet that never came out.
 #pragma once
 
+#include "cutting/transports/print_queue.h"
+
 #include <string>
 
 class QPrinter;
 class QWidget;
-
-enum class CZM_SheetOutcome {
-    Printed,  // the queue says it printed the sheet; a sheet printed to a file is printed once written
-    Refused,  // the queue would not take the job
-    Stopped,  // the job or the queue stopped before the sheet was printed
-    Held,  // the queue holds the job back
-    Aborted,  // the queue gave the job up
-    Canceled,  // someone cancelled the job on the queue
-    CancelledHere,  // the user cancelled it from the program's own window
-    Lost,  // the print system no longer knows the job
-};
 
 class CZM_QueuedSheet {
 public:
@@ -28,7 +19,7 @@ public:
 
     /// After the hand-over: waits until the queue has printed the sheet or given it up. A wait
     /// longer than a moment shows the Working window, whose Cancel cancels the job.
-    CZM_SheetOutcome Follow(QWidget* parent);
+    PrintJobOutcome Follow(QWidget* parent);
 
     /// The queue's name, and what it said of a sheet it did not print, to be set within a
     /// sentence ("" when it said nothing).

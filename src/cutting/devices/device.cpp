@@ -1,6 +1,7 @@
 #include "cutting/devices/device.h"
 
 #include "cutting/cutters/cutter.h"
+#include "cutting/transports/print_queue.h"
 #include "cutting/transports/talvo_device_generic_local_network.h"
 #include "cutting/transports/talvo_device_generic_printer_raw.h"
 #include "cutting/transports/talvo_usb_base.h"
@@ -103,9 +104,54 @@ bool CZM_TalvoDevice::SubmitSpooledJob()
     }
     if (CZM_TalvoDevice_GenericPrinterRaw* queue = connection_->GetPrinterQueue();
         queue != nullptr && queue->IsSpooling()) {
-        return queue->SubmitSpool();
+        if (queue->SubmitSpool())
+            return true;
+        if (!queue->Refusal().empty())
+            queuedCutEnd_ = {queue->GetPort().path, PrintJobOutcome::Refused,
+                             PrintSystemClause(queue->Refusal()), false};
+        return false;
     }
     return true;
+}
+
+bool CZM_TalvoDevice::IsSpoolingToQueue() const
+{
+    const CZM_TalvoDevice_GenericPrinterRaw* queue
+        = connection_ != nullptr ? connection_->GetPrinterQueue() : nullptr;
+    return queue != nullptr && queue->IsSpooling();
+}
+
+bool CZM_TalvoDevice::FollowQueuedJob()
+{
+    const CZM_TalvoDevice_GenericPrinterRaw* queue
+        = connection_ != nullptr ? connection_->GetPrinterQueue() : nullptr;
+    if (queue == nullptr || queue->SubmittedJob() == 0)
+        return true;
+    constexpr auto kLook = std::chrono::milliseconds(250);
+    // A job run with no window has nowhere to show the wait and no Cancel to end it: the queue
+    // gets a moment to turn the job down, and a job it still works at then counts as handed on.
+    constexpr auto kUnseenWait = std::chrono::seconds(2);
+    const bool seen = progress_ != nullptr;
+    if (seen)
+        progress_->SetStatusTextById(strings::CutWaitingForQueue);
+    const auto unseenUntil = std::chrono::steady_clock::now() + kUnseenWait;
+    const int job = queue->SubmittedJob();
+    CZM_PrintJobWatch watch(queue->GetPort().path, job);
+    std::optional<PrintJobOutcome> outcome = watch.Wait(kLook, [&] {
+        return !CancelRequested() && (seen || std::chrono::steady_clock::now() < unseenUntil);
+    });
+    if (!outcome && !CancelRequested())
+        return true;
+    if (!outcome) {
+        // A job the queue finished while the user cancelled cannot be cancelled: it stands as it
+        // ended. One looked at once more tells whether the queue had begun sending it.
+        const bool cancelled = CancelPrintJob(job);
+        outcome = watch.Wait({}, [] { return false; });
+        if (cancelled || !outcome)
+            outcome = PrintJobOutcome::CancelledHere;
+    }
+    queuedCutEnd_ = {queue->GetPort().path, *outcome, watch.Reason(), watch.Started()};
+    return outcome == PrintJobOutcome::Completed;
 }
 
 bool CZM_TalvoDevice::ClosePort()
@@ -126,6 +172,7 @@ bool CZM_TalvoDevice::CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgre
     request_ = &request;
     SetProgressSink(progress);
     error_ = DeviceError::None;
+    queuedCutEnd_.reset();
     preparedCommands_.reset();
     if (!request.emitCutOrder) {
         error_ = DeviceError::NothingToCut;

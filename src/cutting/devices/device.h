@@ -29,6 +29,16 @@ enum class DeviceError : std::int32_t {
     WriteFailed = 21,  // the cutter stopped taking data, or the job could not be handed on
 };
 
+enum class PrintJobOutcome;
+
+/// How a cut handed to a print queue ended there.
+struct CZM_QueuedCutEnd {
+    std::string queue;
+    PrintJobOutcome outcome {};
+    std::string reason;  // what the queue said, to be set within a sentence; "" when nothing
+    bool started = false;  // the queue began sending it: some of it may have reached the cutter
+};
+
 class CZM_TalvoDevice {
 public:
     /// Pauses the job's thread; tests replace it to run paced output without waiting.
@@ -54,6 +64,13 @@ public:
     /// Hands a finished job to a spooling transport. True when there is none (nothing to hand
     /// on), false when handing it on failed.
     virtual bool SubmitSpooledJob();
+    /// After SubmitSpooledJob: follows a job handed to a print queue until the queue has sent it
+    /// to the cutter (true; true too when no queue took a job) or given it up. Cancel cancels the
+    /// job on the queue. A job run without a progress sink is followed for two seconds only, and
+    /// counts as handed on when the queue is still at it then.
+    [[nodiscard]] bool FollowQueuedJob();
+    /// The job goes to a spool file that SubmitSpooledJob hands to a print queue.
+    bool IsSpoolingToQueue() const;
     virtual bool ClosePort();
     /// The progress the job reports to and takes Pause and Cancel from; null runs it unseen.
     virtual void SetProgressSink(CZM_TalvoProgress* progress) { progress_ = progress; }
@@ -116,6 +133,10 @@ public:
     static int GetCalibrationOffsetY();
 
     DeviceError GetError() const { return error_; }
+    /// How the last job ended on the print queue it was handed to (refused there, too); nothing
+    /// for a job that never reached a queue, or one followed without a progress sink that the
+    /// queue was still at when the following ended.
+    const std::optional<CZM_QueuedCutEnd>& GetQueuedCutEnd() const { return queuedCutEnd_; }
     /// True when the last job reached its cutter's connection but left before any of its bytes
     /// were written to it: a cancel that came that early sent the cutter nothing.
     [[nodiscard]] virtual bool SentNothing() const { return false; }
@@ -167,6 +188,7 @@ protected:
     int extentMaxY_ = 0;
     bool extentSet_ = false;
     DeviceError error_ = DeviceError::None;
+    std::optional<CZM_QueuedCutEnd> queuedCutEnd_;
     int speed_ = 1;
     int pressure_ = 1;
     int scoringPressure_ = 1;

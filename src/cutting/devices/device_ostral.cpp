@@ -165,6 +165,7 @@ void CZM_TalvoDeviceOstral::StartJob()
 {
     delivering_ = false;
     transmitted_.reset();
+    spoolDropped_ = false;
     job_.clear();
     commandEnds_.clear();
     endingAt_ = std::string::npos;
@@ -383,8 +384,11 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
         progress_->EnableCancel(true);
     }
     (void)SendCommands(progress_);
-    // A cancelled job's spool is dropped with the connection, never queued.
-    if (error_ == DeviceError::None && !CancelRequested() && !SubmitSpooledJob()) {
+    // A cancelled job's spool is dropped with the connection, never queued. A queued job is sent
+    // only once its queue has sent it to the cutter.
+    if (CancelRequested()) {
+        spoolDropped_ = IsSpoolingToQueue();
+    } else if (error_ == DeviceError::None && !(SubmitSpooledJob() && FollowQueuedJob())) {
         error_ = DeviceError::WriteFailed;
     }
     Close();
@@ -458,7 +462,7 @@ bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter)
         text_ = part;
         Flush();
     }
-    const bool submitted = SubmitSpooledJob();
+    const bool submitted = SubmitSpooledJob() && FollowQueuedJob();
     Sleep(1000);
     Close();
     return end(submitted && error_ == DeviceError::None);

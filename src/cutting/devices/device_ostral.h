@@ -50,7 +50,10 @@ public:
     /// Renders the job whole, then sends it (or adds it to the file). Over a link that passes
     /// bytes on as written, a job that reached the cutter is given two seconds to settle.
     bool SendCommands(CZM_TalvoProgress* progress) override;
-    [[nodiscard]] bool SentNothing() const override { return transmitted_ == std::size_t {0}; }
+    [[nodiscard]] bool SentNothing() const override
+    {
+        return transmitted_ == std::size_t {0} || spoolDropped_;
+    }
     void PenUp(int x, int y) override;
     void PenDown(int x, int y) override;
     void Flush() override { Write(true); }
@@ -100,6 +103,9 @@ private:
     bool delivering_ = false;
     // The bytes of the last job that went to the connection; none while it went to a file.
     std::optional<std::size_t> transmitted_;
+    // The last job was spooled for a print queue and cancelled before it was queued: none of its
+    // bytes left the spool.
+    bool spoolDropped_ = false;
     // The job being rendered and sent: its bytes, the offset after each command, and where its
     // ending starts (npos for a job from the local network, which brings its own).
     bool rendering_ = false;

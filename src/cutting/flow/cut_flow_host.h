@@ -7,6 +7,8 @@
 #include "cutting/devices/device.h"
 #include "foundation/strings/string_id.h"
 
+#include <string>
+
 class CZM_TalvoCutJob;
 class CZM_TalvoCutSubJob;
 class CZM_TalvoCutUI;
@@ -87,6 +89,9 @@ public:
     virtual CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) = 0;
     /// A note with one OK button.
     virtual void ShowMessage(StringId title, StringId text) = 0;
+    /// A stop alert whose text names the print queue a cut was handed to and what the queue said
+    /// of it ("" when it said nothing), in that order.
+    virtual void ShowQueueMessage(StringId text, const std::string& queue, const std::string& reason) = 0;
     /// The cutter could not be opened.
     virtual void ShowCutterNotFound() = 0;
     /// A job of a cutter of that kind failed with the error (never None: a failure that names no

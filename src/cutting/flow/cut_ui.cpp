@@ -8,6 +8,7 @@
 #include "cutting/devices/device.h"
 #include "cutting/layout/reg_marks.h"
 #include "cutting/layout/test_cut.h"
+#include "cutting/transports/print_queue.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/tiling_data.h"
@@ -83,6 +84,31 @@ private:
 bool HasFlag(CZM_CutCommand flags, CZM_CutCommand bit)
 {
     return Has(flags, bit);
+}
+
+/// What the user is told of a cut that a print queue took and did not send on to the cutter; the
+/// text takes the queue's name and what it said.
+StringId QueuedCutText(PrintJobOutcome outcome)
+{
+    switch (outcome) {
+    case PrintJobOutcome::Refused:
+        return strings::CutQueueRefused;
+    case PrintJobOutcome::Stopped:
+        return strings::CutQueueStopped;
+    case PrintJobOutcome::Held:
+        return strings::CutQueueHeld;
+    case PrintJobOutcome::Aborted:
+        return strings::CutQueueAborted;
+    case PrintJobOutcome::Canceled:
+        return strings::CutQueueCanceled;
+    case PrintJobOutcome::Forgotten:
+        return strings::CutQueueForgotten;
+    case PrintJobOutcome::Completed:
+    case PrintJobOutcome::CancelledHere:
+    case PrintJobOutcome::Lost:
+        break;
+    }
+    return strings::CutQueueLost;
 }
 
 }  // namespace
@@ -805,6 +831,19 @@ void CZM_TalvoCutUI::ReportCancel() const
         host_.ShowMessage(strings::CutTitle, strings::CutCancelledBeforeSending);
         return;
     }
+    // A job on a print queue is cancelled there: whether the cutter had any of it depends on how
+    // far the queue had come. A queue that ended the job first says how it ended.
+    if (const std::optional<CZM_QueuedCutEnd>& queued = device_->GetQueuedCutEnd()) {
+        if (queued->outcome == PrintJobOutcome::Completed)
+            host_.ShowMessage(strings::CutTitle, strings::CutSentBeforeCancel);
+        else if (queued->outcome != PrintJobOutcome::CancelledHere)
+            ReportQueuedCutEnd(*queued);
+        else
+            host_.ShowMessage(strings::CutTitle,
+                              queued->started ? strings::CutCancelledOnQueue
+                                              : strings::CutCancelledNothingSent);
+        return;
+    }
     if (device_->SentNothing()) {
         host_.ShowMessage(strings::CutTitle, strings::CutCancelledNothingSent);
         return;
@@ -827,8 +866,18 @@ void CZM_TalvoCutUI::ReportFailure(bool started) const
         host_.ShowMessage(strings::AlertTitleError, strings::CutSaveFailed);
         return;
     }
+    if (const std::optional<CZM_QueuedCutEnd>& queued = device_->GetQueuedCutEnd();
+        queued && queued->outcome != PrintJobOutcome::Completed) {
+        ReportQueuedCutEnd(*queued);
+        return;
+    }
     host_.ReportCutError(cutter_->GetFamilyNumber(),
                          error == DeviceError::None ? DeviceError::WriteFailed : error);
+}
+
+void CZM_TalvoCutUI::ReportQueuedCutEnd(const CZM_QueuedCutEnd& end) const
+{
+    host_.ShowQueueMessage(QueuedCutText(end.outcome), end.queue, end.reason);
 }
 
 void CZM_TalvoCutUI::EndFlow()

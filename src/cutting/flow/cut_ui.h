@@ -137,6 +137,8 @@ private:
     void ReportCancel() const;
     /// Tells the host why the job failed.
     void ReportFailure(bool started) const;
+    /// Tells how a cut ended on the print queue that took it.
+    void ReportQueuedCutEnd(const CZM_QueuedCutEnd& end) const;
     /// The one end of every flow.
     void EndFlow();
 

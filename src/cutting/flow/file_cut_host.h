@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 class CZM_FileCutHost : public CZM_TalvoCutFlowHost {
@@ -66,6 +67,11 @@ public:
     bool ConfirmCentredCut() override { return true; }
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override;
     void ShowMessage(StringId title, StringId text) override;
+    /// A file takes no queue's part; kept with the other messages all the same.
+    void ShowQueueMessage(StringId text, const std::string&, const std::string&) override
+    {
+        messages_.push_back(text);
+    }
     void ShowCutterNotFound() override { cutterNotFound_ = true; }
     void EndCut() override { cutEnded_ = true; }
 

@@ -3,7 +3,9 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <iterator>
 #include <span>
+#include <thread>
 
 std::vector<std::string> ListPrintQueues()
 {
@@ -17,8 +19,8 @@ std::vector<std::string> ListPrintQueues()
     return names;
 }
 
-bool SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file, std::string_view title,
-                       std::string* error)
+int SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file, std::string_view title,
+                      std::string* error)
 {
     cups_option_t* options = nullptr;
     int optionCount = cupsAddOption("raw", "true", 0, &options);
@@ -29,7 +31,7 @@ bool SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file
     cupsFreeOptions(optionCount, options);
     if (job == 0 && error != nullptr)
         *error = cupsLastErrorString();
-    return job != 0;
+    return job;
 }
 
 namespace {
@@ -40,6 +42,7 @@ struct JobList {
     {
         const std::string name(queue);
         count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), mine ? 1 : 0, CUPS_WHICHJOBS_ALL);
+        answered = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
     }
     ~JobList() { cupsFreeJobs(count, jobs); }
     JobList(const JobList&) = delete;
@@ -52,6 +55,7 @@ struct JobList {
 
     cups_job_t* jobs = nullptr;
     int count = 0;
+    bool answered = false;  // the print system gave the list (perhaps an empty one)
 };
 
 PrintJobState StateOf(ipp_jstate_t state)
@@ -60,8 +64,14 @@ PrintJobState StateOf(ipp_jstate_t state)
                                                                         : PrintJobState::Unknown;
 }
 
-/// What the queue last said while it worked on the job (a backend's or filter's error line).
-std::string JobMessage(int job)
+/// What the queue last said while it worked on the job (a backend's or filter's error line), and
+/// whether it ever began to send the job on.
+struct JobDetails {
+    std::string message;
+    bool started = false;
+};
+
+JobDetails GetJobDetails(int job)
 {
     char uri[HTTP_MAX_URI];
     (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
@@ -69,18 +79,74 @@ std::string JobMessage(int job)
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                       "job-printer-state-message");
+    static const char* const kWanted[] = {"job-printer-state-message", "time-at-processing"};
+    (void)ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                        static_cast<int>(std::size(kWanted)), nullptr, kWanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    std::string message;
+    JobDetails details;
     if (ipp_attribute_t* attribute = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT);
         attribute != nullptr && ippGetString(attribute, 0, nullptr) != nullptr)
-        message = ippGetString(attribute, 0, nullptr);
+        details.message = ippGetString(attribute, 0, nullptr);
+    // The time is "no value" until the queue starts on the job.
+    details.started = ippFindAttribute(response, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
     ippDelete(response);
-    return message;
+    return details;
+}
+
+/// Where a job that stands as `status` ends; nothing while it may still go out.
+std::optional<PrintJobOutcome> Settled(const PrintJobStatus& status)
+{
+    switch (status.state) {
+    case PrintJobState::Completed:
+        return PrintJobOutcome::Completed;
+    case PrintJobState::Held:
+        return PrintJobOutcome::Held;
+    case PrintJobState::Stopped:
+        return PrintJobOutcome::Stopped;
+    case PrintJobState::Canceled:
+        return PrintJobOutcome::Canceled;
+    case PrintJobState::Aborted:
+        return PrintJobOutcome::Aborted;
+    case PrintJobState::Unknown:
+        return status.forgotten ? PrintJobOutcome::Forgotten : PrintJobOutcome::Lost;
+    case PrintJobState::Pending:
+    case PrintJobState::Processing:
+        break;
+    }
+    // A job waiting on a stopped queue waits until someone starts the queue again.
+    if (status.queueStopped)
+        return PrintJobOutcome::Stopped;
+    return std::nullopt;
 }
 
 }  // namespace
+
+CZM_PrintJobWatch::CZM_PrintJobWatch(std::string_view queue, int job)
+    : queue_(queue)
+    , job_(job)
+{ }
+
+std::optional<PrintJobOutcome> CZM_PrintJobWatch::Wait(std::chrono::milliseconds interval,
+                                                       const std::function<bool()>& keepWaiting)
+{
+    for (;;) {
+        const PrintJobStatus status = GetPrintJobStatus(queue_, job_);
+        reason_ = PrintSystemClause(status.message);
+        started_ = started_ || status.started;
+        if (std::optional<PrintJobOutcome> outcome = Settled(status))
+            return outcome;
+        if (!keepWaiting())
+            return std::nullopt;
+        std::this_thread::sleep_for(interval);
+    }
+}
+
+std::string PrintSystemClause(std::string text)
+{
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\n'))
+        text.pop_back();
+    return text;
+}
 
 int NewestPrintJob(std::string_view queue)
 {
@@ -109,8 +175,10 @@ PrintJobStatus GetPrintJobStatus(std::string_view queue, int job)
     for (const cups_job_t& listed : jobs.All())
         if (listed.id == job)
             status.state = StateOf(listed.state);
-    if (status.state == PrintJobState::Unknown)
+    if (status.state == PrintJobState::Unknown) {
+        status.forgotten = jobs.answered;
         return status;
+    }
     const std::string name(queue);
     if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
         const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
@@ -120,8 +188,10 @@ PrintJobStatus GetPrintJobStatus(std::string_view queue, int job)
             status.message = said;
         cupsFreeDests(1, dest);
     }
-    if (std::string said = JobMessage(job); !said.empty())
-        status.message = std::move(said);
+    JobDetails details = GetJobDetails(job);
+    status.started = details.started;
+    if (!details.message.empty())
+        status.message = std::move(details.message);
     return status;
 }
 

@@ -2,8 +2,11 @@
 // queues and handing a spooled file to one, byte for byte (raw).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,9 +15,10 @@
 /// The names of every print queue the print system offers.
 std::vector<std::string> ListPrintQueues();
 
-/// Queues the file raw on the named queue; on failure `error` gets the print system's message.
-bool SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file, std::string_view title,
-                       std::string* error = nullptr);
+/// Queues the file raw on the named queue: the job's number, or 0 when the print system refused it
+/// (then `error` gets its message).
+[[nodiscard]] int SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file,
+                                    std::string_view title, std::string* error = nullptr);
 
 /// How a job handed to a print queue stands, as the print system tells it, by the print
 /// protocol's own numbers.
@@ -33,6 +37,12 @@ struct PrintJobStatus {
     PrintJobState state = PrintJobState::Unknown;
     /// The queue itself is stopped: a job waiting on it prints only once someone starts it again.
     bool queueStopped = false;
+    /// The queue has begun to send the job on: some of it may have reached the printer.
+    bool started = false;
+    /// With the state Unknown: the print system answered and lists the job no more. It has
+    /// finished with the job but keeps no record of how it ended (a server set to keep no job
+    /// history forgets every job as it ends, printed or not).
+    bool forgotten = false;
     /// What the queue says of the job or of itself; empty when it says nothing.
     std::string message;
 };
@@ -48,6 +58,45 @@ bool CancelPrintJob(int job);
 /// The print system's message for the last request this thread made, when it refused it; empty
 /// when that request succeeded.
 std::string LastPrintSystemRefusal();
+
+/// Where a job handed to a print queue ended.
+enum class PrintJobOutcome {
+    Completed,  // the queue sent the job on (a sheet printed, a cut passed to the cutter)
+    Refused,  // the queue would not take the job
+    Stopped,  // the job or the queue stopped before the job went out
+    Held,  // the queue holds the job back
+    Aborted,  // the queue gave the job up
+    Canceled,  // someone cancelled the job on the queue
+    CancelledHere,  // the user cancelled it from the program's own window
+    Forgotten,  // the print system has finished with the job and keeps no record of how it ended
+    Lost,  // the print system could not be asked about the job
+};
+
+/// One job on a print queue, followed until the queue has sent it on or given it up. Handing a job
+/// over is not sending it: a queue may take it and later stop, hold, abort or drop it.
+class CZM_PrintJobWatch {
+public:
+    CZM_PrintJobWatch(std::string_view queue, int job);
+
+    /// Looks at the job, and again every `interval` while `keepWaiting` answers true: the outcome
+    /// once the queue has finished with the job; nothing when `keepWaiting` gave up first.
+    std::optional<PrintJobOutcome> Wait(std::chrono::milliseconds interval,
+                                        const std::function<bool()>& keepWaiting);
+    /// What the queue last said of the job or of itself, to be set within a sentence ("" when it
+    /// said nothing).
+    const std::string& Reason() const { return reason_; }
+    /// The queue was seen to have begun sending the job on.
+    bool Started() const { return started_; }
+
+private:
+    std::string queue_;
+    int job_ = 0;
+    std::string reason_;
+    bool started_ = false;
+};
+
+/// The print system's sentence as a clause within ours: without its closing full stop.
+std::string PrintSystemClause(std::string text);
 
 /// The values the print server gives the named job options ("number-up", "scaling", ...) of a job
 /// on the queue that sets none; an option it gives no default is left out.

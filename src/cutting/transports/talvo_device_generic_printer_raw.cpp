@@ -99,6 +99,8 @@ bool CZM_TalvoDevice_GenericPrinterRaw::Read(std::span<std::uint8_t> buffer, std
 
 bool CZM_TalvoDevice_GenericPrinterRaw::SubmitSpool()
 {
+    job_ = 0;
+    refusal_.clear();
     if (!spoolPath_)
         return false;
     if (spool_) {
@@ -110,9 +112,8 @@ bool CZM_TalvoDevice_GenericPrinterRaw::SubmitSpool()
     std::error_code error;
     if (!std::filesystem::exists(*spoolPath_, error))
         return false;
-    std::string message;
-    const bool queued = SubmitRawPrintJob(port_.path, *spoolPath_, "Marlo cut job", &message);
-    if (!queued && log_ != nullptr)
-        log_->Log("Print queue %s refused the job: %s", port_.path.c_str(), message.c_str());
-    return queued;
+    job_ = SubmitRawPrintJob(port_.path, *spoolPath_, "Marlo cut job", &refusal_);
+    if (job_ == 0 && log_ != nullptr)
+        log_->Log("Print queue %s refused the job: %s", port_.path.c_str(), refusal_.c_str());
+    return job_ != 0;
 }

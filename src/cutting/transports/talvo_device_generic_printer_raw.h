@@ -31,6 +31,11 @@ public:
     /// Puts the spool file in place and queues it on the port record's queue. False without a
     /// spool, when the file could not be completed or when the print system refuses the job.
     bool SubmitSpool();
+    /// The queue's number for the job SubmitSpool queued last; 0 when it queued none.
+    int SubmittedJob() const { return job_; }
+    /// What the print system said when it refused the last job; empty when it took it, or when the
+    /// job never reached it.
+    const std::string& Refusal() const { return refusal_; }
     /// Whether a job is being spooled (SubmitSpool has something to send).
     bool IsSpooling() const { return spoolPath_.has_value(); }
     /// A spooled job reaches the cutter only once it is submitted.
@@ -42,4 +47,6 @@ private:
     std::string title_;  // shown by the open log line
     std::optional<std::filesystem::path> spoolPath_;
     std::unique_ptr<CZM_SafeFileWriter> spool_;  // the open spool file
+    int job_ = 0;
+    std::string refusal_;
 };

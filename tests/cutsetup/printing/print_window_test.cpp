@@ -268,6 +268,39 @@ TEST(PrintWindow, CancelWhileTheQueueIsAtTheSheetCancelsItsJob)
               PrintJobState::Canceled);
 }
 
+TEST(PrintWindow, ASheetThePrintServerNoLongerListsIsToldAsEndedHowNobodyKnows)
+{
+    const marlo::test::PrivatePrintSystem system;
+    if (!system.Running())
+        GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
+    // A print server that keeps no job history forgets each job as it ends; a job purged from the
+    // queue goes the same way. Another job keeps the queue busy meanwhile, so the sheet waits.
+    const marlo::test::TempDir dir;
+    const std::filesystem::path other = dir.path() / "other.txt";
+    marlo::test::WriteFileBytes(other, "another job");
+    const int busy = SubmitRawPrintJob("Busy_Printer", other, "another job");
+    ASSERT_NE(busy, 0);
+    QueuedSquare square("Busy_Printer");
+    std::string told;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        CZM_DialogDriver::WhenModalOpens(
+            [&](CZM_DialogDriver&) {
+                const int sheet = NewestPrintJob("Busy_Printer");
+                EXPECT_NE(sheet, busy);
+                EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, sheet, 1), IPP_STATUS_OK);
+                marlo::test::AnswerNextMessageBox(true, &told, 60000);
+            },
+            60000);
+        kPrint(d);
+    });
+    EXPECT_FALSE(square.Print());
+    EXPECT_TRUE(CancelPrintJob(busy));
+    EXPECT_NE(
+        told.find("\"Busy_Printer\" has finished with the sheet but keeps no record of whether it printed"),
+        std::string::npos)
+        << told;
+}
+
 /// An option of a job as the print system holds it ("" when the job has none).
 std::string JobOption(int job, const char* name)
 {

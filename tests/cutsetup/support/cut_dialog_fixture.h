@@ -111,6 +111,7 @@ public:
     bool ConfirmCentredCut() override { return false; }
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker&) override { return CZM_ProgressOutcome::Cancelled; }
     void ShowMessage(StringId, StringId) override { }
+    void ShowQueueMessage(StringId, const std::string&, const std::string&) override { }
     void ShowCutterNotFound() override { }
     void EndCut() override { }
 

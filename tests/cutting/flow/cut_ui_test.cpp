@@ -8,7 +8,9 @@
 #include "cutting/devices/device.h"
 #include "cutting/devices/device_ostral.h"
 #include "cutting/layout/reg_marks.h"
+#include "cutting/layout/test_cut.h"
 #include "cutting/network/talvo_local_network_receiver.h"
+#include "cutting/transports/print_queue.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/files/app_folders.h"
@@ -18,8 +20,11 @@
 #include "../transports/pseudo_terminal.h"
 #include "objects/object_fixtures.h"
 #include "string_ids/cut_flow.h"
+#include "string_ids/cut_setup.h"
+#include "support/private_print_system.h"
 #include "support/temp_dir.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,12 +62,14 @@ public:
     std::function<void(CZM_TalvoCutUI&)> duringDialog;
     std::function<void()> duringJob;  // runs while the job is sent; the user then cancels
     std::function<void()> beforeJob;  // runs as the progress window opens
+    bool cancelAfterDuringJob = true;  // false: the job runs on to its end after duringJob
     std::function<void(CZM_TalvoCutUI&)> duringPrintCut;
     std::function<void()> onPen;
     std::function<void()> onBlade;
 
     std::vector<std::string> events;
     std::vector<int> messages;  // text ids
+    std::vector<std::string> queueMessages;  // "QUEUE: REASON" of each message naming a print queue
     int endCuts = 0;
     int jobsRun = 0;
 
@@ -149,18 +156,35 @@ public:
         bool cancelled = cancelProgress;
         if (duringJob) {
             duringJob();
-            cancelled = true;
-            progress.SetCancelled(true);
+            cancelled = cancelAfterDuringJob;
+            progress.SetCancelled(cancelled);
         }
         while (!worker.IsDone())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return cancelled ? CZM_ProgressOutcome::Cancelled : CZM_ProgressOutcome::Finished;
+        return cancelled || progress.Cancelled() ? CZM_ProgressOutcome::Cancelled
+                                                 : CZM_ProgressOutcome::Finished;
     }
     void ShowMessage(StringId, StringId text) override { messages.push_back(IdNumber(text)); }
+    void ShowQueueMessage(StringId text, const std::string& queue, const std::string& reason) override
+    {
+        messages.push_back(IdNumber(text));
+        queueMessages.push_back(queue + ": " + reason);
+    }
     void ShowCutterNotFound() override { messages.push_back(IdNumber(strings::CutterNotFound)); }
     void EndCut() override { ++endCuts; }
 
-    CZM_TalvoProgress progress;
+    /// The job's progress window: keeps the last status it was given, and the user presses Cancel
+    /// once the bar has reached `cancelAt` (0: never).
+    struct : CZM_TalvoProgress {
+        void SetStatusTextById(StringId id) override { status = IdNumber(id); }
+        void SetPosition(int position) override
+        {
+            if (cancelAt > 0 && position >= cancelAt)
+                SetCancelled(true);
+        }
+        std::atomic<int> status {0};
+        int cancelAt = 0;
+    } progress;
 };
 
 class CutFlowTest : public ::testing::Test {
@@ -213,6 +237,13 @@ protected:
     }
     /// Sends the cutter's output to a pseudo-terminal.
     void ConnectTo(const PseudoTerminal& pty) { ConnectToSerialPort(pty.path()); }
+    /// Sends the cutter's output to the print queue of that name.
+    void ConnectToQueue(const std::string& queue)
+    {
+        cutter.GetSettings()->lastConnection = ConnectionKind::PrinterQueue;
+        cutter.GetSettings()->GetPortRecord(ConnectionKind::PrinterQueue) = CZM_TalvoDevicePort(
+            ConnectionKind::PrinterQueue, CZM_TalvoDevicePort::kPrinterQueuePort, queue, queue);
+    }
 
     static int Count(const std::string& text, std::string_view word)
     {
@@ -758,6 +789,190 @@ TEST_F(CutFlowTest, ACancelBeforeTheFirstByteToAReachedCutterSaysThatNothingWasS
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_EQ(pty.Receive(1, 300), "");
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledNothingSent)});
+}
+
+/// A cut through the queues of the private print system.
+class QueuedCutTest : public CutFlowTest {
+protected:
+    void SetUp() override
+    {
+        CutFlowTest::SetUp();
+        system_.emplace();
+        if (!system_->Running())
+            GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
+        AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    }
+    void TearDown() override
+    {
+        system_.reset();
+        CutFlowTest::TearDown();
+    }
+
+    /// Cuts on the queue; `duringJob`, when given, runs while the job does, and the user then
+    /// cancels.
+    void CutOn(const std::string& queue, std::function<void()> duringJob = {})
+    {
+        ConnectToQueue(queue);
+        host.messages.clear();
+        host.queueMessages.clear();
+        host.progress.status = 0;
+        host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+        host.duringJob = std::move(duringJob);
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    }
+
+    /// A job queued on the queue ahead of the cut, under way there once this returns; 0 when the
+    /// queue refused it.
+    static int QueueAnotherJob(const std::string& queue, const std::filesystem::path& folder)
+    {
+        const std::filesystem::path other = folder / "other.txt";
+        if (!marlo::test::WriteFileBytes(other, "IN;"))
+            return 0;
+        const int job = SubmitRawPrintJob(queue, other, "another job");
+        if (job != 0) {
+            EXPECT_TRUE(Eventually([&] { return GetPrintJobStatus(queue, job).started; }));
+        }
+        return job;
+    }
+
+    /// Waits (up to a minute: a loaded machine delays the print system) until `done` answers true.
+    static bool Eventually(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 600; ++i) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+private:
+    std::optional<marlo::test::PrivatePrintSystem> system_;
+};
+
+TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
+{
+    const std::filesystem::path delivered
+        = marlo::test::PrivatePrintSystem::Services() / "out" / "Cutter1.prn";
+    std::filesystem::remove(delivered);
+    struct Case {
+        const char* queue;
+        int message;
+        const char* told;  // what the queue said, in part
+    };
+    const Case cases[] = {
+        {"Cutter1", IdNumber(strings::CutDataSent), nullptr},
+        {"Closed_Cutter", IdNumber(strings::CutQueueRefused), "not accepting"},
+        {"Jammed_Cutter", IdNumber(strings::CutQueueAborted), "Paper jam in tray 1"},
+        // The queue stops at the job (on a fresh print system), then a job waits on the stopped queue.
+        {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
+        {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        CutOn(c.queue);
+        EXPECT_EQ(host.messages, std::vector<int> {c.message});
+        if (c.told == nullptr) {
+            EXPECT_TRUE(host.queueMessages.empty());
+            continue;
+        }
+        ASSERT_EQ(host.queueMessages.size(), 1u);
+        const std::string& told = host.queueMessages.front();
+        EXPECT_EQ(told.rfind(std::string(c.queue) + ": ", 0), 0u) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    }
+    // The queue had sent the whole cut when the cut counted as sent.
+    EXPECT_NE(ReadFileBytes(delivered).find("!PG;"), std::string::npos);
+}
+
+TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAnyOfIt)
+{
+    // Another job keeps the queue at work, so that the cut waits its turn.
+    TempDir dir;
+    const int busy = QueueAnotherJob("Slow_Cutter", dir.path());
+    ASSERT_NE(busy, 0);
+    int waiting = 0;
+    CutOn("Slow_Cutter", [&] {
+        EXPECT_TRUE(
+            Eventually([&] { return host.progress.status == IdNumber(strings::CutWaitingForQueue); }));
+        waiting = NewestPrintJob("Slow_Cutter");
+    });
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledNothingSent)});
+    ASSERT_NE(waiting, busy);
+    EXPECT_EQ(GetPrintJobStatus("Slow_Cutter", waiting).state, PrintJobState::Canceled);
+
+    // Cancelled while it is spooled, the cut never reaches the queue.
+    const int before = NewestPrintJob("Slow_Cutter");
+    host.progress.cancelAt = 1;
+    CutOn("Slow_Cutter");
+    host.progress.cancelAt = 0;
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledNothingSent)});
+    EXPECT_EQ(NewestPrintJob("Slow_Cutter"), before);
+
+    // Once the queue is at the cut, part of it may have reached the cutter.
+    ASSERT_TRUE(CancelPrintJob(busy));
+    int sending = 0;
+    CutOn("Slow_Cutter", [&] {
+        EXPECT_TRUE(Eventually([&] {
+            sending = NewestPrintJob("Slow_Cutter");
+            return sending != waiting && GetPrintJobStatus("Slow_Cutter", sending).started;
+        }));
+    });
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnQueue)});
+    EXPECT_EQ(GetPrintJobStatus("Slow_Cutter", sending).state, PrintJobState::Canceled);
+}
+
+TEST_F(QueuedCutTest, AJobThePrintServerDropsFromItsListIsToldAsEndedHowNobodyKnows)
+{
+    // A print server that keeps no job history forgets each job as it ends; a job purged from the
+    // queue goes the same way.
+    TempDir dir;
+    const int busy = QueueAnotherJob("Busy_Cutter", dir.path());
+    ASSERT_NE(busy, 0);
+    host.cancelAfterDuringJob = false;
+    CutOn("Busy_Cutter", [&] {
+        EXPECT_TRUE(
+            Eventually([&] { return host.progress.status == IdNumber(strings::CutWaitingForQueue); }));
+        const int cut = NewestPrintJob("Busy_Cutter");
+        ASSERT_NE(cut, busy);
+        EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, cut, 1), IPP_STATUS_OK);
+    });
+    EXPECT_TRUE(CancelPrintJob(busy));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutQueueForgotten)});
+    EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Busy_Cutter: "});
+}
+
+TEST_F(QueuedCutTest, AJobWithoutAWindowGivesTheQueueAMomentAndLeavesItsJobThere)
+{
+    struct Case {
+        const char* queue;
+        bool sent;
+    };
+    for (const Case c : {Case {"Closed_Cutter", false}, Case {"Unwatched_Cutter", true}}) {
+        SCOPED_TRACE(c.queue);
+        ConnectToQueue(c.queue);
+        const std::unique_ptr<CZM_TalvoDevice> device = cutter.CreateDevice();
+        ASSERT_NE(device, nullptr);
+        device->SetSleeper([](int) {});
+        const int before = NewestPrintJob(c.queue);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(SendTestCut(*device, cutter, document), c.sent);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20))
+            << "the queue was waited for";
+        const int job = NewestPrintJob(c.queue);
+        if (!c.sent) {
+            ASSERT_TRUE(device->GetQueuedCutEnd().has_value());
+            EXPECT_EQ(device->GetQueuedCutEnd()->outcome, PrintJobOutcome::Refused);
+            EXPECT_EQ(job, before);
+            continue;
+        }
+        // The queue is still at the job, which nobody cancelled.
+        ASSERT_NE(job, before);
+        const PrintJobState state = GetPrintJobStatus(c.queue, job).state;
+        EXPECT_TRUE(state == PrintJobState::Pending || state == PrintJobState::Processing)
+            << static_cast<int>(state);
+        EXPECT_TRUE(CancelPrintJob(job));
+    }
 }
 
 TEST_F(CutFlowTest, NothingToCutKeepsTheSettingsDialogAndCutsNothing)

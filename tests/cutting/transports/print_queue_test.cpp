@@ -130,9 +130,11 @@ TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
-              (std::vector<std::string> {"Cutter1", "Fitting_Printer", "Jammed_Printer", "Office_Cutter",
-                                         "Paper_Printer", "Scaled_Printer", "Sheet_Printer", "Slow_Printer",
-                                         "Stopping_Printer"}));
+              (std::vector<std::string> {"Busy_Cutter", "Busy_Printer", "Closed_Cutter", "Cutter1",
+                                         "Fitting_Printer", "Jammed_Cutter", "Jammed_Printer",
+                                         "Office_Cutter", "Paper_Printer", "Scaled_Printer", "Sheet_Printer",
+                                         "Slow_Cutter", "Slow_Printer", "Stopping_Cutter", "Stopping_Printer",
+                                         "Unwatched_Cutter"}));
 }
 
 }  // namespace
