@@ -522,8 +522,21 @@ bool ReadPicture(CZM_PostscriptVM& vm, ImageSpec& spec, CZM_Image& picture)
     return true;
 }
 
+/// Whether every pixel of the picture is painted.
+bool PaintsEveryPixel(const CZM_Image& picture)
+{
+    const std::span<const std::uint8_t> pixels = picture.GetPixels();
+    for (std::size_t i = 3; i < pixels.size(); i += 4) {
+        if (pixels[i] == 0)
+            return false;
+    }
+    return true;
+}
+
 /// Paints what ReadPicture read, as a picture or, for a mask given to a painter of outlines, as
-/// the outline of its painted samples; false when the run's budget is spent.
+/// the outline of its painted samples; false when the run's budget is spent. A mask that paints
+/// every sample, as typeset pages draw their rules, is a fill of its square, and comes in as that
+/// outline wherever it is painted.
 bool PaintPicture(CZM_PostscriptVM& vm, const ImageSpec& spec, const CZM_Image& picture)
 {
     CZM_PostscriptVM_Matrix placement = spec.imageMatrix;
@@ -533,7 +546,8 @@ bool PaintPicture(CZM_PostscriptVM& vm, const ImageSpec& spec, const CZM_Image& 
     CZM_PostscriptVM_Painter* painter = vm.PainterUnderClip();
     if (painter == nullptr)
         return true;
-    if (spec.mask && painter->MasksAsOutlines() && spec.width * spec.height <= kMaxTracedSamples) {
+    if (spec.mask && spec.width * spec.height <= kMaxTracedSamples
+        && (painter->MasksAsOutlines() || PaintsEveryPixel(picture))) {
         const CZM_PostscriptVM_Path outline = MaskOutline(picture, placement);
         if (!vm.Charge(outline.PointCount()))
             return false;
