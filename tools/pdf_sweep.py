@@ -9,7 +9,7 @@ Files may be gzipped (name.pdf.gz, name.ps.gz). Of a PDF, up to --per-file pages
 which is what the program imports.
 
 Picture: probe convert at 72 dots per inch against pdftoppm (PDF) or Ghostscript (PostScript,
-EPS by its bounding box) at the same resolution, each cropped to what it paints on white. Both
+EPS on a page of its bounding box) at the same resolution, each cropped to what it paints on white. Both
 must have one size, within 2 pixels; the solid ink of each (grey under 160) must lie within 2
 pixels of paint in the other (under 250) for all but 3 % of it, and the colours
 averaged over 8-pixel blocks may differ by more than 64 in no more than 2 % of the blocks.
@@ -114,6 +114,21 @@ def run(arguments, timeout=180):
     return subprocess.run(arguments, capture_output=True, text=True, timeout=timeout)
 
 
+def ghostscript_page(path, kind):
+    """Ghostscript's last arguments for the file: an EPS drawing on a page of its bounding box
+    (the last one it states, so that one given at the end counts), other files as they are."""
+    if kind != "eps":
+        return [str(path)]
+    with open(path, "rb") as source:
+        text = source.read().decode("latin-1")
+    boxes = re.findall(r"^%%BoundingBox:\s*(-?[\d.]+)\s+(-?[\d.]+)\s+(-?[\d.]+)\s+(-?[\d.]+)", text, re.M)
+    if not boxes:
+        return ["-dEPSCrop", str(path)]
+    left, bottom, right, top = (float(n) for n in boxes[-1])
+    return ["-c", f"<< /PageSize [{right - left} {top - bottom}] >> setpagedevice {-left} {-bottom} translate",
+            "-f", str(path)]
+
+
 def reference_picture(path, kind, page, out):
     if kind == "pdf":
         stem = out.with_suffix("")
@@ -122,7 +137,7 @@ def reference_picture(path, kind, page, out):
     else:
         run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", f"-r{DPI}",
              "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-dFirstPage=1", "-dLastPage=1",
-             *(["-dEPSCrop"] if kind == "eps" else []), f"-sOutputFile={out}", str(path)])
+             f"-sOutputFile={out}", *ghostscript_page(path, kind)])
     return out.exists()
 
 
@@ -255,12 +270,22 @@ def one_pixel_lines(match):
     return tag.replace(" ", f' style="{width}" ', 1)
 
 
+def closed_if_filled(match):
+    """The path tag with its subpaths closed where it is filled, as a fill closes them (and so does
+    the program's cut), so that drawn as lines it shows each closing edge."""
+    tag = match.group(0)
+    if "fill:none" in tag.replace(" ", ""):
+        return tag
+    return re.sub(r' d="([^"]*)"', lambda d: ' d="' + re.sub(r"\s*M", " Z M", d.group(1)).lstrip(" Z") + ' Z"',
+                  tag, count=1)
+
+
 def reference_outlines(path, kind, page, folder):
     pdf = path
     if kind != "pdf":
         pdf = Path(folder) / "page.pdf"
         run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dFirstPage=1",
-             "-dLastPage=1", *(["-dEPSCrop"] if kind == "eps" else []), f"-sOutputFile={pdf}", str(path)])
+             "-dLastPage=1", f"-sOutputFile={pdf}", *ghostscript_page(path, kind)])
         page = 1
     svg = Path(folder) / "outlines.svg"
     run(["pdftocairo", "-svg", "-f", str(page), "-l", str(page), str(pdf), str(svg)])
@@ -268,6 +293,7 @@ def reference_outlines(path, kind, page, folder):
         return None
     text = svg.read_text(errors="replace")
     text = re.sub(r"(<svg[^>]*>)", lambda m: m.group(1) + OUTLINES_ONLY, text, count=1)
+    text = re.sub(r"<path\b[^>]*>", closed_if_filled, text)
     text = re.sub(r"<(path|use)\b[^>]*>", one_pixel_lines, text)
     svg.write_text(text)
     png = Path(folder) / "outlines.png"
