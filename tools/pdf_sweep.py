@@ -116,15 +116,17 @@ def run(arguments, timeout=180):
 
 def ghostscript_page(path, kind):
     """Ghostscript's last arguments for the file: an EPS drawing on a page of its bounding box
-    (the last one it states, so that one given at the end counts), other files as they are."""
+    (the one in its header, or where that says "(atend)", the last one), other files as they are."""
     if kind != "eps":
         return [str(path)]
     with open(path, "rb") as source:
         text = source.read().decode("latin-1")
-    boxes = re.findall(r"^%%BoundingBox:\s*(-?[\d.]+)\s+(-?[\d.]+)\s+(-?[\d.]+)\s+(-?[\d.]+)", text, re.M)
-    if not boxes:
+    boxes = re.findall(r"^%%BoundingBox:[ \t]*(\(atend\)|-?[\d.]+[ \t]+-?[\d.]+[ \t]+-?[\d.]+[ \t]+-?[\d.]+)",
+                       text, re.M)
+    box = boxes[-1] if boxes and boxes[0] == "(atend)" else boxes[0] if boxes else "(atend)"
+    if box == "(atend)":
         return ["-dEPSCrop", str(path)]
-    left, bottom, right, top = (float(n) for n in boxes[-1])
+    left, bottom, right, top = (float(n) for n in box.split())
     return ["-c", f"<< /PageSize [{right - left} {top - bottom}] >> setpagedevice {-left} {-bottom} translate",
             "-f", str(path)]
 
