@@ -2,17 +2,17 @@
 """Imports the pages of PDF, PostScript and EPS files as probe does and checks them against
 independent renderers, page by page: the picture and the cut.
 
-  tools/pdf_sweep.py --probe build/bin/probe --per-file 40 --out sweep.tsv [--keep DIR] FILE...
+  tools/pdf_sweep.py --probe build/bin/probe --per-file 40 --out sweep.tsv [--jobs 2] [--keep DIR] FILE...
 
 Files may be gzipped (name.pdf.gz, name.ps.gz). Of a PDF, up to --per-file pages are taken
 (every k-th, so that two runs sweep the same pages); of a PostScript or EPS file, its first page,
 which is what the program imports.
 
 Picture: probe convert at 72 dots per inch against pdftoppm (PDF) or Ghostscript (PostScript,
-EPS on a page of its bounding box) at the same resolution, each cropped to what it paints on white. Both
-must have one size, within 2 pixels; the solid ink of each (grey under 160) must lie within 2
-pixels of paint in the other (under 250) for all but 3 % of it, and the colours
-averaged over 8-pixel blocks may differ by more than 64 in no more than 2 % of the blocks.
+EPS on a page of its bounding box) at the same resolution, each cropped to what it paints on
+white. Both must have one size, within 2 pixels; the solid ink of each (grey under 160) must lie
+within 2 pixels of paint in the other (under 250) for all but 3 % of it, and the colours averaged
+over 8-pixel blocks may differ by more than 64 in no more than 2 % of the blocks.
 
 Cut: probe cut of the same page, with no blade offset and no overcut, read from its bytes (the
 default model's DMPL: "U x,y" lifts and moves, "D x,y" cuts) and drawn as 1-pixel lines. Its
@@ -21,10 +21,12 @@ transform from the model's steps to page points is read off its known outline. T
 the page's outlines: pdftocairo -svg of the page (PostScript and EPS first made into PDF by
 Ghostscript), its fills and pictures removed and every outline drawn as a 1-pixel line. Each set
 of lines must lie within 2 pixels of the other for all but 5 % of its length. A page with nothing
-to cut agrees when its outlines are empty too.
+to cut agrees when its outlines are empty too. What the program prints and does not cut, as
+the guide says (artwork under a clip other than an upright rectangle, the cells of a tiling
+pattern), shows here as missing lines: look at such a page before taking it for a fault.
 
 The table lists each page: file, page, picture verdict and figures, cut verdict and figures.
-The last lines count the pages and those that agree. With --keep, the pictures of each page
+Its last line counts the pages and those that agree. With --keep, the pictures of each page
 that disagrees are kept in DIR (ours, theirs, and the cut over the outlines) for a look.
 """
 import argparse
