@@ -218,10 +218,10 @@ std::vector<PixelCase> PixelCases()
          2,
          {0xFF0000FF, 0x00FF0000, 0x0000FFFF, 0x00000000}},
         {"a mask paints in the colour it was called with, whatever its data procedure sets",
-         "1 0 0 setrgbcolor 1 1 false [1 0 0 1 0 0] {0 0 1 setrgbcolor <00>} imagemask",
+         "1 0 0 setrgbcolor 2 1 false [2 0 0 1 0 0] {0 0 1 setrgbcolor <40>} imagemask",
+         2,
          1,
-         1,
-         {0xFF0000FF}},
+         {0xFF0000FF, kClear}},
         {"data that ends early leaves the rest clear",
          "2 2 8 [2 0 0 2 0 0] currentfile /ASCIIHexDecode filter image\n00FF>\n7",
          2,
@@ -689,6 +689,35 @@ TEST(PostscriptImageImport, AFileOfOneSmallPictureComesIn)
                                                          "<00FF8040> image\n%%EOF\n"),
                                     CZM_ImportFlags::None, "picture.eps");
     ASSERT_NE(root, nullptr) << importer.GetLastError();
+    EXPECT_EQ(CountOf<CZM_TalvoObjectImage>(*root), 1);
+}
+
+TEST(PostscriptImageImport, AMaskThatPaintsEverySampleComesInAsItsFilledSquare)
+{
+    // A rule as TeX's PostScript writer draws it: a mask of the rule's size in device pixels,
+    // every sample painting, over a square scaled to the rule; then a turned one, and one with a
+    // sample clear, which stays a picture.
+    auto root
+        = ImportEps(Eps("0 0 1 setrgbcolor gsave 10 20 translate 50 4 scale 8 2 false [8 0 0 -2 0 2] "
+                        "<0000> imagemask grestore gsave 60 40 translate 90 rotate 30 2 scale "
+                        "1 1 false [1 0 0 1 0 0] <00> imagemask grestore gsave 10 60 translate 50 4 scale "
+                        "2 1 false [2 0 0 1 0 0] <40> imagemask grestore"));
+    ASSERT_NE(root, nullptr);
+    std::vector<CZM_TalvoObject*> all;
+    Collect(*root, all);
+    std::vector<CZM_Bounds> fills;
+    for (CZM_TalvoObject* object : all) {
+        std::uint32_t color = 0;
+        if (object->GetKind() == CZM_ObjectKind::Shape && object->GetFillColor(color) == CZM_QueryAnswer::Same
+            && (color & 0xFFFFFF) == 0xFF0000)
+            fills.push_back(object->GetTightBox());
+    }
+    ASSERT_EQ(fills.size(), 2u) << "the two rules, blue and filled";
+    constexpr double kPoint = CZM_TalvoObject::kUnitsPerInch / 72.0;
+    EXPECT_NEAR(fills[0].Width(), 50 * kPoint, 1e-3 * kPoint);
+    EXPECT_NEAR(fills[0].Height(), 4 * kPoint, 1e-3 * kPoint);
+    EXPECT_NEAR(fills[1].Width(), 2 * kPoint, 1e-3 * kPoint);
+    EXPECT_NEAR(fills[1].Height(), 30 * kPoint, 1e-3 * kPoint);
     EXPECT_EQ(CountOf<CZM_TalvoObjectImage>(*root), 1);
 }
 

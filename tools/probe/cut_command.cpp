@@ -1,10 +1,10 @@
-// probe cut IN OUT.plt [--model NAME] [--offset STEPS] [--overcut STEPS] [--at X,Y] [--tiles C,R]:
-// opens or imports IN (a picture as File > Import brings it in) and saves the bytes that Cut would save for
-// the current page, through the cut flow itself with the default settings of the model: the layout welds and
-// crops, the job runs sub-job by sub-job. With --at the artwork's top-left corner is moved to X,Y inches
-// first. With --tiles the page is tiled in C even columns and R even rows around the artwork, as Edit Tiles
-// lays them out, and the cut is tiled: each tile job goes to a file of its own, OUT-1.plt, OUT-2.plt, ... in
-// cut order.
+// probe cut IN OUT.plt [--model NAME] [--offset STEPS] [--overcut STEPS] [--at X,Y] [--tiles C,R] [--page P]:
+// opens or imports IN (a picture as File > Import brings it in; of a PDF, page P, counted from 1, the first
+// by default) and saves the bytes that Cut would save for the current page, through the cut flow itself with
+// the default settings of the model: the layout welds and crops, the job runs sub-job by sub-job. With --at
+// the artwork's top-left corner is moved to X,Y inches first. With --tiles the page is tiled in C even
+// columns and R even rows around the artwork, as Edit Tiles lays them out, and the cut is tiled: each tile
+// job goes to a file of its own, OUT-1.plt, OUT-2.plt, ... in cut order.
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/cutters/cutter_settings_tool_data.h"
@@ -50,6 +50,7 @@ struct CutOptions {
     std::optional<double> overcut;  // steps
     std::optional<CZM_PointD> at;  // inches
     std::optional<std::pair<int, int>> tiles;  // columns, rows
+    int page = 1;  // of a PDF, counted from 1
 };
 
 /// Reads the arguments; prints the reason and answers nullopt on a bad one.
@@ -89,6 +90,14 @@ std::optional<CutOptions> ParseArguments(std::span<const std::string> arguments)
                 return std::nullopt;
             }
             options.at = CZM_PointD {*x, *y};
+        } else if (argument == "--page") {
+            const std::optional<double> page = ParseNumber(value);
+            if (!page || *page < 1.0 || *page > 1e6 || *page != static_cast<int>(*page)) {
+                std::fprintf(stderr, "probe cut: --page takes a page number from 1, not \"%s\"\n",
+                             arguments[i].c_str());
+                return std::nullopt;
+            }
+            options.page = static_cast<int>(*page);
         } else if (argument == "--tiles") {
             const std::size_t comma = value.find(',');
             const std::optional<double> columns = ParseNumber(value.substr(0, comma));
@@ -112,7 +121,7 @@ std::optional<CutOptions> ParseArguments(std::span<const std::string> arguments)
     if (files.size() != 2) {
         std::fprintf(stderr,
                      "usage: probe cut IN OUT.plt [--model NAME] [--offset STEPS] [--overcut STEPS] "
-                     "[--at X,Y] [--tiles C,R]\n");
+                     "[--at X,Y] [--tiles C,R] [--page P]\n");
         return std::nullopt;
     }
     options.input = std::string(files[0]);
@@ -132,7 +141,7 @@ int RunCut(std::span<const std::string> arguments)
         // of the default settings, on the page of a new document.
         std::unique_ptr<CZM_TalvoObject> drawing = IsPictureFile(options->input)
             ? ImportPicture(options->input, "cut")
-            : ImportDrawing(options->input, "cut", CZM_ImportFlags::KeepPlacement);
+            : ImportDrawing(options->input, "cut", CZM_ImportFlags::KeepPlacement, options->page);
         if (!drawing) {
             return 1;
         }

@@ -20,6 +20,7 @@
 #include <istream>
 #include <span>
 #include <streambuf>
+#include <vector>
 
 using PoDoFo::PdfObject;
 
@@ -133,7 +134,9 @@ CZM_Matrix PageMatrix(const PageBox& box, int rotation)
     return m;
 }
 
-/// True for a clip outline that is one axis-aligned rectangle.
+/// True for a clip outline that is one axis-aligned rectangle: straight lines along the edges of
+/// its box that go round it once. A node may lie partway along an edge, as where a writer clips
+/// to the outline of a rule's stroke, which starts at the middle of the rule's end.
 bool IsRectangle(const CZM_TalvoObject& clip)
 {
     const CZM_TalvoPathList& paths = clip.GetPathList();
@@ -141,17 +144,44 @@ bool IsRectangle(const CZM_TalvoObject& clip)
         return false;
     const CZM_Bounds& box = paths.GetTightBounds();
     const double eps = 1e-6 * std::max(1.0, box.Width() + box.Height());
+    std::vector<CZM_PointD> points;
     for (const auto& node : paths.Paths().front()->Nodes()) {
-        const bool onX = std::fabs(node->x - box.left) < eps || std::fabs(node->x - box.right) < eps;
-        const bool onY = std::fabs(node->y - box.top) < eps || std::fabs(node->y - box.bottom) < eps;
-        if (!node->IsAnchor() || !onX || !onY)
+        if (!node->IsAnchor())
             return false;
+        points.push_back(node->Point());
     }
-    return true;
+    const auto near = [eps](double a, double b) { return std::fabs(a - b) < eps; };
+    double twiceArea = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const CZM_PointD& a = points[i];
+        const CZM_PointD& b = points[(i + 1) % points.size()];
+        const bool alongEdge = (near(a.x, box.left) && near(b.x, box.left))
+            || (near(a.x, box.right) && near(b.x, box.right)) || (near(a.y, box.top) && near(b.y, box.top))
+            || (near(a.y, box.bottom) && near(b.y, box.bottom));
+        if (!alongEdge)
+            return false;
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(std::fabs(twiceArea) / 2.0 - box.Width() * box.Height())
+        <= eps * (box.Width() + box.Height());
+}
+
+/// Whether the object is a picture or holds one.
+bool HoldsPicture(const CZM_TalvoObject& object)
+{
+    if (object.GetKind() == CZM_ObjectKind::Image)
+        return true;
+    const auto& children = object.Children();
+    return std::any_of(children.begin(), children.end(),
+                       [](const auto& child) { return HoldsPicture(*child); });
 }
 
 /// Clips that cut nothing away, such as the page-sized rectangle many writers put first, are
-/// dropped: a clipped group is printed, never cut, and the user imports a PDF to cut it.
+/// dropped: a clipped group is printed, never cut, and the user imports a PDF to cut it. A
+/// rectangle clip that holds only some of what it clips whole, as the page's frame does when a
+/// line of text runs past the page's edge, clips only the others: what it holds leaves its group,
+/// in its place among the others so that what is painted later still lies on top, and each run of
+/// the others keeps a copy of the clip.
 void DropIdleClips(CZM_TalvoObject& object)
 {
     for (const auto& child : object.Children()) {
@@ -159,19 +189,50 @@ void DropIdleClips(CZM_TalvoObject& object)
             DropIdleClips(*child);
     }
     CZM_TalvoObject* clip = object.GetClipChild();
-    if (clip == nullptr || !IsRectangle(*clip))
+    if (clip == nullptr || !IsRectangle(*clip) || object.GetChild(0) != clip)
         return;
     const CZM_Bounds& frame = clip->GetTightBox();
     const double eps = 1e-6 * std::max(1.0, frame.Width() + frame.Height());
+    const auto within = [&frame](const CZM_TalvoObject& child, double slack) {
+        const CZM_Bounds& box = child.GetHullBox();
+        return box.left >= frame.left - slack && box.right <= frame.right + slack
+            && box.top >= frame.top - slack && box.bottom <= frame.bottom + slack;
+    };
+    // A clip that would take no more than a quarter point off shapes, as a table cell's clip
+    // takes the tips of the descenders of its text, takes off too little for a print or a cut to
+    // show. A picture, printed and never cut, keeps its clip.
+    const auto holds = [&](const CZM_TalvoObject& child) {
+        return within(child, eps) || (within(child, eps + kUnitsPerPoint / 4.0) && !HoldsPicture(child));
+    };
+    std::size_t held = 0;
     for (const auto& child : object.Children()) {
-        if (child.get() == clip)
-            continue;
-        const CZM_Bounds& box = child->GetHullBox();
-        if (box.left < frame.left - eps || box.right > frame.right + eps || box.top < frame.top - eps
-            || box.bottom > frame.bottom + eps)
-            return;
+        if (child.get() != clip && holds(*child))
+            ++held;
     }
-    object.DeleteChild(clip);
+    if (held == 0)
+        return;
+    if (held + 1 == object.Children().size()) {
+        object.DeleteChild(clip);
+        return;
+    }
+    std::vector<std::unique_ptr<CZM_TalvoObject>> children = object.RemoveAllChildren();
+    std::unique_ptr<CZM_TalvoObject> outline = std::move(children.front());
+    CZM_TalvoObject* run = nullptr;  // the group of the clipped objects painted since the last held one
+    for (auto& child : std::span(children).subspan(1)) {
+        if (holds(*child)) {
+            object.AddChild(std::move(child));
+            run = nullptr;
+            continue;
+        }
+        if (run == nullptr) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            group->AddChild(outline ? std::move(outline)
+                                    : clip->Clone(CZM_CloneFlags::Geometry,
+                                                  CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke));
+            run = object.AddChild(std::move(group));
+        }
+        run->AddChild(std::move(child));
+    }
 }
 
 /// The page draws inside a clip of its frame; once that clip is dropped for cutting nothing, its

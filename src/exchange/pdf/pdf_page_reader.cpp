@@ -1,6 +1,7 @@
 #include "exchange/pdf/pdf_page_reader.h"
 #include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
+#include "exchange/mask_outline.h"
 #include "exchange/mask_picture.h"
 
 #include "exchange/pdf/pdf_annotations.h"
@@ -340,6 +341,7 @@ struct CZM_PdfPageReader::Impl {
     const PdfObject* resources = nullptr;
     CZM_Matrix patternBase;  // pattern space: the page's, or the form's being read
     std::vector<const PdfObject*> forms;  // the forms being read, innermost last
+    int type3Glyphs = 0;  // the Type 3 glyphs being drawn, one inside another's at most a few deep
     std::map<const PdfObject*, std::shared_ptr<const CZM_PdfColorSpace>> spaces;  // read once each
     // Tiling fills made once each, by pattern, ink and placement; copies share the tile's files.
     using TilingKey = std::tuple<const PdfObject*, std::uint32_t, std::array<double, 6>>;
@@ -1244,7 +1246,9 @@ void CZM_PdfPageReader::Impl::ShowType3Glyph(const CZM_PdfFont& font, unsigned c
     const PdfObject* outerResources = resources;
     if (const PdfObject* own = font.Type3Resources())
         resources = own;
+    ++type3Glyphs;
     RunNested(*procedure, glyphToDevice, false, nullptr, nullptr);
+    --type3Glyphs;
     resources = outerResources;
     textMatrix = outerText;
     lineMatrix = outerLine;
@@ -1921,16 +1925,34 @@ void CZM_PdfPageReader::Impl::PaintPicture(const CZM_PdfImageSpec& spec, const C
     bool solid = spec.stencil;
     for (std::size_t i = 3; solid && i < pixels.size(); i += 4)
         solid = pixels[i] == 255;
-    if (!solid) {
+    if (solid) {
+        // The picture fills the unit square of its space.
+        MoveTo({0, 0});
+        LineTo({1, 0});
+        LineTo({1, 1});
+        LineTo({0, 1});
+        ClosePath();
+        Paint(true, false, false);
+        return;
+    }
+    const double w = picture.GetWidth();
+    const double h = picture.GetHeight();
+    if (!spec.stencil || type3Glyphs == 0 || w * h > static_cast<double>(kMaxTracedMaskSamples)) {
         PlaceImage(picture);
         return;
     }
-    // The picture fills the unit square of its space.
-    MoveTo({0, 0});
-    LineTo({1, 0});
-    LineTo({1, 1});
-    LineTo({0, 1});
-    ClosePath();
+    // A glyph drawn as a bitmap, as TeX's bitmap fonts draw theirs, is the outline of its painted
+    // pixels, so that its text is cut. Pixel corner (x, y) lies at (x / w, 1 - y / h) of the unit
+    // square.
+    const std::vector<std::vector<CZM_PointD>> loops = MaskOutlineLoops(picture);
+    if (loops.empty())
+        return;
+    for (const std::vector<CZM_PointD>& loop : loops) {
+        MoveTo({loop.front().x / w, 1.0 - loop.front().y / h});
+        for (std::size_t i = 1; i < loop.size(); ++i)
+            LineTo({loop[i].x / w, 1.0 - loop[i].y / h});
+        ClosePath();
+    }
     Paint(true, false, false);
 }
 

@@ -4,11 +4,14 @@
 // filters over it), turned into RGBA through the colour space and handed to the painter as a
 // picture that the image matrix and the current matrix place. A stencil mask paints the current
 // colour where its samples say and leaves the rest clear; a painter that takes masks as outlines
-// (the glyphs of a Type 3 font) is given the outline of the painted samples instead, filled.
+// (the glyphs of a Type 3 font) is given the outline of the painted samples instead, filled, and
+// so is every painter for a mask whose every sample paints (a rule). Masks with more samples
+// than kMaxTracedMaskSamples stay pictures.
 //
 // Data that ends early ends the picture: what was not read stays clear. A picture larger than
 // the program's picture limit is refused, its data read and passed over, so the run goes on
 // after it.
+#include "exchange/mask_outline.h"
 #include "postscript/operators/color_conversion.h"
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
@@ -32,9 +35,6 @@ namespace {
 /// Steps a data procedure may take per byte it reads from the file: some writers call one per
 /// run of a colour, a few bytes of hexadecimal digits.
 constexpr std::uint64_t kStepsPerDataByte = 64;
-/// Masks with more samples than this come as a picture even to a painter that takes outlines.
-constexpr std::int64_t kMaxTracedSamples = 4'000'000;
-
 /// What one picture operator was asked to paint.
 struct ImageSpec {
     std::int64_t width = 0;
@@ -398,96 +398,19 @@ bool BuildPicture(CZM_PostscriptVM& vm, const ImageSpec& spec, const std::vector
     return true;
 }
 
-/// The outline of a mask's painted pixels in device space: the edges between painted and clear
-/// pixels, joined into closed loops that run one way round painted areas and the other way round
-/// holes, so that either fill rule fills just the painted pixels.
+/// The outline of a mask's painted pixels in device space (see MaskOutlineLoops).
 CZM_PostscriptVM_Path MaskOutline(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement)
 {
-    const int w = picture.GetWidth();
-    const int h = picture.GetHeight();
-    const std::span<const std::uint8_t> pixels = picture.GetPixels();
-    const auto painted = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < w && y < h
-            && pixels[(static_cast<std::size_t>(y) * w + x) * 4 + 3] != 0;
-    };
-    const auto vertex = [&](int x, int y) { return static_cast<std::size_t>(y) * (w + 1) + x; };
-    // Each corner starts at most two edges (where two painted pixels touch diagonally).
-    std::unordered_map<std::size_t, std::vector<std::size_t>> next;
-    std::vector<std::size_t> starts;
-    const auto edge = [&](int x0, int y0, int x1, int y1) {
-        next[vertex(x0, y0)].push_back(vertex(x1, y1));
-        starts.push_back(vertex(x0, y0));
-    };
-    for (int y = 0; y <= h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const bool above = painted(x, y - 1);
-            const bool below = painted(x, y);
-            if (below && !above)
-                edge(x, y, x + 1, y);
-            else if (above && !below)
-                edge(x + 1, y, x, y);
-        }
-    }
-    for (int x = 0; x <= w; ++x) {
-        for (int y = 0; y < h; ++y) {
-            const bool left = painted(x - 1, y);
-            const bool right = painted(x, y);
-            if (right && !left)
-                edge(x, y + 1, x, y);
-            else if (left && !right)
-                edge(x, y, x, y + 1);
-        }
-    }
-    // A step between corners is +-1 across or +-(w + 1) down; the painted pixels lie on its right.
-    const auto row = static_cast<std::ptrdiff_t>(w + 1);
-    const auto LeftOf = [row](std::ptrdiff_t step) {
-        return step == 1 ? -row : step == -1 ? row : step == row ? 1 : step == -row ? -1 : 0;
-    };
     CZM_PostscriptVM_Path path;
-    const auto point = [&](std::size_t v, double& px, double& py) {
-        px = static_cast<double>(v % (w + 1));
-        py = static_cast<double>(v / (w + 1));
-        placement.TransformPoint(px, py);
-    };
-    for (const std::size_t start : starts) {
-        auto found = next.find(start);
-        if (found == next.end() || found->second.empty())
-            continue;
-        // Walk the loop, keeping only the corners where it turns.
-        std::vector<std::size_t> corners;
-        std::size_t at = start;
-        std::ptrdiff_t direction = 0;
-        for (;;) {
-            auto& outgoing = next[at];
-            if (outgoing.empty())
-                break;
-            // Where two painted pixels touch at a corner the loop turns left, away from the
-            // painted side, so that they join as one area round one hole.
-            std::size_t pick = outgoing.size() - 1;
-            for (std::size_t k = 0; k < outgoing.size() && outgoing.size() > 1; ++k) {
-                const auto step = static_cast<std::ptrdiff_t>(outgoing[k]) - static_cast<std::ptrdiff_t>(at);
-                if (step == LeftOf(direction))
-                    pick = k;
-            }
-            const std::size_t to = outgoing[pick];
-            outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(pick));
-            const auto step = static_cast<std::ptrdiff_t>(to) - static_cast<std::ptrdiff_t>(at);
-            if (step != direction)
-                corners.push_back(at);
-            direction = step;
-            at = to;
-            if (at == start)
-                break;
-        }
-        if (corners.size() < 3)
-            continue;
-        double x = 0.0;
-        double y = 0.0;
-        point(corners[0], x, y);
-        path.StartSubPath(x, y);
-        for (std::size_t i = 1; i < corners.size(); ++i) {
-            point(corners[i], x, y);
-            path.AddLine(x, y);
+    for (const std::vector<CZM_PointD>& loop : MaskOutlineLoops(picture)) {
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            double x = loop[i].x;
+            double y = loop[i].y;
+            placement.TransformPoint(x, y);
+            if (i == 0)
+                path.StartSubPath(x, y);
+            else
+                path.AddLine(x, y);
         }
         path.CloseSubPath();
     }
@@ -522,8 +445,21 @@ bool ReadPicture(CZM_PostscriptVM& vm, ImageSpec& spec, CZM_Image& picture)
     return true;
 }
 
+/// Whether every pixel of the picture is painted.
+bool PaintsEveryPixel(const CZM_Image& picture)
+{
+    const std::span<const std::uint8_t> pixels = picture.GetPixels();
+    for (std::size_t i = 3; i < pixels.size(); i += 4) {
+        if (pixels[i] == 0)
+            return false;
+    }
+    return true;
+}
+
 /// Paints what ReadPicture read, as a picture or, for a mask given to a painter of outlines, as
-/// the outline of its painted samples; false when the run's budget is spent.
+/// the outline of its painted samples; false when the run's budget is spent. A mask that paints
+/// every sample, as typeset pages draw their rules, is a fill of its square, and comes in as that
+/// outline wherever it is painted.
 bool PaintPicture(CZM_PostscriptVM& vm, const ImageSpec& spec, const CZM_Image& picture)
 {
     CZM_PostscriptVM_Matrix placement = spec.imageMatrix;
@@ -533,7 +469,8 @@ bool PaintPicture(CZM_PostscriptVM& vm, const ImageSpec& spec, const CZM_Image& 
     CZM_PostscriptVM_Painter* painter = vm.PainterUnderClip();
     if (painter == nullptr)
         return true;
-    if (spec.mask && painter->MasksAsOutlines() && spec.width * spec.height <= kMaxTracedSamples) {
+    if (spec.mask && spec.width * spec.height <= kMaxTracedMaskSamples
+        && (painter->MasksAsOutlines() || PaintsEveryPixel(picture))) {
         const CZM_PostscriptVM_Path outline = MaskOutline(picture, placement);
         if (!vm.Charge(outline.PointCount()))
             return false;

@@ -501,6 +501,58 @@ TEST(PdfImport, ClipsThatCutNothingAreDroppedAndOthersKept)
     EXPECT_EQ(group->GetChildCount(), 2);
 }
 
+/// Whether some group above the object clips it: then it is printed, not cut.
+bool UnderClip(const CZM_TalvoObject& object)
+{
+    for (const CZM_TalvoObject* up = object.GetParent(); up != nullptr; up = up->GetParent()) {
+        if (up->GetClipChild() != nullptr)
+            return true;
+    }
+    return false;
+}
+
+TEST(PdfImport, ARectangleClipClipsOnlyWhatItDoesNotHoldWhole)
+{
+    struct Case {
+        const char* what;
+        const char* content;
+        const char* entries;
+        const char* clipped;  // for each leaf from the bottom, whether it is clipped
+    };
+    const char* const frame = "/MediaBox [0 0 100 72] /CropBox [0 0 72 72]";
+    const Case cases[] = {
+        // A curve across the page's edge, as a line of text that runs past it: the squares
+        // painted before and after it stay plain, below and above it.
+        {"frame", "10 10 10 10 re f 60 30 m 90 30 90 60 60 60 c f 30 10 10 10 re f", frame, "nyn"},
+        {"frame, two runs", "60 30 m 90 30 90 60 60 60 c f 10 10 10 10 re f 60 5 m 90 5 90 20 60 20 c f",
+         frame, "yny"},
+        // A table cell's clip that takes the tips of a descender, 0.13 point, and one that takes
+        // a point off the letter.
+        {"descender", "q 10 10 100 20 re W n 20 9.87 m 30 9.87 30 20 20 20 c f Q", frame, "n"},
+        {"descender, cell clips nested",
+         "q 10 10 100 20 re W n q 10 10 100.1 20 re W n 20 9.87 m 30 9.87 30 20 20 20 c f Q Q", frame, "n"},
+        {"a point off", "q 10 10 100 20 re W n 20 9 m 30 9 30 20 20 20 c f Q", frame, "y"},
+        // A rule clipped to its own stroke's outline, which starts at the middle of its end.
+        {"rule",
+         "q 190 12.75 m 190 13 l 10 13 l 10 12.75 l 10 12.5 l 190 12.5 l h W n 0.5 w 10 12.75 m "
+         "190 12.75 l S Q",
+         "/MediaBox [0 0 200 100]", "n"},
+        // An outline that runs along the edges of its box but encloses nothing hides the rule.
+        {"no area", "q 10 12.5 m 190 12.5 l 190 13 l 190 12.5 l h W n 0.5 w 10 12.75 m 190 12.75 l S Q",
+         "/MediaBox [0 0 200 100]", "y"},
+    };
+    for (const Case& c : cases) {
+        auto root = ReadPage(c.content, "<< >>", c.entries);
+        ASSERT_NE(root, nullptr) << c.what;
+        std::string clipped;
+        for (const CZM_TalvoObject* leaf : Leaves(*root)) {
+            if (leaf->GetKind() != CZM_ObjectKind::ClipChild)
+                clipped += UnderClip(*leaf) ? 'y' : 'n';
+        }
+        EXPECT_EQ(clipped, c.clipped) << c.what;
+    }
+}
+
 TEST(PdfImport, WithoutKeepPlacementTheArtworkMovesToTheOrigin)
 {
     marlo::test::TempDir dir;

@@ -8,6 +8,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "pdf_test_file.h"
+#include "support/mesh_shading_fixture.h"
 #include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
@@ -103,6 +104,50 @@ TEST(PdfText, EmbeddedFontProgramsMatchPoppler)
     cairo_surface_destroy(surface);
     // pdftoppm moves the stems of TrueType glyphs onto whole pixels, so edges differ a little more.
     EXPECT_LT(DifferenceFromPoppler(source, 1, dir), 0.02);
+}
+
+TEST(PdfText, BitmapGlyphsOfAType3FontComeInAsTheOutlinesOfTheirPixels)
+{
+    // A letter A of 5 x 5 pixels drawn by its mask, as TeX's bitmap fonts reach PDF files, with a
+    // hole in its second row, set 50 points high twice and then turned.
+    marlo::test::TestPdf pdf;
+    const int glyph = pdf.AddStream("",
+                                    "5 0 0 0 5 5 d1 5 0 0 5 0 0 cm BI /IM true /W 5 /H 5 /BPC 1 /D [1 0] "
+                                    "/F /AHx ID 2050F88888> EI");
+    const int font
+        = pdf.Add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 5 5] /FontMatrix [0.2 0 0 0.2 0 0] "
+                  "/CharProcs << /A "
+                  + std::to_string(glyph)
+                  + " 0 R >> /Encoding << /Type /Encoding /Differences [65 /A] >> /FirstChar 65 "
+                    "/LastChar 65 /Widths [6] >>");
+    pdf.AddPage("0 0 1 rg BT /F1 50 Tf 20 20 Td (AA) Tj 0 1 -1 0 190 20 Tm (A) Tj ET",
+                "<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>", "/MediaBox [0 0 200 100]");
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = importer.ImportPageFromMemory(marlo::test::Bytes(pdf.Build()), 0,
+                                              CZM_ImportFlags::KeepPlacement, "bitmap.pdf");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<const CZM_TalvoObject*> open {root.get()};
+    int shapes = 0;
+    while (!open.empty()) {
+        const CZM_TalvoObject* object = open.back();
+        open.pop_back();
+        EXPECT_NE(object->GetKind(), CZM_ObjectKind::Image) << "a glyph came in as a picture, printed only";
+        shapes += object->GetKind() == CZM_ObjectKind::Shape ? 1 : 0;
+        for (const auto& child : object->Children())
+            open.push_back(child.get());
+    }
+    EXPECT_GE(shapes, 1);
+    constexpr double kPoint = CZM_TalvoObject::kUnitsPerInch / 72.0;
+    EXPECT_NEAR(root->GetTightBox().Width(), 170 * kPoint, 1e-3 * kPoint);  // from 20 to 190
+    EXPECT_NEAR(root->GetTightBox().Height(), 50 * kPoint, 1e-3 * kPoint);
+    // Each pixel is 10 points square: the first A's second row is painted, clear, painted.
+    marlo::test::PaintedPage page(*root, 200, 100);
+    EXPECT_EQ(page.At(35, 55), 0x0000FFu);
+    EXPECT_EQ(page.At(45, 55), 0xFFFFFFu);
+    EXPECT_EQ(page.At(55, 55), 0x0000FFu);
+    EXPECT_EQ(page.At(105, 55), 0xFFFFFFu);
+    EXPECT_EQ(page.At(155, 45), 0xFFFFFFu);  // the turned A's hole
+    EXPECT_EQ(page.At(155, 35), 0x0000FFu);
 }
 
 struct CollectionCase {
