@@ -371,6 +371,12 @@ public:
         __builtin_prefetch(&decorationOwner_);
         __builtin_prefetch(&lattice_);
     }
+    /// Asks the processor, for a walk that draws `objects` in order and is about to draw the one
+    /// at `at`, for what drawing the objects after it reads: each link of an object's chain of
+    /// blocks (its own bytes, its outline's paths, their lists of nodes, the nodes) a few objects
+    /// before it is drawn, once the link before it has come. The objects of a page lie apart in
+    /// memory, and a page of thousands lies far past a core's own caches.
+    static void AskAheadForDrawing(std::span<CZM_TalvoObject* const> objects, std::size_t at);
     /// Removes every own path that lies inside another.
     virtual void DeleteInnerPaths();
     /// Grows the shadow object from the own outline's original points by the shadow size, with

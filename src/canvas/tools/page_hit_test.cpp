@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -94,13 +95,17 @@ template <typename Visit> bool VisitNear(std::span<CZM_TalvoObject* const> near,
 struct SelectedHits {
     CZM_TalvoObject* outline = nullptr;
     CZM_TalvoObject* box = nullptr;
+    /// The selection is every child of the root, none of them a layer folder: a pick's walk of
+    /// the top-level objects would ask only objects whose outlines were asked here.
+    bool everyTopObject = false;
 };
 
 /// The outlines of a long selection lie all over memory: a first pass reads only each object's
 /// boxes, asking for the objects a few ahead, a long listing in ranges on a few threads (it
 /// changes nothing); the outlines of the few whose hulls come near the point are then tried on
 /// this thread, in the listed order (an outline may note what it learnt of its paths).
-SelectedHits HitSelected(const CZM_ObjectList& selected, double x, double y, double tolerance)
+SelectedHits HitSelected(const CZM_TalvoObject& root, const CZM_ObjectList& selected, double x, double y,
+                         double tolerance)
 {
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
     constexpr std::size_t kAhead = 8;
@@ -110,6 +115,9 @@ SelectedHits HitSelected(const CZM_ObjectList& selected, double x, double y, dou
     // whose box is hit (`count` for none).
     std::vector<std::vector<std::size_t>> near(parts);
     std::vector<std::size_t> firstBox(parts, count);
+    // Whether each range's objects are all children of the root and no layer folder: the parent
+    // and the kind lie on the header the range reads anyway.
+    std::vector<std::uint8_t> onTheRoot(parts, 1);
     InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
                  [&](std::size_t part, std::size_t begin, std::size_t end) {
                      for (std::size_t i = begin; i < end; ++i) {
@@ -122,6 +130,9 @@ SelectedHits HitSelected(const CZM_ObjectList& selected, double x, double y, dou
                              __builtin_prefetch(&ahead->GetPathList().GetTightBounds());
                          }
                          const CZM_TalvoObject& object = *selected[i];
+                         if (object.GetParent() != &root || IsFolder(object)) {
+                             onTheRoot[part] = 0;
+                         }
                          if (MayHitObject(object, x * k, y * k)) {
                              near[part].push_back(i);
                          }
@@ -143,6 +154,10 @@ SelectedHits HitSelected(const CZM_ObjectList& selected, double x, double y, dou
     if (*box < count) {
         hits.box = selected[*box];
     }
+    // The selection holds each object once: as many objects as the root's children, all of them
+    // its children, are all of them.
+    hits.everyTopObject = count != 0 && count == root.Children().size()
+        && std::all_of(onTheRoot.begin(), onTheRoot.end(), [](std::uint8_t on) { return on != 0; });
     return hits;
 }
 
@@ -151,9 +166,15 @@ SelectedHits HitSelected(const CZM_ObjectList& selected, double x, double y, dou
 template <typename Walk>
 CZM_TalvoObject* Pick(CZM_TalvoPage& page, double x, double y, double tolerance, Walk&& walk)
 {
-    const SelectedHits selected = HitSelected(page.GetSelection().Objects(), x, y, tolerance);
+    const SelectedHits selected = HitSelected(page.GetRoot(), page.GetSelection().Objects(), x, y, tolerance);
     if (selected.outline != nullptr) {
         return selected.outline;
+    }
+    // Where every top-level object is selected, the walk would find no outline that the selection
+    // did not: a press on a selection of the whole page, after an edit of all of it, reads no
+    // index again.
+    if (selected.everyTopObject) {
+        return selected.box;
     }
     CZM_TalvoObject* found = nullptr;
     walk([&](CZM_TalvoObject& object) {

@@ -876,6 +876,7 @@ bool CZM_TalvoControlMatUI::DrawSharpSlice(Sharpening& sharpening, const std::st
         {
             const CZM_ShapeRuns runs(context);
             for (; drawn < objects.size() && !stop.stop_requested(); ++drawn) {
+                CZM_TalvoObject::AskAheadForDrawing(objects, drawn);
                 DrawObjectTree(objects[drawn], context, kPlainMode, visible);
             }
         }

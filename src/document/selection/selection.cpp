@@ -783,8 +783,10 @@ void CZM_TalvoSelection::DrawSelected(CZM_DrawContext& context, CZM_DrawFlags fl
 void CZM_TalvoSelection::DrawEachHighlighted(CZM_DrawContext& context, CZM_DrawFlags flags,
                                              std::span<CZM_TalvoObject* const> objects)
 {
-    for (CZM_TalvoObject* object : objects)
-        DrawHighlighted(*object, context, flags);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        CZM_TalvoObject::AskAheadForDrawing(objects, i);
+        DrawHighlighted(*objects[i], context, flags);
+    }
 }
 
 bool CZM_TalvoSelection::HighlightsAsItsMembers(const CZM_TalvoObject& object, CZM_DrawFlags flags)
@@ -807,6 +809,7 @@ void CZM_TalvoSelection::DrawEachHighlighted(CZM_DrawContext& context, CZM_DrawF
                                              std::span<const CZM_TalvoObject* const> owners)
 {
     for (std::size_t i = 0; i < objects.size(); ++i) {
+        CZM_TalvoObject::AskAheadForDrawing(objects, i);
         if (owners[i] == objects[i])
             DrawHighlighted(*objects[i], context, flags);
         else

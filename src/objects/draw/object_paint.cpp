@@ -202,6 +202,42 @@ void CZM_TalvoObject::MarkHandle(CZM_TalvoPathNode* node)
         node->handleMark = true;
 }
 
+void CZM_TalvoObject::AskAheadForDrawing(std::span<CZM_TalvoObject* const> objects, std::size_t at)
+{
+    // How many objects ahead of the one drawn each link is asked for: far enough that the misses
+    // of several objects overlap, near enough that what came is still in the cache when drawn.
+    constexpr std::size_t kObjectAhead = 16;
+    constexpr std::size_t kPathAhead = 12;
+    constexpr std::size_t kNodesAhead = 8;
+    constexpr std::size_t kNodeAhead = 4;
+    constexpr std::ptrdiff_t kLine = 64;
+    const auto ahead = [&](std::size_t by) -> const CZM_TalvoObject* {
+        return at + by < objects.size() ? objects[at + by] : nullptr;
+    };
+    // A painter reads the object's fields from its kind to its layer's colour.
+    if (const CZM_TalvoObject* object = ahead(kObjectAhead)) {
+        const auto* const last = reinterpret_cast<const char*>(&object->layerColor_);
+        for (const auto* line = reinterpret_cast<const char*>(object); line < last; line += kLine)
+            __builtin_prefetch(line);
+        __builtin_prefetch(last);
+    }
+    // The outline a drawing paints; a container's members are asked for as it draws them.
+    const auto outline = [](const CZM_TalvoObject& object) {
+        return object.HasChildren() ? std::span<CZM_TalvoPath* const>()
+                                    : object.GetOutlinePaths(CZM_OutlineRequest::Shadow).Paths();
+    };
+    if (const CZM_TalvoObject* object = ahead(kPathAhead))
+        for (const CZM_TalvoPath* path : outline(*object))
+            __builtin_prefetch(path);
+    if (const CZM_TalvoObject* object = ahead(kNodesAhead))
+        for (const CZM_TalvoPath* path : outline(*object))
+            __builtin_prefetch(path->Nodes().data());
+    if (const CZM_TalvoObject* object = ahead(kNodeAhead))
+        for (const CZM_TalvoPath* path : outline(*object))
+            for (const auto& node : path->Nodes())
+                __builtin_prefetch(node.get());
+}
+
 void CZM_TalvoObject::DrawChildren(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
                                    std::uint32_t b)
 {

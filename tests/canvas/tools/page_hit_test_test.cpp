@@ -345,6 +345,35 @@ TEST_F(CanvasToolTest, ALongSelectionIsPickedByWhatReachesThePoint)
     ExpectPickedBothWays(Canvas(), Page(), cases);
 }
 
+// A selection of as many objects as the page holds at its top is the whole page only when they
+// are those objects: here two frames inside a group are selected, and neither their group nor
+// the filled square over the first is: the square takes a press on it, the group one inside the
+// first frame beside the square.
+TEST_F(CanvasToolTest, ASelectionAsLongAsThePageStillLeavesItsOtherObjectsToThePick)
+{
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    std::vector<CZM_TalvoObject*> frames;
+    for (const double left : {0.5, 2.0}) {
+        auto frame = std::make_unique<CZM_TalvoObjectShape>();
+        frame->GetPathList().AddRectangle({left * k, 0.5 * k, (left + 1.0) * k, 1.5 * k});
+        frame->SetFillType(CZM_FillType::None);
+        frames.push_back(group->AddChild(std::move(frame)));
+    }
+    CZM_TalvoObject& root = Page().GetRoot();
+    CZM_TalvoObject* grouped = root.AddChild(std::move(group));
+    CZM_TalvoObject* square = AddRect(0.8, 0.8, 1.2, 1.2);
+    root.RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_EQ(root.Children().size(), frames.size());
+    for (CZM_TalvoObject* frame : frames)
+        Page().GetSelection().Add(frame, false, false);
+
+    const PickCase cases[] = {
+        {"the square inside the first frame", 1.0, 1.0, square},
+        {"inside the first frame beside the square, the group", 0.6, 0.6, grouped},
+    };
+    ExpectPickedBothWays(Canvas(), Page(), cases);
+}
+
 // A group of many plain shapes is hit by its members' outlines alone, the few whose hulls come
 // near the point asked: a member far down the list and a shadow beside its square take the
 // press; a gap between members inside the group's box does not, unless the group is selected
