@@ -46,6 +46,7 @@
 
 #include <array>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -326,6 +327,10 @@ int RunMarlo(int argc, char** argv)
     QGuiApplication::setDesktopFileName("marlo");
     // Numbers in files and on the wire never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
+    // A write past the largest file the session allows (ulimit -f) then fails as one to a full
+    // disk does, and is told, where the signal it raises would end the program and take every
+    // unsaved change with it.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     const CZM_StartupPlaces places = DefaultStartupPlaces();
     if (!OpenDefaultLocalization(places.resources)) {
