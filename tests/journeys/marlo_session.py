@@ -563,6 +563,13 @@ def mount(*arguments):
     subprocess.run(["mount", *map(str, arguments)], check=True)
 
 
+def small_disk(folder, size):
+    """Makes the folder a file system of its own of `size` (as tmpfs takes it: "256k"), empty;
+    inside in_private_mounts only."""
+    Path(folder).mkdir(parents=True, exist_ok=True)
+    mount("-t", "tmpfs", "-o", f"size={size},mode=0700", "tmpfs", folder)
+
+
 def write_squares(path, count, columns, pitch, side, inches, units):
     """An SVG drawing `inches` square whose view box is `units` wide: `count` squares of `side`
     units, `columns` to a row, `pitch` units apart."""
