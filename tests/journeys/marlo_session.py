@@ -10,6 +10,7 @@ journey's output folder.
 
 import argparse
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -152,12 +153,19 @@ class Session:
         env.pop("SESSION_MANAGER", None)
         return env
 
-    def start_program(self, *arguments):
+    def start_program(self, *arguments, file_size_limit=None):
+        """Starts the program; with file_size_limit, under that limit on the bytes of any file it
+        writes (as `ulimit -f` sets it)."""
         self.program_runs += 1
         self.stderr_path = self.out / f"marlo-{self.program_runs}.stderr"
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+
         self.program = subprocess.Popen([self.marlo, *map(str, arguments)], cwd=self.work,
                                         env=self.environment(), stdout=subprocess.DEVNULL,
-                                        stderr=open(self.stderr_path, "w"))
+                                        stderr=open(self.stderr_path, "w"),
+                                        preexec_fn=limit if file_size_limit is not None else None)
         return self.wait_window(r" - Marlo$", "the main window")
 
     def stop_program(self):
@@ -457,13 +465,18 @@ class Session:
 
     def save_project_as(self, path):
         """File > Save of a project without a file: the chooser, the name typed, the file written."""
+        self.choose_save_name(path)
+        self.wait_file(path, f"the saved {Path(path).name}")
+
+    def choose_save_name(self, path):
+        """File > Save of a project without a file: the chooser, the name typed, the chooser closed."""
         self.focus(r" - Marlo$", "the main window")
         self.key("ctrl+s")
         self.focus(r"^Save As$", "the save chooser")
         self.key("ctrl+a")
         self.type(str(path))
         self.key("Return")
-        self.wait_file(path, f"the saved {Path(path).name}")
+        self.wait_closed(r"^Save As$", "the save chooser")
 
     def save_in_place(self, path):
         """File > Save of a project that has its file: written where it was, without a chooser."""
@@ -548,6 +561,13 @@ def in_private_mounts():
 
 def mount(*arguments):
     subprocess.run(["mount", *map(str, arguments)], check=True)
+
+
+def small_disk(folder, size):
+    """Makes the folder a file system of its own of `size` (as tmpfs takes it: "256k"), empty;
+    inside in_private_mounts only."""
+    Path(folder).mkdir(parents=True, exist_ok=True)
+    mount("-t", "tmpfs", "-o", f"size={size},mode=0700", "tmpfs", folder)
 
 
 def write_squares(path, count, columns, pitch, side, inches, units):

@@ -46,6 +46,7 @@
 
 #include <array>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -53,6 +54,22 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+extern "C" void OnFileSizeLimit(int /*signal*/)
+{ }
+
+/// A write past the largest file the session allows (ulimit -f) then fails as one to a full disk
+/// does, and is told, where the signal it raises would end the program and take every unsaved
+/// change with it. The signal is caught, not ignored, so that the programs this one starts meet
+/// the limit as they would anywhere else: an exec takes a handler back to the default.
+void CatchFileSizeLimit()
+{
+    struct sigaction action { };
+    action.sa_handler = OnFileSizeLimit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    (void)::sigaction(SIGXFSZ, &action, nullptr);
+}
 
 // The release, from the project's version in the build.
 constexpr int kVersionMajor = MARLO_VERSION_MAJOR;
@@ -326,6 +343,7 @@ int RunMarlo(int argc, char** argv)
     QGuiApplication::setDesktopFileName("marlo");
     // Numbers in files and on the wire never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
+    CatchFileSizeLimit();
 
     const CZM_StartupPlaces places = DefaultStartupPlaces();
     if (!OpenDefaultLocalization(places.resources)) {

@@ -4,8 +4,12 @@
 #include "app/workspace/window_settings.h"
 #include "command_codes.h"
 #include "document/document.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/preferences/preferences.h"
+#include "string_ids/framework.h"
+#include "string_ids/shell.h"
 #include "ui/base/four_char_code.h"
+#include "ui/dialogs/message_box.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -26,8 +30,18 @@ bool RunOptionsDialog(CZM_TalvoWorkspaceUI& workspace, CZM_Preferences& preferen
     ApplyObjectSettings(preferences);
     workspace.RedrawCanvas(false);
     // What the user chose outlives a crash, not only a quit.
-    (void)preferences.Save();
+    (void)SavePreferencesOrSay(workspace, preferences);
     return true;
+}
+
+bool SavePreferencesOrSay(CZM_TalvoWorkspaceUI& workspace, CZM_Preferences& preferences)
+{
+    if (preferences.Save()) {
+        return true;
+    }
+    (void)MessageBoxById(workspace.GetMainDialog().GetWindowRef(), strings::AlertTitleError,
+                         strings::SettingsNotSaved, {CZM_PreferenceStore::DomainFolder().string()});
+    return false;
 }
 
 void RegisterSettingsCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,

@@ -820,7 +820,7 @@ void CZM_TalvoWorkspaceDialog::ShowCustomMatSize()
     }
     // Saved sizes outlive a crash as well as a restart.
     if (result == DialogResult::Ok || dialog.ListChanged()) {
-        (void)preferences_.Save();
+        (void)SavePreferencesOrSay(*this, preferences_);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/files/project_lock.h"
 
+#include "foundation/files/sibling_name.h"
 #include "foundation/system/program_process.h"
 
 #include <array>
@@ -124,7 +125,7 @@ class LockAside {
 public:
     LockAside(const fs::path& lock, const std::string& content)
         : lock_(lock)
-        , name_((lock.parent_path() / (lock.filename().string() + ".XXXXXX")).string())
+        , name_((lock.parent_path() / SiblingFileName(lock.filename().string(), "", ".XXXXXX")).string())
         , file_(::mkostemp(name_.data(), O_CLOEXEC))
         , aside_(file_.IsOpen())
     {
@@ -168,7 +169,7 @@ private:
 
 fs::path CZM_ProjectLock::LockPathOf(const fs::path& project)
 {
-    return project.parent_path() / ("." + project.filename().string() + ".lock");
+    return project.parent_path() / SiblingFileName(project.filename().string(), ".", ".lock");
 }
 
 CZM_ProjectLock::CZM_ProjectLock(fs::path path, std::string content, int fd)

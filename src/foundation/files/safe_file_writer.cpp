@@ -2,6 +2,7 @@
 
 #include "foundation/files/file_path.h"
 #include "foundation/files/file_release.h"
+#include "foundation/files/sibling_name.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,9 +34,18 @@ constexpr int kGuardRounds = 8;
 constexpr std::chrono::milliseconds kLockWait {1000};
 constexpr std::chrono::milliseconds kLockPoll {5};
 
+/// ".NAME.saving-XXXXXX", NAME cut where the whole would be too long for the folder.
+std::string SidePattern(const std::filesystem::path& target)
+{
+    return SiblingFileName(target.filename().string(), ".", std::string(kSideInfix) + "XXXXXX");
+}
+
+/// The side file's name up to the part mkostemp makes.
 std::string SidePrefix(const std::filesystem::path& target)
 {
-    return "." + target.filename().string() + std::string(kSideInfix);
+    std::string prefix = SidePattern(target);
+    prefix.resize(prefix.size() - kSideSuffixLength);
+    return prefix;
 }
 
 CZM_FileWriteFailure& LastFailureOfThread()
@@ -214,7 +224,7 @@ bool CZM_SafeFileWriter::Open()
         Fail(EACCES);
         return false;
     }
-    std::string pattern = target_.parent_path() / (SidePrefix(target_) + "XXXXXX");
+    std::string pattern = target_.parent_path() / SidePattern(target_);
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
         Fail(errno);

@@ -1,6 +1,7 @@
 #include "library/views/library_tree_view.h"
 
 #include "command_codes.h"
+#include "foundation/files/file_path.h"
 #include "library/entries/file_entry.h"
 #include "library/managers/library_edits.h"
 #include "library/managers/library_manager.h"
@@ -24,7 +25,9 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -463,15 +466,38 @@ bool CZM_TalvoMyLibraryTreeView::AddFiles(CZM_TalvoFileEntry& folder)
         return false;
     const std::vector<fs::path> files = owner_.GetHost().ChooseFilesToAdd();
     bool added = false;
-    for (const fs::path& file : files)
-        added = owner_.CopyFileToFolder(file, folder) || added;
+    std::string refused;  // the names of the files not added, for the message
+    int error = 0;  // why the last copy that failed did, 0 when it refused the file itself
+    for (const fs::path& file : files) {
+        SetLastFileError(0);
+        if (owner_.CopyFileToFolder(file, folder)) {
+            added = true;
+            continue;
+        }
+        refused += (refused.empty() ? "" : ", ") + file.filename().string();
+        if (GetLastFileError() != 0)
+            error = GetLastFileError();
+    }
     if (added) {
         if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl())
             tree->RefreshItemText(nullptr, &folder, false);
         if (owner_.GetShownFolder() == &folder)
             owner_.ShowFolder(&folder);
     }
+    if (!refused.empty())
+        TellFilesNotAdded(refused, error);
     return added;
+}
+
+void CZM_TalvoMyLibraryTreeView::TellFilesNotAdded(const std::string& names, int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFilesNotAddedDiskFull, {names});
+    else if (error != 0)
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFilesNotAddedError,
+                             {names, std::strerror(error)});
+    else
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFilesNotAdded, {names});
 }
 
 bool CZM_TalvoMyLibraryTreeView::OnDropOnFolder(bool, CZM_TalvoFileEntry& folder,

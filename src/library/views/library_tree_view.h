@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CZM_TalvoFileEntry;
@@ -114,6 +115,10 @@ protected:
     CZM_ControlAnchorList& Anchors() { return anchors_; }
 
 private:
+    /// Says which of the files chosen to add were not, and why: a full disk, the system's error,
+    /// or (error 0) a name already taken or a kind of file the folder does not take.
+    void TellFilesNotAdded(const std::string& names, int error);
+
     CZM_TalvoMyLibraryViewUI& owner_;
     CZM_ControlAnchorList anchors_;
     ZM_RECT initialFrame_ {};

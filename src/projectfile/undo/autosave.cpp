@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utf8.h>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -172,6 +173,57 @@ bool HasSetFolders(const fs::path& processFolder)
         if (IsFolder(entry.path()))
             return true;
     return false;
+}
+
+/// Whether an attribute of the index reads back as these bytes: XML holds only UTF-8 text without
+/// control characters other than tab and line ends, and the writer mends anything else.
+bool AttributeKeepsWhole(std::string_view bytes)
+{
+    const bool control = std::any_of(bytes.begin(), bytes.end(), [](char byte) {
+        const auto code = static_cast<unsigned char>(byte);
+        return code < 0x20 && code != '\t' && code != '\n' && code != '\r';
+    });
+    return !control && utf8::is_valid(bytes.begin(), bytes.end());
+}
+
+/// Bytes as two hex digits each, for a name the index could not keep as text.
+std::string HexOfBytes(std::string_view bytes)
+{
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        hex += kDigits[code >> 4];
+        hex += kDigits[code & 0x0F];
+    }
+    return hex;
+}
+
+/// The bytes of HexOfBytes; nothing when the text is not one.
+std::optional<std::string> BytesOfHex(std::string_view hex)
+{
+    if (hex.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes(hex.size() / 2, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned value = 0;
+        const char* first = hex.data() + 2 * i;
+        const auto [next, error] = std::from_chars(first, first + 2, value, 16);
+        if (error != std::errc {} || next != first + 2)
+            return std::nullopt;
+        bytes[i] = static_cast<char>(value);
+    }
+    return bytes;
+}
+
+/// The project file the index names, its exact bytes where the index keeps them apart.
+std::optional<std::string> ProjectAttribute(const CZM_XmlNode& index)
+{
+    if (const std::optional<std::string> hex = drelm_v4::TextAttribute(index, "file_bytes"))
+        if (std::optional<std::string> bytes = BytesOfHex(*hex))
+            return bytes;
+    return drelm_v4::TextAttribute(index, "file");
 }
 
 /// A file stamp as the index keeps it: device, inode, size and modification time in
@@ -1359,7 +1411,12 @@ std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std:
         // The project the work belongs to comes back with it: its name in the title, and Save
         // writes it where it was.
         if (const fs::path& project = document.GetFilePath().GetFsPath(); !project.empty()) {
-            undo_xml::Text(writer, "file", project.string());
+            undo_xml::Text(writer, "file", project.native());
+            // A name in another encoding than UTF-8 (a folder from an older system, a memory
+            // card) would read back with its odd bytes replaced, naming another file: its bytes
+            // go along, and the reader takes them.
+            if (!AttributeKeepsWhole(project.native()))
+                undo_xml::Text(writer, "file_bytes", HexOfBytes(project.native()));
             if (projectStamp_)
                 undo_xml::Text(writer, "file_stamp", StampText(*projectStamp_));
         }
@@ -1559,7 +1616,7 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
         return false;
     document.DeleteAllPages();
     projectStamp_.reset();
-    if (const std::optional<std::string> project = drelm_v4::TextAttribute(element, "file");
+    if (const std::optional<std::string> project = ProjectAttribute(element);
         project && fs::path(*project).is_absolute()) {
         document.SetFilePath(CZM_FilePath(fs::path(*project)));
         if (const std::optional<std::string> stamp = drelm_v4::TextAttribute(element, "file_stamp"))
@@ -1634,7 +1691,7 @@ fs::path CZM_TalvoAutosave::ProjectOfSet(const CZM_FilePath& index)
     if (!reader.LoadFile(index.GetFsPath()))
         return {};
     const std::optional<CZM_XmlNode> top = FindTop(reader, "talvo_auto");
-    const std::optional<std::string> project = top ? drelm_v4::TextAttribute(*top, "file") : std::nullopt;
+    const std::optional<std::string> project = top ? ProjectAttribute(*top) : std::nullopt;
     return project && fs::path(*project).is_absolute() ? fs::path(*project) : fs::path();
 }
 

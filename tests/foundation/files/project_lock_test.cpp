@@ -135,6 +135,24 @@ TEST(ProjectLock, IsTakenOnceReleasedWhenStillOursAndTakenOverFromACopyThatIsGon
     EXPECT_TRUE(std::filesystem::exists(lockFile));
 }
 
+// Projects whose names are as long as a folder takes, alike up to their last letters, each get a
+// lock of their own.
+TEST(ProjectLock, IsTakenForProjectsOfTheLongestNamesEachApart)
+{
+    TempDir dir;
+    const std::string stem(240, 'a');
+    const std::filesystem::path first = dir / (stem + "-first.mq4");
+    const std::filesystem::path other = dir / (stem + "-other.mq4");
+    EXPECT_NE(CZM_ProjectLock::LockPathOf(first), CZM_ProjectLock::LockPathOf(other));
+    std::optional<CZM_ProjectLockOwner> heldBy;
+    const auto firstLock = CZM_ProjectLock::Take(first, heldBy);
+    const auto otherLock = CZM_ProjectLock::Take(other, heldBy);
+    ASSERT_NE(firstLock, nullptr);
+    ASSERT_NE(otherLock, nullptr);
+    EXPECT_EQ(ReadFileBytes(CZM_ProjectLock::LockPathOf(first)),
+              std::to_string(::getpid()) + " " + ThisHost() + "\n");
+}
+
 TEST(ProjectLock, CopiesRacingForALeftOverLockLeaveExactlyOneHolder)
 {
     TempDir dir;

@@ -153,6 +153,50 @@ TEST(SafeFileWriterTest, SideFilesOfKilledWritersGoWithTheNextWriteAndThoseInUse
     busy.Discard();
 }
 
+// A name as long as a folder takes leaves no room for the side file's own: it is cut, and two
+// long names that begin alike still get side files of their own, swept only with their own target.
+TEST(SafeFileWriterTest, WritesFilesWhoseNamesAreAsLongAsAFolderTakes)
+{
+    TempDir dir;
+    const auto repeated = [](std::string_view piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string stem = repeated("a", 223);
+    const std::vector<std::filesystem::path> targets {
+        dir / (repeated("x", 251) + ".mq4"), dir / (stem + "-first-design.mq4"),
+        dir / (stem + "-other-design.mq4"),
+        dir / ("zzz" + repeated("\xc3\xa9", 124) + ".svg"),  // two bytes a letter
+    };
+    for (const auto& target : targets) {
+        ASSERT_LE(target.filename().string().size(), 255U) << target;
+        ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, "old")) << target;
+        ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, "new")) << target;
+        EXPECT_EQ(ReadFileBytes(target), "new");
+    }
+    EXPECT_EQ(Names(dir.path()).size(), targets.size());
+
+    // A killed save of one of the two that begin alike leaves a side file: the next write of that
+    // one sweeps it, the write of the other leaves it alone.
+    CZM_SafeFileWriter killed(targets[1]);
+    ASSERT_TRUE(killed.Open());
+    std::string side;
+    for (const std::string& name : Names(dir.path()))
+        if (name.starts_with("."))
+            side = name;
+    ASSERT_FALSE(side.empty());
+    EXPECT_LE(side.size(), 255U);
+    std::filesystem::copy_file(dir / side, dir / (side.substr(0, side.size() - 6) + "k1Ll3d"));
+    killed.Discard();
+    AgeFile(dir / (side.substr(0, side.size() - 6) + "k1Ll3d"));
+    ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(targets[2], "other"));
+    EXPECT_EQ(Names(dir.path()).size(), targets.size() + 1);
+    ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(targets[1], "first"));
+    EXPECT_EQ(Names(dir.path()).size(), targets.size());
+}
+
 TEST(SafeFileWriterTest, AReadOnlyFileIsRefusedAndKeptAsItIs)
 {
     TempDir dir;

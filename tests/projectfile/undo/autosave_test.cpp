@@ -249,6 +249,29 @@ TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
     EXPECT_EQ(std::string_view(run.document.GetTitle()), "Spring cards");
 }
 
+// A project whose name is in another encoding than UTF-8 (a folder from an older system) or holds
+// a control character comes back under its own name, not one with the odd bytes replaced.
+TEST(Autosave, AProjectOfAnyNameComesBackUnderThatName)
+{
+    for (const std::string name : {"caf\xe9 cards.mq4", "two\nlines\x01.mq4", "\xc3\xa9t\xc3\xa9.mq4"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const fs::path root = dir / "ru";
+        const fs::path project = dir / name;
+        RunAndKill([&] {
+            ProgramRun run {CZM_FilePath(root)};
+            run.document.SetFilePath(CZM_FilePath(project));
+            (void)run.document.AppendPage(run.document.CreatePage());
+            run.AddShape(0.1);
+            (void)run.manager.GetAutosave().Write(run.document, CZM_AutosaveFlags::CurrentPage);
+            Die();
+        });
+        ProgramRun run {CZM_FilePath(root)};
+        ASSERT_TRUE(run.RecoverTheOneSet());
+        EXPECT_EQ(run.document.GetFilePath().GetFsPath().native(), project.native());
+    }
+}
+
 // Recovered work must know the project file it was based on, so that Save asks before it
 // replaces what another copy saved there while the work lay in recovery.
 TEST(Autosave, TheProjectFileAsLastSavedComesBackWithTheWork)
