@@ -93,8 +93,12 @@ TEST_F(DxfImport, MeasuresByTheDrawingsUnits)
         int units;
         double expected;  // internal units for a line 10 drawing units long
     };
-    for (const Case c : {Case {4, 10 * 96 / 25.4}, Case {-1, 10 * 96 / 25.4}, Case {1, 960.0},
-                         Case {5, 10 * 96 / 2.54}, Case {6, 10 * 96 / 0.0254}, Case {0, 10.0}}) {
+    // Mils, microns and decimetres used to come in at 1/96 inch a unit, as drawings without one do.
+    for (const Case c :
+         {Case {4, 10 * 96 / 25.4}, Case {-1, 10 * 96 / 25.4}, Case {1, 960.0}, Case {5, 10 * 96 / 2.54},
+          Case {6, 10 * 96 / 0.0254}, Case {0, 10.0}, Case {2, 10 * 96 * 12.0}, Case {8, 10 * 96 * 1e-6},
+          Case {9, 10 * 96 * 1e-3}, Case {13, 10 * 96 / 25400.0}, Case {14, 10 * 96 / 0.254},
+          Case {21, 10 * 96 * 1200.0 / 3937.0 / 0.0254}, Case {99, 10.0}}) {
         SCOPED_TRACE(c.units);
         const auto object = Import(Dxf(Line(0, 0, 10, 0), c.units), "line.dxf");
         ASSERT_TRUE(object) << importer.GetLastError();
