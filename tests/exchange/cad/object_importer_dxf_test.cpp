@@ -242,6 +242,42 @@ TEST_F(DxfImport, EntitiesItDoesNotDrawAreNamedOnce)
     }
 }
 
+TEST_F(DxfImport, PaperSpaceIsLeftOutUnlessModelSpaceIsEmpty)
+{
+    // A sheet's frame, title and notes stand in paper space (group 67), far larger than the model
+    // line 10 mm long; they used to come in with it and be cut over it. A polyline keeps its space
+    // whichever entity ends it, and its vertices need not repeat the group.
+    const auto paper
+        = [](const std::string& kind) { return Group(0, kind) + Group(67, "1") + Group(8, "0"); };
+    const std::string frame = paper("LWPOLYLINE") + Group(90, "2") + Group(10, "0") + Group(20, "0")
+        + Group(10, "400") + Group(20, "300");
+    const std::string oldFrame = paper("POLYLINE") + Group(66, "1") + Group(10, "0") + Group(20, "0")
+        + Group(0, "VERTEX") + Group(8, "0") + Group(10, "0") + Group(20, "0") + Group(0, "VERTEX")
+        + Group(8, "0") + Group(10, "400") + Group(20, "300") + Group(0, "SEQEND");
+    const std::string circle = Group(40, "50") + Group(10, "200") + Group(20, "200");
+    const std::string title = Group(40, "20") + Group(1, "TITLE") + Group(10, "100") + Group(20, "100");
+    const std::string point = Group(10, "300") + Group(20, "300");
+    struct Case {
+        std::string entities;
+        double width;  // mm
+    };
+    const Case cases[] = {
+        {Line(0, 0, 10, 0) + paper("CIRCLE") + circle, 10},
+        {frame + Line(0, 0, 10, 0), 10},
+        {oldFrame + Line(0, 0, 10, 0), 10},
+        {Line(0, 0, 10, 0) + paper("TEXT") + title + paper("POINT") + point, 10},
+        // A drawing made on its sheet alone comes in as the sheet shows it.
+        {paper("CIRCLE") + circle, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entities);
+        const auto object = Import(Dxf(c.entities));
+        ASSERT_TRUE(object) << importer.GetLastError();
+        EXPECT_NEAR(object->GetTightBox().Width() * 25.4 / 96, c.width, 1e-6);
+        EXPECT_EQ(importer.GetLastNotice(), "");
+    }
+}
+
 TEST_F(DxfImport, DamagedFilesFailWithAMessage)
 {
     const std::string good = Dxf(Line(0, 0, 10, 0));
