@@ -119,7 +119,7 @@ def run_cut(probe, source, folder, at=None):
         return None, ("timeout", "")
     if run.returncode != 0:
         message = run.stderr.strip().replace("\n", " ")[:200]
-        if "nothing to cut" in message or "holds no shapes" in message:
+        if any(empty in message for empty in ("nothing to cut", "holds no shapes", "holds nothing to import")):
             return [], None
         return None, ("failed", message)
     return cut_strokes(out.read_text(errors="replace")), None
@@ -200,7 +200,7 @@ def shares(reference, cut, tolerance):
 SVG_SHEET = """
 svg { overflow: visible !important; }
 * { fill-opacity: 0.5 !important; stroke: #000 !important; stroke-opacity: 1 !important;
-    stroke-width: 1px !important; filter: none !important; }
+    filter: none !important; }
 image, [clip-path], [style*="clip-path"], [mask], [style*="mask"] { display: none !important; }
 """
 XLINK = "{http://www.w3.org/1999/xlink}href"
