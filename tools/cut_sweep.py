@@ -13,7 +13,8 @@ cut again moved onto the mat, and one larger than the mat is counted as too larg
 the same file, drawn by an independent reader, are laid beside the cut's strokes on one grid:
 
 - SVG: the paths rsvg-convert writes out as SVG under a style sheet that draws every shape's
-  outline (its fill closing open outlines) in a plain line, dashed as the file dashes it. Hidden
+  outline (its fill closing open outlines) in a plain line, dashed as the file dashes it, and of a
+  width other than none (a shape with markers keeps its own, which sizes them). Hidden
   there as the program never cuts them: pictures, and clipped and masked elements. Sizes without
   units are read at 96 to the inch on both sides (the program's preference for such files is set
   so for the run). The cut is compared where the program places the drawing.
@@ -201,6 +202,8 @@ SVG_SHEET = """
 svg { overflow: visible !important; }
 * { fill-opacity: 0.5 !important; stroke: #000 !important; stroke-opacity: 1 !important;
     filter: none !important; }
+*:not([marker-start]):not([marker-mid]):not([marker-end]):not([marker]):not([style*="marker"]) {
+    stroke-width: 1px !important; }
 image, [clip-path], [style*="clip-path"], [mask], [style*="mask"] { display: none !important; }
 """
 XLINK = "{http://www.w3.org/1999/xlink}href"
