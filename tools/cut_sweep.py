@@ -466,7 +466,9 @@ def judge_dxf(probe, source, folder, size, tolerance):
 
 def judge_lines(strokes, lines, size, tolerance, moved, texts=()):
     """Judges the cut against the drawing's outlines, both in inches; moved: laid by their boxes."""
-    drawn = box_of(lines + [[(t[0], t[1]), (t[2], t[3])] for t in texts])
+    # Marks shorter than the cutter's step (the corner dots of a pattern's tile) lay no box.
+    marks = [line for line in lines if sum(math.dist(a, b) for a, b in zip(line, line[1:])) >= 0.002]
+    drawn = box_of(marks + [[(t[0], t[1]), (t[2], t[3])] for t in texts])
     cut_box = box_of(strokes)
     if not drawn or not cut_box:
         return ("agree" if not drawn and not cut_box else "differ"), \
