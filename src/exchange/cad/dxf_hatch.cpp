@@ -13,6 +13,8 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,25 @@ void JoinTo(CZM_CadOutline& loop, CZM_PointD p)
     }
 }
 
+/// Joins an edge's start to the loop being read, or starts the next loop there: one boundary path
+/// of edges may hold several loops, each edge after the first of a loop starting where the edge
+/// before it ends. An edge that starts elsewhere once the loop is back at its start begins the next
+/// loop, with no line cut across to it.
+void BeginEdge(std::vector<CZM_CadOutline>& loops, CZM_PointD start)
+{
+    const CZM_CadOutline& loop = loops.back();
+    if (loop.nodes.size() >= 3) {
+        const CZM_PointD first = loop.nodes.front().point;
+        const CZM_PointD last = loop.nodes.back().point;
+        const double tolerance = 1e-9 * std::max({1.0, std::abs(first.x), std::abs(first.y)});
+        if (std::hypot(last.x - first.x, last.y - first.y) <= tolerance
+            && std::hypot(last.x - start.x, last.y - start.y) > tolerance) {
+            loops.emplace_back();
+        }
+    }
+    JoinTo(loops.back(), start);
+}
+
 /// The sweep from start to end (radians) the way the flag gives, within (0, 2π].
 double Sweep(double start, double end, bool ccw)
 {
@@ -119,7 +140,7 @@ void ReadPolylinePath(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& l
     CZM_TalvoObjectImporterDxf::EndPolyline(loop, vertices, true);
 }
 
-void ReadSplineEdge(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& loop)
+void ReadSplineEdge(GroupCursor& cursor, std::size_t groups, std::vector<CZM_CadOutline>& loops)
 {
     const auto degree = static_cast<unsigned>(std::clamp<long long>(cursor.Integer(94, 3), 0, 64));
     (void)cursor.Integer(73, 0);
@@ -162,19 +183,22 @@ void ReadSplineEdge(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& loo
     }
     CZM_DxfNurbs curve(degree, std::move(controls), std::move(knots));
     curve.FillWeights(weights);
+    bool first = true;
     if (curve.IsValid()) {
         for (CZM_DxfNurbsSampler sampler(curve); sampler.HasNext();) {
-            JoinTo(loop, sampler.Next());
+            const CZM_PointD point = sampler.Next();
+            std::exchange(first, false) ? BeginEdge(loops, point) : JoinTo(loops.back(), point);
         }
         return;
     }
     for (const CZM_BezierSegment& segment : FitSplineThrough(fit, startTangent, endTangent)) {
-        JoinTo(loop, segment.start);
-        loop.CurveTo(segment.control1, segment.control2, segment.end);
+        std::exchange(first, false) ? BeginEdge(loops, segment.start) : JoinTo(loops.back(), segment.start);
+        loops.back().CurveTo(segment.control1, segment.control2, segment.end);
     }
 }
 
-void ReadEdgePath(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& loop)
+/// The loops of a boundary path of edges, appended to `loops`, whose last loop it starts in.
+void ReadEdgePath(GroupCursor& cursor, std::size_t groups, std::vector<CZM_CadOutline>& loops)
 {
     const std::size_t count = Count(cursor.Integer(93, 0), groups);
     for (std::size_t e = 0; e < count && cursor.Code() == 72; ++e) {
@@ -182,8 +206,8 @@ void ReadEdgePath(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& loop)
         if (type == 1) {
             const double x1 = cursor.Number(10), y1 = cursor.Number(20);
             const double x2 = cursor.Number(11), y2 = cursor.Number(21);
-            JoinTo(loop, {x1, y1});
-            JoinTo(loop, {x2, y2});
+            BeginEdge(loops, {x1, y1});
+            JoinTo(loops.back(), {x2, y2});
         } else if (type == 2 || type == 3) {
             const CZM_PointD centre {cursor.Number(10), cursor.Number(20)};
             CZM_PointD axis {cursor.Number(40, 0.0), 0.0};
@@ -208,10 +232,10 @@ void ReadEdgePath(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& loop)
                                         - ry * std::sin(from) * std::sin(rotation),
                                     centre.y + rx * std::cos(from) * std::sin(rotation)
                                         + ry * std::sin(from) * std::cos(rotation)};
-            JoinTo(loop, begin);
-            AppendEllipticalArc(loop, centre, rx, ry, rotation, from, sweep, kPi / 4.0);
+            BeginEdge(loops, begin);
+            AppendEllipticalArc(loops.back(), centre, rx, ry, rotation, from, sweep, kPi / 4.0);
         } else if (type == 4) {
-            ReadSplineEdge(cursor, groups, loop);
+            ReadSplineEdge(cursor, groups, loops);
         } else {
             return;
         }
@@ -385,16 +409,18 @@ std::vector<CZM_CadOutline> ReadBoundary(GroupCursor& cursor, std::size_t groups
     const std::size_t paths = Count(cursor.Integer(91, 0), groups);
     for (std::size_t p = 0; p < paths && cursor.Seek(92); ++p) {
         const long long flags = cursor.Integer(92, 0);
-        CZM_CadOutline loop;
+        std::vector<CZM_CadOutline> read(1);
         if (flags & 2) {
-            ReadPolylinePath(cursor, groups, loop);
+            ReadPolylinePath(cursor, groups, read.front());
         } else {
-            ReadEdgePath(cursor, groups, loop);
+            ReadEdgePath(cursor, groups, read);
         }
         cursor.SkipTo({92, 75});
-        loop.closed = true;
-        if (loop.nodes.size() >= 3) {
-            loops.push_back(std::move(loop));
+        for (CZM_CadOutline& loop : read) {
+            loop.closed = true;
+            if (loop.nodes.size() >= 3) {
+                loops.push_back(std::move(loop));
+            }
         }
     }
     return loops;

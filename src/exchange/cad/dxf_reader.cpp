@@ -402,9 +402,12 @@ public:
                 widthGroups_.kind = WidthGroups::KindOf(Trim(value));
             }
             if (skipped_) {
-                LeaveOut(skipped_->first, skipped_->second);
+                if (!paperGroups_) {
+                    LeaveOut(skipped_->first, skipped_->second);
+                }
                 skipped_.reset();
             }
+            paper_ = std::exchange(paperGroups_, false);
             const std::string_view type = Trim(value);
             if (type == "SECTION") {
                 section_.clear();
@@ -420,6 +423,9 @@ public:
         }
         if (skipped_ && code == 8) {
             skipped_->second = Trim(value);
+        }
+        if (code == 67 && section_ == "ENTITIES") {
+            paperGroups_ = Trim(value) != "0";
         }
         widthGroups_.Add(code, value);
         if (awaitingSection_ && code == 2) {
@@ -533,6 +539,7 @@ public:
     {
         Flush();
         pending_ = Pending::Polyline;
+        pendingPaper_ = paper_;
         pendingColour_ = EntityColour();
         pendingPen_ = EntityPen();
         polyFlags_ = d.flags;
@@ -583,6 +590,7 @@ public:
     {
         Flush();
         pending_ = Pending::Spline;
+        pendingPaper_ = paper_;
         pendingColour_ = EntityColour();
         pendingPen_ = EntityPen();
         degree_ = d.degree;
@@ -636,7 +644,19 @@ public:
         insert.pen = EntityPen();
         if (Finite(insert.scale) && Finite(insert.at) && Finite(insert.spacing)
             && std::isfinite(insert.angle)) {
-            current->inserts.push_back(std::move(insert));
+            Into().inserts.push_back(std::move(insert));
+        }
+    }
+
+    /// A drawing made on its sheet alone, with nothing in model space, is what its paper space
+    /// holds; otherwise paper space, the sheet around views of the model, is left out.
+    void KeepPaperSpaceOfAnEmptyModel()
+    {
+        const auto empty = [](const Container& c) {
+            return c.lines.empty() && c.areas.empty() && c.texts.empty() && c.inserts.empty();
+        };
+        if (empty(model)) {
+            std::swap(model, paperSpace_);
         }
     }
 
@@ -644,15 +664,22 @@ public:
     void Flush()
     {
         const Pending was = std::exchange(pending_, Pending::None);
+        // The polyline or spline keeps the space it started in, whichever entity ends it.
+        const bool paper = std::exchange(paper_, pendingPaper_);
         if (was == Pending::Polyline) {
             FlushPolyline();
         } else if (was == Pending::Spline) {
             FlushSpline();
         }
+        paper_ = paper;
     }
 
 private:
     enum class Pending { None, Polyline, Spline, Ignored };
+
+    /// Where the entity being kept goes: paper space (a sheet's frame and title block, which the
+    /// drawing's layouts show around views of it) is read but never drawn.
+    Container& Into() { return paper_ && current == &model ? paperSpace_ : *current; }
 
     /// Counts an entity the reader does not draw, unless it stands where it would not show: on a
     /// layer switched off or frozen, or on DEFPOINTS, which holds the points that dimensions
@@ -673,6 +700,7 @@ private:
         }
         const CZM_DxfGroups groups = std::move(*groups_);
         groups_.reset();
+        paper_ = paperGroups_;
         const std::string& type = groups.Type();
         if (type == "STYLE") {
             auto [name, style] = ReadDxfTextStyle(groups);
@@ -715,11 +743,11 @@ private:
                 ? std::nullopt
                 : ReadDxfLineText(groups, styles, content);
             if (text) {
-                current->texts.push_back({std::move(*text), ColourChoice(groups)});
+                Into().texts.push_back({std::move(*text), ColourChoice(groups)});
             }
         } else if (type == "MTEXT") {
             if (std::optional<CZM_DxfText> text = ReadDxfMText(groups, styles)) {
-                current->texts.push_back({std::move(*text), ColourChoice(groups)});
+                Into().texts.push_back({std::move(*text), ColourChoice(groups)});
             }
         } else if (type == "HATCH") {
             KeepHatch(groups);
@@ -767,7 +795,7 @@ private:
             item.area.outlines = std::move(hatch->patternLines);
         }
         if (Sound(item.area.outlines)) {
-            current->areas.push_back(std::move(item));
+            Into().areas.push_back(std::move(item));
         }
     }
 
@@ -782,7 +810,7 @@ private:
         insert.colour = ColourChoice(groups);
         insert.pen = ReadPenChoice(groups);
         if (!insert.block.empty()) {
-            current->inserts.push_back(std::move(insert));
+            Into().inserts.push_back(std::move(insert));
         }
     }
 
@@ -795,7 +823,7 @@ private:
         item.area.paint = paint;
         item.area.outlines = std::move(outlines);
         item.colour = std::move(colour);
-        current->areas.push_back(std::move(item));
+        Into().areas.push_back(std::move(item));
     }
 
     static bool Sound(const std::vector<CZM_CadOutline>& outlines)
@@ -847,7 +875,7 @@ private:
             throw TooManyPoints {};
         }
         if (outline.nodes.size() >= 2) {
-            current->lines.push_back({std::move(outline), std::move(colour), std::move(pen)});
+            Into().lines.push_back({std::move(outline), std::move(colour), std::move(pen)});
         }
     }
 
@@ -958,6 +986,10 @@ private:
     double dimensionScale_ = 1.0;
     std::map<std::string, double> arrowSizes_;  // by dimension style, scale included
     Pending pending_ = Pending::None;
+    bool paperGroups_ = false;  // the entity being read stands in paper space (group 67)
+    bool paper_ = false;  // so does the entity being kept
+    bool pendingPaper_ = false;  // so does the polyline or spline still arriving
+    Container paperSpace_;
     CZM_DxfColourChoice pendingColour_;  // of the polyline or spline still arriving
     PenChoice pendingPen_;
     int polyFlags_ = 0;
@@ -1413,6 +1445,7 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
             (void)dxf.in(path.string(), &sink);
         }
         sink.Flush();
+        sink.KeepPaperSpaceOfAnEmptyModel();
     } catch (const TooManyPoints&) {
         drawing_ = {};
         error_ = kTooManyPoints;

@@ -16,6 +16,7 @@
 #include "objects/text/object_group_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -305,23 +306,40 @@ void CZM_TalvoObjectImporterDxf::EndPolyline(CZM_CadOutline& outline, std::span<
 
 double CZM_TalvoObjectImporterDxf::UnitFactor(int unitCode)
 {
-    constexpr double u = CZM_TalvoObject::kUnitsPerInch;
-    switch (unitCode) {
-    case 1:
-        return u;  // inches
-    case 2:
-        return u * 12.0;  // feet
-    case 4:
-        return u / 25.4;  // millimetres
-    case 5:
-        return u / 2.54;  // centimetres
-    case 6:
-        return u / 0.0254;  // metres
-    case 10:
-        return u * 36.0;  // yards
-    default:
+    // Inches in one drawing unit, by the header's unit code; 0 (no unit) and codes past the list
+    // come in at one internal unit (1/96 inch) each.
+    constexpr double metre = 1.0 / 0.0254;
+    constexpr double surveyFoot = 1200.0 / 3937.0 * metre;
+    constexpr std::array<double, 25> inches {
+        0.0,  // no unit
+        1.0,  // inches
+        12.0,  // feet
+        63360.0,  // miles
+        metre / 1000.0,  // millimetres
+        metre / 100.0,  // centimetres
+        metre,  // metres
+        metre * 1000.0,  // kilometres
+        1e-6,  // microinches
+        1e-3,  // mils
+        36.0,  // yards
+        metre * 1e-10,  // angstroms
+        metre * 1e-9,  // nanometres
+        metre * 1e-6,  // microns
+        metre / 10.0,  // decimetres
+        metre * 10.0,  // decametres
+        metre * 100.0,  // hectometres
+        metre * 1e9,  // gigametres
+        metre * 149597870700.0,  // astronomical units
+        metre * 9460730472580800.0,  // light years
+        metre * 3.0856775814913673e16,  // parsecs
+        surveyFoot,  // US survey feet
+        surveyFoot / 12.0,  // US survey inches
+        surveyFoot * 3.0,  // US survey yards
+        surveyFoot * 5280.0,  // US survey miles
+    };
+    if (unitCode <= 0 || static_cast<std::size_t>(unitCode) >= inches.size())
         return 1.0;
-    }
+    return CZM_TalvoObject::kUnitsPerInch * inches[static_cast<std::size_t>(unitCode)];
 }
 
 bool CZM_TalvoObjectImporterDxf::Validate(const std::filesystem::path& path)

@@ -21,6 +21,7 @@
 #include "foundation/images/gif_decoder.h"
 #include "foundation/images/image.h"
 #include "foundation/images/webp_decoder.h"
+#include "geometry/paths/path.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
@@ -1576,7 +1577,46 @@ private:
             && content.top >= frame.top - kSlack && content.bottom <= frame.bottom + kSlack) {
             return;
         }
+        if (!upright && HoldsWhole(group, ctm, x, y, w, h)) {
+            return;  // a turned viewport (a marker along its line) around all of its content
+        }
         (void)group.InsertChild(std::move(clip), 0);
+    }
+
+    /// Whether the viewport rectangle (user units, placed by ctm) holds every point of the group's
+    /// outlines, their control points too, which hold each curve; a leaf without nodes counts by
+    /// the corners of its box.
+    static bool HoldsWhole(CZM_TalvoObject& group, const Affine& ctm, double x, double y, double w, double h)
+    {
+        const std::optional<Affine> back = ctm.Inverse();
+        if (!back) {
+            return false;
+        }
+        const double slack = 1e-6 * (w + h);
+        const auto inside = [&](double px, double py) {
+            const CZM_PointD q = back->Map({px, py});
+            return q.x >= x - slack && q.x <= x + w + slack && q.y >= y - slack && q.y <= y + h + slack;
+        };
+        CZM_ObjectList leaves;
+        group.CollectLeaves(leaves, CZM_LeafFilter::All);
+        for (const CZM_TalvoObject* leaf : leaves) {
+            bool any = false;
+            for (const CZM_TalvoPath* path : leaf->GetPathList().Paths()) {
+                for (const auto& node : path->Nodes()) {
+                    any = true;
+                    if (!inside(node->x, node->y)) {
+                        return false;
+                    }
+                }
+            }
+            const CZM_Bounds& box = leaf->GetTightBox();
+            if (!any
+                && !(inside(box.left, box.top) && inside(box.right, box.top) && inside(box.left, box.bottom)
+                     && inside(box.right, box.bottom))) {
+                return false;
+            }
+        }
+        return true;
     }
 
     /// Whether an inner viewport (a nested svg, a used symbol) clips what it holds: unless its

@@ -155,6 +155,38 @@ TEST_F(DxfAreaImport, EdgeBoundariesFollowTheirArcsEllipsesAndSplines)
     EXPECT_NEAR(filled[2]->GetTightBox().top / kMm, 40.0 - 27.5, 0.05);
 }
 
+TEST_F(DxfAreaImport, OneEdgeBoundaryMayHoldSeveralLoops)
+{
+    // Two squares, 0 to 10 and 20 to 30, and a triangle edged by an arc, one after the other in
+    // one boundary path: three loops, cut apart. They used to be joined by lines cut across the
+    // gaps between them.
+    std::string edges;
+    const auto line = [&edges](double x1, double y1, double x2, double y2) {
+        edges += Group(72, "1") + Point(10, x1, y1) + Point(11, x2, y2);
+    };
+    for (const double x : {0.0, 20.0}) {
+        line(x, 0, x + 10, 0);
+        line(x + 10, 0, x + 10, 10);
+        line(x + 10, 10, x, 10);
+        line(x, 10, x, 0);
+    }
+    edges += Group(72, "2") + Point(10, 45, 0) + Group(40, "5") + Group(50, "0") + Group(51, "180")
+        + Group(73, "1");
+    line(40, 0, 50, 0);
+    const std::string path = Group(92, "1") + Group(93, "10") + edges + Group(97, "0");
+    const auto object = Import(Dxf(Frame() + Hatch({path}, true, Group(75, "0"))));
+    const auto filled = Filled(*object);
+    ASSERT_EQ(filled.size(), 1u);
+    const auto paths = filled[0]->GetPathList().Paths();
+    ASSERT_EQ(paths.size(), 3u);
+    for (const CZM_TalvoPath* loop : paths) {
+        const std::vector<CZM_PointD> nodes = Nodes(*loop);
+        const auto [least, most] = std::minmax_element(nodes.begin(), nodes.end(),
+                                                       [](CZM_PointD a, CZM_PointD b) { return a.x < b.x; });
+        EXPECT_NEAR(most->x - least->x, 10.0, 1e-6) << least->x;
+    }
+}
+
 TEST_F(DxfAreaImport, GradientHatchesFillWithTheirRamp)
 {
     // A plate of 20 by 10 from red to blue; the mat's y is 40 - the drawing's.

@@ -93,8 +93,12 @@ TEST_F(DxfImport, MeasuresByTheDrawingsUnits)
         int units;
         double expected;  // internal units for a line 10 drawing units long
     };
-    for (const Case c : {Case {4, 10 * 96 / 25.4}, Case {-1, 10 * 96 / 25.4}, Case {1, 960.0},
-                         Case {5, 10 * 96 / 2.54}, Case {6, 10 * 96 / 0.0254}, Case {0, 10.0}}) {
+    // Mils, microns and decimetres used to come in at 1/96 inch a unit, as drawings without one do.
+    for (const Case c :
+         {Case {4, 10 * 96 / 25.4}, Case {-1, 10 * 96 / 25.4}, Case {1, 960.0}, Case {5, 10 * 96 / 2.54},
+          Case {6, 10 * 96 / 0.0254}, Case {0, 10.0}, Case {2, 10 * 96 * 12.0}, Case {8, 10 * 96 * 1e-6},
+          Case {9, 10 * 96 * 1e-3}, Case {13, 10 * 96 / 25400.0}, Case {14, 10 * 96 / 0.254},
+          Case {21, 10 * 96 * 1200.0 / 3937.0 / 0.0254}, Case {99, 10.0}}) {
         SCOPED_TRACE(c.units);
         const auto object = Import(Dxf(Line(0, 0, 10, 0), c.units), "line.dxf");
         ASSERT_TRUE(object) << importer.GetLastError();
@@ -235,6 +239,42 @@ TEST_F(DxfImport, EntitiesItDoesNotDrawAreNamedOnce)
         SCOPED_TRACE(c.notice);
         ASSERT_TRUE(Import(Dxf(c.entities, 4, layers)));
         EXPECT_EQ(importer.GetLastNotice(), c.notice);
+    }
+}
+
+TEST_F(DxfImport, PaperSpaceIsLeftOutUnlessModelSpaceIsEmpty)
+{
+    // A sheet's frame, title and notes stand in paper space (group 67), far larger than the model
+    // line 10 mm long; they used to come in with it and be cut over it. A polyline keeps its space
+    // whichever entity ends it, and its vertices need not repeat the group.
+    const auto paper
+        = [](const std::string& kind) { return Group(0, kind) + Group(67, "1") + Group(8, "0"); };
+    const std::string frame = paper("LWPOLYLINE") + Group(90, "2") + Group(10, "0") + Group(20, "0")
+        + Group(10, "400") + Group(20, "300");
+    const std::string oldFrame = paper("POLYLINE") + Group(66, "1") + Group(10, "0") + Group(20, "0")
+        + Group(0, "VERTEX") + Group(8, "0") + Group(10, "0") + Group(20, "0") + Group(0, "VERTEX")
+        + Group(8, "0") + Group(10, "400") + Group(20, "300") + Group(0, "SEQEND");
+    const std::string circle = Group(40, "50") + Group(10, "200") + Group(20, "200");
+    const std::string title = Group(40, "20") + Group(1, "TITLE") + Group(10, "100") + Group(20, "100");
+    const std::string point = Group(10, "300") + Group(20, "300");
+    struct Case {
+        std::string entities;
+        double width;  // mm
+    };
+    const Case cases[] = {
+        {Line(0, 0, 10, 0) + paper("CIRCLE") + circle, 10},
+        {frame + Line(0, 0, 10, 0), 10},
+        {oldFrame + Line(0, 0, 10, 0), 10},
+        {Line(0, 0, 10, 0) + paper("TEXT") + title + paper("POINT") + point, 10},
+        // A drawing made on its sheet alone comes in as the sheet shows it.
+        {paper("CIRCLE") + circle, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entities);
+        const auto object = Import(Dxf(c.entities));
+        ASSERT_TRUE(object) << importer.GetLastError();
+        EXPECT_NEAR(object->GetTightBox().Width() * 25.4 / 96, c.width, 1e-6);
+        EXPECT_EQ(importer.GetLastNotice(), "");
     }
 }
 

@@ -1446,6 +1446,27 @@ TEST(SvgImport, AMarkerShowsOnlyItsViewportUnlessItsOverflowShowsAndNeverDrawsIt
     }
 }
 
+TEST(SvgImport, AMarkerTurnedAlongItsLineIsCutWhereItsViewportHoldsItWhole)
+{
+    // An arrowhead turned along a line at 30 degrees: inside its viewport it is a plain shape,
+    // cut with the line; past the viewport's edge it is clipped, shown as clipped and not cut.
+    // Turned markers used to be clipped however they lay, and were left out of the cut.
+    for (const auto& [head, cut] :
+         {std::pair {"M2 2 L10 6 L2 10 Z", 2u}, std::pair {"M2 2 L16 6 L2 10 Z", 1u}}) {
+        const std::string file = Svg("width=\"200\" height=\"200\"",
+                                     "<marker id=\"m\" markerUnits=\"userSpaceOnUse\" markerWidth=\"12\" "
+                                     "markerHeight=\"12\" refX=\"6\" refY=\"6\" orient=\"auto\"><path d=\""
+                                         + std::string(head)
+                                         + "\"/></marker><line x1=\"20\" y1=\"20\" x2=\"106.6\" y2=\"70\" "
+                                           "stroke=\"black\" marker-end=\"url(#m)\"/>");
+        const Read96 read(file);
+        ASSERT_NE(read.root, nullptr) << read.importer.GetLastError();
+        CZM_ObjectList cuttable;
+        read.root->CollectIfCuttable(cuttable);
+        EXPECT_EQ(cuttable.size(), cut) << head;
+    }
+}
+
 TEST(SvgImport, AClipPathIsClippedByItsOwnClipPathAndEachChildByItsOwn)
 {
     // The region a clip lets show, as its clip outline's box (user units) and rings: a disc within
