@@ -124,7 +124,9 @@ bool CZM_TalvoControlBladeMoverHpgl::OnPadMouseUp(int /*x*/, int /*y*/)
 bool CZM_TalvoControlBladeMoverHpgl::OnPadKeyDown(int key, std::uint32_t modifiers)
 {
     if (!IsPadEnabled()) {
-        return true;
+        // The arrows wait for the pad rather than move the focus; Escape and Return go on to the
+        // window, which cancels or goes on.
+        return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     }
     const int kind = StepKind(modifiers);
     switch (key) {

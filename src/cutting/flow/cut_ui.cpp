@@ -498,19 +498,47 @@ void CZM_TalvoCutUI::TileToFitCutArea()
     // A grid the user laid out stays as it is; the one tile of a page never tiled becomes even
     // columns and rows, each no larger than the cut area.
     if (tiling.GetTileCount() < 2) {
-        const CZM_TileRectI box = tiling.GetBounds();
-        const double k = CZM_TalvoObject::kUnitsPerInch;
-        const auto count = [](double length, double room) {
-            return room > 0.0 ? std::clamp(static_cast<int>(std::ceil(length / room - 1e-9)), 1,
-                                           CZM_TalvoTilingData::kMaxCount)
-                              : 1;
-        };
+        const auto [columns, rows] = EvenTileGrid(tiling.GetBounds());
         tiling.SetColumnType(CZM_TileSpacing::Even);
         tiling.SetRowType(CZM_TileSpacing::Even);
-        (void)tiling.SetColumnCount(count((box.right - box.left) / k, area_.right - area_.left));
-        (void)tiling.SetRowCount(count((box.bottom - box.top) / k, area_.bottom - area_.top));
+        (void)tiling.SetColumnCount(columns);
+        (void)tiling.SetRowCount(rows);
     }
     UsePageTiles();
+}
+
+std::pair<int, int> CZM_TalvoCutUI::EvenTileGrid(const CZM_TileRectI& box) const
+{
+    const double k = CZM_TalvoObject::kUnitsPerInch;
+    const auto count = [](double length, double room) {
+        return room > 0.0
+            ? std::clamp(static_cast<int>(std::ceil(length / room - 1e-9)), 1, CZM_TalvoTilingData::kMaxCount)
+            : 1;
+    };
+    return {count((box.right - box.left) / k, area_.right - area_.left),
+            count((box.bottom - box.top) / k, area_.bottom - area_.top)};
+}
+
+bool CZM_TalvoCutUI::TilingSplitsDesign() const
+{
+    CZM_TalvoPage* page = document_ ? document_->GetCurrentPage() : nullptr;
+    if (!page)
+        return false;
+    const CZM_TalvoTilingData& tiling = page->GetTilingData();
+    if (tiling.GetTileCount() >= 2)
+        return true;
+    // The box TileToFitCutArea fits the tiles to: the page's content and the tiles' margin.
+    double left = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+    double bottom = 0.0;
+    page->GetRoot().GetBoundsRaw(left, right, top, bottom);
+    const double margin = tiling.GetMargin() * CZM_TalvoObject::kUnitsPerInch;
+    const CZM_TileRectI box {
+        static_cast<int>(std::floor(left - margin)), static_cast<int>(std::floor(top - margin)),
+        static_cast<int>(std::ceil(right + margin)), static_cast<int>(std::ceil(bottom + margin))};
+    const auto [columns, rows] = EvenTileGrid(box);
+    return columns * rows >= 2;
 }
 
 bool CZM_TalvoCutUI::IsCentredOnOrigin() const
@@ -559,7 +587,11 @@ bool CZM_TalvoCutUI::BuildSubJobs()
 {
     if (LeavesPartOut()) {
         // Nothing is sent: a cut that silently lost the part beyond the mat wastes the material.
-        if (host_.AskToTileOversizedDesign() == CZM_OversizeAnswer::UseTiles)
+        // Tiles help only a design larger than the cut area: one tile would be cut as placed, and
+        // refused again, so a design that fits is to be moved onto the mat.
+        if (!TilingSplitsDesign())
+            host_.ShowMessage(strings::AlertTitleError, strings::CutErrorOffMat);
+        else if (host_.AskToTileOversizedDesign() == CZM_OversizeAnswer::UseTiles)
             TileToFitCutArea();
         return false;
     }

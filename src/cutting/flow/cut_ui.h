@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CZM_TalvoCutter;
@@ -112,6 +113,11 @@ private:
     /// Tiling on, over the page's own grid, or over even tiles that each fit the cut area when
     /// the page has only one.
     void TileToFitCutArea();
+    /// The even columns and rows, each no larger than the cut area, over `box` (units).
+    std::pair<int, int> EvenTileGrid(const CZM_TileRectI& box) const;
+    /// Tiling would cut the page in two tiles or more: its own grid, or a design larger than
+    /// the cut area.
+    bool TilingSplitsDesign() const;
     /// Some tile job cuts beyond the cut area: the tile does not fit the material.
     bool TileExceedsCutArea() const;
     /// A saved tiled cut writes each tile job into its own file, numbered in cut order.

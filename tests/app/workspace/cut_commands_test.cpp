@@ -499,46 +499,71 @@ TEST_F(CutCommandTest, ATiledSaveWritesEveryTileWithoutAskingForMaterialBetweenF
         << boxes.texts.back();
 }
 
-TEST_F(CutCommandTest, ADesignBeyondTheMatIsNotCutButOffersTilingAndTheCutWindowComesBackTiled)
+TEST_F(CutCommandTest, ADesignBeyondTheMatIsNotCutButOffersTilingOnlyWhereTilesWouldSplitIt)
 {
+    // The page's first rectangle spans 1 to 3 inches; each case adds one that reaches past the
+    // 12 inch mat. A design that even tiles would leave whole is one tile, cut as placed and so
+    // refused again: Use Tiling is not offered for it.
+    struct Case {
+        const char* what;
+        double left, top, right, bottom;  // inches
+        StringId said;
+        int buttons;
+        bool tiledWhenBack;
+    };
+    const Case cases[] = {
+        {"18 inches wide", 1, 4, 19, 5, strings::CutErrorTooBig, 2, true},
+        {"half an inch over the edge", 10.5, 4, 12.5, 5, strings::CutErrorOffMat, 1, false},
+    };
     ASSERT_TRUE(list->AddCutter(cutter));
     ASSERT_TRUE(list->SetCurrentCutter(cutter));
-    auto wide = marlo::test::MakeRect(1 * kInch, 4 * kInch, 19 * kInch, 5 * kInch);  // past the 12 inch mat
-    ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(wide), CZM_LayerFlags::None, nullptr));
-    PseudoTerminal pty;
-    ASSERT_TRUE(pty.ok());
-    std::vector<std::string> said;
-    std::vector<bool> tiledAtOpening;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible())
-            return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            said.push_back((box->text() + " " + box->informativeText()).toStdString());
-            box->defaultButton()->click();  // Use Tiling
-            return;
-        }
-        if (!modal->objectName().startsWith("IDD_CUT_GENERIC"))
-            return;
-        CZM_DialogDriver d(modal);
-        tiledAtOpening.push_back(d.IsChecked(FourCharCode("cTil")));
-        if (tiledAtOpening.size() == 1) {
-            flow.GetDevice()->SetSleeper([](int) {});
-            ChooseSerial(d);
-            d.Type(kPort, pty.path());
-            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
-        } else {
-            d.Click(CommonCommand::Cancel);
-        }
-    });
-    watch.start(5);
-    ASSERT_TRUE(table.Dispatch(kCut));
-    EXPECT_EQ(pty.Receive(1, 300), "") << "nothing of the design is cut";
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said[0].find(UiText(strings::CutErrorTooBig)), std::string::npos) << said[0];
-    EXPECT_EQ(tiledAtOpening, (std::vector<bool> {false, true}))
-        << "the cut window comes back with tiling on";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto design = marlo::test::MakeRect(c.left * kInch, c.top * kInch, c.right * kInch, c.bottom * kInch);
+        CZM_TalvoObject* added = design.get();
+        CZM_TalvoPage* page = window.GetCurrentPage();
+        ASSERT_TRUE(page->AddLayer(std::move(design), CZM_LayerFlags::None, nullptr));
+        page->GetTilingData().ClearTiles();  // a page never tiled
+        page->GetTilingData().SetCutInTiles(false);
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.ok());
+        std::vector<std::string> said;
+        std::vector<int> buttons;
+        std::vector<bool> tiledAtOpening;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible())
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                said.push_back((box->text() + " " + box->informativeText()).toStdString());
+                buttons.push_back(static_cast<int>(box->buttons().size()));
+                box->defaultButton()->click();  // Use Tiling where it is offered
+                return;
+            }
+            if (!modal->objectName().startsWith("IDD_CUT_GENERIC"))
+                return;
+            CZM_DialogDriver d(modal);
+            tiledAtOpening.push_back(d.IsChecked(FourCharCode("cTil")));
+            if (tiledAtOpening.size() == 1) {
+                flow.GetDevice()->SetSleeper([](int) {});
+                ChooseSerial(d);
+                d.Type(kPort, pty.path());
+                d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+            } else {
+                d.Click(CommonCommand::Cancel);
+            }
+        });
+        watch.start(5);
+        ASSERT_TRUE(table.Dispatch(kCut));
+        EXPECT_EQ(pty.Receive(1, 300), "") << "nothing of the design is cut";
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(UiText(c.said)), std::string::npos) << said[0];
+        EXPECT_EQ(buttons, std::vector<int> {c.buttons});
+        EXPECT_EQ(tiledAtOpening, (std::vector<bool> {false, c.tiledWhenBack}))
+            << "the cut window comes back, tiled only after Use Tiling";
+        ASSERT_TRUE(page->DeleteLayer(added, nullptr));
+    }
 }
 
 TEST_F(CutCommandTest, ThePortMustBeADevicePathAndTheDialogStaysOpenUntilItIs)

@@ -68,6 +68,8 @@ TEST(JogPad, KeysAndModifiersMoveTheHeadAlongTheCuttersAxes)
     pad.SetPadEnabled(false);
     EXPECT_TRUE(pad.OnPadKeyDown(Qt::Key_Left, 0)) << "consumed";
     EXPECT_EQ(device.GetHeadStepsY(), 1000) << "but the head stays";
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return})
+        EXPECT_FALSE(pad.OnPadKeyDown(key, 0)) << "left to the window: " << key;
 }
 
 TEST(JogPad, PressesHitOnlyTheOpaquePixelsAndTheCentreConfirmsOutsidePlainMode)
