@@ -6,6 +6,8 @@
 #include "geometry/paths/node_pool.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node_run.h"
+#include "geometry/polygon/engine_path.h"
+#include "geometry/polygon/engine_path_conversion.h"
 #include "objects/object_shape.h"
 #include "objects/shape_supply.h"
 
@@ -31,6 +33,10 @@ constexpr std::size_t kMostThreads = 4;
 /// each wake costs the kernel about as much as settling a few outlines, and the program runs
 /// ahead of the threads in any case. Finish wakes them all for the last few.
 constexpr std::size_t kBlocksPerWake = 8;
+/// Blocks handed over and not yet taken, at most: beyond them the caller settles the oldest itself
+/// and starts every thread there may be. Its share is what it would otherwise settle in Finish,
+/// while the program's drawn points wait for no more than these blocks.
+constexpr std::size_t kMostUntaken = 2 * kBlocksPerWake;
 /// The storage of drawn outlines kept for the blocks to come, at most: a block for each thread,
 /// those waiting to wake one and one being filled.
 constexpr std::size_t kMostSpares = kMostThreads + kBlocksPerWake + 1;
@@ -134,12 +140,20 @@ void CZM_PsOutlineSettler::HandOver()
         if (supply_ == nullptr || !supply_->ReserveNodes(slots))
             CZM_NodePool::Reserve(slots);
     }
-    const std::size_t wanted = std::clamp<std::size_t>(added_ / kOutlinesPerThread, 1, MostThreads());
+    std::size_t wanted = std::clamp<std::size_t>(added_ / kOutlinesPerThread, 1, MostThreads());
     bool wake = false;
+    Block* own = nullptr;
     {
         const std::lock_guard lock(mutex_);
         blocks_.push_back(std::move(filling_));
-        wake = waiting_ > 0 && blocks_.size() - next_ >= kBlocksPerWake;
+        const std::size_t untaken = blocks_.size() - next_;
+        wake = waiting_ > 0 && untaken >= kBlocksPerWake;
+        // Outlines that the threads there are cannot keep up with call for every thread, however
+        // few were added yet.
+        if (untaken > kMostUntaken && !stopping_) {
+            own = blocks_[next_++].get();
+            wanted = MostThreads();
+        }
     }
     if (wake)
         ready_.notify_one();
@@ -149,6 +163,8 @@ void CZM_PsOutlineSettler::HandOver()
     } catch (const std::system_error&) {
         // No more threads to be had: those there are, and Finish, settle the rest.
     }
+    if (own != nullptr)
+        (void)Settle(*own);
 }
 
 void CZM_PsOutlineSettler::Work()
@@ -166,25 +182,32 @@ void CZM_PsOutlineSettler::Work()
                 return;
             block = blocks_[next_++].get();
         }
-        try {
-            SettleBlock(*block);
-            // The storage goes to the next block, unless enough is kept: then back to the system.
-            CZM_PsDrawnOutline spent = std::move(block->drawn);
-            spent.Clear();
-            const std::lock_guard lock(mutex_);
-            if (spareDrawn_.size() < kMostSpares)
-                spareDrawn_.push_back(std::move(spent));
-        } catch (...) {
-            // What one thread throws stops the others and is thrown by Finish.
-            {
-                const std::lock_guard lock(mutex_);
-                stopping_ = true;
-                if (!failure_)
-                    failure_ = std::current_exception();
-            }
-            ready_.notify_all();
+        if (!Settle(*block))
             return;
+    }
+}
+
+bool CZM_PsOutlineSettler::Settle(Block& block)
+{
+    try {
+        SettleBlock(block);
+        // The storage goes to the next block, unless enough is kept: then back to the system.
+        CZM_PsDrawnOutline spent = std::move(block.drawn);
+        spent.Clear();
+        const std::lock_guard lock(mutex_);
+        if (spareDrawn_.size() < kMostSpares)
+            spareDrawn_.push_back(std::move(spent));
+        return true;
+    } catch (...) {
+        // What one thread throws stops the others and is thrown by Finish.
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+            if (!failure_)
+                failure_ = std::current_exception();
         }
+        ready_.notify_all();
+        return false;
     }
 }
 
@@ -206,11 +229,12 @@ void CZM_PsOutlineSettler::SettleBlock(Block& block) const
             continue;
         }
         if (entry.nonzero && !svg::RulesAgree(outline)) {
+            // The boundary takes the drawn outline's place at once: kept until Finish, every traced
+            // shape would hold both.
             std::vector<EnginePathCommand> boundary;
             if (svg::TraceNonzeroFill(outline, boundary, limit_) == svg::CZM_NonzeroTrace::Traced) {
-                entry.step = Step::Place;
-                block.boundaries.push_back(std::move(boundary));
-                continue;
+                outline.Clear();
+                (void)AppendEngineCommandsToPathList(boundary, outline);
             }
         }
         outline.RecomputeBounds();
@@ -219,7 +243,7 @@ void CZM_PsOutlineSettler::SettleBlock(Block& block) const
     }
 }
 
-CZM_PsOutlineSettler::Settled CZM_PsOutlineSettler::Finish()
+std::vector<CZM_PsOutlineSettler::Step> CZM_PsOutlineSettler::Finish()
 {
     {
         const std::lock_guard lock(mutex_);
@@ -232,13 +256,11 @@ CZM_PsOutlineSettler::Settled CZM_PsOutlineSettler::Finish()
     helpers_.clear();  // joined
     if (failure_)
         std::rethrow_exception(failure_);
-    Settled settled;
-    settled.steps.reserve(added_);
+    std::vector<Step> steps;
+    steps.reserve(added_);
     for (const auto& block : blocks_) {
         for (const Entry& entry : block->entries)
-            settled.steps.push_back(entry.step);
-        for (std::vector<EnginePathCommand>& boundary : block->boundaries)
-            settled.boundaries.push_back(std::move(boundary));
+            steps.push_back(entry.step);
     }
-    return settled;
+    return steps;
 }

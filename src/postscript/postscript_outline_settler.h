@@ -1,13 +1,14 @@
 // CZM_PsOutlineSettler: builds and settles the outlines of finished shapes on a few threads while
 // the program that paints them still runs. An outline is built into its shape's paths from the
 // points the program drew; one filled by the nonzero rule that the odd-even rule would fill
-// otherwise is traced again, its boundary kept for the caller to put in its place; every other
-// outline has its paths' containment found and its shape's boxes set. Each step reads or writes
-// one shape alone, and the caller hands a shape over only once nothing will change it, so a
-// drawing's outlines are made beside the interpreter instead of on its thread.
+// otherwise is traced again, its boundary put in its place; then its paths' containment is found
+// and its shape's boxes set. Each step reads or writes one shape alone, and the caller hands a
+// shape over only once nothing will change it, so a drawing's outlines are made beside the
+// interpreter instead of on its thread. Where the threads fall behind (outlines that all need
+// tracing), the caller settles the oldest outlines waiting itself, so that what it has drawn and
+// not yet settled stays a few blocks, not the whole drawing.
 #pragma once
 
-#include "geometry/polygon/engine_path.h"
 #include "postscript/postscript_path.h"
 
 #include <condition_variable>
@@ -58,15 +59,7 @@ public:
     /// What is left to do to an outline once it is settled.
     enum class Step : std::uint8_t {
         None,  // its containment is found and its shape's boxes are set
-        Place,  // a nonzero fill that the odd-even rule fills otherwise: its traced boundary takes its place
         Box,  // the limit came first: its boxes alone, the outline as drawn
-    };
-    /// What is left to do to the outlines, in the order they were added: a step for each, and
-    /// the traced boundary of each one to Place, in the same order. Apart, so that the many
-    /// outlines that need no tracing hold a byte each, not an empty list.
-    struct Settled {
-        std::vector<Step> steps;
-        std::vector<std::vector<EnginePathCommand>> boundaries;
     };
 
     /// The caller keeps `limit` alive while the settler lives, and `supply` (when given) while it
@@ -84,7 +77,7 @@ public:
     void Add(CZM_TalvoObjectShape& shape, bool nonzero, const CZM_PsDrawnOutline& drawn);
     /// Settles what is left, on this thread too, and gives what is left to do to each outline, in
     /// the order they were added. Throws what a thread threw (no memory for a tracing).
-    Settled Finish();
+    std::vector<Step> Finish();
 
 private:
     struct Entry {
@@ -96,14 +89,16 @@ private:
     struct Block {
         std::vector<Entry> entries;
         CZM_PsDrawnOutline drawn;  // what is to be built into the entries, one after another
-        std::vector<std::vector<EnginePathCommand>> boundaries;  // of the entries to Place, in order
     };
 
     /// Hands the block being filled to the threads, starting another thread when the outlines
-    /// handed over call for one.
+    /// handed over call for one, and settles the oldest block none has taken when too many wait.
     void HandOver();
     /// Settles the blocks handed over until none is left and no more will come, or until stopped.
     void Work();
+    /// Settles the block and keeps its storage for the next; false, the other threads stopped
+    /// and the failure kept for Finish, when it threw.
+    bool Settle(Block& block);
     void SettleBlock(Block& block) const;
 
     const CZM_WorkLimit& limit_;

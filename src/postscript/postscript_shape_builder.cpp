@@ -7,7 +7,6 @@
 #include "foundation/color/color.h"
 #include "foundation/progress/work_limit.h"
 #include "geometry/paths/path_list.h"
-#include "geometry/polygon/engine_path_conversion.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
@@ -505,17 +504,11 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
         settler_ = std::make_unique<CZM_PsOutlineSettler>(workLimit_ != nullptr ? *workLimit_ : ownLimit);
     SealUntil(shapes_.size());
     supply_.reset();
-    const CZM_PsOutlineSettler::Settled settled = std::exchange(settler_, nullptr)->Finish();
-    std::size_t traced = 0;
+    const std::vector<CZM_PsOutlineSettler::Step> steps = std::exchange(settler_, nullptr)->Finish();
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
-        const CZM_PsOutlineSettler::Step step = settled.steps[i];
-        if (step == CZM_PsOutlineSettler::Step::None)
+        if (steps[i] == CZM_PsOutlineSettler::Step::None)
             continue;  // settled whole on the settler's threads
         CZM_TalvoPathList& paths = shapes_[i]->GetPathList();
-        if (step == CZM_PsOutlineSettler::Step::Place) {
-            paths.Clear();
-            (void)AppendEngineCommandsToPathList(settled.boundaries[traced++], paths);
-        }
         paths.RecomputeBounds();
         paths.ClassifyContainment();
         shapes_[i]->SetBoundsFromPathList(paths);
