@@ -631,4 +631,20 @@ TEST(UndoSequences, EveryUndoAndRedoGivesBackItsStepAndTheRecoveryFilesHoldThePr
                  sequences, failed, static_cast<unsigned long long>(firstSeed), objects, steps);
 }
 
+/// The shortest sequences of the faults the seeds above have found, each once.
+TEST(UndoSequences, TheShortestFailingSequencesFoundGiveBackEveryStep)
+{
+    const struct {
+        const char* name;
+        std::vector<Edit> edits;
+    } cases[] = {
+        {"a text broken into a folder of its lines, everything nudged, then a crash",
+         {{Kind::Ungroup, 0, 0}, {Kind::SelectAll, 0, 0}, {Kind::Nudge, 0, 0}, {Kind::CheckRecovery}}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> fault = RunEdits(120, c.edits);
+        EXPECT_FALSE(fault) << c.name << ": " << fault.value_or("");
+    }
+}
+
 }  // namespace
