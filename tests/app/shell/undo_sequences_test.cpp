@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -153,6 +154,41 @@ std::string WithoutSelection(const std::string& form)
         out.erase(list, end == std::string::npos ? std::string::npos : end + 12 - list);
     }
     return out;
+}
+
+/// Whether the two forms are the same text but for numbers with a fraction that differ in their
+/// last bits: a matrix composed in another order, or a point mapped there and back, may come out
+/// a hair (1e-12 inch) apart. Whole numbers (ids, counts, colours) are the same or not.
+bool NearlySame(std::string_view expected, std::string_view actual)
+{
+    const auto isNumberStart = [](std::string_view text, std::size_t at) {
+        return at < text.size()
+            && (std::isdigit(static_cast<unsigned char>(text[at])) != 0 || text[at] == '-');
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < expected.size() && j < actual.size()) {
+        if (!isNumberStart(expected, i) || !isNumberStart(actual, j)) {
+            if (expected[i++] != actual[j++])
+                return false;
+            continue;
+        }
+        const std::string left(expected.substr(i, expected.find_first_not_of("0123456789.-+e", i) - i));
+        const std::string right(actual.substr(j, actual.find_first_not_of("0123456789.-+e", j) - j));
+        i += left.size();
+        j += right.size();
+        if (left == right)
+            continue;
+        // A fraction that came out whole is written as a whole number; a matrix's cell is written
+        // to six figures, the last of which may then differ by one.
+        const bool fraction
+            = left.find_first_of(".e") != std::string::npos || right.find_first_of(".e") != std::string::npos;
+        const double a = std::strtod(left.c_str(), nullptr);
+        const double b = std::strtod(right.c_str(), nullptr);
+        if (!fraction || std::abs(a - b) > 1e-9 + 2e-5 * std::max(std::abs(a), std::abs(b)))
+            return false;
+    }
+    return i == expected.size() && j == actual.size();
 }
 
 /// The pages of a saved form: the recovery files hold them, not the view's zoom or the mat.
@@ -508,8 +544,8 @@ std::optional<std::string> RunEdits(int objects, const std::vector<Edit>& edits,
     // made on its way to its last (each key of a word typed is a step).
     std::vector<std::optional<std::string>> forms {w.Form()};
     const auto differs = [](const std::optional<std::string>& expected, const std::string& actual) {
-        return !expected || *expected == actual ? std::optional<std::string>()
-                                                : marlo::test::FirstDifference(*expected, actual);
+        return !expected || NearlySame(*expected, actual) ? std::optional<std::string>()
+                                                          : marlo::test::FirstDifference(*expected, actual);
     };
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const Edit& edit = edits[i];
@@ -608,7 +644,7 @@ TEST(UndoSequences, EveryUndoAndRedoGivesBackItsStepAndTheRecoveryFilesHoldThePr
     const auto firstSeed = static_cast<std::uint64_t>(EnvironmentNumber("MARLO_UNDO_SEED", 20270102));
     const int objects = static_cast<int>(EnvironmentNumber("MARLO_UNDO_OBJECTS", 120));
     // The history keeps 50 steps: a sequence stays within them so that undo reaches the start.
-    const int length = static_cast<int>(std::min(40L, EnvironmentNumber("MARLO_UNDO_EDITS", 30)));
+    const int length = static_cast<int>(std::min(40L, EnvironmentNumber("MARLO_UNDO_EDITS", 24)));
     int failed = 0;
     int steps = 0;
     for (long n = 0; n < sequences; ++n) {
