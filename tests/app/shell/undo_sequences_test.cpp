@@ -680,7 +680,7 @@ TEST(UndoSequences, TheShortestFailingSequencesFoundGiveBackEveryStep)
          {{Kind::SelectAll, 0, 0}, {Kind::Nudge, 0, 0}, {Kind::SelectInGroup, 0, 0}, {Kind::Drag, 0, 0}}},
         {"everything dragged, then a member of a group scaled, undone and redone",
          {{Kind::SelectAll, 0, 0}, {Kind::Drag, 0, 0}, {Kind::SelectInGroup, 0, 0}, {Kind::Scale, 0, 0}}},
-        {"a text broken into a folder of its lines, everything nudged, then a crash",
+        {"a text broken into a folder of its letters, everything nudged, then a crash",
          {{Kind::Ungroup, 0, 0}, {Kind::SelectAll, 0, 0}, {Kind::Nudge, 0, 0}, {Kind::CheckRecovery}}},
     };
     for (const auto& c : cases) {
