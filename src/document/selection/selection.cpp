@@ -665,6 +665,13 @@ void CZM_TalvoSelection::RestoreSelectedIds(bool after)
 
 void CZM_TalvoSelection::AddTransformUndoItems(CZM_TalvoUndoRecorder& undo) const
 {
+    // A member changes with its top-level object: passing that object's matrix down (a press of
+    // the arrow tool, a nudge) changes every member of it, and only the whole object's matrices
+    // put it back, or forward again once an undo of an earlier step gave it back its own.
+    if (topsSavedAt_ == membershipRevision_) {
+        undo.RecordObjectTransforms(GetTopLevelObjects(), nullptr);
+        return;
+    }
     undo.RecordObjectTransforms(objects_, LastMoveProof());
 }
 
@@ -696,7 +703,15 @@ CZM_SavedTransformsReading CZM_TalvoSelection::BeginTransform()
     transforming_ = true;
     lastMove_.reset();
     idsReadAt_.reset();
-    return CZM_TalvoObject::SaveTransformOfEach(objects_);
+    topsSavedAt_.reset();
+    const CZM_SavedTransformsReading read = CZM_TalvoObject::SaveTransformOfEach(objects_);
+    if (!read.eachTopLevel) {
+        // Saved after the members, over them again to the same values.
+        for (CZM_TalvoObject* top : GetTopLevelObjects())
+            top->SaveTransform();
+        topsSavedAt_ = membershipRevision_;
+    }
+    return read;
 }
 
 CZM_SavedTransformsReading CZM_TalvoSelection::BeginNudge()
@@ -707,6 +722,7 @@ CZM_SavedTransformsReading CZM_TalvoSelection::BeginNudge()
         beforeIds_.resize(objects_.size());
         CZM_SavedTransformsReading read = CZM_TalvoObject::ReadForBatchOfEach(objects_, beforeIds_);
         if (read.eachMovesAlone && read.eachTopLevel) {
+            topsSavedAt_.reset();
             read.leftUnsaved = true;
             idsReadAt_ = membershipRevision_;
             return read;

@@ -160,13 +160,16 @@ public:
     bool GetSavedTextCursorFlag(bool after) const { return after ? afterTextCursor_ : beforeTextCursor_; }
 
     // ---- Undo items and transforms in progress
+    /// The transform items of the listed objects, as BeginTransform saved them; a member of a
+    /// container is kept with its whole top-level object.
     void AddTransformUndoItems(CZM_TalvoUndoRecorder& undo) const;
     void AddAppearanceUndoItems(CZM_TalvoUndoRecorder& undo) const;
     void AddAppearanceSimpleUndoItems(CZM_TalvoUndoRecorder& undo, int value) const;
     static void AddAppearanceSimpleUndoItemsFor(CZM_TalvoUndoRecorder& undo, CZM_TalvoObject& object,
                                                 int value);
-    /// Saves each listed object's transform; answers what it read of them on its way, which holds
-    /// for a move of them until anything changes them.
+    /// Saves each listed object's transform, and that of the top-level object of each member
+    /// listed; answers what it read of them on its way, which holds for a move of them until
+    /// anything changes them.
     CZM_SavedTransformsReading BeginTransform();
     /// BeginTransform for a nudge: many plain shapes, each its own top-level object, are only read
     /// (leftUnsaved), the nudge's batch saving each transform as it moves it, and their ids are
@@ -329,6 +332,9 @@ public:
 
     // ---- Geometry (selection_geometry.cpp)
     void RefreshTopLevelObjects(CZM_TransformFlags flags);
+    /// The distinct top-level objects of the listed ones: each itself, or the object on the page
+    /// that holds it.
+    CZM_ObjectList GetTopLevelObjects() const;
     /// RefreshTopLevelObjects after an edit that left every container's boxes up to date: only the
     /// ancestors of a top-level object whose boxes the refresh changed are united again.
     void RefreshEditedTopLevelObjects(CZM_TransformFlags flags);
@@ -434,6 +440,9 @@ private:
     bool detached_;
     CZM_TalvoPage* page_;
     bool transforming_ = false;
+    // The membership revision of the listing whose members' top-level objects BeginTransform
+    // saved too: their steps keep those objects whole.
+    std::optional<std::uint64_t> topsSavedAt_;
     // What the last batch nudge proved of each listed object, with what says it still holds: the
     // listing's membership revision, the revision of the objects' tree and the change count.
     struct MoveRecord {

@@ -99,6 +99,11 @@ CZM_CornerRect RefreshForMove(CZM_TalvoSelection& selection, Measure measure)
 
 }  // namespace
 
+CZM_ObjectList CZM_TalvoSelection::GetTopLevelObjects() const
+{
+    return TopLevelObjects(objects_);
+}
+
 void CZM_TalvoSelection::RefreshTopLevelObjects(CZM_TransformFlags flags)
 {
     const CZM_ObjectList tops = TopLevelObjects(objects_);

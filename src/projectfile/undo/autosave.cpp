@@ -1029,7 +1029,9 @@ std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::
 {
     // A shape's form is its element's start, the selection flag among its attributes, then its
     // transform, then its outline and fills, which a move leaves as they were. Attribute values
-    // are escaped, so the first of each mark is the shape's own.
+    // are escaped, so the first of each mark is the shape's own, and the transform is its own only
+    // as the first element inside it: a folder has none, and the first transform in its form is
+    // that of the first object it holds.
     constexpr std::string_view kSelected = " selected=\"";
     constexpr std::string_view kTransform = "<transform ";
     constexpr std::string_view kEnd = "/>\n";
@@ -1039,7 +1041,7 @@ std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::
     const std::size_t transform = form.find(kTransform);
     const std::size_t transformEnd = form.find(kEnd, transform);
     if (valueEnd == std::string_view::npos || transformEnd == std::string_view::npos || valueEnd > transform
-        || form.size() > UINT32_MAX)
+        || form.find('<', valueEnd) != transform || form.size() > UINT32_MAX)
         return std::nullopt;
     return MoveCuts {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd),
                      static_cast<std::uint32_t>(transform),
