@@ -78,6 +78,12 @@ bool CZM_NetworkServerHost::IsRunning() const
     return server != nullptr && server->IsRunning();
 }
 
+std::string CZM_NetworkServerHost::ServiceName() const
+{
+    const CZM_LocalNetworkServerBonjour* server = GetMobileServer();
+    return server != nullptr ? server->GetServiceName() : std::string();
+}
+
 void CZM_NetworkServerHost::ApplyPreferences()
 {
     CZM_LocalNetworkServerBonjour* server = GetMobileServer();

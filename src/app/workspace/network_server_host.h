@@ -46,6 +46,9 @@ public:
     bool Start(bool publish);
     void Stop();
     bool IsRunning() const;
+    /// The name senders find the running server under; empty when it is not running or not
+    /// published.
+    std::string ServiceName() const;
     /// Starts looking for the cut services of other computers, which a cutter connected over the
     /// local network sends its jobs to; false when no browser could be started.
     bool BrowseCutServices();
