@@ -5,6 +5,7 @@
 #include "foundation/preferences/preferences.h"
 #include "string_ids/network_server.h"
 #include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
 #include "ui/dialogs/message_box.h"
 
 #include <QEvent>
@@ -15,6 +16,7 @@ constexpr std::uint32_t kStart = FourCharCode("bDis");
 constexpr std::uint32_t kStop = FourCharCode("bStp");
 constexpr std::uint32_t kAutoStart = FourCharCode("cAut");
 constexpr std::uint32_t kRequirePassword = FourCharCode("cPas");
+constexpr std::uint32_t kShownAs = FourCharCode("tNam");
 }  // namespace
 
 CZM_TalvoWifiManagerDialog::CZM_TalvoWifiManagerDialog(CZM_Preferences& preferences,
@@ -47,6 +49,7 @@ bool CZM_TalvoWifiManagerDialog::OnInitDialog()
     AttachControl(kStop, stop_);
     AttachControl(kAutoStart, autoStart_);
     AttachControl(kRequirePassword, requirePassword_);
+    AttachControl(kShownAs, shownAs_);
 
     CZM_WifiServerSettings settings;
     settings.Load(preferences_);
@@ -63,6 +66,14 @@ void CZM_TalvoWifiManagerDialog::ShowServerState()
     const bool running = server_.IsRunning();
     (void)start_.SetTitleById(running ? strings::WifiServerRunning : strings::WifiStartServer, true);
     stop_.Enable(running);
+    // The name may not be the computer's: another on the network may have had it first.
+    const std::string name = server_.ServiceName();
+    if (running && !name.empty()) {
+        (void)shownAs_.SetTextFormat(true, UiText(strings::WifiServerShownAs), {name});
+    } else {
+        (void)shownAs_.ClearText(true);
+    }
+    (void)shownAs_.Show(running && !name.empty());
 }
 
 bool CZM_TalvoWifiManagerDialog::KeepChoices()

@@ -7,6 +7,7 @@
 #include "ui/controls/control_button.h"
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_edit_box.h"
+#include "ui/controls/control_static_text.h"
 #include "ui/dialogs/dialog.h"
 
 #include <string_view>
@@ -40,6 +41,7 @@ private:
     CZM_ControlButton stop_;
     CZM_ControlCheckBox autoStart_;
     CZM_ControlCheckBox requirePassword_;
+    CZM_ControlStaticText shownAs_;  // the name senders list the running server under
     CZM_Preferences& preferences_;
     CZM_NetworkServerHost& server_;
 };

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -68,12 +69,19 @@ void CZM_NetworkServerHost::Stop()
     }
     receiver_.Reset();
     pending_.clear();  // a stopped server cuts nothing more, now or when it starts again
+    notFound_.clear();  // a server started again tells a missing cutter again
 }
 
 bool CZM_NetworkServerHost::IsRunning() const
 {
     const CZM_LocalNetworkServerBonjour* server = GetMobileServer();
     return server != nullptr && server->IsRunning();
+}
+
+std::string CZM_NetworkServerHost::ServiceName() const
+{
+    const CZM_LocalNetworkServerBonjour* server = GetMobileServer();
+    return server != nullptr ? server->GetServiceName() : std::string();
 }
 
 void CZM_NetworkServerHost::ApplyPreferences()
@@ -102,9 +110,46 @@ void CZM_NetworkServerHost::Serve()
     if (!pending_.empty() && cutJob_ && !(cutterBusy_ && cutterBusy_())) {
         PendingJob job = std::move(pending_.front());
         pending_.pop_front();
-        cutJob_(*job.cutter, job.model, std::move(job.blocks));
+        if (!IsHeldOff(job.cutter)) {
+            RunJob(std::move(job));
+        }
     }
     serving_ = false;
+}
+
+void CZM_NetworkServerHost::RunJob(PendingJob job)
+{
+    CZM_TalvoCutter* cutter = job.cutter;
+    // A cutter already told missing is tried again without a word; the user knows.
+    const bool told = FindNotFound(cutter) != notFound_.end();
+    const JobOutcome outcome = cutJob_(*cutter, job.model, std::move(job.blocks), !told);
+    const auto standing = FindNotFound(cutter);
+    if (outcome != JobOutcome::CutterNotFound) {
+        if (standing != notFound_.end()) {
+            notFound_.erase(standing);
+        }
+        return;
+    }
+    // The clock starts once the message is answered, so the user gets the window back first.
+    const auto retryAt = std::chrono::steady_clock::now() + notFoundHold_;
+    if (standing == notFound_.end()) {
+        notFound_.push_back({cutter, retryAt});
+    } else {
+        standing->retryAt = retryAt;
+    }
+    std::erase_if(pending_, [cutter](const PendingJob& waiting) { return waiting.cutter == cutter; });
+}
+
+std::vector<CZM_NetworkServerHost::NotFound>::iterator
+CZM_NetworkServerHost::FindNotFound(const CZM_TalvoCutter* cutter)
+{
+    return std::ranges::find(notFound_, cutter, &NotFound::cutter);
+}
+
+bool CZM_NetworkServerHost::IsHeldOff(const CZM_TalvoCutter* cutter)
+{
+    const auto standing = FindNotFound(cutter);
+    return standing != notFound_.end() && std::chrono::steady_clock::now() < standing->retryAt;
 }
 
 void CZM_NetworkServerHost::OnCommand(std::unique_ptr<CZM_TalvoLocalNetworkCommand> command)
@@ -115,7 +160,8 @@ void CZM_NetworkServerHost::OnCommand(std::unique_ptr<CZM_TalvoLocalNetworkComma
         return;
     }
     const auto& job = static_cast<const CZM_TalvoLocalNetworkCommand_CutJob&>(*command);
-    if (job.GetCutter() == nullptr || job.GetBlocks().empty() || pending_.size() >= kMaxWaitingJobs) {
+    if (job.GetCutter() == nullptr || job.GetBlocks().empty() || pending_.size() >= kMaxWaitingJobs
+        || IsHeldOff(job.GetCutter())) {
         return;
     }
     PendingJob pending {job.GetCutter(), job.GetModelName(), {}};

@@ -3,11 +3,14 @@
 // server password when the preferences require one, serves the server's socket from the window's event loop,
 // and hands each received cut job to the cut flow once the server is idle again. It also starts the sending
 // server through which jobs go to the cut services of other computers. The servers end with the host.
+// A cutter that cannot be found is told once: the jobs for it that follow are dropped for a while
+// and then tried again without a word, until one reaches it.
 #pragma once
 
 #include "cutting/network/local_network_server.h"
 #include "cutting/network/talvo_local_network_receiver.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,10 +23,17 @@ class QTimer;
 
 class CZM_NetworkServerHost {
 public:
+    enum class JobOutcome { Done, CutterNotFound };
     /// Runs one received job: the cutter the sender named, the model it asked for (empty for
-    /// the cutter's own) and its output, block by block.
-    using CutJobHandler = std::function<void(CZM_TalvoCutter& cutter, const std::string& model,
-                                             std::vector<std::string> blocks)>;
+    /// the cutter's own) and its output, block by block. With `tellCutterNotFound` false, a
+    /// cutter that cannot be found is not told again.
+    using CutJobHandler = std::function<JobOutcome(CZM_TalvoCutter& cutter, const std::string& model,
+                                                   std::vector<std::string> blocks, bool tellCutterNotFound)>;
+
+    /// How long the jobs for a cutter that was not found are dropped before the next is tried:
+    /// a peer that keeps sending must not bring up one message after another, nor keep the
+    /// window busy trying.
+    static constexpr std::chrono::milliseconds kNotFoundHold {15000};
 
     CZM_NetworkServerHost(CZM_Preferences& preferences, CutJobHandler cutJob,
                           CZM_LocalNetworkServerBonjour::Options options = {});
@@ -36,6 +46,9 @@ public:
     bool Start(bool publish);
     void Stop();
     bool IsRunning() const;
+    /// The name senders find the running server under; empty when it is not running or not
+    /// published.
+    std::string ServiceName() const;
     /// Starts looking for the cut services of other computers, which a cutter connected over the
     /// local network sends its jobs to; false when no browser could be started.
     bool BrowseCutServices();
@@ -45,6 +58,7 @@ public:
     /// Received jobs wait while `busy` answers true (the user's own cut is under way), instead
     /// of being handed to a cut flow that would refuse them.
     void SetCutterBusy(std::function<bool()> busy) { cutterBusy_ = std::move(busy); }
+    void SetNotFoundHold(std::chrono::milliseconds hold) { notFoundHold_ = hold; }
 
     /// Serves the socket once without waiting, then runs a job that arrived; the window's timer
     /// calls it. While received jobs wait for the cutter, the socket is left unread.
@@ -57,7 +71,17 @@ private:
         std::vector<std::string> blocks;
     };
 
+    /// A cutter that was not found, and until when its jobs are dropped.
+    struct NotFound {
+        CZM_TalvoCutter* cutter = nullptr;
+        std::chrono::steady_clock::time_point retryAt;
+    };
+
     void OnCommand(std::unique_ptr<CZM_TalvoLocalNetworkCommand> command);
+    void RunJob(PendingJob job);
+    std::vector<NotFound>::iterator FindNotFound(const CZM_TalvoCutter* cutter);
+    /// The cutter was not found and its jobs are still dropped.
+    bool IsHeldOff(const CZM_TalvoCutter* cutter);
 
     CZM_Preferences& preferences_;
     CutJobHandler cutJob_;
@@ -65,6 +89,8 @@ private:
     CZM_LocalNetworkServerBonjour::Options options_;
     CZM_TalvoLocalNetworkReceiver receiver_;
     std::deque<PendingJob> pending_;
+    std::vector<NotFound> notFound_;  // cutters not found since a job last reached them
+    std::chrono::milliseconds notFoundHold_ = kNotFoundHold;
     std::unique_ptr<QTimer> timer_;
     bool serving_ = false;  // a job runs its own event loop; the socket is not served from inside it
 };

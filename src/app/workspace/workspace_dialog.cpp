@@ -296,8 +296,13 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     cutHost_->SetFlow(cutFlow_.get());
     networkServer_ = std::make_unique<CZM_NetworkServerHost>(
         preferences_,
-        [this](CZM_TalvoCutter& cutter, const std::string& model, std::vector<std::string> blocks) {
-            (void)cutFlow_->CutRemoteJob(&cutter, model, std::move(blocks));
+        [this](CZM_TalvoCutter& cutter, const std::string& model, std::vector<std::string> blocks,
+               bool tellCutterNotFound) {
+            using Outcome = CZM_TalvoCutUI::RemoteJobOutcome;
+            return cutFlow_->CutRemoteJob(&cutter, model, std::move(blocks), tellCutterNotFound)
+                    == Outcome::CutterNotFound
+                ? CZM_NetworkServerHost::JobOutcome::CutterNotFound
+                : CZM_NetworkServerHost::JobOutcome::Done;
         });
     networkServer_->SetCutterBusy([this] { return cutFlow_->IsBusy(); });
     RegisterCommands();

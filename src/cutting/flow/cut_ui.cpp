@@ -216,24 +216,27 @@ bool CZM_TalvoCutUI::Calibrate(CZM_TalvoCutter* cutter)
     return true;
 }
 
-bool CZM_TalvoCutUI::CutRemoteJob(CZM_TalvoCutter* cutter, std::string_view model,
-                                  std::vector<std::string> commands)
+CZM_TalvoCutUI::RemoteJobOutcome CZM_TalvoCutUI::CutRemoteJob(CZM_TalvoCutter* cutter, std::string_view model,
+                                                              std::vector<std::string> commands,
+                                                              bool tellCutterNotFound)
 {
     // A refused job leaves the cutter alone: the flow under way may be the user's, on their model.
     if (busy_ || !cutter)
-        return false;
+        return RemoteJobOutcome::Refused;
     cutter->RememberModelIndex();
     if (!model.empty())
         (void)cutter->SelectModelByName(model);
-    const bool taken = SendRemoteJob(cutter, std::move(commands));
+    const RemoteJobOutcome outcome = SendRemoteJob(cutter, std::move(commands), tellCutterNotFound);
     cutter->RestoreModelIndex();
-    return taken;
+    return outcome;
 }
 
-bool CZM_TalvoCutUI::SendRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::string> commands)
+CZM_TalvoCutUI::RemoteJobOutcome CZM_TalvoCutUI::SendRemoteJob(CZM_TalvoCutter* cutter,
+                                                               std::vector<std::string> commands,
+                                                               bool tellCutterNotFound)
 {
     if (!Begin(cutter, CZM_CutCommand::RemoteJob))
-        return false;
+        return RemoteJobOutcome::Refused;
     busy_ = true;
     remoteCommands_ = std::move(commands);
     CZM_TalvoCutRequest request;
@@ -241,15 +244,21 @@ bool CZM_TalvoCutUI::SendRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::str
     request.preparedCommands = remoteCommands_;
     SubJobWorker worker(*device_, std::move(request));
     PublishCalibration();
-    const CZM_ProgressOutcome outcome = host_.RunProgress(worker);
+    const CZM_ProgressOutcome progress = host_.RunProgress(worker);
     const bool started = worker.WasStarted();
     const bool result = worker.Join();
-    if (outcome == CZM_ProgressOutcome::Cancelled)
+    RemoteJobOutcome outcome = RemoteJobOutcome::Sent;
+    if (progress == CZM_ProgressOutcome::Cancelled) {
         ReportCancel();
-    else if (!result || !started)
-        ReportFailure(started);
+        outcome = RemoteJobOutcome::Failed;
+    } else if (!result || !started) {
+        const bool notFound = started && device_->GetError() == DeviceError::OpenFailed;
+        if (!notFound || tellCutterNotFound)
+            ReportFailure(started);
+        outcome = notFound ? RemoteJobOutcome::CutterNotFound : RemoteJobOutcome::Failed;
+    }
     EndFlow();
-    return true;
+    return outcome;
 }
 
 CZM_TalvoCutLayoutOptions CZM_TalvoCutUI::LayoutOptions() const

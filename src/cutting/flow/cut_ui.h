@@ -68,10 +68,19 @@ public:
     bool Cut(CZM_TalvoCutter* cutter, CZM_CutCommand command);
     /// Calibration of the laser pointer from the menu.
     bool Calibrate(CZM_TalvoCutter* cutter);
+    /// How a job from the local network ended.
+    enum class RemoteJobOutcome {
+        Refused,  // a flow was running, or there is no cutter: nothing was tried
+        Sent,
+        CutterNotFound,  // the cutter could not be opened: nothing reached it
+        Failed,  // cancelled, or failed once the cutter had been reached
+    };
     /// Sends a job prepared on the local network as it is, on the model it names (the cutter's
     /// own when it names none or one the cutter lacks). Refused while a flow runs. Either way the
-    /// cutter is back on the user's model afterwards.
-    bool CutRemoteJob(CZM_TalvoCutter* cutter, std::string_view model, std::vector<std::string> commands);
+    /// cutter is back on the user's model afterwards. Without `tellCutterNotFound` a cutter that
+    /// cannot be opened is not told to the user: they were told so for an earlier job.
+    RemoteJobOutcome CutRemoteJob(CZM_TalvoCutter* cutter, std::string_view model,
+                                  std::vector<std::string> commands, bool tellCutterNotFound = true);
 
     /// A flow is running; every entry is refused meanwhile.
     bool IsBusy() const { return busy_; }
@@ -94,7 +103,8 @@ public:
     CZM_TalvoCutRequest BuildRequest(const CZM_TalvoCutSubJob& subJob) const;
 
 private:
-    bool SendRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::string> commands);
+    RemoteJobOutcome SendRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::string> commands,
+                                   bool tellCutterNotFound);
     enum class Step { CutSettings, PrintCut, Calibrate, CalibrateEdit, ToolJobs, ColorJobs, End };
     static constexpr int kStop = 0xFFFF;
 

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr auto kPublishTimeout = std::chrono::seconds(5);
+/// Names tried after the first when others have it, on this host or another, before giving up.
+constexpr int kMaxRenames = 10;
 
 }  // namespace
 
@@ -32,6 +34,12 @@ struct CZM_AvahiServicePublisher::State {
     std::mutex mutex;
     std::condition_variable changed;
     enum class Outcome { Waiting, Established, Failed } outcome = Outcome::Waiting;
+    // What is published; the poll thread renames it when another host has the name.
+    std::string name;  // guarded by mutex
+    bool renamed = false;  // guarded by mutex: the name changed since it was last taken
+    std::string type;
+    std::uint16_t port = 0;
+    int renames = 0;
 
     void Settle(Outcome value)
     {
@@ -45,12 +53,61 @@ struct CZM_AvahiServicePublisher::State {
 
 namespace {
 
-void OnGroupState(AvahiEntryGroup* /*group*/, AvahiEntryGroupState state, void* data)
+/// The next name for the service: "name #2" after "name", "name #3" after that.
+std::string AlternativeName(const std::string& name)
+{
+    char* alternative = avahi_alternative_service_name(name.c_str());
+    std::string next(alternative);
+    avahi_free(alternative);
+    return next;
+}
+
+/// Adds the service to the empty entry group under the state's name and commits it; a name taken
+/// by another service of this host is replaced by the next free one. Called with the poll locked.
+int AddService(CZM_AvahiServicePublisher::State& s)
+{
+    std::string name;
+    {
+        std::lock_guard lock(s.mutex);
+        name = s.name;
+    }
+    int result = AVAHI_ERR_COLLISION;
+    for (; s.renames <= kMaxRenames; ++s.renames) {
+        result = avahi_entry_group_add_service(s.group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                                               AvahiPublishFlags(0), name.c_str(), s.type.c_str(), nullptr,
+                                               nullptr, s.port, nullptr);
+        if (result != AVAHI_ERR_COLLISION) {
+            break;
+        }
+        name = AlternativeName(name);
+    }
+    if (result >= 0) {
+        result = avahi_entry_group_commit(s.group);
+    }
+    std::lock_guard lock(s.mutex);
+    s.renamed = s.renamed || name != s.name;
+    s.name = name;
+    return result;
+}
+
+void OnGroupState(AvahiEntryGroup* group, AvahiEntryGroupState state, void* data)
 {
     auto* s = static_cast<CZM_AvahiServicePublisher::State*>(data);
     if (state == AVAHI_ENTRY_GROUP_ESTABLISHED) {
         s->Settle(CZM_AvahiServicePublisher::State::Outcome::Established);
-    } else if (state == AVAHI_ENTRY_GROUP_COLLISION || state == AVAHI_ENTRY_GROUP_FAILURE) {
+    } else if (state == AVAHI_ENTRY_GROUP_COLLISION) {
+        // Another host publishes a service of this name, before ours or at the same time: ours
+        // takes the next free name, also long after it was established, so it stays visible.
+        {
+            std::lock_guard lock(s->mutex);
+            s->name = AlternativeName(s->name);
+            s->renamed = true;
+        }
+        avahi_entry_group_reset(group);
+        if (++s->renames > kMaxRenames || AddService(*s) < 0) {
+            s->Settle(CZM_AvahiServicePublisher::State::Outcome::Failed);
+        }
+    } else if (state == AVAHI_ENTRY_GROUP_FAILURE) {
         s->Settle(CZM_AvahiServicePublisher::State::Outcome::Failed);
     }
 }
@@ -158,32 +215,18 @@ bool CZM_AvahiServicePublisher::Publish(std::string& name, std::string_view type
     } else {
         avahi_entry_group_reset(s.group);
     }
+    // A blank name takes the host's name, as peers expect to see the computer listed.
     {
         std::lock_guard lock(s.mutex);
         s.outcome = State::Outcome::Waiting;
+        s.name = name.find_first_not_of(' ') == std::string::npos
+            ? std::string(avahi_client_get_host_name(s.client))
+            : name;
     }
-    // A blank name takes the host's name, as peers expect to see the computer listed.
-    std::string serviceName = name.find_first_not_of(' ') == std::string::npos
-        ? std::string(avahi_client_get_host_name(s.client))
-        : name;
-    const std::string serviceType(type);
-    int result = AVAHI_ERR_FAILURE;
-    if (s.group != nullptr) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            result = avahi_entry_group_add_service(s.group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                                   AvahiPublishFlags(0), serviceName.c_str(),
-                                                   serviceType.c_str(), nullptr, nullptr, port, nullptr);
-            if (result != AVAHI_ERR_COLLISION) {
-                break;
-            }
-            char* alternative = avahi_alternative_service_name(serviceName.c_str());
-            serviceName = alternative;
-            avahi_free(alternative);
-        }
-        if (result >= 0) {
-            result = avahi_entry_group_commit(s.group);
-        }
-    }
+    s.type = type;
+    s.port = port;
+    s.renames = 0;
+    const int result = s.group != nullptr ? AddService(s) : AVAHI_ERR_FAILURE;
     avahi_threaded_poll_unlock(s.poll);
     if (result < 0) {
         return false;
@@ -194,8 +237,18 @@ bool CZM_AvahiServicePublisher::Publish(std::string& name, std::string_view type
     if (s.outcome != State::Outcome::Established) {
         return false;
     }
-    name = serviceName;
+    name = s.name;
+    s.renamed = false;
     return true;
+}
+
+std::optional<std::string> CZM_AvahiServicePublisher::TakeNewName()
+{
+    std::lock_guard lock(state_->mutex);
+    if (!std::exchange(state_->renamed, false)) {
+        return std::nullopt;
+    }
+    return state_->name;
 }
 
 void CZM_AvahiServicePublisher::Withdraw()

@@ -166,6 +166,9 @@ void CZMNS_BonjourServer::ReportBrowsing()
     if (!publisher_) {
         return;
     }
+    if (std::optional<std::string> renamed = publisher_->TakeNewName()) {
+        name_ = std::move(*renamed);
+    }
     for (const CZMNS_BrowseEvent& event : publisher_->TakeBrowseEvents()) {
         if (event.name == name_ || delegate_ == nullptr) {
             continue;

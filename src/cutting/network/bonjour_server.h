@@ -54,6 +54,9 @@ public:
     /// host already uses it.
     [[nodiscard]] virtual bool Publish(std::string& name, std::string_view type, std::uint16_t port) = 0;
     virtual void Withdraw() = 0;
+    /// The name the published service took since the last call, when another host's service of
+    /// the same name made it change; nothing when it kept its name.
+    virtual std::optional<std::string> TakeNewName() { return std::nullopt; }
     /// What the browser for the published type saw since the last call, in order; the
     /// publisher's own service is left out.
     virtual std::vector<CZMNS_BrowseEvent> TakeBrowseEvents() { return {}; }

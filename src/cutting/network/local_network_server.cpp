@@ -314,6 +314,16 @@ std::uint16_t CZM_LocalNetworkServerBonjour::GetPort() const
     return IsRunning() ? handler_->GetListener()->GetPort() : 0;
 }
 
+std::string CZM_LocalNetworkServerBonjour::GetServiceName() const
+{
+    if (!IsRunning()) {
+        return {};
+    }
+    // A listener that published nothing keeps the blank name it was made with.
+    const std::string& name = handler_->GetListener()->GetName();
+    return name.find_first_not_of(' ') == std::string::npos ? std::string() : name;
+}
+
 CZMNS_BonjourServerHandler& CZM_LocalNetworkServerBonjour::Handler(std::string_view serviceType)
 {
     if (!handler_) {

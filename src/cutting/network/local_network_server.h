@@ -123,6 +123,9 @@ public:
     bool ProcessEvents(int timeoutMs);
     /// The listening port, 0 when not running.
     std::uint16_t GetPort() const;
+    /// The name the service is published under, empty when not running. Another host's service
+    /// of that name makes it take the next free one ("name #2").
+    std::string GetServiceName() const;
 
     /// Browses for services of the type without listening or publishing (the sending server);
     /// false when no browser can be started.

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,6 +162,54 @@ TEST(WifiManagerDialog, ThePasswordBoxFollowsItsCheckBoxAndTheChoicesAreSavedSea
         server.Stop();
         DeleteLocalNetworkServers();
     }
+}
+
+/// Publishes under the next name, as when another computer on the network has the one asked for,
+/// and later takes the next again, as when one that appears later claims it too.
+class TakenNamePublisher final : public CZMNS_ServicePublisher {
+public:
+    std::optional<std::string> TakeNewName() override { return std::exchange(later_, std::nullopt); }
+    bool Publish(std::string& name, std::string_view /*type*/, std::uint16_t /*port*/) override
+    {
+        name = "Studio #2";
+        return true;
+    }
+    void Withdraw() override { }
+
+private:
+    std::optional<std::string> later_ = "Studio #3";
+};
+
+TEST(WifiManagerDialog, TheRunningServerShowsTheNameSendersFindItUnder)
+{
+    marlo::test::TempDir temp;
+    setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+    CZM_Preferences preferences;
+    CZM_LocalNetworkServerBonjour::Options options;
+    options.makePublisher = [] { return std::make_unique<TakenNamePublisher>(); };
+    options.listenAddress = "127.0.0.1";
+    CZM_NetworkServerHost server(preferences, {}, std::move(options));
+    const auto shownAs = [&] {
+        std::string text;
+        bool visible = false;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            text = d.Text(FourCharCode("tNam"));
+            visible = !d.Find(FourCharCode("tNam"))->isHidden();
+            EXPECT_TRUE(d.Click(CommonCommand::Cancel));
+        });
+        CZM_TalvoWifiManagerDialog dialog(preferences, server);
+        (void)dialog.Run(nullptr);
+        return visible ? text : std::string("(hidden)");
+    };
+    EXPECT_EQ(shownAs(), "(hidden)");
+    ASSERT_TRUE(server.Start(true));
+    EXPECT_EQ(server.ServiceName(), "Studio #2");
+    EXPECT_EQ(shownAs(), "Shown on the network as \"Studio #2\".");
+    ASSERT_TRUE(GetMobileServer()->ProcessEvents(0));
+    EXPECT_EQ(shownAs(), "Shown on the network as \"Studio #3\".");
+    server.Stop();
+    EXPECT_EQ(shownAs(), "(hidden)");
+    DeleteLocalNetworkServers();
 }
 
 }  // namespace

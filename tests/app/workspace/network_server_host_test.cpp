@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,12 @@ protected:
         options.listenAddress = "127.0.0.1";
         host = std::make_unique<CZM_NetworkServerHost>(
             preferences,
-            [this](CZM_TalvoCutter& cutter, const std::string& model, std::vector<std::string> blocks) {
+            [this](CZM_TalvoCutter& cutter, const std::string& model, std::vector<std::string> blocks,
+                   bool tellCutterNotFound) {
                 jobs.push_back({&cutter, model, std::move(blocks)});
+                told.push_back(tellCutterNotFound);
+                return cutterFound ? CZM_NetworkServerHost::JobOutcome::Done
+                                   : CZM_NetworkServerHost::JobOutcome::CutterNotFound;
             },
             std::move(options));
     }
@@ -93,6 +99,8 @@ protected:
     CZM_Preferences preferences;
     std::unique_ptr<CZM_NetworkServerHost> host;
     std::vector<ReceivedJob> jobs;
+    std::vector<bool> told;  // per job run: whether a missing cutter was to be told
+    bool cutterFound = true;
 };
 
 TEST_F(NetworkServerHost, WithoutPublishingNoServerIsMade)
@@ -226,6 +234,42 @@ TEST_F(NetworkServerHost, AJobThatArrivesWhileTheUsersCutRunsWaitsForIt)
     ServeOnce();
     ASSERT_EQ(jobs.size(), 1U);
     EXPECT_EQ(jobs[0].blocks, (std::vector<std::string> {"IN;", "PD;"}));
+}
+
+TEST_F(NetworkServerHost, AMissingCutterIsToldOnceWhileAPeerKeepsSending)
+{
+    preferences.serverAsksPassword = false;
+    cutterFound = false;
+    MakeHost();
+    host->SetNotFoundHold(std::chrono::milliseconds(400));
+    ASSERT_TRUE(host->Start(true));
+    Sender sender(GetMobileServer()->GetPort());
+    const auto keepSending = [&](std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            sender.Send(CutJob() + CutJob());
+            ServeOnce();
+        }
+    };
+
+    // The first job tells; those that follow within the hold are dropped, those after it are
+    // tried without a word.
+    keepSending(std::chrono::milliseconds(1000));
+    ASSERT_GE(jobs.size(), 2U);
+    EXPECT_LE(jobs.size(), 4U) << "jobs for the missing cutter were tried one after another";
+    EXPECT_TRUE(told[0]);
+    EXPECT_EQ(std::count(told.begin(), told.end(), true), 1);
+
+    // Once a job reaches the cutter, its next failure is told again.
+    cutterFound = true;
+    keepSending(std::chrono::milliseconds(500));
+    ASSERT_TRUE(told.back()) << "a found cutter took many jobs";
+    cutterFound = false;
+    const std::size_t before = told.size();
+    keepSending(std::chrono::milliseconds(300));
+    ASSERT_GT(told.size(), before);
+    EXPECT_TRUE(told[before]);
+    EXPECT_EQ(std::count(told.begin() + static_cast<std::ptrdiff_t>(before), told.end(), true), 1);
 }
 
 TEST_F(NetworkServerHost, StopEndsTheServerAndStartRunsItAgain)

@@ -1189,17 +1189,26 @@ TEST_F(CutFlowTest, AVerticalMatTurnsTheCutArea)
 
 TEST_F(CutFlowTest, ARemoteJobIsRefusedWhileACutRunsAndItsFailureIsReported)
 {
-    host.duringDialog
-        = [&](CZM_TalvoCutUI& running) { EXPECT_FALSE(running.CutRemoteJob(&cutter, "", {"IN;"})); };
+    host.duringDialog = [&](CZM_TalvoCutUI& running) {
+        EXPECT_EQ(running.CutRemoteJob(&cutter, "", {"IN;"}), CZM_TalvoCutUI::RemoteJobOutcome::Refused);
+    };
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_EQ(host.endCuts, 1);
 
-    // No cutter is connected: the job fails, and says so.
+    // No cutter is connected: the job fails, and says so unless the user was told already.
     host.messages.clear();
-    ASSERT_TRUE(flow.CutRemoteJob(&cutter, "", {"IN;PA;", "PU0,0;PD100,0;!PG;"}));
+    EXPECT_EQ(flow.CutRemoteJob(&cutter, "", {"IN;PA;", "PU0,0;PD100,0;!PG;"}),
+              CZM_TalvoCutUI::RemoteJobOutcome::CutterNotFound);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0], IdNumber(strings::CutDataSent));
     EXPECT_EQ(host.endCuts, 2);
+    EXPECT_FALSE(flow.IsBusy());
+
+    host.messages.clear();
+    EXPECT_EQ(flow.CutRemoteJob(&cutter, "", {"IN;"}, false),
+              CZM_TalvoCutUI::RemoteJobOutcome::CutterNotFound);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.endCuts, 3);
     EXPECT_FALSE(flow.IsBusy());
 }
 
@@ -1223,7 +1232,8 @@ TEST_F(CutFlowTest, ARemoteJobRunsOnTheModelItNamesAndLeavesTheUsersModel)
         std::vector<std::string> blocks;
         for (const auto& block : job.GetBlocks())
             blocks.emplace_back(block.begin(), block.end());
-        return flow.CutRemoteJob(job.GetCutter(), job.GetModelName(), std::move(blocks));
+        return flow.CutRemoteJob(job.GetCutter(), job.GetModelName(), std::move(blocks))
+            != CZM_TalvoCutUI::RemoteJobOutcome::Refused;
     };
     std::vector<std::string> sentOn;
     host.beforeJob = [&] { sentOn.push_back(cutter.GetModelName()); };

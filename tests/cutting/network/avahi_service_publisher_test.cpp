@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 using marlo::test::HasProgram;
 using marlo::test::RunProgram;
@@ -27,6 +29,26 @@ std::string Browse()
     return output;
 }
 
+/// True inside the namespaces that the script of `which` ("1" alone, "pair" beside a second host)
+/// made.
+bool Inside(std::string_view which)
+{
+    const char* value = std::getenv("MARLO_PRIVATE_AVAHI");
+    return value != nullptr && std::string_view(value) == which;
+}
+
+/// Runs this program's tests of `filter` again through the namespace command, which ends with the
+/// script and its arguments; all of them pass.
+void RunInside(std::vector<std::string> command, const std::string& filter, std::string_view passed)
+{
+    command.push_back(std::filesystem::read_symlink("/proc/self/exe").string());
+    command.push_back("--gtest_filter=" + filter);
+    std::string output;
+    const int status = RunProgram(command, &output);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find(passed), std::string::npos) << output;
+}
+
 }  // namespace
 
 // Runs the PrivateAvahi tests again inside namespaces of their own, beside private daemons.
@@ -39,18 +61,51 @@ TEST(AvahiPublication, PublishesThroughAPrivateDaemon)
         || !HasProgram("dbus-daemon") || !HasProgram("avahi-browse")) {
         GTEST_SKIP() << "needs root, unshare, dbus-daemon, avahi-daemon and avahi-browse";
     }
-    std::string output;
-    const int status = RunProgram(
-        {"unshare", "-n", "-m", "bash", SourcePath("tests/cutting/network/private_avahi.sh").string(),
-         std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=PrivateAvahi.*"},
-        &output);
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos) << output;
+    RunInside({"unshare", "-n", "-m", "bash", SourcePath("tests/cutting/network/private_avahi.sh").string()},
+              "PrivateAvahi.*", "[  PASSED  ] 3 tests");
+}
+
+// Runs the PrivateAvahiPair tests inside namespaces of their own, beside a second host on a
+// virtual cable that already publishes a service of the type under this host's name.
+TEST(AvahiPublication, AnotherHostsServiceOfTheSameName)
+{
+    if (std::getenv("MARLO_PRIVATE_AVAHI") != nullptr) {
+        GTEST_SKIP() << "already inside the private daemons";
+    }
+    if (::geteuid() != 0 || !HasProgram("unshare") || !HasProgram("ip") || !HasProgram("avahi-daemon")
+        || !HasProgram("dbus-daemon") || !HasProgram("avahi-browse") || !HasProgram("avahi-publish")) {
+        GTEST_SKIP() << "needs root, unshare, ip, dbus-daemon, avahi-daemon, avahi-browse and avahi-publish";
+    }
+    RunInside({"unshare", "-n", "-m", "-u", "bash",
+               SourcePath("tests/cutting/network/private_avahi_pair.sh").string(), "_talvomobile._tcp"},
+              "PrivateAvahiPair.*", "[  PASSED  ] 1 test");
+}
+
+TEST(PrivateAvahiPair, TheServerTakesTheNextFreeNameAndIsFoundUnderIt)
+{
+    if (!Inside("pair")) {
+        GTEST_SKIP() << "runs only beside the second host";
+    }
+    CZM_LocalNetworkServerBonjour server;  // on every interface, the cable's too
+    ASSERT_TRUE(server.Start("_talvomobile._tcp"))
+        << "the other host's service kept the server from starting";
+    EXPECT_EQ(server.GetServiceName(), "marlo-here #2");
+    // The browser's lines escape the space and the hash.
+    const std::string ours = R"(;marlo-here\032\0352;_talvomobile._tcp;local;marlo-here.local;10.77.0.1;)"
+        + std::to_string(server.GetPort()) + ";";
+    std::string found;
+    for (int attempt = 0; attempt < 20 && found.find(ours) == std::string::npos; ++attempt) {
+        found = Browse();
+    }
+    EXPECT_NE(found.find(ours), std::string::npos) << found;
+    EXPECT_NE(found.find(";marlo-here;_talvomobile._tcp;local;marlo-there.local;10.77.0.2;4242;"),
+              std::string::npos)
+        << found;
 }
 
 TEST(PrivateAvahi, TheServerIsFoundAtItsPortUntilItStops)
 {
-    if (std::getenv("MARLO_PRIVATE_AVAHI") == nullptr) {
+    if (!Inside("1")) {
         GTEST_SKIP() << "runs only beside the private daemons";
     }
     CZM_LocalNetworkServerBonjour::Options options;
@@ -76,7 +131,7 @@ TEST(PrivateAvahi, TheServerIsFoundAtItsPortUntilItStops)
 
 TEST(PrivateAvahi, OtherServicesOfTheTypeAreListedAndDropped)
 {
-    if (std::getenv("MARLO_PRIVATE_AVAHI") == nullptr) {
+    if (!Inside("1")) {
         GTEST_SKIP() << "runs only beside the private daemons";
     }
     CZM_LocalNetworkServerBonjour::Options options;
@@ -112,7 +167,7 @@ TEST(PrivateAvahi, OtherServicesOfTheTypeAreListedAndDropped)
 
 TEST(PrivateAvahi, TheSendingServerResolvesAndConnectsToAPublishedServer)
 {
-    if (std::getenv("MARLO_PRIVATE_AVAHI") == nullptr) {
+    if (!Inside("1")) {
         GTEST_SKIP() << "runs only beside the private daemons";
     }
     CZM_LocalNetworkServerBonjour::Options options;
