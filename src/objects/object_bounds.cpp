@@ -3,8 +3,10 @@
 #include "objects/object.h"
 
 #include "foundation/system/in_parts.h"
+#include "geometry/math/bezier_segment.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
+#include "geometry/paths/segment_walk.h"
 #include "objects/ancestor_box_update.h"
 #include "objects/groups/clip_runs.h"
 #include "objects/root_union_deferral.h"
@@ -643,23 +645,41 @@ void CZM_TalvoObject::CollectIfOutsideArea(double left, double right, double top
     if (weld_)
         return;
     // The outline that is cut decides: a shadow or decoration may reach further than the own
-    // paths. The extremes of the point set are those of its hull, so no hull is built.
+    // paths. A curve is judged by where it runs, not by its control points: those of a curve that
+    // bulges towards an edge lie beyond it, while the curve itself may keep inside.
     const CZM_TalvoPathList& outline = GetOutlineInUse();
-    int points = 0;
+    int points = 0;  // the nodes that make segments
     double minX = 999999.0;
     double minY = 999999.0;
     double maxX = 0.0;
     double maxY = 0.0;
+    const auto grow = [&](CZM_PointD point) {
+        const double x = std::trunc(point.x);
+        const double y = std::trunc(point.y);
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    };
     for (const CZM_TalvoPath* path : outline.Paths()) {
-        for (const auto& node : path->Nodes()) {
-            const double x = std::trunc(node->x);
-            const double y = std::trunc(node->y);
-            minX = std::min(minX, x);
-            minY = std::min(minY, y);
-            maxX = std::max(maxX, x);
-            maxY = std::max(maxY, y);
-            ++points;
-        }
+        WalkSegments(
+            path->Nodes(),
+            [&](const CZM_TalvoPathNode& start) {
+                grow(start.Point());
+                ++points;
+            },
+            [&](const CZM_TalvoPathNode&, const CZM_TalvoPathNode& to) {
+                grow(to.Point());
+                ++points;
+            },
+            [&](const CZM_TalvoPathNode& from, const CZM_TalvoPathNode& c1, const CZM_TalvoPathNode& c2,
+                const CZM_TalvoPathNode& to) {
+                const CZM_Bounds curve
+                    = CZM_TalvoBezierSegment(from.Point(), c1.Point(), c2.Point(), to.Point()).GetBounds();
+                grow({curve.left, curve.top});
+                grow({curve.right, curve.bottom});
+                points += 3;
+            });
     }
     outsideArea_ = false;
     if (points < 2)

@@ -82,6 +82,7 @@ public:
         FlushPictures();
         pageDone_ = pageDone_ || !shapes_.empty();
     }
+    bool TakesNoMorePages() const override { return pageDone_; }
 
     // ---- Direct drawing: one shape at a time, with the shape's default style
     /// Starts a subpath at (x, y), making a shape when none is being drawn; a subpath under way

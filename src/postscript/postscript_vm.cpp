@@ -190,6 +190,12 @@ bool CZM_PostscriptVM::HandleComment(const CZM_PsRef& object)
     case CZM_PsCommentKind::BeginDefaults:
         return RunSection(CZM_PsCommentKind::EndDefaults, true);
     case CZM_PsCommentKind::Page:
+        // The pages after the one the painter took are not run: a long document would spend the
+        // run's limits on marks nobody takes.
+        if (documentDepth_ == 0 && painter_ != nullptr && painter_->TakesNoMorePages()) {
+            running_ = false;
+            return true;
+        }
         return RunSection(CZM_PsCommentKind::PageTrailer, false);
     case CZM_PsCommentKind::AiBeginLayer:
         return RunSection(CZM_PsCommentKind::AiEndLayer, false);

@@ -110,6 +110,8 @@ public:
     virtual bool MasksAsOutlines() const { return false; }
     /// `showpage`: the page painted so far is finished.
     virtual void ShowPage() { }
+    /// True once the painter takes nothing from the pages still to come.
+    virtual bool TakesNoMorePages() const { return false; }
 };
 
 class CZM_PostscriptVM {

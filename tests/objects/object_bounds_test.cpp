@@ -98,6 +98,37 @@ TEST(ObjectBounds, OutsideAreaUsesWholeUnits)
     }
 }
 
+TEST(ObjectBounds, OutsideAreaFollowsTheCurveNotItsControlPoints)
+{
+    // Arches on a 12 inch square area (1152 units) that bulge towards an edge: the control points
+    // of each lie beyond it, the curve itself 10 units inside or 20 beyond.
+    struct Case {
+        const char* name;
+        CZM_PointD points[4];  // from, two control points, to
+        bool outside;
+    };
+    const Case cases[] = {
+        {"top, inside", {{100, 100}, {200, -20}, {300, -20}, {400, 100}}, false},
+        {"top, beyond", {{100, 100}, {200, -60}, {300, -60}, {400, 100}}, true},
+        {"left, inside", {{100, 100}, {-20, 200}, {-20, 300}, {100, 400}}, false},
+        {"right, inside", {{1052, 100}, {1172, 200}, {1172, 300}, {1052, 400}}, false},
+        {"bottom, inside", {{100, 1052}, {200, 1172}, {300, 1172}, {400, 1052}}, false},
+        {"bottom, beyond", {{100, 1052}, {200, 1212}, {300, 1212}, {400, 1052}}, true},
+    };
+    for (const Case& c : cases) {
+        auto arch = std::make_unique<CZM_TalvoObjectShape>();
+        CZM_TalvoPathList& paths = arch->GetPathList();
+        const auto& [from, c1, c2, to] = c.points;
+        paths.MoveTo(from.x, from.y, CZM_PathEnd::AsIs);
+        paths.CurveTo(c1.x, c1.y, c2.x, c2.y, to.x, to.y);
+        paths.EndPath(CZM_PathEnd::AsIs);
+        CZM_ObjectList out;
+        arch->CollectIfOutsideArea(0, 12, 0, 12, out);
+        EXPECT_EQ(arch->IsOutsideArea(), c.outside) << c.name;
+        EXPECT_EQ(out.size(), c.outside ? 1u : 0u) << c.name;
+    }
+}
+
 TEST(ObjectBounds, OutsideAreaIgnoresWeldedAndSinglePoints)
 {
     auto welded = MakeRect(-500, 0, 10, 10);

@@ -897,6 +897,8 @@ TEST(PostscriptImport, SaysWhatItLeftOutPastItsLimitsOrAnError)
         {square + "{} loop\n", 1,
          "The file goes beyond what a drawing needs (it loops, nests too deeply or asks for too much memory) "
          "and was stopped: only what it drew before then came in."},
+        // The pages after the first are not run: whatever they would do leaves nothing out.
+        {"%%Page: 1 1\n" + square + "showpage\n%%Page: 2 2\n" + square + "{} loop\n", 1, ""},
         {picture + square + "%%EOF\n", 1, "1 picture of more than 100 million pixels was left out."},
         {picture + picture + square + "/a {a} def a\n", 1,
          "The file goes beyond what a drawing needs (it loops, nests too deeply or asks for too much memory) "

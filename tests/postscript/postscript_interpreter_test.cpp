@@ -188,6 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A string made executable runs as program text; `token` reads one token off a string.
         StackCase {"(3 4 add (x) {1}) cvx exec /n (2 dup) cvx def n", "7 (x) {1} 2 2"},
         StackCase {"mark {version cvx exec} stopped {cleartomark (none)} {38 gt exch pop} ifelse", "false"},
+        // Prologues ask which interpreter runs them to work around the faults of one they know.
+        StackCase {"product (Fancy) search {pop pop pop revision 900 gt} {pop false} ifelse revision 0 ge",
+                   "false true"},
         StackCase {"( 12 {a b} rest) token 3 2 roll token ( ) token", "12 true (rest) {a b} true false"},
         // A character map built in a prolog takes its entries and leaves nothing behind.
         StackCase {"/CIDInit /ProcSet findresource begin 5 dict begin begincmap 1 begincodespacerange "

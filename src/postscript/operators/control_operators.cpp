@@ -229,6 +229,20 @@ bool OpVersion(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// Prologues ask which interpreter runs them, as in `product (Name) search`, to work around the
+/// faults of one; this one is none of those they know.
+bool OpProduct(CZM_PostscriptVM& vm)
+{
+    vm.Push(MakePsString("Marlo"));
+    return true;
+}
+
+bool OpRevision(CZM_PostscriptVM& vm)
+{
+    PushInt(vm, 1);
+    return true;
+}
+
 constexpr CZM_PsOperatorEntry kOperators[] = {
     {"exec", OpExec},
     {"if", OpIf},
@@ -248,6 +262,8 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"null", OpNull},
     {"usertime", OpUsertime},
     {"version", OpVersion},
+    {"product", OpProduct},
+    {"revision", OpRevision},
     {"annotatepage", OpNothing},
 };
 

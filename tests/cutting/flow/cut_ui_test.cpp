@@ -457,6 +457,37 @@ TEST_F(CutFlowTest, OnlyWhatIsCutCountsAsBeyondTheMat)
     }
 }
 
+TEST_F(CutFlowTest, CurvesThatBulgeToTheMatsEdgeAreCutWhole)
+{
+    // A drawing put at the mat's top-left corner, as Position 0, 0 puts it: its top and left
+    // sides are curves whose control points lie beyond the mat while the curves keep on it.
+    auto lens = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = lens->GetPathList();
+    const auto at = [](double inches) { return inches * kInch; };
+    paths.MoveTo(at(0.2), at(0.5), CZM_PathEnd::AsIs);
+    paths.CurveTo(at(0.3), at(-0.1), at(0.7), at(-0.1), at(0.8), at(0.5));
+    paths.LineTo(at(0.8), at(1.0));
+    paths.LineTo(at(0.2), at(1.0));
+    paths.CurveTo(at(-0.05), at(0.9), at(-0.05), at(0.6), at(0.2), at(0.5));
+    paths.EndPath(CZM_PathEnd::Close);
+    paths.RecomputeBounds();
+    paths.UnionBoundsAndNotify();
+    ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(lens), CZM_LayerFlags::None, nullptr));
+    CZM_Bounds box;
+    CZM_TalvoObject* drawing = document.GetCurrentPage()->GetRoot().Children().front().get();
+    ASSERT_TRUE(CZM_TalvoObject::GetUnionBounds(std::span(&drawing, 1), box));
+    ASSERT_GE(box.left, 0.0);
+    ASSERT_GE(box.top, 0.0);
+
+    TempDir dir;
+    host.saveTo = dir.path() / "lens.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings"}));
+    EXPECT_EQ(host.jobsRun, 1);
+    EXPECT_EQ(Count(ReadFileBytes(*host.saveTo), "!PG;"), 1);
+}
+
 TEST_F(CutFlowTest, ThePagesOwnTilesAreFittedAndCut)
 {
     AddRect(1.0, 1.0, 7.0, 2.0, 0x0000FF);
