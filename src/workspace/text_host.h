@@ -64,6 +64,10 @@ public:
     /// Deletes the selected characters, or one before (backward) or after the caret, of the text
     /// being edited, as one undo step.
     virtual bool DeleteTextCharacter(bool backward) = 0;
+    /// Whether the latest undo step rubbed out the last letter of the text being edited: the
+    /// removal of the emptied text then joins that step, so that undo never gives back a text
+    /// with nothing in it.
+    virtual bool LastStepEmptiedText() const = 0;
     /// The characters of the single selected text, each outside 33..125 written as "_"; false
     /// when no single text is selected.
     virtual bool GetSelectedText(std::string& out) const = 0;

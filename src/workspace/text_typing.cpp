@@ -312,8 +312,20 @@ bool CZM_TextTyping::DeleteTextCharacter(bool backward)
         CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTextEdit));
         (void)page->DeleteInSelectedText(backward, undo.Recorder());
     }
+    const CZM_TalvoObjectGroupText* text = SingleText(*page);
+    const CZM_UndoManager_Talvo* manager = workspace_.GetUndoManager();
+    emptying_ = text != nullptr && !text->HasChildren() && manager != nullptr
+        ? Emptying {manager->GetUndoAction(), manager->GetPosition()}
+        : Emptying {};
     workspace_.RefreshProperties(false);
     return true;
+}
+
+bool CZM_TextTyping::LastStepEmptiedText() const
+{
+    const CZM_UndoManager_Talvo* manager = workspace_.GetUndoManager();
+    return manager != nullptr && emptying_.step != nullptr && manager->GetUndoAction() == emptying_.step
+        && manager->GetPosition() == emptying_.position;
 }
 
 bool CZM_TextTyping::GetSelectedText(std::string& out) const

@@ -46,6 +46,9 @@ public:
     bool TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind);
     bool TypeGlyphCharacter(const CZM_TalvoObjectGlyph& glyph);
     bool DeleteTextCharacter(bool backward);
+    /// Whether the latest undo step rubbed out the last letter of the text being edited, so that
+    /// the removal of the emptied text joins it: undoing both gives back the letter.
+    bool LastStepEmptiedText() const;
     bool GetSelectedText(std::string& out) const;
     bool SetSelectedText(std::u16string_view text);
     /// Text another program put on the clipboard: typed at the caret of the text being edited,
@@ -80,6 +83,12 @@ private:
         std::chrono::steady_clock::time_point at;
     };
     LastTyped lastTyped_;
+    /// The step that rubbed out the edited text's last letter, where the stack held it.
+    struct Emptying {
+        const void* step = nullptr;  // compared only, never followed
+        int position = -1;
+    };
+    Emptying emptying_;
     CZM_TalvoTextFormat format_;
     CZM_FontLists fonts_;
     bool pending_ = false;

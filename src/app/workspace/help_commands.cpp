@@ -12,6 +12,7 @@
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preference_store.h"
 #include "foundation/preferences/preferences.h"
+#include "foundation/system/launching.h"
 #include "string_ids/help.h"
 #include "string_ids/shell.h"
 #include "ui/base/localized_text.h"
@@ -184,11 +185,13 @@ void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
             std::error_code error;
             if (!fs::exists(document, error)) {
                 (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::HelpMissing);
-            } else if (!QDesktopServices::openUrl(
-                           QUrl::fromLocalFile(QString::fromStdString(document.string())))) {
-                // The guide is there but nothing can show it: say where it is rather than that it is missing.
-                (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::HelpViewerMissing,
-                                     {document.string()});
+            } else {
+                // The guide is there but nothing may show it: say where it is rather than that it is
+                // missing.
+                OpenWithDesktop(document, [&workspace, document] {
+                    (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::HelpViewerMissing,
+                                         {document.string()});
+                });
             }
         },
         [&preferences, helpFolder] {

@@ -175,6 +175,7 @@ public:
     bool TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind) override;
     bool TypeGlyphCharacter(const CZM_TalvoObjectGlyph& glyph) override;
     bool DeleteTextCharacter(bool backward) override;
+    bool LastStepEmptiedText() const override;
     bool GetSelectedText(std::string& out) const override;
     /// Pasted text: one undo step, one redraw, and the caret shows at its end.
     bool SetSelectedText(std::u16string_view text) override;

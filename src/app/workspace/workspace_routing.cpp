@@ -128,11 +128,15 @@ bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* selection,
     CZM_TalvoPage* page = GetCurrentPage();
     if (selection != nullptr && page != nullptr && AllTexts(*selection)
         && !(session_ && session_->IsShowingUndoneStep())) {
-        // Texts whose glyphs were all deleted go away with the selection, as one undo step.
+        // Texts whose glyphs were all deleted go away with the selection, as one undo step, or
+        // within the step of the rub-out that emptied them.
+        const bool joins = LastStepEmptiedText();
         CZM_UndoBracket undo(*this, CZM_String(strings::UndoDeleteEmptyTexts));
         if (!selection->DeleteEmptyTexts(*page, undo.Recorder())) {
             undo.Cancel();
         } else {
+            if (undo.Action() != nullptr)
+                undo.Action()->SetJoinsPrevious(joins);
             (void)undo.Commit();
             RedrawCanvas(false);
         }

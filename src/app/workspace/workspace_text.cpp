@@ -98,6 +98,11 @@ bool CZM_TalvoWorkspaceDialog::DeleteTextCharacter(bool backward)
     return text_.DeleteTextCharacter(backward);
 }
 
+bool CZM_TalvoWorkspaceDialog::LastStepEmptiedText() const
+{
+    return text_.LastStepEmptiedText();
+}
+
 bool CZM_TalvoWorkspaceDialog::GetSelectedText(std::string& out) const
 {
     return text_.GetSelectedText(out);

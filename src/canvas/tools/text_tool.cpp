@@ -141,10 +141,13 @@ void CZM_TalvoToolUI_Text::CommitTextEdit()
     }
     bool removed = false;
     {
+        const bool joins = workspace->LastStepEmptiedText();
         CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoTextEdit));
         removed = page->RemoveEmptyContainers(CZM_EmptyKinds::Texts, undo.Recorder()) > 0;
         if (!removed) {
             undo.Cancel();
+        } else if (undo.Action() != nullptr) {
+            undo.Action()->SetJoinsPrevious(joins);
         }
     }
     if (removed) {
@@ -165,10 +168,13 @@ void CZM_TalvoToolUI_Text::FinishPendingWork()
     if (selection.AreAllTexts() || selection.AreAllTextPathPairs()) {
         bool removed = false;
         {
+            const bool joins = workspace->LastStepEmptiedText();
             CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoTextEdit));
             removed = selection.DeleteEmptyTexts(*page, undo.Recorder());
             if (!removed) {
                 undo.Cancel();
+            } else if (undo.Action() != nullptr) {
+                undo.Action()->SetJoinsPrevious(joins);
             }
         }
         if (removed) {

@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -23,6 +24,41 @@ bool OpenWithFinder(const std::filesystem::path& path)
     const std::string& native = path.native();
     return QDesktopServices::openUrl(
         QUrl::fromLocalFile(QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()))));
+}
+
+void OpenWithDesktop(const std::filesystem::path& path, const std::function<void()>& notShown)
+{
+    const std::string& native = path.native();
+    const QString file = QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()));
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!OpenWithFinder(path))
+            notShown();
+        return;
+    }
+    // The opener may run the viewer and end only with it. The process has no parent and is deleted
+    // once it ends, never before: deleting a running QProcess kills it, and quitting here must
+    // leave the guide open.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({file});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, notShown](int code, QProcess::ExitStatus status) {
+                         if (status == QProcess::NormalExit && code != 0)
+                             notShown();
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, notShown](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             notShown();
+                             process->deleteLater();
+                         }
+                     });
+    process->start();
 }
 
 bool OpenApplication(const std::filesystem::path& program)

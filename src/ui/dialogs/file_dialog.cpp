@@ -114,6 +114,25 @@ int PopupIndex(QFileDialog& dialog)
     return formats != nullptr && formats->count() > 0 ? formats->currentIndex() : -1;
 }
 
+/// The export chooser: a name whose extension is not one of the export's own gets the chosen
+/// format's appended before the dialog takes it, so "card.pdf" written as SVG becomes
+/// "card.pdf.svg" and the question before replacing a file asks about the file really written.
+class ExportChooser final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        auto* field = findChild<QLineEdit*>("fileNameEdit");
+        const int format = PopupIndex(*this);
+        if (field != nullptr && !QFileInfo(directory(), field->text()).isDir()) {
+            const std::string typed = field->text().toStdString();
+            field->setText(QString::fromStdString(CZM_ExportFileDialog::NameWrittenAs(typed, format)));
+        }
+        QFileDialog::accept();
+    }
+};
+
 void CollectReply(QFileDialog& dialog, int filterIndex, CZM_FileDialogReply& reply)
 {
     reply.filterIndex = filterIndex;
@@ -407,6 +426,24 @@ const std::vector<std::string>& CZM_ExportFileDialog::FormatExtensions()
     return extensions;
 }
 
+std::string CZM_ExportFileDialog::NameWrittenAs(std::string_view name, int format)
+{
+    const auto& extensions = FormatExtensions();
+    const std::string extension = std::filesystem::path(name).extension().string();
+    if (format < 0 || format >= int(extensions.size()) || extension.size() < 2) {
+        return std::string(name);
+    }
+    // Other spellings the export also writes by: "card.jpeg" is a JPEG, "card.tif" a TIFF.
+    static const char* const kAlsoWritten[] = {"jpeg", "tif"};
+    const std::string_view typed = std::string_view(extension).substr(1);
+    const auto same = [typed](std::string_view known) { return EqualNoCase(typed, known); };
+    if (std::any_of(extensions.begin(), extensions.end(), same)
+        || std::any_of(std::begin(kAlsoWritten), std::end(kAlsoWritten), same)) {
+        return std::string(name);
+    }
+    return std::string(name) + "." + extensions[std::size_t(format)];
+}
+
 std::string CZM_ExportFileDialog::NameForFormat(std::string_view name, int format)
 {
     const auto& extensions = FormatExtensions();
@@ -448,7 +485,7 @@ bool CZM_ExportFileDialog::Run(CZM_FileDialogReply& reply, QWidget* parent, cons
     format_ = 0;
     reply.hasResult = false;
     const CZM_FileDialogOptions options = Options(startFolder, proposedName, title);
-    QFileDialog dialog(parent);
+    ExportChooser dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     SetupDialog(dialog, options, true);

@@ -87,6 +87,7 @@ public:
         return text_.TypeGlyphCharacter(glyph);
     }
     bool DeleteTextCharacter(bool backward) override { return text_.DeleteTextCharacter(backward); }
+    bool LastStepEmptiedText() const override { return text_.LastStepEmptiedText(); }
     bool GetSelectedText(std::string& out) const override { return text_.GetSelectedText(out); }
     bool SetSelectedText(std::u16string_view text) override { return text_.SetSelectedText(text); }
     /// Paste of text another program copied, as the window's Edit › Paste gives it.

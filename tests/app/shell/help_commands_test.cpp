@@ -9,10 +9,17 @@
 #include "ui/menus/menu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,6 +76,83 @@ TEST(HelpCommandsTest, HelpIsEnabledOnTheGuideTheBuildMade)
     const auto state = window.Commands().StateOf(FourCharCode("help"));
     ASSERT_TRUE(state.has_value());
     EXPECT_TRUE(state->enabled);
+}
+
+/// Runs the event loop until the condition holds or the time is up; whether it holds.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+// Help hands the guide to the desktop's opener without waiting for it, and says where the guide
+// is when the opener reports that nothing could show it. The stand-in opener notes the file it was
+// given, waits for the test's word, then ends with the status the test set.
+TEST(HelpCommandsTest, HelpSaysWhereTheGuideIsWhenTheDesktopsOpenerFindsNothingToShowIt)
+{
+    TempDir temp;
+    const std::filesystem::path bin = temp / "bin";
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path opener = bin / "xdg-open";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(opener,
+                                            "#!/bin/sh\n"
+                                            "printf '%s' \"$1\" > \"$0.opened\"\n"
+                                            "n=0\n"
+                                            "while [ ! -e \"$0.go\" ] && [ $n -lt 400 ]; do\n"
+                                            "  sleep 0.05; n=$((n+1))\n"
+                                            "done\n"
+                                            "touch \"$0.done\"\n"
+                                            "exit $(cat \"$0.code\")\n"));
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+
+    CZM_FilePath program;
+    ASSERT_TRUE(CZM_FilePath::SetToApplicationFolder(program));
+    const std::filesystem::path resources = marlo::test::SourcePath("resources");
+    const std::filesystem::path guide = HelpDocumentPath(HelpFolder(resources, program.GetFsPath()), "EN");
+    setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+    ThePreferences().SetDefaults();
+    CZM_TalvoWorkspaceDialog window {{resources, temp / "Desktop", temp / "Marlo"}};
+    ASSERT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
+                                      CZM_TalvoWorkspaceDialog::kDialogNumber));
+
+    // The opener's statuses: 3, no program for the file's kind; 0, shown.
+    for (const auto& [status, told] : {std::pair {"3", true}, std::pair {"0", false}}) {
+        SCOPED_TRACE(status);
+        for (const char* note : {".opened", ".go", ".done"})
+            std::filesystem::remove(opener.string() + note);
+        ASSERT_TRUE(marlo::test::WriteFileBytes(opener.string() + ".code", status));
+        // Whatever message shows is noted and closed.
+        std::string shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = (box->text() + "\n" + box->informativeText()).toStdString();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        watch.start(20);
+        ASSERT_TRUE(window.Commands().Dispatch(FourCharCode("help")));
+        EXPECT_TRUE(shown.empty()) << "told before the opener answered";
+        ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(opener.string() + ".opened"); }, 5000));
+        EXPECT_EQ(marlo::test::ReadFileBytes(opener.string() + ".opened"), guide.string());
+        ASSERT_TRUE(marlo::test::WriteFileBytes(opener.string() + ".go", ""));
+        ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(opener.string() + ".done"); }, 5000));
+        (void)PumpUntil([&] { return !shown.empty(); }, told ? 3000 : 500);
+        if (told) {
+            EXPECT_NE(shown.find("No program to show PDF files was found"), std::string::npos) << shown;
+            EXPECT_NE(shown.find(guide.string()), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(shown, "");
+        }
+    }
+    setenv("PATH", path.c_str(), 1);
 }
 
 TEST(HelpCommandsTest, TheSystemInformationStartsWithTheVersionAndThePaths)

@@ -167,6 +167,43 @@ TEST(UndoStepsTest, UndoingTypingTakesBackAWordAtATime)
     caretShown("after the redo");
 }
 
+// A new text's only letter typed and rubbed out leaves no empty text for undo to bring back,
+// however the text is left: undo gives back the letter, then nothing; redo does the same again.
+TEST(UndoStepsTest, UndoingTheRubOutOfANewTextsOnlyLetterGivesBackTheLetter)
+{
+    for (const bool byArrowKey : {true, false}) {
+        SCOPED_TRACE(byArrowKey ? "left by the arrow tool's key" : "left by a click on the mat");
+        EditingWindow w;
+        w.window.SelectToolById(CZM_ToolKind::Text);
+        w.Click(2, 2);
+        QTest::keyClicks(w.CanvasView(), "h");
+        QTest::keyClick(w.CanvasView(), Qt::Key_Backspace);
+        if (byArrowKey) {
+            QTest::keyClick(w.CanvasView(), Qt::Key_Escape);
+        } else {
+            w.Click(6, 6);
+        }
+        const auto& root = w.Page().GetRoot();
+        const auto letters = [&root]() -> std::string {
+            if (root.GetChildCount() == 0)
+                return "no text";
+            const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(root.GetChild(0));
+            return text != nullptr ? std::to_string(text->GetGlyphCount()) + " letters" : "another object";
+        };
+        EXPECT_EQ(letters(), "no text");
+        w.Keys(QKeySequence::Undo);
+        EXPECT_EQ(letters(), "1 letters");
+        w.Keys(QKeySequence::Undo);
+        EXPECT_EQ(letters(), "no text");
+        EXPECT_FALSE(w.window.Session().CanUndo());
+        w.Keys(QKeySequence("Ctrl+Y"));
+        EXPECT_EQ(letters(), "1 letters");
+        w.Keys(QKeySequence("Ctrl+Y"));
+        EXPECT_EQ(letters(), "no text");
+        EXPECT_FALSE(w.window.Session().CanRedo());
+    }
+}
+
 TEST(UndoStepsTest, AfterCtrlZThePenGoesOnFromTheRestoredEnd)
 {
     EditingWindow w;

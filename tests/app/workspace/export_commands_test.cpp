@@ -26,6 +26,34 @@ using marlo::test::HasProgram;
 using marlo::test::ReadFileBytes;
 using marlo::test::RunProgram;
 
+/// The window's prompts without a main window behind them.
+struct Dialogs final : CZM_DocumentWindowDialogs {
+    Dialogs()
+        : CZM_DocumentWindowDialogs(nullptr)
+    { }
+    std::optional<std::string> ChooseFontReplacement(std::string_view) override { return std::nullopt; }
+    void SetWindowTitle(std::string_view) override { }
+    void Quit() override { }
+    void RecentFilesChanged(const CZM_RecentFileList&) override { }
+    void RefreshLibraryWindow() override { }
+    void AddFileToLibrary(const std::filesystem::path&) override { }
+    void AddFileToLibraryAlt(const std::filesystem::path&) override { }
+    void FileImported() override { }
+};
+
+/// The export command as the main window runs it, its dialogs and all.
+struct ThroughTheDialog {
+    explicit ThroughTheDialog(const CZM_DocumentCommandContext& context)
+        : exporter(context, dialogs)
+    {
+        RegisterExportCommands(commands, exporter);
+    }
+
+    Dialogs dialogs;
+    CZM_FileExport exporter;
+    CZM_CommandTable commands;
+};
+
 class Exports : public CommandFixture, public ::testing::Test {
 protected:
     Exports()
@@ -64,23 +92,7 @@ TEST_F(Exports, TheExportDialogsFormatListPicksTheFormatWritten)
 {
     RegisterImageExportFormats(CZM_FormatRegistry::Get());
     AddRect(1, 1, 2, 3);
-    /// The window's prompts without a main window behind them.
-    struct Dialogs final : CZM_DocumentWindowDialogs {
-        Dialogs()
-            : CZM_DocumentWindowDialogs(nullptr)
-        { }
-        std::optional<std::string> ChooseFontReplacement(std::string_view) override { return std::nullopt; }
-        void SetWindowTitle(std::string_view) override { }
-        void Quit() override { }
-        void RecentFilesChanged(const CZM_RecentFileList&) override { }
-        void RefreshLibraryWindow() override { }
-        void AddFileToLibrary(const std::filesystem::path&) override { }
-        void AddFileToLibraryAlt(const std::filesystem::path&) override { }
-        void FileImported() override { }
-    } dialogs;
-    CZM_FileExport real(context, dialogs);
-    CZM_CommandTable commands;
-    RegisterExportCommands(commands, real);
+    ThroughTheDialog real(context);
     CZM_DialogDriver::WhenModalOpens([this](CZM_DialogDriver& d) {
         auto* dialog = qobject_cast<QFileDialog*>(d.Window());
         ASSERT_NE(dialog, nullptr);
@@ -94,11 +106,48 @@ TEST_F(Exports, TheExportDialogsFormatListPicksTheFormatWritten)
             ->setText(dialog->findChild<QLineEdit*>("fileNameEdit")->text().replace("Untitled", "page"));
         static_cast<QDialog*>(dialog)->accept();
     });
-    ASSERT_TRUE(commands.Dispatch(FourCharCode("mExp")));
+    ASSERT_TRUE(real.commands.Dispatch(FourCharCode("mExp")));
     const std::string bytes = ReadFileBytes(temp / "page.png");
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     EXPECT_FALSE(std::filesystem::exists(temp / "page.svg"));
+}
+
+// A name whose extension names a kind the export does not write gets the chosen format's
+// extension, so no file of one kind lies under another kind's name; names without an extension
+// or with one the export writes by are taken as typed.
+TEST_F(Exports, ANameOfAnotherKindGetsTheExtensionOfTheKindWritten)
+{
+    RegisterImageExportFormats(CZM_FormatRegistry::Get());
+    AddRect(1, 1, 2, 3);
+    ThroughTheDialog real(context);
+    struct Case {
+        const char* typed;
+        int format;  // in the dialog's list: 0 SVG, 3 PNG
+        const char* written;
+        const char* holds;  // near the written file's start
+    };
+    for (const Case& c : {Case {"a.pdf", 0, "a.pdf.svg", "<svg"}, Case {"b.DXF", 3, "b.DXF.png", "PNG"},
+                          Case {"c v1.2", 0, "c v1.2.svg", "<svg"}, Case {"d", 0, "d", "<svg"},
+                          Case {"e.png", 0, "e.png", "PNG"}, Case {"f.JPEG", 0, "f.JPEG", "\xFF\xD8\xFF"}}) {
+        SCOPED_TRACE(c.typed);
+        CZM_DialogDriver::WhenModalOpens([this, &c](CZM_DialogDriver& d) {
+            auto* dialog = qobject_cast<QFileDialog*>(d.Window());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QString::fromStdString(temp.path().string()));
+            auto* formats = dialog->findChild<QComboBox*>("fileTypeCombo");
+            formats->setCurrentIndex(c.format);
+            emit formats->textActivated(formats->itemText(c.format));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromUtf8(c.typed));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        ASSERT_TRUE(real.commands.Dispatch(FourCharCode("mExp")));
+        const std::string bytes = ReadFileBytes(temp / c.written);
+        EXPECT_NE(bytes.substr(0, 256).find(c.holds), std::string::npos);
+        if (std::string(c.written) != c.typed) {
+            EXPECT_FALSE(std::filesystem::exists(temp / c.typed));
+        }
+    }
 }
 
 TEST_F(Exports, TheExportOfASavedProjectProposesTheProjectsName)
