@@ -114,9 +114,10 @@ int PopupIndex(QFileDialog& dialog)
     return formats != nullptr && formats->count() > 0 ? formats->currentIndex() : -1;
 }
 
-/// The export chooser: a name whose extension is not one of the export's own gets the chosen
-/// format's appended before the dialog takes it, so "card.pdf" written as SVG becomes
-/// "card.pdf.svg" and the question before replacing a file asks about the file really written.
+/// The export chooser: a name without an extension, or whose extension is not one of the
+/// export's own, gets the chosen format's appended before the dialog takes it, so "card.pdf"
+/// written as SVG becomes "card.pdf.svg", "card" with PNG chosen "card.png", and the question
+/// before replacing a file asks about the file really written.
 class ExportChooser final : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -430,8 +431,12 @@ std::string CZM_ExportFileDialog::NameWrittenAs(std::string_view name, int forma
 {
     const auto& extensions = FormatExtensions();
     const std::string extension = std::filesystem::path(name).extension().string();
-    if (format < 0 || format >= int(extensions.size()) || extension.size() < 2) {
+    if (format < 0 || format >= int(extensions.size()) || extension == ".") {
         return std::string(name);
+    }
+    // A name without an extension is written as the type chosen in the list, under that type's.
+    if (extension.empty()) {
+        return std::string(name) + "." + extensions[std::size_t(format)];
     }
     // Other spellings the export also writes by: "card.jpeg" is a JPEG, "card.tif" a TIFF.
     static const char* const kAlsoWritten[] = {"jpeg", "tif"};

@@ -155,8 +155,9 @@ public:
              std::string_view proposedName = "Untitled", const CZM_String& title = {});
     /// The name with its extension replaced by the format's (appended when it has none).
     static std::string NameForFormat(std::string_view name, int format);
-    /// The name the file is written under: as typed when it has no extension or one the export
-    /// writes by, else with the chosen format's extension appended ("card.pdf.svg").
+    /// The name the file is written under: as typed when its extension is one the export writes
+    /// by, else with the chosen format's extension appended ("card" with PNG chosen becomes
+    /// "card.png", "card.pdf" with SVG chosen "card.pdf.svg").
     static std::string NameWrittenAs(std::string_view name, int format);
 
 private:

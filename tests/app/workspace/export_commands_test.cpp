@@ -128,8 +128,9 @@ TEST_F(Exports, ANameOfAnotherKindGetsTheExtensionOfTheKindWritten)
         const char* holds;  // near the written file's start
     };
     for (const Case& c : {Case {"a.pdf", 0, "a.pdf.svg", "<svg"}, Case {"b.DXF", 3, "b.DXF.png", "PNG"},
-                          Case {"c v1.2", 0, "c v1.2.svg", "<svg"}, Case {"d", 0, "d", "<svg"},
-                          Case {"e.png", 0, "e.png", "PNG"}, Case {"f.JPEG", 0, "f.JPEG", "\xFF\xD8\xFF"}}) {
+                          Case {"c v1.2", 0, "c v1.2.svg", "<svg"}, Case {"d", 3, "d.png", "PNG"},
+                          Case {"g", 0, "g.svg", "<svg"}, Case {"e.png", 0, "e.png", "PNG"},
+                          Case {"f.JPEG", 0, "f.JPEG", "\xFF\xD8\xFF"}}) {
         SCOPED_TRACE(c.typed);
         CZM_DialogDriver::WhenModalOpens([this, &c](CZM_DialogDriver& d) {
             auto* dialog = qobject_cast<QFileDialog*>(d.Window());
