@@ -52,6 +52,9 @@ def main():
     recovered = out / "recovered.mq4"
     for run in ("saved", "recovered"):
         (out / run).mkdir(parents=True, exist_ok=True)
+    # A run before this one left its projects: the save would first ask to replace them.
+    for project in (saved, recovered):
+        project.unlink(missing_ok=True)
     with Session(arguments.marlo, out / "saved", arguments.limit / 2) as s:
         break_text_and_nudge_everything(s)
         s.save_project_as(saved)
