@@ -9,12 +9,14 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "string_ids/canvas_tools.h"
 #include "ui/dialogs/dialog.h"
 #include "workspace/workspace_ui.h"
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -169,14 +171,22 @@ CZM_TalvoToolUI_Arrow::GripAction CZM_TalvoToolUI_Arrow::ActionOf(CZM_GripPositi
     return GripAction::Move;
 }
 
+void CZM_TalvoToolUI_Arrow::PassSelectionMatricesDown(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page)
+{
+    const std::vector<int> passed = page.GetSelection().PushTopLevelTransforms();
+    CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
+    if (CZM_UndoManager_Talvo* undo = workspace != nullptr ? workspace->GetUndoManager() : nullptr)
+        undo->NoteFormsChangedOutsideUndo(page.GetId(), passed);
+}
+
 bool CZM_TalvoToolUI_Arrow::SelectionFrame(int& x0, int& y0, int& w, int& h) const
 {
     CZM_TalvoPage* page = Page();
     if (page == nullptr || !page->GetSelection().HasLeafObjects()) {
         return false;
     }
-    CZM_TalvoSelection& selection = page->GetSelection();
-    selection.PushTopLevelTransforms();
+    PassSelectionMatricesDown(Canvas(), *page);
+    const CZM_TalvoSelection& selection = page->GetSelection();
     const CZM_PointD origin = selection.GetOrigin();
     const CZM_PointD size = selection.GetSize();
     double vx = 0.0;

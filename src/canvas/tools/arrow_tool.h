@@ -32,6 +32,10 @@ public:
 
     static CZM_GripMetrics GetGripMetrics();
     static bool IsAdvancedGripMode();
+    /// Hands each selected container's matrix down to its members, as a press does before a
+    /// drag, and tells the document's autosave which objects' saved forms that changed: no step
+    /// records the pass.
+    static void PassSelectionMatricesDown(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page);
 
     bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnMouseReleased(int x, int y, std::uint32_t modifiers) override;

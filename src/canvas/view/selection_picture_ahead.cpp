@@ -9,6 +9,7 @@
 // a drag takes it where it still shows the selection as it is (the same members, no object
 // changed, the view where it was) and draws only the rows a drag begun early finds missing.
 
+#include "canvas/tools/arrow_tool.h"
 #include "canvas/tools/moving_selection.h"
 #include "canvas/tools/tool_box.h"
 #include "canvas/view/control_mat_ui.h"
@@ -265,7 +266,7 @@ void CZM_TalvoControlMatUI::PassMatricesUnderPictureAhead()
     }
     // The pass the press makes, made here: the picture stands for the objects after it where
     // everything it was drawn from came out of the pass to the bit.
-    workspace_->GetCurrentPage()->GetSelection().PushTopLevelTransforms();
+    CZM_TalvoToolUI_Arrow::PassSelectionMatricesDown(*this, *workspace_->GetCurrentPage());
     const std::optional<SelectionPictureStamp> passed = CurrentSelectionPictureStamp();
     if (passed && passed->page == stamp->page && passed->membership == stamp->membership
         && passed->placement == stamp->placement && passed->deviceScale == stamp->deviceScale

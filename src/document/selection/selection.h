@@ -341,9 +341,11 @@ public:
     /// With `read`, what BeginTransform read of the listed objects, none of them changed since.
     /// With `eachMovedAfter`, every listed object is moved right after the pass (its outlines
     /// mapped from their stored points again, and nothing reading them in between): the plain
-    /// shapes inside a listed container leave their outlines and boxes to that move.
-    void PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr,
-                                bool eachMovedAfter = false);
+    /// shapes inside a listed container leave their outlines and boxes to that move. The ids of
+    /// the top-level objects whose matrix the pass handed down: their saved form changed, though
+    /// nothing drawn did.
+    std::vector<int> PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr,
+                                            bool eachMovedAfter = false);
     /// Every listed object is a top-level object, a plain shape or a group of them
     /// (LooksAlikeWhenMoved) whose matrix does nothing but move it: passing the matrices down
     /// changes nothing drawn, and nothing the panels and menus read of the objects but their

@@ -132,11 +132,19 @@ void CZM_TalvoSelection::RefreshBeforeMovingAll()
     (void)RefreshForMove(*this, Measure::No);
 }
 
-void CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* read, bool eachMovedAfter)
+std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* read,
+                                                            bool eachMovedAfter)
 {
     // Plain shapes, each its own top-level object, hold nothing to pass down.
     if (read != nullptr && read->eachMovesAlone && read->eachTopLevel)
-        return;
+        return {};
+    // A container whose matrix is the identity hands nothing down: its saved form stays.
+    std::vector<int> passed;
+    const auto notePassed = [&passed](std::span<CZM_TalvoObject* const> tops) {
+        for (const CZM_TalvoObject* top : tops)
+            if (!CZM_Matrix::IsIdentity(top->GetMatrix()))
+                passed.push_back(top->GetId());
+    };
     // Objects each their own top-level object are listed once each already: no sorting needed,
     // and each container among them passes its matrix down on its own (any other has none to
     // pass). Whether each is top-level and which hold others is read in one pass, a long listing
@@ -159,20 +167,27 @@ void CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading
                      }
                  });
     if (std::find(topLevel.begin(), topLevel.end(), 0) == topLevel.end()) {
+        for (const std::vector<CZM_TalvoObject*>& part : containers)
+            notePassed(part);
         if (eachMovedAfter) {
             std::vector<CZM_TalvoObject*> listed;
             for (const std::vector<CZM_TalvoObject*>& part : containers)
                 listed.insert(listed.end(), part.begin(), part.end());
             CZM_TalvoObject::PushTransformBeforeMoveOfEach(listed);
-            return;
+            return passed;
         }
         for (const std::vector<CZM_TalvoObject*>& part : containers)
             for (CZM_TalvoObject* top : part)
                 top->PushTransformToChildrenGroupsOnly();
-        return;
+        return passed;
     }
-    for (CZM_TalvoObject* top : TopLevelObjects(objects_))
+    const CZM_ObjectList tops = TopLevelObjects(objects_);
+    for (CZM_TalvoObject* top : tops)
+        if (top->HasChildren() && !CZM_Matrix::IsIdentity(top->GetMatrix()))
+            passed.push_back(top->GetId());
+    for (CZM_TalvoObject* top : tops)
         top->PushTransformToChildrenGroupsOnly();
+    return passed;
 }
 
 bool CZM_TalvoSelection::PassesMatricesUnseen() const

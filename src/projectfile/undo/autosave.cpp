@@ -390,6 +390,18 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
     MarkObjectChanged(objectId, true);  // no form to mend: it is made again
 }
 
+void CZM_TalvoAutosave::MarkMatrixPassedDown(int objectId)
+{
+    for (const auto& [pageId, forms] : forms_) {
+        const auto kept = forms.byId.find(objectId);
+        if (kept != forms.byId.end() && kept->second.object != nullptr && kept->second.childFlags) {
+            MarkObjectMoved(objectId);
+            return;
+        }
+    }
+    MarkObjectChanged(objectId, true);
+}
+
 void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
 {
     // The same objects moved again, with nothing read or changed of the forms since (a nudge,

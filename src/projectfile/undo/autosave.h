@@ -104,6 +104,10 @@ public:
     /// list's kept forms are looked up and marked on several threads first. The same ids again,
     /// with nothing else asked of the forms since (a nudge, its undo and redo), mark nothing new.
     void MarkObjectsMoved(std::span<const int> objectIds);
+    /// The top-level object handed its matrix down to the objects inside it and changed in
+    /// nothing else: a large group's kept form, whose writes take every inner transform as it
+    /// is, stays; any other form is made again.
+    void MarkMatrixPassedDown(int objectId);
     /// A change to the page that names no object: every saved form of it is made again.
     void ForgetPageForms(int pageId);
     /// Where a shape's form holds what a move changes: the selection flag's value is

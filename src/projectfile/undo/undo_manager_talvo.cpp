@@ -320,6 +320,15 @@ void CZM_UndoManager_Talvo::NoteChangeOutsideUndo(int pageId)
     NoteChangeForAutosave();
 }
 
+void CZM_UndoManager_Talvo::NoteFormsChangedOutsideUndo(int pageId, std::span<const int> topIds)
+{
+    if (topIds.empty())
+        return;
+    autosave_.MarkPageChanged(pageId);
+    for (int id : topIds)
+        autosave_.MarkMatrixPassedDown(id);
+}
+
 bool CZM_UndoManager_Talvo::AutosaveWhenDue(std::chrono::steady_clock::time_point now)
 {
     (void)TakeAutosaveOutcome(now);

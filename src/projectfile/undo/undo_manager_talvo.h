@@ -28,6 +28,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -120,6 +121,10 @@ public:
     /// Notes a change to the page that no undo step records (hide, lock, a page moved): the
     /// autosave writes it, its objects' forms made again, within the same bound as any other.
     void NoteChangeOutsideUndo(int pageId);
+    /// Notes top-level objects of the page whose saved form changed with nothing drawn changing
+    /// and no step to record it (a group's matrix handed down to its members): the next write
+    /// takes them as they are now, and no write comes due for them alone.
+    void NoteFormsChangedOutsideUndo(int pageId, std::span<const int> topIds);
     /// Whether a change waits for AutosaveWhenDue.
     bool IsAutosaveDue() const { return autosaveDue_; }
     /// Whether the window's check (AutosaveWhenDue, and the slices it starts) has work here: a

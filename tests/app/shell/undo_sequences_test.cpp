@@ -682,6 +682,13 @@ TEST(UndoSequences, TheShortestFailingSequencesFoundGiveBackEveryStep)
          {{Kind::SelectAll, 0, 0}, {Kind::Drag, 0, 0}, {Kind::SelectInGroup, 0, 0}, {Kind::Scale, 0, 0}}},
         {"a text broken into a folder of its letters, everything nudged, then a crash",
          {{Kind::Ungroup, 0, 0}, {Kind::SelectAll, 0, 0}, {Kind::Nudge, 0, 0}, {Kind::CheckRecovery}}},
+        {"everything nudged, then clicked, then another step and a crash",
+         {{Kind::SelectAll, 0, 0},
+          {Kind::Nudge, 0, 0},
+          {Kind::Drag, 3, 3},
+          {Kind::Select, 1, 0},
+          {Kind::Arrange, 0, 0},
+          {Kind::CheckRecovery}}},
     };
     for (const auto& c : cases) {
         const std::optional<std::string> fault = RunEdits(120, c.edits);
