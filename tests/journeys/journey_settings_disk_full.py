@@ -10,7 +10,6 @@ in words; at the quit, with room again, the new choice is written.
 """
 
 import sys
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
