@@ -10,7 +10,6 @@ differ by more than 96 in some channel. The table lists each file's verdict, and
 the counts.
 """
 import argparse
-import os
 import subprocess
 import sys
 import tempfile
