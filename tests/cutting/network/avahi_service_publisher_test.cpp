@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -90,17 +91,29 @@ TEST(PrivateAvahiPair, TheServerTakesTheNextFreeNameAndIsFoundUnderIt)
     ASSERT_TRUE(server.Start("_talvomobile._tcp"))
         << "the other host's service kept the server from starting";
     EXPECT_EQ(server.GetServiceName(), "marlo-here #2");
-    // The browser's lines escape the space and the hash.
-    const std::string ours = R"(;marlo-here\032\0352;_talvomobile._tcp;local;marlo-here.local;10.77.0.1;)"
-        + std::to_string(server.GetPort()) + ";";
+    // A resolved line of the browser: the service's name (the space and the hash escaped), its
+    // host and its port. Either host's address may come over IPv4 or IPv6.
+    const auto listed = [](const std::string& lines, const std::string& name, const std::string& host,
+                           const std::string& port) {
+        std::istringstream in(lines);
+        for (std::string line; std::getline(in, line);) {
+            const std::string head = ";" + name + ";_talvomobile._tcp;local;" + host + ";";
+            const std::string tail = ";" + port + ";";
+            const std::size_t at = line.find(head);
+            if (line.starts_with("=") && at != std::string::npos
+                && line.find(tail, at + head.size()) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    const std::string ourPort = std::to_string(server.GetPort());
     std::string found;
-    for (int attempt = 0; attempt < 20 && found.find(ours) == std::string::npos; ++attempt) {
+    for (int attempt = 0;
+         attempt < 20 && !listed(found, R"(marlo-here\032\0352)", "marlo-here.local", ourPort); ++attempt) {
         found = Browse();
     }
-    EXPECT_NE(found.find(ours), std::string::npos) << found;
-    EXPECT_NE(found.find(";marlo-here;_talvomobile._tcp;local;marlo-there.local;10.77.0.2;4242;"),
-              std::string::npos)
-        << found;
+    EXPECT_TRUE(listed(found, R"(marlo-here\032\0352)", "marlo-here.local", ourPort)) << found;
+    EXPECT_TRUE(listed(found, "marlo-here", "marlo-there.local", "4242")) << found;
 }
 
 TEST(PrivateAvahi, TheServerIsFoundAtItsPortUntilItStops)
