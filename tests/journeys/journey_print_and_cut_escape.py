@@ -11,7 +11,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from journey_print_and_cut_sheet import CUT_PRINT_AND_CUT, start_with_design  # noqa: E402
+from journey_print_and_cut_sheet import show_print_and_cut, start_with_design  # noqa: E402
 from marlo_session import Session, check, parse_arguments  # noqa: E402
 
 # In the print-and-cut window's content, at 1366x768: the blade offset of its material.
@@ -24,8 +24,7 @@ def main():
         start_with_design(s)
         for where in ("the window", "the blade offset"):
             cut = s.open_cut_window()
-            s.click_content(cut, *CUT_PRINT_AND_CUT)
-            wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
+            wizard = show_print_and_cut(s, cut)
             if where == "the blade offset":
                 s.click_content(wizard, *BLADE_OFFSET)
             s.screenshot(f"before-escape-in-{where.split()[-1]}.png")

@@ -14,7 +14,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from fake_cutters import SerialCutter  # noqa: E402
-from journey_print_and_cut_sheet import CUT_PRINT_AND_CUT, WIZARD_NEXT, head_stops, start_with_design  # noqa: E402
+from journey_print_and_cut_sheet import WIZARD_NEXT, head_stops, show_print_and_cut, start_with_design  # noqa: E402
 from marlo_session import Session, check, parse_arguments  # noqa: E402
 
 # In the print-and-cut window's content, at 1366x768: the jog pad's up arrow.
@@ -29,8 +29,7 @@ def main():
         start_with_design(s)
         cut = s.open_cut_window()
         s.choose_connection(cut, "Serial", cutter.path)
-        s.click_content(cut, *CUT_PRINT_AND_CUT)
-        wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
+        wizard = show_print_and_cut(s, cut)
         s.click_content(wizard, *WIZARD_NEXT)
         s.wait_until("the head at the first mark", lambda: len(head_stops(cutter.received())) >= 1)
         # The pad takes clicks once the head has had its time to travel.

@@ -20,7 +20,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from journey_print_and_cut_sheet import CUT_PRINT_AND_CUT, WIZARD_PRINT, start_with_design  # noqa: E402
+from journey_print_and_cut_sheet import WIZARD_PRINT, show_print_and_cut, start_with_design  # noqa: E402
 from marlo_session import SKIPPED, Session, parse_arguments  # noqa: E402
 
 # Where things are, in pixels from the top-left corner of their window's content, at 1366x768.
@@ -137,8 +137,7 @@ def open_print_window(s):
         s.key("Return")
 
     cut = s.open_cut_window()
-    s.click_content(cut, *CUT_PRINT_AND_CUT)
-    wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
+    wizard = show_print_and_cut(s, cut)
     s.click_content(wizard, *WIZARD_PRINT)
     return s.focus(r"^Print$", "the print window")
 

@@ -86,11 +86,16 @@ def start_with_design(s):
     return s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
 
 
+def show_print_and_cut(s, cut):
+    """Print and Cut in the Cut window; returns the print-and-cut window, focused."""
+    s.click_content(cut, *CUT_PRINT_AND_CUT)
+    return s.focus(r"^Print and Cut$", "the print-and-cut window")
+
+
 def open_print_and_cut(s, cut):
     """Print and Cut in the Cut window, with the blade offset and the overcut set to nothing, so
     that the blade's path is the outline itself; returns the print-and-cut window."""
-    s.click_content(cut, *CUT_PRINT_AND_CUT)
-    wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
+    wizard = show_print_and_cut(s, cut)
     for field in (WIZARD_BLADE_OFFSET, WIZARD_OVERCUT):
         s.click_content(wizard, *field, repeat=3)
         s.type("0")
