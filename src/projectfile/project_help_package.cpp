@@ -2,6 +2,7 @@
 
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/html/html_writer.h"
+#include "foundation/strings/string.h"
 
 #include <algorithm>
 #include <array>
@@ -32,12 +33,7 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
 /// The name cut to the u8 length field, never inside a UTF-8 character.
 std::string_view FitName(std::string_view name)
 {
-    if (name.size() <= kNameLimit)
-        return name;
-    std::size_t end = kNameLimit;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
-        --end;
-    return name.substr(0, end);
+    return Utf8Prefix(name, kNameLimit);
 }
 
 std::optional<std::string> ReadWhole(const std::filesystem::path& path)

@@ -4,6 +4,7 @@
 #include "app/dialogs/workspace_name_alerts.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/preferences/workspace_layout.h"
+#include "foundation/strings/string.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
@@ -20,14 +21,7 @@ constexpr int kColumnWidth = 410;
 /// The first bytes of a name that fit, never cutting a character in two.
 std::string ShownName(std::string_view name, std::size_t limit)
 {
-    if (name.size() <= limit) {
-        return std::string(name);
-    }
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return std::string(name.substr(0, end));
+    return std::string(Utf8Prefix(name, limit));
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "cutting/cutters/preset_merge.h"
 #include "cutting/cutters/xml_access.h"
 #include "foundation/preferences/preference_store.h"
+#include "foundation/strings/string.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
 
@@ -66,11 +67,7 @@ std::string Key(std::string_view prefix, std::string_view suffix)
 /// At most 255 bytes of a name, never cutting a character in two.
 std::string ShortName(const std::string& name)
 {
-    std::size_t end = std::min<std::size_t>(name.size(), 255);
-    while (end < name.size() && end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return name.substr(0, end);
+    return std::string(Utf8Prefix(name, 255));
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "cutting/cutters/preset_merge.h"
 #include "cutting/cutters/xml_access.h"
 #include "foundation/preferences/preference_store.h"
+#include "foundation/strings/string.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
 
@@ -133,12 +134,7 @@ void CZM_TalvoCutMaterialPreset::LoadPrefs(const CZM_PreferenceStore& store, std
     const std::string p(prefix);
     CZM_String text;
     if (store.GetString(p + "_name", text)) {
-        std::size_t end = std::min<std::size_t>(text.str().size(), 255);
-        while (end < text.str().size() && end > 0
-               && (static_cast<unsigned char>(text.str()[end]) & 0xC0) == 0x80) {
-            --end;
-        }
-        name = text.str().substr(0, end);
+        name = std::string(Utf8Prefix(text.str(), 255));
     }
     (void)store.GetLong(p + "_pressure", pressure);
     (void)store.GetLong(p + "_speed", speed);

@@ -1,5 +1,7 @@
 #include "foundation/files/sibling_name.h"
 
+#include "foundation/strings/string.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -18,11 +20,6 @@ std::uint64_t StableHash(std::string_view bytes)
     return hash;
 }
 
-bool IsContinuationByte(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 }  // namespace
 
 std::string SiblingFileName(std::string_view name, std::string_view prefix, std::string_view suffix)
@@ -36,12 +33,9 @@ std::string SiblingFileName(std::string_view name, std::string_view prefix, std:
     char mark[18];
     std::snprintf(mark, sizeof mark, "~%016llx", static_cast<unsigned long long>(StableHash(name)));
     const std::size_t fixed = prefix.size() + suffix.size() + (sizeof mark - 1);
-    std::size_t keep = fixed < NAME_MAX ? NAME_MAX - fixed : 0;
-    while (keep > 0 && IsContinuationByte(name[keep])) {
-        --keep;
-    }
+    const std::size_t keep = fixed < NAME_MAX ? NAME_MAX - fixed : 0;
     std::string cut;
     cut.reserve(NAME_MAX);
-    cut.append(prefix).append(name.substr(0, keep)).append(mark).append(suffix);
+    cut.append(prefix).append(Utf8Prefix(name, keep)).append(mark).append(suffix);
     return cut;
 }

@@ -243,3 +243,14 @@ std::string TrimmedStdString(const char* text)
     trimmed.Trim();
     return trimmed.str();
 }
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    // A continuation byte (10xxxxxx) is inside a character: the cut goes back to its first byte.
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}

@@ -1,5 +1,6 @@
 #include "online/dialogs/category_name_dialog.h"
 
+#include "foundation/strings/string.h"
 #include "ui/base/four_char_code.h"
 
 #include "string_ids/publish_editor.h"
@@ -18,12 +19,7 @@ constexpr std::array<StringId, 4> kPresetNames
 /// The text cut to at most `bytes` bytes, never inside a character.
 std::string CutToBytes(std::string text, std::size_t bytes)
 {
-    if (text.size() <= bytes)
-        return text;
-    std::size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
+    text.resize(Utf8Prefix(text, bytes).size());
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "online/dialogs/publish_login_dialog.h"
 
 #include "foundation/preferences/preferences.h"
+#include "foundation/strings/string.h"
 #include "foundation/system/launching.h"
 #include "online/account.h"
 #include "online/account_protocol.h"
@@ -131,12 +132,7 @@ void CZM_TalvoPublishLoginDialog::SignIn()
         return;
     }
     if (userName.str().size() > kMaxUserNameBytes) {
-        // Cut at a character's first byte, never inside one.
-        std::size_t length = kMaxUserNameBytes;
-        while (length > 0 && (static_cast<unsigned char>(userName.str()[length]) & 0xC0) == 0x80) {
-            --length;
-        }
-        userName = CZM_String(std::string_view(userName.str()).substr(0, length));
+        userName = CZM_String(Utf8Prefix(userName.str(), kMaxUserNameBytes));
     }
     CZM_String password;
     (void)password_.GetText(password);
