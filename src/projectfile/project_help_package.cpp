@@ -33,7 +33,7 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
 /// The name cut to the u8 length field, never inside a UTF-8 character.
 std::string_view FitName(std::string_view name)
 {
-    return Utf8Prefix(name, kNameLimit);
+    return TruncateUtf8(name, kNameLimit);
 }
 
 std::optional<std::string> ReadWhole(const std::filesystem::path& path)

@@ -21,7 +21,7 @@ constexpr int kColumnWidth = 410;
 /// The first bytes of a name that fit, never cutting a character in two.
 std::string ShownName(std::string_view name, std::size_t limit)
 {
-    return std::string(Utf8Prefix(name, limit));
+    return std::string(TruncateUtf8(name, limit));
 }
 }  // namespace
 

@@ -67,7 +67,7 @@ std::string Key(std::string_view prefix, std::string_view suffix)
 /// At most 255 bytes of a name, never cutting a character in two.
 std::string ShortName(const std::string& name)
 {
-    return std::string(Utf8Prefix(name, 255));
+    return std::string(TruncateUtf8(name, 255));
 }
 }  // namespace
 

@@ -134,7 +134,7 @@ void CZM_TalvoCutMaterialPreset::LoadPrefs(const CZM_PreferenceStore& store, std
     const std::string p(prefix);
     CZM_String text;
     if (store.GetString(p + "_name", text)) {
-        name = std::string(Utf8Prefix(text.str(), 255));
+        name = std::string(TruncateUtf8(text.str(), 255));
     }
     (void)store.GetLong(p + "_pressure", pressure);
     (void)store.GetLong(p + "_speed", speed);

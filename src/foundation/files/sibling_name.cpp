@@ -36,6 +36,6 @@ std::string SiblingFileName(std::string_view name, std::string_view prefix, std:
     const std::size_t keep = fixed < NAME_MAX ? NAME_MAX - fixed : 0;
     std::string cut;
     cut.reserve(NAME_MAX);
-    cut.append(prefix).append(Utf8Prefix(name, keep)).append(mark).append(suffix);
+    cut.append(prefix).append(TruncateUtf8(name, keep)).append(mark).append(suffix);
     return cut;
 }

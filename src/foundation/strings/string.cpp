@@ -244,12 +244,12 @@ std::string TrimmedStdString(const char* text)
     return trimmed.str();
 }
 
-std::string_view Utf8Prefix(std::string_view text, std::size_t bytes)
+std::string_view TruncateUtf8(std::string_view text, std::size_t maxBytes)
 {
-    if (text.size() <= bytes)
+    if (text.size() <= maxBytes)
         return text;
-    // A continuation byte (10xxxxxx) is inside a character: the cut goes back to its first byte.
-    std::size_t end = bytes;
+    // Step back over continuation bytes (10xxxxxx) so the cut lands before a lead byte.
+    std::size_t end = maxBytes;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     return text.substr(0, end);

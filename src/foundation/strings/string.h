@@ -91,6 +91,6 @@ std::int32_t TextToInt(const char* text);
 double TextToDouble(const char* text);
 /// The text without leading and trailing ASCII white space; a null text gives an empty string.
 std::string TrimmedStdString(const char* text);
-/// The longest start of the UTF-8 text that fills at most `bytes` bytes and cuts no character in
-/// two: the whole text when it fits.
-std::string_view Utf8Prefix(std::string_view text, std::size_t bytes);
+/// The longest start of the UTF-8 text that fills at most `maxBytes` bytes and cuts no character
+/// in two: the whole text when it fits.
+std::string_view TruncateUtf8(std::string_view text, std::size_t maxBytes);

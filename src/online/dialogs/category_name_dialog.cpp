@@ -19,7 +19,7 @@ constexpr std::array<StringId, 4> kPresetNames
 /// The text cut to at most `bytes` bytes, never inside a character.
 std::string CutToBytes(std::string text, std::size_t bytes)
 {
-    text.resize(Utf8Prefix(text, bytes).size());
+    text.resize(TruncateUtf8(text, bytes).size());
     return text;
 }
 

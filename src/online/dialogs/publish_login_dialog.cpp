@@ -132,7 +132,7 @@ void CZM_TalvoPublishLoginDialog::SignIn()
         return;
     }
     if (userName.str().size() > kMaxUserNameBytes) {
-        userName = CZM_String(Utf8Prefix(userName.str(), kMaxUserNameBytes));
+        userName = CZM_String(TruncateUtf8(userName.str(), kMaxUserNameBytes));
     }
     CZM_String password;
     (void)password_.GetText(password);

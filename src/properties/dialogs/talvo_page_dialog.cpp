@@ -20,17 +20,6 @@ constexpr std::uint32_t kColorButton = FourCharCode("bPgc");
 
 }  // namespace
 
-std::string_view TruncateUtf8(std::string_view text, std::size_t maxBytes)
-{
-    if (text.size() <= maxBytes)
-        return text;
-    std::size_t end = maxBytes;
-    // Step back over continuation bytes (10xxxxxx) so the cut lands before a lead byte.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
-
 CZM_TalvoPageDialog::CZM_TalvoPageDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoPage* page)
     : page_(page)
     , workspace_(workspace)

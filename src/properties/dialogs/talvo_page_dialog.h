@@ -54,6 +54,3 @@ private:
     CZM_TalvoWorkspaceUI& workspace_;
     std::unique_ptr<CZM_UndoAction_Talvo> undo_;
 };
-
-/// Cuts `text` to at most `maxBytes` bytes without splitting a UTF-8 character.
-std::string_view TruncateUtf8(std::string_view text, std::size_t maxBytes);

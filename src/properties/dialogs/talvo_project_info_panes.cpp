@@ -3,8 +3,8 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/project_info.h"
+#include "foundation/strings/string.h"
 #include "objects/groups/object_root.h"
-#include "properties/dialogs/talvo_page_dialog.h"
 #include "ui/base/four_char_code.h"
 #include "ui/resources/icon.h"
 

@@ -89,3 +89,17 @@ TEST(StringTest, InvalidUtf8IsReplaced)
     EXPECT_EQ(CZM_String("ok \xc3\xa9").CopyValidUtf8(), "ok \xc3\xa9");
     EXPECT_EQ(CZM_String("a\xffz").CopyValidUtf8(), "a\xef\xbf\xbdz");
 }
+
+TEST(TruncateUtf8Test, CutsOnlyBetweenCharacters)
+{
+    struct Case {
+        std::string_view text;
+        std::size_t limit;
+        std::string_view kept;
+    };
+    // "é" is two bytes, "€" three.
+    for (const Case& c : {Case {"abc", 5, "abc"}, Case {"abcdef", 3, "abc"}, Case {"a\xC3\xA9", 2, "a"},
+                          Case {"a\xE2\x82\xAC", 3, "a"}, Case {"a\xE2\x82\xAC", 4, "a\xE2\x82\xAC"}}) {
+        EXPECT_EQ(TruncateUtf8(c.text, c.limit), c.kept) << c.text << " at " << c.limit;
+    }
+}

@@ -145,20 +145,6 @@ TEST_F(PageDialogTest, AnEmptyNameIsRefusedAndKeepsTheDialogOpenWithItsColour)
     EXPECT_EQ(document.GetPageCount(), 1);
 }
 
-TEST(TruncateUtf8Test, CutsOnlyBetweenCharacters)
-{
-    struct Case {
-        std::string_view text;
-        std::size_t limit;
-        std::string_view kept;
-    };
-    // "é" is two bytes, "€" three.
-    for (const Case& c : {Case {"abc", 5, "abc"}, Case {"abcdef", 3, "abc"}, Case {"a\xC3\xA9", 2, "a"},
-                          Case {"a\xE2\x82\xAC", 3, "a"}, Case {"a\xE2\x82\xAC", 4, "a\xE2\x82\xAC"}}) {
-        EXPECT_EQ(TruncateUtf8(c.text, c.limit), c.kept) << c.text << " at " << c.limit;
-    }
-}
-
 TEST_F(PageDialogTest, ALongNameIsKeptWholeCharactersUpToTheLimit)
 {
     std::string typed;
