@@ -2173,14 +2173,26 @@ private:
             }
             AppendRect(sink, LengthOr(e, "x", 0, dpi_, vw), LengthOr(e, "y", 0, dpi_, vh), w, h,
                        rx.value_or(0), ry.value_or(0));
-        } else if (e.name == "circle" || e.name == "ellipse") {
-            const bool circle = e.name == "circle";
-            const double rx = LengthOr(e, circle ? "r" : "rx", 0, dpi_, circle ? diagonal : vw);
-            const double ry = circle ? rx : LengthOr(e, "ry", 0, dpi_, vh);
-            if (rx <= 0 || ry <= 0) {
+        } else if (e.name == "circle") {
+            const double r = LengthOr(e, "r", 0, dpi_, diagonal);
+            if (r <= 0) {
                 return false;
             }
-            AppendEllipse(sink, LengthOr(e, "cx", 0, dpi_, vw), LengthOr(e, "cy", 0, dpi_, vh), rx, ry);
+            AppendEllipse(sink, LengthOr(e, "cx", 0, dpi_, vw), LengthOr(e, "cy", 0, dpi_, vh), r, r);
+        } else if (e.name == "ellipse") {
+            // A radius left out, "auto", negative or unreadable is the other one.
+            const auto radius = [&](const char* name, double reference) {
+                const auto r = ParseLength(e.Find(name), dpi_, reference);
+                return r && *r >= 0 ? r : std::nullopt;
+            };
+            const auto rx = radius("rx", vw);
+            const auto ry = radius("ry", vh);
+            const double across = rx.value_or(ry.value_or(0));
+            const double down = ry.value_or(across);
+            if (across <= 0 || down <= 0) {
+                return false;
+            }
+            AppendEllipse(sink, LengthOr(e, "cx", 0, dpi_, vw), LengthOr(e, "cy", 0, dpi_, vh), across, down);
         } else if (e.name == "line") {
             sink.MoveTo({LengthOr(e, "x1", 0, dpi_, vw), LengthOr(e, "y1", 0, dpi_, vh)});
             sink.LineTo({LengthOr(e, "x2", 0, dpi_, vw), LengthOr(e, "y2", 0, dpi_, vh)});

@@ -472,6 +472,9 @@ TEST(SvgImport, ShapesBecomeClosedOutlinesOfTheRightExtent)
     const Case cases[] = {
         {"<circle cx=\"50\" cy=\"50\" r=\"10\"/>", 40, 40, 60, 60, true},
         {"<ellipse cx=\"50\" cy=\"50\" rx=\"20\" ry=\"10\"/>", 30, 40, 70, 60, true},
+        {"<ellipse cx=\"50\" cy=\"50\" rx=\"20\"/>", 30, 30, 70, 70, true},
+        {"<ellipse cx=\"50\" cy=\"50\" rx=\"auto\" ry=\"10\"/>", 40, 40, 60, 60, true},
+        {"<ellipse cx=\"50\" cy=\"50\" rx=\"20\" ry=\"-3\"/>", 30, 30, 70, 70, true},
         {"<rect x=\"10\" y=\"10\" width=\"40\" height=\"20\" rx=\"5\"/>", 10, 10, 50, 30, true},
         {"<line x1=\"10\" y1=\"10\" x2=\"30\" y2=\"40\" stroke=\"black\"/>", 10, 10, 30, 40, false},
         {"<polyline points=\"10,10 20,30 30,10\" fill=\"none\" stroke=\"black\"/>", 10, 10, 30, 30, false},
@@ -493,7 +496,11 @@ TEST(SvgImport, ShapesBecomeClosedOutlinesOfTheRightExtent)
         EXPECT_EQ(leaf->GetPathList().GetPath(0)->IsClosed(), c.closed) << c.element;
     }
     CZM_TalvoObjectImporterSvg importer;
-    EXPECT_EQ(Read(importer, Svg("", "<rect width=\"0\" height=\"5\"/><circle r=\"-1\"/>")), nullptr)
+    EXPECT_EQ(Read(importer,
+                   Svg("",
+                       "<rect width=\"0\" height=\"5\"/><circle r=\"-1\"/>"
+                       "<ellipse rx=\"auto\"/><ellipse rx=\"5\" ry=\"0\"/>")),
+              nullptr)
         << "degenerate shapes give nothing";
     EXPECT_FALSE(importer.GetLastError().empty());
 }
