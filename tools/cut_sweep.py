@@ -35,7 +35,8 @@ picture of each file that disagrees is saved there to look at: the drawing in re
 blue, both in purple.
 
 Known differences that are not faults of the cut: rsvg-convert 2.54 places no letters by lists of
-x and y, knows no transform-origin, and reads no number ending in a point ("10."); the program
+x and y, knows no transform-origin, reads no number ending in a point ("10."), and adds no baseline
+shift in ems to one in other units that it is nested in; the program
 cuts an outline filled by the nonzero rule along the edge of the area it fills.
 """
 

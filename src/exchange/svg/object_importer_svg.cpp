@@ -796,6 +796,7 @@ private:
                                                            "text-anchor",
                                                            "letter-spacing",
                                                            "word-spacing",
+                                                           "baseline-shift",
                                                            "font",
                                                            "transform-origin",
                                                            "marker-start",
@@ -2689,11 +2690,15 @@ private:
 
     /// Gathers the characters of a text content element and its tspan and a children, white space
     /// collapsed as SVG does by default, with the places their x, y, dx and dy lists give.
-    void CollectText(const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, TextContent& content)
+    void CollectText(const CZM_SvgElement& e, const CZM_SvgComputedStyle& given, TextContent& content)
     {
-        if (!style.display) {
+        if (!given.display) {
             return;
         }
+        // A baseline shift moves the element's characters off its parent's baseline, which may be
+        // shifted itself; the characters after the element stand on the parent's again.
+        CZM_SvgComputedStyle style = given;
+        style.baselineRaise += style.baselineShift.Resolve(style.fontSize, style.fontSize);
         const std::size_t first = content.characters.size();
         const auto assign = [&](std::string_view name, double reference, auto setter) {
             const std::vector<double> values = LengthList(e, name, reference);
@@ -2917,7 +2922,7 @@ private:
             PlacedRun placed {svg::BuildTextRun(text, runStyle, fonts_, KernedWith(content, i, end)),
                               characters[i].style,
                               x,
-                              y,
+                              y - runStyle.baselineRaise,
                               chunks.size() - 1,
                               characters[i].path,
                               0.0,
@@ -2976,8 +2981,10 @@ private:
                 = Translate(point.x, point.y)
                       .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle),
                                     -half * std::cos(angle), -half * std::sin(angle)});
-            placed.run.text->Transform(svg::ToMatrix(onPath.Then(Turn(placed.turn))),
-                                       CZM_TransformFlags::Store);
+            const double raise = content.styles[placed.style].baselineRaise;  // across the path
+            placed.run.text->Transform(
+                svg::ToMatrix(onPath.Then(Translate(0.0, -raise)).Then(Turn(placed.turn))),
+                CZM_TransformFlags::Store);
             placed.run.text->UpdateBoundsFromChildren();
         }
         std::erase_if(runs, [](const PlacedRun& placed) { return placed.run.text == nullptr; });

@@ -339,6 +339,13 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
                 spacing = negative ? -*v : *v;
             }
         }
+    } else if (name == "baseline-shift") {
+        // The shifts of subscripts and superscripts, in ems, that other renderers use.
+        if (value == "baseline" || value == "sub" || value == "super") {
+            baselineShift = {value == "sub" ? -0.2 : value == "super" ? 0.4 : 0.0, false, true};
+        } else if (const auto v = ParseSignedLengthOrPercent(value)) {
+            baselineShift = *v;
+        }
     } else if (name == "text-anchor") {
         anchor = value == "middle" ? Anchor::Middle : value == "end" ? Anchor::End : Anchor::Start;
     } else if (name == "color") {
@@ -419,6 +426,7 @@ CZM_SvgComputedStyle CZM_SvgComputedStyle::Inherit() const
 {
     CZM_SvgComputedStyle child = *this;
     child.display = true;
+    child.baselineShift = {};
     child.opacity = 1.0;
     child.clipPath.clear();
     child.mask.clear();

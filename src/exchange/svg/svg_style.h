@@ -50,6 +50,9 @@ struct CZM_SvgComputedStyle {
     std::string markerStart, markerMid, markerEnd;  // ids of marker urls, empty for none
     double letterSpacing = 0.0;  // user units added after each character
     double wordSpacing = 0.0;  // user units added after each space
+    /// How far (user units, upwards) a text element's baseline stands above its text's, the sum
+    /// of the baseline shifts of its text content elements; set as the text is gathered.
+    double baselineRaise = 0.0;
     enum class Anchor { Start, Middle, End } anchor = Anchor::Start;
     /// Whether filter effects mix colours as written (`color-interpolation-filters: sRGB`)
     /// rather than in linear light.
@@ -60,6 +63,8 @@ struct CZM_SvgComputedStyle {
     // Not inherited
     double opacity = 1.0;  // the element's own: a group's applies to the group as a whole
     bool display = true;
+    /// The element's own `baseline-shift`, upwards: percentages are of its font size.
+    CZM_SvgLength baselineShift;
     std::string clipPath;  // the id of a clip-path url, empty for none
     std::string mask;  // the id of a mask url, empty for none
     std::string filter;  // the id of a filter url, empty for none

@@ -79,6 +79,26 @@ struct Read96 {
     std::vector<CZM_TalvoObject*> leaves;
 };
 
+/// The boxes of the text objects a 400 by 400 pixel drawing of this body gives, in its order.
+std::vector<CZM_Bounds> TextBoxes(const std::string& body)
+{
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, Svg("width=\"400\" height=\"400\"", body),
+                           CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    std::vector<CZM_Bounds> out;
+    if (root == nullptr) {
+        ADD_FAILURE() << importer.GetLastError();
+        return out;
+    }
+    root->UpdateBoundsFromChildren();
+    for (const auto& child : root->Children()) {
+        if (CZM_TalvoObjectGroupText::FromObject(child.get()) != nullptr) {
+            out.push_back(child->GetTightBox());
+        }
+    }
+    return out;
+}
+
 std::string Gzip(std::string_view text)
 {
     z_stream s {};
@@ -2258,23 +2278,7 @@ TEST(SvgImport, TextAlongAPathStandsOnItAndTurnsWithIt)
     // Along a level path from its start offset the words stand where plain text at that place
     // stands; along a path going down, each character stands beside it and further down than the
     // one before; characters past the path's end are not drawn.
-    const auto boxes = [](const std::string& body) {
-        CZM_TalvoObjectImporterSvg importer;
-        const auto root = Read(importer, Svg("width=\"400\" height=\"400\"", body),
-                               CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
-        std::vector<CZM_Bounds> out;
-        if (root == nullptr) {
-            ADD_FAILURE() << importer.GetLastError();
-            return out;
-        }
-        root->UpdateBoundsFromChildren();
-        for (const auto& child : root->Children()) {
-            if (CZM_TalvoObjectGroupText::FromObject(child.get()) != nullptr) {
-                out.push_back(child->GetTightBox());
-            }
-        }
-        return out;
-    };
+    const auto boxes = TextBoxes;
     const std::string font = "font-family=\"Liberation Sans\" font-size=\"20\"";
     const auto level = boxes("<path id=\"p\" d=\"M20 100 H 380\"/><text " + font
                              + "><textPath href=\"#p\" startOffset=\"10\">HI</textPath></text>");
@@ -2296,4 +2300,42 @@ TEST(SvgImport, TextAlongAPathStandsOnItAndTurnsWithIt)
             EXPECT_GT(down[i].top, down[i - 1].top) << i;
         }
     }
+}
+
+TEST(SvgImport, ShiftedLettersStandOffTheirParentsBaseline)
+{
+    // Each case's runs of H, whose letters stand on their baselines: sub and super are ems of the
+    // letters' own size, as are percentages; nested shifts add up, and the letters after a shifted
+    // tspan stand on their parent's baseline again. Along a path a shift stands the letters off it.
+    struct Case {
+        const char* body;
+        std::vector<double> bottoms;
+    };
+    const std::string text = "<text x=\"20\" y=\"100\" font-family=\"Liberation Sans\" font-size=\"20\"";
+    const Case cases[] = {
+        {"H<tspan baseline-shift=\"sub\">H</tspan>H<tspan style=\"baseline-shift:super\">H</tspan>",
+         {100, 104, 100, 92}},
+        {"H<tspan baseline-shift=\"5\">H<tspan baseline-shift=\"25%\">H</tspan>H</tspan>H",
+         {100, 95, 90, 95, 100}},
+        {"H<tspan font-size=\"10\" baseline-shift=\"-1em\">H</tspan><tspan baseline-shift=\"-2px\">H</tspan>",
+         {100, 110, 102}},
+    };
+    for (const Case& c : cases) {
+        const auto boxes = TextBoxes(text + ">" + c.body + "</text>");
+        ASSERT_EQ(boxes.size(), c.bottoms.size()) << c.body;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_NEAR(boxes[i].bottom, c.bottoms[i], 0.05) << c.body << " run " << i;
+        }
+    }
+    const auto whole
+        = TextBoxes(text + " baseline-shift=\"-10\">H<tspan baseline-shift=\"baseline\">H</tspan></text>");
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_NEAR(whole[0].bottom, 110, 0.05) << "a shifted text as a whole";
+    EXPECT_NEAR(whole[1].bottom, 110, 0.05);
+    const auto along
+        = TextBoxes("<path id=\"p\" d=\"M20 100 H 380\"/>" + text
+                    + "><textPath href=\"#p\">H<tspan baseline-shift=\"10\">H</tspan></textPath></text>");
+    ASSERT_EQ(along.size(), 2u);
+    EXPECT_NEAR(along[0].bottom, 100, 0.05);
+    EXPECT_NEAR(along[1].bottom, 90, 0.05);
 }

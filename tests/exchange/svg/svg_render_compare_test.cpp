@@ -120,7 +120,7 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // markers and used content painted with the fill and stroke of what draws them, and clip
     // paths turned, cut from words and taking their clip rule from where they stand, and words
     // and strokes painted with gradients and patterns, turned patterns, dots, dashes without
-    // gaps and dashes in ems, and ellipses given one radius.
+    // gaps and dashes in ems, letters shifted off their baselines, and ellipses given one radius.
     for (const char* name : {"fill_rules.svg",
                              "clip_rules.svg",
                              "shapes.svg",
@@ -157,6 +157,7 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
                              "context_paint.svg",
                              "clip_kinds.svg",
                              "paint_kinds.svg",
+                             "baseline_shifts.svg",
                              "ellipse_radii.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
