@@ -244,6 +244,7 @@ bool CZM_PostscriptVM::RunSection(CZM_PsCommentKind end, bool recover)
         limited_ = true;
         return Fail(CZM_PsError::LimitCheck);
     }
+    const int documentDepth = documentDepth_;
     while (running_) {
         NotePassedBytes();
         CZM_PsRef token;
@@ -262,6 +263,13 @@ bool CZM_PostscriptVM::RunSection(CZM_PsCommentKind end, bool recover)
             const auto kind
                 = static_cast<const CZM_PostscriptVM_Object_CommentStructured&>(*token).CommentKind();
             if (kind == end) {
+                return true;
+            }
+            // A page without a trailer ends where the next page of its document begins, which
+            // runs beside it rather than within it: a long document's pages never nest deeper.
+            if (end == CZM_PsCommentKind::PageTrailer && kind == CZM_PsCommentKind::Page
+                && documentDepth_ == documentDepth) {
+                scanner_.PushBack(std::move(token));
                 return true;
             }
             if (!HandleComment(token)) {

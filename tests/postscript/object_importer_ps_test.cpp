@@ -311,6 +311,28 @@ TEST(PostscriptImport, AFileOfSeveralPagesComesInAsItsFirstPage)
     EXPECT_NEAR(root->GetTightBox().Width(), 96.0, 1e-9);
 }
 
+TEST(PostscriptImport, ALongDocumentsFirstPageThatPaintsComesInWithOrWithoutPageTrailers)
+{
+    // Three hundred blank pages, then one square and a page after it: each page ends at its
+    // trailer, or where the next begins when it has none.
+    for (const char* trailer : {"%%PageTrailer\n", ""}) {
+        std::string file = "%!PS-Adobe-3.0\n%%Pages: 302\n%%EndComments\n";
+        for (int page = 1; page <= 302; ++page) {
+            file += "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\n";
+            if (page >= 301) {
+                file += std::to_string(page - 301) + " 0 moveto 72 0 rlineto 0 72 rlineto fill\n";
+            }
+            file += "showpage\n" + std::string(trailer);
+        }
+        file += "%%Trailer\n%%EOF\n";
+        CZM_TalvoObjectImporterPs importer;
+        const auto root = ImportText(file, importer);
+        ASSERT_NE(root, nullptr) << importer.GetLastError() << (*trailer ? " with trailers" : " without");
+        EXPECT_EQ(root->GetChildCount(), 1);
+        EXPECT_NEAR(root->GetTightBox().Width(), 96.0, 1e-9);
+    }
+}
+
 TEST(PostscriptImport, StrokesAndFillsKeepTheirColoursInPaintingOrder)
 {
     auto root = ImportText(Ai("1 0 0 setrgbcolor 0 0 moveto 50 0 lineto stroke "
