@@ -13,3 +13,12 @@ class CZM_TalvoStrokeStyleList;
 /// leaves the line as it was.
 void ApplyDashLengths(std::vector<double> lengths, double offset, CZM_TalvoStrokeStyleList* list,
                       CZM_TalvoObject& object);
+
+/// Makes the curves of the object's outline at whose ends its dashes would stop short into
+/// straight lines, so that the pattern runs on over them as drawings dash their outlines. The
+/// model ends a dash or gap at the end of a curve shorter than what is left of it (see
+/// CZM_TalvoObjectDash), where a drawing carries the rest over to the next segment; a line carries
+/// it over in both. The lines lie within a cutter's step of the curve. Call it once the object
+/// has its dash style and its outline; an object without dashes, or whose curves all take the
+/// pattern on, keeps its outline. True when the outline changed.
+bool RunDashesOverShortCurves(CZM_TalvoObject& object);

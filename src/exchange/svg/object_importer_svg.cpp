@@ -3107,6 +3107,9 @@ private:
             }
         }
         Paint(style, ctm, *shape);
+        if (!openStroke) {
+            (void)RunDashesOverShortCurves(*shape);  // dashed as the drawing dashes it
+        }
         if (style.fill.kind == CZM_SvgPaint::Kind::Url && Resolve(style.fill, style)) {
             AddGradient(e, ctm, style.fill.url, *shape);
         }
@@ -3148,6 +3151,7 @@ private:
         CZM_SvgComputedStyle strokeOnly = style;
         strokeOnly.fill = {};
         Paint(strokeOnly, ctm, *open);
+        (void)RunDashesOverShortCurves(*open);
         open->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
         if (!name.empty()) {
             open->SetName(name);

@@ -943,6 +943,45 @@ TEST(SvgImport, DashPatternsBecomeStylesOfTheCallersList)
     DeleteAllStrokeStyleLists();
 }
 
+TEST(SvgImport, DashesRunOnOverCurvesShorterThanWhatIsLeftOfADashOrGap)
+{
+    // Each shape's cut has a dash that starts or ends where the pattern, run on along the whole
+    // outline, puts it: past a small rounded corner that lies in a gap, upright, or in a dash,
+    // mirrored; past a circle's quarter that lies in a dash. Only the curves that the pattern
+    // enters with more of a dash or gap left than their length become lines.
+    struct Expected {
+        CZM_PointD end;  // of a dash, internal units
+        long curves;  // of the outline that stay curves
+    };
+    const Expected expected[]
+        = {{{130, 18.575}, 0}, {{150, 22.288}, 3}, {{208.231, 130.916}, 3}, {{293.254, 45.938}, 4}};
+    CZM_TalvoStrokeStyleList styles(0);
+    CZM_TalvoObjectImporterSvg importer;
+    importer.SetStrokeStyleList(&styles);
+    const auto root
+        = importer.Import(marlo::test::SourcePath("tests/exchange/svg/fixtures/dashed_curves.svg"),
+                          CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> shapes;
+    CollectLeaves(*root, shapes);
+    ASSERT_EQ(shapes.size(), std::size(expected));
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        ASSERT_TRUE(shapes[k]->BuildDashObjects(nullptr)) << k;
+        double nearest = 1e9;
+        for (const CZM_TalvoPath* piece : shapes[k]->GetDashObject()->GetPathList().Paths()) {
+            for (const CZM_PointD p : {piece->Nodes().front()->Point(), piece->Nodes().back()->Point()}) {
+                nearest = std::min(nearest, std::hypot(p.x - expected[k].end.x, p.y - expected[k].end.y));
+            }
+        }
+        EXPECT_LT(nearest, 0.1) << "shape " << k;
+        const auto& outline = shapes[k]->GetPathList().GetPath(0)->Nodes();
+        EXPECT_EQ(std::count_if(outline.begin(), outline.end(),
+                                [](const auto& node) { return node->IsControlPoint(); }),
+                  2 * expected[k].curves)
+            << "shape " << k;
+    }
+}
+
 TEST(SvgImport, GapsOfNoLengthJoinDashesAndDashesOfNoLengthAreDots)
 {
     // Lengths in user units, which are internal units at 96 per inch; the pen is 8 wide. A gap of
