@@ -18,6 +18,7 @@
 #include "foundation/system/walk_threads.h"
 #include "objects/batch_threads.h"
 #include "objects/draw/paint_reach.h"
+#include "objects/object_shape.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "string_ids/canvas_tools.h"
@@ -34,6 +35,7 @@
 #include <numbers>
 #include <optional>
 #include <span>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,15 @@ constexpr int kMinPictureBandRows = 16;
 constexpr std::size_t kObjectsPerBandSortPart = 4096;
 constexpr CZM_DrawFlags kStepDrawFlags = CZM_TalvoControlMatUI::kMovingPictureFlags;
 constexpr CZM_DrawFlags kRotateDrawFlags = kStepDrawFlags | CZM_DrawFlags::Hairline;
+
+/// How far (1/96 inch) the moving picture's highlight of an object without members may paint past
+/// its box, besides the hairline and rounding kPlainShapeTouchPixels covers. A plain shape's
+/// highlight is its outline stroked a hairline wide whatever its own stroke, which it never paints
+/// there (CZM_TalvoObject::Draw); any other kind draws itself and may paint its own stroke.
+double HighlightStrokePad(const CZM_TalvoObject& object)
+{
+    return typeid(object) == typeid(CZM_TalvoObjectShape) ? 0.0 : StrokePad(object);
+}
 
 ZM_RECT Grown(ZM_RECT r, int margin)
 {
@@ -329,8 +340,9 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
         }
         first = static_cast<std::size_t>(from - edges.begin());
         bands = static_cast<int>(to - from);
-        // Members are sorted in a group's place for the moving picture's look alone.
-        if (!sorted->owners.empty() && flags != kMovingPictureFlags) {
+        // Sorted for the moving picture's look alone: its members in a group's place, its
+        // highlights' reach.
+        if (flags != kMovingPictureFlags) {
             return false;
         }
     }
@@ -538,13 +550,13 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
             {area.left, area.top + bands.edges[k], area.right, area.top + bands.edges[k + 1]});
     }
     // Every object of such a page is a plain shape or a container. The highlight strokes a plain
-    // shape a hairline wide, or with its own stroke, whose reach the stroke's pad bounds, and the
-    // antialiased edge stays within the pixels it crosses: a band keeps it where that may touch
-    // the band's rows. A container is kept by every band. The bands' views go down the page as k
-    // grows: those that keep a box are one run of them, from the first whose bottom the box's top
-    // reaches. Each range of the objects finds its runs and counts them by band, then lays them
-    // where its part of each band begins, so that every band lists its objects in the
-    // selection's order.
+    // shape a hairline wide, and an object that draws itself perhaps with its own stroke, whose
+    // reach the stroke's pad bounds; the antialiased edge stays within the pixels it crosses: a
+    // band keeps it where that may touch the band's rows. A container is kept by every band. The
+    // bands' views go down the page as k grows: those that keep a box are one run of them, from the
+    // first whose bottom the box's top reaches. Each range of the objects finds its runs and counts
+    // them by band, then lays them where its part of each band begins, so that every band lists its
+    // objects in the selection's order.
     struct Run {
         int first = 0;
         int end = 0;
@@ -559,7 +571,7 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
             Run run {0, count};
             if (!object.HasChildren()) {
                 const CZM_Bounds box = object.GetHullBox();
-                const double pad = kPlainShapeTouchPixels / zoom + StrokePad(object);
+                const double pad = kPlainShapeTouchPixels / zoom + HighlightStrokePad(object);
                 const bool none = box.left == 0 && box.top == 0 && box.right == 0 && box.bottom == 0;
                 if (!none) {
                     const auto from

@@ -203,29 +203,43 @@ TEST_F(SelectionMoveTest, ThePictureDrawnInPartsOnThreadsIsThePictureDrawnWhole)
     // pixel apart, put outlines at every part of a pixel from each band's edge, and crowd the
     // bands that hold them. In a group, the rectangles are highlighted in the group's layer
     // colour, not the one some of them hold, and a group among them is drawn by every band.
+    // Rectangles of wide mitred strokes are highlighted a hairline wide all the same, so bands
+    // keep them as far as the hairline reaches, not their own strokes.
     struct Case {
         const char* name;
         double right, bottom;  // the selection's extent, inches from (1, 1)
         double width, height, stepX, stepY;  // the rectangles laid over it
         bool grouped = false;
+        double strokeInches = 0.0;  // the rectangles' own stroke, where not as made
     };
     for (const Case& c :
          {Case {"tall", 3.0, 9.0, 0.2, 0.11, 0.37, 0.16}, Case {"wide", 10.5, 1.6, 0.2, 0.11, 0.37, 0.16},
           Case {"small squares", 4.0, 3.0, 0.02, 0.02, 0.0297, 0.0313},
           Case {"tall, in a group", 3.0, 9.0, 0.2, 0.11, 0.37, 0.16, true},
-          Case {"small squares in a group", 4.0, 3.0, 0.02, 0.02, 0.0297, 0.0313, true}}) {
+          Case {"small squares in a group", 4.0, 3.0, 0.02, 0.02, 0.0297, 0.0313, true},
+          Case {"small squares of wide strokes", 4.0, 3.0, 0.02, 0.02, 0.0297, 0.0313, false, 0.1},
+          Case {"small squares of wide strokes in a group", 4.0, 3.0, 0.02, 0.02, 0.0297, 0.0313, true,
+                0.1}}) {
         SCOPED_TRACE(c.name);
         Page().RemoveAllLayers();
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         auto inner = std::make_unique<CZM_TalvoObjectGroup>();
         std::vector<CZM_TalvoObject*> members;
+        const auto stroked = [&c](CZM_TalvoObject& rect) {
+            if (c.strokeInches > 0.0) {
+                EXPECT_TRUE(rect.SetStrokeWidth(c.strokeInches * CZM_TalvoObject::kUnitsPerInch));
+                rect.SetStrokeJoin(CZM_LineJoin::Miter);
+                EXPECT_TRUE(rect.SetStrokeMiter(10.0));
+            }
+        };
         for (double y = 1.0; y + 0.02 <= c.bottom; y += c.stepY)
             for (double x = 1.0; x + c.width <= c.right; x += c.stepX) {
                 if (!c.grouped) {
-                    AddRect(x, y, x + c.width, y + c.height);
+                    stroked(*AddRect(x, y, x + c.width, y + c.height));
                     continue;
                 }
                 std::unique_ptr<CZM_TalvoObject> rect = Rect(x, y, x + c.width, y + c.height);
+                stroked(*rect);
                 members.push_back(rect.get());
                 (void)(members.size() % 9 == 4 ? inner : group)->AddChild(std::move(rect));
             }
