@@ -9,6 +9,7 @@
 #include "app/startup/splash_screen.h"
 #include "app/startup/termination_signal.h"
 #include "app/startup/update_check.h"
+#include "app/startup/version_number.h"
 #include "app/workspace/workspace_dialog.h"
 #include "cutsetup/presets/preset_dialog_support.h"
 #include "cutting/cutters/cutter.h"
@@ -320,9 +321,8 @@ bool ShutdownApplication()
 
 int RunMarlo(int argc, char** argv)
 {
-    const CZM_CommandLine command
-        = ParseCommandLine({argv, static_cast<std::size_t>(argc)},
-                           std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
+    const CZM_CommandLine command = ParseCommandLine({argv, static_cast<std::size_t>(argc)},
+                                                     VersionNumber(kVersionMajor, kVersionMinor));
     switch (command.action) {
     case CZM_CommandLine::Action::Run:
         break;

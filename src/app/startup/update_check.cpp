@@ -1,5 +1,6 @@
 #include "app/startup/update_check.h"
 
+#include "app/startup/version_number.h"
 #include "foundation/net/http_request.h"
 #include "foundation/preferences/preference_store.h"
 #include "string_ids/shell.h"
@@ -11,7 +12,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -25,13 +25,6 @@ bool LeadingNumber(std::string_view piece, int& value)
 {
     const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
     return error == std::errc {} && end != piece.data();
-}
-
-std::string VersionText(int major, int minor)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%d.%03d", major, minor);
-    return text;
 }
 
 }  // namespace
@@ -120,8 +113,8 @@ bool CZM_UpdateCheck::Start(int currentMajor, int currentMinor)
         if (!Query(server.str(), kProductCode, currentMajor, currentMinor) || !IsNewer() || !*alive) {
             return;
         }
-        const std::string newest = VersionText(newestMajor_, newestMinor_);
-        const std::string current = VersionText(currentMajor, currentMinor);
+        const std::string newest = VersionNumber(newestMajor_, newestMinor_);
+        const std::string current = VersionNumber(currentMajor, currentMinor);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [newest, current, alive] {
             if (*alive) {
                 auto box = std::make_unique<CZM_MessageBox>(nullptr,

@@ -186,10 +186,12 @@ void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
             if (!fs::exists(document, error)) {
                 (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::HelpMissing);
             } else {
-                // The guide is there but nothing may show it: say where it is rather than that it is
-                // missing.
-                OpenWithDesktop(document, [&workspace, document] {
-                    (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::HelpViewerMissing,
+                // The guide is there but was not shown: say why and where it is rather than that it
+                // is missing.
+                OpenWithDesktop(document, [&workspace, document](CZM_NotShown why) {
+                    (void)MessageBoxById(MainWindow(workspace), StringId {10000},
+                                         why == CZM_NotShown::NoViewer ? strings::HelpViewerMissing
+                                                                       : strings::HelpViewerFailed,
                                          {document.string()});
                 });
             }

@@ -86,9 +86,7 @@ bool CZM_TalvoHpglControllerDialogBase::OnCommand(std::uint32_t command)
 
 bool CZM_TalvoHpglControllerDialogBase::OnKeyDown(const CZM_KeyEvent& key)
 {
-    if (key.key == Qt::Key_Tab || key.key == Qt::Key_Backtab) {
-        return true;  // the pad has the keyboard; Tab would only move the focus away from it
-    }
+    // Tab and Shift+Tab go on to the window, which moves the focus: the pad takes only its arrows.
     return pad_.OnPadKeyDown(key.key, key.modifiers);
 }
 

@@ -26,14 +26,22 @@ bool OpenWithFinder(const std::filesystem::path& path)
         QUrl::fromLocalFile(QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()))));
 }
 
-void OpenWithDesktop(const std::filesystem::path& path, const std::function<void()>& notShown)
+namespace {
+
+/// The status the desktop's opener ends with when it found no program for the file's kind; every
+/// other failure (a file it could not read, a viewer that failed) has a status of its own.
+constexpr int kOpenerFoundNoViewer = 3;
+
+}  // namespace
+
+void OpenWithDesktop(const std::filesystem::path& path, const std::function<void(CZM_NotShown)>& notShown)
 {
     const std::string& native = path.native();
     const QString file = QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()));
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         if (!OpenWithFinder(path))
-            notShown();
+            notShown(CZM_NotShown::NoViewer);
         return;
     }
     // The opener may run the viewer and end only with it. The process has no parent and is deleted
@@ -47,14 +55,16 @@ void OpenWithDesktop(const std::filesystem::path& path, const std::function<void
     process->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, process,
                      [process, notShown](int code, QProcess::ExitStatus status) {
-                         if (status == QProcess::NormalExit && code != 0)
-                             notShown();
+                         if (status == QProcess::CrashExit || code != 0)
+                             notShown(status == QProcess::NormalExit && code == kOpenerFoundNoViewer
+                                          ? CZM_NotShown::NoViewer
+                                          : CZM_NotShown::Failed);
                          process->deleteLater();
                      });
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, notShown](QProcess::ProcessError error) {
                          if (error == QProcess::FailedToStart) {
-                             notShown();
+                             notShown(CZM_NotShown::NoViewer);
                              process->deleteLater();
                          }
                      });

@@ -12,10 +12,15 @@
 bool LaunchURL(std::string_view url);
 /// Opens the file or folder with the desktop's default application for it.
 bool OpenWithFinder(const std::filesystem::path& path);
+/// Why the desktop did not show a file.
+enum class CZM_NotShown {
+    NoViewer,  // no opener could be started, or it found no program for the file's kind
+    Failed,  // the opener ran and failed: it could not read the file, the viewer failed, it crashed
+};
 /// Hands the file to the desktop's opener and returns at once, never waiting on the program that
-/// shows it. `notShown` runs later, from the event loop, when the opener cannot be started or says
-/// that nothing could show the file.
-void OpenWithDesktop(const std::filesystem::path& path, const std::function<void()>& notShown);
+/// shows it. `notShown` runs later, from the event loop, with the reason when the file was not
+/// shown.
+void OpenWithDesktop(const std::filesystem::path& path, const std::function<void(CZM_NotShown)>& notShown);
 /// Starts the program at the path, with no arguments, detached from this one. False when it
 /// could not be started.
 bool OpenApplication(const std::filesystem::path& program);

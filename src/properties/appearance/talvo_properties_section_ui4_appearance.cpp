@@ -436,16 +436,10 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateFillFromSelection(CZM_TalvoS
     }
 }
 
-const CZM_TalvoPenColor* CZM_TalvoPropertiesSectionUI4Appearance::NearestPen(const CZM_TalvoPenColor* pen,
-                                                                             std::uint32_t color) const
+const CZM_TalvoPenColor* CZM_TalvoPropertiesSectionUI4Appearance::NearestPen(std::uint32_t color) const
 {
-    if (CZM_TalvoPenSetGroup* group = FindPenSetGroup(0)) {
-        if (const CZM_TalvoPenColor* nearest
-            = group->FindNearestPen(pen != nullptr ? pen->GetColor() : color)) {
-            return nearest;
-        }
-    }
-    return pen;
+    const CZM_TalvoPenSetGroup* group = FindPenSetGroup(0);
+    return group != nullptr ? group->FindNearestPen(color) : nullptr;
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_TalvoSelection& selection,
@@ -465,11 +459,12 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_Talv
         if (type == CZM_StrokeType::None) {
             strokeButton_.SetNone(false);
         } else if (type == CZM_StrokeType::Pen) {
+            // The selection's own pen, which may be one of the user's: the nearest pen of the
+            // Standard set would show, and give new shapes, another pen than the one drawn with.
             const CZM_TalvoPenColor* pen = nullptr;
             const bool pensDiffer = selection.GetCommonPenColor(pen) == CZM_QueryAnswer::Mixed;
-            const CZM_TalvoPenColor* shown = pensDiffer || pen == nullptr ? pen : NearestPen(pen, color);
-            strokeButton_.SetPen(shown, pensDiffer);
-            record.SetPen(shown);
+            strokeButton_.SetPen(pen, pensDiffer);
+            record.SetPen(pen);
         } else {
             strokeButton_.SetColor(color, colorsDiffer);
             record.SetStrokeColor(color);
@@ -832,7 +827,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnStrokeKindChanged()
             const CZM_TalvoPenColor* pen = nullptr;
             const bool pensDiffer = s.GetCommonPenColor(pen) == CZM_QueryAnswer::Mixed;
             if (pen == nullptr || pensDiffer) {
-                pen = NearestPen(nullptr, color);
+                pen = NearestPen(color);
             }
             if (pen != nullptr) {
                 s.SetPenColor(pen);

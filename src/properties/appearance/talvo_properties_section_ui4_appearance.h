@@ -139,7 +139,9 @@ private:
                     const CZM_CommonValue<std::uint32_t>& fillColor);
     /// The pattern's display picture, or null when it cannot be read.
     const CZM_Image* PatternImage(const CZM_TalvoPatternFill* pattern);
-    const CZM_TalvoPenColor* NearestPen(const CZM_TalvoPenColor* pen, std::uint32_t color) const;
+    /// The program's pen nearest to the colour, for shapes that take a pen and have none; null
+    /// without pens.
+    const CZM_TalvoPenColor* NearestPen(std::uint32_t color) const;
     int RunModal(CZM_Dialog& dialog, std::string_view window, std::int32_t number);
 
     CZM_ControlDropList fillKind_;

@@ -1,4 +1,6 @@
 #include "app/startup/command_line.h"
+#include "app/startup/splash_screen.h"
+#include "app/startup/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,20 @@ TEST(CommandLineTest, AWrongOptionIsNamedAndNothingRuns)
         EXPECT_TRUE(command.files.empty());
     }
     EXPECT_EQ(kUsageExitStatus, 2);
+}
+
+// The program says its version in one form, whether asked on the command line or in About.
+TEST(CommandLineTest, TheVersionReadsAsTheAboutBoxShowsIt)
+{
+    std::string program = "marlo";
+    std::string option = "--version";
+    std::vector<char*> arguments {program.data(), option.data(), nullptr};
+    testing::internal::CaptureStdout();
+    const int status = RunMarlo(2, arguments.data());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, "Marlo 4.057\n");
+    EXPECT_EQ(VersionLine(4, 57), "Version 4.057");
 }
 
 }  // namespace

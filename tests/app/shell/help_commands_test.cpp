@@ -91,9 +91,10 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 }
 
 // Help hands the guide to the desktop's opener without waiting for it, and says where the guide
-// is when the opener reports that nothing could show it. The stand-in opener notes the file it was
-// given, waits for the test's word, then ends with the status the test set.
-TEST(HelpCommandsTest, HelpSaysWhereTheGuideIsWhenTheDesktopsOpenerFindsNothingToShowIt)
+// is when the opener did not show it: that nothing could show it, or that the opener failed. The
+// stand-in opener notes the file it was given, waits for the test's word, then ends with the status
+// the test set, or crashes.
+TEST(HelpCommandsTest, HelpSaysWhyAndWhereTheGuideIsWhenTheDesktopsOpenerDoesNotShowIt)
 {
     TempDir temp;
     const std::filesystem::path bin = temp / "bin";
@@ -107,7 +108,9 @@ TEST(HelpCommandsTest, HelpSaysWhereTheGuideIsWhenTheDesktopsOpenerFindsNothingT
                                             "  sleep 0.05; n=$((n+1))\n"
                                             "done\n"
                                             "touch \"$0.done\"\n"
-                                            "exit $(cat \"$0.code\")\n"));
+                                            "code=$(cat \"$0.code\")\n"
+                                            "[ \"$code\" = crash ] && kill -KILL $$\n"
+                                            "exit $code\n"));
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
@@ -122,8 +125,14 @@ TEST(HelpCommandsTest, HelpSaysWhereTheGuideIsWhenTheDesktopsOpenerFindsNothingT
     ASSERT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
                                       CZM_TalvoWorkspaceDialog::kDialogNumber));
 
-    // The opener's statuses: 3, no program for the file's kind; 0, shown.
-    for (const auto& [status, told] : {std::pair {"3", true}, std::pair {"0", false}}) {
+    // The opener's statuses: 3, no program for the file's kind; 2, the file gone; 4, the viewer
+    // failed; 5, the file unreadable; 0, shown.
+    constexpr const char* kNoViewer = "No program to show PDF files was found";
+    constexpr const char* kFailed = "stopped with an error";
+    const std::pair<const char*, const char*> cases[] {
+        {"3", kNoViewer}, {"2", kFailed}, {"4", kFailed}, {"5", kFailed}, {"crash", kFailed}, {"0", nullptr},
+    };
+    for (const auto& [status, told] : cases) {
         SCOPED_TRACE(status);
         for (const char* note : {".opened", ".go", ".done"})
             std::filesystem::remove(opener.string() + note);
@@ -144,9 +153,9 @@ TEST(HelpCommandsTest, HelpSaysWhereTheGuideIsWhenTheDesktopsOpenerFindsNothingT
         EXPECT_EQ(marlo::test::ReadFileBytes(opener.string() + ".opened"), guide.string());
         ASSERT_TRUE(marlo::test::WriteFileBytes(opener.string() + ".go", ""));
         ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(opener.string() + ".done"); }, 5000));
-        (void)PumpUntil([&] { return !shown.empty(); }, told ? 3000 : 500);
-        if (told) {
-            EXPECT_NE(shown.find("No program to show PDF files was found"), std::string::npos) << shown;
+        (void)PumpUntil([&] { return !shown.empty(); }, told != nullptr ? 3000 : 500);
+        if (told != nullptr) {
+            EXPECT_NE(shown.find(told), std::string::npos) << shown;
             EXPECT_NE(shown.find(guide.string()), std::string::npos) << shown;
         } else {
             EXPECT_EQ(shown, "");

@@ -117,7 +117,7 @@ TEST(SetOriginDialog, OkLeavesTheHeadWhereItIsAndCancelSendsItHome)
             // The arrow keys reach the pad wherever the focus is, and the pad jogs the device.
             EXPECT_TRUE(d.PressKey(Qt::Key_Up, Qt::ShiftModifier));
             EXPECT_TRUE(d.PressKey(Qt::Key_Left));
-            EXPECT_TRUE(dialog.OnKeyDown({Qt::Key_Tab, {}, 0})) << "Tab stays with the dialog";
+            EXPECT_FALSE(dialog.OnKeyDown({Qt::Key_Tab, {}, 0})) << "Tab moves the focus on";
             d.Click(ok ? CommonCommand::Ok : CommonCommand::Cancel);
         });
         EXPECT_EQ(dialog.Run(nullptr), ok ? CommonCommand::Ok : CommonCommand::Cancel);

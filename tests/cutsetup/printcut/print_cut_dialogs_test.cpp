@@ -19,9 +19,11 @@
 #include "cutsetup/presets/message_box_answer.h"
 #include "objects/object_fixtures.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,7 @@ public:
         return CZM_TalvoDeviceHpgl::Close();
     }
     void MoveToPoint(int x, int y) override { SetHeadPosition(x, y); }
+    void JogRight(int /*stepKind*/) override { ++jogs; }
     void MoveToWithPointerOffset(int x, int y) override
     {
         aims.push_back({static_cast<double>(x), static_cast<double>(y)});
@@ -61,6 +64,7 @@ public:
     }
 
     bool reachable = true;
+    int jogs = 0;  // the pad's steps up
     std::vector<std::string> calls;
     std::vector<CZM_PrintCutPoint> aims;  // where the pointer was sent, blade coordinates
 };
@@ -346,6 +350,48 @@ TEST_F(PrintCutWizardTest, EveryWayOutWithoutACutFinishesTheCutter)
         EXPECT_EQ(device.calls, (std::vector<std::string> {"connect", "initialize", "finish home", "close"}));
         EXPECT_EQ(marks().GetShow(), 0);
     }
+}
+
+// Once the cutter is reached, Tab and Shift+Tab walk every control of the window, the pad among
+// them, round to where they started, and the up arrow jogs the head from any control that is no
+// text field, list or slider.
+TEST_F(PrintCutWizardTest, TabWalksEveryControlAndTheArrowsStillJog)
+{
+    Prepare(true, Marks::ThreeTopRight);
+    CZM_TalvoOstralPrint2CutDialog dialog(device, document, nullptr, record);
+    dialog.SetTravelDelay(0);
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        QWidget* const pad = d.Find(FourCharCode("uDir"));
+        d.Click(kNext);
+        std::set<QWidget*> stops;
+        for (QWidget* w : d.Window()->findChildren<QWidget*>()) {
+            if (w->isVisibleTo(d.Window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0
+                && w->focusProxy() == nullptr)
+                stops.insert(w);
+        }
+        EXPECT_TRUE(stops.contains(pad));
+        EXPECT_TRUE(stops.contains(d.Find(kNext)));
+        pad->setFocus();
+        for (const Qt::KeyboardModifiers way : {Qt::NoModifier, Qt::ShiftModifier}) {
+            SCOPED_TRACE(way == Qt::NoModifier ? "Tab" : "Shift+Tab");
+            std::set<QWidget*> visited;
+            for (std::size_t i = 0; i < stops.size(); ++i) {
+                EXPECT_TRUE(d.PressKey(way == Qt::NoModifier ? Qt::Key_Tab : Qt::Key_Backtab, way));
+                visited.insert(d.Window()->focusWidget());
+            }
+            EXPECT_EQ(visited, stops);
+            EXPECT_EQ(d.Window()->focusWidget(), pad);
+        }
+        for (QWidget* control : {pad, d.Find(kNext), d.Find(kCalibrate)}) {
+            control->setFocus();
+            const int before = device.jogs;
+            EXPECT_TRUE(d.PressKey(Qt::Key_Up));
+            EXPECT_EQ(device.jogs, before + 1) << "the up arrow in " << control->objectName().toStdString();
+            EXPECT_EQ(d.Window()->focusWidget(), control);
+        }
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Cancel);
 }
 
 TEST_F(PrintCutWizardTest, ASecondPassOpensOnTheLastMarkWithTheMarksFound)

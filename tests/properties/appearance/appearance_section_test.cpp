@@ -1,6 +1,8 @@
 // The Appearance section against a real document: what a selection shows, mixed markers, one undo
 // step per edit, and the current style record when nothing is selected.
 #include "objects/pens/pen_color.h"
+#include "objects/pens/pen_set.h"
+#include "objects/pens/pen_set_group.h"
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 
 #include "document/document.h"
@@ -14,6 +16,7 @@
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "properties/appearance/appearance_windows.h"
 #include "properties/panel/talvo_properties_ui4.h"
+#include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
@@ -338,6 +341,48 @@ TEST_F(AppearanceTest, ThePenSwatchOpensThePenWindowOnTheSelectionsPen)
     Selection().Add(shapes[1], false, false);  // the second draws with no pen: they differ
     section->ShowPenColorDialog();
     EXPECT_EQ(windows.pens, (std::vector<std::string> {"none", "Green", "none"}));
+}
+
+// A shape drawn with a pen shows that pen, a user's own one too, never the nearest Standard pen,
+// and new shapes take it.
+TEST_F(AppearanceTest, AShapesPenShowsAsItIsAndNewShapesTakeIt)
+{
+    marlo::test::TempDir folder;
+    ASSERT_TRUE(marlo::test::WriteFileBytes(folder / "Standard.pens",
+                                            "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
+                                            "<pen_set name=\"Standard\" lock=\"true\" >\n"
+                                            "<pen r=\"0\" g=\"160\" b=\"60\" name=\"Green\" />\n"
+                                            "</pen_set>\n</xml>\n"));
+    ASSERT_TRUE(marlo::test::WriteFileBytes(folder / "Mine.pens",
+                                            "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
+                                            "<pen_set name=\"Mine\" lock=\"false\" >\n"
+                                            "<pen r=\"0\" g=\"128\" b=\"128\" name=\"Teal\" />\n"
+                                            "</pen_set>\n</xml>\n"));
+    CZM_TalvoPenSetGroup* group = FindPenSetGroup(0) != nullptr ? FindPenSetGroup(0) : CreatePenSetGroup(0);
+    ASSERT_NE(group, nullptr);
+    const int before = group->GetSetCount();
+    group->LoadFolder(folder.path());
+    ASSERT_EQ(group->GetSetCount(), before + 2);
+    for (const char* name : {"Teal", "Green"}) {
+        SCOPED_TRACE(name);
+        const CZM_TalvoPenColor* pen = nullptr;
+        for (int i = before; i < group->GetSetCount() && pen == nullptr; ++i) {
+            if (group->SetAt(i)->PenAt(0)->GetName().str() == name)
+                pen = group->SetAt(i)->PenAt(0);
+        }
+        ASSERT_NE(pen, nullptr);
+        shapes[0]->SetStrokeType(CZM_StrokeType::Pen);
+        shapes[0]->SetStrokePen(pen);
+        Selection().Clear();
+        Selection().Add(shapes[0], false, false);
+        section->UpdateFromSelection();
+        const CZM_TalvoPenColor* taken = CurrentStyleRecord().GetPen();
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(taken->GetName().str(), name);
+        EXPECT_EQ(taken->GetColor(), pen->GetColor());
+    }
+    while (group->GetSetCount() > before)
+        ASSERT_TRUE(group->RemoveSet(group->SetAt(before)->GetSetId()));
 }
 
 TEST_F(AppearanceTest, ChoosingThePatternKindOpensTheChooserInsideTheStepThatSwitchesTheKind)
