@@ -15,6 +15,7 @@
 #include "workspace/workspace_ui.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -518,6 +519,12 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     moving.Apply(selection, page->GetRoot().GetTreeRevision());
     const bool duplicated = duplicate && moveDrag && drag.moved && DuplicateDraggedSelection();
     const CZM_UndoAction_Talvo* recorded = nullptr;
+    const auto record = [&] {
+        if (CZM_UndoAction_Talvo* action = drag.GetAction()) {
+            selection.AddTransformUndoItems(*action);
+            recorded = drag.CommitUndo() ? action : nullptr;
+        }
+    };
     if (unchanged) {
         drag.DiscardUndo();
     } else if (!duplicated) {
@@ -525,9 +532,10 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
         // before the marks that say how each object changed are cleared.
         selection.UpdateAttachments();
         selection.ForEachSetFlag(CZM_LatticeUpdate::None);
-        if (CZM_UndoAction_Talvo* action = drag.GetAction()) {
-            selection.AddTransformUndoItems(*action);
-            recorded = drag.CommitUndo() ? action : nullptr;
+        // A move of everything that only moved is recorded while the threads draw its area: the
+        // record only reads the objects.
+        if (!keptBefore) {
+            record();
         }
     }
     // A press released where it began (a click that selects) changed no object: the objects'
@@ -536,7 +544,8 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     if (before && !duplicated && page->GetRoot().GetPaintCounts().editedTexts == 0) {
         if (onlyMoved) {
             const CZM_CornerRect boxAfter = selection.GetBounds();
-            canvas.RedrawMoved(*before, {boxAfter.x1 - boxBefore.x1, boxAfter.y1 - boxBefore.y1});
+            canvas.RedrawMoved(*before, {boxAfter.x1 - boxBefore.x1, boxAfter.y1 - boxBefore.y1},
+                               keptBefore ? std::function<void()>(record) : std::function<void()>());
             if (keptBefore) {
                 canvas.KeepPicturesAcrossMovingEverything(recorded);
             }

@@ -49,7 +49,8 @@ void CZM_MovingSelection::Apply(CZM_TalvoSelection& selection, std::uint64_t tre
 
 std::optional<CZM_PointD> CZM_MovingSelection::ApplyInBatch(CZM_TalvoSelection& selection,
                                                             std::uint64_t treeRevision,
-                                                            const CZM_SavedTransformsReading& read)
+                                                            const CZM_SavedTransformsReading& read,
+                                                            const CZM_TalvoObject::EachMoved* eachMoved)
 {
     if (!active_ || !moved_ || treeRevision != treeRevision_ || (axes_ & 3) == 0
         || !selection.IsTransforming())
@@ -59,7 +60,7 @@ std::optional<CZM_PointD> CZM_MovingSelection::ApplyInBatch(CZM_TalvoSelection& 
     const CZM_CornerRect box = selection.GetBoundsInUnits();
     const double dx = (axes_ & 1) != 0 ? x_ - box.x1 : 0.0;
     const double dy = (axes_ & 2) != 0 ? y_ - box.y1 : 0.0;
-    if (!selection.MoveInBatch(dx, dy, read))
+    if (!selection.MoveInBatch(dx, dy, read, eachMoved))
         return std::nullopt;
     Drop();
     return CZM_PointD {dx, dy};

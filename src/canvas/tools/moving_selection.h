@@ -10,6 +10,7 @@
 #include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
 #include "objects/draw/draw_context.h"
+#include "objects/object.h"
 #include "ui/base/rect.h"
 
 #include <cstdint>
@@ -36,12 +37,13 @@ public:
     void Apply(CZM_TalvoSelection& selection, std::uint64_t treeRevision);
     /// Apply through the selection's batch (CZM_TalvoSelection::MoveInBatch, with `read`, what
     /// BeginTransform read when the drag began), which leaves the objects as Apply does, and the
-    /// offset they moved by (inches). Nothing, having changed nothing and left the move under way,
-    /// where the page changed since the move began, no step moved it, or the batch cannot take
-    /// the selection.
+    /// offset they moved by (inches); `eachMoved` (or nothing) is handed each object as the batch
+    /// moves it. Nothing, having changed nothing and left the move under way, where the page
+    /// changed since the move began, no step moved it, or the batch cannot take the selection.
     [[nodiscard]] std::optional<CZM_PointD> ApplyInBatch(CZM_TalvoSelection& selection,
                                                          std::uint64_t treeRevision,
-                                                         const CZM_SavedTransformsReading& read);
+                                                         const CZM_SavedTransformsReading& read,
+                                                         const CZM_TalvoObject::EachMoved* eachMoved);
     /// Ends the move, leaving the objects where the drag began.
     void Drop();
 

@@ -25,6 +25,7 @@
 #include "ui/base/rect.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -161,7 +162,10 @@ public:
     virtual void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects) = 0;
     /// RedrawEdited after objects that each only moved by `by` (1/96 inch) and look alike moved:
     /// they reach where they reached before, moved by as much, and none of them is read again.
-    virtual void RedrawMoved(const CZM_Bounds& before, CZM_PointD by) = 0;
+    /// `meanwhile` (may be empty), which may only read the objects, runs on the calling thread
+    /// while the drawing threads draw the area, or after the drawing where it takes no threads.
+    virtual void RedrawMoved(const CZM_Bounds& before, CZM_PointD by, const std::function<void()>& meanwhile)
+        = 0;
     /// Before a drag's release moves every object of the page the way RedrawMoved shows it (a
     /// page in one group): keeps the objects layer's picture of the page as it is for the move's
     /// undo, as a nudge of everything keeps it. False, keeping nothing, where the selection is not

@@ -324,24 +324,30 @@ void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM
     RedrawArea(*reach);
 }
 
-void CZM_TalvoControlMatUI::RedrawMoved(const CZM_Bounds& before, CZM_PointD by)
+void CZM_TalvoControlMatUI::RedrawMoved(const CZM_Bounds& before, CZM_PointD by,
+                                        const std::function<void()>& meanwhile)
 {
-    RedrawArea(MovedReach(before, by));
+    DrawAreaAgainWhile(MovedReach(before, by), meanwhile);
 }
 
 void CZM_TalvoControlMatUI::RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by,
                                              const std::function<void()>& meanwhile)
 {
-    const CZM_Bounds reach = MovedReach(before, by);
+    const auto start = std::chrono::steady_clock::now();
+    DrawAreaAgainWhile(MovedReach(before, by), meanwhile);
+    lastMovedAreaMs_
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void CZM_TalvoControlMatUI::DrawAreaAgainWhile(const CZM_Bounds& reach,
+                                               const std::function<void()>& meanwhile)
+{
     bool ran = false;
     const std::function<void()> once = [&] {
         ran = true;
         meanwhile();
     };
-    const auto start = std::chrono::steady_clock::now();
     DrawAreaAgain(reach, meanwhile ? &once : nullptr);
-    lastMovedAreaMs_
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (meanwhile && !ran) {
         meanwhile();
     }

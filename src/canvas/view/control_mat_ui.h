@@ -322,7 +322,8 @@ public:
     /// reach now cover, over the rest of the objects layer, and shows the result as Redraw(0)
     /// does. Every pixel comes out as a redraw of the whole view draws it.
     void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects) override;
-    void RedrawMoved(const CZM_Bounds& before, CZM_PointD by) override;
+    void RedrawMoved(const CZM_Bounds& before, CZM_PointD by,
+                     const std::function<void()>& meanwhile) override;
     bool KeepPictureBeforeMovingEverything() override;
     void KeepPicturesAcrossMovingEverything(const CZM_UndoAction_Talvo* step) override;
     /// RedrawEdited after every object of the page moved by `by` (1/96 inch) in one batch: they
@@ -738,6 +739,9 @@ private:
     /// RedrawArea, with `beside` (or nothing) run on the calling thread while the part's bands are
     /// drawn by the workers.
     void DrawAreaAgain(const CZM_Bounds& reach, const std::function<void()>* beside);
+    /// DrawAreaAgain with `meanwhile` (may be empty) run once: beside the bands, or after the
+    /// drawing where the workers drew none.
+    void DrawAreaAgainWhile(const CZM_Bounds& reach, const std::function<void()>& meanwhile);
     /// The part of the view DrawAreaAgain draws for `reach`, with the reach it takes in; none
     /// where the whole view is to be drawn instead.
     std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> PartToDrawAgain(const CZM_Bounds& reach) const;

@@ -1135,12 +1135,15 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
         return false;
     }
     // As a nudge of everything is shown: moved from its picture, then drawn sharply; or the area
-    // of the move drawn again.
+    // of the move drawn again, which the batch notes where each object reaches right after its
+    // move, on the thread of its range; where they reached before is that moved back.
     const bool asPicture = MovesEverythingAsPicture();
-    const std::optional<CZM_Bounds> before = asPicture ? std::nullopt : ReachBeforeEdit(selection.Objects());
-    if (!asPicture && !before) {
+    if (!asPicture && !ObjectsLayerShowsPage()) {
         return false;
     }
+    std::vector<RangeReach> reaches(asPicture ? 0 : CZM_TalvoObject::BatchParts(selection.Objects().size()));
+    const CZM_TalvoObject::EachMoved noteReach
+        = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
     CZM_TalvoMatDragState& drag = GetDragState();
     const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
     CZM_MovingSelection& moving = tools_->moving;
@@ -1148,7 +1151,8 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
     const CZM_Bounds end = moving.Box();
     // The page's picture as it is stays for the undo of the move.
     const bool keptBefore = drag.GetAction() != nullptr && KeepPictureBeforeMove();
-    const std::optional<CZM_PointD> by = moving.ApplyInBatch(selection, treeBefore, read);
+    const std::optional<CZM_PointD> by
+        = moving.ApplyInBatch(selection, treeBefore, read, asPicture ? nullptr : &noteReach);
     if (!by) {
         KeepPictureAcrossMove(nullptr);
         return false;
@@ -1178,7 +1182,15 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
         SortSlicesWhile(record);
     } else {
         const double units = CZM_TalvoObject::kUnitsPerInch;
-        ShowMovedArea(*before, {by->x * units, by->y * units}, keptBefore, record);
+        const CZM_PointD moved {by->x * units, by->y * units};
+        if (const std::optional<CZM_Bounds> before = ReachBeforeMove(reaches, moved)) {
+            ShowMovedArea(*before, moved, keptBefore, record);
+        } else {
+            // An object that reaches nowhere known: the whole view, as any move of it draws.
+            Redraw(0);
+            NoteMoveDrawn();
+            record();
+        }
     }
     if (keptBefore) {
         KeepPictureAcrossRecorded(recorded);

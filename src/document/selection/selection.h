@@ -373,8 +373,10 @@ public:
     /// they would move each object by, for a selection of plain shapes each its own top-level
     /// object: one batch moves them as each object's own move would, and notes what the step's
     /// record reads of each. `read` is what BeginTransform read of the listed objects, none of
-    /// them changed since. False, having changed nothing, for any other selection.
-    [[nodiscard]] bool MoveInBatch(double dx, double dy, const CZM_SavedTransformsReading& read);
+    /// them changed since; `eachMoved` (or nothing) is handed each object right after its move, as
+    /// CZM_TalvoObject::MoveEachBy hands it. False, having changed nothing, for any other selection.
+    [[nodiscard]] bool MoveInBatch(double dx, double dy, const CZM_SavedTransformsReading& read,
+                                   const CZM_TalvoObject::EachMoved* eachMoved = nullptr);
     /// Whether the last change to the listed objects was a nudge of them all as one batch of plain
     /// shapes (or MoveInBatch): it moved them and changed nothing else of them.
     bool LastChangeWasBatchMove() const { return LastMoveProof() != nullptr; }

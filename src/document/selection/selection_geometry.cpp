@@ -270,10 +270,11 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
     RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
 }
 
-bool CZM_TalvoSelection::MoveInBatch(double dx, double dy, const CZM_SavedTransformsReading& read)
+bool CZM_TalvoSelection::MoveInBatch(double dx, double dy, const CZM_SavedTransformsReading& read,
+                                     const CZM_TalvoObject::EachMoved* eachMoved)
 {
     // The transforms were saved when the move began: the batch only moves.
-    return !read.leftUnsaved && MoveAlike(dx, dy, CZM_MoveAs::Transform, &read);
+    return !read.leftUnsaved && MoveAlike(dx, dy, CZM_MoveAs::Transform, &read, eachMoved);
 }
 
 bool CZM_TalvoSelection::MoveAlike(double dx, double dy, CZM_MoveAs as,

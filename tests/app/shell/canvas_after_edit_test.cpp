@@ -1341,7 +1341,8 @@ INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
 // and what the view ends with is what a whole drawing shows. Where the strip is the whole page, its
 // columns are drawn beside the step's recording, culled from the page's own list, over the area it
 // covered moved by the step; the picture from before each step is kept for its undo and redo. The
-// same strip in one group is drawn in columns too, each column culling the group's members.
+// same strip in one group is drawn in columns too, each column culling the group's members. A drag
+// of the strip draws the area of its move as the nudges do.
 TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDrawsIt)
 {
     enum class Strip { BesideOthers, WholePage, InOneGroup };
@@ -1416,6 +1417,17 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
                  w.Key(Qt::Key_Left);
              },
              false},
+            // Pressed inside the strip's top-left square, released further than the area's
+            // margins reach.
+            {"a drag of the strip",
+             [&selection](EditedWindow& w) {
+                 const CZM_CornerRect box = selection.GetBounds();
+                 const double x = box.x1 / CZM_TalvoObject::kUnitsPerInch + 0.007;
+                 const double y = box.y1 / CZM_TalvoObject::kUnitsPerInch + 0.007;
+                 w.Drag(x, y, x + 0.3, y + 0.1);
+             },
+             false},
+            {"the drag's undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }, true},
         };
         for (const auto& step : steps) {
             step.edit(f);
