@@ -462,8 +462,12 @@ TEST(Autosave, WritesEveryChangedPageAndRewritesTheIndexWhenThePageListChanges)
     ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::CurrentPage));
 
     CZM_TalvoDocument recovered;
+    (void)recovered.AppendPage(recovered.CreatePage());  // the page a window starts with
     ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()));
     EXPECT_EQ(Pages(recovered), Pages(f.document));
+    CZM_String next;
+    recovered.NextPageName(next, false);
+    EXPECT_EQ(next, CZM_String("Page 4"));
 }
 
 TEST(Autosave, FormsKeptFromWriteToWriteGiveThePageAsItIs)
