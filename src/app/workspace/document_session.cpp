@@ -1116,12 +1116,14 @@ void CZM_DocumentSession::TellRecoveryTrouble(const CZM_UndoManager_Talvo* troub
     toldTrouble_ = trouble;
     if (trouble == CZM_RecoveryTrouble::None)
         return;
-    const std::string why = std::strerror(troubled->GetRecoveryError());
-    if (trouble == CZM_RecoveryTrouble::FolderRefused)
-        window_.ShowNote(strings::RecoveryOffTitle, strings::RecoveryFolderRefused,
-                         {troubled->GetRootFolder().GetFsPath().string(), why});
-    else
-        window_.ShowNote(strings::RecoveryOffTitle, strings::RecoveryWriteFailed, {why});
+    if (trouble == CZM_RecoveryTrouble::FolderRefused) {
+        window_.ShowNote(
+            strings::RecoveryOffTitle, strings::RecoveryFolderRefused,
+            {troubled->GetRootFolder().GetFsPath().string(), std::strerror(troubled->GetRecoveryError())});
+    } else {
+        const CZM_SaveErrorMessage why = DescribeRecoveryWriteError(troubled->GetRecoveryError());
+        window_.ShowNote(strings::RecoveryOffTitle, why.message, {why.first});
+    }
 }
 
 // ---- Recent files and title
