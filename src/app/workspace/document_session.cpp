@@ -1142,6 +1142,18 @@ void CZM_DocumentSession::ReloadRecentFiles(const CZM_RecentFileList& stored)
     window_.RecentFilesChanged(recentFiles_);
 }
 
+void CZM_DocumentSession::RemoveSideFilesOfKilledSaves() const
+{
+    std::vector<std::filesystem::path> folders;
+    for (std::size_t i = 0; i < recentFiles_.GetVisibleCount(); ++i) {
+        const std::filesystem::path& project = recentFiles_.GetAt(i)->GetFsPath();
+        if (std::ranges::find(folders, project.parent_path()) == folders.end()) {
+            folders.push_back(project.parent_path());
+            (void)CZM_SafeFileWriter::RemoveStaleSideFiles(project);
+        }
+    }
+}
+
 void CZM_DocumentSession::UpdateWindowTitle()
 {
     // The project's name first, as desktop windows are named: "Untitled - Marlo".
