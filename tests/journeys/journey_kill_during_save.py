@@ -1,11 +1,15 @@
-"""The program is killed with -9 in the middle of a Save As under a new name.
+"""The program is killed with -9 in the middle of a Save As under a new name, and again in the
+middle of a copy into My Library.
 
 The user saves a small project and quits. At the next start the user imports a large photo (noise
-that does not compress, about 30 MB) and saves it under a new name in the same folder; the program is killed while the new
-file is still being written beside its name. The hidden file of that save is left in the folder.
+that does not compress, about 10 MB) and saves it under a new name in the same folder; the program
+is killed while the new file is still being written beside its name. The hidden file of that
+save is left in the folder. At the next start the user adds the photo to My Library (its menu's
+Add Files…), and the program is killed in the middle of the copy.
 
-Checked: the next start removes that hidden file, before anything is saved, since the folder is
-one of a recent project's; the small project is untouched and no file of the new name appears.
+Checked: each next start removes the hidden file the kill left, before anything is saved: the
+project's folder is a recent project's, and My Library's is always looked at. The small project
+is untouched, and no file of the new name appears in either folder.
 """
 
 import os
@@ -24,6 +28,7 @@ from marlo_session import Session, check, parse_arguments  # noqa: E402
 RECTANGLE_TOOL = (19, 115)
 RECTANGLE = ((220, 200), (300, 260))
 PHOTO_SIDE = 3200  # pixels
+MY_LIBRARY = (85, 103)  # the My Library folder in the Library window's tree
 
 
 def write_noise_png(path, side):
@@ -95,6 +100,23 @@ def main():
         s.wait_until("the killed save's side file removed", lambda: not side_files(projects), 10)
         check(first.read_bytes() == kept, "the small project changed")
         check(not (projects / "photo.mq4").exists(), "the killed save left a file of its new name")
+
+        s.accept_recovery()
+        designs = s.home / ".local" / "share" / "Marlo" / "My Designs"
+        library = s.wait_window(r"^Library$", "the Library window")
+        s.choose_file_to_add(library, photo, MY_LIBRARY)
+        watcher = threading.Thread(target=kill_once_written, args=(s.program, designs, seen))
+        watcher.start()
+        s.key("Return")
+        s.note("the photo being copied into My Library")
+        watcher.join()
+        s.kill_program()
+        check(side_files(designs), "the killed copy left no side file to check")
+
+        time.sleep(2.5)
+        s.start_program()
+        s.wait_until("the killed copy's side file removed", lambda: not side_files(designs), 10)
+        check(not (designs / photo.name).exists(), "the killed copy left a file of the photo's name")
         s.screenshot("done.png")
 
 

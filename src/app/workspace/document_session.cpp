@@ -6,6 +6,7 @@
 #include "document/page.h"
 #include "document/workspace_documents.h"
 #include "exchange/dialogs/import_progress.h"
+#include "foundation/files/app_folders.h"
 #include "foundation/files/project_lock.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preferences.h"
@@ -1144,14 +1145,18 @@ void CZM_DocumentSession::ReloadRecentFiles(const CZM_RecentFileList& stored)
 
 void CZM_DocumentSession::RemoveSideFilesOfKilledSaves() const
 {
-    std::vector<std::filesystem::path> folders;
-    for (std::size_t i = 0; i < recentFiles_.GetVisibleCount(); ++i) {
-        const std::filesystem::path& project = recentFiles_.GetAt(i)->GetFsPath();
-        if (std::ranges::find(folders, project.parent_path()) == folders.end()) {
-            folders.push_back(project.parent_path());
-            (void)CZM_SafeFileWriter::RemoveStaleSideFiles(project);
-        }
+    std::vector<std::filesystem::path> folders {ThePreferences().myProjectsFolder.GetFsPath()};
+    if (const CZM_AppFolders* library = CZM_AppFolders::Get(0)) {
+        folders.push_back(library->GetFolder(CZM_AppFolders::Folder::Projects).GetFsPath());
+        folders.push_back(library->GetFolder(CZM_AppFolders::Folder::Designs).GetFsPath());
     }
+    for (std::size_t i = 0; i < recentFiles_.GetVisibleCount(); ++i)
+        folders.push_back(recentFiles_.GetAt(i)->GetFsPath().parent_path());
+    std::erase(folders, std::filesystem::path());
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const std::filesystem::path& folder : folders)
+        (void)CZM_SafeFileWriter::RemoveStaleSideFilesIn(folder);
 }
 
 void CZM_DocumentSession::UpdateWindowTitle()

@@ -537,7 +537,11 @@ int CZM_SafeFileWriter::RemoveStaleSideFiles(const std::filesystem::path& target
     if (target.empty() || !target.has_filename()) {
         return 0;
     }
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    return RemoveStaleSideFilesIn(target.parent_path().empty() ? "." : target.parent_path());
+}
+
+int CZM_SafeFileWriter::RemoveStaleSideFilesIn(const std::filesystem::path& folder)
+{
     std::error_code error;
     int removed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {

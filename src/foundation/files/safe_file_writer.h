@@ -101,6 +101,8 @@ public:
     /// holds a lock on its side file from just after making it until it is renamed or removed.
     /// Answers how many were removed.
     static int RemoveStaleSideFiles(const std::filesystem::path& target);
+    /// The same for the side files in the folder.
+    static int RemoveStaleSideFilesIn(const std::filesystem::path& folder);
     /// The last failed write of this thread, so that a caller several layers up (an exporter's
     /// command) can tell the user why; empty before any failure. Once Commit has failed, its
     /// bytes are all that were given to the writer.
