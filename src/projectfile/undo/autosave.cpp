@@ -1639,9 +1639,8 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
         document.ClearFilePath();
     for (std::unique_ptr<CZM_TalvoPage>& page : pages)
         (void)document.AppendPage(std::move(page));
-    // A new page is named after its place, as in a project opened from its file: the pages the
-    // document held before and those made while reading do not count.
-    document.SetPageNameNumber(document.GetPageCount() + 1);
+    // The pages the document held before and those made while reading do not count.
+    document.CountPagesFromThoseHeld();
     // Objects made from now on must not take ids the recovered ones have.
     document.RaiseNextPageId(codec.State().largestPageId);
     CZM_TalvoObject::RaiseNextId(codec.State().largestObjectId);

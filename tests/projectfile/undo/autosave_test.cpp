@@ -467,7 +467,8 @@ TEST(Autosave, WritesEveryChangedPageAndRewritesTheIndexWhenThePageListChanges)
     EXPECT_EQ(Pages(recovered), Pages(f.document));
     CZM_String next;
     recovered.NextPageName(next, false);
-    EXPECT_EQ(next, CZM_String("Page 4"));
+    EXPECT_EQ(next, CZM_String("Page 4"));  // and its colour, as a fourth page's in a new document
+    EXPECT_EQ(recovered.NextPageColor(false), CZM_TalvoDocument::PageColors()[3]);
 }
 
 TEST(Autosave, FormsKeptFromWriteToWriteGiveThePageAsItIs)
