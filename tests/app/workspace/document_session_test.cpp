@@ -17,18 +17,17 @@
 #include "session_fixture.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/older_versions.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -191,22 +190,16 @@ TEST_F(UnsavedSession, ASaveLargerThanTheSessionAllowsSaysSoAndLeavesNothing)
 {
     for (int i = 0; i < 100; ++i)
         AddRect(1, 1, 2 + i * 0.01, 2);
-    // The program ignores the signal a write past the limit sends, as the test must.
-    struct sigaction ignore { };
-    struct sigaction before { };
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
-    struct rlimit limit { };
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const struct rlimit unlimited = limit;
     const std::filesystem::path folder = temp / "projects";
     ASSERT_TRUE(std::filesystem::create_directory(folder));
-    limit.rlim_cur = 8 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool saved = session.SaveProjectTo(folder / "Large.mq4");
-    const CZM_SaveErrorMessage recovery = DescribeRecoveryWriteError(EFBIG);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
-    ASSERT_EQ(::sigaction(SIGXFSZ, &before, nullptr), 0);
+    bool saved = true;
+    CZM_SaveErrorMessage recovery;
+    {
+        marlo::test::ScopedFileSizeLimit limit(8 * 1024);
+        ASSERT_TRUE(limit.Holds());
+        saved = session.SaveProjectTo(folder / "Large.mq4");
+        recovery = DescribeRecoveryWriteError(EFBIG);
+    }
 
     EXPECT_FALSE(saved);
     ASSERT_EQ(window.errors.size(), 1u);
