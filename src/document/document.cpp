@@ -314,6 +314,12 @@ void CZM_TalvoDocument::RaiseNextPageId(int id)
     nextPageId_ = std::max(nextPageId_, id + 1);
 }
 
+void CZM_TalvoDocument::CountPagesFromThoseHeld()
+{
+    pageNameNumber_ = GetPageCount() + 1;
+    pageColorIndex_ = GetPageCount() % kPageColorCount;
+}
+
 std::uint32_t CZM_TalvoDocument::NextPageColor(bool advance)
 {
     const std::uint32_t color = PageColors()[static_cast<std::size_t>(pageColorIndex_)];

@@ -139,6 +139,9 @@ public:
     int GetPageNameNumber() const { return pageNameNumber_; }
     /// Raises the page-id counter so that it hands out ids above `id` (pages read from files).
     void RaiseNextPageId(int id);
+    /// Names and colours the next new page after the pages held, as in a project opened from its
+    /// file, whatever pages were made and dropped before (pages read aside).
+    void CountPagesFromThoseHeld();
 
     CZM_SizePair<int> GetMatSizeMilliWH() const { return {matWidth_, matHeight_}; }
     CZM_SizePair<int> GetMatSizeMilli() const { return {matHeight_, matWidth_}; }

@@ -9,7 +9,6 @@ folder by the failed copy; the second try puts the drawing there, whole.
 """
 
 import sys
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -22,12 +21,7 @@ MY_LIBRARY = (85, 103)  # the My Library folder in the Library window's tree
 
 def add_file(s, library, path):
     """My Library's menu > Add Files…, with the file's path typed into the chooser."""
-    s.click_in(library, *MY_LIBRARY, button=3)
-    time.sleep(0.5)
-    s.key("Down", "Down", "Return")  # New Folder…, Add Files…
-    s.focus(r"^Open$", "the chooser of files to add")
-    s.key("ctrl+a")
-    s.type(str(path))
+    s.choose_file_to_add(library, path, MY_LIBRARY)
     s.key("Return")
     s.wait_closed(r"^Open$", "the chooser of files to add")
 

@@ -3,11 +3,12 @@
 The user draws a rectangle on the first page, adds a page and types "Two" on it, adds a third page,
 draws a larger rectangle there and nudges it into place. The program writes its recovery files
 as it goes; once they hold the three pages it is killed without warning. Started again with the
-same home, it offers to restore the work; the user says yes.
+same home, it offers to restore the work; the user says yes, and adds a fourth page with the
+page window's defaults.
 
 Checked: the restored work still counts as unsaved (quitting asks to save), and saved as a
 project it holds the three pages in order: a rectangle, the text "Two", and the larger rectangle
-moved by the nudges.
+moved by the nudges, then the new page, named "Page 4" after its place.
 """
 
 import sys
@@ -76,6 +77,7 @@ def main():
         s.accept_recovery()
 
         s.quit_and_stay()
+        s.add_page()
 
         project = s.work / "recovered.mq4"
         s.save_project_as(project)
@@ -90,8 +92,9 @@ def main():
 def check_project(project):
     root = ElementTree.parse(project).getroot()
     pages = list(root.iter("page"))
-    check(len(pages) == 3, f"the recovered project has {len(pages)} pages, not 3")
-    contents = [[(element.tag, element.get("name")) for element in page.find("objects")] for page in pages]
+    names = [page.get("name") for page in pages]
+    check(names == ["Page 1", "Page 2", "Page 3", "Page 4"], f"the recovered project's pages are {names}")
+    contents = [[(element.tag, element.get("name")) for element in (page.find("objects") or [])] for page in pages]
     check(len(contents[0]) == 1 and contents[0][0][0] == "shape",
           f"page 1 holds {contents[0]}, not the rectangle")
     check(contents[1] == [("group_text", "Two")], f"page 2 holds {contents[1]}, not the text Two")

@@ -494,6 +494,16 @@ class Session:
         self.key("Escape")  # Cancel: stay
         self.wait_closed(r"^Marlo$", "the save question")
 
+    def choose_file_to_add(self, library, path, my_library):
+        """My Library's menu > Add Files… (the folder right-clicked at `my_library` in the Library
+        window), with the file's path typed into the chooser; the chooser is left to the caller."""
+        self.click_in(library, *my_library, button=3)
+        time.sleep(0.5)
+        self.key("Down", "Down", "Return")  # New Folder…, Add Files…
+        self.focus(r"^Open$", "the chooser of files to add")
+        self.key("ctrl+a")
+        self.type(str(path))
+
     def add_page(self):
         """Page > New Page with the page window's defaults."""
         self.menu("a", "n")

@@ -6,6 +6,7 @@
 #include "document/page.h"
 #include "document/workspace_documents.h"
 #include "exchange/dialogs/import_progress.h"
+#include "foundation/files/app_folders.h"
 #include "foundation/files/project_lock.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preferences.h"
@@ -1116,12 +1117,14 @@ void CZM_DocumentSession::TellRecoveryTrouble(const CZM_UndoManager_Talvo* troub
     toldTrouble_ = trouble;
     if (trouble == CZM_RecoveryTrouble::None)
         return;
-    const std::string why = std::strerror(troubled->GetRecoveryError());
-    if (trouble == CZM_RecoveryTrouble::FolderRefused)
-        window_.ShowNote(strings::RecoveryOffTitle, strings::RecoveryFolderRefused,
-                         {troubled->GetRootFolder().GetFsPath().string(), why});
-    else
-        window_.ShowNote(strings::RecoveryOffTitle, strings::RecoveryWriteFailed, {why});
+    if (trouble == CZM_RecoveryTrouble::FolderRefused) {
+        window_.ShowNote(
+            strings::RecoveryOffTitle, strings::RecoveryFolderRefused,
+            {troubled->GetRootFolder().GetFsPath().string(), std::strerror(troubled->GetRecoveryError())});
+    } else {
+        const CZM_SaveErrorMessage why = DescribeRecoveryWriteError(troubled->GetRecoveryError());
+        window_.ShowNote(strings::RecoveryOffTitle, why.message, {why.first});
+    }
 }
 
 // ---- Recent files and title
@@ -1138,6 +1141,22 @@ void CZM_DocumentSession::ReloadRecentFiles(const CZM_RecentFileList& stored)
 {
     recentFiles_ = stored;
     window_.RecentFilesChanged(recentFiles_);
+}
+
+void CZM_DocumentSession::RemoveSideFilesOfKilledSaves() const
+{
+    std::vector<std::filesystem::path> folders {ThePreferences().myProjectsFolder.GetFsPath()};
+    if (const CZM_AppFolders* library = CZM_AppFolders::Get(0)) {
+        folders.push_back(library->GetFolder(CZM_AppFolders::Folder::Projects).GetFsPath());
+        folders.push_back(library->GetFolder(CZM_AppFolders::Folder::Designs).GetFsPath());
+    }
+    for (std::size_t i = 0; i < recentFiles_.GetVisibleCount(); ++i)
+        folders.push_back(recentFiles_.GetAt(i)->GetFsPath().parent_path());
+    std::erase(folders, std::filesystem::path());
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const std::filesystem::path& folder : folders)
+        (void)CZM_SafeFileWriter::RemoveStaleSideFilesIn(folder);
 }
 
 void CZM_DocumentSession::UpdateWindowTitle()

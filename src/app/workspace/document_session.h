@@ -244,6 +244,10 @@ public:
     bool AddRecentFile(const CZM_FilePath& path);
     /// Takes the list stored in the preferences.
     void ReloadRecentFiles(const CZM_RecentFileList& stored);
+    /// Removes from the folders of the recent projects, and from My Projects and My Designs, the
+    /// side files of saves and copies that a kill cut short, in this run or another; those of
+    /// saves still running stay.
+    void RemoveSideFilesOfKilledSaves() const;
     const CZM_RecentFileList& GetRecentFiles() const { return recentFiles_; }
     void UpdateWindowTitle();
 

@@ -10,19 +10,30 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-/// Bytes a user may still write in the folder; 0 when it cannot be told.
+/// Bytes a user may still write in the folder; 0 when it cannot be told either.
 std::uint64_t FreeBytes(const fs::path& folder)
 {
     struct statvfs info { };
     if (::statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0)
         return 0;
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+/// The largest file this process may write (`ulimit -f`), when it has a limit.
+std::optional<std::uint64_t> SessionFileSizeLimit()
+{
+    struct rlimit limit { };
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
 /// Whether the folder lies on a disk mounted read-only, where no file can be made or changed.
@@ -35,6 +46,9 @@ bool OnReadOnlyDisk(const fs::path& folder)
 /// The message ids of one kind of file written, by cause.
 struct WriteMessages {
     StringId diskFull;
+    StringId diskFullNoRoom;
+    StringId tooLargeForSession;
+    StringId tooLargeForDisk;
     StringId readOnly;
     StringId readOnlyDisk;
     StringId noPermission;
@@ -43,11 +57,15 @@ struct WriteMessages {
 };
 
 constexpr WriteMessages kProjectMessages {
-    strings::DocumentSaveDiskFull,     strings::DocumentSaveReadOnly,      strings::DocumentSaveReadOnlyDisk,
-    strings::DocumentSaveNoPermission, strings::DocumentSaveFolderMissing, strings::DocumentSaveSystemError};
-constexpr WriteMessages kExportMessages {strings::ExportDiskFull,      strings::ExportReadOnly,
-                                         strings::ExportReadOnlyDisk,  strings::ExportNoPermission,
-                                         strings::ExportFolderMissing, strings::ExportSystemError};
+    strings::DocumentSaveDiskFull,           strings::DocumentSaveDiskFullNoRoom,
+    strings::DocumentSaveTooLargeForSession, strings::DocumentSaveTooLargeForDisk,
+    strings::DocumentSaveReadOnly,           strings::DocumentSaveReadOnlyDisk,
+    strings::DocumentSaveNoPermission,       strings::DocumentSaveFolderMissing,
+    strings::DocumentSaveSystemError};
+constexpr WriteMessages kExportMessages {
+    strings::ExportDiskFull,        strings::ExportDiskFullNoRoom, strings::ExportTooLargeForSession,
+    strings::ExportTooLargeForDisk, strings::ExportReadOnly,       strings::ExportReadOnlyDisk,
+    strings::ExportNoPermission,    strings::ExportFolderMissing,  strings::ExportSystemError};
 
 CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path& path,
                                   const WriteMessages& messages)
@@ -56,7 +74,18 @@ CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return {messages.diskFull, FormatByteCount(bytes), FormatByteCount(FreeBytes(folder))};
+        // "only 0 bytes free" would read as a fault of its own: a disk with nothing left (or
+        // whose room cannot be told) is only said to be full.
+        if (const std::uint64_t free = FreeBytes(folder); free > 0)
+            return {messages.diskFull, FormatByteCount(bytes), FormatByteCount(free)};
+        return {messages.diskFullNoRoom, FormatByteCount(bytes), {}};
+    case EFBIG:
+        // The limit of the session refuses the write before the disk's own largest file does;
+        // a file under the limit was refused by the disk (4 GB on FAT disks).
+        if (const std::optional<std::uint64_t> limit = SessionFileSizeLimit();
+            limit && (bytes == 0 || bytes >= *limit))
+            return {messages.tooLargeForSession, FormatByteCount(bytes), FormatByteCount(*limit)};
+        return {messages.tooLargeForDisk, FormatByteCount(bytes), folder.string()};
     case EACCES:
     case EPERM:
     case EROFS:
@@ -114,6 +143,13 @@ CZM_SaveErrorMessage DescribeExportError(const CZM_FileWriteFailure& failure, CZ
     if (failure.error == 0 || !thisFile)
         return {strings::ExportFailed, path.string(), {}};
     return WriteFailure(failure.error, failure.bytes, path, kExportMessages);
+}
+
+CZM_SaveErrorMessage DescribeRecoveryWriteError(int error)
+{
+    if (const std::optional<std::uint64_t> limit = SessionFileSizeLimit(); error == EFBIG && limit)
+        return {strings::RecoveryWriteTooLarge, FormatByteCount(*limit), {}};
+    return {strings::RecoveryWriteFailed, std::strerror(error != 0 ? error : EIO), {}};
 }
 
 std::string FormatByteCount(std::uint64_t bytes)

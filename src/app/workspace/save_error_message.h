@@ -1,7 +1,8 @@
 // Why a project could not be saved or a drawing exported, as the sentence the user reads: the disk
-// is full (with what the file needed and what is free), the file is read-only, the folder may not
-// be written or is gone, the objects nest too deeply, an export found nothing its format holds,
-// or the system's own words for anything else.
+// is full (with what the file needed and what is free), the file is larger than the session or the
+// disk allows, the file is read-only, the folder may not be written or is gone, the objects nest
+// too deeply, an export found nothing its format holds, or the system's own words for anything
+// else.
 #pragma once
 
 #include "foundation/strings/string_id.h"
@@ -29,5 +30,7 @@ CZM_SaveErrorMessage DescribeSaveError(const CZM_TalvoDrelm* codec, CZM_DrelmErr
 /// was the write of that file.
 CZM_SaveErrorMessage DescribeExportError(const CZM_FileWriteFailure& failure, CZM_ExportRefusal refusal,
                                          const std::filesystem::path& path);
+/// The note for work that could not be kept for recovery, after a write that failed with `error`.
+CZM_SaveErrorMessage DescribeRecoveryWriteError(int error);
 /// "340 bytes", "12.5 KB", "3.2 MB", "1.1 GB": a size as a user reads it.
 std::string FormatByteCount(std::uint64_t bytes);

@@ -354,6 +354,9 @@ void CZM_TalvoWorkspaceDialog::FinishInit()
     SelectToolById(CZM_ToolKind::Arrow);
     SetStatusMessage(UiText(strings::StatusReady));
     session_->ReloadRecentFiles(preferences_.recentProjects);
+    // A save killed half-way, a Save As under a new name among them, left its side file in the
+    // folder it saved into: most likely one of a recent project.
+    session_->RemoveSideFilesOfKilledSaves();
     ApplyStartupDocument();
 
     SetSplashStatus(strings::SplashOpeningWorkspace);

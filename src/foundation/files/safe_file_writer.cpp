@@ -40,12 +40,27 @@ std::string SidePattern(const std::filesystem::path& target)
     return SiblingFileName(target.filename().string(), ".", std::string(kSideInfix) + "XXXXXX");
 }
 
-/// The side file's name up to the part mkostemp makes.
-std::string SidePrefix(const std::filesystem::path& target)
+/// Whether the name has the form of a side file of any target: ".NAME.saving-XXXXXX".
+bool IsSideFileName(std::string_view name)
 {
-    std::string prefix = SidePattern(target);
-    prefix.resize(prefix.size() - kSideSuffixLength);
-    return prefix;
+    const std::size_t tail = kSideInfix.size() + kSideSuffixLength;
+    if (name.size() < 2 + tail || name.front() != '.'
+        || name.substr(name.size() - tail, kSideInfix.size()) != kSideInfix) {
+        return false;
+    }
+    // mkostemp's letters and digits, whatever the locale.
+    return std::ranges::all_of(name.substr(name.size() - kSideSuffixLength), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+/// Removes a side file that could not be kept, or at least gives back its room: a folder made
+/// read-only since the file was made still lets it be emptied through its descriptor.
+void DropSideFile(const std::filesystem::path& path, int fd)
+{
+    if (::unlink(path.c_str()) != 0 && fd >= 0) {
+        (void)::ftruncate(fd, 0);
+    }
 }
 
 CZM_FileWriteFailure& LastFailureOfThread()
@@ -348,6 +363,9 @@ bool CZM_SafeFileWriter::Commit()
         return false;
     }
     bool ok = FlushBuffer();
+    // The side file stays locked until it has its target's name, so that another copy's sweep of
+    // the folder never takes it for one a killed writer left.
+    const int held = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     if (ok && synced_ && ::fsync(fd_) != 0) {
         Fail(errno);
         ok = false;
@@ -363,9 +381,15 @@ bool CZM_SafeFileWriter::Commit()
         ok = guarded_ ? ReplaceGuarded() : Replace();
     }
     if (!ok) {
-        ::unlink(sidePath_.c_str());
+        DropSideFile(sidePath_, held);
         sidePath_.clear();
+        if (held >= 0) {
+            ::close(held);
+        }
         return false;
+    }
+    if (held >= 0) {
+        ::close(held);
     }
     sidePath_.clear();
     committedStamp_ = stamp;
@@ -457,13 +481,13 @@ void CZM_SafeFileWriter::SetReplaceHook(std::function<void(const std::filesystem
 
 void CZM_SafeFileWriter::Discard()
 {
+    if (!sidePath_.empty()) {
+        DropSideFile(sidePath_, fd_);
+        sidePath_.clear();
+    }
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
-    }
-    if (!sidePath_.empty()) {
-        ::unlink(sidePath_.c_str());
-        sidePath_.clear();
     }
     buffer_.clear();
 }
@@ -513,14 +537,15 @@ int CZM_SafeFileWriter::RemoveStaleSideFiles(const std::filesystem::path& target
     if (target.empty() || !target.has_filename()) {
         return 0;
     }
-    const std::string prefix = SidePrefix(target);
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    return RemoveStaleSideFilesIn(target.parent_path().empty() ? "." : target.parent_path());
+}
+
+int CZM_SafeFileWriter::RemoveStaleSideFilesIn(const std::filesystem::path& folder)
+{
     std::error_code error;
     int removed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() != prefix.size() + kSideSuffixLength || !name.starts_with(prefix)
-            || !IsAbandonedSideFile(entry.path())) {
+        if (!IsSideFileName(entry.path().filename().native()) || !IsAbandonedSideFile(entry.path())) {
             continue;
         }
         if (::unlink(entry.path().c_str()) == 0) {

@@ -1,7 +1,7 @@
 // CZM_SafeFileWriter: the one way the program writes a file. A reader, a crash or a full disk always
 // leaves either the old file or the new one whole: the bytes go to a private file beside the
 // target (".NAME.saving-XXXXXX", locked while it is written), are checked, synced and only then
-// renamed over it. A side file a killed writer left goes with the next write of its target.
+// renamed over it. The side files killed writers left go with the next write into their folder.
 //
 // A project file that several running copies may save is written guarded (GuardReplace): the
 // check that the file is still the one this copy last read or wrote and the rename over it are
@@ -41,7 +41,7 @@ public:
     CZM_SafeFileWriter& operator=(const CZM_SafeFileWriter&) = delete;
 
     /// Creates the file beside the target, after removing the side files that writers which were
-    /// killed left beside it. False when the folder cannot take it, and (EACCES, RefusedReadOnly)
+    /// killed left in its folder. False when the folder cannot take it, and (EACCES, RefusedReadOnly)
     /// when the target is a read-only file: it is never replaced.
     [[nodiscard]] bool Open();
     /// Buffers and writes bytes. The first failure sticks: every later call and Commit fail too,
@@ -55,7 +55,8 @@ public:
     /// Bytes given to Write so far, those a failure refused included.
     std::uint64_t Size() const { return size_; }
     /// Flushes, syncs and renames the file over the target, then syncs the folder. True only
-    /// when every step succeeded; on failure the target is untouched and the side file removed.
+    /// when every step succeeded; on failure the target is untouched and the side file removed
+    /// (emptied, where the folder no longer lets it be removed).
     [[nodiscard]] bool Commit();
     /// Commit leaves the bytes to the system's own flushing instead of syncing: for a working file
     /// that only this run reads back, which a crash ends with the run. Readers still see the old
@@ -95,10 +96,13 @@ public:
     /// the errno.
     [[nodiscard]] static bool WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,
                                              mode_t newFileMode = 0666, int* error = nullptr);
-    /// Removes the side files of the target that no writer holds any more: those a killed
-    /// writer left. A writer holds a lock on its side file while it works. Answers how many
-    /// were removed.
+    /// Removes the side files in the target's folder, whichever file they were to replace, that
+    /// no writer holds any more: those a killed writer left. A writer, in this process or another,
+    /// holds a lock on its side file from just after making it until it is renamed or removed.
+    /// Answers how many were removed.
     static int RemoveStaleSideFiles(const std::filesystem::path& target);
+    /// The same for the side files in the folder.
+    static int RemoveStaleSideFilesIn(const std::filesystem::path& folder);
     /// The last failed write of this thread, so that a caller several layers up (an exporter's
     /// command) can tell the user why; empty before any failure. Once Commit has failed, its
     /// bytes are all that were given to the writer.

@@ -2,6 +2,8 @@
 
 #include "foundation/preferences/preference_store.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace {
@@ -51,7 +53,13 @@ bool CZM_RecentFileList::SavePrefs(CZM_PreferenceStore& store, std::string_view 
     store.SetInt(std::string(base) + "_max", static_cast<std::int32_t>(maxCount_));
     const std::size_t count = GetVisibleCount();
     for (std::size_t number = 1; number <= count; ++number) {
-        store.SetString(NumberedKey(base, number), entries_[entries_.size() - number].GetText());
+        // A name the system gave in another encoding than UTF-8 is kept as its bytes, so that it
+        // leaves no gap where the entries after it would be lost.
+        const std::string& text = entries_[entries_.size() - number].GetText();
+        if (!store.SetString(NumberedKey(base, number), text)) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+            store.SetData(NumberedKey(base, number), std::span<const std::uint8_t>(bytes, text.size()));
+        }
     }
     // A shorter list than last time must not let the old tail come back at the next load.
     for (std::size_t number = count + 1; store.HasValue(NumberedKey(base, number)); ++number) {
@@ -67,11 +75,15 @@ bool CZM_RecentFileList::LoadPrefs(CZM_PreferenceStore& store, std::string_view 
         maxCount_ = static_cast<std::uint32_t>(stored);
     }
     for (std::size_t number = 1; number <= maxCount_; ++number) {
-        CZM_String text;
-        if (!store.GetString(NumberedKey(base, number), text)) {
+        std::string text;
+        if (CZM_String stored; store.GetString(NumberedKey(base, number), stored)) {
+            text = stored.str();
+        } else if (const auto bytes = store.GetData(NumberedKey(base, number))) {
+            text.assign(bytes->begin(), bytes->end());
+        } else {
             break;
         }
-        const CZM_FilePath path(std::string_view(text.str()));
+        const CZM_FilePath path {std::string_view(text)};
         if (!path.IsEmpty() && path.Exists()) {
             Add(path);
         }

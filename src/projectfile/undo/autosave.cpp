@@ -1639,6 +1639,8 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
         document.ClearFilePath();
     for (std::unique_ptr<CZM_TalvoPage>& page : pages)
         (void)document.AppendPage(std::move(page));
+    // The pages the document held before and those made while reading do not count.
+    document.CountPagesFromThoseHeld();
     // Objects made from now on must not take ids the recovered ones have.
     document.RaiseNextPageId(codec.State().largestPageId);
     CZM_TalvoObject::RaiseNextId(codec.State().largestObjectId);

@@ -2,6 +2,7 @@
 
 #include "foundation/files/small_disk.h"
 
+#include "app/workspace/save_error_message.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image.h"
@@ -16,6 +17,7 @@
 #include "session_fixture.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/older_versions.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -159,21 +161,56 @@ TEST_F(UnsavedSession, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheFileAlone)
     EXPECT_EQ(ReadFileBytes(locked), "kept");
     EXPECT_TRUE(session.HasUnsavedChanges());
 
-    // A full disk names what the save needed and what was free.
+    // A full disk names what the save needed, and what was free only while something was.
+    for (int i = 0; i < 100; ++i)
+        AddRect(1, 1, 2 + i * 0.01, 2);  // a project larger than the room made below
     marlo::test::SmallDisk disk(64 * 1024);
     MARLO_REQUIRE_SMALL_DISK(disk);
-    std::ofstream(disk / "filler") << std::string(64 * 1024, 'x');  // fills it to the last byte
-    window.errors.clear();
-    window.errorArguments.clear();
-    EXPECT_FALSE(session.SaveProjectTo(disk / "Full.mq4"));
+    const std::filesystem::path filler = disk / "filler";
+    std::ofstream(filler) << std::string(64 * 1024, 'x');  // fills it to the last byte
+    const auto failedSave = [&] {
+        window.errors.clear();
+        window.errorArguments.clear();
+        EXPECT_FALSE(session.SaveProjectTo(disk / "Full.mq4"));
+        EXPECT_FALSE(std::filesystem::exists(disk / "Full.mq4"));
+        for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+            EXPECT_EQ(entry.path().filename(), "filler") << "left behind";
+        EXPECT_EQ(window.errors.size(), 1u);
+        EXPECT_EQ(window.errorArguments.size(), 1u);
+        EXPECT_TRUE(!window.errorArguments.empty() && window.errorArguments[0][0].ends_with("KB"));
+        return window.errors.empty() ? StringId {} : window.errors[0];
+    };
+    EXPECT_EQ(failedSave(), strings::DocumentSaveDiskFullNoRoom);
+    std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 4096);
+    EXPECT_EQ(failedSave(), strings::DocumentSaveDiskFull);
+    EXPECT_TRUE(window.errorArguments[0][1].ends_with(" KB")) << window.errorArguments[0][1];
+}
+
+TEST_F(UnsavedSession, ASaveLargerThanTheSessionAllowsSaysSoAndLeavesNothing)
+{
+    for (int i = 0; i < 100; ++i)
+        AddRect(1, 1, 2 + i * 0.01, 2);
+    const std::filesystem::path folder = temp / "projects";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    bool saved = true;
+    CZM_SaveErrorMessage recovery;
+    {
+        marlo::test::ScopedFileSizeLimit limit(8 * 1024);
+        ASSERT_TRUE(limit.Holds());
+        saved = session.SaveProjectTo(folder / "Large.mq4");
+        recovery = DescribeRecoveryWriteError(EFBIG);
+    }
+
+    EXPECT_FALSE(saved);
     ASSERT_EQ(window.errors.size(), 1u);
-    EXPECT_EQ(window.errors[0], strings::DocumentSaveDiskFull);
-    ASSERT_EQ(window.errorArguments[0].size(), 2u);
-    EXPECT_TRUE(window.errorArguments[0][0].ends_with("KB")) << window.errorArguments[0][0];
-    EXPECT_EQ(window.errorArguments[0][1], "0 bytes");
-    EXPECT_FALSE(std::filesystem::exists(disk / "Full.mq4"));
-    for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
-        EXPECT_EQ(entry.path().filename(), "filler") << "left behind";
+    EXPECT_EQ(window.errors[0], strings::DocumentSaveTooLargeForSession);
+    EXPECT_TRUE(window.errorArguments[0][0].ends_with(" KB")) << window.errorArguments[0][0];
+    EXPECT_EQ(window.errorArguments[0][1], "8.0 KB");
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "left behind";
+    EXPECT_TRUE(session.HasUnsavedChanges());
+    // The work kept for recovery meets the same limit.
+    EXPECT_EQ(recovery.message, strings::RecoveryWriteTooLarge);
+    EXPECT_EQ(recovery.first, "8.0 KB");
 }
 
 TEST_F(UnsavedSession, ASaveToADiskMountedReadOnlySaysSoWhateverTheFilesPermissions)

@@ -8,6 +8,7 @@
 #include "exchange/image_export/image_export_formats.h"
 #include "objects/object_image.h"
 #include "string_ids/doc_commands.h"
+#include "support/file_size_limit.h"
 #include "support/gradient_picture.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -196,6 +197,25 @@ TEST_F(Exports, AnUnwritableTargetIsReportedWithItsCause)
     ASSERT_EQ(window.errors.size(), 1u);
     EXPECT_EQ(window.errors[0], strings::ExportReadOnlyDisk);
     EXPECT_EQ(window.errorArguments[0][0], disk.path().string());
+}
+
+TEST_F(Exports, AnExportLargerThanTheSessionAllowsSaysSoWithTheLimit)
+{
+    for (int i = 0; i < 200; ++i)
+        AddRect(1, 1, 2 + i * 0.01, 3);
+    const std::filesystem::path folder = temp / "exports";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    window.saveChoice = folder / "page.svg";
+    {
+        marlo::test::ScopedFileSizeLimit limit(4 * 1024);
+        ASSERT_TRUE(limit.Holds());
+        Send("mExp");
+    }
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::ExportTooLargeForSession);
+    EXPECT_TRUE(window.errorArguments[0][0].ends_with(" KB")) << window.errorArguments[0][0];
+    EXPECT_EQ(window.errorArguments[0][1], "4.0 KB");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 // Pictures are not written to SVG: a page of nothing else says so, and nothing is written.

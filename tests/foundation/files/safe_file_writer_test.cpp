@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -124,7 +126,7 @@ std::vector<std::string> Names(const std::filesystem::path& folder)
 
 }  // namespace
 
-TEST(SafeFileWriterTest, SideFilesOfKilledWritersGoWithTheNextWriteAndThoseInUseStay)
+TEST(SafeFileWriterTest, SideFilesOfKilledWritersGoWithTheNextWriteIntoTheirFolderAndThoseInUseStay)
 {
     TempDir dir;
     const std::filesystem::path target = dir / "cards.mq4";
@@ -146,15 +148,14 @@ TEST(SafeFileWriterTest, SideFilesOfKilledWritersGoWithTheNextWriteAndThoseInUse
 
     ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, "new"));
     EXPECT_EQ(ReadFileBytes(target), "new");
-    std::vector<std::string> expected {".cards.mq4.saving-long-name", ".other.mq4.saving-k1Ll3d", busySide,
-                                       "cards.mq4"};
+    std::vector<std::string> expected {".cards.mq4.saving-long-name", busySide, "cards.mq4"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(dir.path()), expected);
     busy.Discard();
 }
 
 // A name as long as a folder takes leaves no room for the side file's own: it is cut, and two
-// long names that begin alike still get side files of their own, swept only with their own target.
+// long names that begin alike still get side files of their own.
 TEST(SafeFileWriterTest, WritesFilesWhoseNamesAreAsLongAsAFolderTakes)
 {
     TempDir dir;
@@ -178,8 +179,8 @@ TEST(SafeFileWriterTest, WritesFilesWhoseNamesAreAsLongAsAFolderTakes)
     }
     EXPECT_EQ(Names(dir.path()).size(), targets.size());
 
-    // A killed save of one of the two that begin alike leaves a side file: the next write of that
-    // one sweeps it, the write of the other leaves it alone.
+    // A killed save of one of the two that begin alike leaves a side file: the next write into
+    // the folder sweeps it, whichever file it writes.
     CZM_SafeFileWriter killed(targets[1]);
     ASSERT_TRUE(killed.Open());
     std::string side;
@@ -192,9 +193,129 @@ TEST(SafeFileWriterTest, WritesFilesWhoseNamesAreAsLongAsAFolderTakes)
     killed.Discard();
     AgeFile(dir / (side.substr(0, side.size() - 6) + "k1Ll3d"));
     ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(targets[2], "other"));
-    EXPECT_EQ(Names(dir.path()).size(), targets.size() + 1);
-    ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(targets[1], "first"));
     EXPECT_EQ(Names(dir.path()).size(), targets.size());
+}
+
+namespace {
+
+/// A process that opens a writer of the target, writes a megabyte, tells the parent through the
+/// pipe and waits to be killed, as a copy of the program in the middle of a large save.
+pid_t StartSaveThatHangs(const std::filesystem::path& target)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        CZM_SafeFileWriter writer(target);
+        const bool written = writer.Open() && writer.Write(std::string(std::size_t {1} << 20, 'x'));
+        (void)!::write(ready[1], written ? "1" : "0", 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char answer = '0';
+    const bool told = child > 0 && ::read(ready[0], &answer, 1) == 1 && answer == '1';
+    ::close(ready[0]);
+    if (child > 0 && !told) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+void Kill(pid_t child)
+{
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+}  // namespace
+
+// Two other copies of the program save into the folder: one is killed in the middle of a save
+// under a new name, the other is still writing. A save of a third file sweeps the killed save's
+// side file and leaves the one still being written.
+TEST(SafeFileWriterTest, ASaveKilledHalfWayLeavesNothingOnceAnotherFileOfItsFolderIsSaved)
+{
+    TempDir dir;
+    const pid_t killed = StartSaveThatHangs(dir / "new name.mq4");
+    ASSERT_GT(killed, 0);
+    Kill(killed);
+    const pid_t live = StartSaveThatHangs(dir / "cards.mq4");
+    ASSERT_GT(live, 0);
+    std::vector<std::string> sides = Names(dir.path());
+    ASSERT_EQ(sides.size(), 2U);
+    for (const std::string& side : sides)
+        AgeFile(dir / side);  // both a while ago, past any doubt about a save just begun
+
+    const bool saved = CZM_SafeFileWriter::WriteWholeFile(dir / "badge.mq4", "new");
+    const std::vector<std::string> names = Names(dir.path());
+    Kill(live);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(sides[1].starts_with(".new name.mq4.saving-")) << sides[1];
+    EXPECT_EQ(names, (std::vector<std::string> {sides[0], "badge.mq4"}));
+}
+
+// A sweep of the folder by another save, at the moment this save renames its side file into
+// place, finds the side file still held.
+TEST(SafeFileWriterTest, ASideFileIsHeldUntilItIsRenamedIntoPlace)
+{
+    TempDir dir;
+    const std::filesystem::path target = dir / "cards.mq4";
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    int swept = -1;
+    CZM_SafeFileWriter::SetReplaceHook([&](const std::filesystem::path&) {
+        for (const std::string& name : Names(dir.path()))
+            if (name.starts_with("."))
+                AgeFile(dir / name);
+        swept = CZM_SafeFileWriter::RemoveStaleSideFiles(target);
+    });
+    CZM_SafeFileWriter writer(target);
+    writer.GuardReplace(std::nullopt);
+    const bool committed = writer.Open() && writer.Write("new") && writer.Commit();
+    CZM_SafeFileWriter::SetReplaceHook({});
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(swept, 0);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string> {"cards.mq4"});
+}
+
+// A folder made read-only in the middle of a save keeps the side file's name, which nothing may
+// remove there, but not its bytes; the name goes with a later save there. The superuser may write
+// any folder: the save runs as nobody.
+TEST(SafeFileWriterTest, ASaveIntoAFolderMadeReadOnlyMeanwhileGivesBackTheSideFilesRoom)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir / "projects";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(2);
+        CZM_SafeFileWriter writer(folder / "sign.mq4");
+        if (!writer.Open() || !writer.Write(std::string(std::size_t {1} << 20, 'x')))
+            ::_exit(3);
+        ::chmod(folder.c_str(), 0555);
+        ::_exit(writer.Commit() ? 4 : 0);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0)
+        << "2: no user nobody, 3: the save did not start, 4: it was not refused";
+    const std::vector<std::string> names = Names(folder);
+    ASSERT_EQ(names.size(), 1U);
+    EXPECT_TRUE(names[0].starts_with(".sign.mq4.saving-")) << names[0];
+    EXPECT_EQ(std::filesystem::file_size(folder / names[0]), 0U);
 }
 
 TEST(SafeFileWriterTest, AReadOnlyFileIsRefusedAndKeptAsItIs)

@@ -71,12 +71,14 @@ TEST(RecentFileListTest, SurvivesARestartNewestFirstAndDropsVanishedFiles)
     const auto deep = home / std::string(200, 'f') / (std::string(100, 'x') + "-é.drelm4");
     std::filesystem::create_directories(deep.parent_path());
     files.push_back(deep.native());
+    // So does a name that is no UTF-8 (Latin-1 bytes), in the middle of the list.
+    files.push_back((home / "caf\xe9 sign.drelm4").native());
     for (const auto& file : files) {
         ASSERT_TRUE(WriteFileBytes(file, "project"));
     }
 
     // The preferences' list holds the newest last, as the menu's list copied over gives it.
-    const CZM_RecentFileList menu = ListOf({files[4], files[0], files[3], files[1], files[2]});
+    const CZM_RecentFileList menu = ListOf({files[4], files[0], files[5], files[3], files[1], files[2]});
     CZM_RecentFileList prefs;
     prefs = menu;
     {
@@ -97,7 +99,8 @@ TEST(RecentFileListTest, SurvivesARestartNewestFirstAndDropsVanishedFiles)
     }
     CZM_RecentFileList reopenedMenu;
     reopenedMenu = loaded;
-    EXPECT_EQ(Texts(reopenedMenu), (std::vector<std::string> {files[4], files[0], files[1], files[2]}));
+    EXPECT_EQ(Texts(reopenedMenu),
+              (std::vector<std::string> {files[4], files[0], files[5], files[1], files[2]}));
 }
 
 TEST(RecentFileListTest, SavingAShorterListLeavesNoStaleEntries)

@@ -462,8 +462,13 @@ TEST(Autosave, WritesEveryChangedPageAndRewritesTheIndexWhenThePageListChanges)
     ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::CurrentPage));
 
     CZM_TalvoDocument recovered;
+    (void)recovered.AppendPage(recovered.CreatePage());  // the page a window starts with
     ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()));
     EXPECT_EQ(Pages(recovered), Pages(f.document));
+    CZM_String next;
+    recovered.NextPageName(next, false);
+    EXPECT_EQ(next, CZM_String("Page 4"));  // and its colour, as a fourth page's in a new document
+    EXPECT_EQ(recovered.NextPageColor(false), CZM_TalvoDocument::PageColors()[3]);
 }
 
 TEST(Autosave, FormsKeptFromWriteToWriteGiveThePageAsItIs)
