@@ -59,6 +59,8 @@ StringId OutcomeText(PrintJobOutcome outcome)
         return strings::PrintQueueCanceled;
     case PrintJobOutcome::Forgotten:
         return strings::PrintQueueForgotten;
+    case PrintJobOutcome::Unreachable:
+        return strings::PrintQueueUnreachable;
     case PrintJobOutcome::Completed:
     case PrintJobOutcome::CancelledHere:
     case PrintJobOutcome::Lost:

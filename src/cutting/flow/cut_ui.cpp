@@ -103,6 +103,8 @@ StringId QueuedCutText(PrintJobOutcome outcome)
         return strings::CutQueueCanceled;
     case PrintJobOutcome::Forgotten:
         return strings::CutQueueForgotten;
+    case PrintJobOutcome::Unreachable:
+        return strings::CutQueueUnreachable;
     case PrintJobOutcome::Completed:
     case PrintJobOutcome::CancelledHere:
     case PrintJobOutcome::Lost:

@@ -43,6 +43,8 @@ struct PrintJobStatus {
     /// finished with the job but keeps no record of how it ended (a server set to keep no job
     /// history forgets every job as it ends, printed or not).
     bool forgotten = false;
+    /// With the state Unknown: nothing answered, the print server is down or cannot be reached.
+    bool unreachable = false;
     /// What the queue says of the job or of itself; empty when it says nothing.
     std::string message;
 };
@@ -69,7 +71,8 @@ enum class PrintJobOutcome {
     Canceled,  // someone cancelled the job on the queue
     CancelledHere,  // the user cancelled it from the program's own window
     Forgotten,  // the print system has finished with the job and keeps no record of how it ended
-    Lost,  // the print system could not be asked about the job
+    Unreachable,  // the print server could not be reached to ask about the job
+    Lost,  // the print system would not say how the job stands
 };
 
 /// One job on a print queue, followed until the queue has sent it on or given it up. Handing a job

@@ -883,9 +883,9 @@ private:
 
 TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
 {
-    const std::filesystem::path delivered
-        = marlo::test::PrivatePrintSystem::Services() / "out" / "Cutter1.prn";
-    std::filesystem::remove(delivered);
+    const std::filesystem::path out = marlo::test::PrivatePrintSystem::Services() / "out";
+    for (const char* cutter : {"Cutter1.prn", "Far_Cutter.prn"})
+        std::filesystem::remove(out / cutter);
     struct Case {
         const char* queue;
         int message;
@@ -898,6 +898,11 @@ TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
         // The queue stops at the job (on a fresh print system), then a job waits on the stopped queue.
         {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
         {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
+        // A queue whose cutter is another computer's queue waits for that queue: the cut is sent
+        // once the far queue has sent it, and one the far queue gives up is told as cancelled.
+        {"Remote_Cutter", IdNumber(strings::CutDataSent), nullptr},
+        {"Remote_Jammed_Cutter", IdNumber(strings::CutQueueCanceled), ""},
+        {"Held_Cutter", IdNumber(strings::CutQueueHeld), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queue);
@@ -913,7 +918,8 @@ TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
     }
     // The queue had sent the whole cut when the cut counted as sent.
-    EXPECT_NE(ReadFileBytes(delivered).find("!PG;"), std::string::npos);
+    for (const char* cutter : {"Cutter1.prn", "Far_Cutter.prn"})
+        EXPECT_NE(ReadFileBytes(out / cutter).find("!PG;"), std::string::npos) << cutter;
 }
 
 TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAnyOfIt)

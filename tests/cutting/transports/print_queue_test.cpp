@@ -1,9 +1,11 @@
 #include "cutting/transports/port_enumerator.h"
+#include "cutting/transports/print_queue.h"
 #include "cutting/transports/talvo_device_generic_printer_raw.h"
 #include "cutting/transports/talvo_usb_base.h"
 #include "cutting/transports/tcp_socket.h"
 
 #include "fake_cutter.h"
+#include "loopback_listener.h"
 #include "support/private_print_system.h"
 #include "support/temp_dir.h"
 
@@ -117,6 +119,22 @@ TEST_F(PrintQueue, AJobClosedUnsubmittedIsDroppedAndOtherPortsAreUsbDevices)
     EXPECT_FALSE(queue.IsSpooling());
 }
 
+TEST_F(PrintQueue, AJobOnAPrintServerThatCannotBeReachedIsToldSo)
+{
+    int port = 0;
+    {
+        const marlo::test::LoopbackListener free;  // nothing listens on its port once it closes
+        ASSERT_TRUE(free.ok());
+        port = free.port();
+    }
+    const std::string server = std::getenv("CUPS_SERVER");
+    cupsSetServer(("127.0.0.1:" + std::to_string(port)).c_str());
+    CZM_PrintJobWatch watch("Office_Cutter", 1);
+    const std::optional<PrintJobOutcome> outcome = watch.Wait(0ms, [] { return false; });
+    cupsSetServer(server.c_str());
+    EXPECT_EQ(outcome, PrintJobOutcome::Unreachable);
+}
+
 TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
 {
     CZM_TalvoDevicePortList list;
@@ -130,11 +148,13 @@ TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
-              (std::vector<std::string> {"Busy_Cutter", "Busy_Printer", "Closed_Cutter", "Cutter1",
-                                         "Fitting_Printer", "Jammed_Cutter", "Jammed_Printer",
-                                         "Office_Cutter", "Paper_Printer", "Scaled_Printer", "Sheet_Printer",
-                                         "Slow_Cutter", "Slow_Printer", "Stopping_Cutter", "Stopping_Printer",
-                                         "Unwatched_Cutter"}));
+              (std::vector<std::string> {"Busy_Cutter",     "Busy_Printer",         "Closed_Cutter",
+                                         "Cutter1",         "Far_Cutter",           "Far_Jammed_Cutter",
+                                         "Fitting_Printer", "Held_Cutter",          "Jammed_Cutter",
+                                         "Jammed_Printer",  "Office_Cutter",        "Paper_Printer",
+                                         "Remote_Cutter",   "Remote_Jammed_Cutter", "Scaled_Printer",
+                                         "Sheet_Printer",   "Slow_Cutter",          "Slow_Printer",
+                                         "Stopping_Cutter", "Stopping_Printer",     "Unwatched_Cutter"}));
 }
 
 }  // namespace
