@@ -44,7 +44,8 @@ bool CZM_NetworkServerHost::BrowseCutServices()
 
 bool CZM_NetworkServerHost::Start(bool publish)
 {
-    if (publish && !CZM_WifiServerSettings::StartServer(options_)) {
+    startFailure_ = ServerStartFailure::None;
+    if (publish && !CZM_WifiServerSettings::StartServer(options_, &startFailure_)) {
         return false;
     }
     CZM_LocalNetworkServerBonjour* server = GetMobileServer();

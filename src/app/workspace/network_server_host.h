@@ -44,6 +44,8 @@ public:
     /// With `publish`, starts the server (making it on first use) and begins serving it; without,
     /// only hooks a server that exists already. True when the server runs.
     bool Start(bool publish);
+    /// Why the last Start with `publish` did not start the server; None once it ran.
+    ServerStartFailure StartFailure() const { return startFailure_; }
     void Stop();
     bool IsRunning() const;
     /// The name senders find the running server under; empty when it is not running or not
@@ -92,5 +94,6 @@ private:
     std::vector<NotFound> notFound_;  // cutters not found since a job last reached them
     std::chrono::milliseconds notFoundHold_ = kNotFoundHold;
     std::unique_ptr<QTimer> timer_;
+    ServerStartFailure startFailure_ = ServerStartFailure::None;
     bool serving_ = false;  // a job runs its own event loop; the socket is not served from inside it
 };
