@@ -62,6 +62,7 @@ StringId OutcomeText(PrintJobOutcome outcome)
     case PrintJobOutcome::Unreachable:
         return strings::PrintQueueUnreachable;
     case PrintJobOutcome::Completed:
+    case PrintJobOutcome::NotHandedOver:  // a sheet is handed over by the print window itself
     case PrintJobOutcome::CancelledHere:
     case PrintJobOutcome::Lost:
         break;

@@ -106,7 +106,9 @@ bool CZM_TalvoDevice::SubmitSpooledJob()
         queue != nullptr && queue->IsSpooling()) {
         if (queue->SubmitSpool())
             return true;
-        if (!queue->Refusal().empty())
+        if (queue->ServerUnreachable())
+            queuedCutEnd_ = {queue->GetPort().path, PrintJobOutcome::NotHandedOver, {}, false};
+        else if (!queue->Refusal().empty())
             queuedCutEnd_ = {queue->GetPort().path, PrintJobOutcome::Refused,
                              PrintSystemClause(queue->Refusal()), false};
         return false;

@@ -93,6 +93,8 @@ StringId QueuedCutText(PrintJobOutcome outcome)
     switch (outcome) {
     case PrintJobOutcome::Refused:
         return strings::CutQueueRefused;
+    case PrintJobOutcome::NotHandedOver:
+        return strings::CutQueueNotHandedOver;
     case PrintJobOutcome::Stopped:
         return strings::CutQueueStopped;
     case PrintJobOutcome::Held:

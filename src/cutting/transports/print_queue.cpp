@@ -19,6 +19,16 @@ std::vector<std::string> ListPrintQueues()
     return names;
 }
 
+bool PrintServerAnswers()
+{
+    http_t* http
+        = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (http == nullptr)
+        return false;
+    httpClose(http);
+    return true;
+}
+
 int SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file, std::string_view title,
                       std::string* error)
 {

@@ -15,6 +15,9 @@
 /// The names of every print queue the print system offers.
 std::vector<std::string> ListPrintQueues();
 
+/// Whether the print server takes a connection at all: false when it is down or cannot be reached.
+bool PrintServerAnswers();
+
 /// Queues the file raw on the named queue: the job's number, or 0 when the print system refused it
 /// (then `error` gets its message).
 [[nodiscard]] int SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file,
@@ -65,6 +68,7 @@ std::string LastPrintSystemRefusal();
 enum class PrintJobOutcome {
     Completed,  // the queue sent the job on (a sheet printed, a cut passed to the cutter)
     Refused,  // the queue would not take the job
+    NotHandedOver,  // the print server could not be reached to take the job: nothing was sent
     Stopped,  // the job or the queue stopped before the job went out
     Held,  // the queue holds the job back
     Aborted,  // the queue gave the job up

@@ -17,11 +17,13 @@
 #include "foundation/progress/talvo_progress.h"
 #include "objects/pens/pen_color.h"
 
+#include "../transports/loopback_listener.h"
 #include "../transports/pseudo_terminal.h"
 #include "objects/object_fixtures.h"
 #include "string_ids/cut_flow.h"
 #include "string_ids/cut_setup.h"
 #include "support/private_print_system.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 #include <cups/cups.h>
@@ -920,6 +922,21 @@ TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
     // The queue had sent the whole cut when the cut counted as sent.
     for (const char* cutter : {"Cutter1.prn", "Far_Cutter.prn"})
         EXPECT_NE(ReadFileBytes(out / cutter).find("!PG;"), std::string::npos) << cutter;
+}
+
+TEST_F(QueuedCutTest, ACutForAPrintServerThatCannotBeReachedIsToldSoAndSendsNothing)
+{
+    int port = 0;
+    {
+        const marlo::test::LoopbackListener free;  // nothing listens on its port once it closes
+        ASSERT_TRUE(free.ok());
+        port = free.port();
+    }
+    // The job's thread asks the server the environment names.
+    const marlo::test::ScopedVariable server("CUPS_SERVER", "127.0.0.1:" + std::to_string(port));
+    CutOn("Cutter1");
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutQueueNotHandedOver)});
+    EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Cutter1: "});
 }
 
 TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAnyOfIt)

@@ -97,6 +97,7 @@ TEST_F(PrintQueue, AQueueThatRefusesTheJobIsReported)
         const std::uint8_t bytes[] = {'I', 'N', ';'};
         ASSERT_TRUE(queue.Write(bytes, written));
         EXPECT_FALSE(queue.SubmitSpool()) << name;
+        EXPECT_FALSE(queue.ServerUnreachable()) << name;
         EXPECT_TRUE(queue.Close());
     }
 }
@@ -131,6 +132,17 @@ TEST_F(PrintQueue, AJobOnAPrintServerThatCannotBeReachedIsToldSo)
     cupsSetServer(("127.0.0.1:" + std::to_string(port)).c_str());
     CZM_PrintJobWatch watch("Office_Cutter", 1);
     const std::optional<PrintJobOutcome> outcome = watch.Wait(0ms, [] { return false; });
+    // A job for it is never queued, and that is told apart from a refusal.
+    CZM_TalvoDevice_GenericPrinterRaw queue(nullptr);
+    const CZM_TalvoDevicePort office = Queue("Office_Cutter");
+    queue.SetPort(&office);
+    ASSERT_TRUE(queue.Open({}));
+    std::size_t written = 0;
+    const std::uint8_t bytes[] = {'I', 'N', ';'};
+    ASSERT_TRUE(queue.Write(bytes, written));
+    EXPECT_FALSE(queue.SubmitSpool());
+    EXPECT_TRUE(queue.ServerUnreachable());
+    EXPECT_TRUE(queue.Close());
     cupsSetServer(server.c_str());
     EXPECT_EQ(outcome, PrintJobOutcome::Unreachable);
 }
