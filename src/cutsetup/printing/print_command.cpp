@@ -49,6 +49,8 @@ StringId OutcomeText(PrintJobOutcome outcome)
     switch (outcome) {
     case PrintJobOutcome::Refused:
         return strings::PrintQueueRefused;
+    case PrintJobOutcome::NotHandedOver:
+        return strings::PrintQueueNotHandedOver;
     case PrintJobOutcome::Stopped:
         return strings::PrintQueueStopped;
     case PrintJobOutcome::Held:
@@ -62,7 +64,6 @@ StringId OutcomeText(PrintJobOutcome outcome)
     case PrintJobOutcome::Unreachable:
         return strings::PrintQueueUnreachable;
     case PrintJobOutcome::Completed:
-    case PrintJobOutcome::NotHandedOver:  // a sheet is handed over by the print window itself
     case PrintJobOutcome::CancelledHere:
     case PrintJobOutcome::Lost:
         break;
