@@ -37,6 +37,7 @@ launch() {
   mkdir -p "$root"/{spool,cache,state,log,tmp,out,ppd,serverbin/backend}
   chmod 0755 "$root" "$root/serverbin" "$root/serverbin/backend"
   ln -s /usr/lib/cups/daemon "$root/serverbin/daemon"
+  ln -s /usr/lib/cups/backend/ipp "$root/serverbin/backend/ipp"
   cat >"$root/serverbin/backend/capture" <<'BACKEND'
 #!/bin/sh
 # Writes the job, byte for byte, to the file the device URI names (capture:/path).
@@ -112,7 +113,9 @@ CONF
   # Busy_Printer, Busy_Cutter and Unwatched_Cutter are slow too, each for a test of its own: tests
   # running at once never meet each other's jobs. Three raw queues print what they are given:
   # Sheet_Printer as it is, while Scaled_Printer scales everything to 70 % and Fitting_Printer fits
-  # it to the paper, unless a job says otherwise.
+  # it to the paper, unless a job says otherwise. Remote_Cutter and Remote_Jammed_Cutter hand their
+  # jobs over IPP to Far_Cutter and Far_Jammed_Cutter, as a queue whose cutter hangs off another
+  # computer's print server does, and Held_Cutter holds every job until it is released.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -143,7 +146,7 @@ PPD
   local uri policy option accepting
   for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
     Fitting_Printer Jammed_Cutter Stopping_Cutter Slow_Cutter Closed_Cutter Busy_Printer Busy_Cutter \
-    Unwatched_Cutter; do
+    Unwatched_Cutter Far_Cutter Far_Jammed_Cutter Remote_Cutter Remote_Jammed_Cutter Held_Cutter; do
     option="" accepting=Yes
     case $queue in
       Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
@@ -157,6 +160,11 @@ PPD
       Stopping_Cutter) uri="jam:/tray1" policy=stop-printer ;;
       Slow_Cutter) uri="slow:/" policy=abort-job ;;
       Closed_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job accepting=No ;;
+      Far_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
+      Far_Jammed_Cutter) uri="jam:/tray1" policy=abort-job ;;
+      Remote_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Cutter" policy=abort-job ;;
+      Remote_Jammed_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Jammed_Cutter" policy=abort-job ;;
+      Held_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job option="job-hold-until indefinite" ;;
     esac
     cat >>"$root/printers.conf" <<CONF
 <Printer $queue>

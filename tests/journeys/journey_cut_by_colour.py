@@ -46,12 +46,7 @@ def main():
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
         main_window = s.start_program()
 
-        s.menu("c", "m")
-        s.focus(r"^Cutters$", "Manage Cutters")
-        s.key("Down", "Tab")
-        s.type("Pradi")  # the first Pradi model; a space would open the list
-        s.key("Tab", "space", "Return")
-        s.wait_closed(r"^Cutters$", "Manage Cutters")
+        s.add_cutter_model("Pradi")  # the first Pradi model
 
         s.click_content(main_window, *TEXT_TOOL)
         s.click_content(main_window, *MAT_POINT)

@@ -49,12 +49,7 @@ def main():
         drawing = s.work / "squares.svg"
         write_squares(drawing, 4, columns=2, pitch=400, side=300, inches=2, units=1000)
         s.start_program()
-        s.menu("c", "m")
-        s.focus(r"^Cutters$", "Manage Cutters")
-        s.key("Down", "Tab")
-        s.type("Kestra")  # the first Kestra model, which is reached through a print queue
-        s.key("Tab", "space", "Return")
-        s.wait_closed(r"^Cutters$", "Manage Cutters")
+        s.add_cutter_model("Kestra")  # the first Kestra model, which is reached through a print queue
         s.import_file(drawing)
         s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
 

@@ -399,6 +399,16 @@ class Session:
         self.key("Tab", "space", "Return")
         self.wait_closed(r"^Cutters$", "Manage Cutters")
 
+    def add_cutter_model(self, name):
+        """Cutter > Manage Cutters…: the first model whose name begins with `name`, added (a space
+        would open the list)."""
+        self.menu("c", "m")
+        self.focus(r"^Cutters$", "Manage Cutters")
+        self.key("Down", "Tab")
+        self.type(name)
+        self.key("Tab", "space", "Return")
+        self.wait_closed(r"^Cutters$", "Manage Cutters")
+
     def print_sheet_to_file(self, wizard, print_button, pdf, set_up=None):
         """Print in the print-and-cut window, the sheet printed into the PDF file `pdf`; `set_up`,
         given, is called with the print window first and leaves it open."""

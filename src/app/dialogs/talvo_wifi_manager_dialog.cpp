@@ -17,6 +17,23 @@ constexpr std::uint32_t kStop = FourCharCode("bStp");
 constexpr std::uint32_t kAutoStart = FourCharCode("cAut");
 constexpr std::uint32_t kRequirePassword = FourCharCode("cPas");
 constexpr std::uint32_t kShownAs = FourCharCode("tNam");
+
+/// What the user is told of a server that did not start, by what kept it from starting.
+StringId StartFailureText(ServerStartFailure failure)
+{
+    switch (failure) {
+    case ServerStartFailure::NoDaemon:
+        return strings::WifiStartNoDaemon;
+    case ServerStartFailure::NameRefused:
+        return strings::WifiStartNameRefused;
+    case ServerStartFailure::NoAnswer:
+        return strings::WifiStartNoAnswer;
+    case ServerStartFailure::None:
+    case ServerStartFailure::CannotListen:
+        break;
+    }
+    return strings::WifiStartFailedText;
+}
 }  // namespace
 
 CZM_TalvoWifiManagerDialog::CZM_TalvoWifiManagerDialog(CZM_Preferences& preferences,
@@ -109,7 +126,8 @@ bool CZM_TalvoWifiManagerDialog::OnCommand(std::uint32_t command)
         if (server_.IsRunning()) {
             EndDialog(DialogResult::Ok);
         } else {
-            MessageBoxById(GetWindowRef(), strings::WifiStartFailedTitle, strings::WifiStartFailedText);
+            MessageBoxById(GetWindowRef(), strings::WifiStartFailedTitle,
+                           StartFailureText(server_.StartFailure()));
         }
         return true;
     case CommonCommand::Cancel:

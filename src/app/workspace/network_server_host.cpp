@@ -1,11 +1,16 @@
 #include "app/workspace/network_server_host.h"
 
+#include "cutting/cutters/cutter.h"
+#include "cutting/devices/device.h"
 #include "cutting/network/wifi_server_settings.h"
 #include "foundation/preferences/preferences.h"
+#include "foundation/progress/talvo_progress.h"
 
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -16,6 +21,14 @@ constexpr int kServeInterval = 100;
 /// of cutting.
 constexpr std::size_t kMaxWaitingJobs = 4;
 }  // namespace
+
+struct CZM_NetworkServerHost::Reaching {
+    PendingJob job;
+    CZM_TalvoProgress cancel;
+    std::atomic<bool> done {false};
+    bool reached = false;  // written by the thread before `done`
+    std::thread thread;
+};
 
 CZM_NetworkServerHost::CZM_NetworkServerHost(CZM_Preferences& preferences, CutJobHandler cutJob,
                                              CZM_LocalNetworkServerBonjour::Options options)
@@ -30,6 +43,7 @@ CZM_NetworkServerHost::CZM_NetworkServerHost(CZM_Preferences& preferences, CutJo
 
 CZM_NetworkServerHost::~CZM_NetworkServerHost()
 {
+    StopReaching();
     // The servers' events call into this host, so they end with it.
     if (CZM_LocalNetworkServerBonjour* server = GetMobileServer()) {
         server->SetCallbacks({});
@@ -44,7 +58,8 @@ bool CZM_NetworkServerHost::BrowseCutServices()
 
 bool CZM_NetworkServerHost::Start(bool publish)
 {
-    if (publish && !CZM_WifiServerSettings::StartServer(options_)) {
+    startFailure_ = ServerStartFailure::None;
+    if (publish && !CZM_WifiServerSettings::StartServer(options_, &startFailure_)) {
         return false;
     }
     CZM_LocalNetworkServerBonjour* server = GetMobileServer();
@@ -68,6 +83,7 @@ void CZM_NetworkServerHost::Stop()
         timer_->stop();
     }
     receiver_.Reset();
+    StopReaching();
     pending_.clear();  // a stopped server cuts nothing more, now or when it starts again
     notFound_.clear();  // a server started again tells a missing cutter again
 }
@@ -107,14 +123,83 @@ void CZM_NetworkServerHost::Serve()
     }
     // One job per pass: the next waits until this one's progress window has closed, and all wait
     // while the user's own cut runs (its windows run this timer too).
-    if (!pending_.empty() && cutJob_ && !(cutterBusy_ && cutterBusy_())) {
+    const bool userCuts = cutterBusy_ && cutterBusy_();
+    if (reaching_) {
+        // The user's own cut may choose another model of the cutter being reached for: the
+        // retry gives way, and the cutter counts as not found again.
+        if (userCuts) {
+            reaching_->cancel.SetCancelled(true);
+        }
+        FinishReaching();
+    } else if (!pending_.empty() && cutJob_ && !userCuts) {
         PendingJob job = std::move(pending_.front());
         pending_.pop_front();
         if (!IsHeldOff(job.cutter)) {
-            RunJob(std::move(job));
+            StartJob(std::move(job));
         }
     }
     serving_ = false;
+}
+
+void CZM_NetworkServerHost::StartJob(PendingJob job)
+{
+    // A cutter told missing may still not answer, and one that drops the request holds the
+    // connect for its whole time limit: the retry first reaches for it where no window waits.
+    if (!reach_ || FindNotFound(job.cutter) == notFound_.end()) {
+        RunJob(std::move(job));
+        return;
+    }
+    ReachCheck check = reach_(*job.cutter, job.model);
+    if (!check) {
+        RunJob(std::move(job));
+        return;
+    }
+    reaching_ = std::make_unique<Reaching>();
+    reaching_->job = std::move(job);
+    Reaching& reaching = *reaching_;
+    reaching.thread = std::thread([&reaching, check = std::move(check)] {
+        reaching.reached = check(reaching.cancel);
+        reaching.done = true;
+    });
+}
+
+CZM_NetworkServerHost::ReachCheck CZM_NetworkServerHost::ReachThroughConnection(CZM_TalvoCutter& cutter,
+                                                                                const std::string& model)
+{
+    if (!model.empty() && model != cutter.GetModelName()) {
+        return {};
+    }
+    std::shared_ptr<CZM_TalvoDevice> device = cutter.CreateDevice();
+    if (!device) {
+        return {};
+    }
+    return [device, &cutter](CZM_TalvoProgress& cancel) {
+        return device->ReachThroughConnection(&cutter, &cancel);
+    };
+}
+
+void CZM_NetworkServerHost::FinishReaching()
+{
+    if (!reaching_ || !reaching_->done) {
+        return;
+    }
+    reaching_->thread.join();
+    std::unique_ptr<Reaching> reaching = std::move(reaching_);
+    if (!reaching->reached || reaching->cancel.Cancelled()) {
+        HoldOff(reaching->job.cutter);
+        return;
+    }
+    RunJob(std::move(reaching->job));
+}
+
+void CZM_NetworkServerHost::StopReaching()
+{
+    if (!reaching_) {
+        return;
+    }
+    reaching_->cancel.SetCancelled(true);
+    reaching_->thread.join();
+    reaching_.reset();
 }
 
 void CZM_NetworkServerHost::RunJob(PendingJob job)
@@ -131,8 +216,13 @@ void CZM_NetworkServerHost::RunJob(PendingJob job)
         return;
     }
     // The clock starts once the message is answered, so the user gets the window back first.
+    HoldOff(cutter);
+}
+
+void CZM_NetworkServerHost::HoldOff(CZM_TalvoCutter* cutter)
+{
     const auto retryAt = std::chrono::steady_clock::now() + notFoundHold_;
-    if (standing == notFound_.end()) {
+    if (const auto standing = FindNotFound(cutter); standing == notFound_.end()) {
         notFound_.push_back({cutter, retryAt});
     } else {
         standing->retryAt = retryAt;

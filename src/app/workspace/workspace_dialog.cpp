@@ -305,6 +305,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
                 : CZM_NetworkServerHost::JobOutcome::Done;
         });
     networkServer_->SetCutterBusy([this] { return cutFlow_->IsBusy(); });
+    networkServer_->SetReachHandler(&CZM_NetworkServerHost::ReachThroughConnection);
     RegisterCommands();
     RegisterRanges();
     FinishInit();

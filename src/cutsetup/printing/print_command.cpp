@@ -49,6 +49,8 @@ StringId OutcomeText(PrintJobOutcome outcome)
     switch (outcome) {
     case PrintJobOutcome::Refused:
         return strings::PrintQueueRefused;
+    case PrintJobOutcome::NotHandedOver:
+        return strings::PrintQueueNotHandedOver;
     case PrintJobOutcome::Stopped:
         return strings::PrintQueueStopped;
     case PrintJobOutcome::Held:
@@ -59,6 +61,8 @@ StringId OutcomeText(PrintJobOutcome outcome)
         return strings::PrintQueueCanceled;
     case PrintJobOutcome::Forgotten:
         return strings::PrintQueueForgotten;
+    case PrintJobOutcome::Unreachable:
+        return strings::PrintQueueUnreachable;
     case PrintJobOutcome::Completed:
     case PrintJobOutcome::CancelledHere:
     case PrintJobOutcome::Lost:

@@ -42,6 +42,9 @@ PrintJobOutcome CZM_QueuedSheet::Follow(QWidget* parent)
     const int job = PrintJobAfter(queue_, newestBefore_, title_);
     // A queue that will not print the document may still have opened a job for it, and drops it.
     if (job == 0 || !refusal.empty()) {
+        // A print server that cannot be reached says nothing of use about why.
+        if (!PrintServerAnswers())
+            return PrintJobOutcome::NotHandedOver;
         reason_ = PrintSystemClause(refusal);
         return PrintJobOutcome::Refused;
     }

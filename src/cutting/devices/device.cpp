@@ -106,7 +106,9 @@ bool CZM_TalvoDevice::SubmitSpooledJob()
         queue != nullptr && queue->IsSpooling()) {
         if (queue->SubmitSpool())
             return true;
-        if (!queue->Refusal().empty())
+        if (queue->ServerUnreachable())
+            queuedCutEnd_ = {queue->GetPort().path, PrintJobOutcome::NotHandedOver, {}, false};
+        else if (!queue->Refusal().empty())
             queuedCutEnd_ = {queue->GetPort().path, PrintJobOutcome::Refused,
                              PrintSystemClause(queue->Refusal()), false};
         return false;
@@ -201,19 +203,8 @@ bool CZM_TalvoDevice::CutJobThroughConnection(const CZM_TalvoCutRequest& request
         progress_->SetStatusTextById(strings::CutConnecting);
         progress_->EnableCancel(true);  // a cutter on the network may never answer
     }
-    if (!portOpen_) {
-        if (!OpenPort()) {
-            error_ = DeviceError::OpenFailed;
-            return false;
-        }
-        if (!portOpen_) {
-            BeforeOpen();
-            if (!connection_->ConnectWithSettings(Settings()->serial)) {
-                error_ = DeviceError::OpenFailed;
-                return false;
-            }
-            portOpen_ = true;
-        }
+    if (!OpenConnection()) {
+        return false;
     }
     if (progress_ != nullptr) {
         progress_->SetStatusTextById(strings::CutSending);
@@ -222,6 +213,40 @@ bool CZM_TalvoDevice::CutJobThroughConnection(const CZM_TalvoCutRequest& request
     (void)SendCommands(progress_);
     Close();
     return error_ == DeviceError::None;
+}
+
+bool CZM_TalvoDevice::OpenConnection()
+{
+    if (portOpen_) {
+        return true;
+    }
+    if (!OpenPort()) {
+        error_ = DeviceError::OpenFailed;
+        return false;
+    }
+    if (!portOpen_) {
+        BeforeOpen();
+        if (!connection_->ConnectWithSettings(Settings()->serial)) {
+            error_ = DeviceError::OpenFailed;
+            return false;
+        }
+        portOpen_ = true;
+    }
+    return true;
+}
+
+bool CZM_TalvoDevice::ReachThroughConnection(CZM_TalvoCutter* cutter, CZM_TalvoProgress* cancel)
+{
+    sending_ = false;
+    error_ = DeviceError::None;
+    cutter_ = cutter;
+    if (connection_ == nullptr || cutter_ == nullptr) {
+        return false;
+    }
+    SetProgressSink(cancel);
+    const bool reached = OpenConnection();
+    (void)Close();  // nothing was written: the connection closes at once
+    return reached;
 }
 
 void CZM_TalvoDevice::SetLogFilePath(const std::optional<std::filesystem::path>& path)

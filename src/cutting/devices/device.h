@@ -84,6 +84,11 @@ public:
     virtual bool CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress);
     /// Sends a job prepared elsewhere (the local network) through the connection as it is.
     virtual bool CutJobThroughConnection(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress);
+    /// Opens the connection that CutJobThroughConnection sends through, and closes it again with
+    /// nothing written: whether the cutter answers now. A cutter on the network that does not
+    /// answer holds the caller for the connection's time limit, so it runs off the window's thread;
+    /// a cancel on `cancel` ends the wait.
+    [[nodiscard]] bool ReachThroughConnection(CZM_TalvoCutter* cutter, CZM_TalvoProgress* cancel);
     virtual void SetRegistrationMode(bool on) { registrationMode_ = on; }
     virtual bool GetRegistrationMode() const { return registrationMode_; }
     virtual void SetContourMode(bool on) { contourMode_ = on; }
@@ -155,6 +160,9 @@ public:
     }
 
 protected:
+    /// Opens the port and connects it with the cutter's serial settings, unless it is open; false,
+    /// with the error OpenFailed, when the cutter cannot be reached.
+    bool OpenConnection();
     CZM_TalvoCutterSettings* Settings() const;
     /// The user asked to stop: the device's own flag or the progress sink's.
     bool CancelRequested() const;

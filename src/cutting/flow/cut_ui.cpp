@@ -93,6 +93,8 @@ StringId QueuedCutText(PrintJobOutcome outcome)
     switch (outcome) {
     case PrintJobOutcome::Refused:
         return strings::CutQueueRefused;
+    case PrintJobOutcome::NotHandedOver:
+        return strings::CutQueueNotHandedOver;
     case PrintJobOutcome::Stopped:
         return strings::CutQueueStopped;
     case PrintJobOutcome::Held:
@@ -103,6 +105,8 @@ StringId QueuedCutText(PrintJobOutcome outcome)
         return strings::CutQueueCanceled;
     case PrintJobOutcome::Forgotten:
         return strings::CutQueueForgotten;
+    case PrintJobOutcome::Unreachable:
+        return strings::CutQueueUnreachable;
     case PrintJobOutcome::Completed:
     case PrintJobOutcome::CancelledHere:
     case PrintJobOutcome::Lost:

@@ -34,6 +34,7 @@ struct CZM_AvahiServicePublisher::State {
     std::mutex mutex;
     std::condition_variable changed;
     enum class Outcome { Waiting, Established, Failed } outcome = Outcome::Waiting;
+    ServerStartFailure failure = ServerStartFailure::None;  // guarded by mutex: why it Failed
     // What is published; the poll thread renames it when another host has the name.
     std::string name;  // guarded by mutex
     bool renamed = false;  // guarded by mutex: the name changed since it was last taken
@@ -41,11 +42,12 @@ struct CZM_AvahiServicePublisher::State {
     std::uint16_t port = 0;
     int renames = 0;
 
-    void Settle(Outcome value)
+    void Settle(Outcome value, ServerStartFailure why = ServerStartFailure::None)
     {
         {
             std::lock_guard lock(mutex);
             outcome = value;
+            failure = why;
         }
         changed.notify_all();
     }
@@ -105,18 +107,19 @@ void OnGroupState(AvahiEntryGroup* group, AvahiEntryGroupState state, void* data
         }
         avahi_entry_group_reset(group);
         if (++s->renames > kMaxRenames || AddService(*s) < 0) {
-            s->Settle(CZM_AvahiServicePublisher::State::Outcome::Failed);
+            s->Settle(CZM_AvahiServicePublisher::State::Outcome::Failed, ServerStartFailure::NameRefused);
         }
     } else if (state == AVAHI_ENTRY_GROUP_FAILURE) {
-        s->Settle(CZM_AvahiServicePublisher::State::Outcome::Failed);
+        s->Settle(CZM_AvahiServicePublisher::State::Outcome::Failed, ServerStartFailure::NameRefused);
     }
 }
 
 void OnClientState(AvahiClient* /*client*/, AvahiClientState state, void* data)
 {
     if (state == AVAHI_CLIENT_FAILURE) {
+        // The daemon went away, or the bus it answers on did.
         static_cast<CZM_AvahiServicePublisher::State*>(data)->Settle(
-            CZM_AvahiServicePublisher::State::Outcome::Failed);
+            CZM_AvahiServicePublisher::State::Outcome::Failed, ServerStartFailure::NoDaemon);
     }
 }
 
@@ -205,6 +208,8 @@ bool CZM_AvahiServicePublisher::Publish(std::string& name, std::string_view type
 {
     State& s = *state_;
     if (!StartClient(s)) {
+        std::lock_guard lock(s.mutex);
+        s.failure = ServerStartFailure::NoDaemon;
         return false;
     }
 
@@ -219,6 +224,7 @@ bool CZM_AvahiServicePublisher::Publish(std::string& name, std::string_view type
     {
         std::lock_guard lock(s.mutex);
         s.outcome = State::Outcome::Waiting;
+        s.failure = ServerStartFailure::None;
         s.name = name.find_first_not_of(' ') == std::string::npos
             ? std::string(avahi_client_get_host_name(s.client))
             : name;
@@ -226,20 +232,35 @@ bool CZM_AvahiServicePublisher::Publish(std::string& name, std::string_view type
     s.type = type;
     s.port = port;
     s.renames = 0;
-    const int result = s.group != nullptr ? AddService(s) : AVAHI_ERR_FAILURE;
+    const int result = s.group != nullptr ? AddService(s) : avahi_client_errno(s.client);
+    // A client whose daemon has gone refuses everything.
+    const bool daemonGone = avahi_client_get_state(s.client) == AVAHI_CLIENT_FAILURE;
     avahi_threaded_poll_unlock(s.poll);
     if (result < 0) {
+        std::lock_guard lock(s.mutex);
+        s.failure = daemonGone || result == AVAHI_ERR_NO_DAEMON || result == AVAHI_ERR_DISCONNECTED
+            ? ServerStartFailure::NoDaemon
+            : ServerStartFailure::NameRefused;
         return false;
     }
 
     std::unique_lock lock(s.mutex);
     s.changed.wait_for(lock, kPublishTimeout, [&] { return s.outcome != State::Outcome::Waiting; });
+    if (s.outcome == State::Outcome::Waiting) {
+        s.failure = ServerStartFailure::NoAnswer;
+    }
     if (s.outcome != State::Outcome::Established) {
         return false;
     }
     name = s.name;
     s.renamed = false;
     return true;
+}
+
+ServerStartFailure CZM_AvahiServicePublisher::PublishFailure() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->failure;
 }
 
 std::optional<std::string> CZM_AvahiServicePublisher::TakeNewName()

@@ -16,6 +16,7 @@ public:
     /// False when no daemon answers, the type is malformed or the name cannot be registered.
     [[nodiscard]] bool Publish(std::string& name, std::string_view type, std::uint16_t port) override;
     void Withdraw() override;
+    ServerStartFailure PublishFailure() const override;
     std::optional<std::string> TakeNewName() override;
     std::vector<CZMNS_BrowseEvent> TakeBrowseEvents() override;
     [[nodiscard]] bool Browse(std::string_view type) override;

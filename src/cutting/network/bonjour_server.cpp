@@ -87,6 +87,7 @@ bool CZMNS_BonjourServer::Start(std::int32_t* error)
 {
     auto fail = [&](ErrorCode code) {
         CloseDescriptor(listener_);
+        startFailure_ = ServerStartFailure::CannotListen;
         if (error != nullptr) {
             *error = code;
         }
@@ -95,6 +96,7 @@ bool CZMNS_BonjourServer::Start(std::int32_t* error)
     if (listener_ >= 0) {
         return true;
     }
+    startFailure_ = ServerStartFailure::None;
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (listener_ < 0 || !MakeNonBlocking(listener_)) {
         return fail(kNoSocket);
@@ -120,6 +122,7 @@ bool CZMNS_BonjourServer::Start(std::int32_t* error)
         published_ = publisher_->Publish(name_, protocol_, port_);
         if (!published_) {
             CloseDescriptor(listener_);
+            startFailure_ = publisher_->PublishFailure();
             if (delegate_ != nullptr) {
                 delegate_->DidNotStart("the service could not be published");
             }

@@ -45,6 +45,15 @@ struct CZMNS_ResolvedAddress {
     std::uint16_t port = 0;
 };
 
+/// Why a server did not start, as far as the program can tell.
+enum class ServerStartFailure : std::int32_t {
+    None = 0,
+    CannotListen,  // the system gave the server no port to listen on
+    NoDaemon,  // no Avahi daemon answers on the system bus
+    NameRefused,  // the daemon refused the service's name, and every free name after it
+    NoAnswer,  // the daemon did not settle the publication in time
+};
+
 /// Makes a listening port known on the local network; the listener withdraws it while a peer is
 /// connected and offers it again when the peer leaves.
 class CZMNS_ServicePublisher {
@@ -54,6 +63,8 @@ public:
     /// host already uses it.
     [[nodiscard]] virtual bool Publish(std::string& name, std::string_view type, std::uint16_t port) = 0;
     virtual void Withdraw() = 0;
+    /// Why the last Publish failed.
+    virtual ServerStartFailure PublishFailure() const { return ServerStartFailure::NameRefused; }
     /// The name the published service took since the last call, when another host's service of
     /// the same name made it change; nothing when it kept its name.
     virtual std::optional<std::string> TakeNewName() { return std::nullopt; }
@@ -114,6 +125,8 @@ public:
 
     /// Listens and publishes; false (with the code in `error`) when either fails.
     [[nodiscard]] bool Start(std::int32_t* error);
+    /// Why the last Start failed; None after one that succeeded.
+    ServerStartFailure StartFailure() const { return startFailure_; }
     /// Withdraws the service, closes the peer and the socket and tells the delegate.
     void Stop();
     bool IsListening() const { return listener_ >= 0; }
@@ -178,6 +191,7 @@ private:
     bool published_ = false;
     std::uint16_t port_ = 0;
     int listener_ = -1;
+    ServerStartFailure startFailure_ = ServerStartFailure::None;
     int peer_ = -1;
     std::chrono::steady_clock::time_point peerHeard_;  // the peer's last bytes, or when it was served
     bool outputHasSpace_ = false;

@@ -76,13 +76,17 @@ bool SignInToService(CZMNS_BonjourServer& listener, std::string_view password, i
 }
 
 bool CreateServer(std::unique_ptr<CZM_LocalNetworkServerBonjour>& cell, CZM_LocalNetworkBrowser*& slot,
-                  std::string_view type, CZM_LocalNetworkServerBonjour::Options options)
+                  std::string_view type, CZM_LocalNetworkServerBonjour::Options options,
+                  ServerStartFailure* why = nullptr)
 {
     if (cell) {
         return true;
     }
     auto server = std::make_unique<CZM_LocalNetworkServerBonjour>(std::move(options));
     if (!server->Start(type)) {
+        if (why != nullptr) {
+            *why = server->StartFailure();
+        }
         return false;
     }
     cell = std::move(server);
@@ -292,6 +296,12 @@ bool CZM_LocalNetworkServerBonjour::Start(std::string_view serviceType)
     return handler_->Start();
 }
 
+ServerStartFailure CZM_LocalNetworkServerBonjour::StartFailure() const
+{
+    const CZMNS_BonjourServer* listener = handler_ ? handler_->GetListener() : nullptr;
+    return listener != nullptr ? listener->StartFailure() : ServerStartFailure::None;
+}
+
 void CZM_LocalNetworkServerBonjour::Stop()
 {
     if (handler_ && handler_->IsRunning()) {
@@ -405,10 +415,10 @@ bool CZM_LocalNetworkServerBonjour::RemoveService(std::string_view name, std::st
     return true;
 }
 
-bool CreateMobileServer(CZM_LocalNetworkServerBonjour::Options options)
+bool CreateMobileServer(CZM_LocalNetworkServerBonjour::Options options, ServerStartFailure* why)
 {
     return CreateServer(Held().mobile, GetLocalNetworkServers().mobileServer, kMobileServiceType,
-                        std::move(options));
+                        std::move(options), why);
 }
 
 bool CreatePrintServerBrowser(CZM_LocalNetworkServerBonjour::Options options)

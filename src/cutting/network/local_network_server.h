@@ -117,6 +117,8 @@ public:
 
     /// Listens on a port the system picks and publishes it under the type.
     [[nodiscard]] bool Start(std::string_view serviceType) override;
+    /// Why the last Start failed; None after one that succeeded.
+    ServerStartFailure StartFailure() const;
     void Stop() override;
     bool IsRunning() const override;
     /// Serves connections and data for up to `timeoutMs`; false when not running.
@@ -169,8 +171,10 @@ private:
 };
 
 /// Starts the mobile cut-job server ("_talvomobile._tcp") when its cell is empty. True when one
-/// was running already, else whether it started; a server that fails to start is not kept.
-bool CreateMobileServer(CZM_LocalNetworkServerBonjour::Options options = {});
+/// was running already, else whether it started; a server that fails to start is not kept, and
+/// `why`, when given, gets the reason.
+bool CreateMobileServer(CZM_LocalNetworkServerBonjour::Options options = {},
+                        ServerStartFailure* why = nullptr);
 /// Starts the print-server browser, which looks for print servers ("_riousbprint._tcp"), when its
 /// cell is empty; the same answers as above.
 bool CreatePrintServerBrowser(CZM_LocalNetworkServerBonjour::Options options = {});

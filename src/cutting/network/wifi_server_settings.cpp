@@ -24,13 +24,20 @@ void CZM_WifiServerSettings::ApplyTo(CZM_SignInGate& gate) const
     gate.SetPassword(requirePassword_, password_);
 }
 
-bool CZM_WifiServerSettings::StartServer(CZM_LocalNetworkServerBonjour::Options options)
+bool CZM_WifiServerSettings::StartServer(CZM_LocalNetworkServerBonjour::Options options,
+                                         ServerStartFailure* why)
 {
     CZM_LocalNetworkServerBonjour* server = GetMobileServer();
     if (server == nullptr) {
-        return CreateMobileServer(std::move(options));
+        return CreateMobileServer(std::move(options), why);
     }
-    return server->IsRunning() || server->Start("_talvomobile._tcp");
+    if (server->IsRunning() || server->Start("_talvomobile._tcp")) {
+        return true;
+    }
+    if (why != nullptr) {
+        *why = server->StartFailure();
+    }
+    return false;
 }
 
 void CZM_WifiServerSettings::StopServer()

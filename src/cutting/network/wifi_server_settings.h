@@ -33,8 +33,10 @@ public:
     void ApplyTo(CZM_SignInGate& gate) const;
 
     /// Starts the mobile server, making it with the options when there is none (a stopped one
-    /// starts again as it was made); true when it runs.
-    [[nodiscard]] static bool StartServer(CZM_LocalNetworkServerBonjour::Options options = {});
+    /// starts again as it was made); true when it runs. When it does not, `why` (when given) gets
+    /// the reason.
+    [[nodiscard]] static bool StartServer(CZM_LocalNetworkServerBonjour::Options options = {},
+                                          ServerStartFailure* why = nullptr);
     /// Stops the mobile server when there is one.
     static void StopServer();
 

@@ -19,6 +19,16 @@ std::vector<std::string> ListPrintQueues()
     return names;
 }
 
+bool PrintServerAnswers()
+{
+    http_t* http
+        = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (http == nullptr)
+        return false;
+    httpClose(http);
+    return true;
+}
+
 int SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file, std::string_view title,
                       std::string* error)
 {
@@ -43,6 +53,8 @@ struct JobList {
         const std::string name(queue);
         count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), mine ? 1 : 0, CUPS_WHICHJOBS_ALL);
         answered = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+        // The client library says so of a server it could not connect to.
+        unreachable = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     }
     ~JobList() { cupsFreeJobs(count, jobs); }
     JobList(const JobList&) = delete;
@@ -56,6 +68,7 @@ struct JobList {
     cups_job_t* jobs = nullptr;
     int count = 0;
     bool answered = false;  // the print system gave the list (perhaps an empty one)
+    bool unreachable = false;  // nothing answered: the print server is down or cannot be reached
 };
 
 PrintJobState StateOf(ipp_jstate_t state)
@@ -108,7 +121,9 @@ std::optional<PrintJobOutcome> Settled(const PrintJobStatus& status)
     case PrintJobState::Aborted:
         return PrintJobOutcome::Aborted;
     case PrintJobState::Unknown:
-        return status.forgotten ? PrintJobOutcome::Forgotten : PrintJobOutcome::Lost;
+        if (status.forgotten)
+            return PrintJobOutcome::Forgotten;
+        return status.unreachable ? PrintJobOutcome::Unreachable : PrintJobOutcome::Lost;
     case PrintJobState::Pending:
     case PrintJobState::Processing:
         break;
@@ -177,6 +192,7 @@ PrintJobStatus GetPrintJobStatus(std::string_view queue, int job)
             status.state = StateOf(listed.state);
     if (status.state == PrintJobState::Unknown) {
         status.forgotten = jobs.answered;
+        status.unreachable = jobs.unreachable;
         return status;
     }
     const std::string name(queue);

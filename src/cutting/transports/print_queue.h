@@ -15,6 +15,9 @@
 /// The names of every print queue the print system offers.
 std::vector<std::string> ListPrintQueues();
 
+/// Whether the print server takes a connection at all: false when it is down or cannot be reached.
+bool PrintServerAnswers();
+
 /// Queues the file raw on the named queue: the job's number, or 0 when the print system refused it
 /// (then `error` gets its message).
 [[nodiscard]] int SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file,
@@ -43,6 +46,8 @@ struct PrintJobStatus {
     /// finished with the job but keeps no record of how it ended (a server set to keep no job
     /// history forgets every job as it ends, printed or not).
     bool forgotten = false;
+    /// With the state Unknown: nothing answered, the print server is down or cannot be reached.
+    bool unreachable = false;
     /// What the queue says of the job or of itself; empty when it says nothing.
     std::string message;
 };
@@ -63,13 +68,15 @@ std::string LastPrintSystemRefusal();
 enum class PrintJobOutcome {
     Completed,  // the queue sent the job on (a sheet printed, a cut passed to the cutter)
     Refused,  // the queue would not take the job
+    NotHandedOver,  // the print server could not be reached to take the job: nothing was sent
     Stopped,  // the job or the queue stopped before the job went out
     Held,  // the queue holds the job back
     Aborted,  // the queue gave the job up
     Canceled,  // someone cancelled the job on the queue
     CancelledHere,  // the user cancelled it from the program's own window
     Forgotten,  // the print system has finished with the job and keeps no record of how it ended
-    Lost,  // the print system could not be asked about the job
+    Unreachable,  // the print server could not be reached to ask about the job
+    Lost,  // the print system would not say how the job stands
 };
 
 /// One job on a print queue, followed until the queue has sent it on or given it up. Handing a job

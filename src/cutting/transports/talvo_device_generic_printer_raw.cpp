@@ -101,6 +101,7 @@ bool CZM_TalvoDevice_GenericPrinterRaw::SubmitSpool()
 {
     job_ = 0;
     refusal_.clear();
+    unreachable_ = false;
     if (!spoolPath_)
         return false;
     if (spool_) {
@@ -113,6 +114,7 @@ bool CZM_TalvoDevice_GenericPrinterRaw::SubmitSpool()
     if (!std::filesystem::exists(*spoolPath_, error))
         return false;
     job_ = SubmitRawPrintJob(port_.path, *spoolPath_, "Marlo cut job", &refusal_);
+    unreachable_ = job_ == 0 && !PrintServerAnswers();
     if (job_ == 0 && log_ != nullptr)
         log_->Log("Print queue %s refused the job: %s", port_.path.c_str(), refusal_.c_str());
     return job_ != 0;

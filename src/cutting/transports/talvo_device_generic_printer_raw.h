@@ -36,6 +36,9 @@ public:
     /// What the print system said when it refused the last job; empty when it took it, or when the
     /// job never reached it.
     const std::string& Refusal() const { return refusal_; }
+    /// The last job was not queued because the print server could not be reached at all (then
+    /// the client library's refusal says nothing of use).
+    bool ServerUnreachable() const { return unreachable_; }
     /// Whether a job is being spooled (SubmitSpool has something to send).
     bool IsSpooling() const { return spoolPath_.has_value(); }
     /// A spooled job reaches the cutter only once it is submitted.
@@ -49,4 +52,5 @@ private:
     std::unique_ptr<CZM_SafeFileWriter> spool_;  // the open spool file
     int job_ = 0;
     std::string refusal_;
+    bool unreachable_ = false;
 };

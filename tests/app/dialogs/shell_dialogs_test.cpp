@@ -7,6 +7,8 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QMessageBox>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -210,6 +212,67 @@ TEST(WifiManagerDialog, TheRunningServerShowsTheNameSendersFindItUnder)
     server.Stop();
     EXPECT_EQ(shownAs(), "(hidden)");
     DeleteLocalNetworkServers();
+}
+
+/// Refuses every publication, for the reason it was made with.
+class RefusingPublisher final : public CZMNS_ServicePublisher {
+public:
+    explicit RefusingPublisher(ServerStartFailure why)
+        : why_(why)
+    { }
+    bool Publish(std::string& /*name*/, std::string_view /*type*/, std::uint16_t /*port*/) override
+    {
+        return false;
+    }
+    void Withdraw() override { }
+    ServerStartFailure PublishFailure() const override { return why_; }
+
+private:
+    ServerStartFailure why_;
+};
+
+TEST(WifiManagerDialog, AServerThatDoesNotStartSaysWhatKeptItFromStarting)
+{
+    struct Case {
+        const char* name;
+        std::optional<ServerStartFailure> refusal;  // nothing: the server cannot listen at all
+        const char* told;  // in part
+    };
+    const Case cases[] = {
+        {"no daemon", ServerStartFailure::NoDaemon,
+         "the Avahi service, through which the mobile app finds it, is not running"},
+        {"name refused", ServerStartFailure::NameRefused, "refused the name"},
+        {"no answer", ServerStartFailure::NoAnswer, "did not answer in time"},
+        {"no port", std::nullopt, "gave it no network port"},
+    };
+    marlo::test::TempDir temp;
+    setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+    CZM_Preferences preferences;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZM_LocalNetworkServerBonjour::Options options;
+        options.makePublisher = [why = c.refusal.value_or(ServerStartFailure::None)] {
+            return std::make_unique<RefusingPublisher>(why);
+        };
+        // An address of no interface of this computer: nothing can listen on it.
+        options.listenAddress = c.refusal ? "127.0.0.1" : "192.0.2.1";
+        CZM_NetworkServerHost server(preferences, {}, std::move(options));
+        std::string told;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& box) {
+                if (auto* alert = qobject_cast<QMessageBox*>(box.Window()))
+                    told = alert->informativeText().toStdString();
+                box.PressKey(Qt::Key_Return);
+            });
+            EXPECT_TRUE(d.Click(FourCharCode("bDis")));
+            EXPECT_TRUE(d.Click(CommonCommand::Cancel));
+        });
+        CZM_TalvoWifiManagerDialog dialog(preferences, server);
+        (void)dialog.Run(nullptr);
+        EXPECT_FALSE(server.IsRunning());
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        DeleteLocalNetworkServers();
+    }
 }
 
 }  // namespace

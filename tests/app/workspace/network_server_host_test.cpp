@@ -4,6 +4,7 @@
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/network/talvo_local_network_receiver.h"
 #include "foundation/preferences/preferences.h"
+#include "foundation/progress/talvo_progress.h"
 
 #include "cutting/network/local_network_sign_in.h"
 #include "support/loopback_peer.h"
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -270,6 +273,54 @@ TEST_F(NetworkServerHost, AMissingCutterIsToldOnceWhileAPeerKeepsSending)
     ASSERT_GT(told.size(), before);
     EXPECT_TRUE(told[before]);
     EXPECT_EQ(std::count(told.begin() + static_cast<std::ptrdiff_t>(before), told.end(), true), 1);
+}
+
+TEST_F(NetworkServerHost, ARetryReachesForAMissingCutterOffTheWindowsThreadFirst)
+{
+    preferences.serverAsksPassword = false;
+    cutterFound = false;
+    MakeHost();
+    host->SetNotFoundHold(std::chrono::milliseconds(100));
+    std::atomic<bool> answers = false;
+    std::atomic<int> reaches = 0;
+    host->SetReachHandler(
+        [&](CZM_TalvoCutter& cutter, const std::string&) -> CZM_NetworkServerHost::ReachCheck {
+            EXPECT_EQ(&cutter, &ostral);
+            return [&](CZM_TalvoProgress& cancel) {
+                // A cutter that drops the request holds its check for a while.
+                for (int waited = 0; waited < 300 && !cancel.Cancelled(); waited += 10)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                ++reaches;
+                return answers.load();
+            };
+        });
+    ASSERT_TRUE(host->Start(true));
+    Sender sender(GetMobileServer()->GetPort());
+    std::chrono::steady_clock::duration longest {};
+    const auto keepSending = [&](std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            sender.Send(CutJob());
+            const auto before = std::chrono::steady_clock::now();
+            host->Serve();
+            longest = std::max(longest, std::chrono::steady_clock::now() - before);
+            (void)GetMobileServer()->ProcessEvents(10);
+        }
+    };
+
+    // Only the first job reaches the cut flow: the retries find the cutter still gone, each
+    // without holding the window's thread.
+    keepSending(std::chrono::milliseconds(1500));
+    EXPECT_EQ(jobs.size(), 1U);
+    EXPECT_GE(reaches.load(), 2);
+    EXPECT_LT(longest, std::chrono::milliseconds(200)) << "a retry held the window's thread";
+
+    // Back on the network, the cutter takes the next job, without a word should it fail.
+    answers = true;
+    keepSending(std::chrono::milliseconds(1000));
+    ASSERT_GE(jobs.size(), 2U);
+    EXPECT_FALSE(told[1]);
+    host->Stop();  // ends a check under way without waiting for it
 }
 
 TEST_F(NetworkServerHost, StopEndsTheServerAndStartRunsItAgain)

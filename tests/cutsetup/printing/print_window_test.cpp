@@ -18,6 +18,7 @@
 #include "workspace/testing/fake_workspace.h"
 
 #include "cutsetup/presets/message_box_answer.h"
+#include "cutting/transports/loopback_listener.h"
 #include "support/private_print_system.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +35,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -298,6 +300,33 @@ TEST(PrintWindow, ASheetThePrintServerNoLongerListsIsToldAsEndedHowNobodyKnows)
     EXPECT_NE(
         told.find("\"Busy_Printer\" has finished with the sheet but keeps no record of whether it printed"),
         std::string::npos)
+        << told;
+}
+
+TEST(PrintWindow, ASheetForAPrintServerThatCannotBeReachedIsToldSo)
+{
+    const marlo::test::PrivatePrintSystem system;
+    if (!system.Running())
+        GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
+    int port = 0;
+    {
+        const marlo::test::LoopbackListener free;  // nothing listens on its port once it closes
+        ASSERT_TRUE(free.ok());
+        port = free.port();
+    }
+    const std::string server = std::getenv("CUPS_SERVER");
+    QueuedSquare square("Sheet_Printer");
+    std::string told;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        // The print server goes between the choice of the printer and the print.
+        cupsSetServer(("127.0.0.1:" + std::to_string(port)).c_str());
+        marlo::test::AnswerNextMessageBox(true, &told, 60000);
+        kPrint(d);
+    });
+    EXPECT_FALSE(square.Print());
+    cupsSetServer(server.c_str());
+    EXPECT_NE(told.find("The print server of the printer \"Sheet_Printer\" cannot be reached"),
+              std::string::npos)
         << told;
 }
 

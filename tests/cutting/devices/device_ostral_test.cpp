@@ -739,14 +739,24 @@ TEST(OstralDevice, FailuresAreReported)
     EXPECT_EQ(unfinished.device.GetError(), DeviceError::WriteFailed);
 }
 
+namespace {
+
+/// The bench's cutter is reached over TCP at the loopback port.
+void ConnectOverTcp(Bench& bench, std::uint16_t port)
+{
+    bench.Settings().lastConnection = ConnectionKind::Tcp;
+    bench.Settings().GetPortRecord(ConnectionKind::Tcp)
+        = CZM_TalvoDevicePort(ConnectionKind::Tcp, 0, "127.0.0.1", "");
+    bench.Settings().serial.tcpPort = port;
+}
+
+}  // namespace
+
 TEST(OstralDevice, CancelIsOfferedAndHeardWhileACutterOnTheNetworkDoesNotAnswer)
 {
     UnansweredPort host;
     Bench bench("Pradi P6-28");
-    bench.Settings().lastConnection = ConnectionKind::Tcp;
-    bench.Settings().GetPortRecord(ConnectionKind::Tcp)
-        = CZM_TalvoDevicePort(ConnectionKind::Tcp, 0, "127.0.0.1", "");
-    bench.Settings().serial.tcpPort = host.port();
+    ConnectOverTcp(bench, host.port());
     WatchedProgress progress;
     RunningCut cut(bench, progress);
     progress.WaitForStatus(strings::CutConnecting);
@@ -762,6 +772,31 @@ TEST(OstralDevice, CancelIsOfferedAndHeardWhileACutterOnTheNetworkDoesNotAnswer)
     EXPECT_FALSE(cut.Join());
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, CZM_TCPSocket::kConnectLimit / 2)
         << "the cancel, not the connection's own limit, ended the wait";
+}
+
+TEST(OstralDevice, AReachCheckOpensTheConnectionWithNothingSentAndEndsOnCancel)
+{
+    LoopbackListener cutter;
+    ASSERT_TRUE(cutter.ok());
+    Bench bench("Pradi P6-28");
+    ConnectOverTcp(bench, cutter.port());
+    CZM_TalvoProgress cancel;
+    EXPECT_TRUE(bench.device.ReachThroughConnection(&bench.family, &cancel));
+    ASSERT_TRUE(cutter.Accept());
+    EXPECT_EQ(cutter.ReceiveAll(200), "") << "the check sent the cutter something";
+
+    // A cutter that drops the request: the check waits until it is cancelled, not for the
+    // connection's own limit.
+    UnansweredPort gone;
+    bench.Settings().serial.tcpPort = gone.port();
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel.SetCancelled(true);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(bench.device.ReachThroughConnection(&bench.family, &cancel));
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, CZM_TCPSocket::kConnectLimit / 2);
 }
 
 TEST(OstralDevice, AConnectionTestAfterAFailedWriteStartsClean)

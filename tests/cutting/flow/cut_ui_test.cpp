@@ -17,11 +17,13 @@
 #include "foundation/progress/talvo_progress.h"
 #include "objects/pens/pen_color.h"
 
+#include "../transports/loopback_listener.h"
 #include "../transports/pseudo_terminal.h"
 #include "objects/object_fixtures.h"
 #include "string_ids/cut_flow.h"
 #include "string_ids/cut_setup.h"
 #include "support/private_print_system.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 #include <cups/cups.h>
@@ -883,9 +885,9 @@ private:
 
 TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
 {
-    const std::filesystem::path delivered
-        = marlo::test::PrivatePrintSystem::Services() / "out" / "Cutter1.prn";
-    std::filesystem::remove(delivered);
+    const std::filesystem::path out = marlo::test::PrivatePrintSystem::Services() / "out";
+    for (const char* cutter : {"Cutter1.prn", "Far_Cutter.prn"})
+        std::filesystem::remove(out / cutter);
     struct Case {
         const char* queue;
         int message;
@@ -898,6 +900,11 @@ TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
         // The queue stops at the job (on a fresh print system), then a job waits on the stopped queue.
         {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
         {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
+        // A queue whose cutter is another computer's queue waits for that queue: the cut is sent
+        // once the far queue has sent it, and one the far queue gives up is told as cancelled.
+        {"Remote_Cutter", IdNumber(strings::CutDataSent), nullptr},
+        {"Remote_Jammed_Cutter", IdNumber(strings::CutQueueCanceled), ""},
+        {"Held_Cutter", IdNumber(strings::CutQueueHeld), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queue);
@@ -913,7 +920,23 @@ TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
     }
     // The queue had sent the whole cut when the cut counted as sent.
-    EXPECT_NE(ReadFileBytes(delivered).find("!PG;"), std::string::npos);
+    for (const char* cutter : {"Cutter1.prn", "Far_Cutter.prn"})
+        EXPECT_NE(ReadFileBytes(out / cutter).find("!PG;"), std::string::npos) << cutter;
+}
+
+TEST_F(QueuedCutTest, ACutForAPrintServerThatCannotBeReachedIsToldSoAndSendsNothing)
+{
+    int port = 0;
+    {
+        const marlo::test::LoopbackListener free;  // nothing listens on its port once it closes
+        ASSERT_TRUE(free.ok());
+        port = free.port();
+    }
+    // The job's thread asks the server the environment names.
+    const marlo::test::ScopedVariable server("CUPS_SERVER", "127.0.0.1:" + std::to_string(port));
+    CutOn("Cutter1");
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutQueueNotHandedOver)});
+    EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Cutter1: "});
 }
 
 TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAnyOfIt)

@@ -1,5 +1,6 @@
 #include "cutting/network/local_network_server.h"
 
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 #include <unistd.h>
@@ -63,7 +64,19 @@ TEST(AvahiPublication, PublishesThroughAPrivateDaemon)
         GTEST_SKIP() << "needs root, unshare, dbus-daemon, avahi-daemon and avahi-browse";
     }
     RunInside({"unshare", "-n", "-m", "bash", SourcePath("tests/cutting/network/private_avahi.sh").string()},
-              "PrivateAvahi.*", "[  PASSED  ] 3 tests");
+              "PrivateAvahi.*", "[  PASSED  ] 4 tests");
+}
+
+TEST(AvahiPublication, WithoutADaemonTheServerSaysSoAndDoesNotStart)
+{
+    const marlo::test::TempDir temp;
+    // A system bus that is not there, as on a computer that runs no Avahi daemon.
+    const marlo::test::ScopedVariable bus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (temp / "none").string());
+    CZM_LocalNetworkServerBonjour::Options options;
+    options.listenAddress = "127.0.0.1";
+    CZM_LocalNetworkServerBonjour server(options);
+    EXPECT_FALSE(server.Start("_talvomobile._tcp"));
+    EXPECT_EQ(server.StartFailure(), ServerStartFailure::NoDaemon);
 }
 
 // Runs the PrivateAvahiPair tests inside namespaces of their own, beside a second host on a
@@ -140,6 +153,17 @@ TEST(PrivateAvahi, TheServerIsFoundAtItsPortUntilItStops)
         }
     }
     EXPECT_TRUE(gone);
+}
+
+TEST(PrivateAvahi, ANameTheDaemonRefusesIsToldAsRefused)
+{
+    if (!Inside("1")) {
+        GTEST_SKIP() << "runs only beside the private daemons";
+    }
+    CZM_AvahiServicePublisher publisher;
+    std::string name(70, 'n');  // longer than a name on the network may be
+    EXPECT_FALSE(publisher.Publish(name, "_talvomobile._tcp", 4321));
+    EXPECT_EQ(publisher.PublishFailure(), ServerStartFailure::NameRefused);
 }
 
 TEST(PrivateAvahi, OtherServicesOfTheTypeAreListedAndDropped)

@@ -1,9 +1,11 @@
 #include "cutting/transports/port_enumerator.h"
+#include "cutting/transports/print_queue.h"
 #include "cutting/transports/talvo_device_generic_printer_raw.h"
 #include "cutting/transports/talvo_usb_base.h"
 #include "cutting/transports/tcp_socket.h"
 
 #include "fake_cutter.h"
+#include "loopback_listener.h"
 #include "support/private_print_system.h"
 #include "support/temp_dir.h"
 
@@ -95,6 +97,7 @@ TEST_F(PrintQueue, AQueueThatRefusesTheJobIsReported)
         const std::uint8_t bytes[] = {'I', 'N', ';'};
         ASSERT_TRUE(queue.Write(bytes, written));
         EXPECT_FALSE(queue.SubmitSpool()) << name;
+        EXPECT_FALSE(queue.ServerUnreachable()) << name;
         EXPECT_TRUE(queue.Close());
     }
 }
@@ -117,6 +120,33 @@ TEST_F(PrintQueue, AJobClosedUnsubmittedIsDroppedAndOtherPortsAreUsbDevices)
     EXPECT_FALSE(queue.IsSpooling());
 }
 
+TEST_F(PrintQueue, AJobOnAPrintServerThatCannotBeReachedIsToldSo)
+{
+    int port = 0;
+    {
+        const marlo::test::LoopbackListener free;  // nothing listens on its port once it closes
+        ASSERT_TRUE(free.ok());
+        port = free.port();
+    }
+    const std::string server = std::getenv("CUPS_SERVER");
+    cupsSetServer(("127.0.0.1:" + std::to_string(port)).c_str());
+    CZM_PrintJobWatch watch("Office_Cutter", 1);
+    const std::optional<PrintJobOutcome> outcome = watch.Wait(0ms, [] { return false; });
+    // A job for it is never queued, and that is told apart from a refusal.
+    CZM_TalvoDevice_GenericPrinterRaw queue(nullptr);
+    const CZM_TalvoDevicePort office = Queue("Office_Cutter");
+    queue.SetPort(&office);
+    ASSERT_TRUE(queue.Open({}));
+    std::size_t written = 0;
+    const std::uint8_t bytes[] = {'I', 'N', ';'};
+    ASSERT_TRUE(queue.Write(bytes, written));
+    EXPECT_FALSE(queue.SubmitSpool());
+    EXPECT_TRUE(queue.ServerUnreachable());
+    EXPECT_TRUE(queue.Close());
+    cupsSetServer(server.c_str());
+    EXPECT_EQ(outcome, PrintJobOutcome::Unreachable);
+}
+
 TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
 {
     CZM_TalvoDevicePortList list;
@@ -130,11 +160,13 @@ TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
-              (std::vector<std::string> {"Busy_Cutter", "Busy_Printer", "Closed_Cutter", "Cutter1",
-                                         "Fitting_Printer", "Jammed_Cutter", "Jammed_Printer",
-                                         "Office_Cutter", "Paper_Printer", "Scaled_Printer", "Sheet_Printer",
-                                         "Slow_Cutter", "Slow_Printer", "Stopping_Cutter", "Stopping_Printer",
-                                         "Unwatched_Cutter"}));
+              (std::vector<std::string> {"Busy_Cutter",     "Busy_Printer",         "Closed_Cutter",
+                                         "Cutter1",         "Far_Cutter",           "Far_Jammed_Cutter",
+                                         "Fitting_Printer", "Held_Cutter",          "Jammed_Cutter",
+                                         "Jammed_Printer",  "Office_Cutter",        "Paper_Printer",
+                                         "Remote_Cutter",   "Remote_Jammed_Cutter", "Scaled_Printer",
+                                         "Sheet_Printer",   "Slow_Cutter",          "Slow_Printer",
+                                         "Stopping_Cutter", "Stopping_Printer",     "Unwatched_Cutter"}));
 }
 
 }  // namespace
