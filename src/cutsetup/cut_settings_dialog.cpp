@@ -187,11 +187,18 @@ bool CZM_TalvoCutSettings2Dialog::CreatePanes()
 
 bool CZM_TalvoCutSettings2Dialog::OnInitDialog()
 {
-    if (!InitControls() || !InitValues()) {
+    holdPreview_ = true;
+    heldPreview_ = 0;
+    const bool ready = InitControls() && InitValues();
+    if (ready) {
+        LoadFromSettings();
+    }
+    holdPreview_ = false;
+    if (!ready) {
         return false;
     }
-    LoadFromSettings();
-    UpdatePreview(CZM_TalvoControlCutPreview::kRelayout);
+    UpdatePreview(CZM_TalvoControlCutPreview::kRelayout
+                  | (heldPreview_ & CZM_TalvoControlCutPreview::kNewSurface));
     if (preview_ && !preview_->IsUnbound()) {
         preview_->Zoom(CZM_TalvoControlCutPreview::ZoomKind::FitMat, 0.1);
     }
@@ -415,6 +422,10 @@ void CZM_TalvoCutSettings2Dialog::ApplyMirror(bool redraw)
 
 void CZM_TalvoCutSettings2Dialog::UpdatePreview(int how)
 {
+    if (holdPreview_) {
+        heldPreview_ |= how;
+        return;
+    }
     if (preview_ && !preview_->IsUnbound()) {
         preview_->Update(how);
     }

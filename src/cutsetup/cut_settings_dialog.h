@@ -199,5 +199,9 @@ private:
     CZM_TalvoControlCutPreviewData previewData_;
     std::unique_ptr<CZM_TalvoControlCutPreview> preview_;
     PreviewUpdate previewUpdate_;
+    // While the window is set up, the panes' loads ask for the preview again and again: the
+    // requests are gathered here and the preview is drawn once, as the window opens.
+    bool holdPreview_ = false;
+    int heldPreview_ = 0;
     CZM_CutSettingsResult result_ = CZM_CutSettingsResult::Cancel;
 };

@@ -9,6 +9,7 @@
 #include "cutting/flow/cut_save_target.h"
 #include "cutting/layout/cut_sub_job.h"
 #include "document/document.h"
+#include "objects/object_fixtures.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/testing/dialog_driver.h"
@@ -18,6 +19,8 @@
 #include "support/cut_dialog_fixture.h"
 #include "support/temp_dir.h"
 
+#include <QImage>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -164,6 +167,28 @@ TEST(CutColorJobDialog, NamesTheJobAndEndsWithTheUsersChoice)
     }
     CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.PressKey(Qt::Key_Return); });
     EXPECT_EQ(CZM_TalvoCutColorJobDialog(subJob, 2, 3).Run(nullptr), CZM_ColorJobResult::Cut);
+}
+
+TEST(CutColorJobDialog, TheSwatchShowsTheColourOfAJobOfCutNotPrintedShapesAlone)
+{
+    auto red = marlo::test::MakeRect(0, 0, 10, 10);
+    red->SetFillType(CZM_FillType::Color);
+    red->SetFillColor(0x0000FF);  // 0x00BBGGRR
+    red->SetCutDrawType(CZM_CutDrawType::ColorLayerKeyCut);
+    CZM_TalvoCutSubJob subJob;
+    subJob.SetObjects({red.get()});
+    QImage swatch;
+    CZM_DialogDriver::WhenModalOpens([&swatch](CZM_DialogDriver& d) {
+        for (const QLabel* label : d.Window()->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull())
+                swatch = label->pixmap().toImage();
+        }
+        d.Click(CZM_TalvoCutColorJobDialog::kCut);
+    });
+    EXPECT_EQ(CZM_TalvoCutColorJobDialog(subJob, 1, 2).Run(nullptr), CZM_ColorJobResult::Cut);
+    ASSERT_FALSE(swatch.isNull());
+    EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), QColor(Qt::red))
+        << "not the no-colour swatch";
 }
 
 TEST(CutColorJobDialog, BetweenTilesItAsksForTheNextTileNotAColour)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <span>
 #include <string>
 
 #include "string_ids/cut_dialog.h"
@@ -32,7 +33,8 @@ constexpr std::uint32_t kZoomMat = FourCharCode("bZmf");
 constexpr double kZoomStep = 0.1;
 
 /// The colour group the sub-job's objects fall in, as the colour list shows it: the group of its
-/// first object that is not shared by every colour.
+/// first object that is not shared by every colour, or, in a job of shared objects only, of the
+/// first of them, as such objects alone are grouped.
 void ShowSwatch(QLabel& label, const CZM_TalvoCutSubJob& subJob)
 {
     CZM_TalvoCutByColor::CUT_COLOR_GROUPS groups;
@@ -40,6 +42,11 @@ void ShowSwatch(QLabel& label, const CZM_TalvoCutSubJob& subJob)
         if (groups.AddObject(object) && groups.GetGroupCount() > 0) {
             break;
         }
+    }
+    if (groups.GetGroupCount() == 0 && !groups.GetSharedObjects().empty()) {
+        CZM_TalvoObject* const first = groups.GetSharedObjects().front();
+        groups.Clear();
+        groups.Build(std::span(&first, 1));
     }
     const CZM_TalvoCutByColor::ColorGroup none;
     const CZM_TalvoCutByColor::ColorGroup& group = groups.GetGroupCount() > 0 ? *groups.GetGroup(0) : none;

@@ -298,7 +298,8 @@ void CZM_TalvoControlCutPreview::Zoom(ZoomKind kind, double step)
     } else {
         zoom_ = ComputeZoom(kind, ox, oy);
     }
-    cacheValid_ = false;
+    // The copy cache is drawn again only when the zoom changed (FillCopyCache compares it): a zoom
+    // to fit that lands where the view already was keeps the design's picture.
     if (CZM_ControlScrollView* view = GetScrollView()) {
         view->UpdateScrollInfo();
     }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 
@@ -185,6 +186,13 @@ bool CZM_TalvoDeviceOstral::SendCommands(CZM_TalvoProgress* progress)
     }
     RenderJob();
     rendering_ = false;
+    // The job's text holds every byte now. Before a send that may take hours at the cutter's
+    // pace, the commands it was made from go, and what this thread freed since the job was
+    // prepared goes back to the system instead of staying with the thread's heap.
+    if (builder_) {
+        (void)builder_->Reset();
+        (void)malloc_trim(0);
+    }
     if (progress_ != nullptr) {
         progress_->SetRange(0, static_cast<int>(job_.size()));
     }

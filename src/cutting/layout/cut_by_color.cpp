@@ -49,7 +49,14 @@ bool Groups::IsShared(const CZM_TalvoObject& object)
 
 std::optional<Groups::Placement> Groups::PlacementOf(const CZM_TalvoObject& object)
 {
-    if (object.GetKind() == CZM_ObjectKind::Image || IsShared(object))
+    if (IsShared(object))
+        return std::nullopt;
+    return ColourPlacementOf(object);
+}
+
+std::optional<Groups::Placement> Groups::ColourPlacementOf(const CZM_TalvoObject& object)
+{
+    if (object.GetKind() == CZM_ObjectKind::Image)
         return std::nullopt;
     CZM_FillType fill = CZM_FillType::None;
     object.GetFillType(fill);
@@ -108,9 +115,9 @@ bool Groups::IsCut(const CZM_TalvoObject& object) const
 {
     if (object.GetKind() == CZM_ObjectKind::Image)
         return imageGroup_ == nullptr || imageGroup_->checked;
-    if (IsShared(object))
+    if (IsShared(object) && !sharedPlaced_)
         return CountChecked() > 0;
-    const std::optional<Placement> placement = PlacementOf(object);
+    const std::optional<Placement> placement = ColourPlacementOf(object);
     if (!placement)
         return false;
     const auto found = index_.find(KeyOf(*placement));
@@ -123,6 +130,17 @@ void Groups::Build(std::span<CZM_TalvoObject* const> objects)
         if (object)
             AddObject(object);
     }
+    if (groups_.empty() && !shared_.empty()) {
+        // With no colour to go with, the key objects are all there is to cut: they are grouped by
+        // their own colours, as any cut object is, or a page of them alone would cut nothing.
+        for (CZM_TalvoObject* object : shared_) {
+            if (const std::optional<Placement> placement = ColourPlacementOf(*object))
+                FindOrAdd(*placement).objects.push_back(object);
+        }
+        shared_.clear();
+        sharedPlaced_ = true;
+        return;
+    }
     for (const auto& group : groups_)
         group->objects.insert(group->objects.end(), shared_.begin(), shared_.end());
 }
@@ -132,6 +150,7 @@ void Groups::Clear()
     index_.clear();
     groups_.clear();
     shared_.clear();
+    sharedPlaced_ = false;
     imageGroup_ = nullptr;
 }
 

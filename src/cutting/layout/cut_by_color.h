@@ -3,7 +3,8 @@
 // order of the groups is the cutting order; it starts as the order in which each group's first
 // object stands and the user may change it. A group left unchecked is not cut.
 //
-// Objects are the cut job's, never owned. Objects of the colour-key cut type belong to every group.
+// Objects are the cut job's, never owned. Objects of the colour-key cut type belong to every group;
+// on a page of nothing else they are grouped by their own colours.
 #pragma once
 
 #include "geometry/math/bounds.h"
@@ -42,7 +43,8 @@ public:
         /// Puts the object in its group, making the group when it is the first of its colour;
         /// false for null or a fill that no group takes.
         virtual bool AddObject(CZM_TalvoObject* object);
-        /// AddObject for every object, then the shared objects join every group.
+        /// AddObject for every object, then the shared objects join every group. Where no other
+        /// object made a group, the shared objects are grouped by their own colours instead.
         void Build(std::span<CZM_TalvoObject* const> objects);
         void Clear();
 
@@ -83,6 +85,8 @@ public:
         };
         /// None for an image, a shared object or a fill that no group takes.
         static std::optional<Placement> PlacementOf(const CZM_TalvoObject& object);
+        /// The group of the object's colour, also for a shared object.
+        static std::optional<Placement> ColourPlacementOf(const CZM_TalvoObject& object);
         static bool IsShared(const CZM_TalvoObject& object);
         ColorGroup& FindOrAdd(const Placement& placement);
 
@@ -96,6 +100,7 @@ public:
         std::vector<std::unique_ptr<ColorGroup>> groups_;
         std::unordered_map<Key, ColorGroup*, KeyHash> index_;  // every group but the images'
         CZM_ObjectList shared_;
+        bool sharedPlaced_ = false;  // no other object made a group: the shared ones made their own
         ColorGroup* imageGroup_ = nullptr;
         bool originMode_ = false;
     };

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <unordered_set>
 
 std::vector<CZM_TalvoCutTile> CutTilesOf(const CZM_TalvoTilingData& tiling)
 {
@@ -145,12 +146,15 @@ void CZM_TalvoCutJob::AddSubJobOfGroups(bool checkedOnly)
         groups_.CollectCheckedObjects(objects);
     else
         groups_.CollectAllObjects(objects);
-    // Objects shared by every colour (the colour key) are cut once in a joined job.
+    // Objects shared by every colour (the colour key) are cut once in a joined job: each is kept
+    // where it first stands. A set, as a page may hold thousands of them in every group.
+    const CZM_ObjectList& sharedList = groups_.GetSharedObjects();
+    const std::unordered_set<const CZM_TalvoObject*> shared(sharedList.begin(), sharedList.end());
+    std::unordered_set<const CZM_TalvoObject*> taken;
     CZM_ObjectList unique;
+    unique.reserve(objects.size());
     for (CZM_TalvoObject* object : objects) {
-        if (std::find(groups_.GetSharedObjects().begin(), groups_.GetSharedObjects().end(), object)
-                == groups_.GetSharedObjects().end()
-            || std::find(unique.begin(), unique.end(), object) == unique.end())
+        if (!shared.contains(object) || taken.insert(object).second)
             unique.push_back(object);
     }
     subJob->SetObjects(std::move(unique));

@@ -284,6 +284,31 @@ TEST_F(CutFlowTest, AMultiColourCutSavedToAFileSendsEverySubJobThereAndNothingTo
     EXPECT_EQ(flow.GetDevice(), nullptr);
 }
 
+TEST_F(CutFlowTest, APageOfCutNotPrintedShapesAloneIsCutEachOnceAndWithColoursOnceInAJoinedJob)
+{
+    // Cut, not printed: cut with every colour, and on a page of nothing else cut by itself.
+    for (int i = 0; i < 3; ++i)
+        AddRect(1.0 + i, 1.0, 1.5 + i, 1.5, i == 1 ? 0xFF0000 : 0x0000FF)
+            ->SetCutDrawType(CZM_CutDrawType::ColorLayerKeyCut);
+    TempDir dir;
+    for (const bool withColours : {false, true}) {
+        if (withColours) {
+            AddRect(1.0, 3.0, 1.5, 3.5, 0x00FF00);
+            AddRect(2.0, 3.0, 2.5, 3.5, 0x000000);
+        }
+        host.messages.clear();
+        host.saveTo = dir.path() / (withColours ? "with colours.plt" : "alone.plt");
+        host.settingsAnswers = {CZM_CutSettingsResult::Save};
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        ASSERT_TRUE(std::filesystem::exists(*host.saveTo)) << withColours;
+        const std::string bytes = ReadFileBytes(*host.saveTo);
+        EXPECT_EQ(Count(bytes, "!PG;"), 1) << withColours;
+        // Each shape's cut starts with a lift to it; the last lift takes the head home.
+        EXPECT_EQ(Count(bytes, "PU") - 1, withColours ? 5 : 3) << withColours;
+        EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutSavedToFile)}) << withColours;
+    }
+}
+
 TEST_F(CutFlowTest, ATiledCutSavedToAFileWritesEachTileToAFileOfItsOwn)
 {
     PseudoTerminal pty;

@@ -64,6 +64,25 @@ TEST(CutColorGroups, ColourKeyObjectsJoinEveryGroupAndAJoinedJobListsThemOnce)
     EXPECT_EQ(joined, (CZM_ObjectList {blue.get(), key.get()})) << "the checked group keeps the key";
 }
 
+TEST(CutColorGroups, ColourKeyObjectsAloneGroupByTheirOwnColours)
+{
+    auto red1 = Filled(0x0000FF);
+    auto blue = Filled(0xFF0000);
+    auto red2 = Filled(0x0000FF);
+    for (CZM_TalvoObjectShape* key : {red1.get(), blue.get(), red2.get()})
+        key->SetCutDrawType(CZM_CutDrawType::ColorLayerKeyCut);
+    Groups groups;
+    groups.Build(std::vector<CZM_TalvoObject*> {red1.get(), blue.get(), red2.get()});
+    ASSERT_EQ(groups.GetGroupCount(), 2);
+    EXPECT_EQ(groups.GetGroup(0)->objects, (CZM_ObjectList {red1.get(), red2.get()}));
+    EXPECT_EQ(groups.GetGroup(1)->objects, CZM_ObjectList {blue.get()});
+    EXPECT_TRUE(groups.GetSharedObjects().empty());
+
+    groups.GetGroup(1)->checked = false;
+    EXPECT_TRUE(groups.IsCut(*red1));
+    EXPECT_FALSE(groups.IsCut(*blue)) << "a key object alone is cut with its own colour only";
+}
+
 TEST(CutColorGroups, MoveGroupLandsBeforeTheTarget)
 {
     struct Case {
