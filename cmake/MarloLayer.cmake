@@ -88,9 +88,11 @@ function(marlo_finish_benchmarks)
     # Helpers that benchmarks of several layers share live in benchmarks/support/.
     target_include_directories(benchmarks PRIVATE ${CMAKE_SOURCE_DIR}/benchmarks)
     target_compile_definitions(benchmarks PRIVATE MARLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    # The benchmarks that build main windows, once through at the small size: a run that crashes,
-    # in a benchmark or as the program ends, fails the tests. Speed is not looked at.
+    # The benchmarks that build main windows, once through at the small size, the open in a window
+    # of its own after the one-object benchmarks' kept window: a run that crashes, in a benchmark or
+    # as the program ends, or whose benchmark stops with an error, fails the tests. Speed is not
+    # looked at.
     add_test(NAME benchmarks.main_window_runs_end_cleanly
-             COMMAND benchmarks "--benchmark_filter=^(BM_OpenMainWindow|BM_OneObject[A-Za-z]+/1000/)")
+             COMMAND benchmarks "--benchmark_filter=^(BM_OpenMainWindow|BM_OneObject[A-Za-z]+/1000/|BM_OpenInWindow/10000/)")
   endif()
 endfunction()

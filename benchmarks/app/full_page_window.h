@@ -60,12 +60,20 @@ inline std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double s
 /// them clipped by an outline, as a typeset manual's pages imported together.
 enum class PageShape { Flat, OneGroup, CurvedGroups, LetterPages };
 
+/// Lets go of the window that FullPageOf keeps, if it keeps one. The main windows of a process all
+/// work on its one set of documents: a window built beside the kept one empties the kept window's
+/// document and takes it over, and a project opened there frees it under the kept window's undo
+/// and recovery, whose next check then reads the freed document. So a window goes before the next
+/// is built, and a benchmark that builds a main window of its own calls this first.
+inline void LetGoOfKeptPage();
+
 /// The main window over a page of `count` squares of 0.02 inch below two one-inch squares that
 /// overlap: the object the commands act on and the partner that grouping and welding take.
 class FullPage {
 public:
     explicit FullPage(int count, PageShape shape = PageShape::Flat)
     {
+        LetGoOfKeptPage();
         marlo::test::EnsureOffscreenApplication();
         (void)OpenDefaultLocalization(marlo::test::SourcePath("resources"));
         (void)CZM_TalvoObjectOperations::Install();
@@ -282,17 +290,29 @@ private:
     std::unique_ptr<CZM_TalvoWorkspaceDialog> window_;
 };
 
+/// The window that FullPageOf keeps.
+inline std::unique_ptr<FullPage>& KeptPage()
+{
+    static std::unique_ptr<FullPage> page;
+    return page;
+}
+
+inline void LetGoOfKeptPage()
+{
+    KeptPage().reset();
+}
+
 /// The window of the page size asked for, kept while the next benchmark asks for the same size:
 /// building a page of 100,000 takes a while. Run one size at a time (a filter of `/1000/` or
 /// `/100000/`) to build each page once. The last window goes when the run ends, before the
 /// registries it unregisters from.
 inline FullPage& FullPageOf(int count, PageShape shape = PageShape::Flat)
 {
-    static std::unique_ptr<FullPage> page;
+    std::unique_ptr<FullPage>& page = KeptPage();
     static int pageCount = -1;
     static PageShape pageShape = PageShape::Flat;
     [[maybe_unused]] static const bool released = [] {
-        AtRunEnd([] { page.reset(); });
+        AtRunEnd(LetGoOfKeptPage);
         return true;
     }();
     if (!page || pageCount != count || pageShape != shape) {

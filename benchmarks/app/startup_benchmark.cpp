@@ -1,5 +1,6 @@
 // Start-up of the main window: the window built from its file with its menus, canvas and
 // document, shown and laid out, as far as the first paint.
+#include "app/full_page_window.h"
 #include "app/workspace/workspace_dialog.h"
 #include "foundation/strings/localization.h"
 #include "support/offscreen_application.h"
@@ -16,6 +17,8 @@ namespace {
 
 void BM_OpenMainWindow(benchmark::State& state)
 {
+    // Its windows take over the process's one set of documents, as a full page's window does.
+    marlo::bench::LetGoOfKeptPage();
     marlo::test::EnsureOffscreenApplication();
     const std::filesystem::path resources = std::filesystem::path(MARLO_SOURCE_DIR) / "resources";
     if (!OpenDefaultLocalization(resources)) {

@@ -2,6 +2,7 @@
 // text beside 1,000 or 100,000 small squares, then each letter as the canvas gets its key, with
 // the redraw, the panels' refresh and the undo record it causes. Each iteration is one key, timed
 // until the event loop has run what it deferred; the page is put back by undo at the end.
+// "max_ms" is the slowest key: a save or other work that held the window would show there first.
 #include "app/full_page_window.h"
 #include "canvas/view/control_mat_ui.h"
 #include "command_codes.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -69,13 +71,17 @@ void BM_TypingIntoAText(benchmark::State& state)
         return;
     }
     int typed = 0;
+    double longest = 0;
     for (auto _ : state) {
         const char letter = static_cast<char>('a' + typed++ % 26);
         const auto start = std::chrono::steady_clock::now();
         TypeLetter(page, letter);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        longest = std::max(longest, seconds * 1000.0);
     }
+    state.counters["max_ms"] = longest;
     if (text->GetGlyphCount() != 4 + typed)
         state.SkipWithError("a key typed nothing");
     window.SelectToolById(CZM_ToolKind::Arrow);

@@ -1,5 +1,6 @@
 // Collecting a large response body over loopback: the response grows geometrically, so the time
-// stays proportional to the size rather than to its square.
+// stays proportional to the size rather than to its square. The sizes go up to the most body a
+// request keeps (`CZM_HttpRequest::kDefaultResponseLimit`); a longer body fails the transfer.
 #include "foundation/net/http_request.h"
 
 #include "support/loopback_http_server.h"
@@ -25,6 +26,6 @@ void BM_HttpGetLargeBody(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
-BENCHMARK(BM_HttpGetLargeBody)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HttpGetLargeBody)->Arg(1)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The benchmarks' entry point: Google Benchmark's own, and then what the benchmarks kept between
-// runs goes while everything it uses still exists (see run_end.h).
+// runs goes while everything it uses still exists (see run_end.h). A benchmark that stopped with
+// an error (a page that was not built, a command that left no undo step, an outside program that
+// failed) has no figure, so the run ends with a failing status, as a crash does.
 #include "support/run_end.h"
 
 #include <benchmark/benchmark.h>
 
+#include <iostream>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +19,36 @@ std::vector<std::function<void()>>& Releases()
     static std::vector<std::function<void()>> releases;
     return releases;
 }
+
+/// The display the command line asks for, noting the names of the runs that stopped with an error.
+class ErrorNotingReporter : public benchmark::BenchmarkReporter {
+public:
+    ErrorNotingReporter()
+        : display_(benchmark::CreateDefaultDisplayReporter())
+    {
+        SetOutputStream(&display_->GetOutputStream());
+        SetErrorStream(&display_->GetErrorStream());
+    }
+
+    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+
+    void ReportRuns(const std::vector<Run>& report) override
+    {
+        for (const Run& run : report) {
+            if (run.error_occurred)
+                failed_.push_back(run.benchmark_name() + ": " + run.error_message);
+        }
+        display_->ReportRuns(report);
+    }
+
+    void Finalize() override { display_->Finalize(); }
+
+    const std::vector<std::string>& Failed() const { return failed_; }
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> display_;
+    std::vector<std::string> failed_;
+};
 
 }  // namespace
 
@@ -27,7 +62,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    ErrorNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::vector<std::function<void()>>& releases = Releases();
     while (!releases.empty()) {
@@ -35,5 +71,7 @@ int main(int argc, char** argv)
         releases.pop_back();
         release();
     }
-    return 0;
+    for (const std::string& failed : reporter.Failed())
+        std::cerr << "failed: " << failed << '\n';
+    return reporter.Failed().empty() ? 0 : 1;
 }

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class TextTypingTest : public ::testing::Test {
@@ -177,6 +180,45 @@ TEST_F(TextTypingTest, APastedTextStandsWhereTheSameLettersTypedStand)
         EXPECT_NEAR(a.right, b.right, 1e-9) << i;
         EXPECT_NEAR(a.bottom, b.bottom, 1e-9) << i;
         EXPECT_EQ(typed->GetGlyph(i)->GetLine(), pasted->GetGlyph(i)->GetLine()) << i;
+    }
+}
+
+// A paste or a set text that makes a new text is one step: its redo gives back the text as the
+// step left it, each letter once and in its place, and its undo takes the whole text away again.
+TEST_F(TextTypingTest, TheRedoOfANewTextsPasteGivesBackItsLettersOnce)
+{
+    const std::u16string letters = u"Paste me\nnow";
+    const std::function<bool(CZM_FakeWorkspace&)> makers[] = {
+        [&](CZM_FakeWorkspace& w) { return w.PasteText(letters); },
+        [&](CZM_FakeWorkspace& w) { return w.SetSelectedText(letters); },
+    };
+    for (const auto& make : makers) {
+        workspace_.GetCurrentPage()->GetSelection().Clear();
+        workspace_.GetDocument()->SetInsertionPoint(3.0, 3.0);
+        ASSERT_TRUE(make(workspace_));
+        CZM_TalvoObjectGroupText* made = OnlyText();
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(Characters(*made), letters);
+        std::vector<CZM_Bounds> places;
+        for (int i = 0; i < made->GetGlyphCount(); ++i)
+            places.push_back(made->GetGlyph(i)->GetHullBox());
+        CZM_UndoManager_Talvo& undo = *workspace_.GetUndoManager();
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(undo.Undo());
+            EXPECT_EQ(workspace_.GetCurrentPage()->GetRoot().GetChildCount(), 0);
+            ASSERT_TRUE(undo.Redo());
+            const CZM_TalvoObjectGroupText* back = OnlyText();
+            ASSERT_NE(back, nullptr);
+            ASSERT_EQ(Characters(*back), letters) << round;
+            for (int i = 0; i < back->GetGlyphCount(); ++i) {
+                const CZM_Bounds& box = back->GetGlyph(i)->GetHullBox();
+                EXPECT_NEAR(box.left, places[i].left, 1e-9) << round << " " << i;
+                EXPECT_NEAR(box.top, places[i].top, 1e-9) << round << " " << i;
+                EXPECT_NEAR(box.right, places[i].right, 1e-9) << round << " " << i;
+                EXPECT_EQ(back->GetGlyph(i)->GetLine(), i < 9 ? 1 : 2) << round << " " << i;
+            }
+        }
+        ASSERT_TRUE(undo.Undo());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
 #include "objects/root_union_deferral.h"
+#include "objects/text/font_manager.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/undo/autosave.h"
@@ -959,6 +960,7 @@ void CZM_UndoAction_Talvo::ExpectAddedLayers(std::size_t count)
 void CZM_UndoAction_Talvo::RecordAddLayer(CZM_TalvoObject& object)
 {
     NoteChangedTop(object);
+    addedIds_.insert(object.GetId());
     Append(std::make_unique<CZM_UndoActionItem_Talvo_AddLayer>(object));
 }
 
@@ -970,6 +972,7 @@ void CZM_UndoAction_Talvo::RecordDeleteLayer(std::unique_ptr<CZM_TalvoObject> ob
     if (formerParent.GetKind() != CZM_ObjectKind::Root)
         NoteChangedTop(formerParent);
     NoteChangedTop(*object);
+    addedIds_.erase(object->GetId());
     Append(
         std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(std::move(object), formerParent, formerIndex));
 }
@@ -977,6 +980,16 @@ void CZM_UndoAction_Talvo::RecordDeleteLayer(std::unique_ptr<CZM_TalvoObject> ob
 void CZM_UndoAction_Talvo::RecordAddGlyph(CZM_TalvoObject& glyph)
 {
     NoteChangedTop(glyph);
+    // A letter typed into a text this step made (a paste's new text) is written with the text:
+    // an item of its own would put it in a second time at redo. Its font is counted in use as
+    // the item would count it; the text's undo and redo count all its letters out and in.
+    for (const CZM_TalvoObject* holder = glyph.GetParent(); holder != nullptr; holder = holder->GetParent()) {
+        if (addedIds_.contains(holder->GetId())) {
+            if (CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent())
+                fonts->AddUsedFontsBelow(glyph);
+            return;
+        }
+    }
     Append(std::make_unique<CZM_UndoActionItem_Talvo_AddGlyph>(glyph));
 }
 

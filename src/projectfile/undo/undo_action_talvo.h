@@ -244,6 +244,9 @@ private:
     std::vector<int> changedPages_;
     std::vector<int> changedTops_;
     std::unordered_set<int> changedTopSet_;  // the same ids, to find one without a scan
+    // The objects this step added: each is written as the step leaves it, with what went into it
+    // afterwards.
+    std::unordered_set<int> addedIds_;
     std::vector<int> movedTops_;
     bool changesUnknownObjects_ = false;
     bool notesLargeTop_ = false;
