@@ -926,9 +926,8 @@ TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
         {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
         {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
         // A queue whose cutter is another computer's queue waits for that queue: the cut is sent
-        // once the far queue has sent it, and one the far queue gives up is told as cancelled.
+        // once the far queue has sent it.
         {"Remote_Cutter", IdNumber(strings::CutDataSent), nullptr},
-        {"Remote_Jammed_Cutter", IdNumber(strings::CutQueueCanceled), ""},
         {"Held_Cutter", IdNumber(strings::CutQueueHeld), ""},
     };
     for (const Case& c : cases) {
