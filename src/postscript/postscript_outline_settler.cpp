@@ -1,5 +1,6 @@
 #include "postscript/postscript_outline_settler.h"
 
+#include "exchange/dash_style.h"
 #include "exchange/svg/svg_fill_rule.h"
 #include "exchange/svg/svg_fill_rule_decision.h"
 #include "foundation/progress/work_limit.h"
@@ -237,6 +238,7 @@ void CZM_PsOutlineSettler::SettleBlock(Block& block) const
                 (void)AppendEngineCommandsToPathList(boundary, outline);
             }
         }
+        (void)RunDashesOverShortCurves(*entry.shape);  // cut as the page dashes it
         outline.RecomputeBounds();
         outline.ClassifyContainment();
         entry.shape->SetBoundsFromPathList(outline);

@@ -12,6 +12,7 @@
 #include "objects/styles/stroke_style.h"
 #include "postscript/postscript_vm.h"
 #include "postscript_test_support.h"
+#include "support/dash_ends.h"
 #include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
@@ -393,6 +394,35 @@ TEST(PostscriptImport, StrokesKeepTheirCapsJoinsAndDashes)
             EXPECT_NEAR(dashes->GetLengths()[i], c.dashes[i] * kPoint, 1e-6) << c.body;
     }
     EXPECT_EQ(marlo::test::RunPs("[6 3] 2 setdash currentdash").stack, "[6.0 3.0] 2.0");
+}
+
+TEST(PostscriptImport, DashesRunOnOverCornersShorterThanWhatIsLeftOfADashOrGap)
+{
+    // A square of 120 points with corners of radius 6, dashed 20 on and 20 off from the start of
+    // its top side, stroked alone and filled, then stroked. The top side ends 8 points into a gap;
+    // the 12 left of it outrun the 9.42 of the corner, so the next dash starts 2.575 points down
+    // the right side, as the page draws it, not where the corner ends.
+    for (const char* paint : {"stroke", "gsave fill grestore stroke"}) {
+        SCOPED_TRACE(paint);
+        CZM_TalvoStrokeStyleList styles(0);
+        CZM_TalvoObjectImporterPs importer;
+        importer.SetStrokeStyleList(&styles);
+        auto root = ImportText(
+            std::string("%!PS-Adobe-3.0\n0 200 translate 1 -1 scale 2 setlinewidth [20 20] 0 setdash\n"
+                        "16 10 moveto 124 10 lineto 127.3137 10 130 12.6863 130 16 curveto\n"
+                        "130 124 lineto 130 127.3137 127.3137 130 124 130 curveto\n"
+                        "16 130 lineto 12.6863 130 10 127.3137 10 124 curveto\n"
+                        "10 16 lineto 10 12.6863 12.6863 10 16 10 curveto closepath\n")
+                + paint + "\n",
+            importer);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        ASSERT_EQ(root->GetChildCount(), 1);
+        CZM_TalvoObject& shape = Child(*root, 0);
+        const CZM_Bounds& box = shape.GetPathList().GetTightBounds();
+        EXPECT_LT(
+            marlo::test::DistanceToNearestDashEnd(shape, {box.left + 120 * kPoint, box.top + 8.575 * kPoint}),
+            0.1 * kPoint);
+    }
 }
 
 TEST(PostscriptImport, IllustratorOperatorsCloseOnLowerCase)

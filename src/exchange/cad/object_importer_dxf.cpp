@@ -456,6 +456,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(CZM_Dx
             auto shape = LineShape(outline, look, toMat);
             outline = {};  // its shape holds it now
             ApplyDashLengths(dashes, dashOffset, styles, *shape);
+            if (RunDashesOverShortCurves(*shape))  // the pattern runs on along the whole line
+                shape->RecomputePathBounds();
             root->AddChild(std::move(shape));
         }
     }

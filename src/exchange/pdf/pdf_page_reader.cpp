@@ -1057,6 +1057,10 @@ void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill,
         shape.SetStrokeJoin(gs.join);
         (void)shape.SetStrokeMiter(gs.miter);
         SetDashes(shape);
+        if (RunDashesOverShortCurves(shape)) {  // cut as the page dashes it
+            shape.GetPathList().RecomputeBounds();
+            shape.GetPathList().ClassifyContainment();
+        }
     } else {
         shape.SetStrokeType(CZM_StrokeType::None);
     }

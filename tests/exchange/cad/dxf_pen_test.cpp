@@ -8,6 +8,7 @@
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_group_text.h"
+#include "support/dash_ends.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,28 @@ TEST_F(DxfPenImport, LineTypesDashTheirLinesAtTheirScale)
             EXPECT_NEAR(dash[i], c.dash[i], 1e-6);
         EXPECT_NEAR(style->GetOffset(), c.offset, 1e-6);
     }
+}
+
+TEST_F(DxfPenImport, DashesRunOnOverCornersShorterThanWhatIsLeftOfADashOrGap)
+{
+    // A closed polyline with its pattern run along it whole: a square of 120 mm with corners of
+    // radius 6, dashed 20 on and 20 off from the start of its top side. The top side ends 8 mm
+    // into a gap; the 12 left of it outrun the 9.42 of the corner, so the next dash starts 2.575 mm
+    // down the right side, where the drawing puts it, not where the corner ends.
+    const std::string corner = Group(42, "0.41421356");
+    const std::string square = Group(0, "LWPOLYLINE") + Group(8, "0") + Group(6, "DASHED") + Group(90, "8")
+        + Group(70, "129") + Point(10, 16, 190) + Point(10, 124, 190) + corner + Point(10, 130, 184)
+        + Point(10, 130, 76) + corner + Point(10, 124, 70) + Point(10, 16, 70) + corner + Point(10, 10, 76)
+        + Point(10, 10, 184) + corner;
+    const std::string tables
+        = Group(0, "TABLE") + Group(2, "LTYPE") + LineType("DASHED", {20.0, -20.0}) + Group(0, "ENDTAB");
+    const auto object = Import(Dxf(square, 4, tables));
+    ASSERT_TRUE(object);
+    ASSERT_FALSE(object->HasChildren());  // the drawing's one line
+    CZM_TalvoObject& shape = *object;
+    const CZM_Bounds& box = shape.GetPathList().GetTightBounds();
+    EXPECT_LT(marlo::test::DistanceToNearestDashEnd(shape, {box.left + 120 * kMm, box.top + 8.575 * kMm}),
+              0.1 * kMm);
 }
 
 TEST_F(DxfPenImport, ComplexLineTypesPrintTheirTextAlongTheLine)

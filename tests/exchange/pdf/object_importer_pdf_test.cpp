@@ -7,6 +7,7 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 #include "pdf_test_page.h"
+#include "support/dash_ends.h"
 #include "support/deflated.h"
 #include "support/leaf_paint.h"
 #include "support/reached_work_limits.h"
@@ -257,6 +258,34 @@ TEST(PdfImport, DashPhasesScaleWithTheLengths)
         ASSERT_NE(leaves[0]->GetDashStyle(), nullptr) << c.content;
         EXPECT_NEAR(leaves[0]->GetDashStyle()->GetDash()[0], 12 * kPoint, 1e-9) << c.content;
         EXPECT_NEAR(leaves[0]->GetDashStyle()->GetOffset(), c.offset * kPoint, 1e-9) << c.content;
+    }
+}
+
+TEST(PdfImport, DashesRunOnOverCornersShorterThanWhatIsLeftOfADashOrGap)
+{
+    // A square of 120 points with corners of radius 6, dashed 20 on and 20 off from the start of
+    // its top side, stroked alone and filled and stroked. The top side ends 8 points into a gap;
+    // the 12 left of it outrun the 9.42 of the corner, so the next dash starts 2.575 points down
+    // the right side, as the page draws it, not where the corner ends.
+    for (const char* paint : {"S", "B"}) {
+        SCOPED_TRACE(paint);
+        TestPdf pdf;
+        pdf.AddPage(std::string("1 0 0 -1 0 200 cm 2 w [20 20] 0 d 16 10 m 124 10 l 127.3137 10 130 12.6863 "
+                                "130 16 c 130 124 l 130 127.3137 127.3137 130 124 130 c 16 130 l 12.6863 "
+                                "130 10 127.3137 10 124 c 10 16 l 10 12.6863 12.6863 10 16 10 c h ")
+                        + paint,
+                    "<< >>", "/MediaBox [0 0 200 200]");
+        CZM_TalvoStrokeStyleList styles(0);
+        CZM_TalvoObjectImporterPdf importer;
+        importer.SetStrokeStyleList(&styles);
+        auto root = Read(importer, pdf.Build());
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        const auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u);
+        const CZM_Bounds& box = leaves[0]->GetPathList().GetTightBounds();
+        EXPECT_LT(marlo::test::DistanceToNearestDashEnd(*leaves[0],
+                                                        {box.left + 120 * kPoint, box.top + 8.575 * kPoint}),
+                  0.1 * kPoint);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "objects/text/object_group_text.h"
 #include "objects/text/system_font_face.h"
 #include "objects/text/test_fonts.h"
+#include "support/dash_ends.h"
 #include "support/leaf_paint.h"
 #include "support/reached_work_limits.h"
 #include "support/temp_dir.h"
@@ -966,14 +967,7 @@ TEST(SvgImport, DashesRunOnOverCurvesShorterThanWhatIsLeftOfADashOrGap)
     CollectLeaves(*root, shapes);
     ASSERT_EQ(shapes.size(), std::size(expected));
     for (std::size_t k = 0; k < shapes.size(); ++k) {
-        ASSERT_TRUE(shapes[k]->BuildDashObjects(nullptr)) << k;
-        double nearest = 1e9;
-        for (const CZM_TalvoPath* piece : shapes[k]->GetDashObject()->GetPathList().Paths()) {
-            for (const CZM_PointD p : {piece->Nodes().front()->Point(), piece->Nodes().back()->Point()}) {
-                nearest = std::min(nearest, std::hypot(p.x - expected[k].end.x, p.y - expected[k].end.y));
-            }
-        }
-        EXPECT_LT(nearest, 0.1) << "shape " << k;
+        EXPECT_LT(marlo::test::DistanceToNearestDashEnd(*shapes[k], expected[k].end), 0.1) << "shape " << k;
         const auto& outline = shapes[k]->GetPathList().GetPath(0)->Nodes();
         EXPECT_EQ(std::count_if(outline.begin(), outline.end(),
                                 [](const auto& node) { return node->IsControlPoint(); }),
