@@ -3,6 +3,8 @@
 #include "geometry/paths/curve_fitter.h"
 #include "geometry/paths/path.h"
 
+#include <algorithm>
+
 CZM_TalvoObjectShapeFreehand::CZM_TalvoObjectShapeFreehand() = default;
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectShapeFreehand::NewInstance() const
@@ -25,6 +27,13 @@ std::optional<CZM_PointD> CZM_TalvoObjectShapeFreehand::GetLastPoint() const
 
 std::unique_ptr<CZM_TalvoObjectShape> CZM_TalvoObjectShapeFreehand::ToShape() const
 {
+    // A click, or a press that never left its point, draws nothing: a shape of one point is
+    // invisible on the mat and has nothing to cut.
+    const bool hasLength
+        = std::ranges::any_of(points_, [this](CZM_PointD p) { return p != points_.front(); });
+    if (!hasLength) {
+        return nullptr;
+    }
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
     std::vector<CZM_PointD> reduced;
     ReducePolylineCopy(points_, kReduceTolerance, reduced);

@@ -23,7 +23,8 @@ public:
 
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
 
-    /// The finished stroke as a new open outline, or null when the stroke makes nothing.
+    /// The finished stroke as a new open outline, or null when the stroke makes nothing (no point,
+    /// or every point in one place).
     virtual std::unique_ptr<CZM_TalvoObjectShape> ToShape() const;
     /// Appends a point given in inches.
     virtual void AddPoint(double x, double y);

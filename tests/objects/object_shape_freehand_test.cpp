@@ -45,13 +45,19 @@ TEST(FreehandStrokeTest, PointsAreStoredInUnitsAndTheErrorIsNeverNegative)
     EXPECT_EQ(stroke.GetFittingError(), 0.0);
 }
 
-TEST(FreehandStrokeTest, ClickMakesOneNodeAndZeroErrorFitsEveryReducedPair)
+TEST(FreehandStrokeTest, StrokeInOnePlaceMakesNothingAndZeroErrorFitsEveryReducedPair)
 {
+    // A click, and a press whose moves never left it.
     CZM_TalvoObjectShapeFreehand click;
     click.AddPoint(2.0, 2.0);
-    const auto dot = click.ToShape();
-    ASSERT_NE(dot, nullptr);
-    EXPECT_EQ(OnlyPath(*dot).GetNodeCount(), 1);
+    EXPECT_EQ(click.ToShape(), nullptr);
+    click.AddPoint(2.0, 2.0);
+    click.AddPoint(2.0, 2.0);
+    EXPECT_EQ(click.ToShape(), nullptr);
+    // One unit of travel is a stroke.
+    click.AddPoint(2.0 + 1.0 / kInch, 2.0);
+    ASSERT_NE(click.ToShape(), nullptr);
+    EXPECT_GT(click.ToShape()->GetWidth(), 0.0);
 
     // A zigzag whose corners all survive the reduction, with points on each leg that do not.
     CZM_TalvoObjectShapeFreehand zigzag;

@@ -2,7 +2,7 @@
 // position joins the stroke and the new piece is drawn as a thin black line over the canvas; on
 // release the points are reduced and fitted with cubics as smooth as the option bar's smoothing
 // asks, and the shape, with the current stroke style and no fill, is placed on the page as one
-// undo step and selected. A click places a one-node shape.
+// undo step and selected. A click, or a press that never leaves its point, places nothing.
 #pragma once
 
 #include "canvas/tools/stroke_tool.h"

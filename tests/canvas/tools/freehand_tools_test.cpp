@@ -95,16 +95,22 @@ TEST_F(FreehandToolsTest, FreehandStrokeIsPlacedAsOneSelectedUnfilledShape)
     const int nodes = shape.GetPathList().GetPath(0)->GetNodeCount();
     EXPECT_LT(nodes, 41) << "smoothed into fewer cubics than points";
 
-    // A click places a one-node shape; a stroke cancelled halfway keeps what was drawn.
+    // A click (a double click presses twice), a press whose moves stay on its pixel and a press
+    // cancelled with Escape place nothing; a stroke cancelled halfway keeps what was drawn.
     Click(6.0, 6.0);
-    ASSERT_EQ(ObjectCount(), 2U);
-    EXPECT_EQ(Last()->GetPathList().GetPath(0)->GetNodeCount(), 1);
+    Click(6.0, 6.0);
+    Stroke({{6.5, 6.5}, {6.5, 6.5}, {6.5, 6.5}});
+    Canvas().OnMouseDown(V(7.5), V(7.5), 0);
+    Canvas().OnEscapeKey();
+    Canvas().OnMouseReleased(V(7.5), V(7.5), 0);
+    EXPECT_EQ(ObjectCount(), 1U);
+    EXPECT_EQ(UndoSteps(), 1);
     Canvas().OnMouseDown(V(7.0), V(7.0), 0);
     Canvas().OnMouseMoved(V(8.0), V(7.0), 0);
     Canvas().OnEscapeKey();
-    ASSERT_EQ(ObjectCount(), 3U);
+    ASSERT_EQ(ObjectCount(), 2U);
     EXPECT_NEAR(Last()->GetWidth(), 1.0, 0.02);
-    EXPECT_EQ(UndoSteps(), 3);
+    EXPECT_EQ(UndoSteps(), 2);
 }
 
 TEST_F(FreehandToolsTest, OtherButtonDragDrawsNothing)
