@@ -293,6 +293,15 @@ TEST(PngImageTest, LargePicturesWrittenFastInBandsReadBackExactly)
         const std::optional<ZM_PngDecoded> decoded = DecodePngData(damaged);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->physical.has_value(), c.dotsPerInch > 0);
+        if (c.bitsPerPixel == 24) {
+            // Widened to four bytes a pixel on a second thread, a batch of rows at a time.
+            const std::optional<ZM_PngDecoded> wide = DecodePngData(damaged, CZM_DecodedLayout::Rgba);
+            ASSERT_TRUE(wide);
+            Bytes expect;
+            for (std::size_t i = 0; i < pixels.size(); i += 3)
+                expect.insert(expect.end(), {pixels[i], pixels[i + 1], pixels[i + 2], 255});
+            EXPECT_TRUE(wide->samples == expect);
+        }
         std::string report;
         if (check) {
             EXPECT_EQ(marlo::test::RunProgram({"pngcheck", "-q", path.string()}, &report), 0) << report;
