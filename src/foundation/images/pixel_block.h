@@ -51,8 +51,10 @@ public:
     void Finish();
 
 private:
-    static constexpr int kBatches = 4;
-    static constexpr int kRowsPerBatch = 8;
+    // Room for 256 rows: on a busy machine the second thread may wait a few milliseconds for a
+    // processor, and the decoder reads on into the free batches meanwhile instead of waiting too.
+    static constexpr int kBatches = 8;
+    static constexpr int kRowsPerBatch = 32;
 
     struct Batch {
         std::vector<std::uint8_t> rows;

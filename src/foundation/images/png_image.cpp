@@ -110,6 +110,44 @@ void RequestTransformations(png_structp png, png_infop info, ZM_PngDecoded& resu
         png_set_gamma(png, 2.2, fileGamma);
 }
 
+/// A chunk's length is a 31-bit number.
+constexpr std::size_t kLongestChunk = 0x7FFFFFFF;
+/// Pixel data at least this long has its check sums checked on a second thread while it is read.
+constexpr std::size_t kCheckedBesideBytes = std::size_t {1} << 20;
+
+std::uint32_t ReadBigEndian(const std::uint8_t* bytes)
+{
+    return (std::uint32_t {bytes[0]} << 24) | (std::uint32_t {bytes[1]} << 16)
+        | (std::uint32_t {bytes[2]} << 8) | std::uint32_t {bytes[3]};
+}
+
+struct ChunkCheck {
+    bool intact = true;
+    std::size_t end = 0;  // where the walk stopped
+};
+
+/// Checks the check sum of every critical chunk from `at` through IEND, or up to the first IDAT
+/// when `headOnly`. The walk stops without a verdict where the chunks stop making sense; libpng
+/// stops at the same place and fails there itself.
+ChunkCheck CheckCriticalChunks(std::span<const std::uint8_t> data, std::size_t at, bool headOnly)
+{
+    while (data.size() - at >= 12) {
+        const std::uint32_t length = ReadBigEndian(data.data() + at);
+        if (length > kLongestChunk || data.size() - at - 12 < length)
+            break;
+        const std::uint8_t* type = data.data() + at + 4;
+        if (headOnly && std::memcmp(type, "IDAT", 4) == 0)
+            break;
+        const bool critical = (type[0] & 0x20) == 0;
+        if (critical && crc32_z(0, type, length + 4) != ReadBigEndian(type + 4 + length))
+            return {false, at};
+        at += 12 + std::size_t {length};
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+    }
+    return {true, at};
+}
+
 // The body of DecodePngData; every libpng error lands at the setjmp here. Only plain data lives in
 // this frame, so the jump skips no destructor: the widener is the caller's.
 bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, std::vector<png_bytep>& rows,
@@ -123,6 +161,9 @@ bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, st
 
     png_set_read_fn(png, &cursor, ReadFromCursor);
     png_set_sig_bytes(png, kSignatureBytes);
+    // The critical chunks' check sums are the caller's, checked beside the decoding; the
+    // ancillary ones are still libpng's, which leaves out a damaged one.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_NO_CHANGE);
     png_read_info(png, info);
 
     png_uint_32 width = 0;
@@ -194,6 +235,24 @@ std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data, C
     PngReader reader;
     if (!reader.Ready())
         return std::nullopt;
+    // The header's chunks are checked before anything is made of them; the pixel data's, on a
+    // second thread while it is inflated, where there is enough of it to pay for one.
+    const ChunkCheck head = CheckCriticalChunks(data, kSignatureBytes, true);
+    if (!head.intact)
+        return std::nullopt;
+    bool pixelsIntact = true;
+    const auto checkPixels
+        = [data, &head, &pixelsIntact] { pixelsIntact = CheckCriticalChunks(data, head.end, false).intact; };
+    std::optional<std::jthread> checker;
+    if (data.size() - head.end >= kCheckedBesideBytes) {
+        try {
+            checker.emplace(checkPixels);
+        } catch (const std::system_error&) {
+            checkPixels();  // no thread to be had: here, first
+        }
+    } else {
+        checkPixels();
+    }
     ReadCursor cursor {data.data() + kSignatureBytes, data.data() + data.size()};
     ZM_PngDecoded result;
     std::vector<png_bytep> rows;  // an interlaced picture's rows in `samples`
@@ -202,7 +261,9 @@ std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data, C
     {
         // Writes into `result` until it is finished or gone, before `result` goes.
         std::optional<marlo::images::RowWidener> widener;
-        if (!DecodeInto(reader, cursor, result, rows, row, widener, layout))
+        const bool decoded = DecodeInto(reader, cursor, result, rows, row, widener, layout);
+        checker.reset();
+        if (!decoded || !pixelsIntact)
             return std::nullopt;
     }
     if (layout == CZM_DecodedLayout::Rgba && result.sampleBytes == 3) {
@@ -354,8 +415,6 @@ bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, in
 /// Pictures of at least this many pixels are written Fast in bands of rows, on several threads.
 constexpr std::int64_t kBandedPixels = std::int64_t {1} << 18;
 constexpr unsigned kMostBands = 4;
-/// A chunk's length is a 31-bit number.
-constexpr std::size_t kLongestChunk = 0x7FFFFFFF;
 
 /// One band's IDAT chunk: its type and data, and what joins it to the others.
 struct Band {

@@ -215,6 +215,44 @@ TEST(PngImageTest, EveryCompressionReadsBackTheSamePixels)
         EXPECT_TRUE(PixelsOf(read) == pixels);
     }
 }
+// Every chunk the picture is made of is checked against its check sum, on a second thread for a
+// large picture: a damaged sum refuses the file, where the chunk's data alone would still decode.
+// A damaged sum of a chunk the picture can do without only leaves that chunk out.
+TEST(PngImageTest, EveryCriticalChunkWithADamagedCheckSumRefusesTheFile)
+{
+    Bytes noise(std::size_t {1024} * 512 * 3);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    const Bytes large = EncodePngData(1024, 512, 24, noise, {}, 300, 300, CZM_PngCompression::Fast);
+    ASSERT_GT(large.size(), std::size_t {1} << 20);
+    PngFixture small {3, 2, PNG_COLOR_TYPE_RGB, 8, Bytes(18, 99)};
+    small.physical = std::array<std::uint32_t, 3> {11811, 11811, 1};
+    for (const Bytes& whole : {MakePng(small), large}) {
+        SCOPED_TRACE(testing::Message() << whole.size() << " bytes");
+        ASSERT_TRUE(DecodePngData(whole));
+        int critical = 0;
+        for (std::size_t at = 8; at + 12 <= whole.size();) {
+            const std::size_t length = (std::size_t {whole[at]} << 24) | (std::size_t {whole[at + 1]} << 16)
+                | (std::size_t {whole[at + 2]} << 8) | whole[at + 3];
+            const std::string type(whole.begin() + at + 4, whole.begin() + at + 8);
+            Bytes damaged = whole;
+            damaged[at + 8 + length] ^= 0x01;  // the sum's first byte; the data stays whole
+            const std::optional<ZM_PngDecoded> decoded = DecodePngData(damaged);
+            if (type == "pHYs") {
+                ASSERT_TRUE(decoded);
+                EXPECT_FALSE(decoded->physical);
+            } else {
+                EXPECT_FALSE(decoded) << type << " at " << at;
+                ++critical;
+            }
+            at += 12 + length;
+        }
+        EXPECT_GE(critical, 3);  // the header, the pixels (one chunk or several) and the end
+    }
+}
 
 // A large picture written Fast is deflated in bands on threads and joined into one stream: it must
 // read back exactly, through every check of the reader and of pngcheck, however its rows fall
@@ -255,6 +293,15 @@ TEST(PngImageTest, LargePicturesWrittenFastInBandsReadBackExactly)
         const std::optional<ZM_PngDecoded> decoded = DecodePngData(damaged);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->physical.has_value(), c.dotsPerInch > 0);
+        if (c.bitsPerPixel == 24) {
+            // Widened to four bytes a pixel on a second thread, a batch of rows at a time.
+            const std::optional<ZM_PngDecoded> wide = DecodePngData(damaged, CZM_DecodedLayout::Rgba);
+            ASSERT_TRUE(wide);
+            Bytes expect;
+            for (std::size_t i = 0; i < pixels.size(); i += 3)
+                expect.insert(expect.end(), {pixels[i], pixels[i + 1], pixels[i + 2], 255});
+            EXPECT_TRUE(wide->samples == expect);
+        }
         std::string report;
         if (check) {
             EXPECT_EQ(marlo::test::RunProgram({"pngcheck", "-q", path.string()}, &report), 0) << report;
