@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QWidget>
 
 /// Paints the pad and turns mouse events on it into pad calls.
@@ -22,6 +24,7 @@ public:
         case QEvent::Paint: {
             QPainter painter(widget);
             pad_.DrawContent(painter);
+            DrawFocusMark(*widget, painter);
             return true;
         }
         case QEvent::MouseButtonPress:
@@ -46,6 +49,18 @@ public:
     }
 
 private:
+    /// The desktop style's own focus mark around the pad while it has the focus, as a button
+    /// shows it: the style decides whether it shows for a focus the mouse gave, too.
+    static void DrawFocusMark(const QWidget& widget, QPainter& painter)
+    {
+        if (!widget.hasFocus())
+            return;
+        QStyleOptionFocusRect option;
+        option.initFrom(&widget);
+        option.backgroundColor = widget.palette().color(QPalette::Window);
+        widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, &widget);
+    }
+
     CZM_TalvoControlBladeMover& pad_;
 };
 

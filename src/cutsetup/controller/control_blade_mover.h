@@ -1,8 +1,9 @@
 // CZM_TalvoControlBladeMover: the frame of an on-screen jog pad, a small self-drawn control through
-// which the user moves a cutter's head by hand. It paints what its subclass renders, turns the
-// presses and releases on it into pad calls in pad pixels (each click of a double click is a
-// press), and keeps the pad's enabled state and its mode (what a subclass shows in its centre).
-// The base moves nothing: every pad call answers "not handled".
+// which the user moves a cutter's head by hand. It paints what its subclass renders, with the
+// desktop's focus mark while it has the focus, turns the presses and releases on it into pad calls
+// in pad pixels (each click of a double click is a press), and keeps the pad's enabled state and
+// its mode (what a subclass shows in its centre). The base moves nothing: every pad call answers
+// "not handled".
 #pragma once
 
 #include "ui/controls/control.h"

@@ -138,8 +138,19 @@ bool CZM_TalvoDevice::FollowQueuedJob()
         progress_->SetStatusTextById(strings::CutWaitingForQueue);
     const auto unseenUntil = std::chrono::steady_clock::now() + kUnseenWait;
     const int job = queue->SubmittedJob();
-    CZM_PrintJobWatch watch(queue->GetPort().path, job);
+    const std::string& name = queue->GetPort().path;
+    CZM_PrintJobWatch watch(name, job);
+    // A queue that cannot reach its cutter says why, and keeps trying until the user cancels.
+    std::string shownReason;
     std::optional<PrintJobOutcome> outcome = watch.Wait(kLook, [&] {
+        const std::string reason = watch.WaitingForPrinter() ? watch.Reason() : std::string();
+        if (seen && reason != shownReason) {
+            shownReason = reason;
+            if (reason.empty())
+                progress_->SetStatusTextById(strings::CutWaitingForQueue);
+            else
+                progress_->SetStatusTextWithValues(strings::CutQueueWaitingForCutter, {name, reason});
+        }
         return !CancelRequested() && (seen || std::chrono::steady_clock::now() < unseenUntil);
     });
     if (!outcome && !CancelRequested())
@@ -152,7 +163,7 @@ bool CZM_TalvoDevice::FollowQueuedJob()
         if (cancelled || !outcome)
             outcome = PrintJobOutcome::CancelledHere;
     }
-    queuedCutEnd_ = {queue->GetPort().path, *outcome, watch.Reason(), watch.Started()};
+    queuedCutEnd_ = {name, *outcome, watch.Reason(), watch.Started()};
     return outcome == PrintJobOutcome::Completed;
 }
 

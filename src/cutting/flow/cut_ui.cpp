@@ -885,8 +885,7 @@ void CZM_TalvoCutUI::ReportCancel() const
             ReportQueuedCutEnd(*queued);
         else
             host_.ShowMessage(strings::CutTitle,
-                              queued->started ? strings::CutCancelledOnQueue
-                                              : strings::CutCancelledNothingSent);
+                              queued->started ? strings::CutCancelledOnQueue : strings::CutTakenOffQueue);
         return;
     }
     if (device_->SentNothing()) {

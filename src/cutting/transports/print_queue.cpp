@@ -77,12 +77,29 @@ PrintJobState StateOf(ipp_jstate_t state)
                                                                         : PrintJobState::Unknown;
 }
 
-/// What the queue last said while it worked on the job (a backend's or filter's error line), and
-/// whether it ever began to send the job on.
+/// What the queue last said while it worked on the job (a backend's or filter's error line),
+/// whether it ever began to send the job on, and whether another print server has the job.
 struct JobDetails {
     std::string message;
     bool started = false;
+    bool handedOn = false;
 };
+
+/// The reasons a queue gives while another print server has its job: that server's job states,
+/// and the wait for that job to end.
+bool SaysHandedOn(std::string_view reason)
+{
+    return reason.starts_with("cups-remote-") || reason == "cups-waiting-for-job-completed";
+}
+
+/// A queue whose device is another print server, reached over the network.
+bool HandsJobsToPrintServer(std::string_view deviceUri)
+{
+    for (std::string_view scheme : {"ipp:", "ipps:", "http:", "https:"})
+        if (deviceUri.starts_with(scheme))
+            return true;
+    return false;
+}
 
 JobDetails GetJobDetails(int job)
 {
@@ -92,7 +109,8 @@ JobDetails GetJobDetails(int job)
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char* const kWanted[] = {"job-printer-state-message", "time-at-processing"};
+    static const char* const kWanted[]
+        = {"job-printer-state-message", "job-printer-state-reasons", "time-at-processing"};
     (void)ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                         static_cast<int>(std::size(kWanted)), nullptr, kWanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
@@ -102,6 +120,11 @@ JobDetails GetJobDetails(int job)
         details.message = ippGetString(attribute, 0, nullptr);
     // The time is "no value" until the queue starts on the job.
     details.started = ippFindAttribute(response, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
+    if (ipp_attribute_t* reasons = ippFindAttribute(response, "job-printer-state-reasons", IPP_TAG_KEYWORD))
+        for (int i = 0; i < ippGetCount(reasons); ++i)
+            if (const char* reason = ippGetString(reasons, i, nullptr);
+                reason != nullptr && SaysHandedOn(reason))
+                details.handedOn = true;
     ippDelete(response);
     return details;
 }
@@ -148,6 +171,7 @@ std::optional<PrintJobOutcome> CZM_PrintJobWatch::Wait(std::chrono::milliseconds
         const PrintJobStatus status = GetPrintJobStatus(queue_, job_);
         reason_ = PrintSystemClause(status.message);
         started_ = started_ || status.started;
+        waitingForPrinter_ = status.waitingForPrinter;
         if (std::optional<PrintJobOutcome> outcome = Settled(status))
             return outcome;
         if (!keepWaiting())
@@ -196,16 +220,23 @@ PrintJobStatus GetPrintJobStatus(std::string_view queue, int job)
         return status;
     }
     const std::string name(queue);
+    bool throughPrintServer = false;
     if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
         const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
         status.queueStopped = state != nullptr && std::string_view(state) == "5";
+        const char* device = cupsGetOption("device-uri", dest->num_options, dest->options);
+        throughPrintServer = device != nullptr && HandsJobsToPrintServer(device);
         if (const char* said = cupsGetOption("printer-state-message", dest->num_options, dest->options);
             status.queueStopped && said != nullptr)
             status.message = said;
         cupsFreeDests(1, dest);
     }
     JobDetails details = GetJobDetails(job);
-    status.started = details.started;
+    // Another print server takes the whole job before its own queue sends any of it on: until it
+    // has the job, nothing of it has left this computer.
+    status.started = details.started && (!throughPrintServer || details.handedOn);
+    status.waitingForPrinter = status.state == PrintJobState::Processing && throughPrintServer
+        && !details.handedOn && !details.message.empty();
     if (!details.message.empty())
         status.message = std::move(details.message);
     return status;

@@ -40,8 +40,12 @@ struct PrintJobStatus {
     PrintJobState state = PrintJobState::Unknown;
     /// The queue itself is stopped: a job waiting on it prints only once someone starts it again.
     bool queueStopped = false;
-    /// The queue has begun to send the job on: some of it may have reached the printer.
+    /// The queue has begun to send the job on: some of it may have reached the printer. A queue
+    /// that hands its jobs to another print server has begun once that server has the job.
     bool started = false;
+    /// The queue is at the job, but cannot yet reach the other print server it hands jobs to: the
+    /// message says why.
+    bool waitingForPrinter = false;
     /// With the state Unknown: the print system answered and lists the job no more. It has
     /// finished with the job but keeps no record of how it ended (a server set to keep no job
     /// history forgets every job as it ends, printed or not).
@@ -94,12 +98,16 @@ public:
     const std::string& Reason() const { return reason_; }
     /// The queue was seen to have begun sending the job on.
     bool Started() const { return started_; }
+    /// At the last look, the queue was at the job but could not reach its printer (Reason() says
+    /// why).
+    bool WaitingForPrinter() const { return waitingForPrinter_; }
 
 private:
     std::string queue_;
     int job_ = 0;
     std::string reason_;
     bool started_ = false;
+    bool waitingForPrinter_ = false;
 };
 
 /// The print system's sentence as a clause within ours: without its closing full stop.

@@ -8,6 +8,8 @@
 #include "foundation/strings/string_id.h"
 
 #include <atomic>
+#include <initializer_list>
+#include <string_view>
 
 class CZM_TalvoProgress {
 public:
@@ -21,6 +23,12 @@ public:
     virtual void Reset();
     virtual void SetStatusText(const CZM_String& text) { (void)text; }
     virtual void SetStatusTextById(StringId id) { (void)id; }
+    /// The text of the id with its conversions filled, in order, by the values.
+    virtual void SetStatusTextWithValues(StringId id, std::initializer_list<std::string_view> values)
+    {
+        (void)id;
+        (void)values;
+    }
     virtual void SetRange(int minimum, int maximum)
     {
         (void)minimum;

@@ -2,6 +2,7 @@
 
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
+#include "ui/base/text_format.h"
 
 #include <algorithm>
 
@@ -269,6 +270,12 @@ void CZM_TalvoProgressDialog::SetStatusText(const CZM_String& text)
 void CZM_TalvoProgressDialog::SetStatusTextById(StringId id)
 {
     Post(kSetText, 0, UiText(id));
+}
+
+void CZM_TalvoProgressDialog::SetStatusTextWithValues(StringId id,
+                                                      std::initializer_list<std::string_view> values)
+{
+    Post(kSetText, 0, FillFormat(UiText(id), values));
 }
 
 void CZM_TalvoProgressDialog::SetRange(int, int maximum)

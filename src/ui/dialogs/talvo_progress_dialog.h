@@ -49,6 +49,7 @@ public:
     void Reset() override;
     void SetStatusText(const CZM_String& text) override;
     void SetStatusTextById(StringId id) override;
+    void SetStatusTextWithValues(StringId id, std::initializer_list<std::string_view> values) override;
     /// The bar runs from 0 to the maximum.
     void SetRange(int minimum, int maximum) override;
     int GetPosition() const override;

@@ -16,6 +16,7 @@
 #include "cutting/transports/pseudo_terminal.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -41,6 +42,19 @@ constexpr std::uint32_t kShift = KeyModifier::Shift;
 bool Contains(const std::vector<std::string>& calls, const std::string& call)
 {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+/// Presses Tab, as the user does, until the focus reaches the widget; false when it never does.
+bool TabTo(const QWidget& widget)
+{
+    for (int i = 0; i < 20 && !widget.hasFocus(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr)
+            return false;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focus, &tab);
+    }
+    return widget.hasFocus();
 }
 
 }  // namespace
@@ -127,6 +141,26 @@ TEST(SetOriginDialog, OkLeavesTheHeadWhereItIsAndCancelSendsItHome)
         EXPECT_EQ(device.GetHeadStepsX(), ok ? 300 : 0);
         EXPECT_EQ(device.GetHeadStepsY(), ok ? 50 : 0);
     }
+}
+
+TEST(SetOriginDialog, ThePadShowsTheFocusMarkOnceTabReachesIt)
+{
+    RecordingDevice device;
+    CZM_TalvoHpglSetOriginDialog dialog(device);
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        if (QWidget* pad = d.Find(kPad); pad != nullptr) {
+            pad->clearFocus();
+            const QImage plain = pad->grab().toImage();
+            EXPECT_TRUE(TabTo(*pad));
+            EXPECT_NE(pad->grab().toImage(), plain);
+            pad->clearFocus();
+            EXPECT_EQ(pad->grab().toImage(), plain) << "the mark goes with the focus";
+        } else {
+            ADD_FAILURE() << "no pad";
+        }
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Cancel);
 }
 
 TEST(SetOriginDialog, ThePadsCentreActsAsOk)

@@ -32,6 +32,8 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <initializer_list>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -178,13 +180,32 @@ public:
     /// The job's progress window: keeps the last status it was given, and the user presses Cancel
     /// once the bar has reached `cancelAt` (0: never).
     struct : CZM_TalvoProgress {
-        void SetStatusTextById(StringId id) override { status = IdNumber(id); }
+        void SetStatusTextById(StringId id) override
+        {
+            const std::scoped_lock lock(guard);
+            values.clear();
+            status = IdNumber(id);
+        }
+        void SetStatusTextWithValues(StringId id, std::initializer_list<std::string_view> filled) override
+        {
+            const std::scoped_lock lock(guard);
+            values.assign(filled.begin(), filled.end());
+            status = IdNumber(id);
+        }
+        /// The values of the status text, taken under the worker's lock.
+        std::vector<std::string> Values()
+        {
+            const std::scoped_lock lock(guard);
+            return values;
+        }
         void SetPosition(int position) override
         {
             if (cancelAt > 0 && position >= cancelAt)
                 SetCancelled(true);
         }
         std::atomic<int> status {0};
+        std::mutex guard;
+        std::vector<std::string> values;  // those of the status text, when it has any
         int cancelAt = 0;
     } progress;
 };
@@ -975,7 +996,7 @@ TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAny
             Eventually([&] { return host.progress.status == IdNumber(strings::CutWaitingForQueue); }));
         waiting = NewestPrintJob("Slow_Cutter");
     });
-    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledNothingSent)});
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutTakenOffQueue)});
     ASSERT_NE(waiting, busy);
     EXPECT_EQ(GetPrintJobStatus("Slow_Cutter", waiting).state, PrintJobState::Canceled);
 
@@ -998,6 +1019,26 @@ TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAny
     });
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnQueue)});
     EXPECT_EQ(GetPrintJobStatus("Slow_Cutter", sending).state, PrintJobState::Canceled);
+}
+
+TEST_F(QueuedCutTest, AQueueWhosePrinterHasGoneSaysSoAndCancelTakesTheCutOffIt)
+{
+    // The queue hands its jobs to another computer's print server, which no longer answers: the
+    // job never leaves this computer.
+    int cut = 0;
+    CutOn("Gone_Cutter", [&] {
+        EXPECT_TRUE(
+            Eventually([&] { return host.progress.status == IdNumber(strings::CutQueueWaitingForCutter); }));
+        const std::vector<std::string> values = host.progress.Values();
+        cut = NewestPrintJob("Gone_Cutter");
+        const PrintJobStatus status = GetPrintJobStatus("Gone_Cutter", cut);
+        EXPECT_TRUE(status.waitingForPrinter);
+        ASSERT_FALSE(status.message.empty());
+        // What the print server says, set within the sentence.
+        EXPECT_EQ(values, (std::vector<std::string> {"Gone_Cutter", PrintSystemClause(status.message)}));
+    });
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutTakenOffQueue)});
+    EXPECT_EQ(GetPrintJobStatus("Gone_Cutter", cut).state, PrintJobState::Canceled);
 }
 
 TEST_F(QueuedCutTest, AJobThePrintServerDropsFromItsListIsToldAsEndedHowNobodyKnows)
