@@ -210,6 +210,10 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     CZM_TalvoObject* inserted = hooks->InsertGlyph(*text, std::move(glyph), undo);
     if (!inserted)
         return false;
+    // The selection marks every member of what it holds; a letter typed into a selected text is
+    // marked with it, or a cut or export of the selection would leave it out.
+    if (text->IsSelected())
+        inserted->SetSelected(true, true);
     // Recorded before the text is named after its new content: undo gives back the name it had.
     if (undo && !newText)
         undo->RecordAddGlyph(*inserted);

@@ -772,6 +772,9 @@ void CZM_UndoActionItem_Talvo_AddGlyph::Insert(CZM_UndoApplyContext& context, Te
     text->SetCaret(index_);
     if (!text->InsertGlyphAsIs(std::move(glyph)))
         return;
+    // Given back into a selected text, the letter is selected with it, as it was when typed.
+    if (text->IsSelected())
+        inserted->SetSelected(true, true);
     text->RelayoutOnPath();
     NameText(*text, name);
     context.NoteInserted(*inserted);
