@@ -3,15 +3,21 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "geometry/paths/node_pool.h"
 #include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "support/peak_memory.h"
 #include "support/temp_dir.h"
 #include "ten_node_shape.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -215,6 +221,85 @@ void BM_AutosaveAfterPagesOfCurvesNudged(benchmark::State& state)
     state.counters["forms_ms"] = forms / double(state.iterations());
 }
 
+/// The resident kilobytes of the process now.
+double ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    std::string rest;
+    double kilobytes = 0.0;
+    while (status >> name) {
+        if (name == "VmRSS:" && status >> kilobytes)
+            return kilobytes;
+        std::getline(status, rest);
+    }
+    return 0.0;
+}
+
+/// A page of `count` shapes in one layer, as an imported drawing lies, brought back into a
+/// fresh document, as the window brings it back after a kill: from its autosave set
+/// (argument 1, the set read and this run's own set written), or opened from its project file
+/// (argument 0) and saved for recovery, for comparison. "resident_kB_per_object" is what the process holds
+/// once it is done, beyond what it held before, for each shape; "peak_kB_per_object" its peak;
+/// "heap_free_kB_per_object" the freed memory the heap keeps and has not given back.
+void BM_RecoverProject(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const bool fromSet = state.range(1) != 0;
+    marlo::test::TempDir dir;
+    CZM_FilePath index;
+    auto first = std::make_unique<ShapesPage>(0, false);
+    {
+        auto layer = std::make_unique<CZM_TalvoObjectGroupFolder>();
+        for (int i = 0; i < count; ++i)
+            layer->AddChild(TenNodeShape(i));
+        (void)first->Page().GetRoot().AddChild(std::move(layer));
+        if (!CZM_TalvoDrelmV4().Save(dir / "big.drelm4", first->document, 0)
+            || !first->manager.GetAutosave().Write(first->document, CZM_AutosaveFlags::AllPages)) {
+            state.SkipWithError("the project or its set was not written");
+            return;
+        }
+        index = first->manager.GetAutosave().GetIndexPath();
+    }
+    struct {
+        double resident = 0.0;
+        double peak = 0.0;
+        double heapFree = 0.0;
+        double took = 0.0;
+    } sum;
+    for (auto _ : state) {
+        CZM_NodePool::ReleaseSpares();
+        const marlo::bench::PeakMemory memory;
+        const double before = ResidentKilobytes();
+        auto next = std::make_unique<ShapesPage>(0, false);
+        (void)next->document.AppendPage(next->document.CreatePage());
+        const auto start = Clock::now();
+        bool read = false;
+        if (fromSet)
+            read = next->manager.RecoverFrom(index);
+        else if (CZM_TalvoDrelmV4().Load(dir / "big.drelm4", next->document, 0)) {
+            // The window saves an opened project for recovery in the idle time after it shows.
+            next->manager.AutosaveAllPages();
+            while (next->manager.AutosaveSlice(Clock::now())) { }
+            read = next->manager.GetAutosave().FinishWrite(true);
+        }
+        sum.took += Milliseconds(Clock::now() - start);
+        if (!read)
+            state.SkipWithError("the page did not come back");
+        sum.resident += ResidentKilobytes() - before;
+        sum.peak = std::max(sum.peak, memory.PeakKilobytes());
+        sum.heapFree += double(mallinfo2().fordblks) / 1024.0;
+        state.PauseTiming();
+        next.reset();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations()) * count;
+    state.counters["resident_kB_per_object"] = sum.resident / n;
+    state.counters["peak_kB_per_object"] = sum.peak / count;
+    state.counters["heap_free_kB_per_object"] = sum.heapFree / n;
+    state.counters["read_ms"] = sum.took / double(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(BM_AutosaveAfterPagesOfCurvesNudged)
@@ -238,6 +323,11 @@ BENCHMARK(BM_AutosaveAfterOpen)
     ->Args({100000, 0})
     ->Args({1000, 1})
     ->Args({100000, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RecoverProject)
+    ->ArgsProduct({{100000}, {0, 1}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

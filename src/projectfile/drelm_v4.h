@@ -130,6 +130,12 @@ public:
     void WritePageStart(CZM_TalvoPage& page, CZM_XmlWriter& writer);
     void WritePageEnd(CZM_XmlWriter& writer);
     bool ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element);
+    /// The first `page` element inside the first `top` element of a file that holds one page
+    /// apart (a recovery page file), parsed element by element as a project is, so that the
+    /// file never stands in memory as one tree. Null when the file is damaged or holds no page
+    /// that reads.
+    std::unique_ptr<CZM_TalvoPage> ReadPageFile(const std::filesystem::path& path, std::string_view top,
+                                                CZM_TalvoDocument& document);
     void WriteSelection(const CZM_TalvoSelection& selection, CZM_XmlWriter& writer);
     bool ReadSelection(CZM_TalvoPage& page, const CZM_XmlNode& element);
     void WriteTiles(CZM_TalvoPage& page, CZM_XmlWriter& writer);

@@ -9,7 +9,8 @@
 // elements are dropped whole: a layer of 100,000 objects keeps no mark of each in the tree.
 //
 // Nothing is placed in the document before the whole file has been parsed: a file damaged at its
-// end leaves an open document as it was when its pages are inserted.
+// end leaves an open document as it was when its pages are inserted. A file of one page apart is
+// read the same way, its top element standing for the `pages` of a project.
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/xml/xml_stream_reader.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using drelm_v4::Attribute;
@@ -30,15 +32,20 @@ using drelm_v4::Attribute;
 class CZM_DrelmV4ProjectReader final : public CZM_XmlStreamHandler {
 public:
     /// `label` names the file in the names of inserted pages.
-    CZM_DrelmV4ProjectReader(CZM_TalvoDrelmV4& codec, CZM_TalvoDocument& document, std::string label)
+    /// `pageFile` names the top element of a file of one page apart; empty for a project.
+    CZM_DrelmV4ProjectReader(CZM_TalvoDrelmV4& codec, CZM_TalvoDocument& document, std::string label,
+                             std::string_view pageFile = {})
         : codec_(codec)
         , document_(document)
         , label_(std::move(label))
+        , pageFile_(pageFile)
         , insert_(HasMode(codec.State().loadMode, CZM_DrelmLoadMode::Insert))
     { }
 
     /// The outcome of the load once the parse has ended (parsed: the file was read whole).
     bool Finish(bool parsed);
+    /// The page of a file of one page, once the parse has ended; null unless it was read whole.
+    std::unique_ptr<CZM_TalvoPage> FinishPage(bool parsed);
 
     CZM_XmlOpen Open(std::string_view name) override;
     bool Started(const CZM_XmlNode& element, std::string_view name) override;
@@ -93,6 +100,7 @@ private:
     CZM_TalvoDrelmV4& codec_;
     CZM_TalvoDocument& document_;
     std::string label_;
+    std::string_view pageFile_;
     const bool insert_;
     std::vector<Frame> open_;  // the elements open now, outermost first
     std::vector<PageSet> pageSets_;
@@ -108,6 +116,8 @@ std::optional<CZM_DrelmV4ProjectReader::Role> CZM_DrelmV4ProjectReader::RoleOf(s
     const Frame& parent = open_.back();
     switch (parent.role) {
     case Role::Root:
+        if (!pageFile_.empty())
+            return pageSets_.empty() && name == pageFile_ ? std::optional(Role::Pages) : std::nullopt;
         return !fileSeen_ && name == "zorvek_file" ? std::optional(Role::File) : std::nullopt;
     case Role::File:
         // Only what comes before the data counts, and an insert keeps the open project's notes.
@@ -123,6 +133,9 @@ std::optional<CZM_DrelmV4ProjectReader::Role> CZM_DrelmV4ProjectReader::RoleOf(s
     case Role::Data:
         return name == "pages" ? std::optional(Role::Pages) : std::nullopt;
     case Role::Pages:
+        // A file of one page reads its first page alone.
+        if (!pageFile_.empty() && !pageSets_.back().pages.empty())
+            return std::nullopt;
         return name == "page" ? std::optional(Role::Page) : std::nullopt;
     case Role::Page:
         if (name == "objects")
@@ -346,6 +359,28 @@ bool CZM_DrelmV4ProjectReader::Finish(bool parsed)
     }
     codec_.FinishData(document_);
     return parsed;
+}
+
+std::unique_ptr<CZM_TalvoPage> CZM_DrelmV4ProjectReader::FinishPage(bool parsed)
+{
+    codec_.readingPage_ = false;
+    codec_.decorationsWaiting_ = false;
+    codec_.depth_ = 0;
+    if (failed_ || !parsed || pageSets_.empty() || pageSets_.front().pages.empty())
+        return nullptr;
+    return std::move(pageSets_.front().pages.front());
+}
+
+std::unique_ptr<CZM_TalvoPage> CZM_TalvoDrelmV4::ReadPageFile(const std::filesystem::path& path,
+                                                              std::string_view top,
+                                                              CZM_TalvoDocument& document)
+{
+    CZM_DrelmV4ProjectReader reader(*this, document, {}, top);
+    CZM_ShapeSupply supply;
+    shapes_ = &supply;
+    const bool parsed = CZM_XmlStreamReader::Read(path, reader);
+    shapes_ = nullptr;
+    return reader.FinishPage(parsed);
 }
 
 void CZM_TalvoDrelmV4::ReadObjectQueue::push_back(ReadObjectEntry entry)

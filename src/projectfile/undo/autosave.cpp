@@ -1651,28 +1651,14 @@ bool CZM_TalvoAutosave::ReadPageFile(const CZM_FilePath& path, CZM_TalvoDocument
                                      CZM_TalvoDrelmV4& codec,
                                      std::vector<std::unique_ptr<CZM_TalvoPage>>& pages)
 {
-    CZM_XmlReader reader;
-    if (!reader.LoadFile(path.GetFsPath()))
+    // Read as a project is, element by element: a page file of 100,000 shapes parsed whole
+    // would stand in memory as a tree several times the size of its page, and the heap would
+    // keep what the tree took long after it was freed.
+    std::unique_ptr<CZM_TalvoPage> page = codec.ReadPageFile(path.GetFsPath(), "talvo_auto_page", document);
+    if (!page)
         return false;
-    const std::optional<CZM_XmlNode> top = FindTop(reader, "talvo_auto_page");
-    return top && ReadPageElement(*top, document, codec, pages);
-}
-
-bool CZM_TalvoAutosave::ReadPageElement(const CZM_XmlNode& element, CZM_TalvoDocument& document,
-                                        CZM_TalvoDrelmV4& codec,
-                                        std::vector<std::unique_ptr<CZM_TalvoPage>>& pages)
-{
-    bool read = false;
-    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
-        if (read || name != "page")
-            return;
-        std::unique_ptr<CZM_TalvoPage> page = document.CreatePage();
-        if (codec.ReadPage(*page, child)) {
-            pages.push_back(std::move(page));
-            read = true;
-        }
-    });
-    return read;
+    pages.push_back(std::move(page));
+    return true;
 }
 
 namespace {

@@ -431,11 +431,9 @@ private:
     static void RunJob(Job& job);
     /// Replaces the document's pages by those the `talvo_auto` element lists, when any is read.
     bool ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDocument& document);
-    /// The page of one page file (its first readable `page`), appended to `pages`.
+    /// The page of one page file (its first `page`, when the file reads whole), appended to `pages`.
     bool ReadPageFile(const CZM_FilePath& path, CZM_TalvoDocument& document, CZM_TalvoDrelmV4& codec,
                       std::vector<std::unique_ptr<CZM_TalvoPage>>& pages);
-    bool ReadPageElement(const CZM_XmlNode& element, CZM_TalvoDocument& document, CZM_TalvoDrelmV4& codec,
-                         std::vector<std::unique_ptr<CZM_TalvoPage>>& pages);
 
     CZM_UndoManager_Talvo* manager_ = nullptr;
     CZM_FilePath indexPath_;

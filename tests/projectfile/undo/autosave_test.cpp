@@ -6,6 +6,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_shape.h"
 #include "objects/text/object_group_text.h"
 #include "projectfile/drelm_state.h"
@@ -20,13 +21,16 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <span>
 #include <string>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using marlo::test::DescribePage;
@@ -1765,4 +1769,102 @@ TEST_F(LongTextAutosaveTest, ALongTextIsMadeAgainInSlicesAndWritesAsAWholeWriteG
             << name;
         EXPECT_EQ(DescribePage(*recovered.GetPageAt(0)), DescribePage(f.page())) << name;
     }
+}
+
+namespace {
+
+/// A field of /proc/self/status, in kilobytes.
+double StatusKilobytes(std::string_view field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field))
+            return std::stod(line.substr(field.size()));
+    }
+    return 0.0;
+}
+
+/// What `read` leaves resident beyond what the process held before it, and the most it took
+/// on the way, in kilobytes; the heap's freed memory is handed back first.
+std::pair<double, double> MemoryOf(const std::function<void()>& read)
+{
+    (void)malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = StatusKilobytes("VmRSS:");
+    read();
+    return {StatusKilobytes("VmRSS:") - before, StatusKilobytes("VmHWM:") - before};
+}
+
+}  // namespace
+
+// Shapes, nested and clipping groups and a layer, selected and not, on two pages, save for
+// recovery the same bytes once recovered as they saved before.
+TEST(Autosave, ARecoveredPageSavesTheBytesItSavedBefore)
+{
+    UndoFixture f;
+    (void)f.Add(marlo::test::MakeRectInches(0.1, 0.1, 0.4, 0.4));
+    auto outer = std::make_unique<CZM_TalvoObjectGroup>();
+    auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+    inner->AddChild(marlo::test::MakeRectInches(1.0, 1.0, 1.3, 1.2));
+    outer->AddChild(std::move(inner));
+    outer->AddChild(marlo::test::MakeRectInches(1.4, 1.0, 1.6, 1.5));
+    f.Add(std::move(outer))->Translate(0.2, 0.1, CZM_TransformFlags::Store);
+    auto clipped = std::make_unique<CZM_TalvoObjectGroup>();
+    clipped->AddChild(marlo::test::MakeRectInches<CZM_TalvoObjectClipShape>(2.0, 0.0, 3.0, 1.0));
+    clipped->AddChild(marlo::test::MakeRectInches(2.5, 0.5, 3.5, 1.5));
+    (void)f.Add(std::move(clipped));
+    auto layer = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    for (int i = 0; i < 50; ++i)
+        layer->AddChild(marlo::test::MakeRectInches(0.1 * i, 2.0, 0.1 * i + 0.05, 2.5));
+    (void)f.page().GetRoot().AddChild(std::move(layer));
+    f.page().GetSelection().Add(f.page().GetRoot().GetChild(0), false, true);
+    f.page().GetSelection().Add(f.page().GetRoot().GetChild(1), false, true);
+    (void)f.document.AppendPage(f.document.CreatePage());
+    (void)f.document.GetPageAt(1)->AddLayer(marlo::test::MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None,
+                                            nullptr);
+    ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::AllPages));
+
+    CZM_TalvoDocument recovered;
+    ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()));
+    // Saved again, by a run of its own: each page's file holds the very bytes it held.
+    CZM_UndoManager_Talvo next(recovered, 0, CZM_FilePath(f.root / "next"));
+    ASSERT_TRUE(next.GetAutosave().Write(recovered, CZM_AutosaveFlags::AllPages));
+    const fs::path before = f.manager.GetAutosave().GetIndexPath().GetFsPath().parent_path();
+    const fs::path after = next.GetAutosave().GetIndexPath().GetFsPath().parent_path();
+    ASSERT_EQ(recovered.GetPageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = "_sa_" + std::to_string(f.document.GetPageAt(i)->GetId()) + "_0";
+        const std::string bytes = ReadFileBytes(before / name);
+        EXPECT_GT(bytes.size(), 500U) << name;
+        EXPECT_EQ(ReadFileBytes(after / name), bytes) << name;
+    }
+}
+
+// A page of many shapes recovered holds no more than the same page opened from its project:
+// the page files' text is not kept, nor is the heap left holding what reading them took.
+TEST(Autosave, ARecoveredPageTakesTheMemoryOfTheSameProjectOpened)
+{
+    constexpr int kShapes = 20000;
+    UndoFixture f;
+    auto layer = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    for (int i = 0; i < kShapes; ++i)
+        layer->AddChild(marlo::test::MakeRectInches(0.01 * (i % 100), 0.01 * (i / 100),
+                                                    0.01 * (i % 100) + 0.005, 0.01 * (i / 100) + 0.005));
+    (void)f.page().GetRoot().AddChild(std::move(layer));
+    const fs::path project = f.root / "big.drelm4";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(project, f.document, 0));
+    ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::AllPages));
+
+    auto opened = std::make_unique<CZM_TalvoDocument>();
+    const auto [openResident, openPeak]
+        = MemoryOf([&] { ASSERT_TRUE(CZM_TalvoDrelmV4().Load(project, *opened, 0)); });
+    auto recovered = std::make_unique<CZM_TalvoDocument>();
+    const auto [recoverResident, recoverPeak] = MemoryOf([&] {
+        ASSERT_TRUE(f.manager.GetAutosave().Recover(*recovered, f.manager.GetAutosave().GetIndexPath()));
+    });
+    ASSERT_EQ(recovered->GetPageAt(0)->GetRoot().GetChild(0)->GetChildCount(), kShapes);
+    // Reading each page file whole held three to four times what the open holds, and kept it.
+    EXPECT_LT(recoverResident, 1.5 * openResident) << "opened " << openResident << " kB";
+    EXPECT_LT(recoverPeak, 1.5 * openPeak) << "opened " << openPeak << " kB";
 }
