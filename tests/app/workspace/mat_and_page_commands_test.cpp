@@ -123,7 +123,8 @@ TEST_F(MatAndPages, TurningTheObjectsWithTheMatLeavesNoStepThatWouldUndoThemUntu
 }
 
 // The history goes with the turn, but the recovery files stay: a crash before the next write
-// gives back the work as it lay before the turn, and that write takes every page turned.
+// gives back the work as it lay before the turn, and that write takes every page turned, and the
+// mat they lie on.
 TEST_F(MatAndPages, TurningTheObjectsWithTheMatKeepsTheRecoveryFilesUntilTheyHoldTheTurn)
 {
     AddRect(1, 2, 3, 3);
@@ -133,8 +134,10 @@ TEST_F(MatAndPages, TurningTheObjectsWithTheMatKeepsTheRecoveryFilesUntilTheyHol
     CZM_UndoManager_Talvo& undo = *session.GetUndoManager();
     ASSERT_TRUE(undo.GetAutosave().Write(Document(), CZM_AutosaveFlags::AllPages));
     const CZM_FilePath index = undo.GetAutosave().GetIndexPath();
-    // Each page's rectangle as the recovery files give it back: width and height in inches.
-    const auto recovered = [&index] {
+    // Each page's rectangle as the recovery files give it back, width and height in inches, and
+    // the mat's orientation.
+    CZM_MatOrientation orientation = CZM_MatOrientation::Vertical;
+    const auto recovered = [&index, &orientation] {
         CZM_TalvoAutosave reader;
         CZM_TalvoDocument document;
         std::vector<std::pair<double, double>> sizes;
@@ -143,6 +146,7 @@ TEST_F(MatAndPages, TurningTheObjectsWithTheMatKeepsTheRecoveryFilesUntilTheyHol
                 const CZM_TalvoObject* rect = document.GetPageAt(i)->GetRoot().GetChild(0);
                 sizes.emplace_back(rect ? rect->GetWidth() : 0.0, rect ? rect->GetHeight() : 0.0);
             }
+        orientation = document.GetMatOrientation();
         return sizes;
     };
     const std::vector<std::pair<double, double>> drawn {{2.0, 1.0}, {2.0, 1.0}};
@@ -161,6 +165,7 @@ TEST_F(MatAndPages, TurningTheObjectsWithTheMatKeepsTheRecoveryFilesUntilTheyHol
     }
     const std::vector<std::pair<double, double>> turned {{1.0, 2.0}, {1.0, 2.0}};
     const std::vector<std::pair<double, double>> sizes = recovered();
+    EXPECT_EQ(orientation, CZM_MatOrientation::Horizontal);
     ASSERT_EQ(sizes.size(), turned.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         EXPECT_NEAR(sizes[i].first, turned[i].first, 1e-6) << "page " << i + 1;
