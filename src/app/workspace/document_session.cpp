@@ -253,7 +253,9 @@ void CZM_DocumentSession::SetDocumentModified()
 void CZM_DocumentSession::ForgetUndoHistory()
 {
     if (CZM_TalvoDocument* document = GetDocument()) {
-        ClearUndo(*document);
+        // The recovery files stay: until the next write, they hold the work as it was before.
+        RecordOf(document)->undo->ForgetSteps();
+        ForgetUndoRecord(*document);
         SetDocumentModified();
     }
 }
@@ -895,8 +897,13 @@ void CZM_DocumentSession::ReleaseCanvasTools()
 
 void CZM_DocumentSession::ClearUndo(CZM_TalvoDocument& document)
 {
+    RecordOf(&document)->undo->Clear();
+    ForgetUndoRecord(document);
+}
+
+void CZM_DocumentSession::ForgetUndoRecord(CZM_TalvoDocument& document)
+{
     DocumentRecord* record = RecordOf(&document);
-    record->undo->Clear();
     record->changedOutsideUndo = false;
     record->undo->SetFurtherChanges(false);
     record->matchesFile = false;

@@ -285,6 +285,8 @@ private:
     static bool ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
                             CZM_TalvoDrelmReader& reader, CZM_TalvoDocument& scratch);
     void ClearUndo(CZM_TalvoDocument& document);
+    /// What the session notes of the document's steps, once they all went.
+    void ForgetUndoRecord(CZM_TalvoDocument& document);
     /// How a write of the project ended.
     enum class ProjectWrite { Saved, Failed, ChangedOnDisk, Cancelled };
     /// Writes the document to the project file, which it replaces only while it is the file of

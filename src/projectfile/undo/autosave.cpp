@@ -297,6 +297,7 @@ struct CZM_TalvoAutosave::Job {
     std::vector<int> indexPageIds;  // what the index lists, when the job writes one
     fs::path indexProject;
     std::optional<CZM_FileStamp> indexStamp;
+    CZM_MatOrientation indexOrientation = CZM_MatOrientation::Vertical;
     std::vector<fs::path> obsolete;  // page files of pages that left, removed once the index is written
     int refused = 0;  // EINVAL when a page's form could not be made: it is not in the job
     // Filled by the worker.
@@ -331,6 +332,7 @@ void CZM_TalvoAutosave::ResetIndex()
     writtenPageIds_.clear();
     writtenProject_.clear();
     writtenStamp_.reset();
+    writtenOrientation_.reset();
     changedPages_.clear();
     if (!forms_.empty())
         CZM_LetGo::Later(std::exchange(forms_, {}));
@@ -585,8 +587,10 @@ bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlag
         ids.push_back(document.GetPageAt(i)->GetId());
     std::error_code error;
     const fs::path project = document.GetFilePath().GetFsPath();
+    const CZM_MatOrientation orientation = document.GetMatOrientation();
     const bool indexDue = ids != writtenPageIds_ || project != writtenProject_
-        || projectStamp_ != writtenStamp_ || !fs::exists(indexPath_.GetFsPath(), error);
+        || projectStamp_ != writtenStamp_ || orientation != writtenOrientation_
+        || !fs::exists(indexPath_.GetFsPath(), error);
 
     bool taken = true;
     for (CZM_TalvoPage* page : DuePages(document, flags))
@@ -604,6 +608,7 @@ bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlag
         job->indexPageIds = std::move(ids);
         job->indexProject = project;
         job->indexStamp = projectStamp_;
+        job->indexOrientation = orientation;
     }
     // The pages taken are written from now on; one that fails is due again when the job ends.
     for (const Job::File& file : job->files)
@@ -1434,6 +1439,10 @@ std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std:
             if (projectStamp_)
                 undo_xml::Text(writer, "file_stamp", StampText(*projectStamp_));
         }
+        // The pages' objects lie on the mat as it is turned: they come back on it turned so.
+        undo_xml::Text(writer, "mat_orientation",
+                       document.GetMatOrientation() == CZM_MatOrientation::Horizontal ? "horizontal"
+                                                                                      : "vertical");
         writer.WriteText(" >\n");
         for (int i = 0; i < static_cast<int>(pageIds.size()); ++i) {
             writer.WriteText("<page");
@@ -1544,6 +1553,7 @@ bool CZM_TalvoAutosave::FinishWrite(bool wait)
         writtenPageIds_ = job->indexPageIds;
         writtenProject_ = job->indexProject;
         writtenStamp_ = job->indexStamp;
+        writtenOrientation_ = job->indexOrientation;
     }
     lastError_ = job->error != 0 ? job->error : job->refused;
     return true;
@@ -1639,6 +1649,13 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
         document.ClearFilePath();
     for (std::unique_ptr<CZM_TalvoPage>& page : pages)
         (void)document.AppendPage(std::move(page));
+    // A set of an older run names no orientation: the document keeps its own.
+    if (const std::optional<std::string> orientation = drelm_v4::TextAttribute(element, "mat_orientation")) {
+        if (*orientation == "horizontal")
+            document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
+        else if (*orientation == "vertical")
+            document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    }
     // The pages the document held before and those made while reading do not count.
     document.CountPagesFromThoseHeld();
     // Objects made from now on must not take ids the recovered ones have.

@@ -2,11 +2,11 @@
 // without a clean close left behind.
 //
 // A set is an index file "_talvoauto_0" (XML `talvo_auto`, naming the project file in `file` when
-// the document has one, and one `page` element per page, in page order, naming its page file) with one page
-// file "_sa_<page id>_0" (XML `talvo_auto_page`) per page beside it, in the document's working folder: <undo
-// root>/<process>/<document folder>/. Each file is written whole, aside and renamed, so a kill at any moment
-// leaves every file either old or new; page files go first and the index last, so the index never names a
-// page file that is not there.
+// the document has one, the mat's orientation in `mat_orientation`, and one `page` element per page, in page
+// order, naming its page file) with one page file "_sa_<page id>_0" (XML `talvo_auto_page`) per page beside
+// it, in the document's working folder: <undo root>/<process>/<document folder>/. Each file is written whole,
+// aside and renamed, so a kill at any moment leaves every file either old or new; page files go first and the
+// index last, so the index never names a page file that is not there.
 //
 // Recovery, as the main window drives it at start-up once its first document exists:
 //
@@ -72,6 +72,7 @@ class CZM_TalvoObject;
 class CZM_TalvoPage;
 class CZM_UndoManager_Talvo;
 class CZM_XmlNode;
+enum class CZM_MatOrientation : int;
 
 /// What Write writes besides the pages that changed or have no file yet.
 enum class CZM_AutosaveFlags : std::uint32_t { AllPages = 1, CurrentPage = 2 };
@@ -440,6 +441,7 @@ private:
     std::vector<int> writtenPageIds_;  // the page list of the index on disk
     std::filesystem::path writtenProject_;  // and the project file it names
     std::optional<CZM_FileStamp> writtenStamp_;  // and that file's stamp
+    std::optional<CZM_MatOrientation> writtenOrientation_;  // and the mat's orientation
     std::optional<CZM_FileStamp> projectStamp_;
     std::set<int> changedPages_;
     std::unordered_map<int, PageForms> forms_;  // by page id

@@ -1,6 +1,7 @@
 #include "projectfile/undo/undo_manager_talvo.h"
 
 #include "document/document.h"
+#include "document/page.h"
 #include "objects/object.h"
 #include "projectfile/undo/undo_files.h"
 
@@ -21,6 +22,7 @@ constexpr int kAutosaveEvery = 15;  // actions added since the last autosave bef
 
 /// The names CleanWorkingFolder removes: snapshots, item files, the autosave index and pages.
 constexpr std::array<std::string_view, 5> kUndoPrefixes {"_undo", "_redo", "_talvoauto", "_sa_", "cp_"};
+constexpr std::array<std::string_view, 3> kStepPrefixes {"_undo", "_redo", "cp_"};  // the set's files aside
 
 fs::path StateHome()
 {
@@ -390,17 +392,32 @@ void CZM_UndoManager_Talvo::Clear()
     formsWanted_ = false;
 }
 
+void CZM_UndoManager_Talvo::ForgetSteps()
+{
+    CZM_UndoManager::Clear();
+    // The worker writes only the set's files, which stay: no wait for it.
+    RemoveFiles(kStepPrefixes);
+    addedSinceAutosave_ = 0;
+    for (int i = 0; i < document_.GetPageCount(); ++i)
+        autosave_.ForgetPageForms(document_.GetPageAt(i)->GetId());
+    NoteChangeForAutosave();
+}
+
 void CZM_UndoManager_Talvo::CleanWorkingFolder(bool deleteFolder)
 {
-    const fs::path folder = workingFolder_.GetFsPath();
     if (deleteFolder) {
-        (void)undo_files::RemoveTree(folder);
+        (void)undo_files::RemoveTree(workingFolder_.GetFsPath());
         return;
     }
+    RemoveFiles(kUndoPrefixes);
+}
+
+void CZM_UndoManager_Talvo::RemoveFiles(std::span<const std::string_view> prefixes)
+{
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
+    for (const auto& entry : fs::directory_iterator(workingFolder_.GetFsPath(), error)) {
         const std::string name = entry.path().filename().string();
-        for (std::string_view prefix : kUndoPrefixes) {
+        for (std::string_view prefix : prefixes) {
             if (name.starts_with(prefix)) {
                 std::error_code ignored;
                 fs::remove(entry.path(), ignored);  // a folder goes only when empty

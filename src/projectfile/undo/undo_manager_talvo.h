@@ -139,6 +139,11 @@ public:
     void SetAutosaveWake(std::function<void()> wake) { wake_ = std::move(wake); }
     /// Deletes every action and the undo and autosave files; the next autosave rewrites the set.
     void Clear() override;
+    /// Deletes every action and its files, as Clear does, but keeps the autosave set: the
+    /// document still holds the work, and every page changed with no step to say so (the objects
+    /// turned with the mat). The set keeps the pages as they were until the next write, which
+    /// comes within the usual bound and takes every page as it is then.
+    void ForgetSteps();
     /// Deletes the undo and autosave files of the working folder and, when asked, the folder.
     void CleanWorkingFolder(bool deleteFolder);
 
@@ -162,6 +167,8 @@ private:
     }
     /// Makes the process and working folders under the root; false when the root refuses them.
     bool OpenFolders(const std::filesystem::path& root, int pid, bool ownProcess);
+    /// Deletes the working folder's files whose names start with one of `prefixes`.
+    void RemoveFiles(std::span<const std::string_view> prefixes);
     void Autosave(std::chrono::steady_clock::time_point now);
     /// Starts the waiting write when its forms are made by `deadline`; true when it started.
     bool StartWaitingWrite(std::chrono::steady_clock::time_point now,

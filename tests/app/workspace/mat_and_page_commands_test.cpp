@@ -4,13 +4,17 @@
 #include "command_fixture.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/undo_bracket.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -116,6 +120,57 @@ TEST_F(MatAndPages, TurningTheObjectsWithTheMatLeavesNoStepThatWouldUndoThemUntu
     window.turnAnswer = false;
     Send("mMoV");
     EXPECT_TRUE(session.CanUndo());
+}
+
+// The history goes with the turn, but the recovery files stay: a crash before the next write
+// gives back the work as it lay before the turn, and that write takes every page turned, and the
+// mat they lie on.
+TEST_F(MatAndPages, TurningTheObjectsWithTheMatKeepsTheRecoveryFilesUntilTheyHoldTheTurn)
+{
+    AddRect(1, 2, 3, 3);
+    ASSERT_TRUE(Document().AppendPage(Document().CreatePage()));
+    Document().SetCurrentPageIndex(1);
+    AddRect(1, 2, 3, 3);
+    CZM_UndoManager_Talvo& undo = *session.GetUndoManager();
+    ASSERT_TRUE(undo.GetAutosave().Write(Document(), CZM_AutosaveFlags::AllPages));
+    const CZM_FilePath index = undo.GetAutosave().GetIndexPath();
+    // Each page's rectangle as the recovery files give it back, width and height in inches, and
+    // the mat's orientation.
+    CZM_MatOrientation orientation = CZM_MatOrientation::Vertical;
+    const auto recovered = [&index, &orientation] {
+        CZM_TalvoAutosave reader;
+        CZM_TalvoDocument document;
+        std::vector<std::pair<double, double>> sizes;
+        if (reader.Recover(document, index))
+            for (int i = 0; i < document.GetPageCount(); ++i) {
+                const CZM_TalvoObject* rect = document.GetPageAt(i)->GetRoot().GetChild(0);
+                sizes.emplace_back(rect ? rect->GetWidth() : 0.0, rect ? rect->GetHeight() : 0.0);
+            }
+        orientation = document.GetMatOrientation();
+        return sizes;
+    };
+    const std::vector<std::pair<double, double>> drawn {{2.0, 1.0}, {2.0, 1.0}};
+    ASSERT_EQ(recovered(), drawn);
+
+    window.turnAnswer = true;
+    Send("mMoH");
+    ASSERT_FALSE(session.CanUndo());
+    EXPECT_EQ(recovered(), drawn) << "a crash now would lose the work";
+
+    for (int round = 0; round < 100 && undo.WantsAutosaveCheck(); ++round) {
+        const auto later = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (undo.AutosaveSlice(later)) { }
+        (void)undo.AutosaveWhenDue(later);
+        (void)undo.GetAutosave().FinishWrite(true);
+    }
+    const std::vector<std::pair<double, double>> turned {{1.0, 2.0}, {1.0, 2.0}};
+    const std::vector<std::pair<double, double>> sizes = recovered();
+    EXPECT_EQ(orientation, CZM_MatOrientation::Horizontal);
+    ASSERT_EQ(sizes.size(), turned.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_NEAR(sizes[i].first, turned[i].first, 1e-6) << "page " << i + 1;
+        EXPECT_NEAR(sizes[i].second, turned[i].second, 1e-6) << "page " << i + 1;
+    }
 }
 
 TEST_F(MatAndPages, TheCanvasFinishesItsToolsBeforeTheMatTurns)

@@ -432,9 +432,10 @@ TEST(Autosave, TheIndexListsThePagesInOrderAndMarksTheCurrentOne)
     ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage));
     const auto id = [&](int i) { return std::to_string(f.document.GetPageAt(i)->GetId()); };
     EXPECT_EQ(ReadFileBytes(autosave.GetIndexPath().GetFsPath()),
-              "<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto p=\"3\" >\n<page f=\"_sa_" + id(0)
-                  + "_0\" />\n<page f=\"_sa_" + id(1) + "_0\" current=\"true\" />\n<page f=\"_sa_" + id(2)
-                  + "_0\" />\n</talvo_auto>\n\n</xml>\n");
+              "<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto p=\"3\" mat_orientation=\"vertical\" >\n"
+              "<page f=\"_sa_"
+                  + id(0) + "_0\" />\n<page f=\"_sa_" + id(1) + "_0\" current=\"true\" />\n<page f=\"_sa_"
+                  + id(2) + "_0\" />\n</talvo_auto>\n\n</xml>\n");
     const std::string page
         = ReadFileBytes(autosave.PageFilePath(f.document.GetPageAt(1)->GetId()).GetFsPath());
     EXPECT_EQ(page.rfind("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto_page p=\"1\">\n<page ", 0),
