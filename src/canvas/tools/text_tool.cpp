@@ -381,11 +381,24 @@ bool CZM_TalvoToolUI_Text::OnMagnifyGestureBegin(int x, int y, double amount, st
 
 bool CZM_TalvoToolUI_Text::OnModifiersChanged(std::uint32_t modifiers)
 {
-    if ((modifiers & KeyModifier::Command) != 0 && !Canvas().HasTemporaryTool()) {
+    // Ctrl shows the arrow only when no text is being typed: the arrow would end the typing before
+    // the shortcut Ctrl is held for, and a paste would then become a text of its own.
+    if ((modifiers & KeyModifier::Command) != 0 && !Canvas().HasTemporaryTool() && !TypingUnderWay()) {
         Canvas().SelectArrowTool();
         return true;
     }
     return false;
+}
+
+bool CZM_TalvoToolUI_Text::TypingUnderWay()
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    const CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (page == nullptr || !Canvas().IsBlinking()) {
+        return false;
+    }
+    const CZM_TalvoSelection& selection = page->GetSelection();
+    return selection.AreAllTexts() || selection.AreAllTextPathPairs();
 }
 
 bool CZM_TalvoToolUI_Text::OnKeyChar(std::uint32_t character, std::uint32_t modifiers)

@@ -80,6 +80,8 @@ private:
     bool SwitchToolFor(const CZM_TalvoObjectGroupText& text);
     /// The text edited before (when it is not `hit`) leaves editing.
     static void ReleaseOldText(CZM_TalvoObject* previous, const CZM_TalvoObjectGroupText* hit);
+    /// A text of the page is being typed: the caret blinks in the selected texts.
+    bool TypingUnderWay();
     /// Places a new insertion point at (x, y) inches with a blinking caret.
     void PlaceInsertionPoint(double x, double y);
     /// The format at the caret becomes the current one, unless the user chose one to type with.

@@ -33,6 +33,17 @@ std::u16string Characters(const CZM_TalvoObject& object)
     return out;
 }
 
+// Clicks again after the last letter of the page's first text, as a user goes back to a text to
+// add to it.
+void ClickAfterLastLetter(marlo::test::EditingWindow& w)
+{
+    const auto* typed = CZM_TalvoObjectGroupText::FromObject(w.Page().GetRoot().GetChild(0));
+    ASSERT_NE(typed, nullptr);
+    const CZM_Bounds& cell = typed->GetGlyph(typed->GetGlyphCount() - 1)->GetHiliteBox().GetHullBox();
+    const double inch = CZM_TalvoObject::kUnitsPerInch;
+    w.Click((cell.left + 3 * cell.right) / 4 / inch, (cell.top + cell.bottom) / 2 / inch);
+}
+
 TEST(TextPaste, TextCopiedByAnotherProgramPastesAsAText)
 {
     marlo::test::WindowFixture f;
@@ -82,12 +93,7 @@ TEST(TextPaste, ThePastedLettersAreSelectedWithTheirTextAndItsRedoGivesBackTheSa
             w.window.SelectToolById(CZM_ToolKind::Text);
             w.Click(2, 2);
             QTest::keyClicks(w.CanvasView(), c.typedFirst);
-            // Clicked again after its last letter, as a user goes back to a text to add to it.
-            const auto* typed = CZM_TalvoObjectGroupText::FromObject(w.Page().GetRoot().GetChild(0));
-            ASSERT_NE(typed, nullptr);
-            const CZM_Bounds& cell = typed->GetGlyph(typed->GetGlyphCount() - 1)->GetHiliteBox().GetHullBox();
-            const double inch = CZM_TalvoObject::kUnitsPerInch;
-            w.Click((cell.left + 3 * cell.right) / 4 / inch, (cell.top + cell.bottom) / 2 / inch);
+            ClickAfterLastLetter(w);
         }
         QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
         const int before = w.UndoPosition();
@@ -116,6 +122,26 @@ TEST(TextPaste, ThePastedLettersAreSelectedWithTheirTextAndItsRedoGivesBackTheSa
                 << c.name << ", redo " << round << ": " << marlo::test::FirstDifference(pasted, redone);
         }
     }
+}
+
+// Ctrl held while a text is typed keeps the typing going, so that Ctrl+V pastes at the cursor and
+// the letters typed next join the same text.
+TEST(TextPaste, CtrlVWhileTypingPastesAtTheCursorAndTheTypingGoesOn)
+{
+    marlo::test::EditingWindow w;
+    w.window.SelectToolById(CZM_ToolKind::Text);
+    QWidget* view = w.CanvasView();
+    w.Click(2, 2);
+    QTest::keyClicks(view, "Spring");
+    ClickAfterLastLetter(w);
+    QGuiApplication::clipboard()->setText(QStringLiteral(" more"));
+    // Ctrl goes down on its own before V, as on a keyboard.
+    QTest::keyPress(view, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyRelease(view, Qt::Key_Control);
+    QTest::keyClicks(view, " now");
+    ASSERT_EQ(w.Page().GetRoot().GetChildCount(), 1);
+    EXPECT_EQ(Characters(*w.Page().GetRoot().GetChild(0)), u"Spring more now");
 }
 
 }  // namespace
