@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kVersionMajor = 4;
-constexpr int kVersionMinor = 57;
+constexpr int kVersionMajor = MARLO_VERSION_MAJOR;
+constexpr int kVersionMinor = MARLO_VERSION_MINOR;
 
 QWidget* MainWindow(CZM_TalvoWorkspaceUI& workspace)
 {
