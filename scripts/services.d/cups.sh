@@ -115,8 +115,8 @@ CONF
   # Sheet_Printer as it is, while Scaled_Printer scales everything to 70 % and Fitting_Printer fits
   # it to the paper, unless a job says otherwise. Remote_Cutter hands its jobs over IPP to
   # Far_Cutter, as a queue whose cutter hangs off another computer's print server does,
-  # Gone_Cutter hands them to a computer that no longer answers (a port nothing listens on), and
-  # Held_Cutter holds every job until it is released.
+  # Gone_Cutter and Gone_Printer hand them to a computer that no longer answers (a port nothing
+  # listens on), and Held_Cutter holds every job until it is released.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -148,7 +148,7 @@ PPD
   gone=$(free_port)
   for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
     Fitting_Printer Jammed_Cutter Stopping_Cutter Slow_Cutter Closed_Cutter Busy_Printer Busy_Cutter \
-    Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Held_Cutter; do
+    Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter; do
     option="" accepting=Yes
     case $queue in
       Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
@@ -164,7 +164,7 @@ PPD
       Closed_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job accepting=No ;;
       Far_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Remote_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Cutter" policy=abort-job ;;
-      Gone_Cutter) uri="ipp://127.0.0.1:$gone/printers/Cutter" policy=abort-job ;;
+      Gone_Cutter | Gone_Printer) uri="ipp://127.0.0.1:$gone/printers/$queue" policy=abort-job ;;
       Held_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job option="job-hold-until indefinite" ;;
     esac
     cat >>"$root/printers.conf" <<CONF

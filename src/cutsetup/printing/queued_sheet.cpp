@@ -2,8 +2,6 @@
 
 #include "cutting/transports/print_queue.h"
 #include "ui/base/four_char_code.h"
-#include "ui/base/localized_text.h"
-#include "ui/base/text_format.h"
 #include "ui/dialogs/talvo_progress_dialog.h"
 
 #include "string_ids/printing.h"
@@ -54,10 +52,23 @@ PrintJobOutcome CZM_QueuedSheet::Follow(QWidget* parent)
         = watch.Wait(kPollInterval / 5, [&] { return std::chrono::steady_clock::now() < quietUntil; });
     if (!outcome) {
         CZM_TalvoProgressDialog progress([&](CZM_TalvoProgress& window) {
-            window.SetStatusText(CZM_String(FillFormat(UiText(strings::PrintWaitingForQueue), {queue_})));
+            window.SetStatusTextWithValues(strings::PrintWaitingForQueue, {queue_});
             window.HidePause();
             window.EnableCancel(true);
-            outcome = watch.Wait(kPollInterval, [&] { return !window.Cancelled(); });
+            // A queue that cannot reach its printer says why, and keeps trying until the user cancels.
+            std::string shownReason;
+            outcome = watch.Wait(kPollInterval, [&] {
+                const std::string reason = watch.WaitingForPrinter() ? watch.Reason() : std::string();
+                if (reason != shownReason) {
+                    shownReason = reason;
+                    if (reason.empty())
+                        window.SetStatusTextWithValues(strings::PrintWaitingForQueue, {queue_});
+                    else
+                        window.SetStatusTextWithValues(strings::PrintQueueWaitingForPrinter,
+                                                       {queue_, reason});
+                }
+                return !window.Cancelled();
+            });
         });
         if (progress.Run(parent) == DialogResult::Cancel && !outcome) {
             (void)CancelPrintJob(job);

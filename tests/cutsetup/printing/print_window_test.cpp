@@ -246,28 +246,50 @@ TEST(PrintWindow, CancelWhileTheQueueIsAtTheSheetCancelsItsJob)
     const marlo::test::PrivatePrintSystem system;
     if (!system.Running())
         GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
-    QueuedSquare square("Slow_Printer");
-    std::string waiting;
-    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
-        CZM_DialogDriver::WhenModalOpens(
-            [&](CZM_DialogDriver& working) {
-                // The wait fills the window in from its own thread.
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (!working.IsEnabled(CommonCommand::Cancel) && std::chrono::steady_clock::now() < until)
-                    QApplication::processEvents(QEventLoop::AllEvents, 10);
-                waiting = working.Text(FourCharCode("sSta"));
-                EXPECT_TRUE(working.Click(CommonCommand::Cancel));
-            },
-            60000);
-        kPrint(d);
-    });
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(square.Print()) << "a cancelled sheet is not printed";
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50))
-        << "the wait was cut short";
-    EXPECT_EQ(waiting, "Printing the sheet on \"Slow_Printer\"…");
-    EXPECT_EQ(GetPrintJobStatus("Slow_Printer", NewestPrintJob("Slow_Printer")).state,
-              PrintJobState::Canceled);
+    // Slow_Printer works at the sheet for a minute. Gone_Printer hands it to another computer's print
+    // server, which no longer answers: the queue says why it waits, and keeps trying.
+    struct Case {
+        const char* queue;
+        bool printerGone;
+    };
+    for (const Case c : {Case {"Slow_Printer", false}, Case {"Gone_Printer", true}}) {
+        SCOPED_TRACE(c.queue);
+        QueuedSquare square(c.queue);
+        const std::string printing = std::string("Printing the sheet on \"") + c.queue + "\"…";
+        std::string waiting;
+        std::string expected = printing;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            CZM_DialogDriver::WhenModalOpens(
+                [&](CZM_DialogDriver& working) {
+                    // The wait fills the window in from its own thread.
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                    do {
+                        QApplication::processEvents(QEventLoop::AllEvents, 10);
+                        waiting = working.Text(FourCharCode("sSta"));
+                    } while (
+                        (!working.IsEnabled(CommonCommand::Cancel) || (c.printerGone && waiting == printing))
+                        && std::chrono::steady_clock::now() < until);
+                    if (c.printerGone) {
+                        // What the print server says, set within the sentence.
+                        const PrintJobStatus status = GetPrintJobStatus(c.queue, NewestPrintJob(c.queue));
+                        EXPECT_TRUE(status.waitingForPrinter);
+                        EXPECT_FALSE(status.message.empty());
+                        expected = std::string("The print queue \"") + c.queue
+                            + "\" is waiting for its printer: " + PrintSystemClause(status.message)
+                            + ". Cancel takes the sheet off the queue.";
+                    }
+                    EXPECT_TRUE(working.Click(CommonCommand::Cancel));
+                },
+                60000);
+            kPrint(d);
+        });
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(square.Print()) << "a cancelled sheet is not printed";
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50))
+            << "the wait was cut short";
+        EXPECT_EQ(waiting, expected);
+        EXPECT_EQ(GetPrintJobStatus(c.queue, NewestPrintJob(c.queue)).state, PrintJobState::Canceled);
+    }
 }
 
 TEST(PrintWindow, ASheetThePrintServerNoLongerListsIsToldAsEndedHowNobodyKnows)
