@@ -397,7 +397,7 @@ bool CZM_TextTyping::SetSelectedText(std::u16string_view text)
     return true;
 }
 
-bool CZM_TextTyping::PasteText(std::u16string_view text)
+bool CZM_TextTyping::PasteText(std::u16string_view text, bool typing)
 {
     CZM_TalvoPage* page = workspace_.GetCurrentPage();
     CZM_TalvoDocument* document = workspace_.GetDocument();
@@ -407,7 +407,7 @@ bool CZM_TextTyping::PasteText(std::u16string_view text)
     }
     // A text selected but not being edited is left alone: the paste makes a text of its own.
     CZM_TalvoObjectGroupText* edited = SingleText(*page);
-    if (edited == nullptr || !edited->GetCaretFlag()) {
+    if (edited == nullptr || !(edited->GetCaretFlag() || typing)) {
         page->GetSelection().Clear();
         edited = nullptr;
     }

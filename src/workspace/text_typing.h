@@ -53,10 +53,12 @@ public:
     bool SetSelectedText(std::u16string_view text);
     /// Text another program put on the clipboard: typed at the caret of the text being edited,
     /// over its selected letters, else as a new text at the insertion point; one undo step and
-    /// one redraw. Line ends of any platform break lines, a tab is a space, and what the text
-    /// model cannot hold (other control characters, characters beyond the basic plane) is left
-    /// out. False when nothing was left to paste.
-    bool PasteText(std::u16string_view text);
+    /// one redraw. `typing`: the caret blinks in the view, so that the single selected text is
+    /// being typed and is edited even where no click into it marked it so. Line ends of any
+    /// platform break lines, a tab is a space, and what the text model cannot hold (other
+    /// control characters, characters beyond the basic plane) is left out. False when nothing
+    /// was left to paste.
+    bool PasteText(std::u16string_view text, bool typing);
 
 private:
     /// Builds the glyph and hands it to the page; false when the font lacks the character or the

@@ -125,7 +125,7 @@ bool CZM_TalvoWorkspaceDialog::PasteText(std::string_view utf8)
     text_.SetInsertionPointCheck([canvas](CZM_PointD& at) { KeepInView(canvas, at); });
     const std::u16string text
         = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
-    const bool pasted = text_.PasteText(text);
+    const bool pasted = text_.PasteText(text, canvas != nullptr && canvas->IsBlinking());
     if (canvas != nullptr) {
         canvas->RestoreTextCaret();
     }

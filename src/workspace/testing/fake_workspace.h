@@ -91,7 +91,7 @@ public:
     bool GetSelectedText(std::string& out) const override { return text_.GetSelectedText(out); }
     bool SetSelectedText(std::u16string_view text) override { return text_.SetSelectedText(text); }
     /// Paste of text another program copied, as the window's Edit › Paste gives it.
-    bool PasteText(std::u16string_view text) { return text_.PasteText(text); }
+    bool PasteText(std::u16string_view text) { return text_.PasteText(text, false); }
 
     /// Records every command that reaches the window (SendCommand).
     bool OnCommand(std::uint32_t command) override;

@@ -124,24 +124,41 @@ TEST(TextPaste, ThePastedLettersAreSelectedWithTheirTextAndItsRedoGivesBackTheSa
     }
 }
 
-// Ctrl held while a text is typed keeps the typing going, so that Ctrl+V pastes at the cursor and
-// the letters typed next join the same text.
-TEST(TextPaste, CtrlVWhileTypingPastesAtTheCursorAndTheTypingGoesOn)
+// Ctrl held while a text is typed keeps the typing going, so that Ctrl+V or Edit › Paste goes in
+// at the cursor, whether or not the user clicked back into the text first, and the letters typed
+// next join the same text.
+TEST(TextPaste, APasteWhileTypingGoesInAtTheCursorAndTheTypingGoesOn)
 {
-    marlo::test::EditingWindow w;
-    w.window.SelectToolById(CZM_ToolKind::Text);
-    QWidget* view = w.CanvasView();
-    w.Click(2, 2);
-    QTest::keyClicks(view, "Spring");
-    ClickAfterLastLetter(w);
-    QGuiApplication::clipboard()->setText(QStringLiteral(" more"));
-    // Ctrl goes down on its own before V, as on a keyboard.
-    QTest::keyPress(view, Qt::Key_Control, Qt::ControlModifier);
-    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyRelease(view, Qt::Key_Control);
-    QTest::keyClicks(view, " now");
-    ASSERT_EQ(w.Page().GetRoot().GetChildCount(), 1);
-    EXPECT_EQ(Characters(*w.Page().GetRoot().GetChild(0)), u"Spring more now");
+    const struct {
+        const char* name;
+        bool clickBack;
+        bool fromMenu;
+    } cases[] = {
+        {"Ctrl+V after a click back into the text", true, false},
+        {"Ctrl+V right after the typing", false, false},
+        {"Edit > Paste right after the typing", false, true},
+    };
+    for (const auto& c : cases) {
+        marlo::test::EditingWindow w;
+        w.window.SelectToolById(CZM_ToolKind::Text);
+        QWidget* view = w.CanvasView();
+        w.Click(2, 2);
+        QTest::keyClicks(view, "Spring");
+        if (c.clickBack)
+            ClickAfterLastLetter(w);
+        QGuiApplication::clipboard()->setText(QStringLiteral(" more"));
+        if (c.fromMenu) {
+            ASSERT_TRUE(w.Choose(cmd::Paste)) << c.name;
+        } else {
+            // Ctrl goes down on its own before V, as on a keyboard.
+            QTest::keyPress(view, Qt::Key_Control, Qt::ControlModifier);
+            QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyRelease(view, Qt::Key_Control);
+        }
+        QTest::keyClicks(view, " now");
+        ASSERT_EQ(w.Page().GetRoot().GetChildCount(), 1) << c.name;
+        EXPECT_EQ(Characters(*w.Page().GetRoot().GetChild(0)), u"Spring more now") << c.name;
+    }
 }
 
 }  // namespace
