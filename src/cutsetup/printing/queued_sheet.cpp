@@ -56,16 +56,12 @@ PrintJobOutcome CZM_QueuedSheet::Follow(QWidget* parent)
             window.HidePause();
             window.EnableCancel(true);
             // A queue that cannot reach its printer says why, and keeps trying until the user cancels.
-            std::string shownReason;
             outcome = watch.Wait(kPollInterval, [&] {
-                const std::string reason = watch.WaitingForPrinter() ? watch.Reason() : std::string();
-                if (reason != shownReason) {
-                    shownReason = reason;
-                    if (reason.empty())
+                if (const std::optional<std::string> wait = watch.ChangedPrinterWait()) {
+                    if (wait->empty())
                         window.SetStatusTextWithValues(strings::PrintWaitingForQueue, {queue_});
                     else
-                        window.SetStatusTextWithValues(strings::PrintQueueWaitingForPrinter,
-                                                       {queue_, reason});
+                        window.SetStatusTextWithValues(strings::PrintQueueWaitingForPrinter, {queue_, *wait});
                 }
                 return !window.Cancelled();
             });

@@ -141,15 +141,12 @@ bool CZM_TalvoDevice::FollowQueuedJob()
     const std::string& name = queue->GetPort().path;
     CZM_PrintJobWatch watch(name, job);
     // A queue that cannot reach its cutter says why, and keeps trying until the user cancels.
-    std::string shownReason;
     std::optional<PrintJobOutcome> outcome = watch.Wait(kLook, [&] {
-        const std::string reason = watch.WaitingForPrinter() ? watch.Reason() : std::string();
-        if (seen && reason != shownReason) {
-            shownReason = reason;
-            if (reason.empty())
+        if (const std::optional<std::string> wait = seen ? watch.ChangedPrinterWait() : std::nullopt) {
+            if (wait->empty())
                 progress_->SetStatusTextById(strings::CutWaitingForQueue);
             else
-                progress_->SetStatusTextWithValues(strings::CutQueueWaitingForCutter, {name, reason});
+                progress_->SetStatusTextWithValues(strings::CutQueueWaitingForCutter, {name, *wait});
         }
         return !CancelRequested() && (seen || std::chrono::steady_clock::now() < unseenUntil);
     });

@@ -180,6 +180,15 @@ std::optional<PrintJobOutcome> CZM_PrintJobWatch::Wait(std::chrono::milliseconds
     }
 }
 
+std::optional<std::string> CZM_PrintJobWatch::ChangedPrinterWait()
+{
+    std::string wait = waitingForPrinter_ ? reason_ : std::string();
+    if (wait == toldPrinterWait_)
+        return std::nullopt;
+    toldPrinterWait_ = wait;
+    return wait;
+}
+
 std::string PrintSystemClause(std::string text)
 {
     while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\n'))

@@ -98,16 +98,18 @@ public:
     const std::string& Reason() const { return reason_; }
     /// The queue was seen to have begun sending the job on.
     bool Started() const { return started_; }
-    /// At the last look, the queue was at the job but could not reach its printer (Reason() says
-    /// why).
-    bool WaitingForPrinter() const { return waitingForPrinter_; }
+    /// Why the queue, at the job at the last look, cannot reach its printer ("" once it no longer
+    /// waits for it), when that changed since the last call; nothing when it did not. A window
+    /// that shows the wait asks at each look.
+    std::optional<std::string> ChangedPrinterWait();
 
 private:
     std::string queue_;
     int job_ = 0;
     std::string reason_;
     bool started_ = false;
-    bool waitingForPrinter_ = false;
+    bool waitingForPrinter_ = false;  // at the last look, at the job but not reaching its printer
+    std::string toldPrinterWait_;  // what ChangedPrinterWait last answered
 };
 
 /// The print system's sentence as a clause within ours: without its closing full stop.
