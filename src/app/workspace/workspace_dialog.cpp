@@ -108,7 +108,6 @@
 
 namespace {
 
-constexpr int kDocumentSet = 0;
 // How often the window looks for work that has waited long enough to be autosaved.
 constexpr int kAutosaveCheckMilliseconds = 250;  // well within the autosave's quiet spell
 constexpr std::uint32_t kCanvasPlace = FourCharCode("uPgv");

@@ -63,6 +63,8 @@ class CZM_TalvoWorkspaceDialog : public CZM_TalvoWorkspaceUI, private CZM_Layout
 public:
     static constexpr char kWindowName[] = "IDD_WORKSPACE4";
     static constexpr std::int32_t kDialogNumber = 1000;
+    /// The program-wide set of documents the main window works on.
+    static constexpr int kDocumentSet = 0;
 
     /// Where the window's help, support file and resources are; tests give a temporary folder.
     struct Places {

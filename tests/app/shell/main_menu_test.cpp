@@ -585,7 +585,7 @@ TEST(FontSizeWindowTest, TheTypedSizeGoesOnTheTextAndRefusedSizesKeepTheWindowOp
         double inches;  // 0: refused, then cancelled
     };
     const Case cases[] = {
-        {CZM_DisplayUnits::Inches, "2", 2.0},         {CZM_DisplayUnits::Millimetres, "25.4", 1.0},
+        {CZM_DisplayUnits::Inches, "2", 2.0},         {CZM_DisplayUnits::Millimetres, "38.1", 1.5},
         {CZM_DisplayUnits::Centimetres, "5.08", 2.0}, {CZM_DisplayUnits::Inches, "0", 0.0},
         {CZM_DisplayUnits::Inches, "-3", 0.0},        {CZM_DisplayUnits::Inches, "big", 0.0},
     };

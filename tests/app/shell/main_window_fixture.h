@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/workspace/workspace_dialog.h"
+#include "document/workspace_documents.h"
 #include "foundation/preferences/preferences.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace marlo::test {
@@ -28,8 +30,32 @@ struct WindowFixture {
         setenv("XDG_STATE_HOME", (temp / "state").c_str(), 1);
         ThePreferences().SetDefaults();
         ThePreferences().recentProjects.Clear();  // what earlier windows of this run saved
+        StartFromOneEmptyDocument();
         EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
                                           CZM_TalvoWorkspaceDialog::kDialogNumber));
+    }
+
+    /// The main windows of a process share its one set of documents: what an earlier window of
+    /// this run left there would be read as the new window starts, before its start-up document
+    /// takes its place (the text format it adopts from a selection among them).
+    static void StartFromOneEmptyDocument()
+    {
+        CZM_TalvoWorkspaceDocuments* documents
+            = CZM_TalvoWorkspaceDocuments::Find(CZM_TalvoWorkspaceDialog::kDocumentSet);
+        if (documents == nullptr)
+            return;
+        const CZM_TalvoDocument* fresh = nullptr;
+        {
+            auto document = std::make_unique<CZM_TalvoDocument>();
+            fresh = document.get();
+            ASSERT_TRUE(documents->AddDocument(std::move(document)));
+        }
+        while (documents->GetCount() > 1) {
+            const CZM_TalvoDocument* first = documents->GetDocumentAt(0);
+            const CZM_TalvoDocument* left = first != fresh ? first : documents->GetDocumentAt(1);
+            ASSERT_TRUE(documents->RemoveDocument(left->GetDocumentNumber()));
+        }
+        ASSERT_EQ(documents->GetCurrent(), fresh);
     }
 
     TempDir temp;
