@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -81,25 +83,41 @@ void AppendAsLines(const CZM_TalvoBezierSegment& curve, double tolerance, CZM_Ta
     out.LineTo(curve.p3.x, curve.p3.y);
 }
 
+/// The lengths as the model's pattern, an odd count repeated once; nullopt where it cannot hold them.
+std::optional<CZM_TalvoStrokeStyle::Lengths> PatternOf(std::vector<double> lengths)
+{
+    if (lengths.empty())
+        return std::nullopt;
+    if (lengths.size() % 2 != 0)
+        lengths.insert(lengths.end(), lengths.begin(), lengths.end());
+    CZM_TalvoStrokeStyle::Lengths pattern {};
+    if (lengths.size() > pattern.size())
+        return std::nullopt;
+    std::copy(lengths.begin(), lengths.end(), pattern.begin());
+    if (!CZM_TalvoStrokeStyle::AreSoundLengths(pattern))
+        return std::nullopt;
+    return pattern;
+}
+
 }  // namespace
 
 void ApplyDashLengths(std::vector<double> lengths, double offset, CZM_TalvoStrokeStyleList* list,
                       CZM_TalvoObject& object)
 {
-    if (list == nullptr || lengths.empty())
+    if (list == nullptr)
         return;
-    if (lengths.size() % 2 != 0)
-        lengths.insert(lengths.end(), lengths.begin(), lengths.end());
-    CZM_TalvoStrokeStyle::Lengths pattern {};
-    if (lengths.size() > pattern.size())
+    const std::optional<CZM_TalvoStrokeStyle::Lengths> pattern = PatternOf(std::move(lengths));
+    if (!pattern)
         return;
-    std::copy(lengths.begin(), lengths.end(), pattern.begin());
-    if (!CZM_TalvoStrokeStyle::AreSoundLengths(pattern))
-        return;
-    CZM_TalvoStrokeStyle wanted(pattern, offset);
+    CZM_TalvoStrokeStyle wanted(*pattern, offset);
     wanted.SetCustom(true);
     if (const CZM_TalvoStrokeStyle* resolved = list->Resolve(wanted))
         object.SetDashStyle(resolved);
+}
+
+bool DashLengthsFit(std::vector<double> lengths)
+{
+    return PatternOf(std::move(lengths)).has_value();
 }
 
 bool RunDashesOverShortCurves(CZM_TalvoObject& object)

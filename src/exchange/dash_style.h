@@ -14,6 +14,10 @@ class CZM_TalvoStrokeStyleList;
 void ApplyDashLengths(std::vector<double> lengths, double offset, CZM_TalvoStrokeStyleList* list,
                       CZM_TalvoObject& object);
 
+/// True when ApplyDashLengths gives an object a dash style of the lengths: the model can hold
+/// them as a pattern.
+[[nodiscard]] bool DashLengthsFit(std::vector<double> lengths);
+
 /// Makes the curves of the object's outline at whose ends its dashes would stop short into
 /// straight lines, so that the pattern runs on over them as drawings dash their outlines. The
 /// model ends a dash or gap at the end of a curve shorter than what is left of it (see

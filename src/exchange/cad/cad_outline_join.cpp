@@ -133,6 +133,32 @@ private:
         return best;
     }
 
+    /// How a partner joins the chain: at the chain's back or front, by its first or last end.
+    struct Joint {
+        bool atBack;
+        End partnerEnd;
+    };
+
+    /// Of the pairs of ends that meet, the nearest (the first tried on a tie). A line shorter than
+    /// the tolerance meets with both ends; joined by the farther one it would fold onto the joint
+    /// and its length would be lost.
+    Joint NearestJoint(const std::deque<CZM_CadNode>& chain, std::size_t b) const
+    {
+        constexpr Joint kTried[] = {{true, kFirst}, {false, kLast}, {true, kLast}, {false, kFirst}};
+        std::optional<Joint> best;
+        double bestGap = 0.0;
+        for (const Joint joint : kTried) {
+            const CZM_PointD end = joint.atBack ? chain.back().point : chain.front().point;
+            const CZM_PointD partner = EndOf(b, joint.partnerEnd);
+            const double gap = std::hypot(end.x - partner.x, end.y - partner.y);
+            if (Meet(end, partner) && (!best || gap < bestGap)) {
+                best = joint;
+                bestGap = gap;
+            }
+        }
+        return best.value_or(kTried[0]);
+    }
+
     void Grow(std::size_t a)
     {
         std::deque<CZM_CadNode> chain(outlines_[a].nodes.begin(), outlines_[a].nodes.end());
@@ -144,22 +170,26 @@ private:
                 closed = true;
                 break;
             }
-            std::optional<std::size_t> b;
-            if ((b = Partner(a, last, kFirst))) {
-                const auto& nodes = outlines_[*b].nodes;
-                chain.insert(chain.end(), nodes.begin() + 1, nodes.end());
-            } else if ((b = Partner(a, first, kLast))) {
-                const auto& nodes = outlines_[*b].nodes;
-                chain.insert(chain.begin(), nodes.begin(), nodes.end() - 1);
-            } else if ((b = Partner(a, last, kLast))) {
-                const auto& nodes = outlines_[*b].nodes;
-                chain.insert(chain.end(), nodes.rbegin() + 1, nodes.rend());
-            } else if ((b = Partner(a, first, kFirst))) {
-                const auto& nodes = outlines_[*b].nodes;
-                chain.insert(chain.begin(), nodes.rbegin(), nodes.rend() - 1);
-            } else {
+            std::optional<std::size_t> b = Partner(a, last, kFirst);
+            if (!b)
+                b = Partner(a, first, kLast);
+            if (!b)
+                b = Partner(a, last, kLast);
+            if (!b)
+                b = Partner(a, first, kFirst);
+            if (!b)
                 break;
-            }
+            const auto& nodes = outlines_[*b].nodes;
+            // The partner's end at the joint gives way to the chain's.
+            const Joint joint = NearestJoint(chain, *b);
+            if (joint.atBack && joint.partnerEnd == kFirst)
+                chain.insert(chain.end(), nodes.begin() + 1, nodes.end());
+            else if (joint.atBack)
+                chain.insert(chain.end(), nodes.rbegin() + 1, nodes.rend());
+            else if (joint.partnerEnd == kLast)
+                chain.insert(chain.begin(), nodes.begin(), nodes.end() - 1);
+            else
+                chain.insert(chain.begin(), nodes.rbegin(), nodes.rend() - 1);
             taken_[*b] = true;
             outlines_[*b].nodes.clear();
         }

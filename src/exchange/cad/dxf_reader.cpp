@@ -34,6 +34,9 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 constexpr double kQuarter = kPi / 2.0;  // pieces of circles and ellipses
+// The polyline flag (group 70) that runs the line type's pattern on around the vertices; without
+// it the pattern starts again at each vertex.
+constexpr int kPatternAroundVertices = 128;
 // The longest line the library reads at once; a longer one reaches it in pieces.
 constexpr std::size_t kLibraryLineBytes = DL_DXF_MAXLINE - 1;
 
@@ -195,6 +198,7 @@ struct LineItem {
     CZM_CadOutline outline;
     CZM_DxfColourChoice colour;
     PenChoice pen;
+    std::vector<std::uint32_t> segmentEnds;  // of a polyline whose pattern starts at each vertex
 };
 
 /// A line type as its table entry gives it, before any scale: the pattern (dashes positive, gaps
@@ -544,6 +548,7 @@ public:
         pendingPen_ = EntityPen();
         polyFlags_ = d.flags;
         polyline_ = {};
+        segmentEnds_.clear();
         vertexCount_ = 0;
         // The count a polyline states is checked against the file's size before it is read.
         polyline_.nodes.reserve(std::min<std::size_t>(d.number, CZM_DxfReader::kMaxNodes));
@@ -582,6 +587,8 @@ public:
             polylineEnds_[0] = vertex;
         } else {
             CZM_TalvoObjectImporterDxf::AddPolylineSegment(polyline_, polylineEnds_[1], vertex.point);
+            if ((polyFlags_ & kPatternAroundVertices) == 0)
+                segmentEnds_.push_back(static_cast<std::uint32_t>(polyline_.nodes.size() - 1));
         }
         polylineEnds_[1] = vertex;
     }
@@ -863,7 +870,8 @@ private:
         return pen;
     }
 
-    void Keep(CZM_CadOutline outline, CZM_DxfColourChoice colour, PenChoice pen)
+    void Keep(CZM_CadOutline outline, CZM_DxfColourChoice colour, PenChoice pen,
+              std::vector<std::uint32_t> segmentEnds = {})
     {
         for (const CZM_CadNode& node : outline.nodes) {
             if (!Finite(node.point)) {
@@ -875,7 +883,8 @@ private:
             throw TooManyPoints {};
         }
         if (outline.nodes.size() >= 2) {
-            Into().lines.push_back({std::move(outline), std::move(colour), std::move(pen)});
+            Into().lines.push_back(
+                {std::move(outline), std::move(colour), std::move(pen), std::move(segmentEnds)});
         }
     }
 
@@ -941,12 +950,18 @@ private:
             return;
         }
         CZM_CadOutline outline = std::exchange(polyline_, {});
+        std::vector<std::uint32_t> ends = std::exchange(segmentEnds_, {});
         CZM_TalvoObjectImporterDxf::EndPolyline(
             outline, std::span(polylineEnds_).first(std::min<std::size_t>(vertexCount_, 2)),
             (polyFlags_ & 1) != 0);
         vertexCount_ = 0;
         outline.Transform(plane_);
-        Keep(std::move(outline), std::move(pendingColour_), std::move(pendingPen_));
+        if (!ends.empty() && ends.back() + 1 < outline.nodes.size())
+            ends.push_back(static_cast<std::uint32_t>(outline.nodes.size() - 1));  // its closing arc
+        // One segment has no vertex within it to start the pattern again at.
+        if (ends.size() < 2 && !outline.closed)
+            ends.clear();
+        Keep(std::move(outline), std::move(pendingColour_), std::move(pendingPen_), std::move(ends));
     }
 
     void FlushSpline()
@@ -996,6 +1011,7 @@ private:
     CZM_Matrix plane_;
     std::size_t nodes_ = 0;  // of every outline kept
     CZM_CadOutline polyline_;  // the polyline being read
+    std::vector<std::uint32_t> segmentEnds_;  // its segments' last nodes, where its pattern starts again
     std::array<CZM_DxfVertex, 2> polylineEnds_ {};  // its first and its latest vertex
     std::size_t vertexCount_ = 0;
     WidthGroups widthGroups_;  // of the entity being read
@@ -1068,6 +1084,8 @@ public:
                 out_.outlines.back().Transform(matrix);
             }
             out_.outlineLooks.push_back(Look(line, matrix, depth, inherited));
+            if (!line.segmentEnds.empty())
+                out_.segmented.push_back({out_.outlines.size() - 1, line.segmentEnds});
         }
         for (const AreaItem& item : container.areas) {
             if (Hidden(item.colour, depth, inherited)) {
@@ -1462,6 +1480,7 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
     if (!placer.Place(sink.model, CZM_Matrix(), 0, {})) {
         drawing_.outlines.clear();
         drawing_.outlineLooks.clear();
+        drawing_.segmented.clear();
         drawing_.areas.clear();
         drawing_.texts.clear();
         stoppedByLimit_ = placer.StoppedByWorkLimit();

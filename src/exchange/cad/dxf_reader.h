@@ -73,6 +73,15 @@ struct CZM_DxfDrawing {
     bool hasUnitCode = false;
     std::vector<CZM_CadOutline> outlines;  // lines cut as drawn
     std::vector<CZM_DxfLineLook> outlineLooks;  // one per outline (black and solid where missing)
+    /// The polylines whose line type's pattern starts again at each vertex (those not marked to
+    /// run it on around their vertices), by the index of their outline, in order: the nodes their
+    /// segments end at, each segment starting where the one before ends. A closed one that does
+    /// not end on its first node closes with a straight segment of its own.
+    struct Segments {
+        std::size_t outline = 0;
+        std::vector<std::uint32_t> ends;
+    };
+    std::vector<Segments> segmented;
     std::vector<CZM_DxfArea> areas;
     std::vector<CZM_DxfText> texts;
     /// The kinds of entity the reader does not draw, by name, with how many of each the file

@@ -23,6 +23,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -40,24 +41,30 @@ bool WithinReach(const CZM_Bounds& box)
         && std::fabs(box.top) < kMaxInternal && std::fabs(box.bottom) < kMaxInternal;
 }
 
-/// Appends the outline to the path list, mapped by the matrix from drawing to mat.
-void AddPath(CZM_TalvoPathList& paths, const CZM_CadOutline& outline, const CZM_Matrix& toMat)
+/// Appends a path of the nodes to the path list, mapped by the matrix from drawing to mat.
+void AddPath(CZM_TalvoPathList& paths, std::span<const CZM_CadNode> nodes, bool closed,
+             const CZM_Matrix& toMat)
 {
-    const auto at = [&](std::size_t i) { return toMat.Map(outline.nodes[i].point); };
+    const auto at = [&](std::size_t i) { return toMat.Map(nodes[i].point); };
     paths.BeginPath();
     const CZM_PointD start = at(0);
     paths.MoveTo(start.x, start.y, CZM_PathEnd::AsIs);
-    for (std::size_t i = 1; i < outline.nodes.size(); ++i) {
-        if (outline.nodes[i].control && i + 2 < outline.nodes.size() && outline.nodes[i + 1].control) {
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        if (nodes[i].control && i + 2 < nodes.size() && nodes[i + 1].control) {
             const CZM_PointD c1 = at(i), c2 = at(i + 1), p = at(i + 2);
             paths.CurveTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
             i += 2;
-        } else if (!outline.nodes[i].control) {
+        } else if (!nodes[i].control) {
             const CZM_PointD p = at(i);
             paths.LineTo(p.x, p.y);
         }
     }
-    paths.EndPath(outline.closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+    paths.EndPath(closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+}
+
+void AddPath(CZM_TalvoPathList& paths, const CZM_CadOutline& outline, const CZM_Matrix& toMat)
+{
+    AddPath(paths, outline.nodes, outline.closed, toMat);
 }
 
 /// Strokes the shape at a pen's weight in millimetres; the default pen (0) keeps the program's thin
@@ -131,14 +138,21 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
     return shape;
 }
 
-/// The shape of a line or curve, stroked in the look's colour and weight (dashes are the caller's).
-std::unique_ptr<CZM_TalvoObjectShape> LineShape(const CZM_CadOutline& outline, const CZM_DxfLineLook& look,
-                                                const CZM_Matrix& toMat)
+/// A shape with no paths yet, stroked in the look's colour and weight (dashes are the caller's).
+std::unique_ptr<CZM_TalvoObjectShape> StrokedShape(const CZM_DxfLineLook& look)
 {
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
     shape->SetFillType(CZM_FillType::None);
     shape->SetStrokeColor(look.colour);
     SetWeight(*shape, look.weight);
+    return shape;
+}
+
+/// The shape of a line or curve, stroked in the look's colour and weight (dashes are the caller's).
+std::unique_ptr<CZM_TalvoObjectShape> LineShape(const CZM_CadOutline& outline, const CZM_DxfLineLook& look,
+                                                const CZM_Matrix& toMat)
+{
+    auto shape = StrokedShape(look);
     AddPath(shape->GetPathList(), outline, toMat);
     shape->RecomputePathBounds();
     return shape;
@@ -178,26 +192,68 @@ std::pair<std::vector<double>, double> DashLengths(const std::vector<double>& pa
     return {std::move(lengths), std::fmod(skipped, period)};
 }
 
-using LinesByLook = std::vector<std::pair<CZM_DxfLineLook, std::vector<CZM_CadOutline>>>;
+/// A polyline whose pattern starts again at each vertex, and the nodes its segments end at.
+struct SegmentedLine {
+    CZM_CadOutline outline;
+    std::vector<std::uint32_t> ends;
+};
+
+/// The lines of one look: each joined outline is cut as one path, and each polyline whose pattern
+/// starts again at each vertex as one shape of one path per segment.
+struct LookLines {
+    CZM_DxfLineLook look;
+    std::vector<CZM_CadOutline> joined;
+    std::vector<SegmentedLine> segmented;
+};
+using LinesByLook = std::vector<LookLines>;
+
+/// Calls `take` with the nodes of each of the polyline's segments, in order; a closed polyline
+/// that does not end on its first node closes with a straight segment.
+template <typename Take> void ForEachSegment(const SegmentedLine& line, Take&& take)
+{
+    const std::vector<CZM_CadNode>& nodes = line.outline.nodes;
+    std::size_t from = 0;
+    for (const std::uint32_t end : line.ends) {
+        if (end <= from || end >= nodes.size())
+            break;
+        take(std::span(nodes).subspan(from, end - from + 1));
+        from = end;
+    }
+    if (line.outline.closed && from > 0 && !(nodes[from].point == nodes.front().point)) {
+        const std::array<CZM_CadNode, 2> closing {nodes[from], nodes.front()};
+        take(std::span<const CZM_CadNode>(closing));
+    }
+}
 
 /// The drawing's lines by their look, in the order the looks first appear, with the touching ends
 /// of lines drawn alike (one colour, weight and line type) joined: lines drawn apart cut as one
-/// path. The drawing's outlines are moved into the result. Nullopt at the work limit.
+/// path. A dashed polyline whose pattern starts again at each vertex stays apart, in its
+/// segments. The drawing's outlines are moved into the result. Nullopt at the work limit.
 std::optional<LinesByLook> JoinedByLook(CZM_DxfDrawing& drawing, double f, const CZM_WorkLimit& limit)
 {
     LinesByLook byLook;
     std::map<CZM_DxfLineLook, std::size_t> lookIndex;
+    auto segmented = drawing.segmented.begin();
     for (std::size_t i = 0; i < drawing.outlines.size(); ++i) {
         const CZM_DxfLineLook look
             = i < drawing.outlineLooks.size() ? drawing.outlineLooks[i] : CZM_DxfLineLook {};
         const auto [it, added] = lookIndex.emplace(look, byLook.size());
         if (added)
-            byLook.emplace_back(look, std::vector<CZM_CadOutline> {});
-        byLook[it->second].second.push_back(std::move(drawing.outlines[i]));
+            byLook.push_back({look, {}, {}});
+        LookLines& lines = byLook[it->second];
+        while (segmented != drawing.segmented.end() && segmented->outline < i)
+            ++segmented;
+        if (segmented != drawing.segmented.end() && segmented->outline == i
+            && DashLengthsFit(DashLengths(look.pattern, f).first)) {
+            lines.segmented.push_back({std::move(drawing.outlines[i]), std::move(segmented->ends)});
+        } else {
+            lines.joined.push_back(std::move(drawing.outlines[i]));
+        }
     }
     drawing.outlines = {};
-    for (auto& [look, outlines] : byLook) {
-        if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
+    drawing.segmented = {};
+    for (LookLines& lines : byLook) {
+        if (!JoinOutlineEnds(lines.joined, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
             return std::nullopt;
     }
     return byLook;
@@ -222,10 +278,21 @@ std::vector<CZM_DxfText> LineTypeTexts(const LinesByLook& byLook, std::size_t ch
 {
     std::vector<CZM_DxfText> texts;
     std::size_t budget = CZM_DxfReader::kMaxCharacters - std::min(characters, CZM_DxfReader::kMaxCharacters);
-    for (const auto& [look, outlines] : byLook) {
-        for (std::size_t i = 0; i < outlines.size() && !look.texts.empty(); ++i) {
-            for (CZM_DxfText& text : PlaceDxfLineTypeTexts(outlines[i], look, kDotLength / f, budget))
-                texts.push_back(std::move(text));
+    const auto place = [&](const CZM_CadOutline& outline, const CZM_DxfLineLook& look) {
+        for (CZM_DxfText& text : PlaceDxfLineTypeTexts(outline, look, kDotLength / f, budget))
+            texts.push_back(std::move(text));
+    };
+    for (const LookLines& lines : byLook) {
+        if (lines.look.texts.empty())
+            continue;
+        for (const CZM_CadOutline& outline : lines.joined)
+            place(outline, lines.look);
+        for (const SegmentedLine& line : lines.segmented) {
+            ForEachSegment(line, [&](std::span<const CZM_CadNode> nodes) {
+                CZM_CadOutline segment;
+                segment.nodes.assign(nodes.begin(), nodes.end());
+                place(segment, lines.look);
+            });
         }
     }
     return texts;
@@ -446,19 +513,33 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(CZM_Dx
             root->AddChild(std::move(shape));
     }
     CZM_TalvoStrokeStyleList* styles = strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0);
-    for (auto& [look, outlines] : *byLook) {
-        auto [dashes, dashOffset] = DashLengths(look.pattern, f);
-        for (CZM_CadOutline& outline : outlines) {
+    for (LookLines& lines : *byLook) {
+        const std::pair<std::vector<double>, double> dashes = DashLengths(lines.look.pattern, f);
+        // Each path's pattern starts at its first node and runs on along the whole path.
+        const auto add = [&](std::unique_ptr<CZM_TalvoObjectShape> shape) {
+            ApplyDashLengths(dashes.first, dashes.second, styles, *shape);
+            if (RunDashesOverShortCurves(*shape))
+                shape->RecomputePathBounds();
+            root->AddChild(std::move(shape));
+        };
+        for (CZM_CadOutline& outline : lines.joined) {
             if (reached())
                 return FailAtWorkLimit(limit);
             if (outline.nodes.size() < 2)
                 continue;  // a lone point cuts nothing
-            auto shape = LineShape(outline, look, toMat);
+            add(LineShape(outline, lines.look, toMat));
             outline = {};  // its shape holds it now
-            ApplyDashLengths(dashes, dashOffset, styles, *shape);
-            if (RunDashesOverShortCurves(*shape))  // the pattern runs on along the whole line
-                shape->RecomputePathBounds();
-            root->AddChild(std::move(shape));
+        }
+        for (SegmentedLine& line : lines.segmented) {
+            if (reached())
+                return FailAtWorkLimit(limit);
+            auto shape = StrokedShape(lines.look);
+            ForEachSegment(line, [&](std::span<const CZM_CadNode> nodes) {
+                AddPath(shape->GetPathList(), nodes, false, toMat);
+            });
+            line = {};
+            shape->RecomputePathBounds();
+            add(std::move(shape));
         }
     }
     // The backgrounds of MTEXT blocks hide what lies under their words; they are printed, not cut.

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,13 @@ std::string LineType(const std::string& name, const std::vector<double>& element
     for (const double element : elements)
         entry += Group(49, std::to_string(element)) + Group(74, "0");
     return entry;
+}
+
+/// A drawing in millimetres of the entities and a line type DASHED of the pattern's elements.
+std::string DashedDrawing(const std::string& entities, const std::vector<double>& elements)
+{
+    return Dxf(entities, 4,
+               Group(0, "TABLE") + Group(2, "LTYPE") + LineType("DASHED", elements) + Group(0, "ENDTAB"));
 }
 
 std::string Layer(const std::string& name, const std::string& more)
@@ -146,15 +155,77 @@ TEST_F(DxfPenImport, DashesRunOnOverCornersShorterThanWhatIsLeftOfADashOrGap)
         + Group(70, "129") + Point(10, 16, 190) + Point(10, 124, 190) + corner + Point(10, 130, 184)
         + Point(10, 130, 76) + corner + Point(10, 124, 70) + Point(10, 16, 70) + corner + Point(10, 10, 76)
         + Point(10, 10, 184) + corner;
-    const std::string tables
-        = Group(0, "TABLE") + Group(2, "LTYPE") + LineType("DASHED", {20.0, -20.0}) + Group(0, "ENDTAB");
-    const auto object = Import(Dxf(square, 4, tables));
+    const auto object = Import(DashedDrawing(square, {20.0, -20.0}));
     ASSERT_TRUE(object);
     ASSERT_FALSE(object->HasChildren());  // the drawing's one line
     CZM_TalvoObject& shape = *object;
     const CZM_Bounds& box = shape.GetPathList().GetTightBounds();
     EXPECT_LT(marlo::test::DistanceToNearestDashEnd(shape, {box.left + 120 * kMm, box.top + 8.575 * kMm}),
               0.1 * kMm);
+}
+
+TEST_F(DxfPenImport, APolylineStartsItsPatternAgainAtEachVertexUnlessItRunsItOn)
+{
+    // Dash 5, gap 3 along sides of 7 mm from (0, 0) by (7, 0) and (7, 7) to (0, 7). Run on around
+    // the vertices (flag 128), the second side's dash starts 1 mm in, after the rest of the gap;
+    // else every side starts with a dash of its own, the closing side and a closing arc (a bulge
+    // of 1 out to the left, centre (0, 3.5)) too.
+    const auto lightWeight = [](int flags, int vertices, const std::string& lastBulge) {
+        const double corners[4][2] = {{0, 0}, {7, 0}, {7, 7}, {0, 7}};
+        std::string polyline = Group(0, "LWPOLYLINE") + Group(8, "0") + Group(6, "DASHED")
+            + Group(90, std::to_string(vertices)) + Group(70, std::to_string(flags));
+        for (int i = 0; i < vertices; ++i)
+            polyline += Point(10, corners[i][0], corners[i][1]);
+        return polyline + lastBulge;
+    };
+    const std::string oldStyle = Group(0, "POLYLINE") + Group(8, "0") + Group(6, "DASHED") + Group(66, "1")
+        + Point(10, 0, 0) + Group(70, "0") + Group(0, "VERTEX") + Group(8, "0") + Point(10, 0, 0)
+        + Group(0, "VERTEX") + Group(8, "0") + Point(10, 7, 0) + Group(0, "VERTEX") + Group(8, "0")
+        + Point(10, 7, 7) + Group(0, "SEQEND") + Group(8, "0");
+    // The angles about the centre 5 and 8 mm along the arc of 11 mm: a dash, a gap and a dash.
+    const double gap = std::numbers::pi / 2 + 5 / 3.5;
+    const double dash = std::numbers::pi / 2 + 8 / 3.5;
+    using Dash = std::array<double, 4>;  // from x, y to x, y, drawing millimetres
+    struct Case {
+        const char* name;
+        std::string polyline;
+        std::vector<Dash> dashes;
+    };
+    const Case cases[] = {
+        {"open", lightWeight(0, 3, ""), {{0, 0, 5, 0}, {7, 0, 7, 5}}},
+        {"old-style", oldStyle, {{0, 0, 5, 0}, {7, 0, 7, 5}}},
+        {"run on", lightWeight(128, 3, ""), {{0, 0, 5, 0}, {7, 1, 7, 6}}},
+        {"closed", lightWeight(1, 4, ""), {{0, 0, 5, 0}, {7, 0, 7, 5}, {7, 7, 2, 7}, {0, 7, 0, 2}}},
+        {"closing arc",
+         lightWeight(1, 4, Group(42, "1")),
+         {{0, 0, 5, 0},
+          {7, 0, 7, 5},
+          {7, 7, 2, 7},
+          {0, 7, 3.5 * std::cos(gap), 3.5 + 3.5 * std::sin(gap)},
+          {3.5 * std::cos(dash), 3.5 + 3.5 * std::sin(dash), 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto object = Import(DashedDrawing(c.polyline, {5.0, -3.0}));
+        ASSERT_TRUE(object);
+        ASSERT_FALSE(object->HasChildren());  // the polyline stays one shape
+        ASSERT_TRUE(object->BuildDashObjects(nullptr));
+        const auto pieces = object->GetDashObject()->GetPathList().Paths();
+        ASSERT_EQ(pieces.size(), c.dashes.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            // The drawing's y of 0 to 7 lies upside down on the mat.
+            const CZM_PointD from = pieces[i]->Nodes().front()->Point();
+            const CZM_PointD to = pieces[i]->Nodes().back()->Point();
+            const Dash found {from.x / kMm, 7 - from.y / kMm, to.x / kMm, 7 - to.y / kMm};
+            for (std::size_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(found[k], c.dashes[i][k], 1e-3) << "dash " << i << ", value " << k;
+        }
+    }
+    // Drawn solid, in a pattern of more dashes than a dash style holds, it stays one path.
+    const std::vector<double> tooMany {1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1};
+    const auto solid = Import(DashedDrawing(lightWeight(0, 3, ""), tooMany));
+    ASSERT_TRUE(solid);
+    EXPECT_EQ(solid->GetPathList().GetPathCount(), 1);
 }
 
 TEST_F(DxfPenImport, ComplexLineTypesPrintTheirTextAlongTheLine)
@@ -256,11 +327,9 @@ TEST_F(DxfPenImport, FacesLeadersAndHatchPatternsTakeTheirPens)
              + Group(45, "0") + Group(46, "2") + Group(79, "0") + Group(98, "0"),
          false},
     };
-    const std::string tables
-        = Group(0, "TABLE") + Group(2, "LTYPE") + LineType("DASHED", {2.0, -1.0}) + Group(0, "ENDTAB");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto object = Import(Dxf(c.entity, 4, tables));
+        const auto object = Import(DashedDrawing(c.entity, {2.0, -1.0}));
         ASSERT_TRUE(object);
         const auto leaves = marlo::test::Leaves(*object);
         ASSERT_FALSE(leaves.empty());

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -148,6 +149,31 @@ TEST_F(DxfImport, EndsOnOnePointJoinInPairsWhateverTheirDirection)
             ASSERT_EQ(leaf->GetPathList().GetPathCount(), 1);
             EXPECT_EQ(leaf->GetPathList().GetPath(0)->GetNodeCount(), c.nodes);
             EXPECT_EQ(leaf->GetPathList().GetPath(0)->IsClosed(), c.closed);
+        }
+    }
+}
+
+TEST_F(DxfImport, ALineShorterThanTheJoinGapJoinsByItsNearerEnd)
+{
+    // A tick of 0.15 by 0.1 mm meets the long line's end with both of its ends (gaps under 0.2 mm
+    // close): joined by its far end it folded onto the joint and was never cut. Either line may
+    // come first in the file.
+    const std::string longLine = Line(10, 0, 0, 0);
+    const std::string tick = Line(-0.15, 0.1, 0, 0);
+    constexpr double kMm = 96 / 25.4;
+    // Drawing y 0 and 0.1 mirror to 0.1 and 0 mm on the mat.
+    const std::vector<std::pair<double, double>> along {{10, 0.1}, {0, 0.1}, {-0.15, 0}};
+    for (const std::string& entities : {longLine + tick, tick + longLine}) {
+        const auto object = Import(Dxf(entities));
+        ASSERT_TRUE(object) << importer.GetLastError();
+        ASSERT_EQ(object->GetPathList().GetPathCount(), 1);
+        auto nodes = Nodes(*object);
+        ASSERT_EQ(nodes.size(), along.size());
+        if (nodes.front().first < nodes.back().first)
+            std::reverse(nodes.begin(), nodes.end());
+        for (std::size_t i = 0; i < along.size(); ++i) {
+            EXPECT_NEAR(nodes[i].first / kMm, along[i].first, 1e-6) << i;
+            EXPECT_NEAR(nodes[i].second / kMm, along[i].second, 1e-6) << i;
         }
     }
 }
