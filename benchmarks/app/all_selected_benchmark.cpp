@@ -170,16 +170,17 @@ enum class BeforeThePress {
     Rest,  // the pointer already lies on the square; the window waits, then is idle
 };
 
-/// A drag of everything with the arrow tool, pressed on the first small square: the press
-/// (`press_ms`), the first step (`first_ms`), the mean of the nineteen steps after it (`step_ms`)
-/// and the release, which moves the objects (`release_ms`), each timed as above. The picture of
-/// the selection the steps show is drawn in the event loop's turn after the press, or else at the
-/// first step: `press_first_ms`, the two together, is what a motion straight after the press
-/// waits for. The drag is undone after each iteration. With a motion or a rest before
-/// the press, the press waits until the window is idle, as a user's hand takes a moment to reach
-/// the selection or the button: the picture of the selection is drawn ahead in that time, and
-/// the first step takes it. The main thread's CPU from Select All's end (the motion's start)
-/// until the window is idle is `ahead_cpu_ms`: what drawing ahead holds the window for, in slices.
+/// A drag of everything with the arrow tool, pressed on the first small square: Select All with the
+/// pointer where the last drag left it (`select_ms`), the press (`press_ms`), the first step
+/// (`first_ms`), the mean of the nineteen steps after it (`step_ms`) and the release, which moves
+/// the objects (`release_ms`), each timed as above. The picture of the selection the steps show is
+/// drawn in the event loop's turn after the press, or else at the first step: `press_first_ms`, the
+/// two together, is what a motion straight after the press waits for. The drag is undone after each
+/// iteration. With a motion or a rest before the press, the press waits until the window is idle,
+/// as a user's hand takes a moment to reach the selection or the button: the picture of the
+/// selection is drawn ahead in that time, and the first step takes it. The main thread's CPU from
+/// Select All's end (the motion's start) until the window is idle is `ahead_cpu_ms`: what drawing
+/// ahead holds the window for, in slices.
 void EverythingDragged(benchmark::State& state, PageShape shape,
                        BeforeThePress before = BeforeThePress::Nothing)
 {
@@ -197,13 +198,14 @@ void EverythingDragged(benchmark::State& state, PageShape shape,
     double steps = 0;
     double release = 0;
     double ahead = 0;
+    double select = 0;
     for (auto _ : state) {
         if (before == BeforeThePress::Rest) {
             page->Command(cmd::DeselectAll);
             (void)canvas.OnMouseMoved(x, y, 0);
             FullPage::SettleIdle();
         }
-        page->Command(cmd::SelectAll);
+        select += Milliseconds([&] { page->Command(cmd::SelectAll); });
         if (before != BeforeThePress::Nothing) {
             const double begun = MainThreadCpuMs();
             if (before == BeforeThePress::Motion) {
@@ -243,6 +245,7 @@ void EverythingDragged(benchmark::State& state, PageShape shape,
         release += r;
         state.SetIterationTime((p + f + s + r) / 1000.0);
     }
+    state.counters["select_ms"] = benchmark::Counter(select, benchmark::Counter::kAvgIterations);
     state.counters["press_ms"] = benchmark::Counter(press, benchmark::Counter::kAvgIterations);
     state.counters["first_ms"] = benchmark::Counter(first, benchmark::Counter::kAvgIterations);
     state.counters["press_first_ms"] = benchmark::Counter(pressFirst, benchmark::Counter::kAvgIterations);
