@@ -199,7 +199,7 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
     }
     // The first change writes the set at once. A run of many steps comes due every sixteenth,
     // written from the window's next check rather than within the step's own event, which the
-    // gathering of a whole page's forms held up by a millisecond or more at 10,000 objects.
+    // gathering of a whole page's forms held up by most of a millisecond at 10,000 objects.
     // The others wait for the timer, which writes them within kAutosaveLongest.
     if (!autosaveStarted_)
         Autosave(std::chrono::steady_clock::now());
