@@ -197,11 +197,26 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
         autosaveStarted_ = true;
         return true;
     }
-    // The first change writes the set at once, and a run of many steps every sixteenth; the
-    // others wait for the timer, which writes them within kAutosaveLongest.
-    if (!autosaveStarted_ || (added >= kAutosaveEvery && !typing))
+    // The first change writes the set at once. A run of many steps comes due every sixteenth,
+    // written from the window's next check rather than within the step's own event, which the
+    // gathering of a whole page's forms held up by most of a millisecond at 10,000 objects.
+    // The others wait for the timer, which writes them within kAutosaveLongest.
+    if (!autosaveStarted_)
         Autosave(std::chrono::steady_clock::now());
+    else if (added >= kAutosaveEvery && !typing)
+        AutosaveAtNextCheck();
     return true;
+}
+
+void CZM_UndoManager_Talvo::AutosaveAtNextCheck()
+{
+    addedSinceAutosave_ = 0;
+    if (recoveryError_ != 0) {
+        autosaveDue_ = false;  // nowhere to write: the window has told the user
+        return;
+    }
+    writeWaiting_ = true;
+    WakeAutosaveCheck();
 }
 
 void CZM_UndoManager_Talvo::Autosave(std::chrono::steady_clock::time_point now)

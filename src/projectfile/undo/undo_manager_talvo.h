@@ -82,9 +82,9 @@ public:
 
     // ---- The stack
     /// Takes the action; autosaves when it is the first change since the manager began or was
-    /// cleared and the document has no project file holding everything before it, or when 15 or
-    /// more actions were added since the last autosave and this one is not typing. Every other
-    /// change waits for AutosaveWhenDue.
+    /// cleared and the document has no project file holding everything before it. When 15 or
+    /// more actions were added since the last autosave and this one is not typing, the next
+    /// AutosaveWhenDue writes, quiet spell or not. Every other change waits for AutosaveWhenDue.
     bool AddAction(std::unique_ptr<CZM_UndoAction> action) override;
     /// A change waits at most this long for its autosave, however the work goes on: a kill at
     /// any moment loses only the changes of the last couple of seconds, typing included.
@@ -170,6 +170,9 @@ private:
     /// Deletes the working folder's files whose names start with one of `prefixes`.
     void RemoveFiles(std::span<const std::string_view> prefixes);
     void Autosave(std::chrono::steady_clock::time_point now);
+    /// Leaves the write to the window's next AutosaveWhenDue, which starts it however recent the
+    /// last change.
+    void AutosaveAtNextCheck();
     /// Starts the waiting write when its forms are made by `deadline`; true when it started.
     bool StartWaitingWrite(std::chrono::steady_clock::time_point now,
                            std::chrono::steady_clock::time_point deadline);

@@ -119,8 +119,8 @@ struct ProgramRun {
     CZM_UndoManager_Talvo manager;
 };
 
-/// Edits three pages until the autosave after the seventeenth action has run; writes what the
-/// set then holds beside the root.
+/// Edits three pages until the autosave after the seventeenth action has run, started by the
+/// window's check after it; writes what the set then holds beside the root.
 void EditThreePagesAndNote(const fs::path& root, const fs::path& note)
 {
     ProgramRun run {CZM_FilePath(root)};
@@ -130,6 +130,9 @@ void EditThreePagesAndNote(const fs::path& root, const fs::path& note)
         run.document.SetCurrentPageIndex(i % 3);
         run.AddShape(0.1 * i);
     }
+    if (!run.manager.AutosaveWhenDue(std::chrono::steady_clock::now()))
+        Die();
+    (void)run.manager.GetAutosave().FinishWrite(true);
     (void)WriteFileBytes(note, Pages(run.document));
     Die();
 }

@@ -22,6 +22,7 @@
 #include "objects/uniform_move.h"
 #include "projectfile/drelm_v4.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -1107,19 +1108,40 @@ TEST(UndoManagerTalvo, AutosavesAtTheFirstActionThenEverySixteenthSkippingTyping
             f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, &a);
         }));
     };
+    // The window's check, at a time before every step: no quiet spell or age makes it write.
+    const auto before = std::chrono::steady_clock::now();
+    const auto check = [&f, before] {
+        const bool started = f.manager.AutosaveWhenDue(before);
+        (void)f.manager.GetAutosave().FinishWrite(true);
+        return started;
+    };
     add();
     EXPECT_TRUE(std::filesystem::exists(index));
     std::filesystem::remove(index);
     for (int i = 0; i < 15; ++i)
         add();
+    EXPECT_FALSE(check());
     EXPECT_FALSE(std::filesystem::exists(index));
-    // The sixteenth addition would autosave, but it is typing.
+    // The sixteenth addition would come due, but it is typing.
     auto typing = f.manager.NewAction("Type", 0);
     typing->AddItem(std::make_unique<CZM_UndoActionItem_Talvo_AddGlyph>());
     ASSERT_TRUE(typing->FinishItems());
     ASSERT_TRUE(f.manager.AddAction(std::move(typing)));
+    EXPECT_FALSE(check());
+    EXPECT_FALSE(std::filesystem::exists(index));
+    // The next is written by the check after it, not within its own step.
+    add();
+    EXPECT_FALSE(std::filesystem::exists(index));
+    EXPECT_TRUE(check());
+    EXPECT_TRUE(std::filesystem::exists(index));
+    // And the count starts again from that write.
+    std::filesystem::remove(index);
+    for (int i = 0; i < 15; ++i)
+        add();
+    EXPECT_FALSE(check());
     EXPECT_FALSE(std::filesystem::exists(index));
     add();
+    EXPECT_TRUE(check());
     EXPECT_TRUE(std::filesystem::exists(index));
 }
 
