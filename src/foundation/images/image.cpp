@@ -148,12 +148,17 @@ bool CZM_Image::Resize(int newWidth, int newHeight, bool keepAspect)
 
 std::pair<int, int> CZM_Image::FittedSize(int newWidth, int newHeight, bool keepAspect) const
 {
+    return FittedImageSize(width_, height_, newWidth, newHeight, keepAspect);
+}
+
+std::pair<int, int> FittedImageSize(int width, int height, int newWidth, int newHeight, bool keepAspect)
+{
     if (keepAspect) {
         // A sliver keeps one pixel across: a 1000 x 1 strip fitted to a small box is a line of
         // the box's width, not nothing.
-        const int fitted = static_cast<int>(static_cast<double>(newWidth) * height_ / width_);
+        const int fitted = static_cast<int>(static_cast<double>(newWidth) * height / width);
         if (fitted > newHeight)
-            newWidth = std::max(1, static_cast<int>(newHeight * (static_cast<double>(width_) / height_)));
+            newWidth = std::max(1, static_cast<int>(newHeight * (static_cast<double>(width) / height)));
         else
             newHeight = std::max(1, fitted);
     }
@@ -169,8 +174,13 @@ std::vector<std::uint8_t> CZM_Image::Resampled(int newWidth, int newHeight) cons
 
 bool CZM_Image::ExceedsInches(double limitInches) const
 {
-    const double inchesWide = width_ / static_cast<double>(std::max(1, xResolution_));
-    const double inchesHigh = height_ / static_cast<double>(std::max(1, yResolution_));
+    return ImageExceedsInches(width_, height_, xResolution_, yResolution_, limitInches);
+}
+
+bool ImageExceedsInches(int width, int height, int xResolution, int yResolution, double limitInches)
+{
+    const double inchesWide = width / static_cast<double>(std::max(1, xResolution));
+    const double inchesHigh = height / static_cast<double>(std::max(1, yResolution));
     return inchesWide > limitInches || inchesHigh > limitInches;
 }
 
@@ -473,6 +483,15 @@ void FilterAxis(const std::uint8_t* source, std::uint8_t* target, int lines, int
 
 }  // namespace
 
+namespace {
+
+AxisLayout AcrossRows(int sourceWidth, int targetWidth)
+{
+    return {1, static_cast<std::size_t>(sourceWidth), 1, static_cast<std::size_t>(targetWidth)};
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> ResampleImage(std::span<const std::uint8_t> source, int sourceWidth,
                                         int sourceHeight, int targetWidth, int targetHeight, int bitsPerPixel)
 {
@@ -481,28 +500,45 @@ std::vector<std::uint8_t> ResampleImage(std::span<const std::uint8_t> source, in
         return {};
     const auto sourceBytes = ImageByteCount(sourceWidth, sourceHeight, channels);
     const auto middleBytes = ImageByteCount(targetWidth, sourceHeight, channels);
-    const auto targetBytes = ImageByteCount(targetWidth, targetHeight, channels);
-    if (!IsKnownDepth(bitsPerPixel) || !sourceBytes || !middleBytes || !targetBytes
-        || source.size() < *sourceBytes)
+    if (!IsKnownDepth(bitsPerPixel) || !sourceBytes || !middleBytes
+        || !ImageByteCount(targetWidth, targetHeight, channels) || source.size() < *sourceBytes)
         return {};
 
     std::vector<std::uint8_t> middle(*middleBytes);
     if (targetWidth == sourceWidth) {
         std::copy_n(source.data(), *middleBytes, middle.data());
     } else {
-        const auto table
-            = BuildResampleWeights(targetWidth, sourceWidth, static_cast<double>(targetWidth) / sourceWidth);
-        FilterAxis(source.data(), middle.data(), sourceHeight, channels, table,
-                   {1, static_cast<std::size_t>(sourceWidth), 1, static_cast<std::size_t>(targetWidth)});
+        FilterAxis(source.data(), middle.data(), sourceHeight, channels,
+                   AcrossWeights(sourceWidth, targetWidth), AcrossRows(sourceWidth, targetWidth));
     }
     if (targetHeight == sourceHeight)
         return middle;
+    return ResampleDown(middle, targetWidth, sourceHeight, targetHeight, channels);
+}
 
+std::vector<ZM_ResampleWeights> AcrossWeights(int sourceWidth, int targetWidth)
+{
+    return BuildResampleWeights(targetWidth, sourceWidth, static_cast<double>(targetWidth) / sourceWidth);
+}
+
+void ResampleRowsAcross(const std::uint8_t* source, int sourceWidth, std::uint8_t* middle, int targetWidth,
+                        int firstRow, int lastRow, int channels,
+                        const std::vector<ZM_ResampleWeights>& across)
+{
+    FilterLines(source, middle, firstRow, lastRow, channels, across, AcrossRows(sourceWidth, targetWidth));
+}
+
+std::vector<std::uint8_t> ResampleDown(std::span<const std::uint8_t> middle, int width, int sourceHeight,
+                                       int targetHeight, int channels)
+{
+    const auto targetBytes = ImageByteCount(width, targetHeight, channels);
+    if (!targetBytes)
+        return {};
     std::vector<std::uint8_t> result(*targetBytes);
     const auto table
         = BuildResampleWeights(targetHeight, sourceHeight, static_cast<double>(targetHeight) / sourceHeight);
-    FilterAxis(middle.data(), result.data(), targetWidth, channels, table,
-               {static_cast<std::size_t>(targetWidth), 1, static_cast<std::size_t>(targetWidth), 1});
+    FilterAxis(middle.data(), result.data(), width, channels, table,
+               {static_cast<std::size_t>(width), 1, static_cast<std::size_t>(width), 1});
     return result;
 }
 
