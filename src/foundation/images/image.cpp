@@ -198,6 +198,11 @@ bool CZM_Image::CopyShrunkToInches(double limitInches, int dpi, CZM_Image& out) 
         return false;
     const int side = static_cast<int>(limitInches * dpi);
     const auto [width, height] = FittedSize(side, side, true);
+    if (width == width_ && height == height_) {
+        // Few pixels said to be many inches already fill the square: the copy is the picture.
+        out.CopyFrom(*this);
+        return true;
+    }
     std::vector<std::uint8_t> resampled = Resampled(width, height);
     if (resampled.empty())
         return false;
