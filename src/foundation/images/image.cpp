@@ -415,7 +415,7 @@ struct AxisLayout {
 // the same, operation for operation.
 template <int Channels>
 void FilterLinesOf(const std::uint8_t* source, std::uint8_t* target, int first, int last,
-                   const std::vector<ZM_ResampleWeights>& table, const AxisLayout& layout)
+                   std::span<const ZM_ResampleWeights> table, const AxisLayout& layout)
 {
     const std::size_t step = layout.sourceStride * Channels;
     for (int line = first; line < last; ++line) {
@@ -438,7 +438,7 @@ void FilterLinesOf(const std::uint8_t* source, std::uint8_t* target, int first, 
 }
 
 void FilterLines(const std::uint8_t* source, std::uint8_t* target, int first, int last, int channels,
-                 const std::vector<ZM_ResampleWeights>& table, const AxisLayout& layout)
+                 std::span<const ZM_ResampleWeights> table, const AxisLayout& layout)
 {
     switch (channels) {  // the depths a picture may have: 8, 24 and 32 bits
     case 1:
@@ -495,6 +495,11 @@ AxisLayout AcrossRows(int sourceWidth, int targetWidth)
     return {1, static_cast<std::size_t>(sourceWidth), 1, static_cast<std::size_t>(targetWidth)};
 }
 
+AxisLayout DownColumns(int width)
+{
+    return {static_cast<std::size_t>(width), 1, static_cast<std::size_t>(width), 1};
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> ResampleImage(std::span<const std::uint8_t> source, int sourceWidth,
@@ -533,6 +538,11 @@ void ResampleRowsAcross(const std::uint8_t* source, int sourceWidth, std::uint8_
     FilterLines(source, middle, firstRow, lastRow, channels, across, AcrossRows(sourceWidth, targetWidth));
 }
 
+std::vector<ZM_ResampleWeights> DownWeights(int sourceHeight, int targetHeight)
+{
+    return BuildResampleWeights(targetHeight, sourceHeight, static_cast<double>(targetHeight) / sourceHeight);
+}
+
 std::vector<std::uint8_t> ResampleDown(std::span<const std::uint8_t> middle, int width, int sourceHeight,
                                        int targetHeight, int channels)
 {
@@ -540,11 +550,19 @@ std::vector<std::uint8_t> ResampleDown(std::span<const std::uint8_t> middle, int
     if (!targetBytes)
         return {};
     std::vector<std::uint8_t> result(*targetBytes);
-    const auto table
-        = BuildResampleWeights(targetHeight, sourceHeight, static_cast<double>(targetHeight) / sourceHeight);
-    FilterAxis(middle.data(), result.data(), width, channels, table,
-               {static_cast<std::size_t>(width), 1, static_cast<std::size_t>(width), 1});
+    FilterAxis(middle.data(), result.data(), width, channels, DownWeights(sourceHeight, targetHeight),
+               DownColumns(width));
     return result;
+}
+
+void ResampleRowsDown(const std::uint8_t* middle, int width, std::uint8_t* target, int firstRow, int lastRow,
+                      int channels, const std::vector<ZM_ResampleWeights>& down)
+{
+    // Every column, through the entries of these rows alone, written from the first of them.
+    const std::span<const ZM_ResampleWeights> rows
+        = std::span(down).subspan(firstRow, static_cast<std::size_t>(lastRow - firstRow));
+    FilterLines(middle, target + static_cast<std::size_t>(firstRow) * width * channels, 0, width, channels,
+                rows, DownColumns(width));
 }
 
 bool CZM_Image::HasTransparency() const

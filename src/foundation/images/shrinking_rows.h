@@ -10,8 +10,8 @@
 #include <vector>
 
 /// Makes CZM_Image::CopyShrunkToInches of a 32-bit picture from its rows: each row is filtered
-/// across as it comes (the larger part of the work), the rows are filtered down once the last is
-/// in. The copy is the same, byte for byte, as CopyShrunkToInches of the whole picture.
+/// across as it comes, and each row of the copy is filtered down as soon as the rows it reaches
+/// are in. The copy is the same, byte for byte, as CopyShrunkToInches of the whole picture.
 class CZM_ShrinkingRows final : public CZM_RowsBeside {
 public:
     CZM_ShrinkingRows(double limitInches, int dpi);
@@ -35,7 +35,11 @@ private:
     Sizes sizes_ {};
     bool started_ = false;  // rows are wanted, and their copy not yet taken
     std::size_t middleBytes_ = 0;
+    std::size_t copyBytes_ = 0;
     int taken_ = 0;  // rows filtered across
+    int made_ = 0;  // rows of the copy filtered down
     std::vector<ZM_ResampleWeights> across_;
-    std::vector<std::uint8_t> middle_;  // targetWidth_ × height_ pixels, the rows filtered across
+    std::vector<ZM_ResampleWeights> down_;
+    std::vector<std::uint8_t> middle_;  // targetWidth × height pixels, the rows filtered across
+    std::vector<std::uint8_t> copy_;  // targetWidth × targetHeight pixels
 };
