@@ -9,6 +9,7 @@
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/media_importer_registry.h"
 #include "foundation/images/png_image.h"
+#include "foundation/images/shrinking_rows.h"
 #include "geometry/math/plane_geometry.h"
 #include "geometry/paths/path.h"
 #include "objects/draw/draw_context.h"
@@ -244,7 +245,7 @@ bool CZM_TalvoObjectImage::Store(std::span<const std::uint8_t> bytes, bool withI
 }
 
 bool CZM_TalvoObjectImage::DecodeAndStore(const CZM_FilePath& path, std::span<const std::uint8_t> bytes,
-                                          CZM_ImageDataType type, CZM_Image& out)
+                                          CZM_ImageDataType type, CZM_Image& out, CZM_RowsBeside* beside)
 {
     // The stored copy is the file's own bytes, not the decoded pixels: it is written, and waited
     // for on the disk, on a second thread while they are decoded. Only the path is made here; the
@@ -265,7 +266,7 @@ bool CZM_TalvoObjectImage::DecodeAndStore(const CZM_FilePath& path, std::span<co
     } catch (const std::system_error&) {
         write();  // no thread to be had: one after the other
     }
-    const bool decoded = ReadPictureFile(path.GetFsPath(), bytes, out);
+    const bool decoded = ReadPictureFile(path.GetFsPath(), bytes, out, beside);
     writer.reset();
     if (!decoded || !written) {
         if (written)
@@ -287,12 +288,13 @@ bool CZM_TalvoObjectImage::StorePng(std::span<const std::uint8_t> bytes, bool wi
     return Store(bytes, withImportCopy, CZM_ImageDataType::Png);
 }
 
-bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image)
+bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image, CZM_ShrinkingRows* ahead)
 {
     // A large picture is shown through a copy shrunk from it; a smaller one is written as it is.
     CZM_Image shrunk;
     const bool shrink = image.ExceedsInches(displayLimit_);
-    if (shrink && !image.CopyShrunkToInches(displayLimit_, displayResolution_, shrunk))
+    if (shrink && !(ahead && ahead->TakeCopyOf(image, shrunk))
+        && !image.CopyShrunkToInches(displayLimit_, displayResolution_, shrunk))
         return false;
     const CZM_Image& display = shrink ? shrunk : image;
     const CZM_FilePath folder = GetWorkingImageFolder();
@@ -315,7 +317,8 @@ bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image)
     return true;
 }
 
-bool CZM_TalvoObjectImage::LoadImageFile(const CZM_FilePath& path, CZM_Image& out, bool store)
+bool CZM_TalvoObjectImage::LoadImageFile(const CZM_FilePath& path, CZM_Image& out, bool store,
+                                         CZM_RowsBeside* beside)
 {
     if (path.IsEmpty() || !path.Exists())
         return false;
@@ -330,7 +333,8 @@ bool CZM_TalvoObjectImage::LoadImageFile(const CZM_FilePath& path, CZM_Image& ou
         if (!bytes)
             return false;
         if (jpeg || IsPngData(*bytes))
-            return DecodeAndStore(path, *bytes, jpeg ? CZM_ImageDataType::Jpeg : CZM_ImageDataType::Png, out);
+            return DecodeAndStore(path, *bytes, jpeg ? CZM_ImageDataType::Jpeg : CZM_ImageDataType::Png, out,
+                                  beside);
         if (!ReadPictureFile(path.GetFsPath(), *bytes, out))
             return false;
     } else if (!ReadPictureFile(path, out)) {
@@ -403,12 +407,14 @@ bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path, bool keepPixels)
     const Files old = CurrentFiles();
     NewFileNames();
     CZM_Image image;
-    const bool stored = LoadImageFile(path, image, true);
+    // The display copy is filtered across from the rows as they are decoded.
+    CZM_ShrinkingRows shrinking(displayLimit_, displayResolution_);
+    const bool stored = LoadImageFile(path, image, true, &shrinking);
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     const int resolutionX = image.GetXResolution();
     const int resolutionY = image.GetYResolution();
-    if (!stored || !SaveThumbnail(image)) {
+    if (!stored || !SaveThumbnail(image, &shrinking)) {
         DeleteUnregistered(CurrentFiles(), old);
         RestoreFiles(old);
         return false;

@@ -21,6 +21,8 @@
 #include <span>
 
 class CZM_Image;
+class CZM_RowsBeside;
+class CZM_ShrinkingRows;
 
 /// The format of a stored picture, as stored in files.
 enum class CZM_ImageDataType : int { None = 0, Jpeg = 1, Png = 2 };
@@ -77,13 +79,16 @@ public:
     [[nodiscard]] bool SetImage(const CZM_Image& image, CZM_SetImageFlags flags);
     /// Reads a picture file through the media importer that accepts it, as 32-bit pixels with
     /// the file's resolution. With `store` the file is also stored: a JPEG or PNG byte for byte,
-    /// any other format encoded as PNG.
-    [[nodiscard]] bool LoadImageFile(const CZM_FilePath& path, CZM_Image& out, bool store);
+    /// any other format encoded as PNG. `beside` takes the rows as they are decoded where the
+    /// importer can hand them over.
+    [[nodiscard]] bool LoadImageFile(const CZM_FilePath& path, CZM_Image& out, bool store,
+                                     CZM_RowsBeside* beside = nullptr);
     /// Writes the bytes as the stored picture (and, with `withImportCopy`, as the import copy).
     [[nodiscard]] bool StoreJpeg(std::span<const std::uint8_t> bytes, bool withImportCopy);
     [[nodiscard]] bool StorePng(std::span<const std::uint8_t> bytes, bool withImportCopy);
-    /// Writes the display copy, shrunk to 720 x 720 pixels when the picture is over ten inches.
-    [[nodiscard]] bool SaveThumbnail(const CZM_Image& image);
+    /// Writes the display copy, shrunk to 720 x 720 pixels when the picture is over ten inches;
+    /// `ahead`, when it took the picture's rows as they were read, has most of that copy made.
+    [[nodiscard]] bool SaveThumbnail(const CZM_Image& image, CZM_ShrinkingRows* ahead = nullptr);
     /// Why the last of ImportFile, StoreJpeg, StorePng and SaveThumbnail to fail did: the errno of
     /// the working copy it could not write (ENOSPC when the disk is full). 0 when the picture
     /// itself could not be read, or nothing failed.
@@ -201,7 +206,7 @@ private:
     /// Decodes a JPEG's or PNG's bytes into `out` and stores the same bytes as the picture, both
     /// at once. False, nothing stored, when either fails.
     [[nodiscard]] bool DecodeAndStore(const CZM_FilePath& path, std::span<const std::uint8_t> bytes,
-                                      CZM_ImageDataType type, CZM_Image& out);
+                                      CZM_ImageDataType type, CZM_Image& out, CZM_RowsBeside* beside);
     /// Paints the surface (or the full picture) through the image matrix at the fill alpha.
     void PaintPixels(CZM_DrawContext& context, CZM_DrawFlags flags, bool silhouette);
     /// The stored picture at full resolution ready for painting (white where `silhouette`), kept

@@ -223,6 +223,32 @@ TEST(ObjectImage, LargePictureGetsAReducedDisplayCopy)
     EXPECT_DOUBLE_EQ(image.GetPixelWidth(), 1000.0);
 }
 
+// The display copy of an imported PNG over the limit, whether made from its rows as they were
+// decoded (an opaque picture) or from the whole picture (one with alpha), is the picture shrunk.
+TEST(ObjectImage, ImportedLargePngIsShownThroughThePictureShrunk)
+{
+    marlo::test::TempDir dir;
+    const auto path = dir.path() / "scan.png";
+    for (const int bits : {24, 32}) {
+        SCOPED_TRACE(bits);
+        std::vector<std::uint8_t> pixels(std::size_t {1030} * 777 * (bits / 8));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>(i * 7 + (i / 4099) * 13 + (i * i) % 11);
+        ASSERT_TRUE(SavePngFile(1030, 777, bits, pixels, path));
+        CZM_TalvoObjectImage image;
+        ASSERT_TRUE(image.ImportFile(CZM_FilePath(path)));
+        CZM_Image picture;
+        CZM_Image expected;
+        ASSERT_TRUE(ReadPictureFile(path, picture));
+        ASSERT_TRUE(picture.CopyShrunkToInches(10.0, 72, expected));
+        CZM_Image shown;
+        ASSERT_TRUE(ReadPictureFile(image.GetDisplayPath().GetFsPath(), shown));
+        EXPECT_EQ(shown.GetWidth(), 720);
+        EXPECT_EQ(shown.GetHeight(), expected.GetHeight());
+        EXPECT_TRUE(std::ranges::equal(shown.GetPixels(), expected.GetPixels()));
+    }
+}
+
 namespace {
 
 std::vector<std::uint8_t> WriteRecord(const CZM_TalvoObject& object)

@@ -148,12 +148,17 @@ bool CZM_Image::Resize(int newWidth, int newHeight, bool keepAspect)
 
 std::pair<int, int> CZM_Image::FittedSize(int newWidth, int newHeight, bool keepAspect) const
 {
+    return FittedImageSize(width_, height_, newWidth, newHeight, keepAspect);
+}
+
+std::pair<int, int> FittedImageSize(int width, int height, int newWidth, int newHeight, bool keepAspect)
+{
     if (keepAspect) {
         // A sliver keeps one pixel across: a 1000 x 1 strip fitted to a small box is a line of
         // the box's width, not nothing.
-        const int fitted = static_cast<int>(static_cast<double>(newWidth) * height_ / width_);
+        const int fitted = static_cast<int>(static_cast<double>(newWidth) * height / width);
         if (fitted > newHeight)
-            newWidth = std::max(1, static_cast<int>(newHeight * (static_cast<double>(width_) / height_)));
+            newWidth = std::max(1, static_cast<int>(newHeight * (static_cast<double>(width) / height)));
         else
             newHeight = std::max(1, fitted);
     }
@@ -169,8 +174,13 @@ std::vector<std::uint8_t> CZM_Image::Resampled(int newWidth, int newHeight) cons
 
 bool CZM_Image::ExceedsInches(double limitInches) const
 {
-    const double inchesWide = width_ / static_cast<double>(std::max(1, xResolution_));
-    const double inchesHigh = height_ / static_cast<double>(std::max(1, yResolution_));
+    return ImageExceedsInches(width_, height_, xResolution_, yResolution_, limitInches);
+}
+
+bool ImageExceedsInches(int width, int height, int xResolution, int yResolution, double limitInches)
+{
+    const double inchesWide = width / static_cast<double>(std::max(1, xResolution));
+    const double inchesHigh = height / static_cast<double>(std::max(1, yResolution));
     return inchesWide > limitInches || inchesHigh > limitInches;
 }
 
@@ -188,6 +198,11 @@ bool CZM_Image::CopyShrunkToInches(double limitInches, int dpi, CZM_Image& out) 
         return false;
     const int side = static_cast<int>(limitInches * dpi);
     const auto [width, height] = FittedSize(side, side, true);
+    if (width == width_ && height == height_) {
+        // Few pixels said to be many inches already fill the square: the copy is the picture.
+        out.CopyFrom(*this);
+        return true;
+    }
     std::vector<std::uint8_t> resampled = Resampled(width, height);
     if (resampled.empty())
         return false;
@@ -400,7 +415,7 @@ struct AxisLayout {
 // the same, operation for operation.
 template <int Channels>
 void FilterLinesOf(const std::uint8_t* source, std::uint8_t* target, int first, int last,
-                   const std::vector<ZM_ResampleWeights>& table, const AxisLayout& layout)
+                   std::span<const ZM_ResampleWeights> table, const AxisLayout& layout)
 {
     const std::size_t step = layout.sourceStride * Channels;
     for (int line = first; line < last; ++line) {
@@ -423,7 +438,7 @@ void FilterLinesOf(const std::uint8_t* source, std::uint8_t* target, int first, 
 }
 
 void FilterLines(const std::uint8_t* source, std::uint8_t* target, int first, int last, int channels,
-                 const std::vector<ZM_ResampleWeights>& table, const AxisLayout& layout)
+                 std::span<const ZM_ResampleWeights> table, const AxisLayout& layout)
 {
     switch (channels) {  // the depths a picture may have: 8, 24 and 32 bits
     case 1:
@@ -473,6 +488,20 @@ void FilterAxis(const std::uint8_t* source, std::uint8_t* target, int lines, int
 
 }  // namespace
 
+namespace {
+
+AxisLayout AcrossRows(int sourceWidth, int targetWidth)
+{
+    return {1, static_cast<std::size_t>(sourceWidth), 1, static_cast<std::size_t>(targetWidth)};
+}
+
+AxisLayout DownColumns(int width)
+{
+    return {static_cast<std::size_t>(width), 1, static_cast<std::size_t>(width), 1};
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> ResampleImage(std::span<const std::uint8_t> source, int sourceWidth,
                                         int sourceHeight, int targetWidth, int targetHeight, int bitsPerPixel)
 {
@@ -481,29 +510,59 @@ std::vector<std::uint8_t> ResampleImage(std::span<const std::uint8_t> source, in
         return {};
     const auto sourceBytes = ImageByteCount(sourceWidth, sourceHeight, channels);
     const auto middleBytes = ImageByteCount(targetWidth, sourceHeight, channels);
-    const auto targetBytes = ImageByteCount(targetWidth, targetHeight, channels);
-    if (!IsKnownDepth(bitsPerPixel) || !sourceBytes || !middleBytes || !targetBytes
-        || source.size() < *sourceBytes)
+    if (!IsKnownDepth(bitsPerPixel) || !sourceBytes || !middleBytes
+        || !ImageByteCount(targetWidth, targetHeight, channels) || source.size() < *sourceBytes)
         return {};
 
     std::vector<std::uint8_t> middle(*middleBytes);
     if (targetWidth == sourceWidth) {
         std::copy_n(source.data(), *middleBytes, middle.data());
     } else {
-        const auto table
-            = BuildResampleWeights(targetWidth, sourceWidth, static_cast<double>(targetWidth) / sourceWidth);
-        FilterAxis(source.data(), middle.data(), sourceHeight, channels, table,
-                   {1, static_cast<std::size_t>(sourceWidth), 1, static_cast<std::size_t>(targetWidth)});
+        FilterAxis(source.data(), middle.data(), sourceHeight, channels,
+                   AcrossWeights(sourceWidth, targetWidth), AcrossRows(sourceWidth, targetWidth));
     }
     if (targetHeight == sourceHeight)
         return middle;
+    return ResampleDown(middle, targetWidth, sourceHeight, targetHeight, channels);
+}
 
+std::vector<ZM_ResampleWeights> AcrossWeights(int sourceWidth, int targetWidth)
+{
+    return BuildResampleWeights(targetWidth, sourceWidth, static_cast<double>(targetWidth) / sourceWidth);
+}
+
+void ResampleRowsAcross(const std::uint8_t* source, int sourceWidth, std::uint8_t* middle, int targetWidth,
+                        int firstRow, int lastRow, int channels,
+                        const std::vector<ZM_ResampleWeights>& across)
+{
+    FilterLines(source, middle, firstRow, lastRow, channels, across, AcrossRows(sourceWidth, targetWidth));
+}
+
+std::vector<ZM_ResampleWeights> DownWeights(int sourceHeight, int targetHeight)
+{
+    return BuildResampleWeights(targetHeight, sourceHeight, static_cast<double>(targetHeight) / sourceHeight);
+}
+
+std::vector<std::uint8_t> ResampleDown(std::span<const std::uint8_t> middle, int width, int sourceHeight,
+                                       int targetHeight, int channels)
+{
+    const auto targetBytes = ImageByteCount(width, targetHeight, channels);
+    if (!targetBytes)
+        return {};
     std::vector<std::uint8_t> result(*targetBytes);
-    const auto table
-        = BuildResampleWeights(targetHeight, sourceHeight, static_cast<double>(targetHeight) / sourceHeight);
-    FilterAxis(middle.data(), result.data(), targetWidth, channels, table,
-               {static_cast<std::size_t>(targetWidth), 1, static_cast<std::size_t>(targetWidth), 1});
+    FilterAxis(middle.data(), result.data(), width, channels, DownWeights(sourceHeight, targetHeight),
+               DownColumns(width));
     return result;
+}
+
+void ResampleRowsDown(const std::uint8_t* middle, int width, std::uint8_t* target, int firstRow, int lastRow,
+                      int channels, const std::vector<ZM_ResampleWeights>& down)
+{
+    // Every column, through the entries of these rows alone, written from the first of them.
+    const std::span<const ZM_ResampleWeights> rows
+        = std::span(down).subspan(firstRow, static_cast<std::size_t>(lastRow - firstRow));
+    FilterLines(middle, target + static_cast<std::size_t>(firstRow) * width * channels, 0, width, channels,
+                rows, DownColumns(width));
 }
 
 bool CZM_Image::HasTransparency() const

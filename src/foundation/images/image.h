@@ -182,3 +182,22 @@ std::vector<ZM_ResampleWeights> BuildResampleWeights(int outputs, int inputs, do
 std::vector<std::uint8_t> ResampleImage(std::span<const std::uint8_t> source, int sourceWidth,
                                         int sourceHeight, int targetWidth, int targetHeight,
                                         int bitsPerPixel);
+
+/// ResampleImage in its two passes, for a caller that filters rows as they come: the weights
+/// across, rows [firstRow, lastRow) of a source of `channels` bytes a pixel filtered across into a
+/// middle block of targetWidth pixels a row; then the weights down, and target rows
+/// [firstRow, lastRow) filtered down from the middle block, which must hold every row their weights
+/// reach (down[lastRow - 1].last and those above). ResampleDown filters the whole block down.
+std::vector<ZM_ResampleWeights> AcrossWeights(int sourceWidth, int targetWidth);
+void ResampleRowsAcross(const std::uint8_t* source, int sourceWidth, std::uint8_t* middle, int targetWidth,
+                        int firstRow, int lastRow, int channels,
+                        const std::vector<ZM_ResampleWeights>& across);
+std::vector<ZM_ResampleWeights> DownWeights(int sourceHeight, int targetHeight);
+void ResampleRowsDown(const std::uint8_t* middle, int width, std::uint8_t* target, int firstRow, int lastRow,
+                      int channels, const std::vector<ZM_ResampleWeights>& down);
+std::vector<std::uint8_t> ResampleDown(std::span<const std::uint8_t> middle, int width, int sourceHeight,
+                                       int targetHeight, int channels);
+
+/// CZM_Image::FittedSize and CZM_Image::ExceedsInches of a picture of that size and resolution.
+std::pair<int, int> FittedImageSize(int width, int height, int newWidth, int newHeight, bool keepAspect);
+bool ImageExceedsInches(int width, int height, int xResolution, int yResolution, double limitInches);

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class CZM_RowsBeside;
+
 enum class ZM_MediaImporterKind : int { None = 0, Jpeg = 6, Png = 7, Bmp = 8, Gif = 9, Tiff = 11 };
 
 /// What a still importer says about its picture.
@@ -73,6 +75,10 @@ public:
     /// once. Resolution and the other facts are kept as an Open keeps them.
     [[nodiscard]] virtual bool DecodeImage(const std::span<const std::uint8_t>* bytes,
                                            const std::filesystem::path& path, CZM_Image& image);
+    /// Hands the rows of the next DecodeImage to `beside` as they are decoded, where this importer
+    /// can (the PNG importer, for pictures whose rows it keeps as they are read); null for none.
+    /// `beside` must outlive that DecodeImage.
+    void SetRowsBeside(CZM_RowsBeside* beside) { rowsBeside_ = beside; }
 
     // Time and sound. A still picture has video, no sound and no time: its time scale, time and
     // duration are 0. Times are counted in units of 1 / time scale seconds.
@@ -128,6 +134,7 @@ protected:
     void FreePicture();
     std::vector<std::uint8_t> DetachPicture() { return std::exchange(pixels_, {}); }
     std::span<const std::uint8_t> Picture() const { return pixels_; }
+    CZM_RowsBeside* RowsBeside() const { return rowsBeside_; }
 
     virtual const char* CodecName() const = 0;
     /// Called on the image before it takes the new pixels (its alpha flag) and after (resolution).
@@ -146,4 +153,5 @@ private:
     int height_ = 0;
     int depth_ = 0;
     std::vector<std::uint8_t> pixels_;
+    CZM_RowsBeside* rowsBeside_ = nullptr;
 };

@@ -4,11 +4,11 @@
 #include "foundation/images/png_image.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-constexpr std::uint32_t kUnitMetre = 1;
 
 }  // namespace
 
@@ -28,19 +28,7 @@ void CZM_MediaImporterPng::TakeFacts(const ZM_PngDecoded& decoded)
     colorType_ = decoded.colorType;
     channels_ = decoded.channels;
     background_ = decoded.background;
-    xResolution_ = yResolution_ = 72;
-    if (decoded.physical) {
-        const std::uint32_t x = (*decoded.physical)[0];
-        const std::uint32_t y = (*decoded.physical)[1];
-        const std::uint32_t unit = (*decoded.physical)[2];
-        const auto perInch = [unit](std::uint32_t value) {
-            return static_cast<int>(unit == kUnitMetre ? value * 0.0254 + 0.5 : value);
-        };
-        if (perInch(x) != 0)
-            xResolution_ = perInch(x);
-        if (perInch(y) != 0)
-            yResolution_ = perInch(y);
-    }
+    std::tie(xResolution_, yResolution_) = PngDotsPerInch(decoded);
 }
 
 bool CZM_MediaImporterPng::OpenBytes(std::span<const std::uint8_t> bytes,
@@ -91,7 +79,7 @@ bool CZM_MediaImporterPng::DecodeImage(const std::span<const std::uint8_t>* byte
     const auto data = marlo::images::BytesOrFile(bytes, path, read);
     if (!data)
         return false;
-    std::optional<ZM_PngDecoded> decoded = DecodePngData(*data, CZM_DecodedLayout::Rgba);
+    std::optional<ZM_PngDecoded> decoded = DecodePngData(*data, CZM_DecodedLayout::Rgba, RowsBeside());
     read.reset();
     if (!decoded)
         return false;

@@ -127,12 +127,14 @@ namespace {
 
 /// ReadPictureFile with the bytes when they were read, or from the file.
 bool ReadPicture(const std::filesystem::path& path, const std::span<const std::uint8_t>* bytes,
-                 CZM_Image& out)
+                 CZM_Image& out, CZM_RowsBeside* beside)
 {
     const CZM_MediaImporterRegistry* registry = RegisterDefaultMediaImporters();
     std::unique_ptr<CZM_MediaImporter> importer
         = registry != nullptr ? registry->CreateForFile(path, ZM_ExtensionSet::All) : nullptr;
     CZM_Image picture;
+    if (importer)
+        importer->SetRowsBeside(beside);
     if (!importer || !importer->DecodeImage(bytes, path, picture))
         return false;
     constexpr int kUnstated = 72;
@@ -151,10 +153,11 @@ bool ReadPicture(const std::filesystem::path& path, const std::span<const std::u
 
 bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out)
 {
-    return ReadPicture(path, nullptr, out);
+    return ReadPicture(path, nullptr, out, nullptr);
 }
 
-bool ReadPictureFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, CZM_Image& out)
+bool ReadPictureFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, CZM_Image& out,
+                     CZM_RowsBeside* beside)
 {
-    return ReadPicture(path, &bytes, out);
+    return ReadPicture(path, &bytes, out, beside);
 }

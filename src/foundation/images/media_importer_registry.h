@@ -78,6 +78,7 @@ CZM_MediaImporterRegistry* RegisterDefaultMediaImporters();
 /// `out` untouched, when no importer reads it.
 [[nodiscard]] bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out);
 /// The same for a file whose bytes the caller has read already; they are decoded without reading
-/// the file again where the importer decodes from memory.
+/// the file again where the importer decodes from memory; `beside` takes the rows as they are
+/// decoded where the importer can hand them over (CZM_MediaImporter::SetRowsBeside).
 [[nodiscard]] bool ReadPictureFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                                   CZM_Image& out);
+                                   CZM_Image& out, CZM_RowsBeside* beside = nullptr);

@@ -1,5 +1,7 @@
 #include "foundation/images/pixel_block.h"
 
+#include "foundation/images/rows_beside.h"
+
 #include <sys/mman.h>
 
 #include <system_error>
@@ -69,6 +71,7 @@ void RowWidener::RowRead()
     Batch& batch = batches_[filling_];
     if (!thread_.joinable()) {
         AppendRgbAsRgba(block_, std::span(batch.rows).first(rowBytes_), scratch_);
+        Widened(1);
         return;
     }
     if (++batch.count == kRowsPerBatch)
@@ -105,6 +108,13 @@ void RowWidener::Stop(bool finishRows)
     thread_.join();
 }
 
+void RowWidener::Widened(int rows)
+{
+    widened_ += rows;
+    if (feed_)
+        feed_->Publish(widened_);
+}
+
 void RowWidener::Widen()
 {
     std::vector<std::uint8_t> scratch;
@@ -119,6 +129,7 @@ void RowWidener::Widen()
         }
         for (int row = 0; row < batch.count; ++row)
             AppendRgbAsRgba(block_, std::span(batch.rows).subspan(row * rowBytes_, rowBytes_), scratch);
+        Widened(batch.count);
         {
             const std::lock_guard lock(mutex_);
             batch.ready = false;

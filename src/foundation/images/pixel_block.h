@@ -20,6 +20,8 @@ enum class CZM_DecodedLayout : int { AsDecoded, Rgba };
 
 namespace marlo::images {
 
+class RowFeed;
+
 /// Reserves `bytes` in the empty `block` for rows to be appended, without writing them. A block
 /// of several megabytes is asked to be backed by large pages; the advice changes no byte.
 void ReservePixelBlock(std::vector<std::uint8_t>& block, std::size_t bytes);
@@ -43,6 +45,8 @@ public:
     RowWidener(const RowWidener&) = delete;
     RowWidener& operator=(const RowWidener&) = delete;
 
+    /// Publishes the rows to `feed` as they are widened; before the first row.
+    void SetFeed(RowFeed* feed) { feed_ = feed; }
     /// The buffer of `rowBytes` that the next row is to be decoded into.
     std::uint8_t* NextRow();
     /// The row of the last NextRow is decoded.
@@ -64,11 +68,15 @@ private:
 
     void Widen();
     void HandOver();
+    /// `rows` more rows are in the block.
+    void Widened(int rows);
     void Stop(bool finishRows);
 
     std::vector<std::uint8_t>& block_;
     std::size_t rowBytes_;
     std::vector<std::uint8_t> scratch_;  // the decoder's thread's when there is no second one
+    RowFeed* feed_ = nullptr;
+    int widened_ = 0;  // rows in the block, written by the thread that widens
     std::array<Batch, kBatches> batches_;
     int filling_ = 0;  // the decoder's batch
     std::mutex mutex_;

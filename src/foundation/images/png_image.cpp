@@ -152,7 +152,7 @@ ChunkCheck CheckCriticalChunks(std::span<const std::uint8_t> data, std::size_t a
 // this frame, so the jump skips no destructor: the widener is the caller's.
 bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, std::vector<png_bytep>& rows,
                 std::vector<png_byte>& row, std::optional<marlo::images::RowWidener>& widener,
-                CZM_DecodedLayout layout)
+                CZM_DecodedLayout layout, CZM_RowsBeside* beside, std::optional<marlo::images::RowFeed>& feed)
 {
     png_structp png = reader.png_;
     png_infop info = reader.info_;
@@ -203,6 +203,13 @@ bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, st
                                          static_cast<std::size_t>(width) * result.sampleBytes * height);
         if (widen) {
             widener.emplace(result.samples, rowBytes);
+            const auto [xResolution, yResolution] = PngDotsPerInch(result);
+            if (beside && !result.background
+                && beside->Start(result.width, result.height, xResolution, yResolution)) {
+                feed.emplace(*beside, result.samples.data(), static_cast<std::size_t>(width) * 4,
+                             result.height);
+                widener->SetFeed(&*feed);
+            }
             for (png_uint_32 y = 0; y < height; ++y) {
                 png_read_row(png, widener->NextRow(), nullptr);
                 widener->RowRead();
@@ -228,7 +235,22 @@ bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, st
 
 }  // namespace
 
-std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data, CZM_DecodedLayout layout)
+std::pair<int, int> PngDotsPerInch(const ZM_PngDecoded& decoded)
+{
+    constexpr std::uint32_t kUnitMetre = 1;
+    constexpr int kUnstated = 72;
+    if (!decoded.physical)
+        return {kUnstated, kUnstated};
+    const std::uint32_t unit = (*decoded.physical)[2];
+    const auto perInch = [unit](std::uint32_t value) {
+        const int dots = static_cast<int>(unit == kUnitMetre ? value * 0.0254 + 0.5 : value);
+        return dots != 0 ? dots : kUnstated;
+    };
+    return {perInch((*decoded.physical)[0]), perInch((*decoded.physical)[1])};
+}
+
+std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data, CZM_DecodedLayout layout,
+                                           CZM_RowsBeside* beside)
 {
     if (data.size() < kSignatureBytes || png_sig_cmp(data.data(), 0, kSignatureBytes) != 0)
         return std::nullopt;
@@ -259,11 +281,14 @@ std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data, C
     std::vector<png_byte> row;  // the row being read, in any other
     std::vector<png_byte> wideRow;  // a row of RGB widened to RGBA
     {
-        // Writes into `result` until it is finished or gone, before `result` goes.
+        // The feed reads `result`'s rows and the widener writes them and publishes them to it:
+        // the widener goes first, the feed next, both before `result`.
+        std::optional<marlo::images::RowFeed> feed;
         std::optional<marlo::images::RowWidener> widener;
-        const bool decoded = DecodeInto(reader, cursor, result, rows, row, widener, layout);
+        const bool decoded = DecodeInto(reader, cursor, result, rows, row, widener, layout, beside, feed);
+        widener.reset();
         checker.reset();
-        if (!decoded || !pixelsIntact)
+        if (!decoded || !pixelsIntact || (feed && !feed->Finish()))
             return std::nullopt;
     }
     if (layout == CZM_DecodedLayout::Rgba && result.sampleBytes == 3) {

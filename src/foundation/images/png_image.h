@@ -5,6 +5,7 @@
 
 #include "foundation/images/image.h"
 #include "foundation/images/pixel_block.h"
+#include "foundation/images/rows_beside.h"
 
 #include <array>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// A PNG decoded by libpng with the program's transformations: 16-bit samples stripped, palettes,
@@ -36,9 +38,16 @@ struct ZM_PngDecoded {
 
 /// Decodes a whole PNG held in memory; nothing for data that is not a complete, sound PNG
 /// (a picture larger than the program's image limit included). Never reads past the span.
-/// With the Rgba layout a picture without alpha has 255 as its fourth byte.
+/// With the Rgba layout a picture without alpha has 255 as its fourth byte. `beside`, when given,
+/// takes the rows as they are decoded where they are final as they come: a picture without alpha
+/// or background colour, not interlaced, read with the Rgba layout. Once the whole data has proved
+/// sound, every row has been taken.
 std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data,
-                                           CZM_DecodedLayout layout = CZM_DecodedLayout::AsDecoded);
+                                           CZM_DecodedLayout layout = CZM_DecodedLayout::AsDecoded,
+                                           CZM_RowsBeside* beside = nullptr);
+
+/// The resolution the pHYs chunk gives, in dots per inch, each 72 where the file gives none.
+std::pair<int, int> PngDotsPerInch(const ZM_PngDecoded& decoded);
 
 class CZM_ImagePng : public CZM_Image {
 public:

@@ -116,12 +116,14 @@ TEST(ImageTest, ShrinkToInchesResamplesOnlyAPictureOverTheLimit)
     // Pictures at 100 dpi against a 2-inch limit shown at 50 dpi: a 100-pixel square.
     struct Case {
         int width, height, expectWidth, expectHeight;
+        int dpi = 100;
     };
     const Case cases[] = {
         {200, 150, 200, 150},  // 2 x 1.5 inches: it fits and stays as it is
         {400, 200, 100, 50},  // 4 inches wide
         {100, 300, 33, 100},  // 3 inches high
         {1000, 1, 100, 1},  // a 10-inch strip: a line across the square
+        {100, 60, 100, 60, 40},  // 2.5 inches wide, and already as wide as the square
     };
     for (const Case& c : cases) {
         CZM_Image image;
@@ -129,11 +131,11 @@ TEST(ImageTest, ShrinkToInchesResamplesOnlyAPictureOverTheLimit)
         for (std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<std::uint8_t>(i * 31 % 253);
         ASSERT_TRUE(image.Create(c.width, c.height, 24, std::span<const std::uint8_t>(pixels)));
-        image.SetResolution(100, 100);
+        image.SetResolution(c.dpi, c.dpi);
         // The copy leaves the picture as it is and holds what shrinking it in place makes.
         CZM_Image copy;
         const bool exceeds = image.ExceedsInches(2.0);
-        EXPECT_EQ(exceeds, c.width != c.expectWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(exceeds, c.width != c.expectWidth || c.dpi != 100) << c.width << "x" << c.height;
         if (exceeds) {
             EXPECT_TRUE(image.CopyShrunkToInches(2.0, 50, copy));
         }
@@ -143,7 +145,7 @@ TEST(ImageTest, ShrinkToInchesResamplesOnlyAPictureOverTheLimit)
         EXPECT_EQ(image.GetHeight(), c.expectHeight) << c.width << "x" << c.height;
         if (exceeds) {
             EXPECT_EQ(copy.GetWidth(), image.GetWidth());
-            EXPECT_EQ(copy.GetXResolution(), 100);
+            EXPECT_EQ(copy.GetXResolution(), c.dpi);
             EXPECT_TRUE(std::ranges::equal(copy.GetPixels(), image.GetPixels()));
         }
     }

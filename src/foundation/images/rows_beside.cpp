@@ -1,0 +1,75 @@
+#include "foundation/images/rows_beside.h"
+
+#include <system_error>
+
+namespace marlo::images {
+
+RowFeed::RowFeed(CZM_RowsBeside& beside, const std::uint8_t* block, std::size_t rowBytes, int rows)
+    : beside_(beside)
+    , block_(block)
+    , rowBytes_(rowBytes)
+    , rows_(rows)
+{
+    try {
+        thread_ = std::thread([this] { Follow(); });
+    } catch (const std::system_error&) {
+        // No second thread: Publish hands the rows over.
+    }
+}
+
+RowFeed::~RowFeed()
+{
+    Stop();
+}
+
+void RowFeed::Publish(int rows)
+{
+    if (!thread_.joinable()) {
+        beside_.TakeRows(block_, takenInline_, rows);
+        takenInline_ = rows;
+        return;
+    }
+    // The release orders the rows' bytes before the count the thread reads.
+    ready_.store(rows, std::memory_order_release);
+    ready_.notify_one();
+}
+
+bool RowFeed::Finish()
+{
+    if (!thread_.joinable())
+        return takenInline_ == rows_;
+    if (ready_.load(std::memory_order_relaxed) != rows_) {
+        Stop();
+        return false;
+    }
+    thread_.join();
+    return finished_.load(std::memory_order_relaxed);
+}
+
+void RowFeed::Stop()
+{
+    if (!thread_.joinable())
+        return;
+    ready_.store(kStopped, std::memory_order_release);
+    ready_.notify_one();
+    thread_.join();
+}
+
+void RowFeed::Follow()
+{
+    int taken = 0;
+    while (taken < rows_) {
+        const int ready = ready_.load(std::memory_order_acquire);
+        if (ready == kStopped)
+            return;
+        if (ready == taken) {
+            ready_.wait(taken, std::memory_order_acquire);
+            continue;
+        }
+        beside_.TakeRows(block_, taken, ready);
+        taken = ready;
+    }
+    finished_.store(true, std::memory_order_relaxed);
+}
+
+}  // namespace marlo::images

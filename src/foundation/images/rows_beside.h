@@ -1,0 +1,61 @@
+// Work on a picture's rows as its decoder finishes them, on a thread beside the decoding, so that
+// what is made from the pixels (a smaller copy of them) is mostly made by the time the last row
+// is in. The rows are the picture's own 32-bit pixels, as the image the decoder fills holds them.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+
+/// Takes a picture's rows from the top, as a decoder finishes them. A decoder that cannot hand its
+/// rows over as they come (it changes them after the last one is read) never calls it.
+class CZM_RowsBeside {
+public:
+    virtual ~CZM_RowsBeside() = default;
+
+    /// Before the first row: the picture's size in pixels and its resolution in dots per inch.
+    /// False when it wants none of this picture's rows.
+    virtual bool Start(int width, int height, int xResolution, int yResolution) = 0;
+    /// Rows [first, last) of `block` (width × 4 bytes each, from the top) are final. Called on a
+    /// thread of the decoder's, in order, each row once.
+    virtual void TakeRows(const std::uint8_t* block, int first, int last) = 0;
+};
+
+namespace marlo::images {
+
+/// Hands the rows of a block, as a decoder publishes them, to a CZM_RowsBeside on a thread of its
+/// own, which never holds the decoder up: the decoder only says how many rows are final. With no
+/// thread to be had, the publishing thread hands them over itself.
+class RowFeed {
+public:
+    /// `block` holds `rows` rows of `rowBytes` and must not move until the feed is finished or gone.
+    RowFeed(CZM_RowsBeside& beside, const std::uint8_t* block, std::size_t rowBytes, int rows);
+    /// Stops the thread; rows not yet taken are not handed over (a decoder that failed).
+    ~RowFeed();
+    RowFeed(const RowFeed&) = delete;
+    RowFeed& operator=(const RowFeed&) = delete;
+
+    /// Rows [0, rows) of the block are final. Called from one thread at a time, with more each time.
+    void Publish(int rows);
+    /// Waits until every row was taken and stops the thread; false, and nothing more is handed
+    /// over, when not every row was published.
+    bool Finish();
+
+private:
+    static constexpr int kStopped = -1;
+
+    void Follow();
+    void Stop();
+
+    CZM_RowsBeside& beside_;
+    const std::uint8_t* block_;
+    std::size_t rowBytes_;
+    int rows_;
+    int takenInline_ = 0;  // without a thread: the rows the publisher handed over itself
+    std::atomic<int> ready_ {0};  // rows published, or kStopped
+    std::atomic<bool> finished_ {false};  // the thread took the last row
+    std::thread thread_;
+};
+
+}  // namespace marlo::images
