@@ -198,7 +198,16 @@ void CZM_NetworkServerHost::StopReaching()
         return;
     }
     reaching_->cancel.SetCancelled(true);
+    // A check that waits on a cut service that has gone would hold the window, and a quit, for
+    // the whole of its time limit.
+    CZM_LocalNetworkBrowser* sending = GetLocalNetworkServers().sendingServer;
+    if (sending != nullptr) {
+        sending->GiveUpWaits(true);
+    }
     reaching_->thread.join();
+    if (sending != nullptr) {
+        sending->GiveUpWaits(false);
+    }
     reaching_.reset();
 }
 
