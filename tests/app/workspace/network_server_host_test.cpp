@@ -382,6 +382,45 @@ TEST_F(NetworkServerHost, AQuitDuringARetryDoesNotWaitOutACutServiceThatHasGone)
     EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(1));
 }
 
+TEST_F(NetworkServerHost, ARetryForAnotherModelReachesThroughThatModelsConnectionOffTheWindowsThread)
+{
+    // The user's model reaches a cutter that has gone; the model the job names, one that answers.
+    marlo::test::LoopbackListener answering;
+    ASSERT_TRUE(answering.ok());
+    const marlo::test::UnansweredPort gone;
+    const auto connectOverTcp = [&](std::string_view model, std::uint16_t port) {
+        ASSERT_TRUE(ostral.SelectModelByName(model));
+        CZM_TalvoCutterSettings& settings = *ostral.GetSettings();
+        settings.lastConnection = ConnectionKind::Tcp;
+        settings.GetPortRecord(ConnectionKind::Tcp)
+            = CZM_TalvoDevicePort(ConnectionKind::Tcp, 0, "127.0.0.1", "");
+        settings.serial.tcpPort = port;
+    };
+    connectOverTcp("Pradi P6-48", answering.port());
+    connectOverTcp("Pradi P6-28", gone.port());
+    const CZM_NetworkServerHost::ReachCheck check
+        = CZM_NetworkServerHost::ReachThroughConnection(ostral, "Pradi P6-48");
+    ASSERT_TRUE(check) << "a job for another model is tried only through the Working window";
+    CZM_TalvoProgress cancel;
+    std::atomic<bool> reached = false;
+    std::atomic<bool> ended = false;
+    std::thread reach([&] {
+        reached = check(cancel);
+        ended = true;
+    });
+    const bool accepted = answering.Accept();
+    const std::string seen = ostral.GetModelName();  // by the window's thread, while the check runs
+    for (int waited = 0; waited < 500 && !ended; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    cancel.SetCancelled(true);  // a check through the user's model would wait on the gone cutter
+    reach.join();
+    EXPECT_TRUE(accepted) << "the check did not reach through the job's model's connection";
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(seen, "Pradi P6-28");
+    EXPECT_EQ(ostral.GetModelName(), "Pradi P6-28");
+    EXPECT_FALSE(CZM_NetworkServerHost::ReachThroughConnection(ostral, "No Such Model"));
+}
+
 TEST_F(NetworkServerHost, StopEndsTheServerAndStartRunsItAgain)
 {
     MakeHost();
