@@ -114,9 +114,11 @@ CONF
   # running at once never meet each other's jobs. Three raw queues print what they are given:
   # Sheet_Printer as it is, while Scaled_Printer scales everything to 70 % and Fitting_Printer fits
   # it to the paper, unless a job says otherwise. Remote_Cutter hands its jobs over IPP to
-  # Far_Cutter, as a queue whose cutter hangs off another computer's print server does,
-  # Gone_Cutter and Gone_Printer hand them to a computer that no longer answers (a port nothing
-  # listens on), and Held_Cutter holds every job until it is released.
+  # Far_Cutter, as a queue whose cutter hangs off another computer's print server does, and
+  # Remote_Jammed_Cutter to Jammed_Cutter, which gives them up. Gone_Cutter and Gone_Printer hand
+  # them to a computer that no longer answers (a port nothing listens on), and Silent_Cutter to
+  # one whose print server is whatever a test listens with on the port of its device. Held_Cutter
+  # holds every job until it is released.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -144,11 +146,12 @@ CONF
 *DefaultPaperDimension: A4
 *PaperDimension A4/A4: "595 842"
 PPD
-  local uri policy option accepting gone
+  local uri policy option accepting gone silent
   gone=$(free_port)
+  silent=$(free_port)
   for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
     Fitting_Printer Jammed_Cutter Stopping_Cutter Slow_Cutter Closed_Cutter Busy_Printer Busy_Cutter \
-    Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter; do
+    Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter Remote_Jammed_Cutter Silent_Cutter; do
     option="" accepting=Yes
     case $queue in
       Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
@@ -166,6 +169,8 @@ PPD
       Remote_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Cutter" policy=abort-job ;;
       Gone_Cutter | Gone_Printer) uri="ipp://127.0.0.1:$gone/printers/$queue" policy=abort-job ;;
       Held_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job option="job-hold-until indefinite" ;;
+      Remote_Jammed_Cutter) uri="ipp://127.0.0.1:$port/printers/Jammed_Cutter" policy=abort-job ;;
+      Silent_Cutter) uri="ipp://127.0.0.1:$silent/printers/$queue" policy=abort-job ;;
     esac
     cat >>"$root/printers.conf" <<CONF
 <Printer $queue>

@@ -166,14 +166,18 @@ void CZM_NetworkServerHost::StartJob(PendingJob job)
 CZM_NetworkServerHost::ReachCheck CZM_NetworkServerHost::ReachThroughConnection(CZM_TalvoCutter& cutter,
                                                                                 const std::string& model)
 {
-    if (!model.empty() && model != cutter.GetModelName()) {
+    // A job for another model of the cutter reaches through that model's connection, seen as
+    // current by the check's thread alone: the window's thread keeps the user's model.
+    const std::string other = model != cutter.GetModelName() ? model : std::string();
+    if (!other.empty() && !cutter.HasModel(other)) {
         return {};
     }
     std::shared_ptr<CZM_TalvoDevice> device = cutter.CreateDevice();
     if (!device) {
         return {};
     }
-    return [device, &cutter](CZM_TalvoProgress& cancel) {
+    return [device, &cutter, other](CZM_TalvoProgress& cancel) {
+        const CZM_TalvoCutter::ThreadModel chosen(cutter, other);
         return device->ReachThroughConnection(&cutter, &cancel);
     };
 }
@@ -198,7 +202,16 @@ void CZM_NetworkServerHost::StopReaching()
         return;
     }
     reaching_->cancel.SetCancelled(true);
+    // A check that waits on a cut service that has gone would hold the window, and a quit, for
+    // the whole of its time limit.
+    CZM_LocalNetworkBrowser* sending = GetLocalNetworkServers().sendingServer;
+    if (sending != nullptr) {
+        sending->GiveUpWaits(true);
+    }
     reaching_->thread.join();
+    if (sending != nullptr) {
+        sending->GiveUpWaits(false);
+    }
     reaching_.reset();
 }
 

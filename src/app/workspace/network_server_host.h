@@ -74,8 +74,8 @@ public:
     /// retry goes straight to the cut flow.
     void SetReachHandler(ReachHandler reach) { reach_ = std::move(reach); }
     /// The reach check of the cut flow's own connection: the cutter's device opens the connection
-    /// a received job goes through and closes it again. None for a job that names another model
-    /// than the cutter's current one, whose connection the device could not open unswitched.
+    /// a received job goes through and closes it again, that of the model the job names. None for
+    /// a model the cutter does not have.
     static ReachCheck ReachThroughConnection(CZM_TalvoCutter& cutter, const std::string& model);
 
     /// Serves the socket once without waiting, then runs a job that arrived; the window's timer

@@ -22,6 +22,44 @@ bool CZM_TalvoCutter::SelectModelByName(std::string_view name)
     return true;
 }
 
+namespace {
+
+/// The innermost ThreadModel this thread made that still lives.
+thread_local const CZM_TalvoCutter::ThreadModel* threadModel = nullptr;
+
+}  // namespace
+
+CZM_TalvoCutter::ThreadModel::ThreadModel(const CZM_TalvoCutter& cutter, std::string_view model)
+    : outer_(threadModel)
+{
+    const auto found = std::find(cutter.modelNames_.begin(), cutter.modelNames_.end(), model);
+    if (found != cutter.modelNames_.end()) {
+        cutter_ = &cutter;
+        index_ = static_cast<std::uint32_t>(found - cutter.modelNames_.begin());
+    }
+    threadModel = this;
+}
+
+CZM_TalvoCutter::ThreadModel::~ThreadModel()
+{
+    threadModel = outer_;
+}
+
+bool CZM_TalvoCutter::HasModel(std::string_view name) const
+{
+    return std::find(modelNames_.begin(), modelNames_.end(), name) != modelNames_.end();
+}
+
+std::uint32_t CZM_TalvoCutter::GetModelIndex() const
+{
+    for (const ThreadModel* chosen = threadModel; chosen != nullptr; chosen = chosen->outer_) {
+        if (chosen->cutter_ == this) {
+            return chosen->index_;
+        }
+    }
+    return currentModel_;
+}
+
 void CZM_TalvoCutter::RememberModelIndex()
 {
     if (!rememberedModel_) {
@@ -77,7 +115,8 @@ CZM_TalvoCutterMargins CZM_TalvoCutter::GetMargins() const
 
 std::string CZM_TalvoCutter::GetModelName() const
 {
-    return currentModel_ < modelNames_.size() ? modelNames_[currentModel_] : std::string {};
+    const std::uint32_t model = GetModelIndex();
+    return model < modelNames_.size() ? modelNames_[model] : std::string {};
 }
 
 void CZM_TalvoCutter::FillModelDropList(std::vector<std::string>& items) const

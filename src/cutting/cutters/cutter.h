@@ -102,6 +102,26 @@ public:
     /// Selects the remembered model again and forgets it; nothing when none is remembered.
     void RestoreModelIndex();
 
+    /// While one lives, the thread that made it, and no other, sees the named model as the
+    /// cutter's current one: a check off the window's thread reaches through that model's
+    /// connection while the window keeps the user's model. A name the cutter does not know (or
+    /// an empty one) changes nothing.
+    class ThreadModel {
+    public:
+        ThreadModel(const CZM_TalvoCutter& cutter, std::string_view model);
+        ~ThreadModel();
+        ThreadModel(const ThreadModel&) = delete;
+        ThreadModel& operator=(const ThreadModel&) = delete;
+
+    private:
+        friend class CZM_TalvoCutter;
+        const CZM_TalvoCutter* cutter_ = nullptr;  // null: changes nothing
+        std::uint32_t index_ = 0;
+        const ThreadModel* outer_ = nullptr;  // the one this thread made before, if it lives
+    };
+    /// Whether the family has a model of exactly that name.
+    bool HasModel(std::string_view name) const;
+
     // Path output reaches the cutter through these.
     CZM_PointD ToDevicePoint(CZM_PointD point) const override;
     /// True when the cutter's first axis runs along the page's height, as on cutters that feed
@@ -113,7 +133,8 @@ public:
     int GetToolPasses(int tool) const override;
 
     std::int32_t GetFamilyNumber() const { return familyNumber_; }
-    std::uint32_t GetModelIndex() const { return currentModel_; }
+    /// The current model, as the calling thread sees it (see ThreadModel).
+    std::uint32_t GetModelIndex() const;
     /// The capability word: which settings the model has and which controls show them.
     std::uint32_t GetFeatureBits() const { return featureBits_; }
     /// Further settings of cutters with Z depths and extra speeds; none in this program's families.

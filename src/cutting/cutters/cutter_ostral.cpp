@@ -67,7 +67,8 @@ CZM_TalvoCutter_Ostral::~CZM_TalvoCutter_Ostral() = default;
 
 CZM_TalvoCutterSettings* CZM_TalvoCutter_Ostral::GetSettings() const
 {
-    const std::uint32_t index = currentModel_ < settings_.size() ? currentModel_ : kFallbackModel;
+    const std::uint32_t model = GetModelIndex();
+    const std::uint32_t index = model < settings_.size() ? model : kFallbackModel;
     return settings_[index].get();
 }
 

@@ -107,10 +107,10 @@ bool CZM_TalvoDevice::SubmitSpooledJob()
         if (queue->SubmitSpool())
             return true;
         if (queue->ServerUnreachable())
-            queuedCutEnd_ = {queue->GetPort().path, PrintJobOutcome::NotHandedOver, {}, false};
+            queuedCutEnd_ = {queue->GetPort().path, PrintJobOutcome::NotHandedOver, {}, false, false};
         else if (!queue->Refusal().empty())
             queuedCutEnd_ = {queue->GetPort().path, PrintJobOutcome::Refused,
-                             PrintSystemClause(queue->Refusal()), false};
+                             PrintSystemClause(queue->Refusal()), false, false};
         return false;
     }
     return true;
@@ -155,12 +155,15 @@ bool CZM_TalvoDevice::FollowQueuedJob()
     if (!outcome) {
         // A job the queue finished while the user cancelled cannot be cancelled: it stands as it
         // ended. One looked at once more tells whether the queue had begun sending it.
-        const bool cancelled = CancelPrintJob(job);
+        const bool cancelled = watch.Cancel();
         outcome = watch.Wait({}, [] { return false; });
         if (cancelled || !outcome)
             outcome = PrintJobOutcome::CancelledHere;
     }
-    queuedCutEnd_ = {name, *outcome, watch.Reason(), watch.Started()};
+    // Only a cut taken off the queue here asks whether it had left for another computer already.
+    const bool mayHaveHandedOver
+        = outcome == PrintJobOutcome::CancelledHere && !watch.Started() && watch.MayHaveHandedOver();
+    queuedCutEnd_ = {name, *outcome, watch.Reason(), watch.Started(), mayHaveHandedOver};
     return outcome == PrintJobOutcome::Completed;
 }
 

@@ -37,6 +37,9 @@ struct CZM_QueuedCutEnd {
     PrintJobOutcome outcome {};
     std::string reason;  // what the queue said, to be set within a sentence; "" when nothing
     bool started = false;  // the queue began sending it: some of it may have reached the cutter
+    /// Not started, but the queue was handing it to another computer's print server, which may
+    /// have it and cut it.
+    bool mayHaveHandedOver = false;
 };
 
 class CZM_TalvoDevice {

@@ -883,9 +883,12 @@ void CZM_TalvoCutUI::ReportCancel() const
             host_.ShowMessage(strings::CutTitle, strings::CutSentBeforeCancel);
         else if (queued->outcome != PrintJobOutcome::CancelledHere)
             ReportQueuedCutEnd(*queued);
+        else if (queued->started)
+            host_.ShowMessage(strings::CutTitle, strings::CutCancelledOnQueue);
+        else if (queued->mayHaveHandedOver)
+            host_.ShowQueueMessage(strings::CutTakenOffQueueMayHaveLeft, queued->queue, {});
         else
-            host_.ShowMessage(strings::CutTitle,
-                              queued->started ? strings::CutCancelledOnQueue : strings::CutTakenOffQueue);
+            host_.ShowMessage(strings::CutTitle, strings::CutTakenOffQueue);
         return;
     }
     if (device_->SentNothing()) {

@@ -303,7 +303,8 @@ bool CZM_AvahiServicePublisher::Browse(std::string_view type)
 }
 
 std::optional<CZMNS_ResolvedAddress> CZM_AvahiServicePublisher::Resolve(std::string_view name,
-                                                                        std::string_view type, int timeoutMs)
+                                                                        std::string_view type, int timeoutMs,
+                                                                        const std::atomic<bool>& giveUp)
 {
     State& s = *state_;
     if (!StartClient(s)) {
@@ -319,9 +320,14 @@ std::optional<CZMNS_ResolvedAddress> CZM_AvahiServicePublisher::Resolve(std::str
         return std::nullopt;
     }
     {
+        // A little at a time, so that a wait given up ends at once.
+        constexpr auto kSlice = std::chrono::milliseconds(50);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         std::unique_lock lock(resolution.mutex);
-        resolution.done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                 [&] { return resolution.settled; });
+        while (!resolution.settled && !giveUp && std::chrono::steady_clock::now() < deadline)
+            resolution.done.wait_for(lock,
+                                     std::min<std::chrono::steady_clock::duration>(
+                                         kSlice, deadline - std::chrono::steady_clock::now()));
     }
     // Freed under the poll's lock, so no answer can arrive into the resolution after this.
     avahi_threaded_poll_lock(s.poll);

@@ -20,8 +20,8 @@ public:
     std::optional<std::string> TakeNewName() override;
     std::vector<CZMNS_BrowseEvent> TakeBrowseEvents() override;
     [[nodiscard]] bool Browse(std::string_view type) override;
-    std::optional<CZMNS_ResolvedAddress> Resolve(std::string_view name, std::string_view type,
-                                                 int timeoutMs) override;
+    std::optional<CZMNS_ResolvedAddress> Resolve(std::string_view name, std::string_view type, int timeoutMs,
+                                                 const std::atomic<bool>& giveUp) override;
 
     /// The client, its entry group and the outcome its callbacks report.
     struct State;

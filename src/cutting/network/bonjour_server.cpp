@@ -423,13 +423,34 @@ bool CZMNS_BonjourServer::SendData(std::span<const std::uint8_t> bytes, std::int
     return true;
 }
 
+bool CZMNS_BonjourServer::WaitFor(int fd, short events, int timeoutMs) const
+{
+    constexpr int kSliceMs = 50;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (givingUp_) {
+            return false;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd wanted {fd, events, 0};
+        const int ready
+            = ::poll(&wanted, 1, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kSliceMs)));
+        if (ready != 0) {
+            return ready > 0;
+        }
+        if (left.count() <= kSliceMs) {
+            return false;
+        }
+    }
+}
+
 std::size_t CZMNS_BonjourServer::ReceiveData(std::span<std::uint8_t> buffer, int timeoutMs)
 {
     if (peer_ < 0 || buffer.empty()) {
         return 0;
     }
-    pollfd fd {peer_, POLLIN, 0};
-    if (::poll(&fd, 1, timeoutMs) <= 0) {
+    if (!WaitFor(peer_, POLLIN, timeoutMs)) {
         return 0;
     }
     const ssize_t n = ::recv(peer_, buffer.data(), buffer.size(), 0);
@@ -449,7 +470,7 @@ std::optional<CZMNS_ResolvedAddress> CZMNS_BonjourServer::ResolveRemoteService(s
         return std::nullopt;
     }
     status_ = kResolving;
-    auto address = publisher_->Resolve(name, protocol_, timeoutMs);
+    auto address = publisher_->Resolve(name, protocol_, timeoutMs, givingUp_);
     status_ = address ? kResolved : kFailed;
     return address;
 }
@@ -481,10 +502,9 @@ bool CZMNS_BonjourServer::ConnectToRemoteService(const CZMNS_ResolvedAddress& ad
     // A service that went away leaves the connect pending; it is given up after the wait.
     bool connected = ::connect(peer, reinterpret_cast<const sockaddr*>(&storage), length) == 0;
     if (!connected && errno == EINPROGRESS) {
-        pollfd fd {peer, POLLOUT, 0};
         int failure = 0;
         socklen_t size = sizeof failure;
-        connected = ::poll(&fd, 1, timeoutMs) == 1
+        connected = WaitFor(peer, POLLOUT, timeoutMs)
             && ::getsockopt(peer, SOL_SOCKET, SO_ERROR, &failure, &size) == 0 && failure == 0;
     }
     if (!connected) {

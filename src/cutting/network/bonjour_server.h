@@ -8,6 +8,7 @@
 
 #include "cutting/network/local_network_sign_in.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -74,9 +75,10 @@ public:
     /// Starts the browser for the type without publishing anything; false when it cannot.
     [[nodiscard]] virtual bool Browse(std::string_view /*type*/) { return false; }
     /// The numeric address and port under which the named service of the type is reached, or
-    /// nothing when it cannot be resolved within `timeoutMs`.
+    /// nothing when it cannot be resolved within `timeoutMs`, or before `giveUp` holds.
     virtual std::optional<CZMNS_ResolvedAddress> Resolve(std::string_view /*name*/, std::string_view /*type*/,
-                                                         int /*timeoutMs*/)
+                                                         int /*timeoutMs*/,
+                                                         const std::atomic<bool>& /*giveUp*/)
     {
         return std::nullopt;
     }
@@ -146,6 +148,9 @@ public:
     [[nodiscard]] bool ConnectToRemoteService(const CZMNS_ResolvedAddress& address, int timeoutMs);
     /// Closes the connection to a remote service; status 0.
     void DisconnectRemoteService();
+    /// From any thread: ends the resolve, connect or receive another thread waits in, and fails
+    /// those that follow, until called with false.
+    void GiveUpWaits(bool giveUp) { givingUp_ = giveUp; }
 
     /// Writes all of the bytes, waiting for space; false with the code in `error` otherwise.
     [[nodiscard]] bool SendData(std::span<const std::uint8_t> bytes, std::int32_t* error);
@@ -167,6 +172,9 @@ private:
         std::string peer;  // the address it came from, as the sign-in gate counts its failures
     };
 
+    /// Waits up to `timeoutMs` for the events on the descriptor, a little at a time so that a
+    /// wait given up ends at once; false when they did not come.
+    bool WaitFor(int fd, short events, int timeoutMs) const;
     /// Takes the next connection from the queue; false when there was none.
     bool Accept();
     void ReadPeer();
@@ -196,4 +204,5 @@ private:
     std::chrono::steady_clock::time_point peerHeard_;  // the peer's last bytes, or when it was served
     bool outputHasSpace_ = false;
     Status status_ = kIdle;
+    std::atomic<bool> givingUp_ {false};  // set from another thread: waits end at once
 };

@@ -391,6 +391,14 @@ void CZM_LocalNetworkServerBonjour::Disconnect()
     OnDisconnected();
 }
 
+void CZM_LocalNetworkServerBonjour::GiveUpWaits(bool giveUp)
+{
+    // The handler is made before any wait starts, and stays until this server goes.
+    if (handler_) {
+        handler_->GetListener()->GiveUpWaits(giveUp);
+    }
+}
+
 std::int64_t CZM_LocalNetworkServerBonjour::Send(std::span<const std::uint8_t> bytes)
 {
     return handler_ ? static_cast<std::int64_t>(handler_->SendData(bytes)) : 0;

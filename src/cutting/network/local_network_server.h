@@ -145,6 +145,7 @@ public:
     Resolve(const CZM_LocalNetworkService& service) override;
     /// Writes all of the bytes to the peer; their number, or 0 when they could not all be written.
     std::int64_t Send(std::span<const std::uint8_t> bytes) override;
+    void GiveUpWaits(bool giveUp) override;
 
     /// Appends a service with these values; true.
     bool AddService(std::string_view name, std::string_view type, std::int32_t port);

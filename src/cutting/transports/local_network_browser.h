@@ -38,6 +38,10 @@ public:
     Resolve(const CZM_LocalNetworkService& service) = 0;
     /// Sends over the open connection; the number of bytes sent, 0 or less on failure.
     virtual std::int64_t Send(std::span<const std::uint8_t> bytes) = 0;
+    /// From any thread: ends at once the wait of a Connect or Resolve under way on another thread,
+    /// and fails those that follow, until called with false. A program that quits must not wait
+    /// out a service that has gone.
+    virtual void GiveUpWaits(bool /*giveUp*/) { }
 
     /// The service with exactly that name, or null.
     CZM_LocalNetworkService* FindLocalNetworkService(std::string_view name);

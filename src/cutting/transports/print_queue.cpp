@@ -81,6 +81,7 @@ PrintJobState StateOf(ipp_jstate_t state)
 /// whether it ever began to send the job on, and whether another print server has the job.
 struct JobDetails {
     std::string message;
+    std::string uuid;  // the job keeps it on the other print server it is handed to
     bool started = false;
     bool handedOn = false;
 };
@@ -110,7 +111,7 @@ JobDetails GetJobDetails(int job)
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     static const char* const kWanted[]
-        = {"job-printer-state-message", "job-printer-state-reasons", "time-at-processing"};
+        = {"job-printer-state-message", "job-printer-state-reasons", "time-at-processing", "job-uuid"};
     (void)ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                         static_cast<int>(std::size(kWanted)), nullptr, kWanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
@@ -118,6 +119,9 @@ JobDetails GetJobDetails(int job)
     if (ipp_attribute_t* attribute = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT);
         attribute != nullptr && ippGetString(attribute, 0, nullptr) != nullptr)
         details.message = ippGetString(attribute, 0, nullptr);
+    if (ipp_attribute_t* attribute = ippFindAttribute(response, "job-uuid", IPP_TAG_URI);
+        attribute != nullptr && ippGetString(attribute, 0, nullptr) != nullptr)
+        details.uuid = ippGetString(attribute, 0, nullptr);
     // The time is "no value" until the queue starts on the job.
     details.started = ippFindAttribute(response, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
     if (ipp_attribute_t* reasons = ippFindAttribute(response, "job-printer-state-reasons", IPP_TAG_KEYWORD))
@@ -127,6 +131,98 @@ JobDetails GetJobDetails(int job)
                 details.handedOn = true;
     ippDelete(response);
     return details;
+}
+
+/// The device of the named queue: where it sends its jobs ("" when the print system would not say).
+std::string DeviceOf(std::string_view queue)
+{
+    const std::string name(queue);
+    std::string device;
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
+        if (const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options))
+            device = uri;
+        cupsFreeDests(1, dest);
+    }
+    return device;
+}
+
+/// A connection to the print server a queue's device names; a server that takes longer than
+/// `waitMs` to answer is not waited for.
+struct DeviceServer {
+    DeviceServer(const std::string& device, int waitMs)
+    {
+        char scheme[32], user[256], host[256];
+        int port = 0;
+        if (!HandsJobsToPrintServer(device)
+            || httpSeparateURI(HTTP_URI_CODING_ALL, device.c_str(), scheme, sizeof scheme, user, sizeof user,
+                               host, sizeof host, &port, resource, sizeof resource)
+                < HTTP_URI_STATUS_OK)
+            return;
+        const bool secure = std::string_view(scheme) == "ipps" || std::string_view(scheme) == "https";
+        http = httpConnect2(host, port, nullptr, AF_UNSPEC,
+                            secure ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED, 1, waitMs,
+                            nullptr);
+        if (http != nullptr)
+            httpSetTimeout(http, waitMs / 1000.0, nullptr, nullptr);
+    }
+    ~DeviceServer() { httpClose(http); }
+    DeviceServer(const DeviceServer&) = delete;
+    DeviceServer& operator=(const DeviceServer&) = delete;
+
+    http_t* http = nullptr;
+    char resource[HTTP_MAX_URI] = "";  // the queue's path on that server
+};
+
+constexpr int kFarServerWaitMs = 3000;
+
+/// How the other print server a job was handed to says it ended there.
+struct FarJobEnd {
+    PrintJobState state = PrintJobState::Unknown;
+    std::string message;  // what that server's queue said at the job
+};
+
+/// Asks the print server of the queue's device how the job with that uuid ended there; nothing when
+/// the queue hands its jobs to no print server, or that server does not answer or know the job.
+std::optional<FarJobEnd> AskFarPrintServer(std::string_view queue, const std::string& uuid)
+{
+    const std::string device = DeviceOf(queue);
+    const DeviceServer server(device, kFarServerWaitMs);
+    if (uuid.empty() || server.http == nullptr)
+        return std::nullopt;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device.c_str());
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
+    static const char* const kWanted[] = {"job-uuid", "job-state", "job-printer-state-message"};
+    (void)ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                        static_cast<int>(std::size(kWanted)), nullptr, kWanted);
+    ipp_t* jobs = cupsDoRequest(server.http, request, server.resource);
+    std::optional<FarJobEnd> end;
+    // Each job is a group of attributes of its own.
+    std::string seenUuid;
+    FarJobEnd seen;
+    const auto endGroup = [&] {
+        if (seenUuid == uuid)
+            end = std::move(seen);
+        seenUuid.clear();
+        seen = {};
+    };
+    for (ipp_attribute_t* attribute = ippFirstAttribute(jobs); attribute != nullptr;
+         attribute = ippNextAttribute(jobs)) {
+        const char* name = ippGetName(attribute);
+        const char* text = ippGetString(attribute, 0, nullptr);
+        if (name == nullptr)
+            endGroup();
+        else if (std::string_view(name) == "job-uuid" && text != nullptr)
+            seenUuid = text;
+        else if (std::string_view(name) == "job-state")
+            seen.state = StateOf(static_cast<ipp_jstate_t>(ippGetInteger(attribute, 0)));
+        else if (std::string_view(name) == "job-printer-state-message" && text != nullptr)
+            seen.message = text;
+    }
+    endGroup();
+    ippDelete(jobs);
+    return end;
 }
 
 /// Where a job that stands as `status` ends; nothing while it may still go out.
@@ -172,12 +268,46 @@ std::optional<PrintJobOutcome> CZM_PrintJobWatch::Wait(std::chrono::milliseconds
         reason_ = PrintSystemClause(status.message);
         started_ = started_ || status.started;
         waitingForPrinter_ = status.waitingForPrinter;
-        if (std::optional<PrintJobOutcome> outcome = Settled(status))
+        handingOver_ = handingOver_ || status.handingOver;
+        if (std::optional<PrintJobOutcome> outcome = Settled(status)) {
+            if ((started_ || handingOver_) && !cancelledHere_
+                && (outcome == PrintJobOutcome::Completed || outcome == PrintJobOutcome::Aborted
+                    || outcome == PrintJobOutcome::Canceled))
+                TellFarEnd(*outcome);
             return outcome;
+        }
         if (!keepWaiting())
             return std::nullopt;
         std::this_thread::sleep_for(interval);
     }
+}
+
+bool CZM_PrintJobWatch::Cancel()
+{
+    cancelledHere_ = true;
+    return CancelPrintJob(job_);
+}
+
+bool CZM_PrintJobWatch::MayHaveHandedOver() const
+{
+    if (!handingOver_)
+        return false;
+    // The queue says the other print server has a job only a while after that server took it; a
+    // server that takes no connection cannot have taken it.
+    const DeviceServer server(DeviceOf(queue_), kFarServerWaitMs);
+    return server.http != nullptr;
+}
+
+void CZM_PrintJobWatch::TellFarEnd(PrintJobOutcome& outcome)
+{
+    // This queue hears only that the other print server ended the job, not why, and under load it
+    // was seen to count a job that server gave up as done: that server says how it ended.
+    const std::optional<FarJobEnd> end = AskFarPrintServer(queue_, GetJobDetails(job_).uuid);
+    if (!end || (end->state != PrintJobState::Aborted && end->state != PrintJobState::Canceled))
+        return;
+    outcome = end->state == PrintJobState::Aborted ? PrintJobOutcome::Aborted : PrintJobOutcome::Canceled;
+    if (!end->message.empty())
+        reason_ = PrintSystemClause(end->message);
 }
 
 std::optional<std::string> CZM_PrintJobWatch::ChangedPrinterWait()
@@ -246,6 +376,7 @@ PrintJobStatus GetPrintJobStatus(std::string_view queue, int job)
     status.started = details.started && (!throughPrintServer || details.handedOn);
     status.waitingForPrinter = status.state == PrintJobState::Processing && throughPrintServer
         && !details.handedOn && !details.message.empty();
+    status.handingOver = details.started && throughPrintServer && !details.handedOn;
     if (!details.message.empty())
         status.message = std::move(details.message);
     return status;

@@ -46,6 +46,9 @@ struct PrintJobStatus {
     /// The queue is at the job, but cannot yet reach the other print server it hands jobs to: the
     /// message says why.
     bool waitingForPrinter = false;
+    /// The queue has begun handing the job to the other print server it hands jobs to, and has not
+    /// yet said that server has it: that server may have it already, and send it on.
+    bool handingOver = false;
     /// With the state Unknown: the print system answered and lists the job no more. It has
     /// finished with the job but keeps no record of how it ended (a server set to keep no job
     /// history forgets every job as it ends, printed or not).
@@ -90,25 +93,39 @@ public:
     CZM_PrintJobWatch(std::string_view queue, int job);
 
     /// Looks at the job, and again every `interval` while `keepWaiting` answers true: the outcome
-    /// once the queue has finished with the job; nothing when `keepWaiting` gave up first.
+    /// once the queue has finished with the job; nothing when `keepWaiting` gave up first. A job
+    /// handed to another print server ends as that server tells it, with its reason, when it
+    /// gave the job up or cancelled it.
     std::optional<PrintJobOutcome> Wait(std::chrono::milliseconds interval,
                                         const std::function<bool()>& keepWaiting);
+    /// Cancels the job on the queue: false when the queue would not (it had finished with it).
+    bool Cancel();
     /// What the queue last said of the job or of itself, to be set within a sentence ("" when it
     /// said nothing).
     const std::string& Reason() const { return reason_; }
     /// The queue was seen to have begun sending the job on.
     bool Started() const { return started_; }
+    /// The queue was seen handing the job to the other print server it hands jobs to, which takes
+    /// connections (it is asked, for up to a few seconds): that server may have the job although
+    /// the queue never said so.
+    bool MayHaveHandedOver() const;
     /// Why the queue, at the job at the last look, cannot reach its printer ("" once it no longer
     /// waits for it), when that changed since the last call; nothing when it did not. A window
     /// that shows the wait asks at each look.
     std::optional<std::string> ChangedPrinterWait();
 
 private:
+    /// Asks the other print server the queue handed the job to how it ended there, and takes its
+    /// word where it gave the job up or cancelled it.
+    void TellFarEnd(PrintJobOutcome& outcome);
+
     std::string queue_;
     int job_ = 0;
     std::string reason_;
     bool started_ = false;
     bool waitingForPrinter_ = false;  // at the last look, at the job but not reaching its printer
+    bool handingOver_ = false;  // seen handing the job to another print server
+    bool cancelledHere_ = false;
     std::string toldPrinterWait_;  // what ChangedPrinterWait last answered
 };
 

@@ -6,6 +6,7 @@
 #include "foundation/preferences/preferences.h"
 #include "foundation/progress/talvo_progress.h"
 
+#include "../../cutting/transports/loopback_listener.h"
 #include "cutting/network/local_network_sign_in.h"
 #include "support/loopback_peer.h"
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -321,6 +323,102 @@ TEST_F(NetworkServerHost, ARetryReachesForAMissingCutterOffTheWindowsThreadFirst
     ASSERT_GE(jobs.size(), 2U);
     EXPECT_FALSE(told[1]);
     host->Stop();  // ends a check under way without waiting for it
+}
+
+/// Finds one cut service, "Studio", which is reached at the loopback port given.
+class OneService final : public CZMNS_ServicePublisher {
+public:
+    explicit OneService(std::uint16_t port)
+        : port_(port)
+    { }
+    bool Publish(std::string&, std::string_view, std::uint16_t) override { return false; }
+    void Withdraw() override { }
+    bool Browse(std::string_view) override { return true; }
+    std::vector<CZMNS_BrowseEvent> TakeBrowseEvents() override { return std::exchange(events_, {}); }
+    std::optional<CZMNS_ResolvedAddress> Resolve(std::string_view, std::string_view, int,
+                                                 const std::atomic<bool>&) override
+    {
+        return CZMNS_ResolvedAddress {"127.0.0.1", port_};
+    }
+
+private:
+    std::uint16_t port_;
+    std::vector<CZMNS_BrowseEvent> events_ {{true, "Studio", "_talvomobile._tcp"}};
+};
+
+TEST_F(NetworkServerHost, AQuitDuringARetryDoesNotWaitOutACutServiceThatHasGone)
+{
+    // The cutter hangs off another computer's cut service, and that computer has gone.
+    const marlo::test::UnansweredPort gone;
+    ASSERT_NE(gone.port(), 0);
+    const std::uint16_t port = gone.port();
+    CZM_LocalNetworkServerBonjour::Options sendingOptions;
+    sendingOptions.makePublisher = [port] { return std::make_unique<OneService>(port); };
+    ASSERT_TRUE(CreateSendingServer(std::move(sendingOptions)));
+
+    preferences.serverAsksPassword = false;
+    cutterFound = false;
+    MakeHost();
+    host->SetNotFoundHold(std::chrono::milliseconds(0));
+    std::atomic<bool> reaching = false;
+    host->SetReachHandler([&](CZM_TalvoCutter&, const std::string&) -> CZM_NetworkServerHost::ReachCheck {
+        return [&](CZM_TalvoProgress&) {
+            // As the cutter's connection reaches for the service.
+            CZM_LocalNetworkBrowser* sending = GetLocalNetworkServers().sendingServer;
+            reaching = true;
+            return sending->Connect(sending->Services()[0]);
+        };
+    });
+    ASSERT_TRUE(host->Start(true));
+    // The first job finds the cutter missing; one after it is a retry.
+    Sender sender(GetMobileServer()->GetPort());
+    for (int pass = 0; pass < 100 && !reaching; ++pass) {
+        sender.Send(CutJob());
+        ServeOnce();
+    }
+    ASSERT_TRUE(reaching) << "the retry did not reach for the cutter";
+    const auto quit = std::chrono::steady_clock::now();
+    host.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(1));
+}
+
+TEST_F(NetworkServerHost, ARetryForAnotherModelReachesThroughThatModelsConnectionOffTheWindowsThread)
+{
+    // The user's model reaches a cutter that has gone; the model the job names, one that answers.
+    marlo::test::LoopbackListener answering;
+    ASSERT_TRUE(answering.ok());
+    const marlo::test::UnansweredPort gone;
+    const auto connectOverTcp = [&](std::string_view model, std::uint16_t port) {
+        ASSERT_TRUE(ostral.SelectModelByName(model));
+        CZM_TalvoCutterSettings& settings = *ostral.GetSettings();
+        settings.lastConnection = ConnectionKind::Tcp;
+        settings.GetPortRecord(ConnectionKind::Tcp)
+            = CZM_TalvoDevicePort(ConnectionKind::Tcp, 0, "127.0.0.1", "");
+        settings.serial.tcpPort = port;
+    };
+    connectOverTcp("Pradi P6-48", answering.port());
+    connectOverTcp("Pradi P6-28", gone.port());
+    const CZM_NetworkServerHost::ReachCheck check
+        = CZM_NetworkServerHost::ReachThroughConnection(ostral, "Pradi P6-48");
+    ASSERT_TRUE(check) << "a job for another model is tried only through the Working window";
+    CZM_TalvoProgress cancel;
+    std::atomic<bool> reached = false;
+    std::atomic<bool> ended = false;
+    std::thread reach([&] {
+        reached = check(cancel);
+        ended = true;
+    });
+    const bool accepted = answering.Accept();
+    const std::string seen = ostral.GetModelName();  // by the window's thread, while the check runs
+    for (int waited = 0; waited < 500 && !ended; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    cancel.SetCancelled(true);  // a check through the user's model would wait on the gone cutter
+    reach.join();
+    EXPECT_TRUE(accepted) << "the check did not reach through the job's model's connection";
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(seen, "Pradi P6-28");
+    EXPECT_EQ(ostral.GetModelName(), "Pradi P6-28");
+    EXPECT_FALSE(CZM_NetworkServerHost::ReachThroughConnection(ostral, "No Such Model"));
 }
 
 TEST_F(NetworkServerHost, StopEndsTheServerAndStartRunsItAgain)

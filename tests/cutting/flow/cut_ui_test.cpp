@@ -949,6 +949,8 @@ TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
         // A queue whose cutter is another computer's queue waits for that queue: the cut is sent
         // once the far queue has sent it.
         {"Remote_Cutter", IdNumber(strings::CutDataSent), nullptr},
+        // The far queue gives the cut up: its own reason comes back, not only that it ended.
+        {"Remote_Jammed_Cutter", IdNumber(strings::CutQueueAborted), "Paper jam in tray 1"},
         {"Held_Cutter", IdNumber(strings::CutQueueHeld), ""},
     };
     for (const Case& c : cases) {
@@ -1039,6 +1041,33 @@ TEST_F(QueuedCutTest, AQueueWhosePrinterHasGoneSaysSoAndCancelTakesTheCutOffIt)
     });
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutTakenOffQueue)});
     EXPECT_EQ(GetPrintJobStatus("Gone_Cutter", cut).state, PrintJobState::Canceled);
+}
+
+TEST_F(QueuedCutTest, ACutCancelledWhileItsQueueHandsItToAnotherComputerMayStillBeCutThere)
+{
+    // The other computer's print server takes the connection and has not answered yet, as one that
+    // has just taken the job before its queue here can say so.
+    std::string device;
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, "Silent_Cutter", nullptr)) {
+        device = cupsGetOption("device-uri", dest->num_options, dest->options);
+        cupsFreeDests(1, dest);
+    }
+    const std::size_t colon = device.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << device;
+    const marlo::test::LoopbackListener far(
+        static_cast<std::uint16_t>(std::atoi(device.c_str() + colon + 1)));
+    ASSERT_TRUE(far.ok()) << device;
+    const int before = NewestPrintJob("Silent_Cutter");
+    int cut = 0;
+    CutOn("Silent_Cutter", [&] {
+        EXPECT_TRUE(Eventually([&] {
+            cut = NewestPrintJob("Silent_Cutter");
+            return cut > before && GetPrintJobStatus("Silent_Cutter", cut).handingOver;
+        }));
+    });
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutTakenOffQueueMayHaveLeft)});
+    EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Silent_Cutter: "});
+    EXPECT_EQ(GetPrintJobStatus("Silent_Cutter", cut).state, PrintJobState::Canceled);
 }
 
 TEST_F(QueuedCutTest, AJobThePrintServerDropsFromItsListIsToldAsEndedHowNobodyKnows)

@@ -8,6 +8,7 @@
 #include "cutting/transports/serial_settings.h"
 #include "cutting/transports/talvo_device_generic_local_network.h"
 
+#include "../transports/loopback_listener.h"
 #include "support/loopback_peer.h"
 
 #include <gtest/gtest.h>
@@ -366,7 +367,8 @@ public:
     }
     std::vector<CZMNS_BrowseEvent> TakeBrowseEvents() override { return std::exchange(events_, {}); }
     std::optional<CZMNS_ResolvedAddress> Resolve(std::string_view name, std::string_view type,
-                                                 int /*timeoutMs*/) override
+                                                 int /*timeoutMs*/,
+                                                 const std::atomic<bool>& /*giveUp*/) override
     {
         if (name != name_ || type != type_) {
             return std::nullopt;
@@ -436,6 +438,41 @@ TEST_F(MobileServer, TheSendingServerFindsAServiceConnectsAndDeliversAWholeSessi
     EXPECT_EQ(jobs, (std::vector<std::string> {output}));
     EXPECT_TRUE(transport.Close());
     EXPECT_FALSE(sending->HasOpenConnection());
+}
+
+TEST_F(MobileServer, AConnectWaitingOnAServiceThatHasGoneEndsAtOnceWhenTheWaitIsGivenUp)
+{
+    // The service is on a computer that has gone.
+    const marlo::test::UnansweredPort gone;
+    ASSERT_NE(gone.port(), 0);
+    const std::uint16_t port = gone.port();
+
+    CZM_LocalNetworkServerBonjour::Options options;
+    options.makePublisher = [port] { return std::make_unique<OneServiceBrowser>("Studio", port); };
+    ASSERT_TRUE(CreateSendingServer(std::move(options)));  // with the full time limit
+    CZM_LocalNetworkBrowser* sending = GetLocalNetworkServers().sendingServer;
+    ASSERT_EQ(sending->Services().size(), 1U);
+    const CZM_LocalNetworkService service = sending->Services()[0];
+    for (const bool first : {true, false}) {
+        // The first wait is given up while it is under way; the second is a wait like any other
+        // once that is over, and is given up in its turn.
+        SCOPED_TRACE(first ? "first" : "second");
+        const auto started = std::chrono::steady_clock::now();
+        std::atomic<bool> ended = false;
+        std::atomic<bool> connected = true;
+        std::thread reach([&] {
+            connected = sending->Connect(service);
+            ended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(ended) << "the connect did not wait";
+        sending->GiveUpWaits(true);
+        reach.join();
+        sending->GiveUpWaits(false);
+        EXPECT_FALSE(connected);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2))
+            << "the connect waited out its time limit";
+    }
 }
 
 TEST(LocalNetworkServices, AddRemoveAndListByNameAndType)
