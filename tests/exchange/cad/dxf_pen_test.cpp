@@ -3,18 +3,21 @@
 #include "cad_test_support.h"
 #include "dxf_import_fixture.h"
 #include "exchange/cad/object_importer_dxf.h"
+#include "geometry/paths/node_pool.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_group_text.h"
 #include "support/dash_ends.h"
+#include "support/memory_use.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <malloc.h>
 #include <map>
 #include <numbers>
 #include <string>
@@ -226,6 +229,28 @@ TEST_F(DxfPenImport, APolylineStartsItsPatternAgainAtEachVertexUnlessItRunsItOn)
     const auto solid = Import(DashedDrawing(lightWeight(0, 3, ""), tooMany));
     ASSERT_TRUE(solid);
     EXPECT_EQ(solid->GetPathList().GetPathCount(), 1);
+}
+
+TEST_F(DxfPenImport, ADashedPolylineOfStraightSidesIsBuiltOnce)
+{
+    // A zigzag of 200,000 sides of 0.1 mm whose pattern starts again at each vertex: at the peak
+    // the import holds little beside the shape it leaves, and no second copy of its outline.
+    constexpr int kVertices = 200'000;
+    std::string polyline = Group(0, "LWPOLYLINE") + Group(8, "0") + Group(6, "DASHED")
+        + Group(90, std::to_string(kVertices)) + Group(70, "0");
+    for (int i = 0; i < kVertices; ++i)
+        polyline += Point(10, 0.1 * i, 0.1 * (i % 2));
+    const std::string drawing = DashedDrawing(polyline, {5.0, -3.0});
+    std::unique_ptr<CZM_TalvoObject> object;
+    const auto [resident, peak] = marlo::test::MemoryOf([&] {
+        object = Import(drawing);
+        // What the import freed goes back, so that what stays is what the shape holds.
+        (void)malloc_trim(0);
+        CZM_NodePool::ReleaseSpares();
+    });
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(object->GetDashStyle());
+    EXPECT_LT(peak, 1.3 * resident) << "the shape holds " << resident << " kB";
 }
 
 TEST_F(DxfPenImport, ComplexLineTypesPrintTheirTextAlongTheLine)
