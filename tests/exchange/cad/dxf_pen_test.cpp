@@ -173,18 +173,26 @@ TEST_F(DxfPenImport, APolylineStartsItsPatternAgainAtEachVertexUnlessItRunsItOn)
     // the vertices (flag 128), the second side's dash starts 1 mm in, after the rest of the gap;
     // else every side starts with a dash of its own, the closing side and a closing arc (a bulge
     // of 1 out to the left, centre (0, 3.5)) too.
+    static constexpr double corners[4][2] = {{0, 0}, {7, 0}, {7, 7}, {0, 7}};
     const auto lightWeight = [](int flags, int vertices, const std::string& lastBulge) {
-        const double corners[4][2] = {{0, 0}, {7, 0}, {7, 7}, {0, 7}};
         std::string polyline = Group(0, "LWPOLYLINE") + Group(8, "0") + Group(6, "DASHED")
             + Group(90, std::to_string(vertices)) + Group(70, std::to_string(flags));
         for (int i = 0; i < vertices; ++i)
             polyline += Point(10, corners[i][0], corners[i][1]);
         return polyline + lastBulge;
     };
-    const std::string oldStyle = Group(0, "POLYLINE") + Group(8, "0") + Group(6, "DASHED") + Group(66, "1")
-        + Point(10, 0, 0) + Group(70, "0") + Group(0, "VERTEX") + Group(8, "0") + Point(10, 0, 0)
-        + Group(0, "VERTEX") + Group(8, "0") + Point(10, 7, 0) + Group(0, "VERTEX") + Group(8, "0")
-        + Point(10, 7, 7) + Group(0, "SEQEND") + Group(8, "0");
+    // Vertices by their corner and their flags: of a curve-fitted polyline (flag 2) 1 marks one
+    // the fitting added; of a spline-fitted one (flag 4) 8 marks a point of the spline, 16 a
+    // control point of its frame, which is not drawn.
+    const auto oldStyle = [](int flags, const std::vector<std::pair<int, int>>& vertices) {
+        std::string polyline = Group(0, "POLYLINE") + Group(8, "0") + Group(6, "DASHED") + Group(66, "1")
+            + Point(10, 0, 0) + Group(70, std::to_string(flags));
+        for (const auto& [corner, vertexFlags] : vertices) {
+            polyline += Group(0, "VERTEX") + Group(8, "0") + Point(10, corners[corner][0], corners[corner][1])
+                + Group(70, std::to_string(vertexFlags));
+        }
+        return polyline + Group(0, "SEQEND") + Group(8, "0");
+    };
     // The angles about the centre 5 and 8 mm along the arc of 11 mm: a dash, a gap and a dash.
     const double gap = std::numbers::pi / 2 + 5 / 3.5;
     const double dash = std::numbers::pi / 2 + 8 / 3.5;
@@ -196,7 +204,14 @@ TEST_F(DxfPenImport, APolylineStartsItsPatternAgainAtEachVertexUnlessItRunsItOn)
     };
     const Case cases[] = {
         {"open", lightWeight(0, 3, ""), {{0, 0, 5, 0}, {7, 0, 7, 5}}},
-        {"old-style", oldStyle, {{0, 0, 5, 0}, {7, 0, 7, 5}}},
+        {"old-style", oldStyle(0, {{0, 0}, {1, 0}, {2, 0}}), {{0, 0, 5, 0}, {7, 0, 7, 5}}},
+        // Closed, only at its own vertices: the fitting added those at (7, 0) and (0, 7), and
+        // the pattern runs on from (0, 7) over the closing side.
+        {"curve fit",
+         oldStyle(3, {{0, 0}, {1, 1}, {2, 0}, {3, 1}}),
+         {{0, 0, 5, 0}, {7, 1, 7, 6}, {7, 7, 2, 7}, {0, 6, 0, 1}}},
+        // Along the points of a spline it runs on; its frame, given after them, is not drawn.
+        {"spline fit", oldStyle(4, {{0, 8}, {1, 8}, {2, 8}, {3, 16}, {2, 16}}), {{0, 0, 5, 0}, {7, 1, 7, 6}}},
         {"run on", lightWeight(128, 3, ""), {{0, 0, 5, 0}, {7, 1, 7, 6}}},
         {"closed", lightWeight(1, 4, ""), {{0, 0, 5, 0}, {7, 0, 7, 5}, {7, 7, 2, 7}, {0, 7, 0, 2}}},
         {"closing arc",
