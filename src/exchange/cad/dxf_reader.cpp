@@ -562,6 +562,7 @@ public:
         polyline_ = {};
         segmentEnds_.clear();
         vertexCount_ = 0;
+        splinePointSeen_ = false;
         // The count a polyline states is checked against the file's size before it is read.
         polyline_.nodes.reserve(std::min<std::size_t>(d.number, CZM_DxfReader::kMaxNodes));
         // 3-D polylines lie in world coordinates and have no width; meshes draw nothing here.
@@ -586,8 +587,13 @@ public:
         // vertex only where the polyline may be wide.
         const CZM_DxfVertex vertex {{d.x, d.y}, d.bulge};
         const int vertexFlags = widthsRead_.kind == WidthGroups::Kind::Vertex ? widthsRead_.vertexFlags : 0;
-        if ((polyFlags_ & kSplineFitted) != 0 && (vertexFlags & kSplineFrameVertex) != 0) {
-            return;  // the spline's frame is not drawn
+        if ((polyFlags_ & kSplineFitted) != 0) {
+            // The spline's frame is not drawn after the points of its spline; a polyline that
+            // gives only its frame is drawn by its frame.
+            if ((vertexFlags & kSplineFrameVertex) == 0)
+                splinePointSeen_ = true;
+            else if (splinePointSeen_)
+                return;
         }
         if (recordWide_) {
             const PolylineWidth width = VertexWidth(vertexCount_);
@@ -1053,6 +1059,7 @@ private:
     std::array<CZM_DxfVertex, 2> polylineEnds_ {};  // its first and its latest vertex
     std::size_t vertexCount_ = 0;
     bool lastVertexOwn_ = true;  // the latest vertex is the polyline's own, not one fitting added
+    bool splinePointSeen_ = false;  // a spline-fitted polyline has given a point of its spline
     WidthGroups widthGroups_;  // of the entity being read
     WidthGroups widthsRead_;  // of the entity just read, which the library hands over next
     WidthGroups polylineWidths_;  // of the polyline being read

@@ -212,6 +212,8 @@ TEST_F(DxfPenImport, APolylineStartsItsPatternAgainAtEachVertexUnlessItRunsItOn)
          {{0, 0, 5, 0}, {7, 1, 7, 6}, {7, 7, 2, 7}, {0, 6, 0, 1}}},
         // Along the points of a spline it runs on; its frame, given after them, is not drawn.
         {"spline fit", oldStyle(4, {{0, 8}, {1, 8}, {2, 8}, {3, 16}, {2, 16}}), {{0, 0, 5, 0}, {7, 1, 7, 6}}},
+        // Given only its frame, it is drawn by its frame, the pattern running on.
+        {"spline frame alone", oldStyle(4, {{0, 16}, {1, 16}, {2, 16}}), {{0, 0, 5, 0}, {7, 1, 7, 6}}},
         {"run on", lightWeight(128, 3, ""), {{0, 0, 5, 0}, {7, 1, 7, 6}}},
         {"closed", lightWeight(1, 4, ""), {{0, 0, 5, 0}, {7, 0, 7, 5}, {7, 7, 2, 7}, {0, 7, 0, 2}}},
         {"closing arc",
