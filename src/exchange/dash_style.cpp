@@ -83,6 +83,27 @@ void AppendAsLines(const CZM_TalvoBezierSegment& curve, double tolerance, CZM_Ta
     out.LineTo(curve.p3.x, curve.p3.y);
 }
 
+/// Calls `line` with the ends of each straight segment of the path and `curve` with each cubic, in
+/// order.
+template <typename Line, typename Curve>
+void ForEachSegment(const CZM_TalvoPath& path, Line&& line, Curve&& curve)
+{
+    const int nodes = path.GetNodeCount();
+    const auto at = [&](int i) {
+        const CZM_TalvoPathNode* node = path.GetNode(i);
+        return CZM_PointD {node->x, node->y};
+    };
+    for (int i = 0; i + 1 < nodes;) {
+        if (path.GetNode(i + 1)->IsControlPoint() && i + 3 < nodes) {
+            curve(CZM_TalvoBezierSegment(at(i), at(i + 1), at(i + 2), at(i + 3)));
+            i += 3;
+        } else {
+            line(at(i), at(i + 1));
+            i += 1;
+        }
+    }
+}
+
 /// The lengths as the model's pattern, an odd count repeated once; nullopt where it cannot hold them.
 std::optional<CZM_TalvoStrokeStyle::Lengths> PatternOf(std::vector<double> lengths)
 {
@@ -128,41 +149,47 @@ bool RunDashesOverShortCurves(CZM_TalvoObject& object)
     constexpr double kTolerance = CZM_TalvoObject::kUnitsPerInch / 1000.0;  // a cutter's step
     DashWalk walk(*style);
     CZM_TalvoPathList& outline = object.GetPathList();
+    // Building the outline again takes as much memory as it holds: it is built only where a curve
+    // is to become lines, never for one of straight lines only, as a drawing's polylines come.
+    const auto stopsShort = [&](const CZM_TalvoPath* path) {
+        bool stops = false;
+        walk.Restart();
+        ForEachSegment(
+            *path,
+            [&](CZM_PointD from, CZM_PointD to) { walk.Run(std::hypot(to.x - from.x, to.y - from.y)); },
+            [&](CZM_TalvoBezierSegment curve) {
+                const double length = curve.GetLength();
+                stops = stops || walk.Remaining() > length;
+                walk.Run(length);
+            });
+        return stops;
+    };
+    if (std::ranges::none_of(outline.Paths(), stopsShort))
+        return false;
     CZM_TalvoPathList rebuilt;
-    bool changed = false;
     for (const CZM_TalvoPath* path : outline.Paths()) {
-        const int nodes = path->GetNodeCount();
-        if (nodes == 0)
+        if (path->GetNodeCount() == 0)
             continue;
         walk.Restart();
-        const auto at = [&](int i) {
-            const CZM_TalvoPathNode* node = path->GetNode(i);
-            return CZM_PointD {node->x, node->y};
-        };
-        rebuilt.MoveTo(at(0).x, at(0).y, CZM_PathEnd::AsIs);
-        for (int i = 0; i + 1 < nodes;) {
-            if (path->GetNode(i + 1)->IsControlPoint() && i + 3 < nodes) {
-                CZM_TalvoBezierSegment curve(at(i), at(i + 1), at(i + 2), at(i + 3));
+        const CZM_TalvoPathNode* first = path->GetNode(0);
+        rebuilt.MoveTo(first->x, first->y, CZM_PathEnd::AsIs);
+        ForEachSegment(
+            *path,
+            [&](CZM_PointD from, CZM_PointD to) {
+                rebuilt.LineTo(to.x, to.y);
+                walk.Run(std::hypot(to.x - from.x, to.y - from.y));
+            },
+            [&](CZM_TalvoBezierSegment curve) {
                 const double length = curve.GetLength();
-                if (walk.Remaining() > length) {
+                if (walk.Remaining() > length)
                     AppendAsLines(curve, kTolerance, rebuilt);
-                    changed = true;
-                } else {
+                else
                     rebuilt.CurveTo(curve.p1.x, curve.p1.y, curve.p2.x, curve.p2.y, curve.p3.x, curve.p3.y);
-                }
                 walk.Run(length);
-                i += 3;
-            } else {
-                rebuilt.LineTo(at(i + 1).x, at(i + 1).y);
-                walk.Run(std::hypot(at(i + 1).x - at(i).x, at(i + 1).y - at(i).y));
-                i += 1;
-            }
-        }
+            });
         if (CZM_TalvoPath* done = rebuilt.EndPath(CZM_PathEnd::AsIs))
             done->SetClosed(path->IsClosed());
     }
-    if (!changed)
-        return false;
     outline.Clear();
     (void)outline.AppendCopies(&rebuilt, CZM_PathCopy::Plain);
     return true;

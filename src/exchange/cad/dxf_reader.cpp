@@ -37,6 +37,13 @@ constexpr double kQuarter = kPi / 2.0;  // pieces of circles and ellipses
 // The polyline flag (group 70) that runs the line type's pattern on around the vertices; without
 // it the pattern starts again at each vertex.
 constexpr int kPatternAroundVertices = 128;
+// Polylines whose vertices were partly added by fitting a curve (flag 2) or a spline (flag 4)
+// through their own. The vertices a curve fit added carry the vertex flag 1; a spline-fitted one
+// gives the points of its spline and then its own vertices, the frame of the spline (flag 16).
+constexpr int kCurveFitted = 2;
+constexpr int kSplineFitted = 4;
+constexpr int kVertexAddedByCurveFit = 1;
+constexpr int kSplineFrameVertex = 16;
 // The longest line the library reads at once; a longer one reaches it in pieces.
 constexpr std::size_t kLibraryLineBytes = DL_DXF_MAXLINE - 1;
 
@@ -323,7 +330,7 @@ struct PolylineWidth {
 /// The widths a polyline's groups give, read as the groups pass, since the library hands over
 /// vertices without them: a light-weight polyline's constant width (43) and the vertices that
 /// have a width of their own (40, 41 after their 10), by their index, so that a long thin one
-/// keeps nothing; an old-style polyline's default widths, or a VERTEX's own.
+/// keeps nothing; an old-style polyline's default widths, or a VERTEX's own widths and flags (70).
 struct WidthGroups {
     enum class Kind { Other, LightWeight, Polyline, Vertex };
     Kind kind = Kind::Other;
@@ -332,6 +339,7 @@ struct WidthGroups {
     double constant = 0.0;
     std::optional<double> start;
     std::optional<double> end;
+    int vertexFlags = 0;
 
     static Kind KindOf(std::string_view type)
     {
@@ -343,6 +351,10 @@ struct WidthGroups {
 
     void Add(unsigned int code, std::string_view value)
     {
+        if (kind == Kind::Vertex && code == 70) {
+            vertexFlags = static_cast<int>(CZM_DxfGroups::ToInteger(value).value_or(0));
+            return;
+        }
         if (kind == Kind::Other || (code != 10 && (code < 40 || code > 43))) {
             return;
         }
@@ -550,6 +562,7 @@ public:
         polyline_ = {};
         segmentEnds_.clear();
         vertexCount_ = 0;
+        splinePointSeen_ = false;
         // The count a polyline states is checked against the file's size before it is read.
         polyline_.nodes.reserve(std::min<std::size_t>(d.number, CZM_DxfReader::kMaxNodes));
         // 3-D polylines lie in world coordinates and have no width; meshes draw nothing here.
@@ -573,6 +586,15 @@ public:
         // The outline grows vertex by vertex; only the ends are kept for closing it, and every
         // vertex only where the polyline may be wide.
         const CZM_DxfVertex vertex {{d.x, d.y}, d.bulge};
+        const int vertexFlags = widthsRead_.kind == WidthGroups::Kind::Vertex ? widthsRead_.vertexFlags : 0;
+        if ((polyFlags_ & kSplineFitted) != 0) {
+            // The spline's frame is not drawn after the points of its spline; a polyline that
+            // gives only its frame is drawn by its frame.
+            if ((vertexFlags & kSplineFrameVertex) == 0)
+                splinePointSeen_ = true;
+            else if (splinePointSeen_)
+                return;
+        }
         if (recordWide_) {
             const PolylineWidth width = VertexWidth(vertexCount_);
             wide_.push_back({vertex.point, vertex.bulge, width.start, width.end});
@@ -587,10 +609,11 @@ public:
             polylineEnds_[0] = vertex;
         } else {
             CZM_TalvoObjectImporterDxf::AddPolylineSegment(polyline_, polylineEnds_[1], vertex.point);
-            if ((polyFlags_ & kPatternAroundVertices) == 0)
+            if (RestartsPattern(vertexFlags))
                 segmentEnds_.push_back(static_cast<std::uint32_t>(polyline_.nodes.size() - 1));
         }
         polylineEnds_[1] = vertex;
+        lastVertexOwn_ = OwnVertex(vertexFlags);
     }
 
     void addSpline(const DL_SplineData& d) override
@@ -858,6 +881,22 @@ private:
         return choice;
     }
 
+    /// True for a vertex of the polyline's own, false for one added by fitting a curve or a spline
+    /// through its own: a spline-fitted polyline draws only the points of its spline.
+    bool OwnVertex(int vertexFlags) const
+    {
+        if ((polyFlags_ & kSplineFitted) != 0)
+            return false;
+        return (polyFlags_ & kCurveFitted) == 0 || (vertexFlags & kVertexAddedByCurveFit) == 0;
+    }
+
+    /// True where the line type's pattern starts again: at each of the polyline's own vertices,
+    /// unless the polyline runs it on around them.
+    bool RestartsPattern(int vertexFlags) const
+    {
+        return (polyFlags_ & kPatternAroundVertices) == 0 && OwnVertex(vertexFlags);
+    }
+
     /// What the entity the library hands over says about its pen.
     PenChoice EntityPen()
     {
@@ -956,8 +995,13 @@ private:
             (polyFlags_ & 1) != 0);
         vertexCount_ = 0;
         outline.Transform(plane_);
+        if (!ends.empty() && outline.closed && !lastVertexOwn_
+            && !(outline.nodes.back().point == outline.nodes.front().point)) {
+            // Closed by a straight line from an added vertex: the pattern runs on over that line.
+            outline.nodes.push_back(outline.nodes.front());
+        }
         if (!ends.empty() && ends.back() + 1 < outline.nodes.size())
-            ends.push_back(static_cast<std::uint32_t>(outline.nodes.size() - 1));  // its closing arc
+            ends.push_back(static_cast<std::uint32_t>(outline.nodes.size() - 1));  // its closing arc or line
         // One segment has no vertex within it to start the pattern again at.
         if (ends.size() < 2 && !outline.closed)
             ends.clear();
@@ -1014,6 +1058,8 @@ private:
     std::vector<std::uint32_t> segmentEnds_;  // its segments' last nodes, where its pattern starts again
     std::array<CZM_DxfVertex, 2> polylineEnds_ {};  // its first and its latest vertex
     std::size_t vertexCount_ = 0;
+    bool lastVertexOwn_ = true;  // the latest vertex is the polyline's own, not one fitting added
+    bool splinePointSeen_ = false;  // a spline-fitted polyline has given a point of its spline
     WidthGroups widthGroups_;  // of the entity being read
     WidthGroups widthsRead_;  // of the entity just read, which the library hands over next
     WidthGroups polylineWidths_;  // of the polyline being read

@@ -3,18 +3,21 @@
 #include "cad_test_support.h"
 #include "dxf_import_fixture.h"
 #include "exchange/cad/object_importer_dxf.h"
+#include "geometry/paths/node_pool.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_group_text.h"
 #include "support/dash_ends.h"
+#include "support/memory_use.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <malloc.h>
 #include <map>
 #include <numbers>
 #include <string>
@@ -170,18 +173,26 @@ TEST_F(DxfPenImport, APolylineStartsItsPatternAgainAtEachVertexUnlessItRunsItOn)
     // the vertices (flag 128), the second side's dash starts 1 mm in, after the rest of the gap;
     // else every side starts with a dash of its own, the closing side and a closing arc (a bulge
     // of 1 out to the left, centre (0, 3.5)) too.
+    static constexpr double corners[4][2] = {{0, 0}, {7, 0}, {7, 7}, {0, 7}};
     const auto lightWeight = [](int flags, int vertices, const std::string& lastBulge) {
-        const double corners[4][2] = {{0, 0}, {7, 0}, {7, 7}, {0, 7}};
         std::string polyline = Group(0, "LWPOLYLINE") + Group(8, "0") + Group(6, "DASHED")
             + Group(90, std::to_string(vertices)) + Group(70, std::to_string(flags));
         for (int i = 0; i < vertices; ++i)
             polyline += Point(10, corners[i][0], corners[i][1]);
         return polyline + lastBulge;
     };
-    const std::string oldStyle = Group(0, "POLYLINE") + Group(8, "0") + Group(6, "DASHED") + Group(66, "1")
-        + Point(10, 0, 0) + Group(70, "0") + Group(0, "VERTEX") + Group(8, "0") + Point(10, 0, 0)
-        + Group(0, "VERTEX") + Group(8, "0") + Point(10, 7, 0) + Group(0, "VERTEX") + Group(8, "0")
-        + Point(10, 7, 7) + Group(0, "SEQEND") + Group(8, "0");
+    // Vertices by their corner and their flags: of a curve-fitted polyline (flag 2) 1 marks one
+    // the fitting added; of a spline-fitted one (flag 4) 8 marks a point of the spline, 16 a
+    // control point of its frame, which is not drawn.
+    const auto oldStyle = [](int flags, const std::vector<std::pair<int, int>>& vertices) {
+        std::string polyline = Group(0, "POLYLINE") + Group(8, "0") + Group(6, "DASHED") + Group(66, "1")
+            + Point(10, 0, 0) + Group(70, std::to_string(flags));
+        for (const auto& [corner, vertexFlags] : vertices) {
+            polyline += Group(0, "VERTEX") + Group(8, "0") + Point(10, corners[corner][0], corners[corner][1])
+                + Group(70, std::to_string(vertexFlags));
+        }
+        return polyline + Group(0, "SEQEND") + Group(8, "0");
+    };
     // The angles about the centre 5 and 8 mm along the arc of 11 mm: a dash, a gap and a dash.
     const double gap = std::numbers::pi / 2 + 5 / 3.5;
     const double dash = std::numbers::pi / 2 + 8 / 3.5;
@@ -193,7 +204,16 @@ TEST_F(DxfPenImport, APolylineStartsItsPatternAgainAtEachVertexUnlessItRunsItOn)
     };
     const Case cases[] = {
         {"open", lightWeight(0, 3, ""), {{0, 0, 5, 0}, {7, 0, 7, 5}}},
-        {"old-style", oldStyle, {{0, 0, 5, 0}, {7, 0, 7, 5}}},
+        {"old-style", oldStyle(0, {{0, 0}, {1, 0}, {2, 0}}), {{0, 0, 5, 0}, {7, 0, 7, 5}}},
+        // Closed, only at its own vertices: the fitting added those at (7, 0) and (0, 7), and
+        // the pattern runs on from (0, 7) over the closing side.
+        {"curve fit",
+         oldStyle(3, {{0, 0}, {1, 1}, {2, 0}, {3, 1}}),
+         {{0, 0, 5, 0}, {7, 1, 7, 6}, {7, 7, 2, 7}, {0, 6, 0, 1}}},
+        // Along the points of a spline it runs on; its frame, given after them, is not drawn.
+        {"spline fit", oldStyle(4, {{0, 8}, {1, 8}, {2, 8}, {3, 16}, {2, 16}}), {{0, 0, 5, 0}, {7, 1, 7, 6}}},
+        // Given only its frame, it is drawn by its frame, the pattern running on.
+        {"spline frame alone", oldStyle(4, {{0, 16}, {1, 16}, {2, 16}}), {{0, 0, 5, 0}, {7, 1, 7, 6}}},
         {"run on", lightWeight(128, 3, ""), {{0, 0, 5, 0}, {7, 1, 7, 6}}},
         {"closed", lightWeight(1, 4, ""), {{0, 0, 5, 0}, {7, 0, 7, 5}, {7, 7, 2, 7}, {0, 7, 0, 2}}},
         {"closing arc",
@@ -226,6 +246,28 @@ TEST_F(DxfPenImport, APolylineStartsItsPatternAgainAtEachVertexUnlessItRunsItOn)
     const auto solid = Import(DashedDrawing(lightWeight(0, 3, ""), tooMany));
     ASSERT_TRUE(solid);
     EXPECT_EQ(solid->GetPathList().GetPathCount(), 1);
+}
+
+TEST_F(DxfPenImport, ADashedPolylineOfStraightSidesIsBuiltOnce)
+{
+    // A zigzag of 200,000 sides of 0.1 mm whose pattern starts again at each vertex: at the peak
+    // the import holds little beside the shape it leaves, and no second copy of its outline.
+    constexpr int kVertices = 200'000;
+    std::string polyline = Group(0, "LWPOLYLINE") + Group(8, "0") + Group(6, "DASHED")
+        + Group(90, std::to_string(kVertices)) + Group(70, "0");
+    for (int i = 0; i < kVertices; ++i)
+        polyline += Point(10, 0.1 * i, 0.1 * (i % 2));
+    const std::string drawing = DashedDrawing(polyline, {5.0, -3.0});
+    std::unique_ptr<CZM_TalvoObject> object;
+    const auto [resident, peak] = marlo::test::MemoryOf([&] {
+        object = Import(drawing);
+        // What the import freed goes back, so that what stays is what the shape holds.
+        (void)malloc_trim(0);
+        CZM_NodePool::ReleaseSpares();
+    });
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(object->GetDashStyle());
+    EXPECT_LT(peak, 1.3 * resident) << "the shape holds " << resident << " kB";
 }
 
 TEST_F(DxfPenImport, ComplexLineTypesPrintTheirTextAlongTheLine)

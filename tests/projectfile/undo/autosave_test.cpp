@@ -12,6 +12,7 @@
 #include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_files.h"
+#include "support/memory_use.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,7 +22,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <span>
 #include <string>
 #include <string_view>
@@ -1775,32 +1775,7 @@ TEST_F(LongTextAutosaveTest, ALongTextIsMadeAgainInSlicesAndWritesAsAWholeWriteG
     }
 }
 
-namespace {
-
-/// A field of /proc/self/status, in kilobytes.
-double StatusKilobytes(std::string_view field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field))
-            return std::stod(line.substr(field.size()));
-    }
-    return 0.0;
-}
-
-/// What `read` leaves resident beyond what the process held before it, and the most it took
-/// on the way, in kilobytes; the heap's freed memory is handed back first.
-std::pair<double, double> MemoryOf(const std::function<void()>& read)
-{
-    (void)malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const double before = StatusKilobytes("VmRSS:");
-    read();
-    return {StatusKilobytes("VmRSS:") - before, StatusKilobytes("VmHWM:") - before};
-}
-
-}  // namespace
+using marlo::test::MemoryOf;
 
 // Shapes, nested and clipping groups and a layer, selected and not, on two pages, save for
 // recovery the same bytes once recovered as they saved before.
