@@ -241,9 +241,11 @@ std::pair<int, int> PngDotsPerInch(const ZM_PngDecoded& decoded)
     constexpr int kUnstated = 72;
     if (!decoded.physical)
         return {kUnstated, kUnstated};
-    const std::uint32_t unit = (*decoded.physical)[2];
-    const auto perInch = [unit](std::uint32_t value) {
-        const int dots = static_cast<int>(unit == kUnitMetre ? value * 0.0254 + 0.5 : value);
+    // A unit of 0 leaves the unit unknown: the two numbers give only the pixels' shape.
+    if ((*decoded.physical)[2] != kUnitMetre)
+        return {kUnstated, kUnstated};
+    const auto perInch = [](std::uint32_t value) {
+        const int dots = static_cast<int>(value * 0.0254 + 0.5);
         return dots != 0 ? dots : kUnstated;
     };
     return {perInch((*decoded.physical)[0]), perInch((*decoded.physical)[1])};

@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -80,9 +81,13 @@ protected:
         return path;
     }
 
+    /// How a picture states its resolution.
+    enum class Stated { InMetres, Not, AsARatio };
+
     /// A 1200 x 900 pixel transparent picture, opaque black from pixel (300, 150) to (900, 750),
-    /// at `dpi`; with 0 the file states no resolution at all.
-    std::filesystem::path WriteSquarePicture(int dpi)
+    /// at `dpi` stated in pixels per metre, with no resolution at all, or with only a ratio of
+    /// `dpi` to `dpi` in a unit left unknown.
+    std::filesystem::path WriteSquarePicture(int dpi, Stated stated = Stated::InMetres)
     {
         QImage image(1200, 900, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
@@ -94,13 +99,25 @@ protected:
         QByteArray bytes;
         QBuffer buffer(&bytes);
         EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
-        if (dpi == 0) {
-            // Qt always states one: its chunk (length, type, 9 bytes, check sum) goes.
-            const qsizetype at = bytes.indexOf("pHYs");
-            EXPECT_GT(at, 4);
+        // Qt always states one, in metres: its chunk is length, type, 9 bytes and check sum.
+        const qsizetype at = bytes.indexOf("pHYs");
+        EXPECT_GT(at, 4);
+        if (stated == Stated::Not) {
             bytes.remove(at - 4, 4 + 4 + 9 + 4);
+        } else if (stated == Stated::AsARatio) {
+            QByteArray ratio;
+            for (int i = 0; i < 2; ++i)
+                for (const int shift : {24, 16, 8, 0})
+                    ratio.append(static_cast<char>((dpi >> shift) & 0xFF));
+            ratio.append('\0');
+            bytes.replace(at + 4, 9, ratio);
+            const auto* type = reinterpret_cast<const Bytef*>(bytes.constData() + at);
+            const uLong sum = crc32(0, type, 4 + 9);
+            for (int i = 0; i < 4; ++i)
+                bytes[at + 4 + 9 + i] = static_cast<char>((sum >> (24 - 8 * i)) & 0xFF);
         }
-        const std::filesystem::path path = temp / ("square" + std::to_string(dpi) + ".png");
+        const std::filesystem::path path
+            = temp / ("square" + std::to_string(dpi) + "-" + std::to_string(int(stated)) + ".png");
         EXPECT_TRUE(WriteFileBytes(
             path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
         return path;
@@ -356,13 +373,21 @@ TEST_F(Imports, ImportingAPngPlacesThePictureWithItsCutOutline)
 
 TEST_F(Imports, APngsCutOutlineLiesOnItsPrintedSquareAtEveryResolutionAndAfterAResize)
 {
-    // The square is what is cut, at each resolution; a picture that states none counts as 72 dpi.
-    for (const int dpi : {72, 96, 150, 300, 0}) {
-        const std::filesystem::path path = WriteSquarePicture(dpi);
+    // The square is what is cut, at each resolution; a picture that states none, or only the
+    // shape of its pixels in a unit left unknown, counts as 72 dpi.
+    const struct {
+        int dpi;
+        Stated stated;
+        double inch;  // pixels to the inch it comes in at
+    } cases[] = {
+        {72, Stated::InMetres, 72},   {96, Stated::InMetres, 96}, {150, Stated::InMetres, 150},
+        {300, Stated::InMetres, 300}, {0, Stated::Not, 72},       {1, Stated::AsARatio, 72},
+    };
+    for (const auto& [dpi, stated, inch] : cases) {
+        const std::filesystem::path path = WriteSquarePicture(dpi, stated);
         ASSERT_TRUE(import.ImportByType(path)) << dpi;
         CZM_TalvoObject& group = ObjectAt(ObjectCount() - 1);
         ASSERT_EQ(group.GetChildCount(), 2) << dpi;
-        const double inch = dpi == 0 ? 72.0 : dpi;
         for (const double stretch : {1.0, 0.5}) {
             const CZM_TalvoObject& picture = *group.GetChild(0);
             const CZM_TalvoObject& outline = *group.GetChild(1);
