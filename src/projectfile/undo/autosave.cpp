@@ -295,9 +295,7 @@ struct CZM_TalvoAutosave::Job {
     TakenRuns released;  // the runs the pages no longer take, let go by the worker
     std::vector<File> files;
     std::vector<int> indexPageIds;  // what the index lists, when the job writes one
-    fs::path indexProject;
-    std::optional<CZM_FileStamp> indexStamp;
-    CZM_MatOrientation indexOrientation = CZM_MatOrientation::Vertical;
+    Part indexText;
     std::vector<fs::path> obsolete;  // page files of pages that left, removed once the index is written
     int refused = 0;  // EINVAL when a page's form could not be made: it is not in the job
     // Filled by the worker.
@@ -330,9 +328,7 @@ void CZM_TalvoAutosave::ResetIndex()
     lastMoved_.clear();
     (void)FinishWrite(true);
     writtenPageIds_.clear();
-    writtenProject_.clear();
-    writtenStamp_.reset();
-    writtenOrientation_.reset();
+    writtenIndex_.reset();
     changedPages_.clear();
     if (!forms_.empty())
         CZM_LetGo::Later(std::exchange(forms_, {}));
@@ -586,29 +582,23 @@ bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlag
     for (int i = 0; i < document.GetPageCount(); ++i)
         ids.push_back(document.GetPageAt(i)->GetId());
     std::error_code error;
-    const fs::path project = document.GetFilePath().GetFsPath();
-    const CZM_MatOrientation orientation = document.GetMatOrientation();
-    const bool indexDue = ids != writtenPageIds_ || project != writtenProject_
-        || projectStamp_ != writtenStamp_ || orientation != writtenOrientation_
-        || !fs::exists(indexPath_.GetFsPath(), error);
+    // The index is a few lines a page: made for each write, it is written when it says
+    // anything new.
+    Part indexText = std::make_shared<const std::string>(IndexText(document, ids));
+    const bool indexDue
+        = !writtenIndex_ || *indexText != *writtenIndex_ || !fs::exists(indexPath_.GetFsPath(), error);
 
     bool taken = true;
     for (CZM_TalvoPage* page : DuePages(document, flags))
         taken = AddPageFile(*page, document, *job) && taken;
     if (indexDue) {
-        job->files.push_back({indexPath_.GetFsPath(),
-                              std::make_shared<const std::string>(IndexText(document, ids)),
-                              {},
-                              nullptr,
-                              -1});
+        job->files.push_back({indexPath_.GetFsPath(), indexText, {}, nullptr, -1});
         const fs::path folder = indexPath_.GetFsPath().parent_path();
         for (int id : writtenPageIds_)
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 job->obsolete.push_back(folder / PageFileName(id));
         job->indexPageIds = std::move(ids);
-        job->indexProject = project;
-        job->indexStamp = projectStamp_;
-        job->indexOrientation = orientation;
+        job->indexText = std::move(indexText);
     }
     // The pages taken are written from now on; one that fails is due again when the job ends.
     for (const Job::File& file : job->files)
@@ -1439,11 +1429,22 @@ std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std:
             if (projectStamp_)
                 undo_xml::Text(writer, "file_stamp", StampText(*projectStamp_));
         }
-        // The pages' objects lie on the mat as it is turned: they come back on it turned so.
+        // The pages' objects lie on the mat as it is turned and sized: they come back on it so,
+        // with the material, the units and the notes that a save of the project would keep.
         undo_xml::Text(writer, "mat_orientation",
                        document.GetMatOrientation() == CZM_MatOrientation::Horizontal ? "horizontal"
                                                                                       : "vertical");
+        const CZM_SizePair<int> mat = document.GetMatSizeMilliWH();
+        const CZM_SizePair<int> material = document.GetMaterialSizeMilli();
+        undo_xml::Int(writer, "mat_wu", mat.first);
+        undo_xml::Int(writer, "mat_hu", mat.second);
+        undo_xml::Int(writer, "material_wu", material.first);
+        undo_xml::Int(writer, "material_hu", material.second);
+        undo_xml::Text(writer, "mat_units", CZM_TalvoDrelmV4::UnitsWord(document.GetUnits()));
         writer.WriteText(" >\n");
+        CZM_TalvoDrelmV4 codec(-1);
+        codec.WriteProjectNotes(document.GetProjectInfo(), writer);
+        codec.WriteProjectHelp(document.GetProjectInfo(), writer);
         for (int i = 0; i < static_cast<int>(pageIds.size()); ++i) {
             writer.WriteText("<page");
             undo_xml::Text(writer, "f", PageFileName(pageIds[static_cast<std::size_t>(i)]));
@@ -1551,9 +1552,7 @@ bool CZM_TalvoAutosave::FinishWrite(bool wait)
                                       [](const Job::File& file) { return file.pageId < 0; });
     if (hasIndex && !job->indexFailed) {
         writtenPageIds_ = job->indexPageIds;
-        writtenProject_ = job->indexProject;
-        writtenStamp_ = job->indexStamp;
-        writtenOrientation_ = job->indexOrientation;
+        writtenIndex_ = job->indexText;
     }
     lastError_ = job->error != 0 ? job->error : job->refused;
     return true;
@@ -1626,7 +1625,14 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
     CZM_TalvoDrelmV4 codec(-1);
     undo_files::PrepareCodec(codec, document);
     std::vector<std::unique_ptr<CZM_TalvoPage>> pages;
+    std::optional<CZM_TalvoProjectInfo> info;  // none in a set of an older run
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (name == "project_notes") {
+            info.emplace();
+            (void)codec.ReadProjectNotes(*info, child);
+        } else if (name == "project_help" && info) {
+            (void)codec.ReadProjectHelp(*info, child);
+        }
         if (name != "page")
             return;
         const std::optional<std::string> file = drelm_v4::TextAttribute(child, "f");
@@ -1649,19 +1655,42 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
         document.ClearFilePath();
     for (std::unique_ptr<CZM_TalvoPage>& page : pages)
         (void)document.AppendPage(std::move(page));
-    // A set of an older run names no orientation: the document keeps its own.
-    if (const std::optional<std::string> orientation = drelm_v4::TextAttribute(element, "mat_orientation")) {
-        if (*orientation == "horizontal")
-            document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
-        else if (*orientation == "vertical")
-            document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
-    }
+    ReadDocumentSettings(element, document);
+    if (info)
+        document.GetProjectInfo() = std::move(*info);
     // The pages the document held before and those made while reading do not count.
     document.CountPagesFromThoseHeld();
     // Objects made from now on must not take ids the recovered ones have.
     document.RaiseNextPageId(codec.State().largestPageId);
     CZM_TalvoObject::RaiseNextId(codec.State().largestObjectId);
     return true;
+}
+
+void CZM_TalvoAutosave::ReadDocumentSettings(const CZM_XmlNode& element, CZM_TalvoDocument& document)
+{
+    // A set of an older run holds only some of these: the document keeps its own of the others.
+    // The mat's size resets the material, so the material comes after it; sizes out of range
+    // keep the document's.
+    const auto size
+        = [&element](std::string_view width, std::string_view height) -> std::optional<CZM_SizePair<int>> {
+        if (!undo_xml::HasAttr(element, width) || !undo_xml::HasAttr(element, height))
+            return std::nullopt;
+        return CZM_SizePair<int> {undo_xml::IntAttr(element, width, 0),
+                                  undo_xml::IntAttr(element, height, 0)};
+    };
+    if (const std::optional<CZM_SizePair<int>> mat = size("mat_wu", "mat_hu"))
+        (void)document.SetMatSizeMilli(mat->first, mat->second);
+    if (const std::optional<CZM_SizePair<int>> material = size("material_wu", "material_hu"))
+        (void)document.SetMaterialSizeMilli(material->first, material->second);
+    if (const std::optional<std::string> orientation = drelm_v4::TextAttribute(element, "mat_orientation")) {
+        if (*orientation == "horizontal")
+            document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
+        else if (*orientation == "vertical")
+            document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    }
+    if (const std::optional<std::string> word = drelm_v4::TextAttribute(element, "mat_units"))
+        if (const std::optional<CZM_DisplayUnits> units = CZM_TalvoDrelmV4::UnitsOfWord(*word))
+            document.SetUnits(*units);
 }
 
 bool CZM_TalvoAutosave::ReadPageFile(const CZM_FilePath& path, CZM_TalvoDocument& document,

@@ -22,6 +22,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <memory>
+#include <regex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -422,6 +424,66 @@ TEST(Autosave, ALiveCopyWithTheSameProcessIdKeepsItsFolder)
     ::close(ready[1]);
 }
 
+// A save keeps the mat, the material, the units and the notes of the project: work recovered after
+// a crash keeps them too, or its objects past the default mat's edge would lie off it, and a save
+// of the recovered work would drop the notes. A set of an older run holds none of them.
+TEST(Autosave, TheMatTheMaterialTheUnitsAndTheNotesComeBackWithTheWork)
+{
+    UndoFixture f;
+    (void)f.Add(MakeRectInches(14.0, 1.0, 15.0, 2.0));  // past a 12 in mat's edge
+    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+    ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages));
+    // Changed once the page was written: the next write takes them though no page changed.
+    ASSERT_TRUE(f.document.SetMatSizeMilli(12000, 24000));
+    ASSERT_TRUE(f.document.SetMaterialSizeMilli(8500, 11000));
+    f.document.SetUnits(CZM_DisplayUnits::Millimetres);
+    CZM_TalvoProjectInfo& info = f.document.GetProjectInfo();
+    info.title = "Tall \"banner\" & co";
+    info.notes = "Two lines\nof notes";
+    info.keywords[2] = "vinyl";
+    info.helpKind = 1;
+    info.helpContent = "Weed the letters first.";
+    ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage));
+
+    const fs::path index = autosave.GetIndexPath().GetFsPath();
+    // Recovered into a document of a run whose own mat and notes are other ones.
+    const auto recovered = [&index] {
+        auto document = std::make_unique<CZM_TalvoDocument>();
+        (void)document->AppendPage(document->CreatePage());
+        (void)document->SetMatSizeMilli(24000, 12000);
+        document->SetUnits(CZM_DisplayUnits::Centimetres);
+        document->GetProjectInfo().title = "Its own";
+        CZM_TalvoAutosave reader;
+        EXPECT_TRUE(reader.Recover(*document, CZM_FilePath(index)));
+        return document;
+    };
+    {
+        const std::unique_ptr<CZM_TalvoDocument> document = recovered();
+        EXPECT_EQ(document->GetMatSizeMilliWH(), (CZM_SizePair<int> {12000, 24000}));
+        EXPECT_EQ(document->GetMaterialSizeMilli(), (CZM_SizePair<int> {8500, 11000}));
+        EXPECT_EQ(document->GetUnits(), CZM_DisplayUnits::Millimetres);
+        const CZM_TalvoProjectInfo& read = document->GetProjectInfo();
+        EXPECT_EQ(std::string_view(read.title), "Tall \"banner\" & co");
+        EXPECT_EQ(std::string_view(read.notes), "Two lines\nof notes");
+        EXPECT_EQ(std::string_view(read.keywords[2]), "vinyl");
+        EXPECT_EQ(read.helpKind, 1);
+        EXPECT_EQ(std::string_view(read.helpContent), "Weed the letters first.");
+        EXPECT_EQ(Pages(*document), Pages(f.document));
+    }
+
+    std::string older = ReadFileBytes(index);
+    for (const char* pattern : {R"( (mat_wu|mat_hu|material_wu|material_hu|mat_units)="[^"]*")",
+                                R"(<project_(notes|help) [^\n]*\n)"})
+        older = std::regex_replace(older, std::regex(pattern), "");
+    ASSERT_EQ(older.find("project_"), std::string::npos);
+    ASSERT_TRUE(WriteFileBytes(index, older));
+    const std::unique_ptr<CZM_TalvoDocument> document = recovered();
+    EXPECT_EQ(document->GetMatSizeMilliWH(), (CZM_SizePair<int> {24000, 12000}));
+    EXPECT_EQ(document->GetUnits(), CZM_DisplayUnits::Centimetres);
+    EXPECT_EQ(std::string_view(document->GetProjectInfo().title), "Its own");
+    EXPECT_EQ(Pages(*document), Pages(f.document));
+}
+
 TEST(Autosave, TheIndexListsThePagesInOrderAndMarksTheCurrentOne)
 {
     UndoFixture f;
@@ -431,11 +493,16 @@ TEST(Autosave, TheIndexListsThePagesInOrderAndMarksTheCurrentOne)
     CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
     ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage));
     const auto id = [&](int i) { return std::to_string(f.document.GetPageAt(i)->GetId()); };
-    EXPECT_EQ(ReadFileBytes(autosave.GetIndexPath().GetFsPath()),
-              "<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto p=\"3\" mat_orientation=\"vertical\" >\n"
-              "<page f=\"_sa_"
-                  + id(0) + "_0\" />\n<page f=\"_sa_" + id(1) + "_0\" current=\"true\" />\n<page f=\"_sa_"
-                  + id(2) + "_0\" />\n</talvo_auto>\n\n</xml>\n");
+    EXPECT_EQ(
+        ReadFileBytes(autosave.GetIndexPath().GetFsPath()),
+        "<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto p=\"3\" mat_orientation=\"vertical\" "
+        "mat_wu=\"12000\" mat_hu=\"12000\" material_wu=\"12000\" material_hu=\"12000\" mat_units=\"in\" >\n"
+        "<project_notes title=\"\" author=\"\" email=\"\" website=\"\" notes=\"\" category=\"\" "
+        "keyword1=\"\" keyword2=\"\" keyword3=\"\" keyword4=\"\" description=\"\" cut_type=\"cut\" "
+        "help=\"none\" />\n"
+        "<page f=\"_sa_"
+            + id(0) + "_0\" />\n<page f=\"_sa_" + id(1) + "_0\" current=\"true\" />\n<page f=\"_sa_" + id(2)
+            + "_0\" />\n</talvo_auto>\n\n</xml>\n");
     const std::string page
         = ReadFileBytes(autosave.PageFilePath(f.document.GetPageAt(1)->GetId()).GetFsPath());
     EXPECT_EQ(page.rfind("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto_page p=\"1\">\n<page ", 0),
