@@ -1626,6 +1626,7 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
     undo_files::PrepareCodec(codec, document);
     std::vector<std::unique_ptr<CZM_TalvoPage>> pages;
     std::optional<CZM_TalvoProjectInfo> info;  // none in a set of an older run
+    int current = 0;  // among the pages read: the user goes on where the work was left
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         if (name == "project_notes") {
             info.emplace();
@@ -1639,7 +1640,9 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
         // A name only: the index cannot send the reader out of its folder.
         if (!file || file->empty() || file->find('/') != std::string::npos || *file == "." || *file == "..")
             return;
-        (void)ReadPageFile(CZM_FilePath(recoveryFolder_.GetFsPath() / *file), document, codec, pages);
+        if (ReadPageFile(CZM_FilePath(recoveryFolder_.GetFsPath() / *file), document, codec, pages)
+            && drelm_v4::TextAttribute(child, "current") == "true")
+            current = static_cast<int>(pages.size()) - 1;
     });
     // A set whose pages are all unreadable leaves the document as it was, never without pages.
     if (pages.empty())
@@ -1655,6 +1658,7 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
         document.ClearFilePath();
     for (std::unique_ptr<CZM_TalvoPage>& page : pages)
         (void)document.AppendPage(std::move(page));
+    document.SetCurrentPageIndex(current);
     ReadDocumentSettings(element, document);
     if (info)
         document.GetProjectInfo() = std::move(*info);

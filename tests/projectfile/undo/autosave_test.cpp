@@ -424,16 +424,19 @@ TEST(Autosave, ALiveCopyWithTheSameProcessIdKeepsItsFolder)
     ::close(ready[1]);
 }
 
-// A save keeps the mat, the material, the units and the notes of the project: work recovered after
-// a crash keeps them too, or its objects past the default mat's edge would lie off it, and a save
-// of the recovered work would drop the notes. A set of an older run holds none of them.
-TEST(Autosave, TheMatTheMaterialTheUnitsAndTheNotesComeBackWithTheWork)
+// A save keeps the mat, the material, the units, the notes and the current page of the project:
+// work recovered after a crash keeps them too, or its objects past the default mat's edge would lie off it,
+// and a save of the recovered work would drop the notes. A set of an older run holds none of them.
+TEST(Autosave, TheMatTheMaterialTheUnitsTheNotesAndTheCurrentPageComeBackWithTheWork)
 {
     UndoFixture f;
     (void)f.Add(MakeRectInches(14.0, 1.0, 15.0, 2.0));  // past a 12 in mat's edge
+    for (int i = 0; i < 2; ++i)
+        (void)f.document.AppendPage(f.document.CreatePage());
     CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
     ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages));
-    // Changed once the page was written: the next write takes them though no page changed.
+    // Changed once the pages were written: the next write takes them though no page changed.
+    f.document.SetCurrentPageIndex(1);
     ASSERT_TRUE(f.document.SetMatSizeMilli(12000, 24000));
     ASSERT_TRUE(f.document.SetMaterialSizeMilli(8500, 11000));
     f.document.SetUnits(CZM_DisplayUnits::Millimetres);
@@ -469,6 +472,7 @@ TEST(Autosave, TheMatTheMaterialTheUnitsAndTheNotesComeBackWithTheWork)
         EXPECT_EQ(read.helpKind, 1);
         EXPECT_EQ(std::string_view(read.helpContent), "Weed the letters first.");
         EXPECT_EQ(Pages(*document), Pages(f.document));
+        EXPECT_EQ(document->GetCurrentPageIndex(), 1);
     }
 
     std::string older = ReadFileBytes(index);
