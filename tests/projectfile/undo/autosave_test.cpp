@@ -1767,6 +1767,7 @@ std::string WholeForm(CZM_TalvoDocument& document, const CZM_TalvoObject& object
 }
 
 class LongTextAutosaveTest : public marlo::test::TextUndoFixture { };
+class RecoveredTextTest : public marlo::test::TextUndoFixture { };
 
 }  // namespace
 
@@ -1910,6 +1911,48 @@ TEST(Autosave, ARecoveredPageSavesTheBytesItSavedBefore)
         const std::string bytes = ReadFileBytes(before / name);
         EXPECT_GT(bytes.size(), 500U) << name;
         EXPECT_EQ(ReadFileBytes(after / name), bytes) << name;
+    }
+}
+
+// A text's letters come back with their metrics to the bit, so that the recovered text lays out
+// where it lay and its page saves the bytes it saved before. The files hold each metric in the
+// letter's em, a multiplication away from the inches it is held in: read back through the
+// opposite one, "A" of size 1, 0.6 in wide, came back a rounding narrower.
+TEST_F(RecoveredTextTest, ARecoveredTextKeepsItsLettersMetricsToTheBit)
+{
+    const auto bits = [](const CZM_TalvoObjectGlyph& glyph) {
+        const CZM_TalvoObjectGlyph::StoredMetrics m = glyph.GetStoredMetrics();
+        return std::vector<double> {m.ascent,       m.descent,      m.leading, m.leftBearing,
+                                    m.rightBearing, m.advanceWidth, m.size};
+    };
+    for (const double size : {1.0, 0.75, 1.3, 2.25, 0.13}) {
+        SCOPED_TRACE(size);
+        UndoFixture f;
+        CZM_TalvoObjectGroupText* text = nullptr;
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            ASSERT_TRUE(f.page().AddLayer(Glyph('A', size), CZM_LayerFlags::None, &a));
+            text = CZM_TalvoObjectGroupText::FromObject(f.page().GetRoot().GetChild(0));
+            ASSERT_NE(text, nullptr);
+            Type(*text, "Ba B", size);
+            text->SetSelected(true, true);  // as the page's selection gives it back
+        }));
+        ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::AllPages));
+
+        CZM_TalvoDocument recovered;
+        ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()));
+        const CZM_TalvoObjectGroupText* back
+            = CZM_TalvoObjectGroupText::FromObject(recovered.GetPageAt(0)->GetRoot().GetChild(0));
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->GetGlyphCount(), text->GetGlyphCount());
+        for (int i = 0; i < text->GetGlyphCount(); ++i)
+            EXPECT_EQ(bits(*back->GetGlyph(i)), bits(*text->GetGlyph(i))) << "letter " << i;
+
+        CZM_UndoManager_Talvo next(recovered, 0, CZM_FilePath(f.root / "next"));
+        ASSERT_TRUE(next.GetAutosave().Write(recovered, CZM_AutosaveFlags::AllPages));
+        const std::string name = "_sa_" + std::to_string(f.page().GetId()) + "_0";
+        EXPECT_TRUE(
+            ReadFileBytes(next.GetAutosave().GetIndexPath().GetFsPath().parent_path() / name)
+            == ReadFileBytes(f.manager.GetAutosave().GetIndexPath().GetFsPath().parent_path() / name));
     }
 }
 
