@@ -278,6 +278,14 @@ bool CellSelected(const CZM_TalvoObject& glyph)
         && static_cast<const CZM_TalvoObjectGlyph&>(glyph).GetHiliteBox().IsSelected();
 }
 
+/// Where a write puts a page file until every page file of the write is on the disk.
+fs::path StagedPath(const fs::path& pageFile)
+{
+    fs::path staged = pageFile;
+    staged += ".next";
+    return staged;
+}
+
 }  // namespace
 
 /// One write handed to the worker: the files in the order they go, page files first and the
@@ -299,7 +307,8 @@ struct CZM_TalvoAutosave::Job {
     std::vector<fs::path> obsolete;  // page files of pages that left, removed once the index is written
     int refused = 0;  // EINVAL when a page's form could not be made: it is not in the job
     // Filled by the worker.
-    std::vector<int> failedPages;
+    std::vector<int> failedPages;  // the page whose file could not be written
+    std::vector<int> unwrittenPages;  // the others of a job that failed, their files as they were
     bool indexFailed = false;
     int error = 0;
     std::atomic<bool> done {false};
@@ -1456,81 +1465,117 @@ std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std:
     });
 }
 
+bool CZM_TalvoAutosave::WriteJobFile(Job& job, std::size_t index, const fs::path& target)
+{
+    Job::File& file = job.files[index];
+    CZM_SafeFileWriter writer(target, 0600);
+    // The folder may have been emptied and removed under a live document (a reset).
+    bool written = undo_files::CreatePrivateFolders(target.parent_path()) && writer.Open();
+    written = written && writer.Write(*file.start);
+    std::string scratch;  // a moved start or shape outside a block
+    const auto writeForm = [&](const TakenForm& form) {
+        if (form.whole && !form.moved)
+            return writer.Write(*form.whole);
+        if (form.whole) {
+            scratch.clear();
+            AppendMoved(scratch, *form.whole, *form.moved);
+            return writer.Write(scratch);
+        }
+        const std::vector<Part>& pieces = *form.pieces;
+        std::size_t next = 0;  // the next cut or flipped flag of form.children
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            bool ok = true;
+            if (p == 0 && form.moved) {
+                scratch.clear();
+                AppendMoved(scratch, *pieces[0], *form.moved);
+                ok = writer.Write(scratch);
+            } else if (form.children) {
+                ok = WriteInnerPiece(writer, *pieces[p], static_cast<std::uint32_t>(p), *form.children, next,
+                                     scratch);
+            } else {
+                ok = writer.Write(*pieces[p]);
+            }
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    // A window of runs at a time, so that the blocks of a page of moved shapes are never
+    // all held at once.
+    const std::span<const std::shared_ptr<const TakenRun>> runs(file.forms);
+    for (std::size_t first = 0; first < runs.size() && written; first += kRunsPerWindow) {
+        const auto window = runs.subspan(first, std::min(kRunsPerWindow, runs.size() - first));
+        const std::vector<std::string> blocks = MovedRunBlocks(window);
+        for (std::size_t k = 0; k < window.size() && written; ++k) {
+            if (!blocks[k].empty()) {
+                written = writer.Write(blocks[k]);
+                continue;
+            }
+            for (const TakenForm& form : window[k]->forms)
+                written = written && writeForm(form);
+        }
+    }
+    written = written && (!file.end || writer.Write(*file.end));
+    written = written && writer.Commit();
+    if (!written)
+        job.error = writer.Error() != 0 ? writer.Error() : (errno != 0 ? errno : EIO);
+    // The parts go here, not in the window: a page's are 100,000 counts to drop. The page keeps
+    // its own share of the forms for the next write.
+    file.start.reset();
+    file.forms.clear();
+    file.end.reset();
+    return written;
+}
+
 void CZM_TalvoAutosave::RunJob(Job& job)
 {
-    for (Job::File& file : job.files) {
-        const bool isIndex = file.pageId < 0;
-        if (isIndex && !job.failedPages.empty()) {
-            job.indexFailed = true;  // it would name a page file that is not there
-            break;
-        }
-        CZM_SafeFileWriter writer(file.path, 0600);
-        // The folder may have been emptied and removed under a live document (a reset).
-        bool written = undo_files::CreatePrivateFolders(file.path.parent_path()) && writer.Open();
-        written = written && writer.Write(*file.start);
-        std::string scratch;  // a moved start or shape outside a block
-        const auto writeForm = [&](const TakenForm& form) {
-            if (form.whole && !form.moved)
-                return writer.Write(*form.whole);
-            if (form.whole) {
-                scratch.clear();
-                AppendMoved(scratch, *form.whole, *form.moved);
-                return writer.Write(scratch);
-            }
-            const std::vector<Part>& pieces = *form.pieces;
-            std::size_t next = 0;  // the next cut or flipped flag of form.children
-            for (std::size_t p = 0; p < pieces.size(); ++p) {
-                bool ok = true;
-                if (p == 0 && form.moved) {
-                    scratch.clear();
-                    AppendMoved(scratch, *pieces[0], *form.moved);
-                    ok = writer.Write(scratch);
-                } else if (form.children) {
-                    ok = WriteInnerPiece(writer, *pieces[p], static_cast<std::uint32_t>(p), *form.children,
-                                         next, scratch);
-                } else {
-                    ok = writer.Write(*pieces[p]);
-                }
-                if (!ok)
-                    return false;
-            }
-            return true;
-        };
-        // A window of runs at a time, so that the blocks of a page of moved shapes are never
-        // all held at once.
-        const std::span<const std::shared_ptr<const TakenRun>> runs(file.forms);
-        for (std::size_t first = 0; first < runs.size() && written; first += kRunsPerWindow) {
-            const auto window = runs.subspan(first, std::min(kRunsPerWindow, runs.size() - first));
-            const std::vector<std::string> blocks = MovedRunBlocks(window);
-            for (std::size_t k = 0; k < window.size() && written; ++k) {
-                if (!blocks[k].empty()) {
-                    written = writer.Write(blocks[k]);
-                    continue;
-                }
-                for (const TakenForm& form : window[k]->forms)
-                    written = written && writeForm(form);
-            }
-        }
-        written = written && (!file.end || writer.Write(*file.end));
-        written = written && writer.Commit();
-        if (!written) {
-            job.error = writer.Error() != 0 ? writer.Error() : (errno != 0 ? errno : EIO);
-            if (isIndex)
-                job.indexFailed = true;
-            else
-                job.failedPages.push_back(file.pageId);
-        }
-        // The parts go here, not in the window: a page's are 100,000 counts to drop. The page
-        // keeps its own share of the forms for the next write.
+    // The page files are written aside, under names of their own, and take their names only once
+    // every one of them is on the disk: a disk that refuses one leaves the set as the last whole
+    // write left it, so pages that one step changed together (shapes moved from a page to another)
+    // never come back one before the step and one after it. The index comes last.
+    std::vector<std::size_t> written;  // the page files of the job on the disk, aside
+    std::size_t failed = job.files.size();
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        Job::File& file = job.files[i];
+        if (file.pageId < 0)
+            continue;
+        if (failed == job.files.size() && WriteJobFile(job, i, StagedPath(file.path)))
+            written.push_back(i);
+        else if (failed == job.files.size())
+            failed = i;
         file.start.reset();
         file.forms.clear();
         file.end.reset();
     }
+    std::error_code error;
+    for (std::size_t i = 0; i < written.size() && failed == job.files.size(); ++i) {
+        const Job::File& file = job.files[written[i]];
+        fs::rename(StagedPath(file.path), file.path, error);
+        if (error) {
+            job.error = error.value();
+            failed = written[i];
+            written.resize(i);
+        }
+    }
+    // Every page of a job that failed is due again; only the one that failed is made again.
+    for (std::size_t i = 0; i < job.files.size() && failed != job.files.size(); ++i) {
+        if (job.files[i].pageId < 0)
+            continue;
+        (i == failed ? job.failedPages : job.unwrittenPages).push_back(job.files[i].pageId);
+        fs::remove(StagedPath(job.files[i].path), error);
+    }
+    if (!written.empty())
+        CZM_SafeFileWriter::SyncFolder(job.files[written.front()].path.parent_path());
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        if (job.files[i].pageId >= 0)
+            continue;
+        // It would name a page file that is not there, or one older than the pages beside it.
+        job.indexFailed = failed != job.files.size() || !WriteJobFile(job, i, job.files[i].path);
+    }
     job.released.clear();
     if (!job.indexPageIds.empty() && !job.indexFailed) {
-        std::error_code ignored;
         for (const fs::path& obsolete : job.obsolete)
-            fs::remove(obsolete, ignored);
+            fs::remove(obsolete, error);
     }
     job.done.store(true, std::memory_order_release);
 }
@@ -1544,6 +1589,8 @@ bool CZM_TalvoAutosave::FinishWrite(bool wait)
         return false;
     worker_.join();
     const std::unique_ptr<Job> job = std::move(job_);
+    for (int id : job->unwrittenPages)
+        changedPages_.insert(id);
     for (int id : job->failedPages) {
         changedPages_.insert(id);
         forms_.erase(id);  // made again in full, in case the failure came from its form

@@ -8,6 +8,8 @@
 // `talvo_auto_page`) per page beside it, in the document's working folder: <undo root>/<process>/<document
 // folder>/. Each file is written whole, aside and renamed, so a kill at any moment leaves every file either
 // old or new; page files go first and the index last, so the index never names a page file that is not there.
+// A write's page files take their names only once all of them are on the disk: a disk that refuses
+// one leaves every page of the set as the last whole write left it.
 //
 // Recovery, as the main window drives it at start-up once its first document exists:
 //
@@ -158,8 +160,8 @@ public:
     /// previous write still runs; false too when the form of a page could not be made (an object
     /// the codec cannot store), the other pages still going.
     bool StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlags flags);
-    /// Takes the outcome of the write in flight, waiting for it with `wait`: the files that
-    /// could not be written are due again. True when no write is left running.
+    /// Takes the outcome of the write in flight, waiting for it with `wait`: when a file could
+    /// not be written, every page file of the write is due again. True when no write is left running.
     bool FinishWrite(bool wait);
     bool IsWriting() const { return job_ != nullptr; }
     /// Whether the worker has ended the write in flight, so that FinishWrite would not wait.
@@ -430,6 +432,9 @@ private:
     /// Adds the page file's parts to the job; false when the codec refused an object.
     bool AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document, Job& job);
     std::string IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds);
+    /// Writes file `index` of the job to `target`, aside and renamed; false, with the job's
+    /// error, when it could not be written. Its parts are let go either way.
+    static bool WriteJobFile(Job& job, std::size_t index, const std::filesystem::path& target);
     static void RunJob(Job& job);
     /// Replaces the document's pages by those the `talvo_auto` element lists, when any is read.
     bool ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDocument& document);

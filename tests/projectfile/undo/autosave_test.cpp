@@ -3,6 +3,7 @@
 #include "text_undo_fixture.h"
 #include "undo_fixtures.h"
 
+#include "foundation/files/small_disk.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
@@ -486,6 +487,53 @@ TEST(Autosave, TheMatTheMaterialTheUnitsTheNotesAndTheCurrentPageComeBackWithThe
     EXPECT_EQ(document->GetUnits(), CZM_DisplayUnits::Centimetres);
     EXPECT_EQ(std::string_view(document->GetProjectInfo().title), "Its own");
     EXPECT_EQ(Pages(*document), Pages(f.document));
+}
+
+// One step can change two pages: shapes moved from the second page to the first. When the disk
+// takes the second page's new file but not the first's, the set must stay as it was, both pages
+// old, or work recovered from it would have lost the shapes in between. Once there is room again,
+// the next write takes both.
+TEST(Autosave, AWriteTheDiskRefusesHalfwayLeavesTheSetWhole)
+{
+    marlo::test::SmallDisk disk(512 * 1024);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    ProgramRun run {CZM_FilePath(disk / "ru")};
+    CZM_TalvoDocument& document = run.document;
+    for (int i = 0; i < 2; ++i)
+        (void)document.AppendPage(document.CreatePage());
+    CZM_TalvoPage& first = *document.GetPageAt(0);
+    CZM_TalvoPage& second = *document.GetPageAt(1);
+    (void)first.AddLayer(MakeRectInches(0, 2, 1, 3), CZM_LayerFlags::None, nullptr);
+    for (int i = 0; i < 40; ++i)
+        (void)second.AddLayer(MakeRectInches(0.1 * i, 0.1, 0.1 * i + 0.05, 0.9), CZM_LayerFlags::None,
+                              nullptr);
+    CZM_TalvoAutosave& autosave = run.manager.GetAutosave();
+    ASSERT_TRUE(autosave.Write(document, CZM_AutosaveFlags::AllPages));
+    const std::string before = Pages(document);
+    const std::uint64_t secondFile = fs::file_size(autosave.PageFilePath(second.GetId()).GetFsPath());
+
+    for (int i = 0; i < 35; ++i)
+        first.GetRoot().AddChild(second.GetRoot().GetChild(0)->RemoveFromParent());
+    for (const CZM_TalvoPage* page : {&first, &second}) {
+        autosave.MarkPageChanged(page->GetId());
+        autosave.ForgetPageForms(page->GetId());
+    }
+    // Room for the second page's new file, a few shapes, and not for the first's.
+    const fs::path filler = disk / "filler";
+    std::ofstream(filler) << std::string(512 * 1024, 'x');
+    fs::resize_file(filler, fs::file_size(filler) - secondFile / 3);
+    const auto recovered = [&] {
+        CZM_TalvoAutosave reader;
+        CZM_TalvoDocument back;
+        return reader.Recover(back, autosave.GetIndexPath()) ? Pages(back) : std::string("unreadable");
+    };
+    EXPECT_FALSE(autosave.Write(document, CZM_AutosaveFlags::CurrentPage));
+    EXPECT_EQ(autosave.GetLastError(), ENOSPC);
+    EXPECT_TRUE(recovered() == before) << "the set mixes the pages before and after the move";
+
+    fs::remove(filler);
+    EXPECT_TRUE(autosave.Write(document, CZM_AutosaveFlags::CurrentPage));
+    EXPECT_TRUE(recovered() == Pages(document));
 }
 
 TEST(Autosave, TheIndexListsThePagesInOrderAndMarksTheCurrentOne)
