@@ -194,6 +194,17 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
     return true;
 }
 
+std::string_view CZM_TalvoDrelmV4::UnitsWord(CZM_DisplayUnits units)
+{
+    return WordOf(kUnits, static_cast<int>(units));
+}
+
+std::optional<CZM_DisplayUnits> CZM_TalvoDrelmV4::UnitsOfWord(std::string_view word)
+{
+    const int index = IndexOfWord(kUnits, word);
+    return index >= 0 ? std::optional(static_cast<CZM_DisplayUnits>(index)) : std::nullopt;
+}
+
 void CZM_TalvoDrelmV4::WriteProjectNotes(const CZM_TalvoProjectInfo& info, CZM_XmlWriter& writer)
 {
     writer.WriteElementStart("project_notes", false);
@@ -289,7 +300,7 @@ void CZM_TalvoDrelmV4::WriteData(CZM_TalvoDocument& document, CZM_XmlWriter& wri
     a.UInt("mat_c", static_cast<std::uint32_t>(matCode(seeds_)));
     const int orientation = static_cast<int>(document.GetMatOrientation());
     a.Text("mat_orientation", orientation == 0 ? "horizontal" : orientation == 1 ? "vertical" : "");
-    a.Text("mat_units", WordOf(kUnits, static_cast<int>(document.GetUnits())));
+    a.Text("mat_units", UnitsWord(document.GetUnits()));
     a.Real("mat_zoom", document.GetZoom());
     std::string company;
     std::string model;
@@ -375,8 +386,8 @@ void CZM_TalvoDrelmV4::ReadDataSettings(CZM_TalvoDocument& document, const CZM_X
                 document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
         }
         if (const auto units = TextAttribute(element, "mat_units")) {
-            if (const int index = IndexOfWord(kUnits, *units); index >= 0)
-                document.SetUnits(static_cast<CZM_DisplayUnits>(index));
+            if (const std::optional<CZM_DisplayUnits> read = UnitsOfWord(*units))
+                document.SetUnits(*read);
         }
         if (const auto tool = TextAttribute(element, "tool_type")) {
             for (const ToolName& entry : kToolNames) {

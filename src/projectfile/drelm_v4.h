@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -48,6 +49,7 @@ class CZM_TalvoObjectImage;
 struct CZM_Matrix;
 struct CZM_TalvoProjectInfo;
 class CZM_TalvoTilingData;
+enum class CZM_DisplayUnits : int;
 
 /// The em box that travels with an object's outline (1 x 1 for a new object).
 struct ZM_EmSize {
@@ -104,6 +106,10 @@ public:
                             std::uint32_t loadFlags) override;
 
     // ---- Document level
+    /// The word the files hold for display units ("in", "mm", "cm"), and the units of such a
+    /// word; none for a word no file holds.
+    static std::string_view UnitsWord(CZM_DisplayUnits units);
+    static std::optional<CZM_DisplayUnits> UnitsOfWord(std::string_view word);
     void WriteProjectNotes(const CZM_TalvoProjectInfo& info, CZM_XmlWriter& writer);
     bool ReadProjectNotes(CZM_TalvoProjectInfo& info, const CZM_XmlNode& element);
     /// Nothing for a project without help.

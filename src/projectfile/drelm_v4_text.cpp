@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,32 @@ bool ReadFinite(const CZM_XmlNode& element, std::string_view name, double& value
         return false;
     value = read;
     return true;
+}
+
+/// The metrics a letter holds in inches, as the program's own files keep them beside the em
+/// values: ascent, descent, leading, left and right bearing, advance.
+constexpr std::size_t kHeldMetrics = 6;
+
+std::array<double*, kHeldMetrics> HeldMetrics(CZM_TalvoObjectGlyph::StoredMetrics& m)
+{
+    return {&m.ascent, &m.descent, &m.leading, &m.leftBearing, &m.rightBearing, &m.advanceWidth};
+}
+
+/// The six numbers of a `metrics_in` attribute, space-separated, when it holds six finite ones.
+std::optional<std::array<double, kHeldMetrics>> ParseHeldMetrics(std::string_view text)
+{
+    std::array<double, kHeldMetrics> values {};
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    for (std::size_t i = 0; i < kHeldMetrics; ++i) {
+        if (i > 0 && (at == end || *at++ != ' '))
+            return std::nullopt;
+        const auto [next, error] = std::from_chars(at, end, values[i]);
+        if (error != std::errc() || !std::isfinite(values[i]))
+            return std::nullopt;
+        at = next;
+    }
+    return at == end ? std::optional(values) : std::nullopt;
 }
 
 std::string_view FontSource(FontKind kind)
@@ -194,6 +222,19 @@ void CZM_TalvoDrelmV4::WriteGlyph(const CZM_TalvoObjectGlyph& glyph, CZM_XmlWrit
     a.Real("justx", m.justifyOffset.x);
     a.Real("justy", m.justifyOffset.y);
     a.Text("glyph_type", WordOf(kGlyphTypes, static_cast<int>(m.type)));
+    if (HasMode(State().saveMode, CZM_DrelmSaveMode::ExactPoints)) {
+        // The em values are the inches held times em / size, and read back through size / em
+        // they come a rounding away from them: a letter back from undo or recovery would move.
+        // The program's own files keep the metrics as held too.
+        CZM_TalvoObjectGlyph::StoredMetrics held = m;
+        writer.WriteText(" metrics_in=\"");
+        for (const double* value : HeldMetrics(held)) {
+            if (value != &held.ascent)
+                writer.WriteText(" ");
+            writer.WriteDouble(*value);
+        }
+        writer.WriteText("\"");
+    }
     writer.WriteText(" >\n");
     WriteFont(glyph.GetFont(), writer);
     WriteMatrixElement("transform_glypho", glyph.GetInitialTransform(), writer);
@@ -267,6 +308,10 @@ bool CZM_TalvoDrelmV4::ReadGlyph(CZM_TalvoObjectGlyph& glyph, const CZM_XmlNode&
     m.leftBearing = left * toInches;
     m.rightBearing = right * toInches;
     m.advanceWidth = advance * toInches;
+    if (const auto held = TextAttribute(element, "metrics_in"))
+        if (const auto values = ParseHeldMetrics(*held))
+            for (std::size_t i = 0; i < kHeldMetrics; ++i)
+                *HeldMetrics(m)[i] = (*values)[i];
     // The em box is kept in the glyph's outline units, an em of 96.
     const double toOutline = CZM_TalvoObjectGlyph::kEm / em;
     CZM_Bounds box {m.emBox.left / toOutline, m.emBox.top / toOutline, m.emBox.right / toOutline,

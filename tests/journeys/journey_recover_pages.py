@@ -17,7 +17,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from marlo_session import Session, check, parse_arguments  # noqa: E402
+from marlo_session import Session, check, parse_arguments, recovery_sets  # noqa: E402
 
 # Where things are, in pixels from the top-left corner of the main window, at 1366x768.
 ARROW_TOOL, TEXT_TOOL, RECTANGLE_TOOL = (19, 81), (87, 81), (19, 115)
@@ -32,20 +32,7 @@ PIXELS_PER_INCH = 42.25  # the opening zoom (44%) at 1366x768
 
 def recovery_files_hold_three_pages(home):
     """True once the newest recovery set lists three pages and each page file holds an object."""
-    for index in (home / ".local" / "state").rglob("_talvoauto_0"):
-        try:
-            pages = ElementTree.parse(index).getroot().iter("page")
-            files = [index.parent / page.get("f") for page in pages]
-            if len(files) == 3 and all(_page_file_objects(path) for path in files):
-                return True
-        except (ElementTree.ParseError, OSError, TypeError):
-            continue  # a file being written aside and renamed; look again
-    return False
-
-
-def _page_file_objects(path):
-    objects = ElementTree.parse(path).getroot().find(".//page/objects")
-    return objects is not None and len(objects) > 0
+    return any(len(pages) == 3 and all(pages) for pages in recovery_sets(home))
 
 
 def main():

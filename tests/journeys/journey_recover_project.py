@@ -23,29 +23,19 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from journey_recover_pages import (  # noqa: E402
     ARROW_TOOL, FIRST_RECTANGLE as RECTANGLE, NUDGE_RIGHT, POSITION_SECTION, RECTANGLE_TOOL, TEXT_TOOL)
-from marlo_session import JourneyFailure, Session, check, parse_arguments  # noqa: E402
+from marlo_session import (  # noqa: E402
+    JourneyFailure, Session, check, page_file_objects, parse_arguments, recovery_sets)
 
 NUDGES = 3
 TEXT_AT = (300, 300)
 
 
-def _objects(page_file):
-    objects = ElementTree.parse(page_file).getroot().find(".//page/objects")
-    return [] if objects is None else list(objects)
-
-
 def recovery_holds_nudged_text(home, nudged_left):
     """True once the recovery set lists two pages and the second holds the text nudged right."""
-    for index in (home / ".local" / "state").rglob("_talvoauto_0"):
-        try:
-            files = [index.parent / page.get("f") for page in ElementTree.parse(index).getroot().iter("page")]
-            if len(files) != 2 or not _objects(files[0]):
-                continue
-            texts = [o for o in _objects(files[1]) if o.tag == "group_text"]
-            if texts and _left(texts[0]) > nudged_left:
-                return True
-        except (ElementTree.ParseError, OSError, TypeError, ValueError):
-            continue  # a file being written aside and renamed; look again
+    for pages in recovery_sets(home):
+        texts = [o for o in pages[1] if o.tag == "group_text"] if len(pages) == 2 and pages[0] else []
+        if texts and _left(texts[0]) > nudged_left:
+            return True
     return False
 
 
@@ -73,7 +63,7 @@ def main():
         s.wait_until("the text written to the recovery set",
                      lambda: recovery_holds_nudged_text(s.home, float("-inf")), 20)
         typed_left = max(_left(o) for index in (s.home / ".local" / "state").rglob("_sa_*")
-                         for o in _objects(index) if o.tag == "group_text")
+                         for o in page_file_objects(index) if o.tag == "group_text")
         s.click_in(main_window, *POSITION_SECTION)
         for _ in range(NUDGES):
             s.click_in(main_window, *NUDGE_RIGHT)

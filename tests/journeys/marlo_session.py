@@ -18,6 +18,7 @@ import sys
 import tempfile
 import time
 import traceback
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 SCREEN = (1366, 768)
@@ -600,6 +601,25 @@ def write_squares(path, count, columns, pitch, side, inches, units):
             svg.write(f'<rect x="{(i % columns) * pitch}" y="{(i // columns) * pitch}" width="{side}" '
                       f'height="{side}"/>\n')
         svg.write("</svg>\n")
+
+
+def recovery_sets(home):
+    """The recovery sets the program keeps below `home`, each as the objects (XML elements) of its
+    pages in page order; a set whose files are being written aside and renamed is passed over."""
+    sets = []
+    for index in (home / ".local" / "state").rglob("_talvoauto_0"):
+        try:
+            files = [index.parent / page.get("f") for page in ElementTree.parse(index).getroot().iter("page")]
+            sets.append([page_file_objects(path) for path in files])
+        except (ElementTree.ParseError, OSError, TypeError):
+            continue
+    return sets
+
+
+def page_file_objects(path):
+    """The objects of a recovery page file, in order."""
+    objects = ElementTree.parse(path).getroot().find(".//page/objects")
+    return [] if objects is None else list(objects)
 
 
 def check(condition, message):

@@ -47,6 +47,7 @@ bool OnReadOnlyDisk(const fs::path& folder)
 struct WriteMessages {
     StringId diskFull;
     StringId diskFullNoRoom;
+    StringId quotaFull;
     StringId tooLargeForSession;
     StringId tooLargeForDisk;
     StringId readOnly;
@@ -57,23 +58,27 @@ struct WriteMessages {
 };
 
 constexpr WriteMessages kProjectMessages {
-    strings::DocumentSaveDiskFull,           strings::DocumentSaveDiskFullNoRoom,
-    strings::DocumentSaveTooLargeForSession, strings::DocumentSaveTooLargeForDisk,
-    strings::DocumentSaveReadOnly,           strings::DocumentSaveReadOnlyDisk,
-    strings::DocumentSaveNoPermission,       strings::DocumentSaveFolderMissing,
-    strings::DocumentSaveSystemError};
-constexpr WriteMessages kExportMessages {
-    strings::ExportDiskFull,        strings::ExportDiskFullNoRoom, strings::ExportTooLargeForSession,
-    strings::ExportTooLargeForDisk, strings::ExportReadOnly,       strings::ExportReadOnlyDisk,
-    strings::ExportNoPermission,    strings::ExportFolderMissing,  strings::ExportSystemError};
+    strings::DocumentSaveDiskFull,        strings::DocumentSaveDiskFullNoRoom,
+    strings::DocumentSaveQuotaFull,       strings::DocumentSaveTooLargeForSession,
+    strings::DocumentSaveTooLargeForDisk, strings::DocumentSaveReadOnly,
+    strings::DocumentSaveReadOnlyDisk,    strings::DocumentSaveNoPermission,
+    strings::DocumentSaveFolderMissing,   strings::DocumentSaveSystemError};
+constexpr WriteMessages kExportMessages {strings::ExportDiskFull,        strings::ExportDiskFullNoRoom,
+                                         strings::ExportQuotaFull,       strings::ExportTooLargeForSession,
+                                         strings::ExportTooLargeForDisk, strings::ExportReadOnly,
+                                         strings::ExportReadOnlyDisk,    strings::ExportNoPermission,
+                                         strings::ExportFolderMissing,   strings::ExportSystemError};
 
 CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path& path,
                                   const WriteMessages& messages)
 {
     const fs::path folder = path.parent_path();
     switch (error) {
-    case ENOSPC:
     case EDQUOT:
+        // The disk may have room that the user's quota does not allow: its free space says
+        // nothing here.
+        return {messages.quotaFull, FormatByteCount(bytes), {}};
+    case ENOSPC:
         // "only 0 bytes free" would read as a fault of its own: a disk with nothing left (or
         // whose room cannot be told) is only said to be full.
         if (const std::uint64_t free = FreeBytes(folder); free > 0)

@@ -1,8 +1,8 @@
 // Why a project could not be saved or a drawing exported, as the sentence the user reads: the disk
-// is full (with what the file needed and what is free), the file is larger than the session or the
-// disk allows, the file is read-only, the folder may not be written or is gone, the objects nest
-// too deeply, an export found nothing its format holds, or the system's own words for anything
-// else.
+// is full (with what the file needed and what is free), the user's disk quota is used up (with what
+// the file needed), the file is larger than the session or the disk allows, the file is read-only,
+// the folder may not be written or is gone, the objects nest too deeply, an export found nothing
+// its format holds, or the system's own words for anything else.
 #pragma once
 
 #include "foundation/strings/string_id.h"

@@ -187,15 +187,6 @@ bool WriteAll(int fd, const char* data, std::size_t size, int& error)
     return true;
 }
 
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 CZM_SafeFileWriter::CZM_SafeFileWriter(std::filesystem::path target, mode_t newFileMode)
@@ -394,7 +385,7 @@ bool CZM_SafeFileWriter::Commit()
     sidePath_.clear();
     committedStamp_ = stamp;
     if (synced_) {
-        SyncFolder(target_.parent_path());
+        CZM_SafeFileWriter::SyncFolder(target_.parent_path());
     }
     return true;
 }
@@ -516,6 +507,15 @@ const CZM_FileWriteFailure& CZM_SafeFileWriter::LastFailure()
 void CZM_SafeFileWriter::ClearLastFailure()
 {
     LastFailureOfThread() = {};
+}
+
+void CZM_SafeFileWriter::SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 bool CZM_SafeFileWriter::WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,

@@ -92,6 +92,8 @@ public:
     bool RefusedReadOnly() const { return refusedReadOnly_; }
     const std::filesystem::path& Target() const { return target_; }
 
+    /// Syncs the folder's entries (files renamed into it by hand) to the disk.
+    static void SyncFolder(const std::filesystem::path& folder);
     /// Writes a whole file in one call through a writer; on failure `error` (when given) takes
     /// the errno.
     [[nodiscard]] static bool WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,

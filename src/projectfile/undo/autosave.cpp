@@ -278,6 +278,14 @@ bool CellSelected(const CZM_TalvoObject& glyph)
         && static_cast<const CZM_TalvoObjectGlyph&>(glyph).GetHiliteBox().IsSelected();
 }
 
+/// Where a write puts a page file until every page file of the write is on the disk.
+fs::path StagedPath(const fs::path& pageFile)
+{
+    fs::path staged = pageFile;
+    staged += ".next";
+    return staged;
+}
+
 }  // namespace
 
 /// One write handed to the worker: the files in the order they go, page files first and the
@@ -295,13 +303,12 @@ struct CZM_TalvoAutosave::Job {
     TakenRuns released;  // the runs the pages no longer take, let go by the worker
     std::vector<File> files;
     std::vector<int> indexPageIds;  // what the index lists, when the job writes one
-    fs::path indexProject;
-    std::optional<CZM_FileStamp> indexStamp;
-    CZM_MatOrientation indexOrientation = CZM_MatOrientation::Vertical;
+    Part indexText;
     std::vector<fs::path> obsolete;  // page files of pages that left, removed once the index is written
     int refused = 0;  // EINVAL when a page's form could not be made: it is not in the job
     // Filled by the worker.
-    std::vector<int> failedPages;
+    std::vector<int> failedPages;  // the page whose file could not be written
+    std::vector<int> unwrittenPages;  // the others of a job that failed, their files as they were
     bool indexFailed = false;
     int error = 0;
     std::atomic<bool> done {false};
@@ -330,9 +337,7 @@ void CZM_TalvoAutosave::ResetIndex()
     lastMoved_.clear();
     (void)FinishWrite(true);
     writtenPageIds_.clear();
-    writtenProject_.clear();
-    writtenStamp_.reset();
-    writtenOrientation_.reset();
+    writtenIndex_.reset();
     changedPages_.clear();
     if (!forms_.empty())
         CZM_LetGo::Later(std::exchange(forms_, {}));
@@ -586,29 +591,23 @@ bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlag
     for (int i = 0; i < document.GetPageCount(); ++i)
         ids.push_back(document.GetPageAt(i)->GetId());
     std::error_code error;
-    const fs::path project = document.GetFilePath().GetFsPath();
-    const CZM_MatOrientation orientation = document.GetMatOrientation();
-    const bool indexDue = ids != writtenPageIds_ || project != writtenProject_
-        || projectStamp_ != writtenStamp_ || orientation != writtenOrientation_
-        || !fs::exists(indexPath_.GetFsPath(), error);
+    // The index is a few lines a page: made for each write, it is written when it says
+    // anything new.
+    Part indexText = std::make_shared<const std::string>(IndexText(document, ids));
+    const bool indexDue
+        = !writtenIndex_ || *indexText != *writtenIndex_ || !fs::exists(indexPath_.GetFsPath(), error);
 
     bool taken = true;
     for (CZM_TalvoPage* page : DuePages(document, flags))
         taken = AddPageFile(*page, document, *job) && taken;
     if (indexDue) {
-        job->files.push_back({indexPath_.GetFsPath(),
-                              std::make_shared<const std::string>(IndexText(document, ids)),
-                              {},
-                              nullptr,
-                              -1});
+        job->files.push_back({indexPath_.GetFsPath(), indexText, {}, nullptr, -1});
         const fs::path folder = indexPath_.GetFsPath().parent_path();
         for (int id : writtenPageIds_)
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 job->obsolete.push_back(folder / PageFileName(id));
         job->indexPageIds = std::move(ids);
-        job->indexProject = project;
-        job->indexStamp = projectStamp_;
-        job->indexOrientation = orientation;
+        job->indexText = std::move(indexText);
     }
     // The pages taken are written from now on; one that fails is due again when the job ends.
     for (const Job::File& file : job->files)
@@ -1439,11 +1438,22 @@ std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std:
             if (projectStamp_)
                 undo_xml::Text(writer, "file_stamp", StampText(*projectStamp_));
         }
-        // The pages' objects lie on the mat as it is turned: they come back on it turned so.
+        // The pages' objects lie on the mat as it is turned and sized: they come back on it so,
+        // with the material, the units and the notes that a save of the project would keep.
         undo_xml::Text(writer, "mat_orientation",
                        document.GetMatOrientation() == CZM_MatOrientation::Horizontal ? "horizontal"
                                                                                       : "vertical");
+        const CZM_SizePair<int> mat = document.GetMatSizeMilliWH();
+        const CZM_SizePair<int> material = document.GetMaterialSizeMilli();
+        undo_xml::Int(writer, "mat_wu", mat.first);
+        undo_xml::Int(writer, "mat_hu", mat.second);
+        undo_xml::Int(writer, "material_wu", material.first);
+        undo_xml::Int(writer, "material_hu", material.second);
+        undo_xml::Text(writer, "mat_units", CZM_TalvoDrelmV4::UnitsWord(document.GetUnits()));
         writer.WriteText(" >\n");
+        CZM_TalvoDrelmV4 codec(-1);
+        codec.WriteProjectNotes(document.GetProjectInfo(), writer);
+        codec.WriteProjectHelp(document.GetProjectInfo(), writer);
         for (int i = 0; i < static_cast<int>(pageIds.size()); ++i) {
             writer.WriteText("<page");
             undo_xml::Text(writer, "f", PageFileName(pageIds[static_cast<std::size_t>(i)]));
@@ -1455,81 +1465,117 @@ std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std:
     });
 }
 
+bool CZM_TalvoAutosave::WriteJobFile(Job& job, std::size_t index, const fs::path& target)
+{
+    Job::File& file = job.files[index];
+    CZM_SafeFileWriter writer(target, 0600);
+    // The folder may have been emptied and removed under a live document (a reset).
+    bool written = undo_files::CreatePrivateFolders(target.parent_path()) && writer.Open();
+    written = written && writer.Write(*file.start);
+    std::string scratch;  // a moved start or shape outside a block
+    const auto writeForm = [&](const TakenForm& form) {
+        if (form.whole && !form.moved)
+            return writer.Write(*form.whole);
+        if (form.whole) {
+            scratch.clear();
+            AppendMoved(scratch, *form.whole, *form.moved);
+            return writer.Write(scratch);
+        }
+        const std::vector<Part>& pieces = *form.pieces;
+        std::size_t next = 0;  // the next cut or flipped flag of form.children
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            bool ok = true;
+            if (p == 0 && form.moved) {
+                scratch.clear();
+                AppendMoved(scratch, *pieces[0], *form.moved);
+                ok = writer.Write(scratch);
+            } else if (form.children) {
+                ok = WriteInnerPiece(writer, *pieces[p], static_cast<std::uint32_t>(p), *form.children, next,
+                                     scratch);
+            } else {
+                ok = writer.Write(*pieces[p]);
+            }
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    // A window of runs at a time, so that the blocks of a page of moved shapes are never
+    // all held at once.
+    const std::span<const std::shared_ptr<const TakenRun>> runs(file.forms);
+    for (std::size_t first = 0; first < runs.size() && written; first += kRunsPerWindow) {
+        const auto window = runs.subspan(first, std::min(kRunsPerWindow, runs.size() - first));
+        const std::vector<std::string> blocks = MovedRunBlocks(window);
+        for (std::size_t k = 0; k < window.size() && written; ++k) {
+            if (!blocks[k].empty()) {
+                written = writer.Write(blocks[k]);
+                continue;
+            }
+            for (const TakenForm& form : window[k]->forms)
+                written = written && writeForm(form);
+        }
+    }
+    written = written && (!file.end || writer.Write(*file.end));
+    written = written && writer.Commit();
+    if (!written)
+        job.error = writer.Error() != 0 ? writer.Error() : (errno != 0 ? errno : EIO);
+    // The parts go here, not in the window: a page's are 100,000 counts to drop. The page keeps
+    // its own share of the forms for the next write.
+    file.start.reset();
+    file.forms.clear();
+    file.end.reset();
+    return written;
+}
+
 void CZM_TalvoAutosave::RunJob(Job& job)
 {
-    for (Job::File& file : job.files) {
-        const bool isIndex = file.pageId < 0;
-        if (isIndex && !job.failedPages.empty()) {
-            job.indexFailed = true;  // it would name a page file that is not there
-            break;
-        }
-        CZM_SafeFileWriter writer(file.path, 0600);
-        // The folder may have been emptied and removed under a live document (a reset).
-        bool written = undo_files::CreatePrivateFolders(file.path.parent_path()) && writer.Open();
-        written = written && writer.Write(*file.start);
-        std::string scratch;  // a moved start or shape outside a block
-        const auto writeForm = [&](const TakenForm& form) {
-            if (form.whole && !form.moved)
-                return writer.Write(*form.whole);
-            if (form.whole) {
-                scratch.clear();
-                AppendMoved(scratch, *form.whole, *form.moved);
-                return writer.Write(scratch);
-            }
-            const std::vector<Part>& pieces = *form.pieces;
-            std::size_t next = 0;  // the next cut or flipped flag of form.children
-            for (std::size_t p = 0; p < pieces.size(); ++p) {
-                bool ok = true;
-                if (p == 0 && form.moved) {
-                    scratch.clear();
-                    AppendMoved(scratch, *pieces[0], *form.moved);
-                    ok = writer.Write(scratch);
-                } else if (form.children) {
-                    ok = WriteInnerPiece(writer, *pieces[p], static_cast<std::uint32_t>(p), *form.children,
-                                         next, scratch);
-                } else {
-                    ok = writer.Write(*pieces[p]);
-                }
-                if (!ok)
-                    return false;
-            }
-            return true;
-        };
-        // A window of runs at a time, so that the blocks of a page of moved shapes are never
-        // all held at once.
-        const std::span<const std::shared_ptr<const TakenRun>> runs(file.forms);
-        for (std::size_t first = 0; first < runs.size() && written; first += kRunsPerWindow) {
-            const auto window = runs.subspan(first, std::min(kRunsPerWindow, runs.size() - first));
-            const std::vector<std::string> blocks = MovedRunBlocks(window);
-            for (std::size_t k = 0; k < window.size() && written; ++k) {
-                if (!blocks[k].empty()) {
-                    written = writer.Write(blocks[k]);
-                    continue;
-                }
-                for (const TakenForm& form : window[k]->forms)
-                    written = written && writeForm(form);
-            }
-        }
-        written = written && (!file.end || writer.Write(*file.end));
-        written = written && writer.Commit();
-        if (!written) {
-            job.error = writer.Error() != 0 ? writer.Error() : (errno != 0 ? errno : EIO);
-            if (isIndex)
-                job.indexFailed = true;
-            else
-                job.failedPages.push_back(file.pageId);
-        }
-        // The parts go here, not in the window: a page's are 100,000 counts to drop. The page
-        // keeps its own share of the forms for the next write.
+    // The page files are written aside, under names of their own, and take their names only once
+    // every one of them is on the disk: a disk that refuses one leaves the set as the last whole
+    // write left it, so pages that one step changed together (shapes moved from a page to another)
+    // never come back one before the step and one after it. The index comes last.
+    std::vector<std::size_t> written;  // the page files of the job on the disk, aside
+    std::size_t failed = job.files.size();
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        Job::File& file = job.files[i];
+        if (file.pageId < 0)
+            continue;
+        if (failed == job.files.size() && WriteJobFile(job, i, StagedPath(file.path)))
+            written.push_back(i);
+        else if (failed == job.files.size())
+            failed = i;
         file.start.reset();
         file.forms.clear();
         file.end.reset();
     }
+    std::error_code error;
+    for (std::size_t i = 0; i < written.size() && failed == job.files.size(); ++i) {
+        const Job::File& file = job.files[written[i]];
+        fs::rename(StagedPath(file.path), file.path, error);
+        if (error) {
+            job.error = error.value();
+            failed = written[i];
+            written.resize(i);
+        }
+    }
+    // Every page of a job that failed is due again; only the one that failed is made again.
+    for (std::size_t i = 0; i < job.files.size() && failed != job.files.size(); ++i) {
+        if (job.files[i].pageId < 0)
+            continue;
+        (i == failed ? job.failedPages : job.unwrittenPages).push_back(job.files[i].pageId);
+        fs::remove(StagedPath(job.files[i].path), error);
+    }
+    if (!written.empty())
+        CZM_SafeFileWriter::SyncFolder(job.files[written.front()].path.parent_path());
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        if (job.files[i].pageId >= 0)
+            continue;
+        // It would name a page file that is not there, or one older than the pages beside it.
+        job.indexFailed = failed != job.files.size() || !WriteJobFile(job, i, job.files[i].path);
+    }
     job.released.clear();
     if (!job.indexPageIds.empty() && !job.indexFailed) {
-        std::error_code ignored;
         for (const fs::path& obsolete : job.obsolete)
-            fs::remove(obsolete, ignored);
+            fs::remove(obsolete, error);
     }
     job.done.store(true, std::memory_order_release);
 }
@@ -1543,6 +1589,8 @@ bool CZM_TalvoAutosave::FinishWrite(bool wait)
         return false;
     worker_.join();
     const std::unique_ptr<Job> job = std::move(job_);
+    for (int id : job->unwrittenPages)
+        changedPages_.insert(id);
     for (int id : job->failedPages) {
         changedPages_.insert(id);
         forms_.erase(id);  // made again in full, in case the failure came from its form
@@ -1551,9 +1599,7 @@ bool CZM_TalvoAutosave::FinishWrite(bool wait)
                                       [](const Job::File& file) { return file.pageId < 0; });
     if (hasIndex && !job->indexFailed) {
         writtenPageIds_ = job->indexPageIds;
-        writtenProject_ = job->indexProject;
-        writtenStamp_ = job->indexStamp;
-        writtenOrientation_ = job->indexOrientation;
+        writtenIndex_ = job->indexText;
     }
     lastError_ = job->error != 0 ? job->error : job->refused;
     return true;
@@ -1626,14 +1672,24 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
     CZM_TalvoDrelmV4 codec(-1);
     undo_files::PrepareCodec(codec, document);
     std::vector<std::unique_ptr<CZM_TalvoPage>> pages;
+    std::optional<CZM_TalvoProjectInfo> info;  // none in a set of an older run
+    int current = 0;  // among the pages read: the user goes on where the work was left
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (name == "project_notes") {
+            info.emplace();
+            (void)codec.ReadProjectNotes(*info, child);
+        } else if (name == "project_help" && info) {
+            (void)codec.ReadProjectHelp(*info, child);
+        }
         if (name != "page")
             return;
         const std::optional<std::string> file = drelm_v4::TextAttribute(child, "f");
         // A name only: the index cannot send the reader out of its folder.
         if (!file || file->empty() || file->find('/') != std::string::npos || *file == "." || *file == "..")
             return;
-        (void)ReadPageFile(CZM_FilePath(recoveryFolder_.GetFsPath() / *file), document, codec, pages);
+        if (ReadPageFile(CZM_FilePath(recoveryFolder_.GetFsPath() / *file), document, codec, pages)
+            && drelm_v4::TextAttribute(child, "current") == "true")
+            current = static_cast<int>(pages.size()) - 1;
     });
     // A set whose pages are all unreadable leaves the document as it was, never without pages.
     if (pages.empty())
@@ -1649,19 +1705,43 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
         document.ClearFilePath();
     for (std::unique_ptr<CZM_TalvoPage>& page : pages)
         (void)document.AppendPage(std::move(page));
-    // A set of an older run names no orientation: the document keeps its own.
-    if (const std::optional<std::string> orientation = drelm_v4::TextAttribute(element, "mat_orientation")) {
-        if (*orientation == "horizontal")
-            document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
-        else if (*orientation == "vertical")
-            document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
-    }
+    document.SetCurrentPageIndex(current);
+    ReadDocumentSettings(element, document);
+    if (info)
+        document.GetProjectInfo() = std::move(*info);
     // The pages the document held before and those made while reading do not count.
     document.CountPagesFromThoseHeld();
     // Objects made from now on must not take ids the recovered ones have.
     document.RaiseNextPageId(codec.State().largestPageId);
     CZM_TalvoObject::RaiseNextId(codec.State().largestObjectId);
     return true;
+}
+
+void CZM_TalvoAutosave::ReadDocumentSettings(const CZM_XmlNode& element, CZM_TalvoDocument& document)
+{
+    // A set of an older run holds only some of these: the document keeps its own of the others.
+    // The mat's size resets the material, so the material comes after it; sizes out of range
+    // keep the document's.
+    const auto size
+        = [&element](std::string_view width, std::string_view height) -> std::optional<CZM_SizePair<int>> {
+        if (!undo_xml::HasAttr(element, width) || !undo_xml::HasAttr(element, height))
+            return std::nullopt;
+        return CZM_SizePair<int> {undo_xml::IntAttr(element, width, 0),
+                                  undo_xml::IntAttr(element, height, 0)};
+    };
+    if (const std::optional<CZM_SizePair<int>> mat = size("mat_wu", "mat_hu"))
+        (void)document.SetMatSizeMilli(mat->first, mat->second);
+    if (const std::optional<CZM_SizePair<int>> material = size("material_wu", "material_hu"))
+        (void)document.SetMaterialSizeMilli(material->first, material->second);
+    if (const std::optional<std::string> orientation = drelm_v4::TextAttribute(element, "mat_orientation")) {
+        if (*orientation == "horizontal")
+            document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
+        else if (*orientation == "vertical")
+            document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    }
+    if (const std::optional<std::string> word = drelm_v4::TextAttribute(element, "mat_units"))
+        if (const std::optional<CZM_DisplayUnits> units = CZM_TalvoDrelmV4::UnitsOfWord(*word))
+            document.SetUnits(*units);
 }
 
 bool CZM_TalvoAutosave::ReadPageFile(const CZM_FilePath& path, CZM_TalvoDocument& document,

@@ -2,11 +2,14 @@
 // without a clean close left behind.
 //
 // A set is an index file "_talvoauto_0" (XML `talvo_auto`, naming the project file in `file` when
-// the document has one, the mat's orientation in `mat_orientation`, and one `page` element per page, in page
-// order, naming its page file) with one page file "_sa_<page id>_0" (XML `talvo_auto_page`) per page beside
-// it, in the document's working folder: <undo root>/<process>/<document folder>/. Each file is written whole,
-// aside and renamed, so a kill at any moment leaves every file either old or new; page files go first and the
-// index last, so the index never names a page file that is not there.
+// the document has one, holding the mat's orientation, size and units and the material's size as a
+// project holds them, the project's notes and help as `project_notes` and `project_help`, and one
+// `page` element per page, in page order, naming its page file) with one page file "_sa_<page id>_0" (XML
+// `talvo_auto_page`) per page beside it, in the document's working folder: <undo root>/<process>/<document
+// folder>/. Each file is written whole, aside and renamed, so a kill at any moment leaves every file either
+// old or new; page files go first and the index last, so the index never names a page file that is not there.
+// A write's page files take their names only once all of them are on the disk: a disk that refuses
+// one leaves every page of the set as the last whole write left it.
 //
 // Recovery, as the main window drives it at start-up once its first document exists:
 //
@@ -72,7 +75,6 @@ class CZM_TalvoObject;
 class CZM_TalvoPage;
 class CZM_UndoManager_Talvo;
 class CZM_XmlNode;
-enum class CZM_MatOrientation : int;
 
 /// What Write writes besides the pages that changed or have no file yet.
 enum class CZM_AutosaveFlags : std::uint32_t { AllPages = 1, CurrentPage = 2 };
@@ -149,17 +151,17 @@ public:
                    std::chrono::steady_clock::time_point deadline, bool forTheWrite = false);
 
     /// Writes the page files that are due: every page with AllPages, else the current page and
-    /// every page that changed or has no file yet; then the index, when the page list or the
-    /// document's project file changed or the index is missing. Waits for the writing: false
-    /// when a file could not be written (the old one stays).
+    /// every page that changed or has no file yet; then the index, when what it holds (the page
+    /// list, the project file, the mat and the project's notes) changed or it is missing. Waits for the
+    /// writing: false when a file could not be written (the old one stays).
     bool Write(CZM_TalvoDocument& document, CZM_AutosaveFlags flags);
     /// The same, but only the saved form is taken here: a worker writes the files while the
     /// caller goes on, and FinishWrite takes the outcome. False, with nothing taken, while the
     /// previous write still runs; false too when the form of a page could not be made (an object
     /// the codec cannot store), the other pages still going.
     bool StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlags flags);
-    /// Takes the outcome of the write in flight, waiting for it with `wait`: the files that
-    /// could not be written are due again. True when no write is left running.
+    /// Takes the outcome of the write in flight, waiting for it with `wait`: when a file could
+    /// not be written, every page file of the write is due again. True when no write is left running.
     bool FinishWrite(bool wait);
     bool IsWriting() const { return job_ != nullptr; }
     /// Whether the worker has ended the write in flight, so that FinishWrite would not wait.
@@ -175,9 +177,10 @@ public:
     bool FindRecoverable(std::vector<CZM_FilePath>& out);
     /// Reads a set into the document, whose pages it replaces, and gives the document the project
     /// file the set names (none when it names none), with that file's stamp as the set kept it
-    /// (GetProjectStamp); the page and object id counters are raised
-    /// past the recovered ones. False, with the document untouched, when the index or
-    /// every page file is unreadable. The set itself stays (see RecoverFrom of the manager).
+    /// (GetProjectStamp), and the mat, units and notes the set holds (a set of an older run holds
+    /// only some of them: the document keeps its own of the others); the page and object id counters are
+    /// raised past the recovered ones. False, with the document untouched, when the index or every page file
+    /// is unreadable. The set itself stays (see RecoverFrom of the manager).
     bool Recover(CZM_TalvoDocument& document, const CZM_FilePath& index);
     /// Deletes a set found by FindRecoverable, and its process folder once no set is left there.
     static bool DiscardSet(const CZM_FilePath& index);
@@ -429,9 +432,14 @@ private:
     /// Adds the page file's parts to the job; false when the codec refused an object.
     bool AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document, Job& job);
     std::string IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds);
+    /// Writes file `index` of the job to `target`, aside and renamed; false, with the job's
+    /// error, when it could not be written. Its parts are let go either way.
+    static bool WriteJobFile(Job& job, std::size_t index, const std::filesystem::path& target);
     static void RunJob(Job& job);
     /// Replaces the document's pages by those the `talvo_auto` element lists, when any is read.
     bool ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDocument& document);
+    /// The mat, material and units of a `talvo_auto` element, those it holds.
+    static void ReadDocumentSettings(const CZM_XmlNode& element, CZM_TalvoDocument& document);
     /// The page of one page file (its first `page`, when the file reads whole), appended to `pages`.
     bool ReadPageFile(const CZM_FilePath& path, CZM_TalvoDocument& document, CZM_TalvoDrelmV4& codec,
                       std::vector<std::unique_ptr<CZM_TalvoPage>>& pages);
@@ -439,9 +447,7 @@ private:
     CZM_UndoManager_Talvo* manager_ = nullptr;
     CZM_FilePath indexPath_;
     std::vector<int> writtenPageIds_;  // the page list of the index on disk
-    std::filesystem::path writtenProject_;  // and the project file it names
-    std::optional<CZM_FileStamp> writtenStamp_;  // and that file's stamp
-    std::optional<CZM_MatOrientation> writtenOrientation_;  // and the mat's orientation
+    Part writtenIndex_;  // and its text, which is written again once the document's differs
     std::optional<CZM_FileStamp> projectStamp_;
     std::set<int> changedPages_;
     std::unordered_map<int, PageForms> forms_;  // by page id

@@ -3,6 +3,7 @@
 #include "foundation/files/small_disk.h"
 
 #include "app/workspace/save_error_message.h"
+#include "exchange/object_exporter.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image.h"
@@ -18,6 +19,7 @@
 #include "string_ids/doc_commands.h"
 #include "string_ids/older_versions.h"
 #include "support/file_size_limit.h"
+#include "support/refused_writes.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,39 @@ TEST_F(UnsavedSession, ASaveLargerThanTheSessionAllowsSaysSoAndLeavesNothing)
     // The work kept for recovery meets the same limit.
     EXPECT_EQ(recovery.message, strings::RecoveryWriteTooLarge);
     EXPECT_EQ(recovery.first, "8.0 KB");
+}
+
+// A disk quota used up is no full disk: the disk may have room the quota does not allow, so the
+// message tells of the quota and what the save needed, never what the disk has free. The kernel
+// refuses the writes with the quota's errno in a child process, which reports what it was told.
+TEST_F(UnsavedSession, ASaveRefusedByTheDiskQuotaSaysSoAndLeavesNothing)
+{
+    const std::filesystem::path folder = temp / "projects";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!marlo::test::RefuseFileWritesWith(EDQUOT))
+            ::_exit(77);
+        const bool saved = session.SaveProjectTo(folder / "Quota.mq4");
+        const bool told = window.errors.size() == 1 && window.errors[0] == strings::DocumentSaveQuotaFull
+            && window.errorArguments[0][0].ends_with(" KB")
+            && (window.errorArguments[0].size() < 2 || window.errorArguments[0][1].empty());
+        ::_exit(!saved && told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "the kernel takes no seccomp filter here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save was not told as the quota";
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "left behind";
+    // An export meets the same quota.
+    const std::filesystem::path svg = folder / "Sign.svg";
+    const CZM_SaveErrorMessage exported
+        = DescribeExportError({svg, EDQUOT, 5000}, CZM_ExportRefusal::None, svg);
+    EXPECT_EQ(exported.message, strings::ExportQuotaFull);
+    EXPECT_EQ(exported.first, "4.9 KB");
 }
 
 TEST_F(UnsavedSession, ASaveToADiskMountedReadOnlySaysSoWhateverTheFilesPermissions)

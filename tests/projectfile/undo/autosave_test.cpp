@@ -3,6 +3,7 @@
 #include "text_undo_fixture.h"
 #include "undo_fixtures.h"
 
+#include "foundation/files/small_disk.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
@@ -22,6 +23,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <regex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -425,6 +428,117 @@ TEST(Autosave, ALiveCopyWithTheSameProcessIdKeepsItsFolder)
     ::close(ready[1]);
 }
 
+// A save keeps the mat, the material, the units, the notes and the current page of the project:
+// work recovered after a crash keeps them too, or its objects past the default mat's edge would lie off it,
+// and a save of the recovered work would drop the notes. A set of an older run holds none of them.
+TEST(Autosave, TheMatTheMaterialTheUnitsTheNotesAndTheCurrentPageComeBackWithTheWork)
+{
+    UndoFixture f;
+    (void)f.Add(MakeRectInches(14.0, 1.0, 15.0, 2.0));  // past a 12 in mat's edge
+    for (int i = 0; i < 2; ++i)
+        (void)f.document.AppendPage(f.document.CreatePage());
+    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+    ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages));
+    // Changed once the pages were written: the next write takes them though no page changed.
+    f.document.SetCurrentPageIndex(1);
+    ASSERT_TRUE(f.document.SetMatSizeMilli(12000, 24000));
+    ASSERT_TRUE(f.document.SetMaterialSizeMilli(8500, 11000));
+    f.document.SetUnits(CZM_DisplayUnits::Millimetres);
+    CZM_TalvoProjectInfo& info = f.document.GetProjectInfo();
+    info.title = "Tall \"banner\" & co";
+    info.notes = "Two lines\nof notes";
+    info.keywords[2] = "vinyl";
+    info.helpKind = 1;
+    info.helpContent = "Weed the letters first.";
+    ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage));
+
+    const fs::path index = autosave.GetIndexPath().GetFsPath();
+    // Recovered into a document of a run whose own mat and notes are other ones.
+    const auto recovered = [&index] {
+        auto document = std::make_unique<CZM_TalvoDocument>();
+        (void)document->AppendPage(document->CreatePage());
+        (void)document->SetMatSizeMilli(24000, 12000);
+        document->SetUnits(CZM_DisplayUnits::Centimetres);
+        document->GetProjectInfo().title = "Its own";
+        CZM_TalvoAutosave reader;
+        EXPECT_TRUE(reader.Recover(*document, CZM_FilePath(index)));
+        return document;
+    };
+    {
+        const std::unique_ptr<CZM_TalvoDocument> document = recovered();
+        EXPECT_EQ(document->GetMatSizeMilliWH(), (CZM_SizePair<int> {12000, 24000}));
+        EXPECT_EQ(document->GetMaterialSizeMilli(), (CZM_SizePair<int> {8500, 11000}));
+        EXPECT_EQ(document->GetUnits(), CZM_DisplayUnits::Millimetres);
+        const CZM_TalvoProjectInfo& read = document->GetProjectInfo();
+        EXPECT_EQ(std::string_view(read.title), "Tall \"banner\" & co");
+        EXPECT_EQ(std::string_view(read.notes), "Two lines\nof notes");
+        EXPECT_EQ(std::string_view(read.keywords[2]), "vinyl");
+        EXPECT_EQ(read.helpKind, 1);
+        EXPECT_EQ(std::string_view(read.helpContent), "Weed the letters first.");
+        EXPECT_EQ(Pages(*document), Pages(f.document));
+        EXPECT_EQ(document->GetCurrentPageIndex(), 1);
+    }
+
+    std::string older = ReadFileBytes(index);
+    for (const char* pattern : {R"( (mat_wu|mat_hu|material_wu|material_hu|mat_units)="[^"]*")",
+                                R"(<project_(notes|help) [^\n]*\n)"})
+        older = std::regex_replace(older, std::regex(pattern), "");
+    ASSERT_EQ(older.find("project_"), std::string::npos);
+    ASSERT_TRUE(WriteFileBytes(index, older));
+    const std::unique_ptr<CZM_TalvoDocument> document = recovered();
+    EXPECT_EQ(document->GetMatSizeMilliWH(), (CZM_SizePair<int> {24000, 12000}));
+    EXPECT_EQ(document->GetUnits(), CZM_DisplayUnits::Centimetres);
+    EXPECT_EQ(std::string_view(document->GetProjectInfo().title), "Its own");
+    EXPECT_EQ(Pages(*document), Pages(f.document));
+}
+
+// One step can change two pages: shapes moved from the second page to the first. When the disk
+// takes the second page's new file but not the first's, the set must stay as it was, both pages
+// old, or work recovered from it would have lost the shapes in between. Once there is room again,
+// the next write takes both.
+TEST(Autosave, AWriteTheDiskRefusesHalfwayLeavesTheSetWhole)
+{
+    marlo::test::SmallDisk disk(512 * 1024);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    ProgramRun run {CZM_FilePath(disk / "ru")};
+    CZM_TalvoDocument& document = run.document;
+    for (int i = 0; i < 2; ++i)
+        (void)document.AppendPage(document.CreatePage());
+    CZM_TalvoPage& first = *document.GetPageAt(0);
+    CZM_TalvoPage& second = *document.GetPageAt(1);
+    (void)first.AddLayer(MakeRectInches(0, 2, 1, 3), CZM_LayerFlags::None, nullptr);
+    for (int i = 0; i < 40; ++i)
+        (void)second.AddLayer(MakeRectInches(0.1 * i, 0.1, 0.1 * i + 0.05, 0.9), CZM_LayerFlags::None,
+                              nullptr);
+    CZM_TalvoAutosave& autosave = run.manager.GetAutosave();
+    ASSERT_TRUE(autosave.Write(document, CZM_AutosaveFlags::AllPages));
+    const std::string before = Pages(document);
+    const std::uint64_t secondFile = fs::file_size(autosave.PageFilePath(second.GetId()).GetFsPath());
+
+    for (int i = 0; i < 35; ++i)
+        first.GetRoot().AddChild(second.GetRoot().GetChild(0)->RemoveFromParent());
+    for (const CZM_TalvoPage* page : {&first, &second}) {
+        autosave.MarkPageChanged(page->GetId());
+        autosave.ForgetPageForms(page->GetId());
+    }
+    // Room for the second page's new file, a few shapes, and not for the first's.
+    const fs::path filler = disk / "filler";
+    std::ofstream(filler) << std::string(512 * 1024, 'x');
+    fs::resize_file(filler, fs::file_size(filler) - secondFile / 3);
+    const auto recovered = [&] {
+        CZM_TalvoAutosave reader;
+        CZM_TalvoDocument back;
+        return reader.Recover(back, autosave.GetIndexPath()) ? Pages(back) : std::string("unreadable");
+    };
+    EXPECT_FALSE(autosave.Write(document, CZM_AutosaveFlags::CurrentPage));
+    EXPECT_EQ(autosave.GetLastError(), ENOSPC);
+    EXPECT_TRUE(recovered() == before) << "the set mixes the pages before and after the move";
+
+    fs::remove(filler);
+    EXPECT_TRUE(autosave.Write(document, CZM_AutosaveFlags::CurrentPage));
+    EXPECT_TRUE(recovered() == Pages(document));
+}
+
 TEST(Autosave, TheIndexListsThePagesInOrderAndMarksTheCurrentOne)
 {
     UndoFixture f;
@@ -434,11 +548,16 @@ TEST(Autosave, TheIndexListsThePagesInOrderAndMarksTheCurrentOne)
     CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
     ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage));
     const auto id = [&](int i) { return std::to_string(f.document.GetPageAt(i)->GetId()); };
-    EXPECT_EQ(ReadFileBytes(autosave.GetIndexPath().GetFsPath()),
-              "<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto p=\"3\" mat_orientation=\"vertical\" >\n"
-              "<page f=\"_sa_"
-                  + id(0) + "_0\" />\n<page f=\"_sa_" + id(1) + "_0\" current=\"true\" />\n<page f=\"_sa_"
-                  + id(2) + "_0\" />\n</talvo_auto>\n\n</xml>\n");
+    EXPECT_EQ(
+        ReadFileBytes(autosave.GetIndexPath().GetFsPath()),
+        "<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto p=\"3\" mat_orientation=\"vertical\" "
+        "mat_wu=\"12000\" mat_hu=\"12000\" material_wu=\"12000\" material_hu=\"12000\" mat_units=\"in\" >\n"
+        "<project_notes title=\"\" author=\"\" email=\"\" website=\"\" notes=\"\" category=\"\" "
+        "keyword1=\"\" keyword2=\"\" keyword3=\"\" keyword4=\"\" description=\"\" cut_type=\"cut\" "
+        "help=\"none\" />\n"
+        "<page f=\"_sa_"
+            + id(0) + "_0\" />\n<page f=\"_sa_" + id(1) + "_0\" current=\"true\" />\n<page f=\"_sa_" + id(2)
+            + "_0\" />\n</talvo_auto>\n\n</xml>\n");
     const std::string page
         = ReadFileBytes(autosave.PageFilePath(f.document.GetPageAt(1)->GetId()).GetFsPath());
     EXPECT_EQ(page.rfind("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto_page p=\"1\">\n<page ", 0),
@@ -1699,6 +1818,7 @@ std::string WholeForm(CZM_TalvoDocument& document, const CZM_TalvoObject& object
 }
 
 class LongTextAutosaveTest : public marlo::test::TextUndoFixture { };
+class RecoveredTextTest : public marlo::test::TextUndoFixture { };
 
 }  // namespace
 
@@ -1817,6 +1937,48 @@ TEST(Autosave, ARecoveredPageSavesTheBytesItSavedBefore)
         const std::string bytes = ReadFileBytes(before / name);
         EXPECT_GT(bytes.size(), 500U) << name;
         EXPECT_EQ(ReadFileBytes(after / name), bytes) << name;
+    }
+}
+
+// A text's letters come back with their metrics to the bit, so that the recovered text lays out
+// where it lay and its page saves the bytes it saved before. The files hold each metric in the
+// letter's em, a multiplication away from the inches it is held in: read back through the
+// opposite one, "A" of size 1, 0.6 in wide, came back a rounding narrower.
+TEST_F(RecoveredTextTest, ARecoveredTextKeepsItsLettersMetricsToTheBit)
+{
+    const auto bits = [](const CZM_TalvoObjectGlyph& glyph) {
+        const CZM_TalvoObjectGlyph::StoredMetrics m = glyph.GetStoredMetrics();
+        return std::vector<double> {m.ascent,       m.descent,      m.leading, m.leftBearing,
+                                    m.rightBearing, m.advanceWidth, m.size};
+    };
+    for (const double size : {1.0, 0.75, 1.3, 2.25, 0.13}) {
+        SCOPED_TRACE(size);
+        UndoFixture f;
+        CZM_TalvoObjectGroupText* text = nullptr;
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            ASSERT_TRUE(f.page().AddLayer(Glyph('A', size), CZM_LayerFlags::None, &a));
+            text = CZM_TalvoObjectGroupText::FromObject(f.page().GetRoot().GetChild(0));
+            ASSERT_NE(text, nullptr);
+            Type(*text, "Ba B", size);
+            text->SetSelected(true, true);  // as the page's selection gives it back
+        }));
+        ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::AllPages));
+
+        CZM_TalvoDocument recovered;
+        ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()));
+        const CZM_TalvoObjectGroupText* back
+            = CZM_TalvoObjectGroupText::FromObject(recovered.GetPageAt(0)->GetRoot().GetChild(0));
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->GetGlyphCount(), text->GetGlyphCount());
+        for (int i = 0; i < text->GetGlyphCount(); ++i)
+            EXPECT_EQ(bits(*back->GetGlyph(i)), bits(*text->GetGlyph(i))) << "letter " << i;
+
+        CZM_UndoManager_Talvo next(recovered, 0, CZM_FilePath(f.root / "next"));
+        ASSERT_TRUE(next.GetAutosave().Write(recovered, CZM_AutosaveFlags::AllPages));
+        const std::string name = "_sa_" + std::to_string(f.page().GetId()) + "_0";
+        EXPECT_TRUE(
+            ReadFileBytes(next.GetAutosave().GetIndexPath().GetFsPath().parent_path() / name)
+            == ReadFileBytes(f.manager.GetAutosave().GetIndexPath().GetFsPath().parent_path() / name));
     }
 }
 
