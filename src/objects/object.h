@@ -1102,8 +1102,12 @@ protected:
     /// With `refreshedInPass`, it also takes for each such group whether its refresh before a
     /// move would only set its containers' matrices to the identity and take each shape's matrix
     /// times the identity (RefreshesShapesAlone), read on the same threads.
+    /// With `onItsOwnThreads`, it also takes for each listed object whether it is a plain group
+    /// left out because its own Transform shows its matrix through a long list of plain shapes on
+    /// threads of its own, uniting their boxes as it goes.
     static std::vector<std::uint8_t> ShownTogether(std::span<CZM_TalvoObject* const> objects,
-                                                   std::vector<std::uint8_t>* refreshedInPass = nullptr);
+                                                   std::vector<std::uint8_t>* refreshedInPass = nullptr,
+                                                   std::vector<std::uint8_t>* onItsOwnThreads = nullptr);
     /// Of a group that holds plain members only: every container in it, itself too, holds the
     /// identity and no picture is among its members. Its ReapplyTransform(MatrixOnly) then resets
     /// the containers' matrices and sets each shape's matrix to its product with the identity,

@@ -714,25 +714,38 @@ std::vector<std::uint8_t> CZM_TalvoObject::AskEach(std::span<CZM_TalvoObject* co
 }
 
 std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObject* const> objects,
-                                                         std::vector<std::uint8_t>* refreshedInPass)
+                                                         std::vector<std::uint8_t>* refreshedInPass,
+                                                         std::vector<std::uint8_t>* onItsOwnThreads)
 {
     std::vector<std::uint8_t> together(objects.size(), 0);
     if (refreshedInPass != nullptr)
         refreshedInPass->assign(objects.size(), 0);
+    if (onItsOwnThreads != nullptr)
+        onItsOwnThreads->assign(objects.size(), 0);
+    // Only a plain group's own Transform is known to unite its members' boxes on its own threads.
+    const auto leftToItsOwnThreads = [&](std::size_t i) {
+        if (onItsOwnThreads != nullptr && typeid(*objects[i]) == typeid(CZM_TalvoObjectGroup))
+            (*onItsOwnThreads)[i] = 1;
+    };
     // A large group of plain shapes alone shows its matrix through them on threads of its own:
     // when it is the only group listed, no walk of its members asks more.
     std::size_t groups = 0;
     std::size_t members = 0;
-    const CZM_TalvoObject* group = nullptr;
-    for (const CZM_TalvoObject* object : objects) {
+    std::size_t group = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const CZM_TalvoObject* object = objects[i];
         if (object != nullptr && object->kind_ == CZM_ObjectKind::Group) {
             ++groups;
-            group = object;
+            group = i;
         }
         members += object != nullptr ? object->children_.size() : 0;
     }
-    if (groups == 0 || (groups == 1 && ShowsOnItsOwnThreads(*group)))
+    if (groups == 0)
         return together;
+    if (groups == 1 && ShowsOnItsOwnThreads(*objects[group])) {
+        leftToItsOwnThreads(group);
+        return together;
+    }
     // Each object's members are read on their own, many groups' on a few threads, each thread
     // taking the next object none has taken: groups differ in size by much.
     InTakenParts(objects.size(), objects.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
@@ -747,8 +760,10 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
         = static_cast<std::size_t>(std::count(together.begin(), together.end(), std::uint8_t {1}));
     if (count == 1)
         for (std::size_t i = 0; i < objects.size(); ++i)
-            if (together[i] != 0 && ShowsOnItsOwnThreads(*objects[i]))
+            if (together[i] != 0 && ShowsOnItsOwnThreads(*objects[i])) {
                 together[i] = 0;
+                leftToItsOwnThreads(i);
+            }
     return together;
 }
 
@@ -768,8 +783,9 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
     });
     // 0: moved on its own; 1: its shapes mapped with the others; 2: so, and its thumbnail kept.
     std::vector<std::uint8_t> refreshedInPass;
+    std::vector<std::uint8_t> onItsOwnThreads;
     std::vector<std::uint8_t> shown = eachTopLevel
-        ? ShownTogether(objects, refreshFirst ? &refreshedInPass : nullptr)
+        ? ShownTogether(objects, refreshFirst ? &refreshedInPass : nullptr, &onItsOwnThreads)
         : std::vector<std::uint8_t>(objects.size(), 0);
     // The refresh of every other object's matrices comes before any move, in the listed order;
     // each object's refresh reaches nothing beyond its own tree.
@@ -811,7 +827,10 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
             FinishPlanned(*object, planned[i], finished[i], shown[i] == 2, shapes);
         else
             object->Translate(dx, dy, CZM_TransformFlags::StoreNoPropagate);
-        object->UpdateBoundsFromChildren();
+        // A group of plain shapes moved on its own threads united their boxes as it moved them,
+        // which bringing each up to date again would only repeat.
+        if (onItsOwnThreads.empty() || onItsOwnThreads[i] == 0)
+            object->UpdateBoundsFromChildren();
         ancestors.Add(*object);
     }
     ancestors.Apply();

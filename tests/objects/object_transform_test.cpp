@@ -695,6 +695,45 @@ TEST(ObjectTransform, ALargeGroupShowsAndPassesItsMatrixThroughItsShapesAsEachSh
     }
 }
 
+// A large group moved whole, on its own threads (every member a plain shape) and one member at a
+// time (a member with a fill ramp among them): its thumbnail stays exactly when its members look
+// alike moved, and its boxes are the union of its members' where they went.
+TEST(ObjectTransform, ALargeGroupMovedWholeKeepsItsThumbnailAsItsMembersLookAndUnitesTheirBoxes)
+{
+    CZM_TalvoGradient ramp;
+    ramp.SetTwoStops(0xFF000000, 1.0f, 0xFFFFFFFF, 1.0f);
+    for (const bool withRamp : {false, true}) {
+        SCOPED_TRACE(withRamp ? "a member with a fill ramp" : "plain shapes");
+        CZM_TalvoObjectRoot root;
+        auto group = MakeGroup();
+        for (int i = 0; i < 3000; ++i)
+            (void)group->AddChild(
+                MakeRect(3.0 * (i % 60), 4.0 * (i / 60), 3.0 * (i % 60) + 2, 4.0 * (i / 60) + 3));
+        if (withRamp)
+            (void)group->GetChild(1234)->SetFillGradient(&ramp, nullptr);
+        CZM_TalvoObject* moved = root.AddChild(std::move(group));
+        root.UpdateBounds();
+        for (const auto& member : moved->Children())
+            member->ClearModified();
+        moved->ClearModified();
+        const bool alike = moved->LooksAlikeWhenMoved();
+        ASSERT_NE(alike, withRamp);
+        CZM_TalvoObject* const listed[] = {moved};
+        CZM_TalvoObject::TranslateEach(listed, 0.5, -0.25);
+        EXPECT_EQ(moved->IsModified(), !alike);
+        CZM_Bounds hull = moved->GetChild(0)->GetHullBox();
+        CZM_Bounds tight = moved->GetChild(0)->GetTightBox();
+        for (const auto& member : moved->Children()) {
+            hull.Unite(member->GetHullBox());
+            tight.Unite(member->GetTightBox());
+        }
+        EXPECT_EQ(moved->GetHullBox(), hull);
+        EXPECT_EQ(moved->GetTightBox(), tight);
+        EXPECT_DOUBLE_EQ(tight.left, 0.5 * CZM_TalvoObject::kUnitsPerInch);
+        EXPECT_EQ(root.GetTightBox(), tight);
+    }
+}
+
 // Before a move a large group of plain shapes brings their matrices up to date and saves their
 // transforms on several threads, passes its matrix down leaving their outlines to the move, and
 // unites a long list of boxes in ranges, a group's as the page's root's and a layer's: what one

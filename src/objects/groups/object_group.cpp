@@ -319,8 +319,8 @@ void CZM_TalvoObjectGroup::SetTransform(const CZM_Matrix& t, CZM_TransformFlags 
 void CZM_TalvoObjectGroup::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
 {
     // Moved by a translation, a group of plain shapes looks in its thumbnail as it did.
-    const bool thumbnailKept = !IsModified() && Has(flags, CZM_TransformFlags::Store)
-        && CZM_Matrix::IsTranslation(t) && LooksAlikeWhenMoved();
+    const bool thumbnailMayStay
+        = !IsModified() && Has(flags, CZM_TransformFlags::Store) && CZM_Matrix::IsTranslation(t);
     CZM_Matrix product;
     CZM_Matrix::Multiply(matrix_, t, product);
     if (Has(flags, CZM_TransformFlags::Store))
@@ -332,10 +332,16 @@ void CZM_TalvoObjectGroup::Transform(const CZM_Matrix& t, CZM_TransformFlags fla
                                           & ~static_cast<std::uint32_t>(CZM_TransformFlags::Store))
         | CZM_TransformFlags::NoPropagate;
     // A large group of plain shapes shows its matrix through them on several threads, as a move
-    // of as many on the page moves them.
-    if (children_.size() < kObjectsPerMovingPart || !ShowThroughChildren(product))
+    // of as many on the page moves them. Its members being plain shapes, it looks alike moved
+    // unless it has a fill ramp of its own; any other group's members are asked before they move.
+    bool thumbnailKept = false;
+    if (children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(product)) {
+        thumbnailKept = thumbnailMayStay && kind_ == CZM_ObjectKind::Group && !fillGradient_;
+    } else {
+        thumbnailKept = thumbnailMayStay && LooksAlikeWhenMoved();
         for (auto& child : children_)
             child->Transform(product, passed);
+    }
     ChildrenMoved(flags);
     if (thumbnailKept)
         ClearModified();

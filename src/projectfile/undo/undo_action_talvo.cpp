@@ -8,6 +8,7 @@
 #include "foundation/xml/xml_stream_reader.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
+#include "objects/object_clip_shape.h"
 #include "objects/root_union_deferral.h"
 #include "objects/text/font_manager.h"
 #include "projectfile/drelm_v4.h"
@@ -172,25 +173,72 @@ bool IsShiftedAlone(const CZM_TalvoObject& object)
     return true;
 }
 
+/// Whether the object is a large group on the page, the kind whose move a step may note alone.
+bool IsLargeOnThePage(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    return parent != nullptr && parent->GetKind() == CZM_ObjectKind::Root
+        && CZM_TalvoAutosave::IsLarge(object);
+}
+
+/// Whether every member of the container, at any depth, is shifted alone. A long list of members
+/// is read in ranges on a few threads.
+bool MembersShiftedAlone(const CZM_TalvoObject& container)
+{
+    const auto& children = container.Children();
+    return AllInParts(children.size(), PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts),
+                      [&](std::size_t i) {
+                          const CZM_TalvoObject& child = *children[i];
+                          return IsShiftedAlone(child)
+                              && (!child.HasChildren() || MembersShiftedAlone(child));
+                      });
+}
+
 /// A large group on the page whose step moved it and what it holds by offsets and changed
 /// nothing else (a nudge passes the group's matrix to its members first): its saved form
 /// differs only in the transforms and the flags, which the recovery write puts in.
 bool IsLargeGroupMovedAlone(const CZM_TalvoObject& object)
 {
-    const CZM_TalvoObject* parent = object.GetParent();
-    if (parent == nullptr || parent->GetKind() != CZM_ObjectKind::Root || !CZM_TalvoAutosave::IsLarge(object))
-        return false;
-    // A long list of members is read in ranges on a few threads.
-    const std::function<bool(const CZM_TalvoObject&)> holds = [&holds](const CZM_TalvoObject& container) {
-        const auto& children = container.Children();
-        return AllInParts(children.size(),
-                          PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts),
-                          [&](std::size_t i) {
-                              const CZM_TalvoObject& child = *children[i];
-                              return IsShiftedAlone(child) && (!child.HasChildren() || holds(child));
-                          });
-    };
-    return IsShiftedAlone(object) && holds(object);
+    return IsLargeOnThePage(object) && IsShiftedAlone(object) && MembersShiftedAlone(object);
+}
+
+/// Whether every member of the container is shifted alone and shows the shift MembersShift
+/// proves: each container kept its matrix, each member holding no others moved by `offset`.
+bool MembersShiftedAloneBy(const CZM_TalvoObject& container, CZM_PointD offset)
+{
+    const auto& children = container.Children();
+    return AllInParts(children.size(), PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts),
+                      [&](std::size_t i) {
+                          const CZM_TalvoObject& member = *children[i];
+                          if (!IsShiftedAlone(member))
+                              return false;
+                          if (HoldsMembers(member))
+                              return member.IsMovedExactlyBy({}) && MembersShiftedAloneBy(member, offset);
+                          return !member.HasChildren() && member.IsMovedExactlyBy(offset);
+                      });
+}
+
+/// How a step notes a moved object: whether it is a large group moved alone and, if so, the shift
+/// of its members (MembersShift). A drag or a nudge of the group leaves every member shifted by
+/// one offset, which one walk of the members proves for both; any other change is read as each
+/// asks.
+struct MovedGroup {
+    bool largeMovedAlone = false;
+    std::optional<CZM_PointD> shift;
+};
+
+MovedGroup ReadMovedGroup(const CZM_TalvoObject& object)
+{
+    if (!IsLargeOnThePage(object) || !IsShiftedAlone(object))
+        return {};
+    bool ruledOut = false;
+    if (const std::optional<CZM_PointD> offset
+        = CZM_UndoActionItem_Talvo_ShiftGroup::FirstMemberShift(object, ruledOut);
+        offset && MembersShiftedAloneBy(object, *offset))
+        return {true, offset};
+    if (!MembersShiftedAlone(object))
+        return {};
+    return {true, CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(object)};
 }
 }  // namespace
 
@@ -1042,23 +1090,16 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
     // What decides each one's item is read first, many objects' members on a few threads, each
     // thread taking the next object none has taken; the items follow in the listed order.
     const auto recordEach = [this](std::span<CZM_TalvoObject* const> listed) {
-        struct Read {
-            bool largeMovedAlone = false;
-            std::optional<CZM_PointD> shift;
-        };
-        std::vector<Read> read(listed.size());
+        std::vector<MovedGroup> read(listed.size());
         std::size_t members = 0;
         for (const CZM_TalvoObject* object : listed)
             members += static_cast<std::size_t>(object->GetChildCount());
-        InTakenParts(
-            listed.size(), listed.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
-            [&](std::size_t, std::size_t begin, std::size_t end) {
-                for (std::size_t i = begin; i < end; ++i) {
-                    read[i].largeMovedAlone = IsLargeGroupMovedAlone(*listed[i]);
-                    if (read[i].largeMovedAlone)
-                        read[i].shift = CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(*listed[i]);
-                }
-            });
+        InTakenParts(listed.size(), listed.size(),
+                     PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
+                     [&](std::size_t, std::size_t begin, std::size_t end) {
+                         for (std::size_t i = begin; i < end; ++i)
+                             read[i] = ReadMovedGroup(*listed[i]);
+                     });
         for (std::size_t i = 0; i < listed.size(); ++i) {
             CZM_TalvoObject& object = *listed[i];
             if (!read[i].largeMovedAlone) {

@@ -314,25 +314,34 @@ CZM_UndoActionItem_Talvo_ShiftGroup::CZM_UndoActionItem_Talvo_ShiftGroup(CZM_Tal
     SetPageId(PageIdOf(group));
 }
 
-std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(const CZM_TalvoObject& group)
+namespace {
+
+/// What a shift item gives back of a member besides its matrix: rotation handles, aspect and a
+/// fill ramp's placing must be as they were.
+bool SettingsKept(const CZM_TalvoObject& object)
 {
-    const auto settingsKept = [](const CZM_TalvoObject& object) {
-        return object.GetSavedRotateType() == object.GetRotateType()
-            && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio()
-            && object.GetFillGradient() == nullptr;
-    };
-    if (!HoldsMembers(group) || !settingsKept(group))
+    return object.GetSavedRotateType() == object.GetRotateType()
+        && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio()
+        && object.GetFillGradient() == nullptr;
+}
+
+}  // namespace
+
+std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::FirstMemberShift(const CZM_TalvoObject& group,
+                                                                                bool& ruledOut)
+{
+    ruledOut = true;
+    if (!HoldsMembers(group) || !SettingsKept(group))
         return std::nullopt;
     // The offset is that of the first member holding no others that a walk from the last member
     // meets; the containers before it must have kept their matrices.
-    std::optional<CZM_PointD> offset;
     std::vector<const CZM_TalvoObject*> open;
     for (const auto& child : group.Children())
         open.push_back(child.get());
-    while (!open.empty() && !offset) {
+    while (!open.empty()) {
         const CZM_TalvoObject& member = *open.back();
         open.pop_back();
-        if (!settingsKept(member))
+        if (!SettingsKept(member))
             return std::nullopt;
         if (HoldsMembers(member)) {
             if (!member.IsMovedExactlyBy({}))
@@ -343,10 +352,21 @@ std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(cons
         }
         if (member.HasChildren())
             return std::nullopt;  // a member that passes its matrix on to others of its own
+        ruledOut = false;
         const CZM_Matrix& before = member.GetSavedMatrix();
         const CZM_Matrix& after = member.GetMatrix();
-        offset = CZM_PointD {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
+        return CZM_PointD {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
     }
+    ruledOut = false;
+    return std::nullopt;
+}
+
+std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(const CZM_TalvoObject& group)
+{
+    bool ruledOut = false;
+    const std::optional<CZM_PointD> offset = FirstMemberShift(group, ruledOut);
+    if (ruledOut)
+        return std::nullopt;
     if (!offset)
         return CZM_PointD {};
     // Then every member, a long list of them in ranges on a few threads.
@@ -356,7 +376,7 @@ std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(cons
                           PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts),
                           [&](std::size_t i) {
                               const CZM_TalvoObject& member = *children[i];
-                              if (!settingsKept(member))
+                              if (!SettingsKept(member))
                                   return false;
                               if (HoldsMembers(member))
                                   return member.IsMovedExactlyBy({}) && holds(member);

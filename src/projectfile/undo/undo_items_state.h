@@ -84,6 +84,11 @@ public:
     /// SaveTransform, when each did so exactly and the containers inside kept their matrices,
     /// and nothing the item does not give back changed (rotation handles, aspect, fill ramps).
     static std::optional<CZM_PointD> MembersShift(const CZM_TalvoObject& group);
+    /// The offset MembersShift proves of every member: that of the first member holding no
+    /// others that a walk from the last member meets. None with `ruledOut` where the group or a
+    /// member on the way already rules a shift out; none without it where no member holds no
+    /// others (the shift is then zero).
+    static std::optional<CZM_PointD> FirstMemberShift(const CZM_TalvoObject& group, bool& ruledOut);
 
     void Undo(CZM_UndoApplyContext& context) override { Apply(context, false); }
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, true); }

@@ -794,6 +794,68 @@ TEST(UndoAction, NudgesOfGroupsHoldingClipOutlinesUndoAndRedoWithTheClips)
     }
 }
 
+// A nudge of a large group, one of its members then moved further or turned before the step is
+// recorded: only a group whose every member moved by the one offset is noted as a shift of its
+// members, whichever member the offset is read from; any other goes in an item that gives each
+// member back its own matrices. Undo and redo give back each side.
+TEST(UndoAction, ALargeGroupIsNotedAsShiftedOnlyWhenEveryMemberMovedByTheOneOffset)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CZM_TalvoObject&)> change;  // of one member, after the nudge
+        bool shifted;
+    };
+    const Case cases[] = {
+        {"nudged alone", nullptr, true},
+        {"moved further",
+         [](CZM_TalvoObject& m) { m.Translate(0.125, 0.0, CZM_TransformFlags::StoreNoPropagate); }, false},
+        {"turned",
+         [](CZM_TalvoObject& m) {
+             m.Transform(CZM_TalvoObject::RotationAbout(90, 90, {0.0, 0.0}),
+                         CZM_TransformFlags::StoreNoPropagate);
+         },
+         false},
+    };
+    constexpr int kMembers = 300;
+    for (const Case& c : cases) {
+        for (const int changed : {kMembers / 2, kMembers - 1}) {
+            SCOPED_TRACE(std::string(c.name) + ", member " + std::to_string(changed));
+            UndoFixture f;
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < kMembers; ++i)
+                (void)group->AddChild(MakeRectInches(0.02 * i, 0.5, 0.02 * i + 0.01, 0.6));
+            CZM_TalvoObject* top = f.Add(std::move(group));
+            CZM_TalvoSelection& selection = f.page().GetSelection();
+            f.page().SetAllSelected(true);
+            const std::string before = marlo::test::Describe(f.document);
+            CZM_FilePath itemFile;
+            ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+                const CZM_SavedTransformsReading read = selection.BeginNudge();
+                selection.PushTopLevelTransforms(&read, true);
+                selection.NudgeBy(0.25, 0.0, read);
+                if (c.change) {
+                    // The member shows the group's matrix on top of its own.
+                    c.change(*top->GetChild(changed));
+                    top->RefreshGeometry(CZM_TransformFlags::None);
+                    top->UpdateBounds();
+                }
+                selection.EndTransform();
+                selection.AddTransformUndoItems(a);
+                itemFile = a.GetItemFilePath();
+            }));
+            const std::string after = marlo::test::Describe(f.document);
+            EXPECT_EQ(ReadFileBytes(itemFile.GetFsPath()).find("<item t=\"21\"") != std::string::npos,
+                      c.shifted);
+            for (int round = 0; round < 2; ++round) {
+                ASSERT_TRUE(f.manager.Undo());
+                EXPECT_EQ(marlo::test::Describe(f.document), before) << round;
+                ASSERT_TRUE(f.manager.Redo());
+                EXPECT_EQ(marlo::test::Describe(f.document), after) << round;
+            }
+        }
+    }
+}
+
 // A step that is one move of many keeps the move in memory beside its file: its undo and redo,
 // back and forth, read no file while the page stands as the step left it, and give back the same
 // pages as the file does. Once anything may have changed the page (an object changed or put in
