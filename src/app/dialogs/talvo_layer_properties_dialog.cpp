@@ -12,6 +12,8 @@
 
 #include "string_ids/panels.h"
 
+#include <vector>
+
 namespace {
 
 constexpr std::uint32_t kName = FourCharCode("eLpn");
@@ -20,6 +22,23 @@ constexpr std::uint32_t kVisible = FourCharCode("cLps");
 constexpr std::uint32_t kLocked = FourCharCode("cLpl");
 
 using LayerAttributes = CZM_UndoActionItem_Talvo_EditObjectLayerAttributes;
+
+/// A hidden or locked object can be neither picked nor moved, so it leaves the selection, as it
+/// does when the layers panel hides or locks it. True when one left.
+bool DeselectHiddenOrLocked(CZM_TalvoSelection& selection)
+{
+    std::vector<CZM_TalvoObject*> leaving;
+    for (int index = 0; index < selection.GetCount(); ++index) {
+        CZM_TalvoObject* object = selection.GetAt(index);
+        if (!object->IsVisible() || object->IsLocked()) {
+            leaving.push_back(object);
+        }
+    }
+    for (CZM_TalvoObject* object : leaving) {
+        (void)selection.Remove(object);
+    }
+    return !leaving.empty();
+}
 
 }  // namespace
 
@@ -138,9 +157,13 @@ bool CZM_TalvoLayerPropertiesDialog::Apply()
             }
         }
     }
+    const bool deselected = DeselectHiddenOrLocked(page->GetSelection());
     if (action && CZM_TalvoObject::GetChangeCount(false) > 0 && action->FinishItems()
         && action->SaveRedoSnapshot(CZM_UndoMode::Items)) {
         workspace_.AddUndoAction(std::move(action));
+    }
+    if (deselected) {
+        workspace_.OnSelectionChanged(&page->GetSelection(), 0);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // CZM_TalvoLayerPropertiesDialog: edits the layer attributes of one object, or of every selected
 // object at once: its name, its layer colour (the swatch of the layers panel), and whether it is
-// visible and locked. OK applies the changes as one undo step.
+// visible and locked. OK applies the changes as one undo step; an object it hides or locks leaves
+// the selection.
 #pragma once
 
 #include "ui/controls/control_check_box.h"

@@ -1297,7 +1297,7 @@ void CZM_TalvoWorkspaceDialog::ShowGridSettings()
     if (!properties_) {
         return;
     }
-    properties_->SideBar().ShowTab(CZM_PropertiesEntryKind::Document);
+    properties_->SideBar().BringTabForward(CZM_PropertiesEntryKind::Document);
     constexpr std::uint32_t kGridDistance = FourCharCode("eGrd");
     for (QWidget* widget : GetWindowRef()->findChildren<QWidget*>()) {
         if (WidgetSignature(widget) == kGridDistance && widget->isVisible()) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -27,6 +28,25 @@ std::string NumberText(int value)
     char buffer[16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+/// Every how many units a ruler numbers: the least of 1, 2, 5, 10, 20, 50, ... that leaves each
+/// number `room` pixels when a unit is `spacing` pixels long, so that zoomed out the numbers
+/// thin out instead of running into each other.
+int LabelStride(double spacing, double room)
+{
+    constexpr int kLargest = 1'000'000;
+    if (!(spacing > 0)) {
+        return kLargest;
+    }
+    for (int decade = 1; decade < kLargest; decade *= 10) {
+        for (const int step : {1, 2, 5}) {
+            if (step * decade * spacing >= room) {
+                return step * decade;
+            }
+        }
+    }
+    return kLargest;
 }
 
 }  // namespace
@@ -70,11 +90,19 @@ void CZM_TalvoControlMatUI::DrawRulers()
     const double visibleTop = scrollY_ - u;
     const double visibleBottom = scrollY_ + left.GetHeight() + u;
 
+    // Each number needs the room of the widest with two pixels between, across the top ruler,
+    // and down the left ruler the height of its digits with two pixels between.
     const int lastColumn = static_cast<int>(wn);
+    const std::string widest = NumberText(lastColumn * unit.numberStep);
+    const int columnStride = LabelStride(u, top.TextWidth(widest) + 2);
+    const int rowStride = LabelStride(u, kRulerFontSize * 0.75 + 2);
     for (int j = std::max(0, static_cast<int>((visibleLeft - x0) / u)); j <= lastColumn; ++j) {
         const double x = x0 - u / 2 + j * u;
         if (x > visibleRight) {
             break;
+        }
+        if (j % columnStride != 0) {
+            continue;
         }
         top.ShowTextInRect(NumberText(j * unit.numberStep),
                            {static_cast<int>(x), 0, static_cast<int>(static_cast<int>(x) + u), rw / 2 - 2},
@@ -85,6 +113,9 @@ void CZM_TalvoControlMatUI::DrawRulers()
         const double y = y0 - 4 + j * u;
         if (y > visibleBottom) {
             break;
+        }
+        if (j % rowStride != 0) {
+            continue;
         }
         // A box of no width centred on a quarter of the ruler's width.
         left.ShowTextInRect(NumberText(j * unit.numberStep),

@@ -594,6 +594,14 @@ void CZM_DrawContext::ShowTextInRect(std::string_view text, const ZM_ImageRect& 
     cairo_show_text(Cairo(), valid.c_str());
 }
 
+double CZM_DrawContext::TextWidth(std::string_view text)
+{
+    const std::string valid = ValidUtf8(text);
+    cairo_text_extents_t extents;
+    cairo_text_extents(Cairo(), valid.c_str(), &extents);
+    return extents.x_advance;
+}
+
 // Rectangle helpers ------------------------------------------------------------------------------
 
 void CZM_DrawContext::FillRect(const ZM_ImageRect& rect, std::uint32_t packed)

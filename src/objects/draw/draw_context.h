@@ -198,6 +198,8 @@ public:
     void ShowText(std::string_view text, int x, int y);
     /// The text aligned in the rectangle, its baseline on the bottom edge.
     void ShowTextInRect(std::string_view text, const ZM_ImageRect& rect, CZM_TextAlign align);
+    /// How wide the UTF-8 text would be drawn in the current font, user units.
+    [[nodiscard]] double TextWidth(std::string_view text);
 
     // Rectangle helpers --------------------------------------------------------------------------
 

@@ -213,6 +213,13 @@ bool CZM_TalvoPropSideBarUI::ShowTab(CZM_PropertiesEntryKind kind)
     return false;
 }
 
+void CZM_TalvoPropSideBarUI::BringTabForward(CZM_PropertiesEntryKind kind)
+{
+    if (ShowTab(kind)) {
+        Changed();
+    }
+}
+
 void CZM_TalvoPropSideBarUI::ShowTextTab(bool show)
 {
     if (!show) {

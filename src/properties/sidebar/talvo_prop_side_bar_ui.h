@@ -41,6 +41,9 @@ public:
     /// Makes the entry of that kind (the Document entry for a kind without a section) current in
     /// its group. Does not repaint. True when it was not the current one.
     bool ShowTab(CZM_PropertiesEntryKind kind);
+    /// Makes the entry current as ShowTab does, and repaints the titles and icons when it changed:
+    /// for a command that leads the user to a section.
+    void BringTabForward(CZM_PropertiesEntryKind kind);
     /// Brings the Text entry forward, unless Text shares its group with Layers.
     void ShowTextTab(bool show);
     /// With a selection (false) the position entry replaces a shown Document entry; without one

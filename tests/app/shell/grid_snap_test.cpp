@@ -1,7 +1,9 @@
 // Snap to Grid while drawing, and where View › Grid Settings… leads: a rectangle drawn with the
-// grid on starts and ends on grid lines, and the grid's settings open where the grid is set.
+// grid on starts and ends on grid lines, and the grid's settings open where the grid is set, the
+// side bar following at once.
 #include "app/shell/editing_window.h"
 #include "foundation/preferences/preferences.h"
+#include "properties/sidebar/talvo_prop_side_bar_ui.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -62,6 +64,24 @@ TEST(GridSnapTest, GridSettingsOpensTheDocumentSectionAtTheGridDistance)
     EXPECT_EQ(QApplication::focusWidget(), field);
     QTest::qWait(200);
     EXPECT_FALSE(*windowOpened) << "a window without grid settings opened";
+}
+
+TEST(GridSnapTest, GridSettingsRepaintsTheSideBarAtOnce)
+{
+    EditingWindow w;
+    w.window.SelectToolById(CZM_ToolKind::ShapeRect);
+    w.Drag(2, 2, 4, 4);
+    CZM_TalvoPropSideBarUI* sideBar = w.window.GetPropSideBar();
+    ASSERT_NE(sideBar, nullptr);
+    CZM_TalvoPropSideBarUI_Entry& document = sideBar->GetEntry(CZM_PropertiesEntryKind::Document);
+    ASSERT_NE(document.GetGroup(), nullptr);
+    ASSERT_NE(document.GetGroup()->GetCurrentEntry(), &document) << "the drawn shape shows its position";
+    ASSERT_TRUE(w.Choose(FourCharCode("mGrc")));
+    EXPECT_EQ(document.GetGroup()->GetCurrentEntry(), &document);
+    // The side bar shows the picture it painted last: the Document icon must be the marked one.
+    const QImage shown = sideBar->Surface().copy();
+    sideBar->Redraw();
+    EXPECT_TRUE(shown == sideBar->Surface()) << "the side bar still marks the section shown before";
 }
 
 }  // namespace
