@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks that Union and Offset give the outline of what a drawing fills, and measures how far not.
 
-  tools/weld_sweep.py --probe build/bin/probe --count 300 --out weld.tsv [--offset IN] [--keep DIR] FOLDER...
+  tools/weld_sweep.py --probe build/bin/probe --count 300 --out weld.tsv [--offset IN | --op OP] [--keep DIR] FOLDER...
 
 Run it with /usr/bin/python3 (numpy, scipy and PIL from Debian). The folders give up to --count
 SVG files, every k-th of them in name order, so that two runs check the same files. Each file is
@@ -14,6 +14,11 @@ shape the drawing leaves unfilled is filled by the even-odd rule, as the program
 that the drawing gives no fill rule of its own. With --offset, each
 drawing is outlined instead as Path > Offset outlines it with round corners, and the reference
 is the rendering grown (or shrunk, for a negative offset) by that distance, pixel by pixel.
+
+With --op (intersect, exclude, minus-front, minus-back), `probe weld` parts each drawing's members
+into a back and a front group and combines them with the Path menu's command of that name; the
+reference is then the same boolean of the renderings of the two groups' own outlines, as the
+program flattened them, pixel by pixel: this checks the combination, not the import.
 
 Both are rendered at --dpi over the drawing's page. A pixel of either side that lies more than one
 pixel from the other's ink counts as differing; the table gives, per file, the area that only the
@@ -95,7 +100,34 @@ def offset_picture(filled, pixels):
     return ndimage.distance_transform_edt(np.pad(filled, 1))[1:-1, 1:-1] > -pixels
 
 
-def check(probe, source, dpi, offset, agree, keep):
+PIXEL_OPERATIONS = {
+    "intersect": lambda back, front: back & front,
+    "exclude": lambda back, front: back ^ front,
+    "minus-front": lambda back, front: back & ~front,
+    "minus-back": lambda back, front: front & ~back,
+}
+
+
+def reference_of(source, folder, dpi, offset, op):
+    """The independent picture of what the result should fill, or None where it cannot be made."""
+    if op:
+        back = render(str(Path(folder) / "inputs-back.svg"), str(Path(folder) / "back.png"), dpi)
+        front = render(str(Path(folder) / "inputs-front.svg"), str(Path(folder) / "front.png"), dpi)
+        if back is None or front is None:
+            return None
+        height, width = min(back.shape[0], front.shape[0]), min(back.shape[1], front.shape[1])
+        return PIXEL_OPERATIONS[op](back[:height, :width], front[:height, :width])
+    sheet = Path(folder) / "sheet.css"
+    sheet.write_text(SHEET)
+    # An offset grows from every pixel the drawing touches: the tip of a spike narrower than a
+    # pixel covers little of it, and would start the grown reference short of the tip.
+    reference = render(source, str(Path(folder) / "reference.png"), dpi, str(sheet), 0 if offset > 0 else 127)
+    if reference is not None and offset and reference.any():
+        reference = offset_picture(reference, offset * dpi)
+    return reference
+
+
+def check(probe, source, dpi, offset, op, agree, keep):
     text = Path(source).read_bytes()
     if b"<text" in text or b"<svg:text" in text:
         return source, "text", "", None
@@ -108,6 +140,7 @@ def check(probe, source, dpi, offset, agree, keep):
         opened = str(Path(folder) / "open.svg")
         command = [probe, "weld", source, welded, "--open", opened]
         command += ["--offset", str(offset)] if offset else []
+        command += ["--op", op, "--inputs", str(Path(folder) / "inputs")] if op else []
         try:
             run = subprocess.run(command, capture_output=True, text=True, timeout=300, env=env)
         except subprocess.TimeoutExpired:
@@ -116,25 +149,18 @@ def check(probe, source, dpi, offset, agree, keep):
             message = run.stderr.strip().replace("\n", " ")[:160]
             if "holds no shapes" in message or "holds nothing" in message:
                 return source, "empty", "", None
-            if "one outline" in message:
+            if "one outline" in message or "one member" in message:
                 return source, "single", "", None
             return source, "failed", message, None
         if offset < 0 and run.stdout.split()[-1:] != ["1"]:
             return source, "several", "", None
-        sheet = Path(folder) / "sheet.css"
-        sheet.write_text(SHEET)
-        # An offset grows from every pixel the drawing touches: the tip of a spike narrower than a
-        # pixel covers little of it, and would start the grown reference short of the tip.
-        reference = render(source, str(Path(folder) / "reference.png"), dpi, str(sheet),
-                           0 if offset > 0 else 127)
+        reference = reference_of(source, folder, dpi, offset, op)
         result = render(welded, str(Path(folder) / "result.png"), dpi)
         excused = render(opened, str(Path(folder) / "open.png"), dpi, coverage=0)
         if reference is None or result is None or excused is None:
             return source, "unreadable", "rsvg-convert failed", None
-        if not reference.any():
+        if not reference.any() and not op:
             return source, "empty", "", None
-        if offset:
-            reference = offset_picture(reference, offset * dpi)
         reach = int(np.ceil(abs(offset) * dpi))
         reference, result, only_result, only_reference = compare(reference, result, excused, reach)
         square_inch = float(dpi * dpi)
@@ -158,6 +184,7 @@ def main():
     parser.add_argument("--count", type=int, default=300, help="files to check, 0 for all")
     parser.add_argument("--dpi", type=float, default=50, help="pixels to the inch of the comparison")
     parser.add_argument("--offset", type=float, default=0.0, help="inches to offset by; 0 welds")
+    parser.add_argument("--op", choices=sorted(PIXEL_OPERATIONS), help="combine two halves instead")
     parser.add_argument("--agree", type=float, default=0.01, help="the largest share that agrees")
     parser.add_argument("--jobs", type=int, default=2, help="files checked at once")
     parser.add_argument("--out", required=True, help="the table to write")
@@ -169,8 +196,8 @@ def main():
     probe = str(Path(options.probe).resolve())
     sources = files_of(options.folders, options.count)
     with ThreadPoolExecutor(options.jobs) as pool:
-        rows = list(pool.map(lambda s: check(probe, s, options.dpi, options.offset, options.agree,
-                                             options.keep), sources))
+        rows = list(pool.map(lambda s: check(probe, s, options.dpi, options.offset, options.op,
+                                             options.agree, options.keep), sources))
     counts = {}
     with open(options.out, "w") as out:
         for source, verdict, detail, _ in sorted(rows, key=lambda r: -(r[3] or 0)):

@@ -1,12 +1,19 @@
-// probe weld IN OUT.svg [--offset INCHES]: imports the drawing IN and selects it whole, as a click
-// on it after File > Import does, then unites every outline of it as Path > Union does, with the
-// user's simplify preference, and writes the result as an SVG of filled outlines. With --offset
-// the selection is outlined instead, as Path > Offset does with round corners at that distance
-// (negative insets), and every offset outline is written. With --open, OPEN.svg gets the
-// drawing's open outlines, filled as a renderer fills them and stroked. The SVG has the drawing's page as its
-// view box and size, so that it lies over a rendering of IN; outlines are flattened into straight
-// segments at the polygon engine's step and filled by the even-odd rule, as the canvas fills them.
-// Standard output tells how many outline objects the drawing holds.
+// probe weld IN OUT.svg [--op OP] [--offset INCHES] [--open OPEN.svg] [--inputs PREFIX]: imports
+// the drawing IN and selects it whole, as a click on it after File > Import does, then unites
+// every outline of it as Path > Union does, with the user's simplify preference, and writes the
+// result as an SVG of filled outlines. With --offset the selection is outlined instead, as
+// Path > Offset does with round corners at that distance (negative insets), and every offset
+// outline is written. With --op (intersect, exclude, minus-front, minus-back) the drawing's members
+// are parted into two groups, the first half at the back and the rest at the front, both are
+// selected and the Path menu's command of that name combines them; --inputs then writes each
+// group's outlines to PREFIX-back.svg and PREFIX-front.svg, each outline object its own path (for
+// exclude, which takes each group as one compound outline, all of them one path). With --open,
+// OPEN.svg gets the drawing's open outlines, filled as a renderer fills them and stroked.
+//
+// Every SVG has the drawing's page as its view box and size, so that it lies over a rendering of
+// IN; outlines are flattened into straight segments at the polygon engine's step and filled by the
+// even-odd rule, as the canvas fills them. Standard output tells how many outline objects the
+// drawing holds.
 #include "app/workspace/simplify_preferences.h"
 #include "document/document.h"
 #include "document/operations/object_utils_bool_op.h"
@@ -17,6 +24,7 @@
 #include "geometry/clipping/polygon_clipping.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
 #include "objects/operations/object_utils_offset.h"
@@ -29,6 +37,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,11 +51,9 @@ void AppendNumber(std::string& out, double value)
     out.append(buffer, error == std::errc {} ? end : buffer);
 }
 
-/// One <path> of every closed outline of the list, filled even-odd; or of every open one, filled
-/// and stroked, so that a straight line shows too.
-void AppendOutlines(std::string& svg, const CZM_TalvoPathList& list, bool open = false)
+/// The path data of every closed outline of the list, or of every open one.
+void AppendPathData(std::string& data, const CZM_TalvoPathList& list, bool open)
 {
-    std::string data;
     CZM_IntPolygon polygon;
     for (const CZM_TalvoPath* path : list.Paths()) {
         if (path->IsClosed() == open)
@@ -63,9 +71,43 @@ void AppendOutlines(std::string& svg, const CZM_TalvoPathList& list, bool open =
         }
         data += 'Z';
     }
+}
+
+/// One <path> of the data, filled even-odd; open outlines are stroked too, so that a straight
+/// line shows.
+void AppendPath(std::string& svg, const std::string& data, bool open = false)
+{
     if (!data.empty())
         svg += std::string("<path fill-rule=\"evenodd\"") + (open ? " stroke=\"#000\"" : "") + " d=\"" + data
             + "\"/>\n";
+}
+
+/// One <path> of every closed outline of the list, or of every open one.
+void AppendOutlines(std::string& svg, const CZM_TalvoPathList& list, bool open = false)
+{
+    std::string data;
+    AppendPathData(data, list, open);
+    AppendPath(svg, data, open);
+}
+
+/// The closed outlines of every outline object under the object: each its own <path>, or all
+/// of them one when `merged`.
+std::string OutlinesOf(CZM_TalvoObject* object, bool merged = false)
+{
+    CZM_ObjectList outlines;
+    CZM_TalvoObjectUtilsBase::CollectOutlineObjectsOf(object, outlines);
+    std::string body;
+    std::string data;
+    for (const CZM_TalvoObject* outline : outlines) {
+        if (!merged)
+            data.clear();
+        AppendPathData(data, outline->GetOutlinePaths(CZM_OutlineRequest::Any), false);
+        if (!merged)
+            AppendPath(body, data);
+    }
+    if (merged)
+        AppendPath(body, data);
+    return body;
 }
 
 std::string Document(const CZM_Bounds& page, const std::string& body)
@@ -92,23 +134,67 @@ std::size_t OutlineCount(CZM_TalvoObject* object)
     return outlines.size();
 }
 
-/// The outlines Union makes of the selection, or nullopt when it made none.
-std::optional<std::string> Weld(const CZM_ObjectList& selected)
+using BoolOp = CZM_TalvoObjectUtilsBoolOp;
+
+/// A Path menu combination by the name --op gives it.
+struct Operation {
+    std::string_view name;
+    CZM_OperationResult (BoolOp::*run)(CZM_BoolOpFlags, double);
+};
+constexpr Operation kUnion {"union", &BoolOp::Union};
+constexpr Operation kOperations[] = {
+    kUnion,
+    {"intersect", &BoolOp::Intersect},
+    {"exclude", &BoolOp::Exclude},
+    {"minus-front", &BoolOp::BackMinusFront},
+    {"minus-back", &BoolOp::FrontMinusBack},
+};
+
+const Operation* OperationNamed(std::string_view name)
+{
+    for (const Operation& operation : kOperations)
+        if (name == operation.name)
+            return &operation;
+    return nullptr;
+}
+
+/// The outlines the Path menu's command makes of the selection, or nullopt when it made none.
+std::optional<std::string> Combine(const CZM_ObjectList& selected, const Operation& operation)
 {
     NumberInPageOrder(selected);
-    CZM_TalvoObjectUtilsBoolOp utility;
+    BoolOp utility;
     utility.AddObjects(selected, CZM_LeafFilter::All);
     const CZM_PreferenceSettings& preferences = ThePreferences();
     // The result stays out of the page: Replace would put it in the drawing's place.
     const CZM_BoolOpFlags flags = Has(BooleanFlags(preferences), CZM_BoolOpFlags::Smooth)
         ? CZM_BoolOpFlags::Smooth
         : CZM_BoolOpFlags::None;
-    const CZM_OperationResult result = utility.Union(flags, SimplifyThreshold(preferences));
+    const CZM_OperationResult result = (utility.*operation.run)(flags, SimplifyThreshold(preferences));
     if (!result.object)
         return std::nullopt;
-    std::string body;
-    AppendOutlines(body, result.object->GetOutlinePaths(CZM_OutlineRequest::Own));
-    return body;
+    return OutlinesOf(result.object);
+}
+
+/// Parts the drawing's members (those of its one member, where it has one) into a back group (the
+/// first half) and a front group, which take its place; nulls when it has fewer than two members.
+std::pair<CZM_TalvoObject*, CZM_TalvoObject*> PartInTwo(CZM_TalvoObject* drawing)
+{
+    while (drawing->GetChildCount() == 1 && drawing->GetChild(0)->GetChildCount() > 1)
+        drawing = drawing->GetChild(0);
+    CZM_TalvoObject* page = drawing->GetParent();
+    const int count = drawing->GetChildCount();
+    if (!page || count < 2)
+        return {nullptr, nullptr};
+    auto back = std::make_unique<CZM_TalvoObjectGroup>();
+    auto front = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<CZM_TalvoObject> member = drawing->RemoveChild(drawing->GetChild(0));
+        (i < count / 2 ? *back : *front).AddChild(std::move(member));
+    }
+    CZM_TalvoObject* backAdded = page->AddChild(std::move(back));
+    CZM_TalvoObject* frontAdded = page->AddChild(std::move(front));
+    (void)page->DeleteChild(drawing);
+    return {backAdded, frontAdded};
 }
 
 std::string Offset(const CZM_ObjectList& selected, double inches)
@@ -139,74 +225,129 @@ std::string OpenOutlines(const CZM_ObjectList& selected)
     return body;
 }
 
-int RunWeld(std::span<const std::string> arguments)
-{
+struct WeldOptions {
     std::vector<std::string> files;
-    std::optional<double> offset;
+    const Operation* operation = &kUnion;
+    std::optional<double> offset;  // inches
     std::string openFile;
+    std::string inputsPrefix;
+};
+
+/// Reads the arguments; prints the reason and answers nullopt on a bad one.
+std::optional<WeldOptions> ParseWeldArguments(std::span<const std::string> arguments)
+{
+    WeldOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--open" && i + 1 < arguments.size()) {
-            openFile = arguments[++i];
+        const std::string& argument = arguments[i];
+        if (!argument.starts_with("--")) {
+            options.files.push_back(argument);
             continue;
         }
-        if (arguments[i] == "--offset" && i + 1 < arguments.size()) {
-            const std::string& text = arguments[++i];
-            double inches = 0.0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), inches);
-            if (error != std::errc {} || end != text.data() + text.size() || inches == 0.0) {
-                std::fprintf(stderr, "probe weld: --offset takes a distance in inches, not \"%s\"\n",
-                             text.c_str());
-                return 2;
-            }
-            offset = inches;
+        if (i + 1 >= arguments.size()) {
+            std::fprintf(stderr, "probe weld: %s needs a value\n", argument.c_str());
+            return std::nullopt;
+        }
+        const std::string& value = arguments[++i];
+        double inches = 0.0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), inches);
+        if (argument == "--open") {
+            options.openFile = value;
+        } else if (argument == "--inputs") {
+            options.inputsPrefix = value;
+        } else if (argument == "--op" && OperationNamed(value)) {
+            options.operation = OperationNamed(value);
+        } else if (argument == "--offset" && error == std::errc {} && end == value.data() + value.size()
+                   && inches != 0.0) {
+            options.offset = inches;
         } else {
-            files.push_back(arguments[i]);
+            std::fprintf(stderr, "probe weld: %s does not take \"%s\"\n", argument.c_str(), value.c_str());
+            return std::nullopt;
         }
     }
-    if (files.size() != 2) {
-        std::fprintf(stderr, "usage: probe weld IN OUT.svg [--offset INCHES] [--open OPEN.svg]\n");
-        return 2;
+    if (options.files.size() != 2) {
+        std::fprintf(stderr,
+                     "usage: probe weld IN OUT.svg [--op OP] [--offset INCHES] [--open OPEN.svg] "
+                     "[--inputs PREFIX]\n");
+        return std::nullopt;
     }
+    return options;
+}
+
+/// Says why the operation made nothing.
+void ReportNothing(const WeldOptions& options, std::size_t outlines)
+{
+    const char* file = options.files[0].c_str();
+    const bool unites = options.operation == &kUnion;
+    if (unites && !options.offset && outlines < 2)
+        std::fprintf(stderr, "probe weld: %s holds one outline object, which Union leaves as it is\n", file);
+    else if (!unites && !options.offset && outlines < 2)
+        std::fprintf(stderr, "probe weld: %s holds one member, which cannot be parted in two\n", file);
+    else
+        std::fprintf(stderr, "probe weld: the operation made nothing of %s\n", file);
+}
+
+bool Write(const std::string& file, const CZM_Bounds& page, const std::string& body)
+{
+    if (CZM_SafeFileWriter::WriteWholeFile(file, Document(page, body)))
+        return true;
+    std::fprintf(stderr, "probe weld: cannot write %s\n", file.c_str());
+    return false;
+}
+
+int RunWeld(std::span<const std::string> arguments)
+{
+    const std::optional<WeldOptions> options = ParseWeldArguments(arguments);
+    if (!options)
+        return 2;
     LoadLineStyles();
     std::optional<CZM_Bounds> pageBox;
     std::unique_ptr<CZM_TalvoObject> drawing
-        = ImportDrawing(files[0], "weld", CZM_ImportFlags::KeepPlacement, 1, &pageBox);
+        = ImportDrawing(options->files[0], "weld", CZM_ImportFlags::KeepPlacement, 1, &pageBox);
     if (!drawing)
         return 1;
     if (!pageBox) {
-        std::fprintf(stderr, "probe weld: %s gives no page to lay the result on\n", files[0].c_str());
+        std::fprintf(stderr, "probe weld: %s gives no page to lay the result on\n",
+                     options->files[0].c_str());
         return 1;
     }
     CZM_TalvoDocument document;
     std::unique_ptr<CZM_TalvoPage> page = document.CreatePage();
-    CZM_TalvoObject* selected = drawing.get();
-    page->GetRoot().AddChild(std::move(drawing));
+    CZM_TalvoObject* selected = page->GetRoot().AddChild(std::move(drawing));
     if (!document.AppendPage(std::move(page)))
         return 1;
-    const CZM_ObjectList selection {selected};
-    std::printf("outlines %zu\n", OutlineCount(selected));
-    std::optional<std::string> body = offset ? Offset(selection, *offset) : Weld(selection);
+    std::size_t outlines = OutlineCount(selected);
+    std::printf("outlines %zu\n", outlines);
+    CZM_ObjectList selection {selected};
+    const bool parted = !options->offset && options->operation != &kUnion;
+    if (parted) {
+        const auto [back, front] = PartInTwo(selected);
+        if (!back) {
+            ReportNothing(*options, 1);
+            return 1;
+        }
+        selection = {back, front};
+        const bool merged = options->operation->name == "exclude";
+        if (!options->inputsPrefix.empty()
+            && !(Write(options->inputsPrefix + "-back.svg", *pageBox, OutlinesOf(back, merged))
+                 && Write(options->inputsPrefix + "-front.svg", *pageBox, OutlinesOf(front, merged))))
+            return 1;
+    }
+    const std::string open = options->openFile.empty() ? std::string() : OpenOutlines(selection);
+    std::optional<std::string> body
+        = options->offset ? Offset(selection, *options->offset) : Combine(selection, *options->operation);
     if (!body) {
-        if (!offset && OutlineCount(selected) < 2)
-            std::fprintf(stderr, "probe weld: %s holds one outline object, which Union leaves as it is\n",
-                         files[0].c_str());
-        else
-            std::fprintf(stderr, "probe weld: Union made nothing of %s\n", files[0].c_str());
+        ReportNothing(*options, outlines);
         return 1;
     }
-    const bool written = CZM_SafeFileWriter::WriteWholeFile(files[1], Document(*pageBox, *body))
-        && (openFile.empty()
-            || CZM_SafeFileWriter::WriteWholeFile(openFile, Document(*pageBox, OpenOutlines(selection))));
-    if (!written) {
-        std::fprintf(stderr, "probe weld: cannot write %s\n", files[1].c_str());
-        return 1;
-    }
-    return 0;
+    return Write(options->files[1], *pageBox, *body)
+            && (options->openFile.empty() || Write(options->openFile, *pageBox, open))
+        ? 0
+        : 1;
 }
 
-const bool registered = RegisterProbeCommand({"weld", "IN OUT.svg [--offset INCHES] [--open OPEN.svg]",
-                                              "unites (or offsets) a drawing's outlines as the Path menu "
-                                              "does and writes the filled result",
-                                              &RunWeld});
+const bool registered = RegisterProbeCommand(
+    {"weld", "IN OUT.svg [--op OP] [--offset INCHES] [--open OPEN.svg] [--inputs PREFIX]",
+     "combines (or offsets) a drawing's outlines as the Path menu does and writes the filled result",
+     &RunWeld});
 
 }  // namespace
