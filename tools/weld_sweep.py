@@ -18,7 +18,9 @@ is the rendering grown (or shrunk, for a negative offset) by that distance, pixe
 With --op (intersect, exclude, minus-front, minus-back), `probe weld` parts each drawing's members
 into a back and a front group and combines them with the Path menu's command of that name; the
 reference is then the same boolean of the renderings of the two groups' own outlines, as the
-program flattened them, pixel by pixel: this checks the combination, not the import.
+program flattened them, pixel by pixel: this checks the combination, not the import. With --op
+union the weld is laid over the rendering of the drawing's outlines as the program flattened them,
+each filled on its own, which checks drawings with text too.
 
 Both are rendered at --dpi over the drawing's page. A pixel of either side that lies more than one
 pixel from the other's ink counts as differing; the table gives, per file, the area that only the
@@ -110,6 +112,8 @@ PIXEL_OPERATIONS = {
 
 def reference_of(source, folder, dpi, offset, op):
     """The independent picture of what the result should fill, or None where it cannot be made."""
+    if op == "union":
+        return render(str(Path(folder) / "inputs-all.svg"), str(Path(folder) / "all.png"), dpi)
     if op:
         back = render(str(Path(folder) / "inputs-back.svg"), str(Path(folder) / "back.png"), dpi)
         front = render(str(Path(folder) / "inputs-front.svg"), str(Path(folder) / "front.png"), dpi)
@@ -129,7 +133,7 @@ def reference_of(source, folder, dpi, offset, op):
 
 def check(probe, source, dpi, offset, op, agree, keep):
     text = Path(source).read_bytes()
-    if b"<text" in text or b"<svg:text" in text:
+    if (b"<text" in text or b"<svg:text" in text) and op != "union":
         return source, "text", "", None
     with tempfile.TemporaryDirectory(prefix="weld-sweep-") as folder:
         config = Path(folder) / "config" / "marlo"
@@ -140,7 +144,8 @@ def check(probe, source, dpi, offset, op, agree, keep):
         opened = str(Path(folder) / "open.svg")
         command = [probe, "weld", source, welded, "--open", opened]
         command += ["--offset", str(offset)] if offset else []
-        command += ["--op", op, "--inputs", str(Path(folder) / "inputs")] if op else []
+        command += ["--inputs", str(Path(folder) / "inputs")] if op else []
+        command += ["--op", op] if op and op != "union" else []
         try:
             run = subprocess.run(command, capture_output=True, text=True, timeout=300, env=env)
         except subprocess.TimeoutExpired:
@@ -184,7 +189,8 @@ def main():
     parser.add_argument("--count", type=int, default=300, help="files to check, 0 for all")
     parser.add_argument("--dpi", type=float, default=50, help="pixels to the inch of the comparison")
     parser.add_argument("--offset", type=float, default=0.0, help="inches to offset by; 0 welds")
-    parser.add_argument("--op", choices=sorted(PIXEL_OPERATIONS), help="combine two halves instead")
+    parser.add_argument("--op", choices=sorted(PIXEL_OPERATIONS) + ["union"],
+                        help="combine two halves instead, or unite against the program's own outlines")
     parser.add_argument("--agree", type=float, default=0.01, help="the largest share that agrees")
     parser.add_argument("--jobs", type=int, default=2, help="files checked at once")
     parser.add_argument("--out", required=True, help="the table to write")

@@ -7,7 +7,8 @@
 // are parted into two groups, the first half at the back and the rest at the front, both are
 // selected and the Path menu's command of that name combines them; --inputs then writes each
 // group's outlines to PREFIX-back.svg and PREFIX-front.svg, each outline object its own path (for
-// exclude, which takes each group as one compound outline, all of them one path). With --open,
+// exclude, which takes each group as one compound outline, all of them one path); without --op,
+// it writes the drawing's outlines to PREFIX-all.svg, each outline object its own path. With --open,
 // OPEN.svg gets the drawing's open outlines, filled as a renderer fills them and stroked.
 //
 // Every SVG has the drawing's page as its view box and size, so that it lies over a rendering of
@@ -331,6 +332,9 @@ int RunWeld(std::span<const std::string> arguments)
             && !(Write(options->inputsPrefix + "-back.svg", *pageBox, OutlinesOf(back, merged))
                  && Write(options->inputsPrefix + "-front.svg", *pageBox, OutlinesOf(front, merged))))
             return 1;
+    } else if (!options->inputsPrefix.empty()
+               && !Write(options->inputsPrefix + "-all.svg", *pageBox, OutlinesOf(selected))) {
+        return 1;
     }
     const std::string open = options->openFile.empty() ? std::string() : OpenOutlines(selection);
     std::optional<std::string> body
