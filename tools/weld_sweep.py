@@ -150,6 +150,8 @@ def check(probe, source, dpi, offset, op, agree, keep):
             run = subprocess.run(command, capture_output=True, text=True, timeout=300, env=env)
         except subprocess.TimeoutExpired:
             return source, "timeout", "", None
+        except OSError as error:  # the probe being built again meanwhile
+            return source, "failed", str(error), None
         if run.returncode != 0:
             message = run.stderr.strip().replace("\n", " ")[:160]
             if "holds no shapes" in message or "holds nothing" in message:
