@@ -203,9 +203,16 @@ def main():
         Path(options.keep).mkdir(parents=True, exist_ok=True)
     probe = str(Path(options.probe).resolve())
     sources = files_of(options.folders, options.count)
-    with ThreadPoolExecutor(options.jobs) as pool:
-        rows = list(pool.map(lambda s: check(probe, s, options.dpi, options.offset, options.op,
-                                             options.agree, options.keep), sources))
+    rows = []
+    # Each file's line goes to OUT.partial as it is checked, so that a long run cut short still
+    # tells what it found.
+    with ThreadPoolExecutor(options.jobs) as pool, open(options.out + ".partial", "w") as partial:
+        for row in pool.map(lambda s: check(probe, s, options.dpi, options.offset, options.op,
+                                            options.agree, options.keep), sources):
+            rows.append(row)
+            partial.write(f"{row[0]}\t{row[1]}\t{row[2]}\n")
+            partial.flush()
+    os.remove(options.out + ".partial")
     counts = {}
     with open(options.out, "w") as out:
         for source, verdict, detail, _ in sorted(rows, key=lambda r: -(r[3] or 0)):

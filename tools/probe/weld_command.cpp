@@ -207,8 +207,9 @@ std::string Offset(const CZM_ObjectList& selected, double inches)
     settings.distance = inches * CZM_TalvoObject::kUnitsPerInch;
     (void)utility.BuildOffsets(settings);
     std::string body;
+    // A clip outline grows with what it clips but is never cut: it draws no line of its own.
     for (const CZM_TalvoOffsetEntry& entry : utility.Entries())
-        if (entry.result)
+        if (entry.result && !(entry.owner && entry.owner->GetKind() == CZM_ObjectKind::ClipChild))
             AppendOutlines(body, entry.result->GetPathList());
     return body;
 }
