@@ -114,6 +114,10 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Union(CZM_BoolOpFlags flags, dou
 {
     CZM_ObjectList outlines;
     CollectOutlineObjects(outlines);
+    // A picture is printed, never cut: its frame only bounds its pixels, and welded in it would
+    // become a line the blade follows.
+    std::erase_if(outlines,
+                  [](const CZM_TalvoObject* outline) { return outline->GetKind() == CZM_ObjectKind::Image; });
     if (outlines.empty()) {
         SetLastError(CZM_UtilsError::NothingToWorkOn);
         return {};

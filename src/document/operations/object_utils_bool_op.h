@@ -37,7 +37,7 @@ struct CZM_OperationResult {
 
 class CZM_TalvoObjectUtilsBoolOp : public CZM_TalvoObjectUtilsBase {
 public:
-    /// "<Union>" of every outline of the inputs, styled from the back-most outline.
+    /// "<Union>" of every outline of the inputs but pictures', styled from the back-most outline.
     CZM_OperationResult Union(CZM_BoolOpFlags flags, double threshold = clipping::kFitTolerance);
     /// "<Intersection>": one piece per outline of the back input, cut to the front input.
     CZM_OperationResult Intersect(CZM_BoolOpFlags flags, double threshold = clipping::kFitTolerance);

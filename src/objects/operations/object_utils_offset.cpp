@@ -5,6 +5,7 @@
 #include "objects/operations/clipper_adapter.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -59,6 +60,13 @@ bool CZM_TalvoObjectUtilsOffset::BuildOffsets(const CZM_TalvoOffsetSettings& set
             entry.owner = dynamic_cast<CZM_TalvoObject*>(outline.GetOwner());
             CZM_TalvoClipperAdapter::ObjectToPolygons(leaf, entry.polygons.closed, entry.polygons.open,
                                                       options);
+            // The offset tells outlines from holes by the way their rings run, where the canvas
+            // fills by the even-odd rule whichever way a path was drawn: two parts of one shape
+            // drawn in opposite directions would see one grow and the other shrink, and a hole
+            // drawn the same way as its outline would fill. Simple rings wound as the fill has them
+            // grow every part and shrink every hole.
+            if (std::optional<CZM_IntPolygons> simple = SimplifyEvenOdd(entry.polygons.closed))
+                entry.polygons.closed = std::move(*simple);
         }
         ClearChanged();
     }

@@ -10,10 +10,13 @@
 #include "geometry/paths/path_list.h"
 #include "objects/decorations/line_fill_settings.h"
 #include "objects/editing/node_selection.h"
+#include "objects/groups/object_group.h"
+#include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipping_fixtures.h"
 #include "projectfile/undo/autosave.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "support/gradient_picture.h"
 #include "workspace/undo_bracket.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +188,53 @@ TEST_F(PathCombinations, EachCombinationIsOneStepThatUndoRestores)
         ASSERT_TRUE(session.GetUndoManager()->Undo());
         EXPECT_EQ(ObjectCount(), 2);
     }
+}
+
+// A picture is printed, never cut: welded with shapes, its frame would become a line to cut and
+// the picture would be gone.
+TEST_F(PathCombinations, UnionWeldsTheShapesAndLeavesASelectedPictureAsItWas)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    CZM_TalvoObject* back = AddSquare(0, 0, 2);
+    CZM_TalvoObject* front = AddSquare(1, 1, 2);
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(image->SetImage(marlo::test::GradientPicture(), CZM_SetImageFlags::Store));
+    image->Translate(5 * k, 0, CZM_TransformFlags::Store);
+    CZM_TalvoObject* picture = image.get();
+    (void)Page().AddLayer(std::move(image), CZM_LayerFlags::None, nullptr);
+    Select({back, picture, front});
+    Send("mNun");
+    ASSERT_EQ(ObjectCount(), 2);
+    EXPECT_EQ(Page().GetRoot().IndexOfChild(picture), 1) << "the picture stays where it was";
+    const CZM_TalvoObject& welded = ObjectAt(0);
+    EXPECT_EQ(welded.GetKind(), CZM_ObjectKind::Shape);
+    ASSERT_EQ(welded.GetPathList().GetPathCount(), 1);
+    const CZM_Bounds box = welded.GetPathList().GetTightBounds();
+    EXPECT_NEAR(box.right, 3 * k, 0.5) << "no frame of the picture in the weld";
+    EXPECT_NEAR(box.bottom, 3 * k, 0.5);
+    EXPECT_NEAR(marlo::test::FilledArea(welded), 7 * k * k, 0.01 * k * k);
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    EXPECT_EQ(ObjectCount(), 3);
+}
+
+TEST_F(PathCombinations, AWeldedGroupLeavesThePicturesFrameOutOfItsOutline)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(AddSquare(0, 0, 2)->RemoveFromParent());
+    group->AddChild(AddSquare(1, 1, 2)->RemoveFromParent());
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(image->SetImage(marlo::test::GradientPicture(), CZM_SetImageFlags::Store));
+    image->Translate(5 * k, 0, CZM_TransformFlags::Store);
+    group->AddChild(std::move(image));
+    CZM_TalvoObject* drawing = group.get();
+    (void)Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+    Select({drawing});
+    Send("mNun");
+    ASSERT_EQ(ObjectCount(), 1);
+    const CZM_TalvoObject& welded = ObjectAt(0);
+    ASSERT_EQ(welded.GetPathList().GetPathCount(), 1);
+    EXPECT_NEAR(welded.GetPathList().GetTightBounds().right, 3 * k, 0.5);
 }
 
 TEST_F(PathCombinations, NoResultLeavesNoStep)

@@ -215,6 +215,38 @@ TEST_F(OffsetDialogTest, OffsetOutlinesMatchShapelysBufferOnAShapeWithAHole)
     EXPECT_EQ(RingsOf(*Root().GetChild(0)), source);
 }
 
+// The canvas fills a shape by the even-odd rule whichever way its paths were drawn, as drawings
+// from other programs often draw them: every part must grow and every hole shrink.
+TEST_F(OffsetDialogTest, EveryPartOfAShapeGrowsAndEveryHoleShrinksWhicheverWayItsPathsRun)
+{
+    if (!marlo::test::HasProgram("python3")) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    struct Case {
+        const char* name;
+        bool innerClockwise;
+        double innerX;  // inches; the inner square lies inside the outer one from 1.5 on
+    };
+    for (const Case& c : {Case {"parts drawn in opposite directions", false, 3.3},
+                          Case {"a hole drawn the same way as its outline", true, 1.5}}) {
+        SCOPED_TRACE(c.name);
+        Page().GetSelection().Clear();
+        Root().DeleteAllChildren();
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        AddSquare(shape->GetPathList(), 1, 1, 2, true);
+        AddSquare(shape->GetPathList(), c.innerX, 1.5, 1, c.innerClockwise);
+        ASSERT_TRUE(workspace.PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0, 0));
+        const std::vector<std::string> source = RingsOf(*Root().GetChild(0));
+        Run<CZM_TalvoPathOffsetDialog>([&](CZM_DialogDriver& d) {
+            d.Choose(kJoin, 1);
+            d.Type(kSize, "0.1");
+            d.Click(kOk);
+        });
+        const auto [expected, measured] = ShapelyAreas(source, RingsOf(*Root().GetChild(0)), 0.1, 1, 2.0);
+        EXPECT_NEAR(measured, expected, expected * 0.005);
+    }
+}
+
 TEST_F(OffsetDialogTest, InsetTurnsTheTypedDistanceInwardsAndKeepsIt)
 {
     if (!marlo::test::HasProgram("python3")) {

@@ -125,18 +125,29 @@ void SetNodeKind(const CZM_DocumentCommandContext& context, StringId name, CZM_N
     RedrawObjects(context, showedPage, undo);
 }
 
+/// Which selected objects a combination takes: all of them, or all but the pictures.
+enum class CombinedObjects { All, LeavePictures };
+
 /// The booleans and merge: one step of the objects they combine that leaves the result selected
-/// (merge leaves nothing selected), or no step when the operation gives nothing.
+/// (merge leaves nothing selected), or no step when the operation gives nothing. Pictures left
+/// out stay where they are.
 template <typename Utility, typename Run>
-void RunCombination(const CZM_DocumentCommandContext& context, StringId name, bool selectResult, Run run)
+void RunCombination(const CZM_DocumentCommandContext& context, StringId name, bool selectResult, Run run,
+                    CombinedObjects combined = CombinedObjects::All)
 {
     CZM_TalvoPage* page = context.session.GetCurrentPage();
     if (!page || page->GetSelection().IsEmpty())
         return;
+    CZM_ObjectList selected = page->GetSelection().Objects();
+    if (combined == CombinedObjects::LeavePictures)
+        std::erase_if(selected, [](const CZM_TalvoObject* object) {
+            return object->GetKind() == CZM_ObjectKind::Image;
+        });
+    if (selected.empty())
+        return;
     context.ReleaseCurrentTools();
     const bool showedPage = CanvasShowsPage(context);
     CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
-    const CZM_ObjectList selected = page->GetSelection().Objects();
     undo.RecordObjects(*page, selected);
     NumberInPageOrder(selected);  // the operations tell front from back by these alone
     Utility utility;
@@ -343,14 +354,17 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
         },
         onSelection);
     using BoolOp = CZM_TalvoObjectUtilsBoolOp;
-    const auto boolean = [&table, &context](std::uint32_t code, StringId name, auto operation, auto enabled) {
+    const auto boolean = [&table, &context](std::uint32_t code, StringId name, auto operation, auto enabled,
+                                            CombinedObjects combined = CombinedObjects::All) {
         (void)table.Register(
             code,
-            [&context, name, operation] {
+            [&context, name, operation, combined] {
                 RunCombination<BoolOp>(
-                    context, name, true, [operation](BoolOp& utility, CZM_BoolOpFlags flags) {
+                    context, name, true,
+                    [operation](BoolOp& utility, CZM_BoolOpFlags flags) {
                         return (utility.*operation)(flags, SimplifyThreshold(ThePreferences()));
-                    });
+                    },
+                    combined);
             },
             enabled);
     };
@@ -368,7 +382,9 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
             = selected.size() > 1 || (selected.size() == 1 && selected.front()->CountPathsUpTo(2) > 1);
         return CZM_CommandState {enabled, false};
     };
-    boolean(cmd::Union, strings::UndoUnion, &BoolOp::Union, manyOutlines);
+    // A weld is the outline the blade cuts: selected pictures, printed and never cut, stay out of
+    // it and on the page as they were.
+    boolean(cmd::Union, strings::UndoUnion, &BoolOp::Union, manyOutlines, CombinedObjects::LeavePictures);
     boolean(cmd::Intersect, strings::UndoIntersect, &BoolOp::Intersect, twoSelected);
     boolean(cmd::Exclude, strings::UndoExclude, &BoolOp::Exclude, twoSelected);
     // "Minus Front" takes the front object out of the back one; "Minus Back" the reverse.
