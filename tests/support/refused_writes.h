@@ -6,11 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace marlo::test {
 
@@ -47,6 +51,25 @@ inline bool RefuseFileWritesWith(int error)
     };
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
         && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
+}
+
+/// Runs `body` in a child process whose writes to files fail with `error`, and gives back the
+/// code the body returned (0 to 76: say with it what went wrong, for nothing else comes back), -1
+/// when the child could not be run or ended otherwise, or nothing where the kernel takes no filter.
+inline std::optional<int> RunRefusingFileWrites(int error, const std::function<int()>& body)
+{
+    constexpr int kNoFilter = 77;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        ::_exit(RefuseFileWritesWith(error) ? body() : kNoFilter);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    if (WEXITSTATUS(status) == kNoFilter)
+        return std::nullopt;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace marlo::test

@@ -768,7 +768,10 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
                  && firstReader.GetCodec()->Error() == CZM_DrelmError::PictureNotKept) {
             // The file is good: the disk of the working copies is what failed.
             const int why = firstReader.GetCodec()->SystemError();
-            if (why == ENOSPC || why == EDQUOT)
+            if (why == EDQUOT)
+                window_.ShowError(strings::AlertTitleError, strings::DocumentPicturesNotKeptQuotaFull,
+                                  {name});
+            else if (why == ENOSPC)
                 window_.ShowError(strings::AlertTitleError, strings::DocumentPicturesNotKeptDiskFull, {name});
             else
                 window_.ShowError(strings::AlertTitleError, strings::DocumentPicturesNotKept,

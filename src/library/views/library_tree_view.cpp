@@ -491,7 +491,10 @@ bool CZM_TalvoMyLibraryTreeView::AddFiles(CZM_TalvoFileEntry& folder)
 
 void CZM_TalvoMyLibraryTreeView::TellFilesNotAdded(const std::string& names, int error)
 {
-    if (error == ENOSPC || error == EDQUOT)
+    // A used-up quota is no full disk: making room on the disk would not lift it.
+    if (error == EDQUOT)
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFilesNotAddedQuotaFull, {names});
+    else if (error == ENOSPC)
         (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFilesNotAddedDiskFull, {names});
     else if (error != 0)
         (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFilesNotAddedError,

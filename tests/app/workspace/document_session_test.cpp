@@ -25,9 +25,11 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -54,6 +56,23 @@ public:
     }
 
     int ObjectCount() const { return Page().GetRoot().GetChildCount(); }
+
+    /// Saves the rectangle and a picture as Photo.mq4, then adds a rectangle unsaved: three
+    /// objects. Empty when the project could not be saved.
+    std::filesystem::path SaveProjectWithAPicture()
+    {
+        auto photo = std::make_unique<CZM_TalvoObjectImage>();
+        CZM_Image pixels;
+        if (!pixels.Create(40, 30, 32) || !photo->SetImage(pixels, CZM_SetImageFlags::Store))
+            return {};
+        Page().GetRoot().AddChild(std::move(photo));
+        const std::filesystem::path file = temp / "Photo.mq4";
+        if (!session.SaveProjectTo(file))
+            return {};
+        AddRect(3, 3, 4, 4);
+        session.SetDocumentModified();
+        return file;
+    }
 };
 
 class UnsavedSession : public UnsavedDocument, public ::testing::Test { };
@@ -350,15 +369,8 @@ TEST_F(UnsavedSession, ACorruptProjectChangesNothing)
 // the message says so, never that the file is damaged, and the open document stays.
 TEST_F(UnsavedSession, AProjectWhosePicturesCannotBeKeptOnAFullDiskIsNotCalledDamaged)
 {
-    auto photo = std::make_unique<CZM_TalvoObjectImage>();
-    CZM_Image pixels;
-    ASSERT_TRUE(pixels.Create(40, 30, 32));
-    ASSERT_TRUE(photo->SetImage(pixels, CZM_SetImageFlags::Store));
-    Page().GetRoot().AddChild(std::move(photo));
-    const std::filesystem::path file = temp / "Photo.mq4";
-    ASSERT_TRUE(session.SaveProjectTo(file));
-    AddRect(3, 3, 4, 4);
-    session.SetDocumentModified();
+    const std::filesystem::path file = SaveProjectWithAPicture();
+    ASSERT_FALSE(file.empty());
 
     marlo::test::SmallDisk disk(64 * 1024);
     MARLO_REQUIRE_SMALL_DISK(disk);
@@ -375,6 +387,44 @@ TEST_F(UnsavedSession, AProjectWhosePicturesCannotBeKeptOnAFullDiskIsNotCalledDa
     EXPECT_EQ(ObjectCount(), 3);
     EXPECT_TRUE(session.HasUnsavedChanges());
     EXPECT_TRUE(session.OpenPath(file, CZM_OpenFlags::None)) << "with room again";
+}
+
+// The kernel's own refusal of the pictures' copies, a used-up quota told apart from a full disk:
+// making room on the disk would not lift a quota.
+TEST_F(UnsavedSession, AProjectWhosePicturesCopiesAreRefusedSaysWhyTheDiskRefusedThem)
+{
+    const std::filesystem::path file = SaveProjectWithAPicture();
+    ASSERT_FALSE(file.empty());
+    // An empty folder of working copies: the open has to write the picture's copy afresh.
+    const std::filesystem::path copies = temp / "copies";
+    ASSERT_TRUE(std::filesystem::create_directory(copies));
+    CZM_FilePath& assets = CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets);
+    const CZM_FilePath kept = std::exchange(assets, CZM_FilePath(copies));
+
+    const struct {
+        int error;
+        StringId told;
+    } cases[] = {{EDQUOT, strings::DocumentPicturesNotKeptQuotaFull},
+                 {ENOSPC, strings::DocumentPicturesNotKeptDiskFull}};
+    for (const auto& refusal : cases) {
+        SCOPED_TRACE(std::strerror(refusal.error));
+        const std::optional<int> outcome = marlo::test::RunRefusingFileWrites(refusal.error, [&] {
+            window.errors.clear();
+            window.errorArguments.clear();
+            if (session.OpenPath(file, CZM_OpenFlags::None))
+                return 1;
+            if (window.errors != std::vector<StringId> {refusal.told}
+                || window.errorArguments != std::vector<std::vector<std::string>> {{"Photo.mq4"}})
+                return 2;
+            return ObjectCount() == 3 && session.HasUnsavedChanges() ? 0 : 3;
+        });
+        if (!outcome) {
+            assets = kept;
+            GTEST_SKIP() << "the kernel takes no seccomp filter here";
+        }
+        EXPECT_EQ(*outcome, 0) << "1: it opened, 2: another message, 3: the open document changed";
+    }
+    assets = kept;
 }
 
 TEST_F(UnsavedSession, AnOlderVersionsProjectIsRefusedWithItsOwnMessage)

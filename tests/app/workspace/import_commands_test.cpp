@@ -17,6 +17,7 @@
 #include "objects/object_image.h"
 #include "postscript/postscript_formats.h"
 #include "string_ids/doc_commands.h"
+#include "support/refused_writes.h"
 #include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
@@ -33,6 +34,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -527,6 +530,31 @@ TEST_F(Imports, PicturesWithNowhereToBeKeptSaySo)
     // The folders made on this disk go with it.
     (void)CZM_FilePath::RemoveTempSubfolder();
     assets = kept;
+}
+
+// A picture whose working copy the kernel refuses does not come in, and says why: a used-up quota
+// is told apart from a full disk, where making room on the disk would not lift it.
+TEST_F(Imports, APictureWhoseCopyTheDiskRefusesSaysWhy)
+{
+    const std::filesystem::path picture = WritePicture("photo.png");
+    const struct {
+        int error;
+        StringId told;
+    } cases[] = {{EDQUOT, strings::PictureNotKeptQuotaFull}, {ENOSPC, strings::PictureNotKeptDiskFull}};
+    for (const auto& refusal : cases) {
+        SCOPED_TRACE(std::strerror(refusal.error));
+        const std::optional<int> outcome = marlo::test::RunRefusingFileWrites(refusal.error, [&] {
+            if (import.ImportByType(picture) || ObjectCount() != 0)
+                return 1;
+            return window.errors == std::vector<StringId> {refusal.told}
+                    && window.errorArguments == std::vector<std::vector<std::string>> {{"photo.png"}}
+                ? 0
+                : 2;
+        });
+        if (!outcome)
+            GTEST_SKIP() << "the kernel takes no seccomp filter here";
+        EXPECT_EQ(*outcome, 0) << "1: it came in, 2: another message";
+    }
 }
 
 TEST_F(Imports, ProjectsJoinTheCurrentDocument)

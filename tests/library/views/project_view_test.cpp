@@ -5,11 +5,19 @@
 #include "library/views/library_thumbnails.h"
 #include "library/views/project_view.h"
 #include "library_window_fixture.h"
+#include "string_ids/library_fonts.h"
+#include "support/refused_writes.h"
 #include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
+#include "ui/base/text_format.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace marlo::test {
 namespace {
@@ -166,6 +174,36 @@ TEST_F(ProjectsPane, DroppedProjectsMoveIntoAFolderAndWhatCannotMoveIsReportedOn
         pane_->GetProjectsTree().OnDropOnFolder(false, *libraries_->Projects().GetFavoritesFolder(), {tag}));
     EXPECT_FALSE(pane_->GetProjectsTree().OnDropOnFolder(false, *tag, {tag}));
     EXPECT_EQ(alerts_.size(), 1u);
+}
+
+// Files the kernel refuses to write are not added, and the alert says why: a used-up quota is told
+// apart from a full disk, where making room on the disk would not lift it.
+TEST_F(ProjectsPane, FilesTheDiskRefusesAreNotAddedAndTheAlertSaysWhy)
+{
+    const fs::path outside = temp_ / "elsewhere";
+    fs::create_directories(outside);
+    ASSERT_TRUE(WriteFileBytes(outside / "gift.drelm4", kProject));
+    host_->filesToAdd = {outside / "gift.drelm4"};
+    const struct {
+        int error;
+        StringId told;
+    } cases[]
+        = {{EDQUOT, strings::LibraryFilesNotAddedQuotaFull}, {ENOSPC, strings::LibraryFilesNotAddedDiskFull}};
+    for (const auto& refusal : cases) {
+        SCOPED_TRACE(std::strerror(refusal.error));
+        const std::optional<int> outcome = marlo::test::RunRefusingFileWrites(refusal.error, [&] {
+            CollectAlerts();
+            if (pane_->GetProjectsTree().AddFiles(MyProjects()) || fs::exists(Projects() / "gift.drelm4"))
+                return 1;
+            // The alert's title comes first.
+            const std::string told = FillFormat(UiText(refusal.told), {"gift.drelm4"});
+            return alerts_.size() == 1 && alerts_[0].ends_with(told) ? 0 : 2;
+        });
+        if (!outcome)
+            GTEST_SKIP() << "the kernel takes no seccomp filter here";
+        EXPECT_EQ(*outcome, 0) << "1: the file was added, 2: another alert";
+    }
+    EXPECT_TRUE(pane_->GetProjectsTree().AddFiles(MyProjects())) << "once the disk takes it";
 }
 
 TEST_F(ProjectsPane, DeletingTheShownFolderLeavesThePaneShowingNothing)

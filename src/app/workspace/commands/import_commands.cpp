@@ -302,7 +302,9 @@ void CZM_FileImport::ReportFailure(const std::filesystem::path& path, CZM_Import
     // Several files may be imported at once (a drop, the command line): each error names its file.
     const std::string name = path.filename().string();
     const int notKept = importer.GetPictureKeepError();
-    if (IsPicturePlacement(placement) && (notKept == ENOSPC || notKept == EDQUOT))
+    if (IsPicturePlacement(placement) && notKept == EDQUOT)
+        window_.ShowError(strings::AlertTitleError, strings::PictureNotKeptQuotaFull, {name});
+    else if (IsPicturePlacement(placement) && notKept == ENOSPC)
         window_.ShowError(strings::AlertTitleError, strings::PictureNotKeptDiskFull, {name});
     else if (IsPicturePlacement(placement) && notKept != 0)
         window_.ShowError(strings::AlertTitleError, strings::PictureNotKept, {name, std::to_string(notKept)});
