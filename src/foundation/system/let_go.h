@@ -3,8 +3,8 @@
 // closes (an open replacing it, a quit) takes tens of milliseconds of cache misses that the user
 // waits for and nothing needs; so does closing a removed file of tens of megabytes
 // (CZM_FileRelease). Only what touches nothing but its own memory or descriptor may be handed
-// over: strings, containers and shared pointers of such, an open file, never a document's objects
-// or a Qt type.
+// over: strings, containers and shared pointers of such, an open file, the removal of files whose
+// names nothing else will take, never a document's objects or a Qt type.
 #pragma once
 
 #include <memory>

@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/system/in_parts.h"
+#include "foundation/system/let_go.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_stream_reader.h"
@@ -100,6 +101,34 @@ void RemoveFile(const CZM_FilePath& path)
     std::error_code ignored;
     std::filesystem::remove(path.GetFsPath(), ignored);
 }
+
+/// The files of an action, removed when this is destroyed: on the releasing thread, since a
+/// step's files carry a number no other action of the process takes, so no later file has their
+/// names. A process killed before leaves them, as it would between the step's end and their
+/// removal here; nothing reads an item or snapshot file its action no longer names.
+class RemovedWhenDestroyed {
+public:
+    explicit RemovedWhenDestroyed(std::array<std::filesystem::path, 3> paths)
+        : paths_(std::move(paths))
+    { }
+    RemovedWhenDestroyed(RemovedWhenDestroyed&& other) noexcept
+        : paths_(std::exchange(other.paths_, {}))
+    { }
+    RemovedWhenDestroyed(const RemovedWhenDestroyed&) = delete;
+    RemovedWhenDestroyed& operator=(const RemovedWhenDestroyed&) = delete;
+    RemovedWhenDestroyed& operator=(RemovedWhenDestroyed&&) = delete;
+    ~RemovedWhenDestroyed()
+    {
+        for (const std::filesystem::path& path : paths_) {
+            std::error_code ignored;
+            if (!path.empty())
+                std::filesystem::remove(path, ignored);
+        }
+    }
+
+private:
+    std::array<std::filesystem::path, 3> paths_;
+};
 
 /// The first element child of the root with that name.
 std::optional<CZM_XmlNode> FindTop(const CZM_XmlReader& reader, std::string_view name)
@@ -256,10 +285,10 @@ CZM_UndoAction_Talvo::CZM_UndoAction_Talvo(CZM_TalvoDocument& document, std::str
 
 CZM_UndoAction_Talvo::~CZM_UndoAction_Talvo()
 {
-    // The files live exactly as long as the action that needs them.
-    RemoveFile(itemFile_);
-    RemoveFile(undoSnapshot_);
-    RemoveFile(redoSnapshot_);
+    // The files go with the action that needs them: its numbered ones on the releasing thread,
+    // the live preview's copy, whose name the next preview takes again, here.
+    CZM_LetGo::Later(
+        RemovedWhenDestroyed({itemFile_.GetFsPath(), undoSnapshot_.GetFsPath(), redoSnapshot_.GetFsPath()}));
     RemoveFile(temporaryCopy_);
 }
 

@@ -23,7 +23,7 @@
 // opening, Undo on Cancel (which restores from the copy) and hands the action over on OK.
 //
 // Files: "cp_N" (items), "_undoN" and "_redoN" (snapshots), with N unique in the process; they
-// are deleted with the action. "tmp_cp" is the live-preview copy.
+// are deleted on the releasing thread once the action goes. "tmp_cp" is the live-preview copy.
 #pragma once
 
 #include "document/undo_recorder.h"

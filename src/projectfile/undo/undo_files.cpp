@@ -99,8 +99,13 @@ bool RemoveTree(const std::filesystem::path& path)
     }
     for (const std::filesystem::path& file : large)
         (void)CZM_FileRelease::Remove(file);
-    // remove_all removes a link itself and never walks through it.
-    std::filesystem::remove_all(path, error);
+    // remove_all removes a link itself and never walks through it. It stops at a file that went
+    // between its listing and its removal (a dropped step's files go on the releasing thread):
+    // the walk is begun again over what is left.
+    do {
+        error.clear();
+        std::filesystem::remove_all(path, error);
+    } while (error == std::errc::no_such_file_or_directory && std::filesystem::exists(path));
     return !error;
 }
 

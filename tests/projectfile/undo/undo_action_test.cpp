@@ -9,6 +9,7 @@
 #include "undo_fixtures.h"
 
 #include "foundation/images/image.h"
+#include "foundation/system/let_go.h"
 #include "foundation/xml/xml_writer_memory.h"
 #include "geometry/paths/path.h"
 #include "objects/decorations/rhinestone_set.h"
@@ -1138,6 +1139,7 @@ TEST(UndoManagerTalvo, FiftyOneActionsKeepFiftyAndTheDroppedFilesGo)
         }));
     }
     EXPECT_EQ(f.manager.GetActionCount(), 50);
+    CZM_LetGo::Wait();  // the dropped step's files go on the releasing thread
     EXPECT_FALSE(std::filesystem::exists(files.front().GetFsPath()));
     EXPECT_TRUE(std::filesystem::exists(files.back().GetFsPath()));
     for (int i = 0; i < 50; ++i)
