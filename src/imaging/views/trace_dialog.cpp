@@ -413,6 +413,11 @@ CZM_TraceStatus CZM_TalvoTrace4Dialog::TracePrepared(const CZM_FilePath& svgPath
 {
     result.reset();
     nodes = 0;
+    // A filter still waiting for its turn would make the picture again under the trace's thread,
+    // as the Working window lets the events run: it is made now, before the trace reads it.
+    if (filterPending_) {
+        ApplyFilter(true);
+    }
     CZM_TraceSettings& s = settings_.current;
     if (Mode() != kColorLayers || refilter_ || !prepared_.HasData()) {
         // Every trace reads a picture made from the present crop, level and colour. A colour
