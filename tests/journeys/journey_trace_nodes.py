@@ -53,12 +53,7 @@ def main():
         draw_picture(picture)
         main_window = s.start_program()
 
-        s.menu("f", "t")
-        trace = s.focus(r"^Trace Image$", "the trace window")
-        s.click_in(trace, *TRACE_CHOOSE_IMAGE)
-        s.focus(r"^Choose an Image$", "the picture chooser")
-        s.type(str(picture))
-        s.key("Return")
+        trace = s.open_trace_window_on(picture, TRACE_CHOOSE_IMAGE)
         s.wait_closed(r"^Choose an Image$", "the picture chooser")
         s.click_in(trace, *TRACE_OK)
         s.wait_closed(r"^Trace Image$", "the trace window")

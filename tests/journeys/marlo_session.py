@@ -474,6 +474,17 @@ class Session:
         self.key("Return")
         self.wait_closed(r"^Import$", "the import file chooser")
 
+    def open_trace_window_on(self, path, choose_image=(231, 50)):
+        """File > Trace Image… with the picture at `path` chosen through Choose Image… (at
+        `choose_image` in the trace window at 1366x768); returns the trace window."""
+        self.menu("f", "t")
+        trace = self.focus(r"^Trace Image$", "the trace window")
+        self.click_in(trace, *choose_image)
+        self.focus(r"^Choose an Image$", "the picture chooser")
+        self.type(str(path))
+        self.key("Return")
+        return trace
+
     def save_project_as(self, path):
         """File > Save of a project without a file: the chooser, the name typed, the file written."""
         self.choose_save_name(path)

@@ -1,6 +1,7 @@
 // probe trace IN OUT.svg: traces the picture IN as the trace window does with its settings as they
-// stand when it first opens: black and white at the middle threshold, every outline kept that
-// the window keeps, and writes the curves to OUT.svg as the window's SVG output.
+// stand when it first opens: black and white at the middle threshold (a picture with see-through
+// pixels by its opacity, as the window's Trace transparency box starts ticked for it), every
+// outline kept that the window keeps, and writes the curves to OUT.svg as the window's SVG output.
 #include "foundation/images/image.h"
 #include "foundation/images/media_importer_registry.h"
 #include "imaging/filters/black_white_filter.h"
@@ -31,8 +32,14 @@ int RunTrace(std::span<const std::string> arguments)
     CZM_ImageFilterBlackWhite blackWhite;
     blackWhite.SetThreshold(level);
     CZM_Image mask;
-    if (!mask.Create(picture.GetWidth(), picture.GetHeight(), 8)
-        || !blackWhite.ApplyTo(picture, mask, std::nullopt)) {
+    bool made = false;
+    if (picture.HasTransparency()) {
+        made = picture.CopyRectConverted(8, mask, nullptr, level);
+    } else {
+        made = mask.Create(picture.GetWidth(), picture.GetHeight(), 8)
+            && blackWhite.ApplyTo(picture, mask, std::nullopt);
+    }
+    if (!made) {
         std::fprintf(stderr, "probe trace: no mask for a %d x %d picture\n", picture.GetWidth(),
                      picture.GetHeight());
         return 1;

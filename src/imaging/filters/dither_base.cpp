@@ -185,6 +185,18 @@ void GreyOfRow(const std::uint8_t* row, int width, std::span<const std::uint8_t,
     }
 }
 
+/// The same for 32-bit pixels laid on white by their alpha first, as they show on the page.
+void GreyOnWhiteOfRow(const std::uint8_t* row, int width, std::span<const std::uint8_t, 256> rule,
+                      std::uint8_t* target)
+{
+    for (int x = 0; x < width; ++x, row += 4) {
+        const int alpha = row[3];
+        const int sum = row[0] + row[1] + row[2];
+        const int shown = (sum * alpha + 3 * 255 * (255 - alpha) + 3 * 255 / 2) / (3 * 255);
+        target[x] = rule[static_cast<std::size_t>(shown)];
+    }
+}
+
 }  // namespace
 
 bool CZM_ImageFilterDitherBase::RunDitherPass(const CZM_Image& source, CZM_Image& destination,
@@ -206,6 +218,10 @@ bool CZM_ImageFilterDitherBase::RunDitherPass(const CZM_Image& source, CZM_Image
         return in.data() + static_cast<std::size_t>(rect->top + y) * source.GetRowBytes()
             + static_cast<std::size_t>(rect->left) * inStep;
     };
+    // A destination without alpha cannot keep a see-through pixel's opacity: the pixel counts as
+    // it shows on white, so a half-clear black edge is a light grey, not black.
+    const int outStep = destination.GetBytesPerPixel();
+    const bool onWhite = inStep == 4 && source.HasAlpha() && outStep != 4;
     // The grey value of each pixel of a region row, through a rule.
     const auto greyRow = [&](int y, std::span<const std::uint8_t, 256> rule, std::uint8_t* target) {
         const std::uint8_t* row = sourceRow(y);
@@ -217,12 +233,15 @@ bool CZM_ImageFilterDitherBase::RunDitherPass(const CZM_Image& source, CZM_Image
             GreyOfRow<3>(row, width, rule, target);
             break;
         default:
-            GreyOfRow<4>(row, width, rule, target);
+            if (onWhite) {
+                GreyOnWhiteOfRow(row, width, rule, target);
+            } else {
+                GreyOfRow<4>(row, width, rule, target);
+            }
             break;
         }
     };
     // One row of output values into the destination, the source's opacity kept.
-    const int outStep = destination.GetBytesPerPixel();
     std::span<std::uint8_t> pixels = destination.GetPixels();
     const auto writeRow = [&](int y, const std::uint8_t* line) {
         std::uint8_t* target = pixels.data() + static_cast<std::size_t>(y) * destination.GetRowBytes();

@@ -51,7 +51,8 @@ public:
     /// Runs the pass over the region (the whole source when none) of an 8-, 24- or 32-bit source
     /// into a destination of the region's size: one byte per pixel at 8 bits, the byte in R, G
     /// and B otherwise; a 32-bit destination keeps the alpha of a 32-bit source (255 from other
-    /// sources). Sources of other depths write nothing. False only when the region or the
+    /// sources); into any other destination, a 32-bit source with alpha counts as it shows on
+    /// white. Sources of other depths write nothing. False only when the region or the
     /// destination do not fit.
     [[nodiscard]] bool RunDitherPass(const CZM_Image& source, CZM_Image& destination,
                                      const ZM_FilterRegion& region,

@@ -13,14 +13,19 @@
 #include "string_ids/trace_dialogs.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/dialogs/talvo_progress_dialog.h"
 
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -368,11 +373,51 @@ void CZM_TalvoTrace4Dialog::ScheduleFilter()
     });
 }
 
+namespace {
+
+/// Milliseconds a trace may take before the Working window shows it.
+constexpr int kQuietTraceMs = 300;
+
+/// Runs the job on a thread of its own. A large or noisy picture takes seconds to trace: one that
+/// takes longer than a moment brings up the Working window until the job ends, so that the window
+/// is never left frozen. The job cannot be stopped part way, so the Working window has no Cancel.
+void RunWithWorkingWindow(const std::function<void()>& job, QWidget* parent)
+{
+    std::atomic<bool> done {false};
+    std::thread worker([&] {
+        job();
+        done = true;
+    });
+    const auto quietUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuietTraceMs);
+    while (!done && std::chrono::steady_clock::now() < quietUntil) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!done) {
+        CZM_TalvoProgressDialog working([&done](CZM_TalvoProgress& window) {
+            window.SetStatusTextById(strings::TraceWorking);
+            window.EnableCancel(false);
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        working.SetPollInterval(50);
+        (void)working.Run(parent);
+    }
+    worker.join();
+}
+
+}  // namespace
+
 CZM_TraceStatus CZM_TalvoTrace4Dialog::TracePrepared(const CZM_FilePath& svgPath, bool writeSvg,
                                                      std::unique_ptr<CZM_TalvoObject>& result, int& nodes)
 {
     result.reset();
     nodes = 0;
+    // A filter still waiting for its turn would make the picture again under the trace's thread,
+    // as the Working window lets the events run: it is made now, before the trace reads it.
+    if (filterPending_) {
+        ApplyFilter(true);
+    }
     CZM_TraceSettings& s = settings_.current;
     if (Mode() != kColorLayers || refilter_ || !prepared_.HasData()) {
         // Every trace reads a picture made from the present crop, level and colour. A colour
@@ -389,7 +434,8 @@ CZM_TraceStatus CZM_TalvoTrace4Dialog::TracePrepared(const CZM_FilePath& svgPath
     CZM_TraceStatus status = CZM_TraceStatus::Ok;
     if (Mode() == kColorLayers) {
         CZM_TraceBitmap4Color tracer;
-        status = tracer.TraceImage(prepared_, svgPath.GetFsPath(), s);
+        RunWithWorkingWindow([&] { status = tracer.TraceImage(prepared_, svgPath.GetFsPath(), s); },
+                             GetWindowRef());
         std::vector<CZM_TraceLayer> layers = tracer.TakeLayers();
         for (const CZM_TraceLayer& layer : layers) {
             nodes += layer.paths ? layer.paths->GetNodeCount() : 0;
@@ -399,7 +445,8 @@ CZM_TraceStatus CZM_TalvoTrace4Dialog::TracePrepared(const CZM_FilePath& svgPath
         }
     } else {
         CZM_TraceBitmap4 tracer;
-        status = tracer.TraceImage(prepared_, svgPath.GetFsPath(), s);
+        RunWithWorkingWindow([&] { status = tracer.TraceImage(prepared_, svgPath.GetFsPath(), s); },
+                             GetWindowRef());
         const std::uint32_t color = Mode() == kPickedColor ? ((s.pickedColor & 0xFFFFFF) | kBlack) : kBlack;
         if (status == CZM_TraceStatus::Ok) {
             result = MakeTraceShape(tracer.GetResult(), color);

@@ -444,6 +444,43 @@ TEST_F(TraceDialogTest, TransparentPictureTracesItsOpaquePixels)
     EXPECT_NEAR(box.bottom - box.top, 40 * 4.0 / 3.0, 1.4);
 }
 
+TEST_F(TraceDialogTest, UntickedTransparencyTracesThePictureAsItShowsOnWhite)
+{
+    // Black ink at three opacities: a solid block (20..60 by 10..50) in a faint shadow six pixels
+    // wide, which shows as a light grey, and a mostly opaque block (80..100 by 20..40), which
+    // shows dark. At the middle threshold the shadow is paper and both blocks are ink.
+    CZM_ImagePng png;
+    ASSERT_TRUE(png.Create(120, 80, 32));
+    const auto paint = [&png](const ZM_TraceRect& r, std::uint8_t alpha) {
+        auto pixels = png.GetPixels();
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * png.GetRowBytes() + x * 4;
+                p[0] = p[1] = p[2] = 0;
+                p[3] = alpha;
+            }
+        }
+    };
+    paint({14, 4, 66, 56}, 64);
+    paint({20, 10, 60, 50}, 255);
+    paint({80, 20, 100, 40}, 200);
+    png.SetHasAlpha(true);
+    ASSERT_TRUE(png.SavePng(temp.path() / "shadow.png"));
+    imageFile = CZM_FilePath(temp.path() / "shadow.png");
+    Run([&](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+        d.Click(kBrowse);
+        d.Click(FourCharCode("cAlc"));
+        d.Click(kOk);
+    });
+    CZM_TalvoObject* result = Placed();
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result, picture);
+    EXPECT_EQ(marlo::test::Outlines(workspace.GetCurrentPage()->GetSelection()), std::make_pair(2, 1));
+    const CZM_Bounds& box = result->GetTightBox();
+    EXPECT_NEAR(box.right - box.left, 80 * 4.0 / 3.0, 1.4);
+    EXPECT_NEAR(box.bottom - box.top, 40 * 4.0 / 3.0, 1.4);
+}
+
 }  // namespace
 
 namespace {
