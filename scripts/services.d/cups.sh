@@ -147,8 +147,8 @@ CONF
 *PaperDimension A4/A4: "595 842"
 PPD
   local uri policy option accepting gone silent
-  gone=$(free_port)
-  silent=$(free_port)
+  gone=$(unhanded_port)
+  silent=$(unhanded_port)
   for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
     Fitting_Printer Jammed_Cutter Stopping_Cutter Slow_Cutter Closed_Cutter Busy_Printer Busy_Cutter \
     Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter Remote_Jammed_Cutter Silent_Cutter; do
@@ -209,6 +209,29 @@ listens() {
 # A port nothing listens on now; cupsd takes it a moment later (start checks that it did).
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# A port nothing listens on now, below the range the kernel hands out to connections and to
+# listeners that ask for any port: the far ends of Gone_Cutter and Silent_Cutter stay free for
+# the test that listens there while other tests open connections by the thousand.
+unhanded_port() {
+  python3 - <<'PY'
+import random, socket
+low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+for _ in range(100):
+    port = random.randrange(10000, max(low, 10001))
+    try:
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", port))
+        print(port)
+        break
+    except OSError:
+        continue
+else:
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        print(s.getsockname()[1])
+PY
 }
 
 case "${1:-}" in
