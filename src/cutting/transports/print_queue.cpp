@@ -325,6 +325,8 @@ std::optional<PrintJobOutcome> CZM_PrintJobWatch::Wait(std::chrono::milliseconds
 
 bool CZM_PrintJobWatch::Cancel()
 {
+    // A print server that keeps no job history forgets the job, uuid and all, once it is cancelled.
+    uuid_ = GetJobDetails(job_).uuid;
     cancelledHere_ = true;
     return CancelPrintJob(job_);
 }
@@ -337,11 +339,13 @@ std::optional<FarJobCancel> CZM_PrintJobWatch::CancelFarJob() const
     if (!HandsJobsToPrintServer(device))
         return std::nullopt;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFarServerWaitMs);
-    // The queue here stops handing the job over once it is cancelled: then the other server has
-    // the job or never will.
-    while (!HasEnded(GetPrintJobStatus(queue_, job_).state) && std::chrono::steady_clock::now() < until)
+    // The queue here stops handing the job over once it has ended the job, or no longer lists it:
+    // then the other server has the job or never will.
+    for (PrintJobState state = GetPrintJobStatus(queue_, job_).state;
+         state != PrintJobState::Unknown && !HasEnded(state) && std::chrono::steady_clock::now() < until;
+         state = GetPrintJobStatus(queue_, job_).state)
         std::this_thread::sleep_for(kFarLook);
-    const std::string uuid = GetJobDetails(job_).uuid;
+    const std::string& uuid = uuid_;
     const DeviceServer server(device, kFarServerWaitMs);
     // A server that takes no connection cannot have taken a job still being handed to it.
     if (server.http == nullptr)

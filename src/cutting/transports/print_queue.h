@@ -137,6 +137,7 @@ private:
     bool waitingForPrinter_ = false;  // at the last look, at the job but not reaching its printer
     bool handingOver_ = false;  // seen handing the job to another print server
     bool cancelledHere_ = false;
+    std::string uuid_;  // the job's, as it was when it was cancelled here
     std::string toldPrinterWait_;  // what ChangedPrinterWait last answered
 };
 
