@@ -118,7 +118,8 @@ CONF
   # Remote_Jammed_Cutter to Jammed_Cutter, which gives them up. Gone_Cutter and Gone_Printer hand
   # them to a computer that no longer answers (a port nothing listens on), and Silent_Cutter to
   # one whose print server is whatever a test listens with on the port of its device. Held_Cutter
-  # holds every job until it is released.
+  # holds every job until it is released. Remote_Busy_Cutter hands its jobs to Far_Busy_Cutter, slow
+  # too, so that a test can keep one waiting on the far queue.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -151,13 +152,14 @@ PPD
   silent=$(unhanded_port)
   for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
     Fitting_Printer Jammed_Cutter Stopping_Cutter Slow_Cutter Closed_Cutter Busy_Printer Busy_Cutter \
-    Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter Remote_Jammed_Cutter Silent_Cutter; do
+    Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter Remote_Jammed_Cutter Silent_Cutter \
+    Far_Busy_Cutter Remote_Busy_Cutter; do
     option="" accepting=Yes
     case $queue in
       Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Jammed_Printer) uri="jam:/tray1" policy=abort-job ;;
       Stopping_Printer) uri="jam:/tray1" policy=stop-printer ;;
-      Slow_Printer | Busy_Printer | Busy_Cutter | Unwatched_Cutter) uri="slow:/" policy=abort-job ;;
+      Slow_Printer | Busy_Printer | Busy_Cutter | Unwatched_Cutter | Far_Busy_Cutter) uri="slow:/" policy=abort-job ;;
       Sheet_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Scaled_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="scaling 70" ;;
       Fitting_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="fit-to-page true" ;;
@@ -171,6 +173,7 @@ PPD
       Held_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job option="job-hold-until indefinite" ;;
       Remote_Jammed_Cutter) uri="ipp://127.0.0.1:$port/printers/Jammed_Cutter" policy=abort-job ;;
       Silent_Cutter) uri="ipp://127.0.0.1:$silent/printers/$queue" policy=abort-job ;;
+      Remote_Busy_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Busy_Cutter" policy=abort-job ;;
     esac
     cat >>"$root/printers.conf" <<CONF
 <Printer $queue>

@@ -160,11 +160,30 @@ bool CZM_TalvoDevice::FollowQueuedJob()
         if (cancelled || !outcome)
             outcome = PrintJobOutcome::CancelledHere;
     }
-    // Only a cut taken off the queue here asks whether it had left for another computer already.
-    const bool mayHaveHandedOver
-        = outcome == PrintJobOutcome::CancelledHere && !watch.Started() && watch.MayHaveHandedOver();
-    queuedCutEnd_ = {name, *outcome, watch.Reason(), watch.Started(), mayHaveHandedOver};
-    return outcome == PrintJobOutcome::Completed;
+    queuedCutEnd_ = {name, *outcome, watch.Reason(), watch.Started(), false, false};
+    // A cut taken off a queue that had handed it, or was handing it, to another computer is
+    // cancelled there too: the user asked for it not to be cut.
+    if (outcome == PrintJobOutcome::CancelledHere) {
+        switch (watch.CancelFarJob().value_or(FarJobCancel::NoneThere)) {
+        case FarJobCancel::NoneThere:
+            break;
+        case FarJobCancel::Cancelled:
+            // This queue counts a cut as begun once the other computer has it; none of it left there.
+            queuedCutEnd_->started = false;
+            queuedCutEnd_->cancelledThere = true;
+            break;
+        case FarJobCancel::CancelledWhileSending:
+            queuedCutEnd_->started = true;
+            break;
+        case FarJobCancel::Finished:
+            queuedCutEnd_->outcome = PrintJobOutcome::Completed;
+            break;
+        case FarJobCancel::Failed:
+            queuedCutEnd_->mayHaveHandedOver = true;
+            break;
+        }
+    }
+    return queuedCutEnd_->outcome == PrintJobOutcome::Completed;
 }
 
 bool CZM_TalvoDevice::ClosePort()

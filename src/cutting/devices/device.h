@@ -37,9 +37,11 @@ struct CZM_QueuedCutEnd {
     PrintJobOutcome outcome {};
     std::string reason;  // what the queue said, to be set within a sentence; "" when nothing
     bool started = false;  // the queue began sending it: some of it may have reached the cutter
-    /// Not started, but the queue was handing it to another computer's print server, which may
-    /// have it and cut it.
+    /// The queue had handed it, or was handing it, to another computer's print server, where it
+    /// could not be cancelled: that computer may still cut it.
     bool mayHaveHandedOver = false;
+    /// Cancelled on the other computer's print server too, before that computer sent any of it.
+    bool cancelledThere = false;
 };
 
 class CZM_TalvoDevice {

@@ -883,10 +883,14 @@ void CZM_TalvoCutUI::ReportCancel() const
             host_.ShowMessage(strings::CutTitle, strings::CutSentBeforeCancel);
         else if (queued->outcome != PrintJobOutcome::CancelledHere)
             ReportQueuedCutEnd(*queued);
+        else if (queued->mayHaveHandedOver)
+            host_.ShowQueueMessage(queued->started ? strings::CutHandedOnNotCancelled
+                                                   : strings::CutTakenOffQueueMayHaveLeft,
+                                   queued->queue, {});
         else if (queued->started)
             host_.ShowMessage(strings::CutTitle, strings::CutCancelledOnQueue);
-        else if (queued->mayHaveHandedOver)
-            host_.ShowQueueMessage(strings::CutTakenOffQueueMayHaveLeft, queued->queue, {});
+        else if (queued->cancelledThere)
+            host_.ShowMessage(strings::CutTitle, strings::CutCancelledOnFarQueue);
         else
             host_.ShowMessage(strings::CutTitle, strings::CutTakenOffQueue);
         return;

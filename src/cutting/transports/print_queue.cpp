@@ -174,36 +174,41 @@ struct DeviceServer {
 };
 
 constexpr int kFarServerWaitMs = 3000;
+constexpr auto kFarLook = std::chrono::milliseconds(100);
 
-/// How the other print server a job was handed to says it ended there.
-struct FarJobEnd {
+/// A job as the other print server its queue handed it to tells it.
+struct FarJob {
+    int id = 0;
     PrintJobState state = PrintJobState::Unknown;
     std::string message;  // what that server's queue said at the job
+    bool started = false;  // that server's queue began sending it on
 };
 
-/// Asks the print server of the queue's device how the job with that uuid ended there; nothing when
-/// the queue hands its jobs to no print server, or that server does not answer or know the job.
-std::optional<FarJobEnd> AskFarPrintServer(std::string_view queue, const std::string& uuid)
+/// Looks on the server for the job with that uuid among its queue's jobs (`which` is "completed"
+/// or "all"): nothing when the server did not answer; a job of id 0 when it answered without it.
+std::optional<FarJob> FindFarJob(const DeviceServer& server, const std::string& device,
+                                 const std::string& uuid, const char* which)
 {
-    const std::string device = DeviceOf(queue);
-    const DeviceServer server(device, kFarServerWaitMs);
-    if (uuid.empty() || server.http == nullptr)
-        return std::nullopt;
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device.c_str());
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
-    static const char* const kWanted[] = {"job-uuid", "job-state", "job-printer-state-message"};
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+    static const char* const kWanted[]
+        = {"job-id", "job-uuid", "job-state", "job-printer-state-message", "time-at-processing"};
     (void)ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                         static_cast<int>(std::size(kWanted)), nullptr, kWanted);
     ipp_t* jobs = cupsDoRequest(server.http, request, server.resource);
-    std::optional<FarJobEnd> end;
+    if (jobs == nullptr || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        ippDelete(jobs);
+        return std::nullopt;
+    }
+    FarJob found;
     // Each job is a group of attributes of its own.
     std::string seenUuid;
-    FarJobEnd seen;
+    FarJob seen;
     const auto endGroup = [&] {
         if (seenUuid == uuid)
-            end = std::move(seen);
+            found = std::move(seen);
         seenUuid.clear();
         seen = {};
     };
@@ -213,16 +218,52 @@ std::optional<FarJobEnd> AskFarPrintServer(std::string_view queue, const std::st
         const char* text = ippGetString(attribute, 0, nullptr);
         if (name == nullptr)
             endGroup();
+        else if (std::string_view(name) == "job-id")
+            seen.id = ippGetInteger(attribute, 0);
         else if (std::string_view(name) == "job-uuid" && text != nullptr)
             seenUuid = text;
         else if (std::string_view(name) == "job-state")
             seen.state = StateOf(static_cast<ipp_jstate_t>(ippGetInteger(attribute, 0)));
         else if (std::string_view(name) == "job-printer-state-message" && text != nullptr)
             seen.message = text;
+        else if (std::string_view(name) == "time-at-processing")
+            // "no value" until that server's queue starts on the job
+            seen.started = ippGetValueTag(attribute) == IPP_TAG_INTEGER;
     }
     endGroup();
     ippDelete(jobs);
-    return end;
+    return found;
+}
+
+/// Asks the print server of the queue's device how the job with that uuid ended there; nothing when
+/// the queue hands its jobs to no print server, or that server does not answer or know the job.
+std::optional<FarJob> AskFarPrintServer(std::string_view queue, const std::string& uuid)
+{
+    const std::string device = DeviceOf(queue);
+    const DeviceServer server(device, kFarServerWaitMs);
+    if (uuid.empty() || server.http == nullptr)
+        return std::nullopt;
+    std::optional<FarJob> job = FindFarJob(server, device, uuid, "completed");
+    if (job && job->id == 0)
+        return std::nullopt;
+    return job;
+}
+
+/// Cancels the job on the server as this user, as the queue here handed it over.
+bool CancelJobThere(const DeviceServer& server, const std::string& device, int job)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device.c_str());
+    (void)ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(cupsDoRequest(server.http, request, server.resource));
+    return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+bool HasEnded(PrintJobState state)
+{
+    return state == PrintJobState::Canceled || state == PrintJobState::Aborted
+        || state == PrintJobState::Completed;
 }
 
 /// Where a job that stands as `status` ends; nothing while it may still go out.
@@ -284,25 +325,58 @@ std::optional<PrintJobOutcome> CZM_PrintJobWatch::Wait(std::chrono::milliseconds
 
 bool CZM_PrintJobWatch::Cancel()
 {
+    // A print server that keeps no job history forgets the job, uuid and all, once it is cancelled.
+    uuid_ = GetJobDetails(job_).uuid;
     cancelledHere_ = true;
     return CancelPrintJob(job_);
 }
 
-bool CZM_PrintJobWatch::MayHaveHandedOver() const
+std::optional<FarJobCancel> CZM_PrintJobWatch::CancelFarJob() const
 {
-    if (!handingOver_)
-        return false;
-    // The queue says the other print server has a job only a while after that server took it; a
-    // server that takes no connection cannot have taken it.
-    const DeviceServer server(DeviceOf(queue_), kFarServerWaitMs);
-    return server.http != nullptr;
+    if (!handingOver_ && !started_)
+        return std::nullopt;
+    const std::string device = DeviceOf(queue_);
+    if (!HandsJobsToPrintServer(device))
+        return std::nullopt;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFarServerWaitMs);
+    // The queue here stops handing the job over once it has ended the job, or no longer lists it:
+    // then the other server has the job or never will.
+    for (PrintJobState state = GetPrintJobStatus(queue_, job_).state;
+         state != PrintJobState::Unknown && !HasEnded(state) && std::chrono::steady_clock::now() < until;
+         state = GetPrintJobStatus(queue_, job_).state)
+        std::this_thread::sleep_for(kFarLook);
+    const std::string& uuid = uuid_;
+    const DeviceServer server(device, kFarServerWaitMs);
+    // A server that takes no connection cannot have taken a job still being handed to it.
+    if (server.http == nullptr)
+        return started_ ? FarJobCancel::Failed : FarJobCancel::NoneThere;
+    std::optional<FarJob> job = uuid.empty() ? std::nullopt : FindFarJob(server, device, uuid, "all");
+    if (!job)
+        return FarJobCancel::Failed;
+    if (job->id == 0)
+        // One the queue said the other server had is gone from its list: how it ended is not known.
+        return started_ ? FarJobCancel::Failed : FarJobCancel::NoneThere;
+    if (!HasEnded(job->state) && !CancelJobThere(server, device, job->id))
+        return FarJobCancel::Failed;
+    // That server may take a moment to stop its queue at the job: only a job seen ended counts.
+    while (!HasEnded(job->state) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(kFarLook);
+        job = FindFarJob(server, device, uuid, "all");
+        if (!job || job->id == 0)
+            return FarJobCancel::Failed;
+    }
+    if (job->state == PrintJobState::Completed)
+        return FarJobCancel::Finished;
+    if (!HasEnded(job->state))
+        return FarJobCancel::Failed;
+    return job->started ? FarJobCancel::CancelledWhileSending : FarJobCancel::Cancelled;
 }
 
 void CZM_PrintJobWatch::TellFarEnd(PrintJobOutcome& outcome)
 {
     // This queue hears only that the other print server ended the job, not why, and under load it
     // was seen to count a job that server gave up as done: that server says how it ended.
-    const std::optional<FarJobEnd> end = AskFarPrintServer(queue_, GetJobDetails(job_).uuid);
+    const std::optional<FarJob> end = AskFarPrintServer(queue_, GetJobDetails(job_).uuid);
     if (!end || (end->state != PrintJobState::Aborted && end->state != PrintJobState::Canceled))
         return;
     outcome = end->state == PrintJobState::Aborted ? PrintJobOutcome::Aborted : PrintJobOutcome::Canceled;

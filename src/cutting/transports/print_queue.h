@@ -86,6 +86,16 @@ enum class PrintJobOutcome {
     Lost,  // the print system would not say how the job stands
 };
 
+/// What became of a job on the other print server its queue hands jobs to, once it was cancelled
+/// on the queue here.
+enum class FarJobCancel {
+    NoneThere,  // that server never had the job
+    Cancelled,  // ended there before that server's queue began sending it on: none of it was cut
+    CancelledWhileSending,  // ended there once that server's queue had begun sending it on
+    Finished,  // that server's queue had sent all of it
+    Failed,  // that server could not be asked, or did not end it: it may still cut it
+};
+
 /// One job on a print queue, followed until the queue has sent it on or given it up. Handing a job
 /// over is not sending it: a queue may take it and later stop, hold, abort or drop it.
 class CZM_PrintJobWatch {
@@ -105,10 +115,11 @@ public:
     const std::string& Reason() const { return reason_; }
     /// The queue was seen to have begun sending the job on.
     bool Started() const { return started_; }
-    /// The queue was seen handing the job to the other print server it hands jobs to, which takes
-    /// connections (it is asked, for up to a few seconds): that server may have the job although
-    /// the queue never said so.
-    bool MayHaveHandedOver() const;
+    /// Once the job is cancelled on the queue here, cancels it too on the other print server the
+    /// queue was seen handing it to, as this user, and looks that it ended there (asking for up to
+    /// a few seconds): nothing when the queue hands its jobs to no print server or had not begun
+    /// to hand this one over.
+    std::optional<FarJobCancel> CancelFarJob() const;
     /// Why the queue, at the job at the last look, cannot reach its printer ("" once it no longer
     /// waits for it), when that changed since the last call; nothing when it did not. A window
     /// that shows the wait asks at each look.
@@ -126,6 +137,7 @@ private:
     bool waitingForPrinter_ = false;  // at the last look, at the job but not reaching its printer
     bool handingOver_ = false;  // seen handing the job to another print server
     bool cancelledHere_ = false;
+    std::string uuid_;  // the job's, as it was when it was cancelled here
     std::string toldPrinterWait_;  // what ChangedPrinterWait last answered
 };
 

@@ -1070,6 +1070,25 @@ TEST_F(QueuedCutTest, ACutCancelledWhileItsQueueHandsItToAnotherComputerMayStill
     EXPECT_EQ(GetPrintJobStatus("Silent_Cutter", cut).state, PrintJobState::Canceled);
 }
 
+TEST_F(QueuedCutTest, ACutCancelledAfterItsQueueHandedItToAnotherComputerIsCancelledThereToo)
+{
+    // Another job keeps the other computer's queue at work, so that the cut waits there, handed on.
+    TempDir dir;
+    const int busy = QueueAnotherJob("Far_Busy_Cutter", dir.path());
+    ASSERT_NE(busy, 0);
+    CutOn("Remote_Busy_Cutter", [&] {
+        EXPECT_TRUE(Eventually([&] {
+            const int cut = NewestPrintJob("Remote_Busy_Cutter");
+            return cut != 0 && GetPrintJobStatus("Remote_Busy_Cutter", cut).started;
+        }));
+    });
+    const int far = NewestPrintJob("Far_Busy_Cutter");
+    EXPECT_TRUE(CancelPrintJob(busy));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnFarQueue)});
+    ASSERT_NE(far, busy);
+    EXPECT_EQ(GetPrintJobStatus("Far_Busy_Cutter", far).state, PrintJobState::Canceled);
+}
+
 TEST_F(QueuedCutTest, AJobThePrintServerDropsFromItsListIsToldAsEndedHowNobodyKnows)
 {
     // A print server that keeps no job history forgets each job as it ends; a job purged from the
