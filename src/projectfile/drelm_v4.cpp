@@ -205,6 +205,20 @@ std::optional<CZM_DisplayUnits> CZM_TalvoDrelmV4::UnitsOfWord(std::string_view w
     return index >= 0 ? std::optional(static_cast<CZM_DisplayUnits>(index)) : std::nullopt;
 }
 
+std::string_view CZM_TalvoDrelmV4::OrientationWord(CZM_MatOrientation orientation)
+{
+    return orientation == CZM_MatOrientation::Horizontal ? "horizontal" : "vertical";
+}
+
+std::optional<CZM_MatOrientation> CZM_TalvoDrelmV4::OrientationOfWord(std::string_view word)
+{
+    if (word == "horizontal")
+        return CZM_MatOrientation::Horizontal;
+    if (word == "vertical")
+        return CZM_MatOrientation::Vertical;
+    return std::nullopt;
+}
+
 void CZM_TalvoDrelmV4::WriteProjectNotes(const CZM_TalvoProjectInfo& info, CZM_XmlWriter& writer)
 {
     writer.WriteElementStart("project_notes", false);
@@ -298,8 +312,7 @@ void CZM_TalvoDrelmV4::WriteData(CZM_TalvoDocument& document, CZM_XmlWriter& wri
     a.Int("material_hu", material.second);
     a.UInt("mat_f", static_cast<std::uint32_t>(matCode(seeds_)));
     a.UInt("mat_c", static_cast<std::uint32_t>(matCode(seeds_)));
-    const int orientation = static_cast<int>(document.GetMatOrientation());
-    a.Text("mat_orientation", orientation == 0 ? "horizontal" : orientation == 1 ? "vertical" : "");
+    a.Text("mat_orientation", OrientationWord(document.GetMatOrientation()));
     a.Text("mat_units", UnitsWord(document.GetUnits()));
     a.Real("mat_zoom", document.GetZoom());
     std::string company;
@@ -379,12 +392,9 @@ void CZM_TalvoDrelmV4::ReadDataSettings(CZM_TalvoDocument& document, const CZM_X
         (void)document.SetMatSizeMilli(matWidth, matHeight);
         (void)document.SetMaterialSizeMilli(materialWidth, materialHeight);
         document.SetMaterialOffsetMilli(offsetX, offsetY);
-        if (const auto orientation = TextAttribute(element, "mat_orientation")) {
-            if (*orientation == "horizontal")
-                document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
-            else if (*orientation == "vertical")
-                document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
-        }
+        if (const auto word = TextAttribute(element, "mat_orientation"))
+            if (const std::optional<CZM_MatOrientation> orientation = OrientationOfWord(*word))
+                document.SetMatOrientation(*orientation, false);
         if (const auto units = TextAttribute(element, "mat_units")) {
             if (const std::optional<CZM_DisplayUnits> read = UnitsOfWord(*units))
                 document.SetUnits(*read);

@@ -50,6 +50,7 @@ struct CZM_Matrix;
 struct CZM_TalvoProjectInfo;
 class CZM_TalvoTilingData;
 enum class CZM_DisplayUnits : int;
+enum class CZM_MatOrientation : int;
 
 /// The em box that travels with an object's outline (1 x 1 for a new object).
 struct ZM_EmSize {
@@ -110,6 +111,9 @@ public:
     /// word; none for a word no file holds.
     static std::string_view UnitsWord(CZM_DisplayUnits units);
     static std::optional<CZM_DisplayUnits> UnitsOfWord(std::string_view word);
+    /// The same for the mat's orientation ("horizontal", "vertical").
+    static std::string_view OrientationWord(CZM_MatOrientation orientation);
+    static std::optional<CZM_MatOrientation> OrientationOfWord(std::string_view word);
     void WriteProjectNotes(const CZM_TalvoProjectInfo& info, CZM_XmlWriter& writer);
     bool ReadProjectNotes(CZM_TalvoProjectInfo& info, const CZM_XmlNode& element);
     /// Nothing for a project without help.

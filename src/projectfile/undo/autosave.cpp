@@ -1441,8 +1441,7 @@ std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std:
         // The pages' objects lie on the mat as it is turned and sized: they come back on it so,
         // with the material, the units and the notes that a save of the project would keep.
         undo_xml::Text(writer, "mat_orientation",
-                       document.GetMatOrientation() == CZM_MatOrientation::Horizontal ? "horizontal"
-                                                                                      : "vertical");
+                       CZM_TalvoDrelmV4::OrientationWord(document.GetMatOrientation()));
         const CZM_SizePair<int> mat = document.GetMatSizeMilliWH();
         const CZM_SizePair<int> material = document.GetMaterialSizeMilli();
         undo_xml::Int(writer, "mat_wu", mat.first);
@@ -1733,12 +1732,9 @@ void CZM_TalvoAutosave::ReadDocumentSettings(const CZM_XmlNode& element, CZM_Tal
         (void)document.SetMatSizeMilli(mat->first, mat->second);
     if (const std::optional<CZM_SizePair<int>> material = size("material_wu", "material_hu"))
         (void)document.SetMaterialSizeMilli(material->first, material->second);
-    if (const std::optional<std::string> orientation = drelm_v4::TextAttribute(element, "mat_orientation")) {
-        if (*orientation == "horizontal")
-            document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
-        else if (*orientation == "vertical")
-            document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
-    }
+    if (const std::optional<std::string> word = drelm_v4::TextAttribute(element, "mat_orientation"))
+        if (const std::optional<CZM_MatOrientation> orientation = CZM_TalvoDrelmV4::OrientationOfWord(*word))
+            document.SetMatOrientation(*orientation, false);
     if (const std::optional<std::string> word = drelm_v4::TextAttribute(element, "mat_units"))
         if (const std::optional<CZM_DisplayUnits> units = CZM_TalvoDrelmV4::UnitsOfWord(*word))
             document.SetUnits(*units);
