@@ -20,12 +20,11 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -375,35 +374,26 @@ void CZM_TalvoTrace4Dialog::ScheduleFilter()
 
 namespace {
 
-/// Milliseconds a trace may take before the Working window shows it.
-constexpr int kQuietTraceMs = 300;
+/// How long a trace may take before the Working window shows it.
+constexpr std::chrono::milliseconds kQuietTrace {300};
 
-/// Runs the job on a thread of its own. A large or noisy picture takes seconds to trace: one that
-/// takes longer than a moment brings up the Working window until the job ends, so that the window
-/// is never left frozen. The job cannot be stopped part way, so the Working window has no Cancel.
+/// Runs the job on a thread of its own, as an import's reading runs. A large or noisy picture
+/// takes seconds to trace: one that takes longer than a moment brings up the Working window until
+/// the job ends, so that the window is never left frozen. The job cannot be stopped part way, so
+/// the Working window has no Cancel.
 void RunWithWorkingWindow(const std::function<void()>& job, QWidget* parent)
 {
-    std::atomic<bool> done {false};
-    std::thread worker([&] {
-        job();
-        done = true;
-    });
-    const auto quietUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuietTraceMs);
-    while (!done && std::chrono::steady_clock::now() < quietUntil) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!done) {
-        CZM_TalvoProgressDialog working([&done](CZM_TalvoProgress& window) {
+    std::future<void> pending = std::async(std::launch::async, job);
+    if (pending.wait_for(kQuietTrace) != std::future_status::ready) {
+        CZM_TalvoProgressDialog working([&pending](CZM_TalvoProgress& window) {
             window.SetStatusTextById(strings::TraceWorking);
             window.EnableCancel(false);
-            while (!done) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            pending.wait();
         });
         working.SetPollInterval(50);
         (void)working.Run(parent);
     }
-    worker.join();
+    pending.get();
 }
 
 }  // namespace
