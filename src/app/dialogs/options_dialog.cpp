@@ -7,6 +7,7 @@
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -160,6 +161,14 @@ bool CZM_TalvoOptionsEditPane::HasSoundThreshold() const
             && threshold <= kMaxSimplifyThreshold);
 }
 
+bool CZM_TalvoOptionsEditPane::HasNegativeDistance() const
+{
+    return std::ranges::any_of(std::array {&nudge_, &arrowKeys_, &shadowSize_}, [](const auto* field) {
+        double value = 0.0;
+        return field->GetDoubleChecked(value) && value < 0.0;
+    });
+}
+
 void CZM_TalvoOptionsEditPane::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
 {
     OnFieldLeft(previousControl);
@@ -222,6 +231,12 @@ bool CZM_TalvoOptionsDialog::OnCommand(std::uint32_t command)
             (void)tabs_.SelectTab(kEditingPage, true);
             (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning,
                                  strings::OptionsSimplifyThresholdOutOfRange);
+            return true;
+        }
+        if (edit_.HasNegativeDistance()) {
+            (void)tabs_.SelectTab(kEditingPage, true);
+            (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning,
+                                 strings::OptionsNegativeDistance);
             return true;
         }
         general_.StoreValues(record_);

@@ -54,6 +54,9 @@ public:
     /// Whether the simplify threshold is empty (stored as 0) or a whole number in its range:
     /// hundredths of a unit, so that a slip of the keyboard cannot smooth outlines by inches.
     bool HasSoundThreshold() const;
+    /// Whether a distance field holds a number below 0: a negative arrow-key distance would move
+    /// the selection the other way.
+    bool HasNegativeDistance() const;
     static constexpr int kMaxSimplifyThreshold = 100;
     double UnitFactor() const { return factor_; }
 

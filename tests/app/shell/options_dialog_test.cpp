@@ -22,6 +22,17 @@ std::int32_t RunDialog(CZM_Preferences& preferences, int page, CZM_OptionsUnits 
                           CZM_TalvoOptionsDialog::kDialogNumber);
 }
 
+/// Clicks OK in the dialog; a message box it opens is answered, its text added to `messages`.
+bool ClickOk(CZM_DialogDriver& d, std::vector<std::string>& messages)
+{
+    CZM_DialogDriver::WhenModalOpens([&messages](CZM_DialogDriver& box) {
+        if (auto* shown = qobject_cast<QMessageBox*>(box.Window()); shown != nullptr)
+            messages.push_back(shown->informativeText().toStdString());
+        (void)box.PressKey(Qt::Key_Return);
+    });
+    return d.Click(FourCharCode("ok  "));
+}
+
 TEST(OptionsDialogTest, DistancesShowInTheDocumentsUnitsAndComeBackInInches)
 {
     CZM_Preferences preferences;
@@ -113,12 +124,7 @@ TEST(OptionsDialogTest, ASimplifyThresholdOutsideItsRangeIsRefusedWithAMessage)
     const std::int32_t answer = RunDialog(preferences, 0, CZM_OptionsUnits::Inches, [&](CZM_DialogDriver& d) {
         for (const char* typed : {"101", "99999", "99999999999"}) {
             EXPECT_TRUE(d.Type(FourCharCode("eSmp"), typed));
-            CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& box) {
-                if (auto* shown = qobject_cast<QMessageBox*>(box.Window()); shown != nullptr)
-                    messages.push_back(shown->informativeText().toStdString());
-                (void)box.PressKey(Qt::Key_Return);
-            });
-            EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+            EXPECT_TRUE(ClickOk(d, messages));
         }
         const auto* tabs = qobject_cast<QTabWidget*>(d.Find(FourCharCode("tbPf")));
         shownTab = tabs != nullptr ? tabs->currentIndex() : -2;
@@ -131,6 +137,36 @@ TEST(OptionsDialogTest, ASimplifyThresholdOutsideItsRangeIsRefusedWithAMessage)
     for (const std::string& message : messages)
         EXPECT_NE(message.find("from 0 to 100"), std::string::npos) << message;
     EXPECT_EQ(preferences.autoSimplifyThreshold, 100);
+}
+
+// A negative distance would nudge the selection the wrong way: OK refuses it, in any field and
+// whatever unit it was typed in, and stores nothing until it is mended.
+TEST(OptionsDialogTest, ANegativeDistanceIsRefusedWithAMessage)
+{
+    CZM_Preferences preferences;
+    std::vector<std::string> messages;
+    int shownTab = -1;
+    const std::int32_t answer
+        = RunDialog(preferences, 0, CZM_OptionsUnits::Millimetres, [&](CZM_DialogDriver& d) {
+              for (const auto& [field, typed] :
+                   {std::pair {"eArr", "-2.54"}, std::pair {"eNud", "-0.1 in"}, std::pair {"eShz", "-1"}}) {
+                  EXPECT_TRUE(d.Type(FourCharCodeFromText(field), typed)) << field;
+                  EXPECT_TRUE(ClickOk(d, messages)) << field;
+                  EXPECT_TRUE(d.Type(FourCharCodeFromText(field), "0")) << field;
+              }
+              const auto* tabs = qobject_cast<QTabWidget*>(d.Find(FourCharCode("tbPf")));
+              shownTab = tabs != nullptr ? tabs->currentIndex() : -2;
+              EXPECT_TRUE(d.Type(FourCharCode("eArr"), "2.54"));
+              EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+          });
+    EXPECT_EQ(answer, DialogResult::Ok);
+    EXPECT_EQ(shownTab, CZM_TalvoOptionsDialog::kEditingPage) << "the field at fault is in view";
+    ASSERT_EQ(messages.size(), 3u);
+    for (const std::string& message : messages)
+        EXPECT_NE(message.find("must be 0 or more"), std::string::npos) << message;
+    EXPECT_NEAR(preferences.arrowKeyIncrement, 0.1, 1e-9);
+    EXPECT_DOUBLE_EQ(preferences.nudgeIncrement, 0.0);
+    EXPECT_DOUBLE_EQ(preferences.defaultShadowSize, 0.0);
 }
 
 TEST(OptionsDialogTest, AStartPageThatNamesNoTabOpensTheFirst)
