@@ -648,8 +648,11 @@ bool SavePngFile(int width, int height, int bitsPerPixel, std::span<const std::u
         = EncodePngData(width, height, bitsPerPixel, pixels, palette, xResolution, yResolution, compression);
     if (bytes.empty())
         return false;
-    return CZM_SafeFileWriter::WriteWholeFile(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    int error = 0;
+    const bool written = CZM_SafeFileWriter::WriteWholeFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0666, &error);
+    SetLastFileError(written ? 0 : error);
+    return written;
 }
 
 bool CZM_Image::SavePng(const std::filesystem::path& path) const

@@ -103,7 +103,8 @@ std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
 /// The same of a whole picture (8, 24 or 32 bits), without a resolution.
 std::vector<std::uint8_t> EncodePngData(const CZM_Image& image, CZM_PngCompression compression);
 
-/// Writes a PNG file as EncodePngData makes it, aside and renamed into place.
+/// Writes a PNG file as EncodePngData makes it, aside and renamed into place. A failed write leaves
+/// its errno as the last file error.
 [[nodiscard]] bool SavePngFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
                                const std::filesystem::path& path, std::span<const std::uint8_t> palette = {},
                                int xResolution = 0, int yResolution = 0,

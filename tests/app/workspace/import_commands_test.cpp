@@ -84,6 +84,17 @@ protected:
         return path;
     }
 
+    /// Registers the edit commands over `clipboards` and puts a blue 30 x 20 picture on the
+    /// desktop clipboard; false where this display has no clipboard to paste it from.
+    bool CopyPicture(CZM_EditClipboards& clipboards)
+    {
+        RegisterEditCommands(table, context, clipboards);
+        QImage copied(30, 20, QImage::Format_RGB32);
+        copied.fill(Qt::blue);
+        QGuiApplication::clipboard()->setImage(copied);
+        return clipboards.desktop.GetAvailableFormat(ZM_ClipboardRequest::Image) == ZM_ClipboardKind::Image;
+    }
+
     /// How a picture states its resolution.
     enum class Stated { InMetres, Not, AsARatio };
 
@@ -470,11 +481,7 @@ TEST_F(Imports, DroppedAndPastedPicturesArePlacedUntraced)
     EXPECT_FALSE(import.OnDropFile(Write("cutter.fcm", "x")));
 
     CZM_EditClipboards clipboards(&import);
-    RegisterEditCommands(table, context, clipboards);
-    QImage copied(30, 20, QImage::Format_RGB32);
-    copied.fill(Qt::blue);
-    QGuiApplication::clipboard()->setImage(copied);
-    if (clipboards.desktop.GetAvailableFormat(ZM_ClipboardRequest::Image) != ZM_ClipboardKind::Image)
+    if (!CopyPicture(clipboards))
         GTEST_SKIP() << "no clipboard on this display";
     Send("past");
     ASSERT_EQ(ObjectCount(), 2);
@@ -505,18 +512,13 @@ TEST_F(Imports, PicturesWithNowhereToBeKeptSaySo)
 
     EXPECT_FALSE(import.ImportByType(picture));
     CZM_EditClipboards clipboards(&import);
-    RegisterEditCommands(table, context, clipboards);
-    QImage copied(30, 20, QImage::Format_RGB32);
-    copied.fill(Qt::blue);
-    QGuiApplication::clipboard()->setImage(copied);
-    const bool pasting
-        = clipboards.desktop.GetAvailableFormat(ZM_ClipboardRequest::Image) == ZM_ClipboardKind::Image;
+    const bool pasting = CopyPicture(clipboards);
     if (pasting)
         Send("past");
     EXPECT_EQ(ObjectCount(), 0);
     std::vector<StringId> told {strings::PictureNotKeptDiskFull};
     if (pasting)
-        told.push_back(strings::PastedPictureNotKept);
+        told.push_back(strings::PastedPictureNotKeptDiskFull);
     EXPECT_EQ(window.errors, told);
     ASSERT_FALSE(window.errorArguments.empty());
     EXPECT_EQ(window.errorArguments[0], (std::vector<std::string> {"photo.png"}));
@@ -532,24 +534,35 @@ TEST_F(Imports, PicturesWithNowhereToBeKeptSaySo)
     assets = kept;
 }
 
-// A picture whose working copy the kernel refuses does not come in, and says why: a used-up quota
-// is told apart from a full disk, where making room on the disk would not lift it.
+// A picture whose working copy the kernel refuses, imported or pasted, does not come in, and says
+// why: a used-up quota is told apart from a full disk, where making room on the disk would not
+// lift it.
 TEST_F(Imports, APictureWhoseCopyTheDiskRefusesSaysWhy)
 {
     const std::filesystem::path picture = WritePicture("photo.png");
+    CZM_EditClipboards clipboards(&import);
+    const bool pasting = CopyPicture(clipboards);
     const struct {
         int error;
-        StringId told;
-    } cases[] = {{EDQUOT, strings::PictureNotKeptQuotaFull}, {ENOSPC, strings::PictureNotKeptDiskFull}};
+        StringId imported;
+        StringId pasted;
+    } cases[] = {{EDQUOT, strings::PictureNotKeptQuotaFull, strings::PastedPictureNotKeptQuotaFull},
+                 {ENOSPC, strings::PictureNotKeptDiskFull, strings::PastedPictureNotKeptDiskFull}};
     for (const auto& refusal : cases) {
         SCOPED_TRACE(std::strerror(refusal.error));
         const std::optional<int> outcome = marlo::test::RunRefusingFileWrites(refusal.error, [&] {
             if (import.ImportByType(picture) || ObjectCount() != 0)
                 return 1;
-            return window.errors == std::vector<StringId> {refusal.told}
-                    && window.errorArguments == std::vector<std::vector<std::string>> {{"photo.png"}}
-                ? 0
-                : 2;
+            std::vector<StringId> told {refusal.imported};
+            std::vector<std::vector<std::string>> named {{"photo.png"}};
+            if (pasting) {
+                Send("past");
+                if (ObjectCount() != 0)
+                    return 1;
+                told.push_back(refusal.pasted);
+                named.emplace_back();
+            }
+            return window.errors == told && window.errorArguments == named ? 0 : 2;
         });
         if (!outcome)
             GTEST_SKIP() << "the kernel takes no seccomp filter here";

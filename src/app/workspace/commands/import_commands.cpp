@@ -205,8 +205,13 @@ bool CZM_FileImport::ImportImageFile(const std::filesystem::path& path)
 
 void CZM_FileImport::ReportPictureNotKept()
 {
-    window_.ShowError(strings::AlertTitleError, strings::PastedPictureNotKept,
-                      {std::to_string(GetLastFileError())});
+    const int error = GetLastFileError();
+    if (error == EDQUOT)
+        window_.ShowError(strings::AlertTitleError, strings::PastedPictureNotKeptQuotaFull, {});
+    else if (error == ENOSPC)
+        window_.ShowError(strings::AlertTitleError, strings::PastedPictureNotKeptDiskFull, {});
+    else
+        window_.ShowError(strings::AlertTitleError, strings::PastedPictureNotKept, {std::to_string(error)});
 }
 
 bool CZM_FileImport::BringAs(const std::filesystem::path& path, CZM_ImportPlacement placement)
