@@ -476,10 +476,12 @@ class Session:
 
     def open_trace_window_on(self, path, choose_image=(231, 50)):
         """File > Trace Image… with the picture at `path` chosen through Choose Image… (at
-        `choose_image` in the trace window at 1366x768); returns the trace window."""
+        `choose_image` in the trace window's content at 1366x768); returns the trace window."""
         self.menu("f", "t")
         trace = self.focus(r"^Trace Image$", "the trace window")
-        self.click_in(trace, *choose_image)
+        # In the content: under a window manager, the window's own place (xdotool's) lies a title
+        # bar lower than its content, and a click there missed the button.
+        self.click_content(trace, *choose_image)
         self.focus(r"^Choose an Image$", "the picture chooser")
         self.type(str(path))
         self.key("Return")
