@@ -5,6 +5,12 @@
 #include "library_fixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +93,40 @@ TEST_F(DesignsManager, TakesDesignsAndDrawingsByExtensionIgnoringCase)
     std::vector<std::string> titles = Titles(manager.GetMyLibraryFolder()->GetFiles());
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(titles, (std::vector<std::string> {"Fox", "Leaf", "Leaf"}));
+}
+
+// Designs unpacked by a tool that keeps links: one named as a drawing leads to a pipe, one to a
+// device. Showing the folder and searching list the real design and never open either; a pipe
+// opened would hold the window until something wrote to it.
+TEST_F(DesignsManager, APipeOrADeviceAmongTheDesignsIsNeverOpened)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    WriteDesign(designs / "fox.talvo", "Fox", 0, {"garden"});
+    const fs::path pipe = designs.parent_path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink(pipe, designs / "star.svg");
+    fs::create_symlink("/dev/zero", designs / "zero.talvo");
+    // Stands in for a writer: lets a reader that opened the pipe go on, and tells of it.
+    std::atomic<bool> done = false;
+    std::atomic<bool> opened = false;
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                opened = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    CZM_TalvoMyLibraryManager_MyLibrary manager(services_);
+    ASSERT_TRUE(manager.Open());
+    EXPECT_EQ(Titles(manager.Search("garden")->GetFiles()), (std::vector<std::string> {"Fox"}));
+    ASSERT_TRUE(manager.LoadFolder(*manager.GetMyLibraryFolder()));
+    EXPECT_EQ(Titles(manager.GetMyLibraryFolder()->GetFiles()), (std::vector<std::string> {"Fox"}));
+    done = true;
+    writer.join();
+    EXPECT_FALSE(opened);
 }
 
 TEST_F(DesignsManager, EditedTagsAreFoundBySearchTitlesFirst)
