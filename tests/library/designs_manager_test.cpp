@@ -3,14 +3,9 @@
 #include "library/entries/file_entries.h"
 #include "library/managers/designs_manager.h"
 #include "library_fixture.h"
+#include "support/watched_pipe.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -102,31 +97,16 @@ TEST_F(DesignsManager, APipeOrADeviceAmongTheDesignsIsNeverOpened)
 {
     const fs::path designs = User(CZM_AppFolders::Folder::Designs);
     WriteDesign(designs / "fox.talvo", "Fox", 0, {"garden"});
-    const fs::path pipe = designs.parent_path() / "pipe";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    fs::create_symlink(pipe, designs / "star.svg");
+    const marlo::test::WatchedPipe pipe(designs.parent_path() / "pipe");
+    ASSERT_TRUE(pipe.Made());
+    fs::create_symlink(pipe.Path(), designs / "star.svg");
     fs::create_symlink("/dev/zero", designs / "zero.talvo");
-    // Stands in for a writer: lets a reader that opened the pipe go on, and tells of it.
-    std::atomic<bool> done = false;
-    std::atomic<bool> opened = false;
-    std::thread writer([&] {
-        while (!done) {
-            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                opened = true;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
     CZM_TalvoMyLibraryManager_MyLibrary manager(services_);
     ASSERT_TRUE(manager.Open());
     EXPECT_EQ(Titles(manager.Search("garden")->GetFiles()), (std::vector<std::string> {"Fox"}));
     ASSERT_TRUE(manager.LoadFolder(*manager.GetMyLibraryFolder()));
     EXPECT_EQ(Titles(manager.GetMyLibraryFolder()->GetFiles()), (std::vector<std::string> {"Fox"}));
-    done = true;
-    writer.join();
-    EXPECT_FALSE(opened);
+    EXPECT_FALSE(pipe.Opened());
 }
 
 TEST_F(DesignsManager, EditedTagsAreFoundBySearchTitlesFirst)
