@@ -3,6 +3,7 @@
 #include "library/entries/file_entries.h"
 #include "library/managers/designs_manager.h"
 #include "library_fixture.h"
+#include "support/watched_pipe.h"
 
 #include <algorithm>
 
@@ -87,6 +88,25 @@ TEST_F(DesignsManager, TakesDesignsAndDrawingsByExtensionIgnoringCase)
     std::vector<std::string> titles = Titles(manager.GetMyLibraryFolder()->GetFiles());
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(titles, (std::vector<std::string> {"Fox", "Leaf", "Leaf"}));
+}
+
+// Designs unpacked by a tool that keeps links: one named as a drawing leads to a pipe, one to a
+// device. Showing the folder and searching list the real design and never open either; a pipe
+// opened would hold the window until something wrote to it.
+TEST_F(DesignsManager, APipeOrADeviceAmongTheDesignsIsNeverOpened)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    WriteDesign(designs / "fox.talvo", "Fox", 0, {"garden"});
+    const marlo::test::WatchedPipe pipe(designs.parent_path() / "pipe");
+    ASSERT_TRUE(pipe.Made());
+    fs::create_symlink(pipe.Path(), designs / "star.svg");
+    fs::create_symlink("/dev/zero", designs / "zero.talvo");
+    CZM_TalvoMyLibraryManager_MyLibrary manager(services_);
+    ASSERT_TRUE(manager.Open());
+    EXPECT_EQ(Titles(manager.Search("garden")->GetFiles()), (std::vector<std::string> {"Fox"}));
+    ASSERT_TRUE(manager.LoadFolder(*manager.GetMyLibraryFolder()));
+    EXPECT_EQ(Titles(manager.GetMyLibraryFolder()->GetFiles()), (std::vector<std::string> {"Fox"}));
+    EXPECT_FALSE(pipe.Opened());
 }
 
 TEST_F(DesignsManager, EditedTagsAreFoundBySearchTitlesFirst)

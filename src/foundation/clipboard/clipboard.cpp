@@ -10,7 +10,10 @@
 #include <QMimeData>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QUrl>
+#include <QVariant>
 #include <atomic>
 #include <random>
 #include <unistd.h>
@@ -32,6 +35,14 @@ const QByteArray& ProcessToken()
     }();
     return token;
 }
+
+/// Lends the markup it reads nothing it names. Pasted markup comes from a web page or another
+/// program, and a style sheet or picture in it could name any file, a pipe that holds the
+/// reading until something writes to it, or a device that never ends.
+class LendsNothing final : public QTextDocument {
+protected:
+    QVariant loadResource(int /*type*/, const QUrl& /*name*/) override { return QByteArray(); }
+};
 
 QClipboard* SystemClipboard()
 {
@@ -95,12 +106,14 @@ bool CZM_Clipboard::GetText(CZM_String& text) const
         return false;
     // The rich form's words only: its styles have nowhere to go in a text of one font.
     QString words;
-    if (data->hasText())
+    if (data->hasText()) {
         words = data->text();
-    else if (data->hasHtml())
-        words = QTextDocumentFragment::fromHtml(data->html()).toPlainText();
-    else
+    } else if (data->hasHtml()) {
+        const LendsNothing resources;
+        words = QTextDocumentFragment::fromHtml(data->html(), &resources).toPlainText();
+    } else {
         return false;
+    }
     const QByteArray bytes = words.toUtf8();
     return text.Assign(bytes.constData());
 }

@@ -257,7 +257,12 @@ std::vector<CZM_TalvoMyLibraryManager::Item> CZM_TalvoMyLibraryManager::ListItem
         item.path = NormalLibraryPath(listed->GetFsPath());
         std::error_code error;
         item.link = fs::is_symlink(item.path, error);
-        item.folder = fs::is_directory(item.path, error);
+        const fs::file_status status = fs::status(item.path, error);
+        item.folder = fs::is_directory(status);
+        // A pipe, socket or device is no design, even named as one or through a link: reading
+        // it for its description would wait for a writer, or never end. A broken link stays.
+        if (!item.folder && fs::exists(status) && !fs::is_regular_file(status))
+            continue;
         items.push_back(std::move(item));
     }
     return items;

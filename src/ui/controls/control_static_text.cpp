@@ -49,6 +49,9 @@ bool CZM_ControlStaticText::SetText(std::string_view text, bool refresh)
     if (shown == label->text()) {
         return true;
     }
+    // A label from a window file would take markup in the text for rich text, and the text may
+    // come from a file: an image tag in it would read whatever file it names.
+    label->setTextFormat(Qt::PlainText);
     label->setText(shown);
     if (refresh) {
         Refresh();

@@ -1,7 +1,8 @@
 // CZM_TalvoPublishHelpDialog: a small browser window with home, back and forward buttons that
 // shows the instructions of a design: the publish editor's preview of help content, and the
 // instructions of designs opened from the canvas or the library. Closing it only hides it; the
-// next ShowPage shows the same window with a fresh history.
+// next ShowPage shows the same window with a fresh history. Pages, pictures and links reach only
+// the files in the home page's folder.
 #pragma once
 
 #include "foundation/files/file_path.h"
@@ -10,7 +11,11 @@
 #include "ui/dialogs/dialog.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
+
+class QUrl;
+class QVariant;
 
 class CZM_TalvoPublishHelpDialog : public CZM_Dialog {
 public:
@@ -35,10 +40,14 @@ public:
     CZM_FilePath GetShownFile() const;
 
 private:
+    QVariant PageResource(int type, const QUrl& url) const;
+    void FollowLink(const QUrl& link);
+
     CZM_ControlButton homeButton_;
     CZM_ControlButton back_;
     CZM_ControlButton forward_;
     CZM_Control browser_;  // a text browser: instructions are plain pages, pictures and style sheets
     CZM_FilePath home_;
+    std::filesystem::path folder_;  // the home page's, links followed: pages load only from it
     bool built_ = false;
 };

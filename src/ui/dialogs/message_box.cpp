@@ -9,6 +9,7 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -76,6 +77,12 @@ int RunButtons(QWidget* parent, bool sheet, std::uint32_t flags, const QString& 
     QMessageBox box(IconOf(flags), QGuiApplication::applicationDisplayName(), title, QMessageBox::NoButton,
                     parent);
     box.setInformativeText(message);
+    // Messages quote names and words taken from files: read as markup, an image tag in one would
+    // read whatever file it names. The box sets the format of its title only.
+    box.setTextFormat(Qt::PlainText);
+    if (auto* shown = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        shown->setTextFormat(Qt::PlainText);
+    }
     static constexpr const char* kSignatures[] = {"", "ok  ", "not!", "othr"};
     static constexpr QMessageBox::ButtonRole kRoles[]
         = {QMessageBox::InvalidRole, QMessageBox::AcceptRole, QMessageBox::RejectRole,

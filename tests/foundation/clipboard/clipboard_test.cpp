@@ -5,6 +5,7 @@
 #include "foundation/files/file_path.h"
 #include "foundation/images/png_image.h"
 #include "support/temp_dir.h"
+#include "support/watched_pipe.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -216,6 +217,22 @@ TEST_F(ClipboardTest, PastesTextFromAnotherProgram)
     OfferFromXclip(std::string("ab\0cd", 5), "UTF8_STRING", ZM_ClipboardKind::Text);
     ASSERT_TRUE(clipboard_.GetText(text));
     EXPECT_EQ(text.str(), "ab");
+}
+
+// A web page may copy markup alone; its style sheets could name a pipe, which would hold the
+// paste until something wrote to it. Its words are pasted and nothing it names is opened.
+TEST_F(ClipboardTest, PastedMarkupGivesItsWordsAndOpensNothingItNames)
+{
+    const marlo::test::WatchedPipe pipe(dir_ / "pipe");
+    ASSERT_TRUE(pipe.Made());
+    const std::string markup = "<html><head><style>@import url(" + pipe.Path().string()
+        + ");</style><link rel=\"stylesheet\" type=\"text/css\" href=\"" + pipe.Path().string()
+        + "\"/></head><body><p>Weed <b>slowly</b></p></body></html>";
+    OfferFromXclip(markup, "text/html", ZM_ClipboardKind::Text);
+    CZM_String text;
+    EXPECT_TRUE(clipboard_.GetText(text));
+    EXPECT_EQ(text.str(), "Weed slowly");
+    EXPECT_FALSE(pipe.Opened());
 }
 
 TEST_F(ClipboardTest, CopiedTextReachesAnotherProgram)

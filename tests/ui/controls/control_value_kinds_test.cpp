@@ -1,10 +1,12 @@
 #include "foundation/images/image.h"
+#include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/controls/control_radio_button.h"
 #include "ui/controls/control_slider.h"
 #include "ui/controls/control_static_text.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/resources/cursor.h"
+#include "ui/resources/interface_file.h"
 #include "ui/test_texts.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -118,6 +120,27 @@ TEST_F(ValueKindsTest, CursorsApplyImageOverThemeAndNothingWhenEmpty)
     ASSERT_TRUE(label.Create(window, FourCharCode("sTip"), {0, 0, 10, 10}, "x"));
     EXPECT_TRUE(SetControlHelpTag(label, StringId {987654}));
     EXPECT_EQ(label.GetWidget()->toolTip(), "987654");
+}
+
+// A label laid out in a window file, showing a title read from a design: a picture the title
+// names in markup is neither read nor drawn.
+TEST_F(ValueKindsTest, ALabelFromAWindowFileShowsMarkupAsWritten)
+{
+    marlo::test::TempDir temp;
+    const std::filesystem::path picture = temp / "private.png";
+    CZM_Image tall;
+    ASSERT_TRUE(tall.Create(300, 300, 24));
+    tall.Fill(0x0000FF);
+    ASSERT_TRUE(tall.SavePng(picture));
+    auto* placed = new QLabel(window.GetWindowRef());  // the window owns it
+    placed->setProperty(kSignatureProperty, "sTtl");
+    placed->setProperty(kDialogNumberProperty, 0);
+    CZM_ControlStaticText label;
+    ASSERT_TRUE(window.AttachControl(FourCharCode("sTtl"), label));
+    const std::string title = "<img src=\"" + picture.string() + "\"> Card";
+    ASSERT_TRUE(label.SetText(title, true));
+    EXPECT_EQ(placed->text().toStdString(), title);
+    EXPECT_LT(placed->sizeHint().height(), 100) << "the picture was laid out in the label";
 }
 
 TEST_F(ValueKindsTest, SlidersAndScrollBarsMoveWithoutNotifyingAndClampTheirSteps)

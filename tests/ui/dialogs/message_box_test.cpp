@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/text_format.h"
 #include "ui/dialogs/dialog.h"
@@ -8,6 +9,8 @@
 #include "string_ids/framework.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
@@ -93,6 +96,31 @@ TEST_F(MessageBoxTest, CustomTextsLongMessagesAndTheTextOfIds)
     });
     EXPECT_TRUE(MessageBoxById(nullptr, strings::AlertTitleError, StringId {1}));
     EXPECT_EQ(title, "Error");
+}
+
+// A message quotes what a file said (an entity kind of a drawing, a font's name): markup in it
+// is shown as written, and a picture it names is not read.
+TEST_F(MessageBoxTest, MarkupFromAFileIsShownAsWrittenAndReadsNothing)
+{
+    marlo::test::TempDir temp;
+    const std::filesystem::path picture = temp / "private.png";
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string())));
+    const std::string message = "1 entity of kind <img src=\"" + picture.string() + "\"> was left out.";
+    QString shown;
+    int height = 0;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        if (const auto* label = d.Window()->findChild<QLabel*>("qt_msgbox_informativelabel")) {
+            shown = label->text();
+            height = label->sizeHint().height();
+        }
+        d.Click(CommonCommand::Ok);
+    });
+    EXPECT_TRUE(CZM_MessageBox::Show(std::make_unique<CZM_MessageBox>(nullptr, 0x1), "Title", message));
+    EXPECT_EQ(shown.toStdString(), message);
+    EXPECT_GT(height, 0);
+    EXPECT_LT(height, 100) << "the picture was laid out in the message";
 }
 
 TEST_F(MessageBoxTest, AnswerGoesToTheCallbackElseTheRecordElseTheResult)
