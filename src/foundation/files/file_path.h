@@ -177,6 +177,9 @@ public:
     /// The user's configuration folder: XDG_CONFIG_HOME when it holds an absolute path, else
     /// HOME/.config.
     static std::filesystem::path GetUserConfigFolder();
+    /// The user's state folder (work kept between runs, such as recovery files): XDG_STATE_HOME
+    /// when it holds an absolute path, else HOME/.local/state.
+    static std::filesystem::path GetUserStateFolder();
     /// The installed data folder, which stands for the application bundle.
     bool SetToApplicationBundle();
     /// The folder holding the running program, without trailing slash.

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,10 +25,23 @@ std::string Environment(const char* name)
     return value != nullptr ? std::string(value) : std::string();
 }
 
+/// HOME when it holds an absolute path, else the home folder the user's account names: without
+/// HOME the program's private folders must not end up in a shared one whose name anyone can guess.
 fs::path HomeFolder()
 {
     const std::string home = Environment("HOME");
-    return home.empty() ? fs::path("/") : fs::path(home);
+    if (!home.empty() && home.front() == '/') {
+        return home;
+    }
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? std::size_t(size) : std::size_t {16384}, '\0');
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return found->pw_dir;
+    }
+    return "/";
 }
 
 /// An XDG base folder: the variable when it holds an absolute path, else the fallback below HOME.
@@ -235,6 +249,11 @@ fs::path ApplicationSupportFolder(FolderDomain domain)
 fs::path CZM_FilePath::GetUserConfigFolder()
 {
     return XdgBase("XDG_CONFIG_HOME", ".config");
+}
+
+fs::path CZM_FilePath::GetUserStateFolder()
+{
+    return XdgBase("XDG_STATE_HOME", ".local/state");
 }
 
 bool CZM_FilePath::SetToTempFile(std::string_view name, bool inSubfolder)

@@ -24,14 +24,6 @@ constexpr int kAutosaveEvery = 15;  // actions added since the last autosave bef
 constexpr std::array<std::string_view, 5> kUndoPrefixes {"_undo", "_redo", "_talvoauto", "_sa_", "cp_"};
 constexpr std::array<std::string_view, 3> kStepPrefixes {"_undo", "_redo", "cp_"};  // the set's files aside
 
-fs::path StateHome()
-{
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
-        return state;
-    const char* home = std::getenv("HOME");
-    return fs::path(home && home[0] == '/' ? home : "/tmp") / ".local" / "state";
-}
-
 fs::path Plain(const CZM_FilePath& path)
 {
     fs::path plain = path.GetFsPath();
@@ -63,7 +55,7 @@ void SetAsideStaleFolder(const fs::path& folder)
 
 CZM_FilePath CZM_UndoManager_Talvo::DefaultRootFolder()
 {
-    return CZM_FilePath(StateHome() / "marlo" / "ru");
+    return CZM_FilePath(CZM_FilePath::GetUserStateFolder() / "marlo" / "ru");
 }
 
 CZM_String CZM_UndoManager_Talvo::MenuTitle(std::string_view command, const CZM_UndoAction* action)

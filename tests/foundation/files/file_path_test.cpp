@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <pwd.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -413,4 +414,26 @@ TEST(FilePathTest, SpecialFoldersFollowTheXdgSettings)
     EXPECT_EQ(path.GetText(), (dir / "config").native());
     EXPECT_FALSE(path.SetToBundleResource("missing"));
     EXPECT_EQ(path.GetText(), (dir / "config").native());
+}
+
+// Without a usable HOME the private folders (recovery files among them) go below the account's
+// own home folder, never below a shared one such as /tmp where anyone could make them first.
+TEST(FilePathTest, WithoutAnAbsoluteHomeTheFoldersLieInTheAccountsHome)
+{
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    const std::filesystem::path own = account->pw_dir;
+    ScopedVariable state("XDG_STATE_HOME", nullptr);
+    ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(value != nullptr ? value : "(unset)");
+        ScopedVariable home("HOME", value);
+        EXPECT_EQ(CZM_FilePath::GetUserStateFolder(), own / ".local/state");
+        EXPECT_EQ(CZM_FilePath::GetUserConfigFolder(), own / ".config");
+    }
+    TempDir dir;
+    ScopedVariable home("HOME", dir.path());
+    EXPECT_EQ(CZM_FilePath::GetUserStateFolder(), dir / ".local/state");
+    ScopedVariable stateSet("XDG_STATE_HOME", dir / "state");
+    EXPECT_EQ(CZM_FilePath::GetUserStateFolder(), dir / "state");
 }
