@@ -119,7 +119,8 @@ CONF
   # them to a computer that no longer answers (a port nothing listens on), and Silent_Cutter to
   # one whose print server is whatever a test listens with on the port of its device. Held_Cutter
   # holds every job until it is released. Remote_Busy_Cutter hands its jobs to Far_Busy_Cutter, slow
-  # too, so that a test can keep one waiting on the far queue.
+  # too, so that a test can keep one waiting on the far queue, and Remote_Held_Cutter to
+  # Far_Held_Cutter, which holds them as Held_Cutter does.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -153,7 +154,7 @@ PPD
   for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
     Fitting_Printer Jammed_Cutter Stopping_Cutter Slow_Cutter Closed_Cutter Busy_Printer Busy_Cutter \
     Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter Remote_Jammed_Cutter Silent_Cutter \
-    Far_Busy_Cutter Remote_Busy_Cutter; do
+    Far_Busy_Cutter Remote_Busy_Cutter Far_Held_Cutter Remote_Held_Cutter; do
     option="" accepting=Yes
     case $queue in
       Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
@@ -170,10 +171,11 @@ PPD
       Far_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Remote_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Cutter" policy=abort-job ;;
       Gone_Cutter | Gone_Printer) uri="ipp://127.0.0.1:$gone/printers/$queue" policy=abort-job ;;
-      Held_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job option="job-hold-until indefinite" ;;
+      Held_Cutter | Far_Held_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job option="job-hold-until indefinite" ;;
       Remote_Jammed_Cutter) uri="ipp://127.0.0.1:$port/printers/Jammed_Cutter" policy=abort-job ;;
       Silent_Cutter) uri="ipp://127.0.0.1:$silent/printers/$queue" policy=abort-job ;;
       Remote_Busy_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Busy_Cutter" policy=abort-job ;;
+      Remote_Held_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Held_Cutter" policy=abort-job ;;
     esac
     cat >>"$root/printers.conf" <<CONF
 <Printer $queue>

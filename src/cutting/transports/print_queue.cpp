@@ -174,6 +174,8 @@ struct DeviceServer {
 };
 
 constexpr int kFarServerWaitMs = 3000;
+// Whether the other server takes a connection at all: one on the network answers at once.
+constexpr int kFarReachWaitMs = 1000;
 constexpr auto kFarLook = std::chrono::milliseconds(100);
 
 /// A job as the other print server its queue handed it to tells it.
@@ -235,18 +237,18 @@ std::optional<FarJob> FindFarJob(const DeviceServer& server, const std::string& 
     return found;
 }
 
-/// Asks the print server of the queue's device how the job with that uuid ended there; nothing when
-/// the queue hands its jobs to no print server, or that server does not answer or know the job.
+/// Asks the print server of the queue's device how the job with that uuid stands there: nothing
+/// when the queue hands its jobs to no print server, or that server does not answer; a job of id 0
+/// when it answers without the job.
 std::optional<FarJob> AskFarPrintServer(std::string_view queue, const std::string& uuid)
 {
+    if (uuid.empty())
+        return std::nullopt;
     const std::string device = DeviceOf(queue);
     const DeviceServer server(device, kFarServerWaitMs);
-    if (uuid.empty() || server.http == nullptr)
+    if (server.http == nullptr)
         return std::nullopt;
-    std::optional<FarJob> job = FindFarJob(server, device, uuid, "completed");
-    if (job && job->id == 0)
-        return std::nullopt;
-    return job;
+    return FindFarJob(server, device, uuid, "all");
 }
 
 /// Cancels the job on the server as this user, as the queue here handed it over.
@@ -305,17 +307,31 @@ std::optional<PrintJobOutcome> CZM_PrintJobWatch::Wait(std::chrono::milliseconds
                                                        const std::function<bool()>& keepWaiting)
 {
     for (;;) {
-        const PrintJobStatus status = GetPrintJobStatus(queue_, job_);
-        reason_ = PrintSystemClause(status.message);
-        started_ = started_ || status.started;
-        waitingForPrinter_ = status.waitingForPrinter;
-        handingOver_ = handingOver_ || status.handingOver;
-        if (std::optional<PrintJobOutcome> outcome = Settled(status)) {
-            if ((started_ || handingOver_) && !cancelledHere_
-                && (outcome == PrintJobOutcome::Completed || outcome == PrintJobOutcome::Aborted
-                    || outcome == PrintJobOutcome::Canceled))
-                TellFarEnd(*outcome);
-            return outcome;
+        if (followingFar_) {
+            if (std::optional<PrintJobOutcome> outcome = LookFar())
+                return outcome;
+        } else {
+            const PrintJobStatus status = GetPrintJobStatus(queue_, job_);
+            reason_ = PrintSystemClause(status.message);
+            started_ = started_ || status.started;
+            throughPrintServer_ = throughPrintServer_ || status.throughPrintServer;
+            handingOver_ = handingOver_ || status.handingOver;
+            if (!status.uuid.empty())
+                uuid_ = status.uuid;
+            wait_ = {};
+            if (status.waitingForPrinter && CannotReachFarServer(status.message))
+                wait_ = {PrintJobWait::Printer, reason_};
+            else if (status.handingOver)
+                wait_ = {PrintJobWait::HandingOver, {}};
+            if (std::optional<PrintJobOutcome> outcome = Settled(status)) {
+                // A queue that hands its jobs to another print server is done with a job once
+                // that server has it, or holds it: whether it was sent on is that server's to say.
+                const bool farSays = outcome == PrintJobOutcome::Completed
+                    || outcome == PrintJobOutcome::Aborted || outcome == PrintJobOutcome::Canceled
+                    || outcome == PrintJobOutcome::Forgotten;
+                if (cancelledHere_ || !farSays || TellFarEnd(*outcome))
+                    return outcome;
+            }
         }
         if (!keepWaiting())
             return std::nullopt;
@@ -325,9 +341,13 @@ std::optional<PrintJobOutcome> CZM_PrintJobWatch::Wait(std::chrono::milliseconds
 
 bool CZM_PrintJobWatch::Cancel()
 {
-    // A print server that keeps no job history forgets the job, uuid and all, once it is cancelled.
-    uuid_ = GetJobDetails(job_).uuid;
     cancelledHere_ = true;
+    // The queue here has finished with a job followed on the other server: CancelFarJob ends it.
+    if (followingFar_)
+        return true;
+    // A print server that keeps no job history forgets the job, uuid and all, once it is cancelled.
+    if (std::string uuid = GetJobDetails(job_).uuid; !uuid.empty())
+        uuid_ = std::move(uuid);
     return CancelPrintJob(job_);
 }
 
@@ -372,25 +392,76 @@ std::optional<FarJobCancel> CZM_PrintJobWatch::CancelFarJob() const
     return job->started ? FarJobCancel::CancelledWhileSending : FarJobCancel::Cancelled;
 }
 
-void CZM_PrintJobWatch::TellFarEnd(PrintJobOutcome& outcome)
+bool CZM_PrintJobWatch::TellFarEnd(PrintJobOutcome& outcome)
 {
     // This queue hears only that the other print server ended the job, not why, and under load it
-    // was seen to count a job that server gave up as done: that server says how it ended.
-    const std::optional<FarJob> end = AskFarPrintServer(queue_, GetJobDetails(job_).uuid);
-    if (!end || (end->state != PrintJobState::Aborted && end->state != PrintJobState::Canceled))
-        return;
-    outcome = end->state == PrintJobState::Aborted ? PrintJobOutcome::Aborted : PrintJobOutcome::Canceled;
-    if (!end->message.empty())
-        reason_ = PrintSystemClause(end->message);
+    // was seen to count a job that server gave up as done. It counts one that server holds, or
+    // has not sent on yet, as done too: nothing of that has been cut.
+    const std::optional<FarJob> far = AskFarPrintServer(queue_, uuid_);
+    if (!far || far->id == 0)
+        return true;
+    throughPrintServer_ = true;
+    if (!HasEnded(far->state)) {
+        followingFar_ = true;
+        started_ = true;  // that server has the job: it has left this computer
+        wait_ = {far->state == PrintJobState::Held ? PrintJobWait::FarHeld : PrintJobWait::FarQueue, {}};
+        return false;
+    }
+    if (far->state == PrintJobState::Completed) {
+        // A queue that keeps no job history forgot how it ended; that server knows.
+        if (outcome == PrintJobOutcome::Forgotten)
+            outcome = PrintJobOutcome::Completed;
+        return true;
+    }
+    outcome = far->state == PrintJobState::Aborted ? PrintJobOutcome::Aborted : PrintJobOutcome::Canceled;
+    if (!far->message.empty())
+        reason_ = PrintSystemClause(far->message);
+    return true;
 }
 
-std::optional<std::string> CZM_PrintJobWatch::ChangedPrinterWait()
+std::optional<PrintJobOutcome> CZM_PrintJobWatch::LookFar()
 {
-    std::string wait = waitingForPrinter_ ? reason_ : std::string();
-    if (wait == toldPrinterWait_)
+    const std::optional<FarJob> far = AskFarPrintServer(queue_, uuid_);
+    if (!far) {
+        wait_ = {PrintJobWait::FarUnreachable, {}};
         return std::nullopt;
-    toldPrinterWait_ = wait;
-    return wait;
+    }
+    if (far->id == 0)
+        return PrintJobOutcome::Forgotten;  // that server finished with it and kept no record
+    reason_ = PrintSystemClause(far->message);
+    switch (far->state) {
+    case PrintJobState::Completed:
+        return PrintJobOutcome::Completed;
+    case PrintJobState::Aborted:
+        return PrintJobOutcome::Aborted;
+    case PrintJobState::Canceled:
+        return PrintJobOutcome::Canceled;
+    case PrintJobState::Held:
+        wait_ = {PrintJobWait::FarHeld, {}};
+        break;
+    default:
+        wait_ = {PrintJobWait::FarQueue, {}};
+        break;
+    }
+    return std::nullopt;
+}
+
+bool CZM_PrintJobWatch::CannotReachFarServer(const std::string& said)
+{
+    // The queue says as much once it has connected to that server as while it cannot reach it.
+    if (said != checkedSaying_) {
+        checkedSaying_ = said;
+        farServerAnswered_ = DeviceServer(DeviceOf(queue_), kFarReachWaitMs).http != nullptr;
+    }
+    return !farServerAnswered_;
+}
+
+std::optional<PrintJobWaitNote> CZM_PrintJobWatch::ChangedWait()
+{
+    if (wait_ == toldWait_)
+        return std::nullopt;
+    toldWait_ = wait_;
+    return wait_;
 }
 
 std::string PrintSystemClause(std::string text)
@@ -445,6 +516,8 @@ PrintJobStatus GetPrintJobStatus(std::string_view queue, int job)
         cupsFreeDests(1, dest);
     }
     JobDetails details = GetJobDetails(job);
+    status.throughPrintServer = throughPrintServer;
+    status.uuid = std::move(details.uuid);
     // Another print server takes the whole job before its own queue sends any of it on: until it
     // has the job, nothing of it has left this computer.
     status.started = details.started && (!throughPrintServer || details.handedOn);

@@ -1062,11 +1062,18 @@ TEST_F(QueuedCutTest, ACutCancelledWhileItsQueueHandsItToAnotherComputerMayStill
     CutOn("Silent_Cutter", [&] {
         EXPECT_TRUE(Eventually([&] {
             cut = NewestPrintJob("Silent_Cutter");
-            return cut > before && GetPrintJobStatus("Silent_Cutter", cut).handingOver;
+            const PrintJobStatus status = GetPrintJobStatus("Silent_Cutter", cut);
+            return cut > before && status.handingOver && !status.message.empty();
         }));
+        // The queue has connected to that server and says so: it is not waiting for its cutter.
+        // The window looks at the queue four times a second.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(host.progress.status, IdNumber(strings::CutQueueHandingOver));
     });
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutTakenOffQueueMayHaveLeft)});
     EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Silent_Cutter: "});
+    // While that server was asked, the window said so.
+    EXPECT_EQ(host.progress.status, IdNumber(strings::CutCancellingOnFarQueue));
     EXPECT_EQ(GetPrintJobStatus("Silent_Cutter", cut).state, PrintJobState::Canceled);
 }
 
@@ -1087,6 +1094,40 @@ TEST_F(QueuedCutTest, ACutCancelledAfterItsQueueHandedItToAnotherComputerIsCance
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnFarQueue)});
     ASSERT_NE(far, busy);
     EXPECT_EQ(GetPrintJobStatus("Far_Busy_Cutter", far).state, PrintJobState::Canceled);
+}
+
+TEST_F(QueuedCutTest, ACutTheOtherComputerHoldsIsFollowedThereUntilItIsReleasedOrCancelled)
+{
+    // The queue here is done with the cut once the other computer's queue holds it.
+    const std::filesystem::path out
+        = marlo::test::PrivatePrintSystem::Services() / "out" / "Far_Held_Cutter.prn";
+    std::filesystem::remove(out);
+    int far = 0;
+    const auto held = [&] {
+        EXPECT_TRUE(Eventually([&] { return host.progress.status == IdNumber(strings::CutFarQueueHeld); }));
+        EXPECT_EQ(host.progress.Values(), std::vector<std::string> {"Remote_Held_Cutter"});
+        far = NewestPrintJob("Far_Held_Cutter");
+        EXPECT_EQ(GetPrintJobStatus("Far_Held_Cutter", far).state, PrintJobState::Held);
+    };
+    CutOn("Remote_Held_Cutter", held);
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnFarQueue)});
+    EXPECT_EQ(GetPrintJobStatus("Far_Held_Cutter", far).state, PrintJobState::Canceled);
+
+    // Released there, it is cut, and only then counts as sent.
+    host.cancelAfterDuringJob = false;
+    CutOn("Remote_Held_Cutter", [&] {
+        held();
+        EXPECT_FALSE(std::filesystem::exists(out));
+        ipp_t* release = ippNewRequest(IPP_OP_RELEASE_JOB);
+        (void)ippAddString(release, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                           ("ipp://localhost/jobs/" + std::to_string(far)).c_str());
+        (void)ippAddString(release, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                           cupsUser());
+        ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, release, "/jobs"));
+        EXPECT_EQ(cupsLastError(), IPP_STATUS_OK) << cupsLastErrorString();
+    });
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutDataSent)});
+    EXPECT_NE(ReadFileBytes(out).find("!PG;"), std::string::npos);
 }
 
 TEST_F(QueuedCutTest, AJobThePrintServerDropsFromItsListIsToldAsEndedHowNobodyKnows)
