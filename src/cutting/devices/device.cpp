@@ -144,6 +144,9 @@ void CZM_TalvoDevice::ShowQueueWait(const PrintJobWaitNote& wait, const std::str
     case PrintJobWait::FarUnreachable:
         progress_->SetStatusTextWithValues(strings::CutFarQueueUnreachable, {queue});
         break;
+    case PrintJobWait::ServerUnreachable:
+        progress_->SetStatusTextWithValues(strings::CutQueueServerAway, {queue});
+        break;
     }
 }
 

@@ -283,9 +283,7 @@ std::optional<PrintJobOutcome> Settled(const PrintJobStatus& status)
     case PrintJobState::Aborted:
         return PrintJobOutcome::Aborted;
     case PrintJobState::Unknown:
-        if (status.forgotten)
-            return PrintJobOutcome::Forgotten;
-        return status.unreachable ? PrintJobOutcome::Unreachable : PrintJobOutcome::Lost;
+        return status.forgotten ? PrintJobOutcome::Forgotten : PrintJobOutcome::Lost;
     case PrintJobState::Pending:
     case PrintJobState::Processing:
         break;
@@ -307,36 +305,44 @@ std::optional<PrintJobOutcome> CZM_PrintJobWatch::Wait(std::chrono::milliseconds
                                                        const std::function<bool()>& keepWaiting)
 {
     for (;;) {
-        if (followingFar_) {
-            if (std::optional<PrintJobOutcome> outcome = LookFar())
-                return outcome;
-        } else {
-            const PrintJobStatus status = GetPrintJobStatus(queue_, job_);
-            reason_ = PrintSystemClause(status.message);
-            started_ = started_ || status.started;
-            throughPrintServer_ = throughPrintServer_ || status.throughPrintServer;
-            handingOver_ = handingOver_ || status.handingOver;
-            if (!status.uuid.empty())
-                uuid_ = status.uuid;
-            wait_ = {};
-            if (status.waitingForPrinter && CannotReachFarServer(status.message))
-                wait_ = {PrintJobWait::Printer, reason_};
-            else if (status.handingOver)
-                wait_ = {PrintJobWait::HandingOver, {}};
-            if (std::optional<PrintJobOutcome> outcome = Settled(status)) {
-                // A queue that hands its jobs to another print server is done with a job once
-                // that server has it, or holds it: whether it was sent on is that server's to say.
-                const bool farSays = outcome == PrintJobOutcome::Completed
-                    || outcome == PrintJobOutcome::Aborted || outcome == PrintJobOutcome::Canceled
-                    || outcome == PrintJobOutcome::Forgotten;
-                if (cancelledHere_ || !farSays || TellFarEnd(*outcome))
-                    return outcome;
-            }
-        }
-        if (!keepWaiting())
+        if (std::optional<PrintJobOutcome> outcome = followingFar_ ? LookFar() : LookHere())
+            return outcome;
+        if (!keepWaiting()) {
+            if (wait_.wait == PrintJobWait::ServerUnreachable)
+                return PrintJobOutcome::Unreachable;
             return std::nullopt;
+        }
         std::this_thread::sleep_for(interval);
     }
+}
+
+std::optional<PrintJobOutcome> CZM_PrintJobWatch::LookHere()
+{
+    const PrintJobStatus status = GetPrintJobStatus(queue_, job_);
+    if (status.unreachable) {
+        // A print server that restarts keeps its jobs where they were: the job may still go out.
+        wait_ = {PrintJobWait::ServerUnreachable, {}};
+        return std::nullopt;
+    }
+    reason_ = PrintSystemClause(status.message);
+    started_ = started_ || status.started;
+    throughPrintServer_ = throughPrintServer_ || status.throughPrintServer;
+    handingOver_ = handingOver_ || status.handingOver;
+    if (!status.uuid.empty())
+        uuid_ = status.uuid;
+    wait_ = {};
+    if (status.waitingForPrinter && CannotReachFarServer(status.message))
+        wait_ = {PrintJobWait::Printer, reason_};
+    else if (status.handingOver)
+        wait_ = {PrintJobWait::HandingOver, {}};
+    std::optional<PrintJobOutcome> outcome = Settled(status);
+    // A queue that hands its jobs to another print server is done with a job once that server has
+    // it, or holds it: whether it was sent on is that server's to say.
+    const bool farSays = outcome == PrintJobOutcome::Completed || outcome == PrintJobOutcome::Aborted
+        || outcome == PrintJobOutcome::Canceled || outcome == PrintJobOutcome::Forgotten;
+    if (outcome && farSays && !cancelledHere_ && !TellFarEnd(*outcome))
+        return std::nullopt;
+    return outcome;
 }
 
 bool CZM_PrintJobWatch::Cancel()

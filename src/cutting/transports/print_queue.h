@@ -109,6 +109,7 @@ enum class PrintJobWait {
     FarQueue,  // that server has the job, and its queue has not sent it on yet
     FarHeld,  // that server holds the job back until someone releases it there
     FarUnreachable,  // that server has the job and no longer answers
+    ServerUnreachable,  // the print server of the queue itself does not answer (it may be restarting)
 };
 
 struct PrintJobWaitNote {
@@ -128,7 +129,9 @@ public:
     /// Looks at the job, and again every `interval` while `keepWaiting` answers true: the outcome
     /// once the queue, or the other print server it handed the job to, has finished with the job;
     /// nothing when `keepWaiting` gave up first. A job handed to another print server ends as
-    /// that server tells it, with its reason, when it gave the job up or cancelled it.
+    /// that server tells it, with its reason, when it gave the job up or cancelled it. A print
+    /// server that does not answer is asked again while `keepWaiting` answers true: Unreachable
+    /// once it gives up.
     std::optional<PrintJobOutcome> Wait(std::chrono::milliseconds interval,
                                         const std::function<bool()>& keepWaiting);
     /// Cancels the job on the queue: false when the queue would not (it had finished with it).
@@ -156,6 +159,8 @@ private:
     /// word where it gave the job up or cancelled it. False when that server still has the job
     /// waiting: it is followed there from then on.
     bool TellFarEnd(PrintJobOutcome& outcome);
+    /// One look at the job on the queue here; its outcome once the queue has finished with it.
+    std::optional<PrintJobOutcome> LookHere();
     /// One look at the job on the other print server; its outcome once it has ended there.
     std::optional<PrintJobOutcome> LookFar();
     /// Whether the queue at the job, saying `said`, cannot reach the other print server: asked
