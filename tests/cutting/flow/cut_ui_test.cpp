@@ -939,12 +939,21 @@ TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
         int message;
         const char* told;  // what the queue said, in part
     };
+    // Stopping_Cutter as the print system starts it: no jobs, and taking them.
+    EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, "Stopping_Cutter", CUPS_JOBID_ALL, 1), IPP_STATUS_OK);
+    ipp_t* resume = ippNewRequest(IPP_OP_RESUME_PRINTER);
+    (void)ippAddString(resume, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       "ipp://localhost/printers/Stopping_Cutter");
+    (void)ippAddString(resume, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, resume, "/admin/"));
+    EXPECT_EQ(cupsLastError(), IPP_STATUS_OK) << cupsLastErrorString();
     const Case cases[] = {
         {"Cutter1", IdNumber(strings::CutDataSent), nullptr},
         {"Closed_Cutter", IdNumber(strings::CutQueueRefused), "not accepting"},
         {"Jammed_Cutter", IdNumber(strings::CutQueueAborted), "Paper jam in tray 1"},
-        // The queue stops at the job (on a fresh print system), then a job waits on the stopped queue.
-        {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
+        // The queue stops at the job it has begun, to send it again from its start once it is
+        // started, then a job waits on the stopped queue.
+        {"Stopping_Cutter", IdNumber(strings::CutQueueStoppedWhileSending), ""},
         {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
         // A queue whose cutter is another computer's queue waits for that queue: the cut is sent
         // once the far queue has sent it.
