@@ -133,7 +133,10 @@ void CZM_TalvoDevice::ShowQueueWait(const PrintJobWaitNote& wait, const std::str
         progress_->SetStatusTextWithValues(strings::CutQueueWaitingForCutter, {queue, wait.said});
         break;
     case PrintJobWait::HandingOver:
-        progress_->SetStatusTextWithValues(strings::CutQueueHandingOver, {queue});
+        if (wait.said.empty())
+            progress_->SetStatusTextWithValues(strings::CutQueueHandingOver, {queue});
+        else
+            progress_->SetStatusTextWithValues(strings::CutQueueHandingOverSays, {queue, wait.said});
         break;
     case PrintJobWait::FarQueue:
         progress_->SetStatusTextWithValues(strings::CutFarQueueWaiting, {queue});

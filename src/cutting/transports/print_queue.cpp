@@ -262,6 +262,21 @@ bool CancelJobThere(const DeviceServer& server, const std::string& device, int j
     return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
+/// The queue has seen the other print server it hands jobs to forget a job it had taken, as a
+/// server set to keep no job history does once the job ends.
+bool ForgetsFinishedJobs(std::string_view queue)
+{
+    const std::string name(queue);
+    bool forgets = false;
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
+        const char* reasons = cupsGetOption("printer-state-reasons", dest->num_options, dest->options);
+        forgets = reasons != nullptr
+            && std::string_view(reasons).find("cups-ipp-missing-job-history") != std::string_view::npos;
+        cupsFreeDests(1, dest);
+    }
+    return forgets;
+}
+
 bool HasEnded(PrintJobState state)
 {
     return state == PrintJobState::Canceled || state == PrintJobState::Aborted
@@ -334,7 +349,7 @@ std::optional<PrintJobOutcome> CZM_PrintJobWatch::LookHere()
     if (status.waitingForPrinter && CannotReachFarServer(status.message))
         wait_ = {PrintJobWait::Printer, reason_};
     else if (status.handingOver)
-        wait_ = {PrintJobWait::HandingOver, {}};
+        wait_ = {PrintJobWait::HandingOver, reason_};
     std::optional<PrintJobOutcome> outcome = Settled(status);
     // A queue that hands its jobs to another print server is done with a job once that server has
     // it, or holds it: whether it was sent on is that server's to say.
@@ -381,7 +396,8 @@ std::optional<FarJobCancel> CZM_PrintJobWatch::CancelFarJob() const
         return FarJobCancel::Failed;
     if (job->id == 0)
         // One the queue said the other server had is gone from its list: how it ended is not known.
-        return started_ ? FarJobCancel::Failed : FarJobCancel::NoneThere;
+        // A server that keeps no job history may have had it too, cut it and forgotten it.
+        return started_ || ForgetsFinishedJobs(queue_) ? FarJobCancel::Failed : FarJobCancel::NoneThere;
     if (!HasEnded(job->state) && !CancelJobThere(server, device, job->id))
         return FarJobCancel::Failed;
     // That server may take a moment to stop its queue at the job: only a job seen ended counts.

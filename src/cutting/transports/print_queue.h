@@ -114,7 +114,7 @@ enum class PrintJobWait {
 
 struct PrintJobWaitNote {
     PrintJobWait wait = PrintJobWait::Queue;
-    std::string said;  // with Printer: what the queue says, to be set within a sentence
+    std::string said;  // with Printer and HandingOver: what the queue says, to be set within a sentence
     bool operator==(const PrintJobWaitNote&) const = default;
 };
 

@@ -914,6 +914,41 @@ protected:
         return job;
     }
 
+    /// Where the queue sends its jobs ("" when the print system would not say).
+    static std::string DeviceOfQueue(const char* queue)
+    {
+        std::string device;
+        if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue, nullptr)) {
+            if (const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options))
+                device = uri;
+            cupsFreeDests(1, dest);
+        }
+        return device;
+    }
+
+    /// Has the queue at `device`, on another print server, take jobs or turn them away.
+    static bool SetAccepting(const std::string& device, bool accepting)
+    {
+        char scheme[32], user[64], host[256], resource[256];
+        int port = 0;
+        if (httpSeparateURI(HTTP_URI_CODING_ALL, device.c_str(), scheme, sizeof scheme, user, sizeof user,
+                            host, sizeof host, &port, resource, sizeof resource)
+            < HTTP_URI_STATUS_OK)
+            return false;
+        http_t* http
+            = httpConnect2(host, port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+        if (http == nullptr)
+            return false;
+        ipp_t* request = ippNewRequest(accepting ? IPP_OP_CUPS_ACCEPT_JOBS : IPP_OP_CUPS_REJECT_JOBS);
+        (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device.c_str());
+        (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                           cupsUser());
+        ippDelete(cupsDoRequest(http, request, "/admin/"));
+        const bool done = cupsLastError() == IPP_STATUS_OK;
+        httpClose(http);
+        return done;
+    }
+
     /// Waits (up to a minute: a loaded machine delays the print system) until `done` answers true.
     static bool Eventually(const std::function<bool()>& done)
     {
@@ -1056,11 +1091,7 @@ TEST_F(QueuedCutTest, ACutCancelledWhileItsQueueHandsItToAnotherComputerMayStill
 {
     // The other computer's print server takes the connection and has not answered yet, as one that
     // has just taken the job before its queue here can say so.
-    std::string device;
-    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, "Silent_Cutter", nullptr)) {
-        device = cupsGetOption("device-uri", dest->num_options, dest->options);
-        cupsFreeDests(1, dest);
-    }
+    const std::string device = DeviceOfQueue("Silent_Cutter");
     const std::size_t colon = device.rfind(':');
     ASSERT_NE(colon, std::string::npos) << device;
     const marlo::test::LoopbackListener far(
@@ -1069,15 +1100,19 @@ TEST_F(QueuedCutTest, ACutCancelledWhileItsQueueHandsItToAnotherComputerMayStill
     const int before = NewestPrintJob("Silent_Cutter");
     int cut = 0;
     CutOn("Silent_Cutter", [&] {
+        std::string said;
         EXPECT_TRUE(Eventually([&] {
             cut = NewestPrintJob("Silent_Cutter");
             const PrintJobStatus status = GetPrintJobStatus("Silent_Cutter", cut);
-            return cut > before && status.handingOver && !status.message.empty();
+            said = status.message;
+            return cut > before && status.handingOver && !said.empty();
         }));
         // The queue has connected to that server and says so: it is not waiting for its cutter.
         // The window looks at the queue four times a second.
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        EXPECT_EQ(host.progress.status, IdNumber(strings::CutQueueHandingOver));
+        EXPECT_EQ(host.progress.status, IdNumber(strings::CutQueueHandingOverSays));
+        EXPECT_EQ(host.progress.Values(),
+                  (std::vector<std::string> {"Silent_Cutter", PrintSystemClause(said)}));
     });
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutTakenOffQueueMayHaveLeft)});
     EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Silent_Cutter: "});
@@ -1137,6 +1172,32 @@ TEST_F(QueuedCutTest, ACutTheOtherComputerHoldsIsFollowedThereUntilItIsReleasedO
     });
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutDataSent)});
     EXPECT_NE(ReadFileBytes(out).find("!PG;"), std::string::npos);
+}
+
+TEST_F(QueuedCutTest, ACutCancelledOnItsWayToAComputerThatKeepsNoJobHistoryMayHaveBeenCutThere)
+{
+    // That computer forgets each cut once it has cut it, and the queue here says so once it has
+    // seen it forget one: a cut missing from that computer's list may have been cut there.
+    const std::filesystem::path out
+        = marlo::test::PrivatePrintSystem::Services() / "out" / "Forgetful_Cutter.prn";
+    std::filesystem::remove(out);
+    CutOn("Remote_Forgetful_Cutter");
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutDataSent)});
+    EXPECT_NE(ReadFileBytes(out).find("!PG;"), std::string::npos);
+
+    // That computer's queue turns cuts away now: the queue here keeps handing the next one over.
+    const std::string device = DeviceOfQueue("Remote_Forgetful_Cutter");
+    ASSERT_TRUE(SetAccepting(device, false)) << device;
+    const int before = NewestPrintJob("Remote_Forgetful_Cutter");
+    CutOn("Remote_Forgetful_Cutter", [&] {
+        EXPECT_TRUE(Eventually([&] {
+            const int cut = NewestPrintJob("Remote_Forgetful_Cutter");
+            const PrintJobStatus status = GetPrintJobStatus("Remote_Forgetful_Cutter", cut);
+            return cut > before && status.handingOver && !status.message.empty();
+        }));
+    });
+    EXPECT_TRUE(SetAccepting(device, true));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutTakenOffQueueMayHaveLeft)});
 }
 
 TEST_F(QueuedCutTest, AJobThePrintServerDropsFromItsListIsToldAsEndedHowNobodyKnows)
