@@ -248,7 +248,13 @@ std::optional<FarJob> AskFarPrintServer(std::string_view queue, const std::strin
     const DeviceServer server(device, kFarServerWaitMs);
     if (server.http == nullptr)
         return std::nullopt;
-    return FindFarJob(server, device, uuid, "all");
+    // A job followed there is asked for four times a second, and that server's queue may keep a
+    // long history of ended jobs: those still to go are few. One that ends between the two
+    // questions is among the ended ones at the second.
+    std::optional<FarJob> job = FindFarJob(server, device, uuid, "not-completed");
+    if (job && job->id == 0)
+        job = FindFarJob(server, device, uuid, "completed");
+    return job;
 }
 
 /// Cancels the job on the server as this user, as the queue here handed it over.
