@@ -96,7 +96,8 @@ CONF
   # holds every job until it is released. Remote_Busy_Cutter hands its jobs to Far_Busy_Cutter, slow
   # too, so that a test can keep one waiting on the far queue, and Remote_Held_Cutter to
   # Far_Held_Cutter, which holds them as Held_Cutter does. Remote_Forgetful_Cutter hands them to
-  # Forgetful_Cutter on a second print server that keeps no job history (far_server).
+  # Forgetful_Cutter on a second print server that keeps no job history (far_server). Unwaiting_Cutter
+  # hands them to Far_Busy_Cutter too, and is done with each once that queue has it.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -132,7 +133,8 @@ PPD
   for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
     Fitting_Printer Jammed_Cutter Stopping_Cutter Slow_Cutter Closed_Cutter Busy_Printer Busy_Cutter \
     Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter Remote_Jammed_Cutter Silent_Cutter \
-    Far_Busy_Cutter Remote_Busy_Cutter Far_Held_Cutter Remote_Held_Cutter Remote_Forgetful_Cutter; do
+    Far_Busy_Cutter Remote_Busy_Cutter Far_Held_Cutter Remote_Held_Cutter Remote_Forgetful_Cutter \
+    Unwaiting_Cutter; do
     option="" accepting=Yes
     case $queue in
       Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
@@ -155,6 +157,7 @@ PPD
       Remote_Busy_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Busy_Cutter" policy=abort-job ;;
       Remote_Held_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Held_Cutter" policy=abort-job ;;
       Remote_Forgetful_Cutter) uri="ipp://127.0.0.1:$far/printers/Forgetful_Cutter" policy=abort-job ;;
+      Unwaiting_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Busy_Cutter?waitjob=false" policy=abort-job ;;
     esac
     cat >>"$root/printers.conf" <<CONF
 <Printer $queue>

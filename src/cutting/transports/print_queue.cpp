@@ -134,13 +134,15 @@ JobDetails GetJobDetails(int job)
 }
 
 /// The device of the named queue: where it sends its jobs ("" when the print system would not say).
+/// The options a device URI may end with ("?waitjob=false") are the print system's own, for the
+/// program that sends the jobs there: the other print server knows its queue without them.
 std::string DeviceOf(std::string_view queue)
 {
     const std::string name(queue);
     std::string device;
     if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
         if (const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options))
-            device = uri;
+            device = std::string_view(uri).substr(0, std::string_view(uri).find('?'));
         cupsFreeDests(1, dest);
     }
     return device;

@@ -1174,6 +1174,27 @@ TEST_F(QueuedCutTest, ACutTheOtherComputerHoldsIsFollowedThereUntilItIsReleasedO
     EXPECT_NE(ReadFileBytes(out).find("!PG;"), std::string::npos);
 }
 
+TEST_F(QueuedCutTest, ACutWaitingOnTheOtherComputerAfterItsQueueIsDoneIsFollowedThere)
+{
+    // Another job keeps the other computer's queue at work; the queue here is done with the cut
+    // once that computer has it.
+    TempDir dir;
+    const int busy = QueueAnotherJob("Far_Busy_Cutter", dir.path());
+    ASSERT_NE(busy, 0);
+    int cut = 0;
+    CutOn("Unwaiting_Cutter", [&] {
+        EXPECT_TRUE(
+            Eventually([&] { return host.progress.status == IdNumber(strings::CutFarQueueWaiting); }));
+        cut = NewestPrintJob("Unwaiting_Cutter");
+        EXPECT_EQ(GetPrintJobStatus("Unwaiting_Cutter", cut).state, PrintJobState::Completed);
+    });
+    const int far = NewestPrintJob("Far_Busy_Cutter");
+    EXPECT_TRUE(CancelPrintJob(busy));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnFarQueue)});
+    ASSERT_NE(far, busy);
+    EXPECT_EQ(GetPrintJobStatus("Far_Busy_Cutter", far).state, PrintJobState::Canceled);
+}
+
 TEST_F(QueuedCutTest, ACutCancelledOnItsWayToAComputerThatKeepsNoJobHistoryMayHaveBeenCutThere)
 {
     // That computer forgets each cut once it has cut it, and the queue here says so once it has

@@ -211,7 +211,8 @@ TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
                                                 "Scaled_Printer",     "Sheet_Printer",
                                                 "Silent_Cutter",      "Slow_Cutter",
                                                 "Slow_Printer",       "Stopping_Cutter",
-                                                "Stopping_Printer",   "Unwatched_Cutter"}));
+                                                "Stopping_Printer",   "Unwaiting_Cutter",
+                                                "Unwatched_Cutter"}));
 }
 
 }  // namespace
