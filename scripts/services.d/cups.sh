@@ -13,10 +13,13 @@ top="$(cd "$(dirname "$0")/../.." && pwd)"
 root="${MARLO_SERVICES_DIR:-$top/build/services}/cups"
 
 stop() {
-  if [[ -f $root/cupsd.pid ]]; then
-    kill "$(cat "$root/cupsd.pid")" 2>/dev/null || true
-    rm -f "$root/cupsd.pid"
-  fi
+  local pid
+  for pid in "$root/cupsd.pid" "$root/far/cupsd.pid"; do
+    if [[ -f $pid ]]; then
+      kill "$(cat "$pid")" 2>/dev/null || true
+      rm -f "$pid"
+    fi
+  done
   rm -f "$root/server"
 }
 
@@ -64,35 +67,7 @@ cat "${6:-/dev/stdin}" >/dev/null
 sleep 60
 BACKEND
   chmod 0700 "$root/serverbin/backend/slow"
-  cat >"$root/cupsd.conf" <<CONF
-Listen 127.0.0.1:$port
-LogLevel warn
-WebInterface No
-Browsing No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow from 127.0.0.1
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-  cat >"$root/cups-files.conf" <<CONF
-ServerRoot $root
-RequestRoot $root/spool
-CacheDir $root/cache
-StateDir $root/state
-TempDir $root/tmp
-ServerBin $root/serverbin
-DataDir /usr/share/cups
-ErrorLog $root/log/error_log
-AccessLog $root/log/access_log
-PageLog $root/log/page_log
-Printcap $root/printcap
-CONF
+  write_conf "$root" "$port"
   : >"$root/printers.conf"
   for queue in Office_Cutter Cutter1; do
     cat >>"$root/printers.conf" <<CONF
@@ -119,7 +94,10 @@ CONF
   # them to a computer that no longer answers (a port nothing listens on), and Silent_Cutter to
   # one whose print server is whatever a test listens with on the port of its device. Held_Cutter
   # holds every job until it is released. Remote_Busy_Cutter hands its jobs to Far_Busy_Cutter, slow
-  # too, so that a test can keep one waiting on the far queue.
+  # too, so that a test can keep one waiting on the far queue, and Remote_Held_Cutter to
+  # Far_Held_Cutter, which holds them as Held_Cutter does. Remote_Forgetful_Cutter hands them to
+  # Forgetful_Cutter on a second print server that keeps no job history (far_server). Unwaiting_Cutter
+  # hands them to Far_Busy_Cutter too, and is done with each once that queue has it.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -147,13 +125,16 @@ CONF
 *DefaultPaperDimension: A4
 *PaperDimension A4/A4: "595 842"
 PPD
-  local uri policy option accepting gone silent
+  local uri policy option accepting gone silent far
   gone=$(unhanded_port)
   silent=$(unhanded_port)
+  far=$(free_port)
+  far_server "$far"
   for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
     Fitting_Printer Jammed_Cutter Stopping_Cutter Slow_Cutter Closed_Cutter Busy_Printer Busy_Cutter \
     Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter Remote_Jammed_Cutter Silent_Cutter \
-    Far_Busy_Cutter Remote_Busy_Cutter; do
+    Far_Busy_Cutter Remote_Busy_Cutter Far_Held_Cutter Remote_Held_Cutter Remote_Forgetful_Cutter \
+    Unwaiting_Cutter; do
     option="" accepting=Yes
     case $queue in
       Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
@@ -170,10 +151,13 @@ PPD
       Far_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Remote_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Cutter" policy=abort-job ;;
       Gone_Cutter | Gone_Printer) uri="ipp://127.0.0.1:$gone/printers/$queue" policy=abort-job ;;
-      Held_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job option="job-hold-until indefinite" ;;
+      Held_Cutter | Far_Held_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job option="job-hold-until indefinite" ;;
       Remote_Jammed_Cutter) uri="ipp://127.0.0.1:$port/printers/Jammed_Cutter" policy=abort-job ;;
       Silent_Cutter) uri="ipp://127.0.0.1:$silent/printers/$queue" policy=abort-job ;;
       Remote_Busy_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Busy_Cutter" policy=abort-job ;;
+      Remote_Held_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Held_Cutter" policy=abort-job ;;
+      Remote_Forgetful_Cutter) uri="ipp://127.0.0.1:$far/printers/Forgetful_Cutter" policy=abort-job ;;
+      Unwaiting_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Busy_Cutter?waitjob=false" policy=abort-job ;;
     esac
     cat >>"$root/printers.conf" <<CONF
 <Printer $queue>
@@ -187,20 +171,84 @@ ${option:+Option $option}
 </Printer>
 CONF
   done
-  cupsd -f -c "$root/cupsd.conf" -s "$root/cups-files.conf" >/dev/null 2>&1 &
+  if run_cupsd "$root/far" "$far" && run_cupsd "$root" "$port"; then
+    echo "127.0.0.1:$port" >"$root/server"
+    return 0
+  fi
+  stop
+  return 1
+}
+
+# The other computer's print server of the Forgetful queues, set to keep no job history: it forgets
+# each job as it ends. Its queue Forgetful_Cutter writes its jobs to SERVICES/cups/out as well.
+far_server() {
+  local dir=$root/far
+  mkdir -p "$dir"/{spool,cache,state,log,tmp,serverbin/backend}
+  chmod 0755 "$dir" "$dir/serverbin" "$dir/serverbin/backend"
+  ln -s /usr/lib/cups/daemon "$dir/serverbin/daemon"
+  cp "$root/serverbin/backend/capture" "$dir/serverbin/backend/capture"
+  write_conf "$dir" "$1" "PreserveJobHistory No"
+  cat >"$dir/printers.conf" <<CONF
+<Printer Forgetful_Cutter>
+Info Forgetful_Cutter
+DeviceURI capture:$root/out/Forgetful_Cutter.prn
+State Idle
+Accepting Yes
+Shared No
+ErrorPolicy abort-job
+</Printer>
+CONF
+}
+
+# cupsd.conf and cups-files.conf of a print server below DIR that listens on 127.0.0.1:PORT, with
+# EXTRA as a further line of cupsd.conf.
+write_conf() {
+  local dir=$1 port=$2 extra=${3:-}
+  cat >"$dir/cupsd.conf" <<CONF
+Listen 127.0.0.1:$port
+LogLevel warn
+WebInterface No
+Browsing No
+DefaultAuthType None
+$extra
+<Location />
+  Order allow,deny
+  Allow from 127.0.0.1
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat >"$dir/cups-files.conf" <<CONF
+ServerRoot $dir
+RequestRoot $dir/spool
+CacheDir $dir/cache
+StateDir $dir/state
+TempDir $dir/tmp
+ServerBin $dir/serverbin
+DataDir /usr/share/cups
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+Printcap $dir/printcap
+CONF
+}
+
+# Starts the print server below DIR and waits until it listens on PORT.
+run_cupsd() {
+  local dir=$1 port=$2
+  cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >/dev/null 2>&1 &
   local pid=$!
-  echo "$pid" >"$root/cupsd.pid"
+  echo "$pid" >"$dir/cupsd.pid"
   for _ in $(seq 100); do
     # A cupsd that could not take the port keeps running without listening: its log says so.
-    grep -q "Unable to open listen socket" "$root/log/error_log" 2>/dev/null && break
+    grep -q "Unable to open listen socket" "$dir/log/error_log" 2>/dev/null && return 1
     # Whatever took the port first answers a connection too; only our own cupsd's listener counts.
-    if listens "$pid" "$port"; then
-      echo "127.0.0.1:$port" >"$root/server"
-      return 0
-    fi
+    listens "$pid" "$port" && return 0
     sleep 0.1
   done
-  stop
   return 1
 }
 

@@ -16,8 +16,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from journey_print_and_cut_printer_edges import PrinterSession  # noqa: E402
-from marlo_session import check, parse_arguments, write_squares  # noqa: E402
+from journey_print_and_cut_printer_edges import PrinterSession, print_queue  # noqa: E402
+from marlo_session import check, parse_arguments  # noqa: E402
 
 QUEUE = "Cutter_Queue"
 WORKING_SECONDS = 4  # how long the queue's cutter takes before it jams
@@ -31,30 +31,14 @@ echo "ERROR: The blade holder jammed" >&2
 exit 1
 """
 
-PRINTERS = f"""<Printer {QUEUE}>
-Info {QUEUE}
-DeviceURI jam:/cutter
-State Idle
-Accepting Yes
-Shared No
-ErrorPolicy abort-job
-</Printer>
-"""
+PRINTERS = print_queue(QUEUE, "jam:/cutter")
 
 
 def main():
     arguments = parse_arguments(__doc__)
     with PrinterSession(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
         s.start_print_server(PRINTERS, {"jam": JAMMING_BACKEND})
-        drawing = s.work / "squares.svg"
-        write_squares(drawing, 4, columns=2, pitch=400, side=300, inches=2, units=1000)
-        s.start_program()
-        s.add_cutter_model("Kestra")  # the first Kestra model, which is reached through a print queue
-        s.import_file(drawing)
-        s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
-
-        s.choose_connection(s.open_cut_window(), "Printer", QUEUE)
-        s.key("Tab", "Return")
+        s.cut_squares_through(QUEUE)
         started = time.monotonic()
         s.wait_window(r"^Working$", "the Working window")
         time.sleep(1.5)

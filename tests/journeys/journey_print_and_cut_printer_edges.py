@@ -21,7 +21,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from journey_print_and_cut_sheet import WIZARD_PRINT, show_print_and_cut, start_with_design  # noqa: E402
-from marlo_session import SKIPPED, Session, parse_arguments  # noqa: E402
+from marlo_session import SKIPPED, Session, parse_arguments, write_squares  # noqa: E402
 
 # Where things are, in pixels from the top-left corner of their window's content, at 1366x768.
 POSITION_X, POSITION_Y = (1206, 101), (1206, 129)
@@ -67,6 +67,13 @@ PRINTER_DESCRIPTION = """*PPD-Adobe: "4.3"
 """
 
 
+def print_queue(name, device, option=None):
+    """The printers.conf entry of a queue that sends its jobs to `device` and gives up a job its
+    device fails; `option` is a default of its jobs ("NAME VALUE")."""
+    return (f"<Printer {name}>\nInfo {name}\nDeviceURI {device}\nState Idle\nAccepting Yes\n"
+            f"Shared No\nErrorPolicy abort-job\n" + (f"Option {option}\n" if option else "") + "</Printer>\n")
+
+
 class PrinterSession(Session):
     """A session whose program sees one private print server instead of none."""
 
@@ -78,10 +85,23 @@ class PrinterSession(Session):
             env["CUPS_SERVER"] = self.print_server
         return env
 
+    def cut_squares_through(self, queue):
+        """Starts the program with a cutter model reached through a print queue, imports four
+        squares and presses Cut in the Cut window with that queue chosen."""
+        drawing = self.work / "squares.svg"
+        write_squares(drawing, 4, columns=2, pitch=400, side=300, inches=2, units=1000)
+        self.start_program()
+        self.add_cutter_model("Kestra")  # the first Kestra model, which is reached through a print queue
+        self.import_file(drawing)
+        self.wait_window(r"^\*.* - Marlo$", "the imported drawing")
+        self.choose_connection(self.open_cut_window(), "Printer", queue)
+        self.key("Tab", "Return")
+
     def start_print_server(self, printers=None, backends=None):
         """cupsd on the loopback, below the session's private folder, with the one printer or the
-        queues of `printers` (the print server's printers.conf); `backends` maps the name of each
-        backend those queues use to its script."""
+        queues of `printers` (the print server's printers.conf, where PRINT_SERVER_PORT stands for
+        the server's port); `backends` maps the name of each backend those queues use to its
+        script."""
         if shutil.which("cupsd") is None:
             print("no print server (cupsd) on this machine: the journey cannot run")
             sys.exit(SKIPPED)
@@ -104,7 +124,7 @@ class PrinterSession(Session):
             ("AccessLog", root / "log" / "access_log"), ("PageLog", root / "log" / "page_log"),
             ("Printcap", root / "printcap"))))
         (root / "ppd" / "Paper.ppd").write_text(PRINTER_DESCRIPTION)
-        (root / "printers.conf").write_text(printers or (
+        (root / "printers.conf").write_text(printers.replace("PRINT_SERVER_PORT", str(port)) if printers else (
             "<DefaultPrinter Paper>\nInfo Paper\nDeviceURI file:/dev/null\nState Idle\nAccepting Yes\n"
             "Shared No\n</DefaultPrinter>\n"))
         for name, script in (backends or {}).items():

@@ -57,11 +57,12 @@ PrintJobOutcome CZM_QueuedSheet::Follow(QWidget* parent)
             window.EnableCancel(true);
             // A queue that cannot reach its printer says why, and keeps trying until the user cancels.
             outcome = watch.Wait(kPollInterval, [&] {
-                if (const std::optional<std::string> wait = watch.ChangedPrinterWait()) {
-                    if (wait->empty())
+                if (const std::optional<PrintJobWaitNote> wait = watch.ChangedWait()) {
+                    if (wait->wait != PrintJobWait::Printer)
                         window.SetStatusTextWithValues(strings::PrintWaitingForQueue, {queue_});
                     else
-                        window.SetStatusTextWithValues(strings::PrintQueueWaitingForPrinter, {queue_, *wait});
+                        window.SetStatusTextWithValues(strings::PrintQueueWaitingForPrinter,
+                                                       {queue_, wait->said});
                 }
                 return !window.Cancelled();
             });

@@ -123,6 +123,36 @@ bool CZM_TalvoDevice::IsSpoolingToQueue() const
     return queue != nullptr && queue->IsSpooling();
 }
 
+void CZM_TalvoDevice::ShowQueueWait(const PrintJobWaitNote& wait, const std::string& queue)
+{
+    switch (wait.wait) {
+    case PrintJobWait::Queue:
+        progress_->SetStatusTextById(strings::CutWaitingForQueue);
+        break;
+    case PrintJobWait::Printer:
+        progress_->SetStatusTextWithValues(strings::CutQueueWaitingForCutter, {queue, wait.said});
+        break;
+    case PrintJobWait::HandingOver:
+        if (wait.said.empty())
+            progress_->SetStatusTextWithValues(strings::CutQueueHandingOver, {queue});
+        else
+            progress_->SetStatusTextWithValues(strings::CutQueueHandingOverSays, {queue, wait.said});
+        break;
+    case PrintJobWait::FarQueue:
+        progress_->SetStatusTextWithValues(strings::CutFarQueueWaiting, {queue});
+        break;
+    case PrintJobWait::FarHeld:
+        progress_->SetStatusTextWithValues(strings::CutFarQueueHeld, {queue});
+        break;
+    case PrintJobWait::FarUnreachable:
+        progress_->SetStatusTextWithValues(strings::CutFarQueueUnreachable, {queue});
+        break;
+    case PrintJobWait::ServerUnreachable:
+        progress_->SetStatusTextWithValues(strings::CutQueueServerAway, {queue});
+        break;
+    }
+}
+
 bool CZM_TalvoDevice::FollowQueuedJob()
 {
     const CZM_TalvoDevice_GenericPrinterRaw* queue
@@ -142,17 +172,15 @@ bool CZM_TalvoDevice::FollowQueuedJob()
     CZM_PrintJobWatch watch(name, job);
     // A queue that cannot reach its cutter says why, and keeps trying until the user cancels.
     std::optional<PrintJobOutcome> outcome = watch.Wait(kLook, [&] {
-        if (const std::optional<std::string> wait = seen ? watch.ChangedPrinterWait() : std::nullopt) {
-            if (wait->empty())
-                progress_->SetStatusTextById(strings::CutWaitingForQueue);
-            else
-                progress_->SetStatusTextWithValues(strings::CutQueueWaitingForCutter, {name, *wait});
-        }
+        if (const std::optional<PrintJobWaitNote> wait = seen ? watch.ChangedWait() : std::nullopt)
+            ShowQueueWait(*wait, name);
         return !CancelRequested() && (seen || std::chrono::steady_clock::now() < unseenUntil);
     });
     if (!outcome && !CancelRequested())
         return true;
     if (!outcome) {
+        if (seen)
+            progress_->SetStatusTextById(strings::CutCancellingOnQueue);
         // A job the queue finished while the user cancelled cannot be cancelled: it stands as it
         // ended. One looked at once more tells whether the queue had begun sending it.
         const bool cancelled = watch.Cancel();
@@ -164,6 +192,9 @@ bool CZM_TalvoDevice::FollowQueuedJob()
     // A cut taken off a queue that had handed it, or was handing it, to another computer is
     // cancelled there too: the user asked for it not to be cut.
     if (outcome == PrintJobOutcome::CancelledHere) {
+        // That computer may take seconds to answer: the window says what it waits for.
+        if (seen && watch.MayBeOnFarServer())
+            progress_->SetStatusTextById(strings::CutCancellingOnFarQueue);
         switch (watch.CancelFarJob().value_or(FarJobCancel::NoneThere)) {
         case FarJobCancel::NoneThere:
             break;

@@ -30,6 +30,7 @@ enum class DeviceError : std::int32_t {
 };
 
 enum class PrintJobOutcome;
+struct PrintJobWaitNote;
 
 /// How a cut handed to a print queue ended there.
 struct CZM_QueuedCutEnd {
@@ -215,5 +216,8 @@ protected:
     CZM_DebugLog* jobLog_ = nullptr;  // not owned
 
 private:
+    /// Says in the Working window what the queue's job waits for.
+    void ShowQueueWait(const PrintJobWaitNote& wait, const std::string& queue);
+
     Sleeper sleeper_;
 };

@@ -928,7 +928,11 @@ void CZM_TalvoCutUI::ReportFailure(bool started) const
 
 void CZM_TalvoCutUI::ReportQueuedCutEnd(const CZM_QueuedCutEnd& end) const
 {
-    host_.ShowQueueMessage(QueuedCutText(end.outcome), end.queue, end.reason);
+    // A queue that stops at a job it has begun sends it again from its start once it is started.
+    const bool stoppedWhileSending = end.outcome == PrintJobOutcome::Stopped && end.started;
+    host_.ShowQueueMessage(stoppedWhileSending ? strings::CutQueueStoppedWhileSending
+                                               : QueuedCutText(end.outcome),
+                           end.queue, end.reason);
 }
 
 void CZM_TalvoCutUI::EndFlow()

@@ -134,13 +134,15 @@ JobDetails GetJobDetails(int job)
 }
 
 /// The device of the named queue: where it sends its jobs ("" when the print system would not say).
+/// The options a device URI may end with ("?waitjob=false") are the print system's own, for the
+/// program that sends the jobs there: the other print server knows its queue without them.
 std::string DeviceOf(std::string_view queue)
 {
     const std::string name(queue);
     std::string device;
     if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
         if (const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options))
-            device = uri;
+            device = std::string_view(uri).substr(0, std::string_view(uri).find('?'));
         cupsFreeDests(1, dest);
     }
     return device;
@@ -174,6 +176,8 @@ struct DeviceServer {
 };
 
 constexpr int kFarServerWaitMs = 3000;
+// Whether the other server takes a connection at all: one on the network answers at once.
+constexpr int kFarReachWaitMs = 1000;
 constexpr auto kFarLook = std::chrono::milliseconds(100);
 
 /// A job as the other print server its queue handed it to tells it.
@@ -235,17 +239,23 @@ std::optional<FarJob> FindFarJob(const DeviceServer& server, const std::string& 
     return found;
 }
 
-/// Asks the print server of the queue's device how the job with that uuid ended there; nothing when
-/// the queue hands its jobs to no print server, or that server does not answer or know the job.
+/// Asks the print server of the queue's device how the job with that uuid stands there: nothing
+/// when the queue hands its jobs to no print server, or that server does not answer; a job of id 0
+/// when it answers without the job.
 std::optional<FarJob> AskFarPrintServer(std::string_view queue, const std::string& uuid)
 {
+    if (uuid.empty())
+        return std::nullopt;
     const std::string device = DeviceOf(queue);
     const DeviceServer server(device, kFarServerWaitMs);
-    if (uuid.empty() || server.http == nullptr)
+    if (server.http == nullptr)
         return std::nullopt;
-    std::optional<FarJob> job = FindFarJob(server, device, uuid, "completed");
+    // A job followed there is asked for four times a second, and that server's queue may keep a
+    // long history of ended jobs: those still to go are few. One that ends between the two
+    // questions is among the ended ones at the second.
+    std::optional<FarJob> job = FindFarJob(server, device, uuid, "not-completed");
     if (job && job->id == 0)
-        return std::nullopt;
+        job = FindFarJob(server, device, uuid, "completed");
     return job;
 }
 
@@ -258,6 +268,21 @@ bool CancelJobThere(const DeviceServer& server, const std::string& device, int j
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippDelete(cupsDoRequest(server.http, request, server.resource));
     return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+/// The queue has seen the other print server it hands jobs to forget a job it had taken, as a
+/// server set to keep no job history does once the job ends.
+bool ForgetsFinishedJobs(std::string_view queue)
+{
+    const std::string name(queue);
+    bool forgets = false;
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
+        const char* reasons = cupsGetOption("printer-state-reasons", dest->num_options, dest->options);
+        forgets = reasons != nullptr
+            && std::string_view(reasons).find("cups-ipp-missing-job-history") != std::string_view::npos;
+        cupsFreeDests(1, dest);
+    }
+    return forgets;
 }
 
 bool HasEnded(PrintJobState state)
@@ -281,9 +306,7 @@ std::optional<PrintJobOutcome> Settled(const PrintJobStatus& status)
     case PrintJobState::Aborted:
         return PrintJobOutcome::Aborted;
     case PrintJobState::Unknown:
-        if (status.forgotten)
-            return PrintJobOutcome::Forgotten;
-        return status.unreachable ? PrintJobOutcome::Unreachable : PrintJobOutcome::Lost;
+        return status.forgotten ? PrintJobOutcome::Forgotten : PrintJobOutcome::Lost;
     case PrintJobState::Pending:
     case PrintJobState::Processing:
         break;
@@ -305,29 +328,55 @@ std::optional<PrintJobOutcome> CZM_PrintJobWatch::Wait(std::chrono::milliseconds
                                                        const std::function<bool()>& keepWaiting)
 {
     for (;;) {
-        const PrintJobStatus status = GetPrintJobStatus(queue_, job_);
-        reason_ = PrintSystemClause(status.message);
-        started_ = started_ || status.started;
-        waitingForPrinter_ = status.waitingForPrinter;
-        handingOver_ = handingOver_ || status.handingOver;
-        if (std::optional<PrintJobOutcome> outcome = Settled(status)) {
-            if ((started_ || handingOver_) && !cancelledHere_
-                && (outcome == PrintJobOutcome::Completed || outcome == PrintJobOutcome::Aborted
-                    || outcome == PrintJobOutcome::Canceled))
-                TellFarEnd(*outcome);
+        if (std::optional<PrintJobOutcome> outcome = followingFar_ ? LookFar() : LookHere())
             return outcome;
-        }
-        if (!keepWaiting())
+        if (!keepWaiting()) {
+            if (wait_.wait == PrintJobWait::ServerUnreachable)
+                return PrintJobOutcome::Unreachable;
             return std::nullopt;
+        }
         std::this_thread::sleep_for(interval);
     }
 }
 
+std::optional<PrintJobOutcome> CZM_PrintJobWatch::LookHere()
+{
+    const PrintJobStatus status = GetPrintJobStatus(queue_, job_);
+    if (status.unreachable) {
+        // A print server that restarts keeps its jobs where they were: the job may still go out.
+        wait_ = {PrintJobWait::ServerUnreachable, {}};
+        return std::nullopt;
+    }
+    reason_ = PrintSystemClause(status.message);
+    started_ = started_ || status.started;
+    throughPrintServer_ = throughPrintServer_ || status.throughPrintServer;
+    handingOver_ = handingOver_ || status.handingOver;
+    if (!status.uuid.empty())
+        uuid_ = status.uuid;
+    wait_ = {};
+    if (status.waitingForPrinter && CannotReachFarServer(status.message))
+        wait_ = {PrintJobWait::Printer, reason_};
+    else if (status.handingOver)
+        wait_ = {PrintJobWait::HandingOver, reason_};
+    std::optional<PrintJobOutcome> outcome = Settled(status);
+    // A queue that hands its jobs to another print server is done with a job once that server has
+    // it, or holds it: whether it was sent on is that server's to say.
+    const bool farSays = outcome == PrintJobOutcome::Completed || outcome == PrintJobOutcome::Aborted
+        || outcome == PrintJobOutcome::Canceled || outcome == PrintJobOutcome::Forgotten;
+    if (outcome && farSays && !cancelledHere_ && !TellFarEnd(*outcome))
+        return std::nullopt;
+    return outcome;
+}
+
 bool CZM_PrintJobWatch::Cancel()
 {
-    // A print server that keeps no job history forgets the job, uuid and all, once it is cancelled.
-    uuid_ = GetJobDetails(job_).uuid;
     cancelledHere_ = true;
+    // The queue here has finished with a job followed on the other server: CancelFarJob ends it.
+    if (followingFar_)
+        return true;
+    // A print server that keeps no job history forgets the job, uuid and all, once it is cancelled.
+    if (std::string uuid = GetJobDetails(job_).uuid; !uuid.empty())
+        uuid_ = std::move(uuid);
     return CancelPrintJob(job_);
 }
 
@@ -355,7 +404,8 @@ std::optional<FarJobCancel> CZM_PrintJobWatch::CancelFarJob() const
         return FarJobCancel::Failed;
     if (job->id == 0)
         // One the queue said the other server had is gone from its list: how it ended is not known.
-        return started_ ? FarJobCancel::Failed : FarJobCancel::NoneThere;
+        // A server that keeps no job history may have had it too, cut it and forgotten it.
+        return started_ || ForgetsFinishedJobs(queue_) ? FarJobCancel::Failed : FarJobCancel::NoneThere;
     if (!HasEnded(job->state) && !CancelJobThere(server, device, job->id))
         return FarJobCancel::Failed;
     // That server may take a moment to stop its queue at the job: only a job seen ended counts.
@@ -372,25 +422,76 @@ std::optional<FarJobCancel> CZM_PrintJobWatch::CancelFarJob() const
     return job->started ? FarJobCancel::CancelledWhileSending : FarJobCancel::Cancelled;
 }
 
-void CZM_PrintJobWatch::TellFarEnd(PrintJobOutcome& outcome)
+bool CZM_PrintJobWatch::TellFarEnd(PrintJobOutcome& outcome)
 {
     // This queue hears only that the other print server ended the job, not why, and under load it
-    // was seen to count a job that server gave up as done: that server says how it ended.
-    const std::optional<FarJob> end = AskFarPrintServer(queue_, GetJobDetails(job_).uuid);
-    if (!end || (end->state != PrintJobState::Aborted && end->state != PrintJobState::Canceled))
-        return;
-    outcome = end->state == PrintJobState::Aborted ? PrintJobOutcome::Aborted : PrintJobOutcome::Canceled;
-    if (!end->message.empty())
-        reason_ = PrintSystemClause(end->message);
+    // was seen to count a job that server gave up as done. It counts one that server holds, or
+    // has not sent on yet, as done too: nothing of that has been cut.
+    const std::optional<FarJob> far = AskFarPrintServer(queue_, uuid_);
+    if (!far || far->id == 0)
+        return true;
+    throughPrintServer_ = true;
+    if (!HasEnded(far->state)) {
+        followingFar_ = true;
+        started_ = true;  // that server has the job: it has left this computer
+        wait_ = {far->state == PrintJobState::Held ? PrintJobWait::FarHeld : PrintJobWait::FarQueue, {}};
+        return false;
+    }
+    if (far->state == PrintJobState::Completed) {
+        // A queue that keeps no job history forgot how it ended; that server knows.
+        if (outcome == PrintJobOutcome::Forgotten)
+            outcome = PrintJobOutcome::Completed;
+        return true;
+    }
+    outcome = far->state == PrintJobState::Aborted ? PrintJobOutcome::Aborted : PrintJobOutcome::Canceled;
+    if (!far->message.empty())
+        reason_ = PrintSystemClause(far->message);
+    return true;
 }
 
-std::optional<std::string> CZM_PrintJobWatch::ChangedPrinterWait()
+std::optional<PrintJobOutcome> CZM_PrintJobWatch::LookFar()
 {
-    std::string wait = waitingForPrinter_ ? reason_ : std::string();
-    if (wait == toldPrinterWait_)
+    const std::optional<FarJob> far = AskFarPrintServer(queue_, uuid_);
+    if (!far) {
+        wait_ = {PrintJobWait::FarUnreachable, {}};
         return std::nullopt;
-    toldPrinterWait_ = wait;
-    return wait;
+    }
+    if (far->id == 0)
+        return PrintJobOutcome::Forgotten;  // that server finished with it and kept no record
+    reason_ = PrintSystemClause(far->message);
+    switch (far->state) {
+    case PrintJobState::Completed:
+        return PrintJobOutcome::Completed;
+    case PrintJobState::Aborted:
+        return PrintJobOutcome::Aborted;
+    case PrintJobState::Canceled:
+        return PrintJobOutcome::Canceled;
+    case PrintJobState::Held:
+        wait_ = {PrintJobWait::FarHeld, {}};
+        break;
+    default:
+        wait_ = {PrintJobWait::FarQueue, {}};
+        break;
+    }
+    return std::nullopt;
+}
+
+bool CZM_PrintJobWatch::CannotReachFarServer(const std::string& said)
+{
+    // The queue says as much once it has connected to that server as while it cannot reach it.
+    if (said != checkedSaying_) {
+        checkedSaying_ = said;
+        farServerAnswered_ = DeviceServer(DeviceOf(queue_), kFarReachWaitMs).http != nullptr;
+    }
+    return !farServerAnswered_;
+}
+
+std::optional<PrintJobWaitNote> CZM_PrintJobWatch::ChangedWait()
+{
+    if (wait_ == toldWait_)
+        return std::nullopt;
+    toldWait_ = wait_;
+    return wait_;
 }
 
 std::string PrintSystemClause(std::string text)
@@ -445,6 +546,8 @@ PrintJobStatus GetPrintJobStatus(std::string_view queue, int job)
         cupsFreeDests(1, dest);
     }
     JobDetails details = GetJobDetails(job);
+    status.throughPrintServer = throughPrintServer;
+    status.uuid = std::move(details.uuid);
     // Another print server takes the whole job before its own queue sends any of it on: until it
     // has the job, nothing of it has left this computer.
     status.started = details.started && (!throughPrintServer || details.handedOn);

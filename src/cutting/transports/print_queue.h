@@ -44,7 +44,8 @@ struct PrintJobStatus {
     /// that hands its jobs to another print server has begun once that server has the job.
     bool started = false;
     /// The queue is at the job, but cannot yet reach the other print server it hands jobs to: the
-    /// message says why.
+    /// message says why. The queue says so of a server that took the connection too: the watch
+    /// asks that server itself.
     bool waitingForPrinter = false;
     /// The queue has begun handing the job to the other print server it hands jobs to, and has not
     /// yet said that server has it: that server may have it already, and send it on.
@@ -55,6 +56,10 @@ struct PrintJobStatus {
     bool forgotten = false;
     /// With the state Unknown: nothing answered, the print server is down or cannot be reached.
     bool unreachable = false;
+    /// The queue hands its jobs to another print server, over the network.
+    bool throughPrintServer = false;
+    /// The job's uuid: another print server it is handed to knows it by that ("" when not told).
+    std::string uuid;
     /// What the queue says of the job or of itself; empty when it says nothing.
     std::string message;
 };
@@ -96,49 +101,85 @@ enum class FarJobCancel {
     Failed,  // that server could not be asked, or did not end it: it may still cut it
 };
 
+/// What a job on a print queue waits for, as a window following it tells the user.
+enum class PrintJobWait {
+    Queue,  // the queue has not sent it on yet
+    Printer,  // the queue is at the job but cannot reach its printer: `said` says why
+    HandingOver,  // the queue reached the other print server it hands jobs to, which has not taken it yet
+    FarQueue,  // that server has the job, and its queue has not sent it on yet
+    FarHeld,  // that server holds the job back until someone releases it there
+    FarUnreachable,  // that server has the job and no longer answers
+    ServerUnreachable,  // the print server of the queue itself does not answer (it may be restarting)
+};
+
+struct PrintJobWaitNote {
+    PrintJobWait wait = PrintJobWait::Queue;
+    std::string said;  // with Printer and HandingOver: what the queue says, to be set within a sentence
+    bool operator==(const PrintJobWaitNote&) const = default;
+};
+
 /// One job on a print queue, followed until the queue has sent it on or given it up. Handing a job
-/// over is not sending it: a queue may take it and later stop, hold, abort or drop it.
+/// over is not sending it: a queue may take it and later stop, hold, abort or drop it. A queue
+/// that hands its jobs to another print server finishes with a job once that server has it, or
+/// holds it: the job is then followed there, by its uuid, until that server's queue has sent it on.
 class CZM_PrintJobWatch {
 public:
     CZM_PrintJobWatch(std::string_view queue, int job);
 
     /// Looks at the job, and again every `interval` while `keepWaiting` answers true: the outcome
-    /// once the queue has finished with the job; nothing when `keepWaiting` gave up first. A job
-    /// handed to another print server ends as that server tells it, with its reason, when it
-    /// gave the job up or cancelled it.
+    /// once the queue, or the other print server it handed the job to, has finished with the job;
+    /// nothing when `keepWaiting` gave up first. A job handed to another print server ends as
+    /// that server tells it, with its reason, when it gave the job up or cancelled it. A print
+    /// server that does not answer is asked again while `keepWaiting` answers true: Unreachable
+    /// once it gives up.
     std::optional<PrintJobOutcome> Wait(std::chrono::milliseconds interval,
                                         const std::function<bool()>& keepWaiting);
     /// Cancels the job on the queue: false when the queue would not (it had finished with it).
+    /// A job followed on the other print server is left to CancelFarJob.
     bool Cancel();
     /// What the queue last said of the job or of itself, to be set within a sentence ("" when it
     /// said nothing).
     const std::string& Reason() const { return reason_; }
     /// The queue was seen to have begun sending the job on.
     bool Started() const { return started_; }
+    /// The queue hands its jobs to another print server and was seen handing this one over: that
+    /// server may have it, and CancelFarJob asks it.
+    bool MayBeOnFarServer() const { return throughPrintServer_ && (handingOver_ || started_); }
     /// Once the job is cancelled on the queue here, cancels it too on the other print server the
     /// queue was seen handing it to, as this user, and looks that it ended there (asking for up to
     /// a few seconds): nothing when the queue hands its jobs to no print server or had not begun
     /// to hand this one over.
     std::optional<FarJobCancel> CancelFarJob() const;
-    /// Why the queue, at the job at the last look, cannot reach its printer ("" once it no longer
-    /// waits for it), when that changed since the last call; nothing when it did not. A window
-    /// that shows the wait asks at each look.
-    std::optional<std::string> ChangedPrinterWait();
+    /// What the job waits for at the last look, when that changed since the last call; nothing
+    /// when it did not. A window that shows the wait asks at each look.
+    std::optional<PrintJobWaitNote> ChangedWait();
 
 private:
     /// Asks the other print server the queue handed the job to how it ended there, and takes its
-    /// word where it gave the job up or cancelled it.
-    void TellFarEnd(PrintJobOutcome& outcome);
+    /// word where it gave the job up or cancelled it. False when that server still has the job
+    /// waiting: it is followed there from then on.
+    bool TellFarEnd(PrintJobOutcome& outcome);
+    /// One look at the job on the queue here; its outcome once the queue has finished with it.
+    std::optional<PrintJobOutcome> LookHere();
+    /// One look at the job on the other print server; its outcome once it has ended there.
+    std::optional<PrintJobOutcome> LookFar();
+    /// Whether the queue at the job, saying `said`, cannot reach the other print server: asked
+    /// of that server once for each thing the queue says.
+    bool CannotReachFarServer(const std::string& said);
 
     std::string queue_;
     int job_ = 0;
     std::string reason_;
     bool started_ = false;
-    bool waitingForPrinter_ = false;  // at the last look, at the job but not reaching its printer
+    bool throughPrintServer_ = false;  // the queue hands its jobs to another print server
     bool handingOver_ = false;  // seen handing the job to another print server
     bool cancelledHere_ = false;
-    std::string uuid_;  // the job's, as it was when it was cancelled here
-    std::string toldPrinterWait_;  // what ChangedPrinterWait last answered
+    bool followingFar_ = false;  // the queue here is done: the job is followed on that server
+    std::string uuid_;  // the job's, as the queue here last told it
+    PrintJobWaitNote wait_;  // at the last look
+    PrintJobWaitNote toldWait_;  // what ChangedWait last answered
+    std::string checkedSaying_;  // what the queue said when the other server was last asked
+    bool farServerAnswered_ = false;  // whether that server took the connection then
 };
 
 /// The print system's sentence as a clause within ours: without its closing full stop.

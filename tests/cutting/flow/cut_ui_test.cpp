@@ -914,6 +914,41 @@ protected:
         return job;
     }
 
+    /// Where the queue sends its jobs ("" when the print system would not say).
+    static std::string DeviceOfQueue(const char* queue)
+    {
+        std::string device;
+        if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue, nullptr)) {
+            if (const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options))
+                device = uri;
+            cupsFreeDests(1, dest);
+        }
+        return device;
+    }
+
+    /// Has the queue at `device`, on another print server, take jobs or turn them away.
+    static bool SetAccepting(const std::string& device, bool accepting)
+    {
+        char scheme[32], user[64], host[256], resource[256];
+        int port = 0;
+        if (httpSeparateURI(HTTP_URI_CODING_ALL, device.c_str(), scheme, sizeof scheme, user, sizeof user,
+                            host, sizeof host, &port, resource, sizeof resource)
+            < HTTP_URI_STATUS_OK)
+            return false;
+        http_t* http
+            = httpConnect2(host, port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+        if (http == nullptr)
+            return false;
+        ipp_t* request = ippNewRequest(accepting ? IPP_OP_CUPS_ACCEPT_JOBS : IPP_OP_CUPS_REJECT_JOBS);
+        (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device.c_str());
+        (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                           cupsUser());
+        ippDelete(cupsDoRequest(http, request, "/admin/"));
+        const bool done = cupsLastError() == IPP_STATUS_OK;
+        httpClose(http);
+        return done;
+    }
+
     /// Waits (up to a minute: a loaded machine delays the print system) until `done` answers true.
     static bool Eventually(const std::function<bool()>& done)
     {
@@ -939,12 +974,21 @@ TEST_F(QueuedCutTest, ACutCountsAsSentOnlyOnceItsQueueHasSentIt)
         int message;
         const char* told;  // what the queue said, in part
     };
+    // Stopping_Cutter as the print system starts it: no jobs, and taking them.
+    EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, "Stopping_Cutter", CUPS_JOBID_ALL, 1), IPP_STATUS_OK);
+    ipp_t* resume = ippNewRequest(IPP_OP_RESUME_PRINTER);
+    (void)ippAddString(resume, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       "ipp://localhost/printers/Stopping_Cutter");
+    (void)ippAddString(resume, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, resume, "/admin/"));
+    EXPECT_EQ(cupsLastError(), IPP_STATUS_OK) << cupsLastErrorString();
     const Case cases[] = {
         {"Cutter1", IdNumber(strings::CutDataSent), nullptr},
         {"Closed_Cutter", IdNumber(strings::CutQueueRefused), "not accepting"},
         {"Jammed_Cutter", IdNumber(strings::CutQueueAborted), "Paper jam in tray 1"},
-        // The queue stops at the job (on a fresh print system), then a job waits on the stopped queue.
-        {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
+        // The queue stops at the job it has begun, to send it again from its start once it is
+        // started, then a job waits on the stopped queue.
+        {"Stopping_Cutter", IdNumber(strings::CutQueueStoppedWhileSending), ""},
         {"Stopping_Cutter", IdNumber(strings::CutQueueStopped), ""},
         // A queue whose cutter is another computer's queue waits for that queue: the cut is sent
         // once the far queue has sent it.
@@ -1047,11 +1091,7 @@ TEST_F(QueuedCutTest, ACutCancelledWhileItsQueueHandsItToAnotherComputerMayStill
 {
     // The other computer's print server takes the connection and has not answered yet, as one that
     // has just taken the job before its queue here can say so.
-    std::string device;
-    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, "Silent_Cutter", nullptr)) {
-        device = cupsGetOption("device-uri", dest->num_options, dest->options);
-        cupsFreeDests(1, dest);
-    }
+    const std::string device = DeviceOfQueue("Silent_Cutter");
     const std::size_t colon = device.rfind(':');
     ASSERT_NE(colon, std::string::npos) << device;
     const marlo::test::LoopbackListener far(
@@ -1060,13 +1100,24 @@ TEST_F(QueuedCutTest, ACutCancelledWhileItsQueueHandsItToAnotherComputerMayStill
     const int before = NewestPrintJob("Silent_Cutter");
     int cut = 0;
     CutOn("Silent_Cutter", [&] {
+        std::string said;
         EXPECT_TRUE(Eventually([&] {
             cut = NewestPrintJob("Silent_Cutter");
-            return cut > before && GetPrintJobStatus("Silent_Cutter", cut).handingOver;
+            const PrintJobStatus status = GetPrintJobStatus("Silent_Cutter", cut);
+            said = status.message;
+            return cut > before && status.handingOver && !said.empty();
         }));
+        // The queue has connected to that server and says so: it is not waiting for its cutter.
+        // The window looks at the queue four times a second.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(host.progress.status, IdNumber(strings::CutQueueHandingOverSays));
+        EXPECT_EQ(host.progress.Values(),
+                  (std::vector<std::string> {"Silent_Cutter", PrintSystemClause(said)}));
     });
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutTakenOffQueueMayHaveLeft)});
     EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Silent_Cutter: "});
+    // While that server was asked, the window said so.
+    EXPECT_EQ(host.progress.status, IdNumber(strings::CutCancellingOnFarQueue));
     EXPECT_EQ(GetPrintJobStatus("Silent_Cutter", cut).state, PrintJobState::Canceled);
 }
 
@@ -1087,6 +1138,87 @@ TEST_F(QueuedCutTest, ACutCancelledAfterItsQueueHandedItToAnotherComputerIsCance
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnFarQueue)});
     ASSERT_NE(far, busy);
     EXPECT_EQ(GetPrintJobStatus("Far_Busy_Cutter", far).state, PrintJobState::Canceled);
+}
+
+TEST_F(QueuedCutTest, ACutTheOtherComputerHoldsIsFollowedThereUntilItIsReleasedOrCancelled)
+{
+    // The queue here is done with the cut once the other computer's queue holds it.
+    const std::filesystem::path out
+        = marlo::test::PrivatePrintSystem::Services() / "out" / "Far_Held_Cutter.prn";
+    std::filesystem::remove(out);
+    int far = 0;
+    const auto held = [&] {
+        EXPECT_TRUE(Eventually([&] { return host.progress.status == IdNumber(strings::CutFarQueueHeld); }));
+        EXPECT_EQ(host.progress.Values(), std::vector<std::string> {"Remote_Held_Cutter"});
+        far = NewestPrintJob("Far_Held_Cutter");
+        EXPECT_EQ(GetPrintJobStatus("Far_Held_Cutter", far).state, PrintJobState::Held);
+    };
+    CutOn("Remote_Held_Cutter", held);
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnFarQueue)});
+    EXPECT_EQ(GetPrintJobStatus("Far_Held_Cutter", far).state, PrintJobState::Canceled);
+
+    // Released there, it is cut, and only then counts as sent.
+    host.cancelAfterDuringJob = false;
+    CutOn("Remote_Held_Cutter", [&] {
+        held();
+        EXPECT_FALSE(std::filesystem::exists(out));
+        ipp_t* release = ippNewRequest(IPP_OP_RELEASE_JOB);
+        (void)ippAddString(release, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                           ("ipp://localhost/jobs/" + std::to_string(far)).c_str());
+        (void)ippAddString(release, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                           cupsUser());
+        ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, release, "/jobs"));
+        EXPECT_EQ(cupsLastError(), IPP_STATUS_OK) << cupsLastErrorString();
+    });
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutDataSent)});
+    EXPECT_NE(ReadFileBytes(out).find("!PG;"), std::string::npos);
+}
+
+TEST_F(QueuedCutTest, ACutWaitingOnTheOtherComputerAfterItsQueueIsDoneIsFollowedThere)
+{
+    // Another job keeps the other computer's queue at work; the queue here is done with the cut
+    // once that computer has it.
+    TempDir dir;
+    const int busy = QueueAnotherJob("Far_Busy_Cutter", dir.path());
+    ASSERT_NE(busy, 0);
+    int cut = 0;
+    CutOn("Unwaiting_Cutter", [&] {
+        EXPECT_TRUE(
+            Eventually([&] { return host.progress.status == IdNumber(strings::CutFarQueueWaiting); }));
+        cut = NewestPrintJob("Unwaiting_Cutter");
+        EXPECT_EQ(GetPrintJobStatus("Unwaiting_Cutter", cut).state, PrintJobState::Completed);
+    });
+    const int far = NewestPrintJob("Far_Busy_Cutter");
+    EXPECT_TRUE(CancelPrintJob(busy));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnFarQueue)});
+    ASSERT_NE(far, busy);
+    EXPECT_EQ(GetPrintJobStatus("Far_Busy_Cutter", far).state, PrintJobState::Canceled);
+}
+
+TEST_F(QueuedCutTest, ACutCancelledOnItsWayToAComputerThatKeepsNoJobHistoryMayHaveBeenCutThere)
+{
+    // That computer forgets each cut once it has cut it, and the queue here says so once it has
+    // seen it forget one: a cut missing from that computer's list may have been cut there.
+    const std::filesystem::path out
+        = marlo::test::PrivatePrintSystem::Services() / "out" / "Forgetful_Cutter.prn";
+    std::filesystem::remove(out);
+    CutOn("Remote_Forgetful_Cutter");
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutDataSent)});
+    EXPECT_NE(ReadFileBytes(out).find("!PG;"), std::string::npos);
+
+    // That computer's queue turns cuts away now: the queue here keeps handing the next one over.
+    const std::string device = DeviceOfQueue("Remote_Forgetful_Cutter");
+    ASSERT_TRUE(SetAccepting(device, false)) << device;
+    const int before = NewestPrintJob("Remote_Forgetful_Cutter");
+    CutOn("Remote_Forgetful_Cutter", [&] {
+        EXPECT_TRUE(Eventually([&] {
+            const int cut = NewestPrintJob("Remote_Forgetful_Cutter");
+            const PrintJobStatus status = GetPrintJobStatus("Remote_Forgetful_Cutter", cut);
+            return cut > before && status.handingOver && !status.message.empty();
+        }));
+    });
+    EXPECT_TRUE(SetAccepting(device, true));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutTakenOffQueueMayHaveLeft)});
 }
 
 TEST_F(QueuedCutTest, AJobThePrintServerDropsFromItsListIsToldAsEndedHowNobodyKnows)

@@ -56,6 +56,13 @@ protected:
                                    name);
     }
 
+    /// HOST:PORT of a print server that does not answer ("" when no port could be found).
+    static std::string NowhereServer()
+    {
+        const marlo::test::LoopbackListener free;  // nothing listens on its port once it closes
+        return free.ok() ? "127.0.0.1:" + std::to_string(free.port()) : std::string();
+    }
+
 private:
     std::optional<marlo::test::PrivatePrintSystem> system_;
 };
@@ -122,14 +129,10 @@ TEST_F(PrintQueue, AJobClosedUnsubmittedIsDroppedAndOtherPortsAreUsbDevices)
 
 TEST_F(PrintQueue, AJobOnAPrintServerThatCannotBeReachedIsToldSo)
 {
-    int port = 0;
-    {
-        const marlo::test::LoopbackListener free;  // nothing listens on its port once it closes
-        ASSERT_TRUE(free.ok());
-        port = free.port();
-    }
+    const std::string nowhere = NowhereServer();
+    ASSERT_FALSE(nowhere.empty());
     const std::string server = std::getenv("CUPS_SERVER");
-    cupsSetServer(("127.0.0.1:" + std::to_string(port)).c_str());
+    cupsSetServer(nowhere.c_str());
     CZM_PrintJobWatch watch("Office_Cutter", 1);
     const std::optional<PrintJobOutcome> outcome = watch.Wait(0ms, [] { return false; });
     // A job for it is never queued, and that is told apart from a refusal.
@@ -147,6 +150,42 @@ TEST_F(PrintQueue, AJobOnAPrintServerThatCannotBeReachedIsToldSo)
     EXPECT_EQ(outcome, PrintJobOutcome::Unreachable);
 }
 
+TEST_F(PrintQueue, AJobIsFollowedThroughAPrintServerThatStopsAnsweringForAWhile)
+{
+    // A print server that restarts keeps its jobs: one that does not answer is asked again.
+    const marlo::test::TempDir dir;
+    const std::filesystem::path file = dir.path() / "cut.plt";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(file, "IN;PU0,0;"));
+    const int job = SubmitRawPrintJob("Office_Cutter", file, "cut");
+    ASSERT_NE(job, 0);
+    const std::string nowhere = NowhereServer();
+    ASSERT_FALSE(nowhere.empty());
+    const std::string server = std::getenv("CUPS_SERVER");
+    cupsSetServer(nowhere.c_str());
+    CZM_PrintJobWatch watch("Office_Cutter", job);
+    std::vector<PrintJobWait> told;
+    int looks = 0;
+    const std::optional<PrintJobOutcome> outcome = watch.Wait(100ms, [&] {
+        if (const std::optional<PrintJobWaitNote> wait = watch.ChangedWait())
+            told.push_back(wait->wait);
+        if (++looks == 3)
+            cupsSetServer(server.c_str());  // the server is back
+        return looks < 600;
+    });
+    cupsSetServer(server.c_str());
+    EXPECT_EQ(outcome, PrintJobOutcome::Completed);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), PrintJobWait::ServerUnreachable);
+
+    // Given up while the server does not answer, the job is told as not known to have gone.
+    cupsSetServer(nowhere.c_str());
+    CZM_PrintJobWatch away("Office_Cutter", job);
+    looks = 0;
+    EXPECT_EQ(away.Wait(0ms, [&] { return ++looks < 3; }), PrintJobOutcome::Unreachable);
+    cupsSetServer(server.c_str());
+    EXPECT_EQ(looks, 3);
+}
+
 TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
 {
     CZM_TalvoDevicePortList list;
@@ -159,15 +198,21 @@ TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
         names.push_back(list.GetAt(i)->path);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (std::vector<std::string> {
-                  "Busy_Cutter",          "Busy_Printer",   "Closed_Cutter",      "Cutter1",
-                  "Far_Busy_Cutter",      "Far_Cutter",     "Fitting_Printer",    "Gone_Cutter",
-                  "Gone_Printer",         "Held_Cutter",    "Jammed_Cutter",      "Jammed_Printer",
-                  "Office_Cutter",        "Paper_Printer",  "Remote_Busy_Cutter", "Remote_Cutter",
-                  "Remote_Jammed_Cutter", "Scaled_Printer", "Sheet_Printer",      "Silent_Cutter",
-                  "Slow_Cutter",          "Slow_Printer",   "Stopping_Cutter",    "Stopping_Printer",
-                  "Unwatched_Cutter"}));
+    EXPECT_EQ(names, (std::vector<std::string> {"Busy_Cutter",        "Busy_Printer",
+                                                "Closed_Cutter",      "Cutter1",
+                                                "Far_Busy_Cutter",    "Far_Cutter",
+                                                "Far_Held_Cutter",    "Fitting_Printer",
+                                                "Gone_Cutter",        "Gone_Printer",
+                                                "Held_Cutter",        "Jammed_Cutter",
+                                                "Jammed_Printer",     "Office_Cutter",
+                                                "Paper_Printer",      "Remote_Busy_Cutter",
+                                                "Remote_Cutter",      "Remote_Forgetful_Cutter",
+                                                "Remote_Held_Cutter", "Remote_Jammed_Cutter",
+                                                "Scaled_Printer",     "Sheet_Printer",
+                                                "Silent_Cutter",      "Slow_Cutter",
+                                                "Slow_Printer",       "Stopping_Cutter",
+                                                "Stopping_Printer",   "Unwaiting_Cutter",
+                                                "Unwatched_Cutter"}));
 }
 
 }  // namespace
