@@ -204,8 +204,9 @@ void CZM_TalvoObject::MoveAloneBy(CZM_PointD offset, bool moves, CZM_MoveAs as)
     const CZM_TalvoPathList& outline = GetShapeOutline();
     tightBox_ = outline.GetTightBounds();
     hullBox_ = outline.GetHullBounds();
-    // What a nudge's decoration rebuild leaves: a plain shape has none to lay again.
-    if (as == CZM_MoveAs::Nudge)
+    // What a nudge's decoration rebuild leaves, and a release's clearing of the drag's marks: a
+    // plain shape has none to lay again.
+    if (as != CZM_MoveAs::Transform)
         latticeUpdate_ = CZM_LatticeUpdate::None;
 }
 

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <vector>
 
-/// What a batch move stands for: each object's Transform by the offset (StoreNoPropagate) alone,
-/// or a selection's nudge, which brings each matrix up to date first (ReapplyTransform with
-/// MatrixOnly | NoPropagate) and leaves no decoration rebuild pending after the move.
-enum class CZM_MoveAs { Transform, Nudge };
+/// What a batch move stands for: each object's Transform by the offset (StoreNoPropagate) alone;
+/// a selection's nudge, which brings each matrix up to date first (ReapplyTransform with
+/// MatrixOnly | NoPropagate) and leaves no decoration rebuild pending after the move; or the
+/// release of a drag, each object's Transform by the offset, after which no mark the drag's steps
+/// left on it (a decoration rebuild) stays pending.
+enum class CZM_MoveAs { Transform, Nudge, Release };
 
 struct CZM_UniformMoveProof {
     /// The offset the batch applied, in internal units.

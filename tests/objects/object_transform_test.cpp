@@ -504,7 +504,8 @@ bool SameShape(const CZM_TalvoObject& a, const CZM_TalvoObject& b)
 TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
 {
     // Few objects (one thread), many (several), and objects under a layer as well as the root; as
-    // a nudge moves them (its refresh of the matrix first) and as a drag's release does.
+    // a nudge moves them (its refresh of the matrix first), as the undo of a move does, and as a
+    // drag's release does; the nudge and the release leave no mark of the drag's steps pending.
     struct Case {
         std::size_t count;
         bool inLayers;
@@ -512,17 +513,25 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
     };
     for (const Case c : {Case {12, false, CZM_MoveAs::Nudge}, Case {20000, false, CZM_MoveAs::Nudge},
                          Case {30000, true, CZM_MoveAs::Nudge}, Case {12, false, CZM_MoveAs::Transform},
-                         Case {20000, false, CZM_MoveAs::Transform}}) {
-        SCOPED_TRACE(testing::Message() << c.count << (c.as == CZM_MoveAs::Nudge ? " nudged" : " moved"));
+                         Case {20000, false, CZM_MoveAs::Transform}, Case {12, false, CZM_MoveAs::Release},
+                         Case {20000, true, CZM_MoveAs::Release}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " as " << static_cast<int>(c.as));
         const CZM_PointD offset {0.1 * CZM_TalvoObject::kUnitsPerInch, -0.3 * CZM_TalvoObject::kUnitsPerInch};
         MovingPage one(c.count, c.inLayers);
         MovingPage batch(c.count, c.inLayers);
+        // As the steps of a drag leave them.
+        for (MovingPage* page : {&one, &batch})
+            for (CZM_TalvoObject* shape : page->shapes)
+                shape->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Move);
         CZM_TalvoObject::ResetChangeCount();
         for (CZM_TalvoObject* shape : one.shapes) {
             if (c.as == CZM_MoveAs::Nudge)
                 shape->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
             shape->Transform(CZM_Matrix::Translation(offset.x, offset.y),
                              CZM_TransformFlags::StoreNoPropagate);
+            // The nudge's rebuild of the decorations, or the release's clearing of the marks.
+            if (c.as != CZM_MoveAs::Transform)
+                shape->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::None);
         }
         const int changesOne = CZM_TalvoObject::GetChangeCount(true);
         const std::uint64_t revision = batch.root.GetTreeRevision();
@@ -555,6 +564,7 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
             const CZM_TalvoObject& b = *batch.shapes[i];
             ASSERT_TRUE(SameShape(a, b)) << i;
             ASSERT_TRUE(b.IsModified());
+            ASSERT_EQ(b.GetLatticeUpdateState(), a.GetLatticeUpdateState()) << i;
             ASSERT_EQ(proof.exact[i] != 0, a.IsMovedExactlyBy(offset)) << i;
             ASSERT_EQ(proof.ids[i], b.GetId()) << i;
             // Shapes in a layer do not stand on the page itself.

@@ -15,6 +15,7 @@
 #include "workspace/workspace_ui.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numbers>
 #include <vector>
@@ -516,7 +517,8 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     const bool keptBefore = onlyMoved && !duplicate && drag.GetAction() != nullptr
         && page->GetRoot().GetPaintCounts().editedTexts == 0 && canvas.KeepPictureBeforeMovingEverything();
     const CZM_CornerRect boxBefore = selection.GetBounds();
-    moving.Apply(selection, page->GetRoot().GetTreeRevision());
+    const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
+    moving.Apply(selection, treeBefore);
     const bool duplicated = duplicate && moveDrag && drag.moved && DuplicateDraggedSelection();
     const CZM_UndoAction_Talvo* recorded = nullptr;
     const auto record = [&] {
@@ -559,7 +561,10 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     canvas.ClearFeedback();
     canvas.DrawSelection(canvas.GetComposedView());
     canvas.Invalidate();
-    if (!unchanged) {
+    // Objects that only moved changed nothing the panels show but where they lie.
+    if (onlyMoved && !duplicated) {
+        workspace->RefreshPropertiesAfterMove(treeBefore);
+    } else if (!unchanged) {
         workspace->RefreshProperties(false);
     }
     if (IsAdvancedGripMode()) {

@@ -1158,8 +1158,8 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
         return false;
     }
     // Plain shapes hold no decoration to follow them, as a nudge of them leaves them (the batch
-    // forgot any node picked on one): only the marks of the steps go, as after any move.
-    selection.ForEachSetFlag(CZM_LatticeUpdate::None);
+    // forgot any node picked on one): only the marks of the steps go, as after any move, and the
+    // batch cleared those as it moved each one.
     const CZM_UndoAction* recorded = nullptr;
     // The objects only moved: the panels read again what a move changes, and the step is recorded
     // beside the drawing.

@@ -372,8 +372,9 @@ public:
     /// MoveTo, SetLeft or SetTop of a transform under way, given as the offset (dx, dy) inches
     /// they would move each object by, for a selection of plain shapes each its own top-level
     /// object: one batch moves them as each object's own move would, and notes what the step's
-    /// record reads of each. `read` is what BeginTransform read of the listed objects, none of
-    /// them changed since; `eachMoved` (or nothing) is handed each object right after its move, as
+    /// record reads of each; it leaves no mark of the drag's steps pending on any (their lattice
+    /// update is None). `read` is what BeginTransform read of the listed objects, none of them
+    /// changed since; `eachMoved` (or nothing) is handed each object right after its move, as
     /// CZM_TalvoObject::MoveEachBy hands it. False, having changed nothing, for any other selection.
     [[nodiscard]] bool MoveInBatch(double dx, double dy, const CZM_SavedTransformsReading& read,
                                    const CZM_TalvoObject::EachMoved* eachMoved = nullptr);

@@ -273,8 +273,9 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
 bool CZM_TalvoSelection::MoveInBatch(double dx, double dy, const CZM_SavedTransformsReading& read,
                                      const CZM_TalvoObject::EachMoved* eachMoved)
 {
-    // The transforms were saved when the move began: the batch only moves.
-    return !read.leftUnsaved && MoveAlike(dx, dy, CZM_MoveAs::Transform, &read, eachMoved);
+    // The transforms were saved when the move began: the batch only moves, and clears the marks
+    // the drag's steps left as it goes.
+    return !read.leftUnsaved && MoveAlike(dx, dy, CZM_MoveAs::Release, &read, eachMoved);
 }
 
 bool CZM_TalvoSelection::MoveAlike(double dx, double dy, CZM_MoveAs as,

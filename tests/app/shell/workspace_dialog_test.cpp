@@ -18,6 +18,7 @@
 #include "foundation/files/app_folders.h"
 #include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/preferences.h"
+#include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 #include "properties/document/talvo_properties_section_ui4_document.h"
@@ -451,52 +452,75 @@ TEST(WorkspaceDialogTest, ThePositionFieldFollowsTheSelectionAfterAnEditOutsideT
 
 // A drag of everything shows a picture of it moving: the status bar follows the picture, the
 // position fields the objects, which move at the release; the fields then show what a whole
-// refresh of the panel shows.
+// refresh of the panel shows. So too for the objects in one group, whose release reads the panel
+// again only where a move changes it.
 TEST(WorkspaceDialogTest, ADragShowsWhereItGoesAndThePositionFieldsFollowAtTheRelease)
 {
-    WindowFixture f;
-    ThePreferences().snapObjects = false;
-    ThePreferences().snapGrid = false;
-    f.window.ShowWorkspace();
-    f.window.SelectToolById(CZM_ToolKind::Arrow);
-    for (double left : {1.0, 3.0})
-        ASSERT_TRUE(f.window.PlaceObject(marlo::test::RectInches(left, 1, left + 1, 2),
-                                         CZM_PlaceFlags::KeepPosition, 0, 0));
-    ASSERT_TRUE(f.window.OnCommand(cmd::SelectAll));
-    ASSERT_EQ(f.window.GetCurrentPage()->GetSelection().GetCount(), 2u);
-    auto* position = f.window.GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
-        CZM_PropertiesEntryKind::Position);
-    ASSERT_NE(position, nullptr);
-    CZM_DialogDriver fields(*position);
-    const std::string startX = fields.Text(FourCharCode("ePsx"));
-    CZM_TalvoControlMatUI& canvas = *f.window.GetMatControl();
-    const auto view = [&canvas](double x, double y) {
-        double vx = 0;
-        double vy = 0;
-        canvas.DocumentToView(x, y, vx, vy);
-        return std::pair {int(std::lround(vx)), int(std::lround(vy))};
-    };
-    const auto [pressX, pressY] = view(1.5, 1.5);
-    (void)canvas.OnMouseDown(pressX, pressY, 0);
-    const auto [stepX, stepY] = view(3.5, 2.5);
-    (void)canvas.OnMouseMoved(stepX, stepY, 0);
-    const CZM_PointD shown = f.window.GetCurrentPage()->GetSelection().GetOrigin();
-    EXPECT_EQ(shown.x, 1.0);
-    char moving[64];
-    std::snprintf(moving, sizeof moving, "%.2f,%.2f", shown.x + (stepX - pressX) / (96.0 * canvas.GetZoom()),
-                  shown.y + (stepY - pressY) / (96.0 * canvas.GetZoom()));
-    EXPECT_EQ(f.window.GetStatusBar()->GetFieldText(0).str(), moving);
-    EXPECT_EQ(fields.Text(FourCharCode("ePsx")), startX);
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "in one group" : "side by side");
+        WindowFixture f;
+        ThePreferences().snapObjects = false;
+        ThePreferences().snapGrid = false;
+        f.window.ShowWorkspace();
+        f.window.SelectToolById(CZM_ToolKind::Arrow);
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (double left : {1.0, 3.0}) {
+            if (grouped) {
+                group->AddChild(marlo::test::RectInches(left, 1, left + 1, 2));
+                // Small squares over the large one, enough of them that the group moves its
+                // members on threads of its own.
+                for (int i = 0; i < 1100; ++i) {
+                    const double x = left + 0.02 * (i % 40);
+                    const double y = 1.2 + 0.02 * (i / 40);
+                    group->AddChild(marlo::test::RectInches(x, y, x + 0.01, y + 0.01));
+                }
+            } else {
+                ASSERT_TRUE(f.window.PlaceObject(marlo::test::RectInches(left, 1, left + 1, 2),
+                                                 CZM_PlaceFlags::KeepPosition, 0, 0));
+            }
+        }
+        if (grouped) {
+            ASSERT_TRUE(f.window.PlaceObject(std::move(group), CZM_PlaceFlags::KeepPosition, 0, 0));
+        }
+        ASSERT_TRUE(f.window.OnCommand(cmd::SelectAll));
+        ASSERT_EQ(f.window.GetCurrentPage()->GetSelection().GetCount(), grouped ? 1u : 2u);
+        auto* position = f.window.GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
+            CZM_PropertiesEntryKind::Position);
+        ASSERT_NE(position, nullptr);
+        CZM_DialogDriver fields(*position);
+        const std::string startX = fields.Text(FourCharCode("ePsx"));
+        const std::string startY = fields.Text(FourCharCode("ePsy"));
+        CZM_TalvoControlMatUI& canvas = *f.window.GetMatControl();
+        const auto view = [&canvas](double x, double y) {
+            double vx = 0;
+            double vy = 0;
+            canvas.DocumentToView(x, y, vx, vy);
+            return std::pair {int(std::lround(vx)), int(std::lround(vy))};
+        };
+        const auto [pressX, pressY] = view(1.5, 1.5);
+        (void)canvas.OnMouseDown(pressX, pressY, 0);
+        const auto [stepX, stepY] = view(3.5, 2.5);
+        (void)canvas.OnMouseMoved(stepX, stepY, 0);
+        const CZM_PointD shown = f.window.GetCurrentPage()->GetSelection().GetOrigin();
+        EXPECT_EQ(shown.x, 1.0);
+        char moving[64];
+        std::snprintf(moving, sizeof moving, "%.2f,%.2f",
+                      shown.x + (stepX - pressX) / (96.0 * canvas.GetZoom()),
+                      shown.y + (stepY - pressY) / (96.0 * canvas.GetZoom()));
+        EXPECT_EQ(f.window.GetStatusBar()->GetFieldText(0).str(), moving);
+        EXPECT_EQ(fields.Text(FourCharCode("ePsx")), startX);
 
-    (void)canvas.OnMouseReleased(stepX, stepY, 0);
-    QApplication::processEvents();
-    EXPECT_NE(f.window.GetCurrentPage()->GetSelection().GetOrigin().x, 1.0);
-    const std::string afterX = fields.Text(FourCharCode("ePsx"));
-    const std::string afterY = fields.Text(FourCharCode("ePsy"));
-    EXPECT_NE(afterX, startX);
-    f.window.RefreshProperties(false);
-    EXPECT_EQ(fields.Text(FourCharCode("ePsx")), afterX);
-    EXPECT_EQ(fields.Text(FourCharCode("ePsy")), afterY);
+        (void)canvas.OnMouseReleased(stepX, stepY, 0);
+        QApplication::processEvents();
+        EXPECT_NE(f.window.GetCurrentPage()->GetSelection().GetOrigin().x, 1.0);
+        const std::string afterX = fields.Text(FourCharCode("ePsx"));
+        const std::string afterY = fields.Text(FourCharCode("ePsy"));
+        EXPECT_NE(afterX, startX);
+        EXPECT_NE(afterY, startY);
+        f.window.RefreshProperties(false);
+        EXPECT_EQ(fields.Text(FourCharCode("ePsx")), afterX);
+        EXPECT_EQ(fields.Text(FourCharCode("ePsy")), afterY);
+    }
 }
 
 // A page tab's command: the properties show the new page's selection (here none), not the old's.
