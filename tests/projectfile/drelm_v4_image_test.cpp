@@ -243,8 +243,9 @@ TEST_F(DrelmV4ImageTest, PicturesWhoseDataDoesNotFillTheirSizeOpenAsSmallStandIn
 
 TEST_F(DrelmV4ImageTest, ALargeStoredPictureIsSavedAsTheBase64OfItsBytes)
 {
-    // Noise does not compress: a PNG of a few megabytes, written into the project in pieces.
-    constexpr int kSide = 1000;
+    // Noise does not compress: a PNG of several megabytes, written into the project in more
+    // pieces than are made ahead of the writing at once.
+    constexpr int kSide = 1400;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide) * kSide * 3);
     std::uint32_t noise = 99;
     for (std::uint8_t& v : pixels) {
@@ -254,7 +255,7 @@ TEST_F(DrelmV4ImageTest, ALargeStoredPictureIsSavedAsTheBase64OfItsBytes)
     const std::filesystem::path file = dir_ / "noise.png";
     ASSERT_TRUE(SavePngFile(kSide, kSide, 24, pixels, file, {}, 0, 0, CZM_PngCompression::Fast));
     const std::string bytes = ReadFileBytes(file);
-    ASSERT_GT(bytes.size(), 2'500'000u);
+    ASSERT_GT(bytes.size(), 5'000'000u);
 
     const std::filesystem::path path = dir_ / "noise.drelm";
     CZM_TalvoDocument document;
