@@ -7,6 +7,7 @@
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
+#include "foundation/system/processors.h"
 #include "objects/object_image.h"
 #include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
@@ -113,7 +114,7 @@ public:
         : file_(file)
         , count_(file.PieceCount())
     {
-        if (count_ < 2)
+        if (count_ < 2 || marlo::UsableProcessors() < 2)
             return;
         try {
             thread_ = std::thread([this] { MakeAhead(); });

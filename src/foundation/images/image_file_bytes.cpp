@@ -1,5 +1,6 @@
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/pixel_block.h"
+#include "foundation/system/processors.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -41,7 +42,7 @@ public:
         first_ = (first + page - 1) / page * page;
         end_ = (first + bytes) / page * page;
         filled_.store(first, std::memory_order_relaxed);
-        if (end_ <= first_ + kStepBytes)
+        if (end_ <= first_ + kStepBytes || UsableProcessors() < 2)
             return;
         try {
             thread_ = std::thread([this] { FaultIn(); });
