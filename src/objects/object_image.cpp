@@ -1,4 +1,5 @@
 #include "objects/object_image.h"
+#include "foundation/system/processors.h"
 
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
@@ -262,7 +263,10 @@ bool CZM_TalvoObjectImage::DecodeAndStore(const CZM_FilePath& path, std::span<co
     };
     std::optional<std::jthread> writer;
     try {
-        writer.emplace(write);
+        if (marlo::UsableProcessors() > 1)
+            writer.emplace(write);
+        else
+            write();  // one processor: one after the other
     } catch (const std::system_error&) {
         write();  // no thread to be had: one after the other
     }

@@ -7,6 +7,7 @@
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
+#include "foundation/system/processors.h"
 #include "objects/object_image.h"
 #include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
@@ -15,12 +16,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
-#include <future>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 using drelm_v4::Attribute;
@@ -44,10 +48,10 @@ std::span<const std::uint8_t> Bytes(const std::vector<std::uint8_t>& bytes)
     return {bytes.data(), bytes.size()};
 }
 
-/// A stored picture written into the project as base64 a piece at a time: each piece is read and
-/// encoded on a second thread while the one before it is written. The text is the same as that of
-/// the whole file encoded at once (the pieces hold whole three-byte groups), and neither the file
-/// nor its text is ever held whole.
+/// A stored picture written into the project as base64 a piece at a time, each piece read and
+/// encoded while the ones before it are written. The text is the same as that of the whole file
+/// encoded at once (the pieces hold whole three-byte groups), and neither the file nor its text is
+/// ever held whole.
 class StoredPictureText {
 public:
     explicit StoredPictureText(const CZM_FilePath& path)
@@ -69,35 +73,12 @@ public:
     std::optional<std::uint64_t> Size() const { return size_; }
 
     /// Writes the text of the whole file; false when a piece could not be read.
-    bool WriteTo(CZM_XmlWriter& writer) const
-    {
-        const auto start = [this](std::uint64_t at) {
-            try {
-                return std::async(std::launch::async, [this, at] { return Piece(at); });
-            } catch (const std::system_error&) {
-                return std::async(std::launch::deferred,
-                                  [this, at] { return Piece(at); });  // no thread to be had
-            }
-        };
-        const std::uint64_t size = size_.value_or(0);
-        std::future<std::optional<std::string>> next = start(0);
-        for (std::uint64_t at = 0; at < size; at += kPieceBytes) {
-            const std::optional<std::string> text = next.get();
-            if (at + kPieceBytes < size)
-                next = start(at + kPieceBytes);
-            if (!text)
-                return false;
-            writer.WriteText(*text);
-        }
-        return true;
-    }
+    bool WriteTo(CZM_XmlWriter& writer) const;
 
-private:
-    static constexpr std::size_t kPieceBytes = 3 * 256 * 1024;
-
-    /// The text of the piece at the offset; empty when the file ends early or cannot be read.
-    std::optional<std::string> Piece(std::uint64_t at) const
+    /// The text of the piece `index`; empty when the file ends early or cannot be read.
+    std::optional<std::string> Piece(std::uint64_t index) const
     {
+        const std::uint64_t at = index * kPieceBytes;
         std::vector<std::uint8_t> bytes(
             static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, *size_ - at)));
         std::size_t got = 0;
@@ -113,9 +94,122 @@ private:
         return Base64Encode(bytes);
     }
 
+    /// How many pieces the file's text is made in.
+    std::uint64_t PieceCount() const { return (size_.value_or(0) + kPieceBytes - 1) / kPieceBytes; }
+
+private:
+    static constexpr std::size_t kPieceBytes = 3 * 256 * 1024;
+
     int fd_;
     std::optional<std::uint64_t> size_;
 };
+
+/// Makes the pieces of a stored picture's text, in any order, on the writing thread and on one
+/// more, a few pieces ahead of the writing; the writing thread takes them in order. It makes the
+/// next piece nobody has started itself rather than wait, so a save never waits on a thread that
+/// is waiting for a processor, unless every piece within reach is being made there.
+class PiecesAhead {
+public:
+    explicit PiecesAhead(const StoredPictureText& file)
+        : file_(file)
+        , count_(file.PieceCount())
+    {
+        if (count_ < 2 || marlo::UsableProcessors() < 2)
+            return;
+        try {
+            thread_ = std::thread([this] { MakeAhead(); });
+        } catch (const std::system_error&) {
+            // No second thread: every piece is made as it is taken.
+        }
+    }
+    ~PiecesAhead()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    PiecesAhead(const PiecesAhead&) = delete;
+    PiecesAhead& operator=(const PiecesAhead&) = delete;
+
+    /// The text of the next piece in order; empty when it could not be read.
+    std::optional<std::string> TakeNext()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (const auto made = made_.find(taken_); made != made_.end()) {
+                std::optional<std::string> text = std::move(made->second);
+                made_.erase(made);
+                ++taken_;
+                lock.unlock();
+                changed_.notify_all();
+                return text;
+            }
+            if (const std::optional<std::uint64_t> piece = Claim()) {
+                lock.unlock();
+                std::optional<std::string> text = file_.Piece(*piece);
+                lock.lock();
+                made_.emplace(*piece, std::move(text));
+                continue;
+            }
+            changed_.wait(lock);  // the piece wanted is being made on the other thread
+        }
+    }
+
+private:
+    /// Pieces made but not yet taken, and those being made, are at most this many.
+    static constexpr std::uint64_t kReach = 4;
+
+    /// The next piece nobody has started, within reach of the writing; called locked.
+    std::optional<std::uint64_t> Claim()
+    {
+        if (next_ >= count_ || next_ >= taken_ + kReach)
+            return std::nullopt;
+        return next_++;
+    }
+
+    void MakeAhead()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            std::optional<std::uint64_t> piece;
+            while (!stopping_ && !(piece = Claim()))
+                changed_.wait(lock);
+            if (stopping_)
+                return;
+            lock.unlock();
+            std::optional<std::string> text = file_.Piece(*piece);
+            lock.lock();
+            made_.emplace(*piece, std::move(text));
+            changed_.notify_all();
+        }
+    }
+
+    const StoredPictureText& file_;
+    const std::uint64_t count_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::uint64_t next_ = 0;  // the first piece nobody has started
+    std::uint64_t taken_ = 0;  // the pieces written
+    std::map<std::uint64_t, std::optional<std::string>> made_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+bool StoredPictureText::WriteTo(CZM_XmlWriter& writer) const
+{
+    PiecesAhead pieces(*this);
+    for (std::uint64_t piece = 0; piece < PieceCount(); ++piece) {
+        const std::optional<std::string> text = pieces.TakeNext();
+        if (!text)
+            return false;
+        writer.WriteText(*text);
+    }
+    return true;
+}
 
 }  // namespace
 

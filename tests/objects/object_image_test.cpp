@@ -7,13 +7,16 @@
 #include "foundation/images/image.h"
 #include "foundation/images/media_importer_registry.h"
 #include "foundation/images/png_image.h"
+#include "foundation/system/processors.h"
 #include "objects/draw/draw_context.h"
+#include "support/one_processor.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -227,25 +230,40 @@ TEST(ObjectImage, LargePictureGetsAReducedDisplayCopy)
 // decoded (an opaque picture) or from the whole picture (one with alpha), is the picture shrunk.
 TEST(ObjectImage, ImportedLargePngIsShownThroughThePictureShrunk)
 {
+    // On one processor the rows are widened, checked and shrunk on the importing thread, and
+    // the stored copy is written there before the picture is read.
     marlo::test::TempDir dir;
     const auto path = dir.path() / "scan.png";
-    for (const int bits : {24, 32}) {
-        SCOPED_TRACE(bits);
-        std::vector<std::uint8_t> pixels(std::size_t {1030} * 777 * (bits / 8));
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = static_cast<std::uint8_t>(i * 7 + (i / 4099) * 13 + (i * i) % 11);
-        ASSERT_TRUE(SavePngFile(1030, 777, bits, pixels, path));
-        CZM_TalvoObjectImage image;
-        ASSERT_TRUE(image.ImportFile(CZM_FilePath(path)));
-        CZM_Image picture;
-        CZM_Image expected;
-        ASSERT_TRUE(ReadPictureFile(path, picture));
-        ASSERT_TRUE(picture.CopyShrunkToInches(10.0, 72, expected));
-        CZM_Image shown;
-        ASSERT_TRUE(ReadPictureFile(image.GetDisplayPath().GetFsPath(), shown));
-        EXPECT_EQ(shown.GetWidth(), 720);
-        EXPECT_EQ(shown.GetHeight(), expected.GetHeight());
-        EXPECT_TRUE(std::ranges::equal(shown.GetPixels(), expected.GetPixels()));
+    for (const bool oneProcessor : {false, true}) {
+        for (const int bits : {24, 32}) {
+            SCOPED_TRACE(testing::Message() << bits << (oneProcessor ? " bits, one processor" : " bits"));
+            std::vector<std::uint8_t> pixels(std::size_t {1030} * 777 * (bits / 8));
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = static_cast<std::uint8_t>(i * 7 + (i / 4099) * 13 + (i * i) % 11);
+            ASSERT_TRUE(SavePngFile(1030, 777, bits, pixels, path));
+            CZM_TalvoObjectImage image;
+            {
+                std::optional<marlo::test::OnOneProcessor> held;
+                if (oneProcessor) {
+                    held.emplace();
+                    ASSERT_TRUE(held->Held());
+                    ASSERT_EQ(marlo::UsableProcessors(), 1U);
+                }
+                ASSERT_TRUE(image.ImportFile(CZM_FilePath(path)));
+            }
+            CZM_Image picture;
+            CZM_Image expected;
+            ASSERT_TRUE(ReadPictureFile(path, picture));
+            ASSERT_TRUE(picture.CopyShrunkToInches(10.0, 72, expected));
+            CZM_Image shown;
+            ASSERT_TRUE(ReadPictureFile(image.GetDisplayPath().GetFsPath(), shown));
+            EXPECT_EQ(shown.GetWidth(), 720);
+            EXPECT_EQ(shown.GetHeight(), expected.GetHeight());
+            EXPECT_TRUE(std::ranges::equal(shown.GetPixels(), expected.GetPixels()));
+            CZM_Image stored;
+            ASSERT_TRUE(image.LoadStoredImage(stored));
+            EXPECT_TRUE(std::ranges::equal(stored.GetPixels(), picture.GetPixels()));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "objects/styles/stroke_style.h"
 #include "projectfile/drelm_v4.h"
 #include "support/gradient_picture.h"
+#include "support/one_processor.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -243,8 +244,9 @@ TEST_F(DrelmV4ImageTest, PicturesWhoseDataDoesNotFillTheirSizeOpenAsSmallStandIn
 
 TEST_F(DrelmV4ImageTest, ALargeStoredPictureIsSavedAsTheBase64OfItsBytes)
 {
-    // Noise does not compress: a PNG of a few megabytes, written into the project in pieces.
-    constexpr int kSide = 1000;
+    // Noise does not compress: a PNG of several megabytes, written into the project in more
+    // pieces than are made ahead of the writing at once.
+    constexpr int kSide = 1400;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide) * kSide * 3);
     std::uint32_t noise = 99;
     for (std::uint8_t& v : pixels) {
@@ -254,7 +256,7 @@ TEST_F(DrelmV4ImageTest, ALargeStoredPictureIsSavedAsTheBase64OfItsBytes)
     const std::filesystem::path file = dir_ / "noise.png";
     ASSERT_TRUE(SavePngFile(kSide, kSide, 24, pixels, file, {}, 0, 0, CZM_PngCompression::Fast));
     const std::string bytes = ReadFileBytes(file);
-    ASSERT_GT(bytes.size(), 2'500'000u);
+    ASSERT_GT(bytes.size(), 5'000'000u);
 
     const std::filesystem::path path = dir_ / "noise.drelm";
     CZM_TalvoDocument document;
@@ -262,12 +264,17 @@ TEST_F(DrelmV4ImageTest, ALargeStoredPictureIsSavedAsTheBase64OfItsBytes)
     auto image = std::make_unique<CZM_TalvoObjectImage>();
     ASSERT_TRUE(image->ImportFile(CZM_FilePath(file)));
     document.GetPageAt(0)->GetRoot().AddChild(std::move(image));
-    ASSERT_TRUE(codec_.Save(path, document, 0)) << static_cast<int>(codec_.Error());
-
-    const std::string saved = ReadFileBytes(path);
     const std::string expected
         = "img_data_sz=\"" + std::to_string(bytes.size()) + "\" img_data=\"" + Base64Encode(bytes) + "\"";
-    EXPECT_NE(saved.find(expected), std::string::npos);
+    ASSERT_TRUE(codec_.Save(path, document, 0)) << static_cast<int>(codec_.Error());
+    EXPECT_NE(ReadFileBytes(path).find(expected), std::string::npos);
+    {
+        // On one processor every piece is made by the saving thread.
+        const marlo::test::OnOneProcessor held;
+        ASSERT_TRUE(held.Held());
+        ASSERT_TRUE(codec_.Save(path, document, 0)) << static_cast<int>(codec_.Error());
+    }
+    EXPECT_NE(ReadFileBytes(path).find(expected), std::string::npos);
 
     // A stored picture that is gone leaves the element without data, as it always has.
     std::filesystem::remove(FirstImage(document)->GetStoredPath().GetFsPath());

@@ -1,4 +1,5 @@
 #include "foundation/images/pixel_block.h"
+#include "foundation/system/processors.h"
 
 #include "foundation/images/rows_beside.h"
 
@@ -49,7 +50,8 @@ RowWidener::RowWidener(std::vector<std::uint8_t>& block, std::size_t rowBytes)
     for (Batch& batch : batches_)
         batch.rows.resize(rowBytes * kRowsPerBatch);
     try {
-        thread_ = std::thread([this] { Widen(); });
+        if (UsableProcessors() > 1)
+            thread_ = std::thread([this] { Widen(); });
     } catch (const std::system_error&) {
         // No second thread: each row is widened as it is read.
     }

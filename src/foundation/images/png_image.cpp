@@ -1,5 +1,6 @@
 #include "foundation/images/png_image.h"
 #include "foundation/images/pixel_block.h"
+#include "foundation/system/processors.h"
 
 #include <algorithm>
 
@@ -260,7 +261,8 @@ std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data, C
     if (!reader.Ready())
         return std::nullopt;
     // The header's chunks are checked before anything is made of them; the pixel data's, on a
-    // second thread while it is inflated, where there is enough of it to pay for one.
+    // second thread while it is inflated, where there is enough of it to pay for one and a
+    // processor for it.
     const ChunkCheck head = CheckCriticalChunks(data, kSignatureBytes, true);
     if (!head.intact)
         return std::nullopt;
@@ -268,7 +270,7 @@ std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data, C
     const auto checkPixels
         = [data, &head, &pixelsIntact] { pixelsIntact = CheckCriticalChunks(data, head.end, false).intact; };
     std::optional<std::jthread> checker;
-    if (data.size() - head.end >= kCheckedBesideBytes) {
+    if (data.size() - head.end >= kCheckedBesideBytes && marlo::UsableProcessors() > 1) {
         try {
             checker.emplace(checkPixels);
         } catch (const std::system_error&) {

@@ -1,4 +1,5 @@
 #include "foundation/images/rows_beside.h"
+#include "foundation/system/processors.h"
 
 #include <system_error>
 
@@ -11,7 +12,8 @@ RowFeed::RowFeed(CZM_RowsBeside& beside, const std::uint8_t* block, std::size_t 
     , rows_(rows)
 {
     try {
-        thread_ = std::thread([this] { Follow(); });
+        if (UsableProcessors() > 1)
+            thread_ = std::thread([this] { Follow(); });
     } catch (const std::system_error&) {
         // No second thread: Publish hands the rows over.
     }
