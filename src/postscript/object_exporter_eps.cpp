@@ -6,6 +6,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
+#include "objects/draw/drawn_bounds.h"
 #include "objects/groups/clip_runs.h"
 #include "objects/groups/object_root.h"
 #include "objects/styles/stroke_style.h"
@@ -191,8 +192,9 @@ std::optional<CZM_Bounds> OutlineBox(const CZM_TalvoObject& object)
     return box;
 }
 
-/// The box of what the object paints: its outline, widened by half its stroke and cut to the
-/// clips it is drawn under; none for an outline without a segment or one its clips hide.
+/// The box of what the object paints: its outline, widened by half its stroke, holding the tips
+/// of its mitred corners and the corners of its square ends, and cut to the clips it is drawn
+/// under; none for an outline without a segment or one its clips hide.
 std::optional<CZM_Bounds> PaintedBox(const CZM_TalvoObject& object, const Paint& paint,
                                      std::span<const CZM_ClipRuns::Clip> clips)
 {
@@ -204,6 +206,9 @@ std::optional<CZM_Bounds> PaintedBox(const CZM_TalvoObject& object, const Paint&
     box->top -= half;
     box->right += half;
     box->bottom += half;
+    // The pen written is the object's own, so the canvas's measure of its joins and ends holds.
+    if (paint.strokeWidth > 0.0)
+        IncludeStrokeCorners(object, *box);
     for (const CZM_ClipRuns::Clip& clip : clips) {
         const std::optional<CZM_Bounds> shown = OutlineBox(*clip.outline);
         if (!shown)

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -228,6 +229,42 @@ TEST(EpsDrawingExport, GhostscriptPaintsWhatTheCanvasPaints)
     }
     EXPECT_GT(painted, theirs.GetWidth() * theirs.GetHeight() / 5) << "the page came out blank";
     EXPECT_LT(static_cast<double>(different) / (theirs.GetWidth() * theirs.GetHeight()), 0.01);
+}
+
+TEST(EpsDrawingExport, TheBoundingBoxHoldsMitredCornersAndSquareEnds)
+{
+    // A chevron 200 units long and 100 high, 6 units wide: its sharp corner is mitred (the mitre
+    // is 1 / sin 14.04 = 4.12 widths, within the limit of 10) and reaches 3 x 4.12 units past the
+    // point; its ends are square, and reach 3 units back past them along the line.
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    shape->GetPathList().MoveTo(0, 0, CZM_PathEnd::AsIs);
+    shape->GetPathList().LineTo(200, 50);
+    shape->GetPathList().LineTo(0, 100);
+    shape->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    shape->SetFillType(CZM_FillType::None);
+    shape->SetStrokeType(CZM_StrokeType::Color);
+    ASSERT_TRUE(shape->SetStrokeWidth(6.0));
+    shape->SetStrokeJoin(CZM_LineJoin::Miter);
+    ASSERT_TRUE(shape->SetStrokeMiter(10.0));
+    shape->SetStrokeCap(CZM_LineCap::Square);
+    shape->RestoreBoundsFromPaths();
+    page.GetRoot().AddChild(std::move(shape));
+    marlo::test::TempDir dir;
+    const fs::path eps = dir / "chevron.eps";
+    ASSERT_TRUE(CZM_TalvoObjectExporterEps().Export(&document, &page, eps, {}));
+    const std::string text = marlo::test::ReadFileBytes(eps);
+    const std::size_t at = text.find("%%HiResBoundingBox: 0 0 ");
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 300);
+    double wide = 0.0, high = 0.0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "%%%%HiResBoundingBox: 0 0 %lf %lf", &wide, &high), 2);
+    // Along the line (200, 50) / 206.16, a square end reaches back 3 x 200 / 206.16 = 2.910 units
+    // and out to its side 3 x 50 / 206.16 = 0.728 units: the drawing runs from x = -3.638 to the
+    // mitre's tip at 212.369, and from y = -3.638 (the end's far corner) to 103.638.
+    const double unit = 72.0 / kInch;
+    EXPECT_NEAR(wide, (212.369 + 3.638) * unit, 0.01);
+    EXPECT_NEAR(high, 107.276 * unit, 0.01);
 }
 
 TEST(EpsDrawingExport, ADashedLineKeepsWhereItsPatternStarts)
