@@ -18,7 +18,7 @@ exports are held to), and exported to each format. Every export is checked twice
   BMP and JPEG pictures by ImageMagick against the canvas; the EPS by Ghostscript (-dEPSCrop, drawn
   at four times the size and reduced, so that hairlines are as faint as on the canvas) against
   `drawing.svg` drawn by rsvg-convert as EPS holds it, each gradient in the plain colour written
-  beside it and nothing see-through. A plot file holds only lines: its PU and PD strokes are drawn
+  beside it, nothing see-through and each unpainted cut line the thinnest black line. A plot file holds only lines: its PU and PD strokes are drawn
   here and laid over rsvg-convert's drawing of every cut outline of `drawing.svg` in a plain line
   (at the best shift of three pixels); no more than 2 % of either side's ink may lie more than two
   pixels from the other's. FCM files have no other reader and are only read back.
@@ -364,13 +364,18 @@ def write_cut_only(svg, out):
 
 
 def write_flat(svg, out):
-    """The SVG without its gradients, so that their shapes take the plain colour written beside them."""
+    """The SVG as EPS holds it: without its gradients, so that their shapes take the plain colour
+    written beside them, and with each unpainted cut line as the thinnest black line (a pixel of
+    Ghostscript's large drawing)."""
     ET.register_namespace("", "http://www.w3.org/2000/svg")
     tree = ET.parse(svg)
+    hairline = units_per_inch(svg) / (DPI * 4)
     for parent in tree.iter():
         for child in list(parent):
             if child.tag.split("}")[-1] in ("linearGradient", "radialGradient"):
                 parent.remove(child)
+            elif style_of(child) == ("none", "none"):
+                child.set("style", f"fill:none;stroke:#000000;stroke-width:{hairline}")
     tree.write(out)
 
 
