@@ -12,9 +12,9 @@ every k-th of them in name order, so that two runs check the same files. Each fi
 an inch, all of the artwork), written as the program's own SVG (`drawing.svg`, the outlines the
 exports are held to), and exported to each format. Every export is checked twice:
 
-- drawn, at 96 dots an inch, both pictures cropped to what they paint on white, one size within a
-  pixel, and no more than 1 % of the pixels farther than 96 in a channel from every pixel around
-  them in the other picture (at the best shift of a pixel): the SVG by rsvg-convert and the TIFF,
+- drawn, at 96 dots an inch, both pictures cropped to what they paint on white (a picture Export
+  wrote is cropped to the artwork by the program, and taken whole), one size within a pixel, and no more than 1 % of the pixels farther than 96 in a channel from every pixel around
+  them in the other picture (at the best shift of a pixel): the SVG by rsvg-convert and the PNG, TIFF,
   BMP and JPEG pictures by ImageMagick against the canvas; the EPS by Ghostscript (-dEPSCrop, drawn
   at four times the size and reduced, so that hairlines are as faint as on the canvas) against
   `drawing.svg` drawn by rsvg-convert as EPS holds it, each gradient in the plain colour written
@@ -62,8 +62,8 @@ from scipy.spatial import cKDTree
 
 Image.MAX_IMAGE_PIXELS = None
 DPI = 96
-FORMATS = ("svg", "eps", "plt", "fcm", "tif", "bmp", "jpg")
-PICTURES = ("tif", "bmp", "jpg")
+FORMATS = ("svg", "eps", "plt", "fcm", "png", "tif", "bmp", "jpg")
+PICTURES = ("png", "tif", "bmp", "jpg")
 UNMARKED_CLOSE = ("plt", "fcm")  # formats that keep no closing mark
 COLOURED = ("svg", "eps")
 FLAT_STYLE = "* { opacity: 1 !important; fill-opacity: 1 !important; stroke-opacity: 1 !important;" \
@@ -446,7 +446,10 @@ def judge(probe, source, tolerance, keep, formats=FORMATS):
              str(folder / "outlines.png"), str(folder / "cut.svg")])
         verdicts = {}
         for extension in formats:
-            ok, why = run([probe, "convert", source, str(folder / f"export.{extension}"), "--dpi", str(DPI)])
+            # A PNG as Export writes it, not as probe draws the canvas.
+            exported = ["--exported"] if extension == "png" else []
+            ok, why = run([probe, "convert", source, str(folder / f"export.{extension}"), "--dpi", str(DPI),
+                           *exported])
             if not ok:
                 verdicts[extension] = ("export failed", why)
                 continue
