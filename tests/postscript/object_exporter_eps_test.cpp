@@ -297,6 +297,21 @@ TEST(EpsDrawingExport, AStretchedPenIsDrawnInItsFrame)
     StrokedLine line({{0, 0}, {200, 0}}, 4.0);
     ASSERT_TRUE(line.shape->SetStrokeFrame(CZM_Matrix::Scaling(1.0, 3.0)));
     EXPECT_NEAR(line.ExportedSize().second, 4.0 * std::sqrt(3.0) * 0.75, 0.001);
+
+    // Read back, the line keeps its pen, width and frame.
+    CZM_TalvoObjectImporterPs importer;
+    const auto back = importer.Import(line.eps, CZM_ImportFlags::None);
+    ASSERT_NE(back, nullptr) << importer.GetLastError();
+    ASSERT_EQ(back->GetChildCount(), 1);
+    const CZM_TalvoObject& read = *back->Children()[0];
+    double width = 0.0;
+    (void)read.GetStrokeWidth(width);
+    EXPECT_NEAR(width, 4.0, 1e-3);
+    const CZM_Matrix& frame = read.GetStrokeFrame();
+    const CZM_Matrix& written = line.shape->GetStrokeFrame();
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_NEAR(frame.m[i][j], written.m[i][j], 1e-4) << i << j;
     if (!marlo::test::HasProgram("gs"))
         GTEST_SKIP() << "Ghostscript is not installed";
     const fs::path png = line.dir / "line.png";
