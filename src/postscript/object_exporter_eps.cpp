@@ -6,12 +6,14 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
+#include "objects/draw/drawn_bounds.h"
 #include "objects/groups/clip_runs.h"
 #include "objects/groups/object_root.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -31,6 +33,9 @@ struct Paint {
     double miterLimit = 10.0;
     std::vector<double> dash;
     double dashOffset = 0.0;  // how far into the dashes the line starts
+    // The linear part of the frame a stretched pen is drawn in, in the file's axes (y up), as
+    // PostScript's concat takes it; none for an even pen. Width, dashes and mitres are the pen's.
+    std::optional<std::array<double, 4>> frame;
 };
 
 Paint PaintOf(const CZM_TalvoObject& object)
@@ -57,6 +62,8 @@ Paint PaintOf(const CZM_TalvoObject& object)
         // PostScript refuses a limit below 1, which is also where every join is bevelled.
         if (object.GetStrokeMiter(miter) == CZM_QueryAnswer::Same && std::isfinite(miter))
             paint.miterLimit = std::clamp(miter, 1.0, 1e4);
+        if (const CZM_Matrix& f = object.GetPaintedStrokeFrame(); !CZM_Matrix::IsIdentity(f))
+            paint.frame = {f.m[0][0], -f.m[0][1], -f.m[1][0], f.m[1][1]};
     } else if (!paint.fill || dashed) {
         // A bare cut line would paint nothing and be lost to the reader: it becomes a hairline.
         paint.stroke = paint.fill.value_or(0xFF000000u);
@@ -156,6 +163,15 @@ void AppendPaint(std::string& out, const Paint& paint)
     if (!paint.stroke)
         return;
     AppendColor(out, *paint.stroke);
+    if (paint.frame) {
+        // The path is already laid down: the frame shapes only the pen that strokes it.
+        out += "gsave [";
+        for (const double v : *paint.frame) {
+            AppendNumber(out, v);
+            out += ' ';
+        }
+        out += "0 0] concat\n";
+    }
     AppendNumber(out, paint.strokeWidth);
     out += " setlinewidth ";
     AppendInteger(out, static_cast<int>(paint.cap));
@@ -171,7 +187,7 @@ void AppendPaint(std::string& out, const Paint& paint)
     }
     out += "] ";
     AppendNumber(out, paint.dashOffset);
-    out += " setdash stroke\n";
+    out += paint.frame ? " setdash stroke grestore\n" : " setdash stroke\n";
 }
 
 /// The box of the object's outline; none for an outline without a segment.
@@ -191,19 +207,27 @@ std::optional<CZM_Bounds> OutlineBox(const CZM_TalvoObject& object)
     return box;
 }
 
-/// The box of what the object paints: its outline, widened by half its stroke and cut to the
-/// clips it is drawn under; none for an outline without a segment or one its clips hide.
+/// The box of what the object paints: its outline, widened by half its stroke, holding the tips
+/// of its mitred corners and the corners of its square ends, and cut to the clips it is drawn
+/// under; none for an outline without a segment or one its clips hide.
 std::optional<CZM_Bounds> PaintedBox(const CZM_TalvoObject& object, const Paint& paint,
                                      std::span<const CZM_ClipRuns::Clip> clips)
 {
     std::optional<CZM_Bounds> box = OutlineBox(object);
     if (!box)
         return std::nullopt;
+    // A stretched pen reaches across and down by its frame's columns.
     const double half = paint.stroke ? paint.strokeWidth / kPointsPerUnit / 2.0 : 0.0;
-    box->left -= half;
-    box->top -= half;
-    box->right += half;
-    box->bottom += half;
+    const std::array<double, 4> f = paint.frame.value_or(std::array {1.0, 0.0, 0.0, 1.0});
+    const double across = half * std::hypot(f[0], f[1]);
+    const double down = half * std::hypot(f[2], f[3]);
+    box->left -= across;
+    box->top -= down;
+    box->right += across;
+    box->bottom += down;
+    // The pen written is the object's own, so the canvas's measure of its joins and ends holds.
+    if (paint.strokeWidth > 0.0)
+        IncludeStrokeCorners(object, *box);
     for (const CZM_ClipRuns::Clip& clip : clips) {
         const std::optional<CZM_Bounds> shown = OutlineBox(*clip.outline);
         if (!shown)

@@ -529,6 +529,10 @@ CZM_PsLineStyle CZM_PostscriptVM_GState::PageLineStyle() const
     for (const double length : dashes)
         style.dashes.push_back(length * scale);
     style.dashOffset = dashOffset * scale;
+    double a = 1.0, b = 0.0, c = 0.0, d = 1.0;
+    ctm.TransformVector(a, b);
+    ctm.TransformVector(c, d);
+    style.frame = {a, b, c, d};
     return style;
 }
 

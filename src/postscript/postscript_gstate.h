@@ -10,6 +10,7 @@
 #include "postscript/postscript_object.h"
 #include "postscript/postscript_path.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,6 +55,9 @@ struct CZM_PsLineStyle {
     double miterLimit = 10.0;
     std::vector<double> dashes;
     double dashOffset = 0.0;
+    /// The linear part of the matrix the line is stroked under (a, b, c, d, device axes): an
+    /// uneven one stretches the pen.
+    std::array<double, 4> frame {1.0, 0.0, 0.0, 1.0};
 };
 
 class CZM_PostscriptVM_GState {

@@ -815,6 +815,16 @@ void CZM_PostscriptShapeBuilder::Style(CZM_TalvoObjectShape& shape, bool fill, d
     shape.SetStrokeJoin(static_cast<CZM_LineJoin>(code(lineStyle_.join)));
     if (std::isfinite(lineStyle_.miterLimit) && lineStyle_.miterLimit >= 1.0)
         (void)shape.SetStrokeMiter(lineStyle_.miterLimit);
+    // The width is the pen's mean; a matrix that scales unevenly stretches the pen with the
+    // outline, as the language strokes it (the page's y runs down, so b and c turn round). A
+    // frame no pen can be drawn in leaves it even.
+    const auto [a, b, c, d] = lineStyle_.frame;
+    CZM_Matrix frame;
+    frame.m[0][0] = a;
+    frame.m[0][1] = -b;
+    frame.m[1][0] = -c;
+    frame.m[1][1] = d;
+    (void)shape.SetStrokeFrame(frame);
     SetDashes(shape);
 }
 

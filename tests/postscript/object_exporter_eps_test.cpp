@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -228,6 +229,104 @@ TEST(EpsDrawingExport, GhostscriptPaintsWhatTheCanvasPaints)
     }
     EXPECT_GT(painted, theirs.GetWidth() * theirs.GetHeight() / 5) << "the page came out blank";
     EXPECT_LT(static_cast<double>(different) / (theirs.GetWidth() * theirs.GetHeight()), 0.01);
+}
+
+/// One open black line through the points (internal units), stroked `width` units wide, alone on
+/// a page, and its export.
+struct StrokedLine {
+    StrokedLine(std::initializer_list<CZM_PointD> points, double width)
+    {
+        auto line = std::make_unique<CZM_TalvoObjectShape>();
+        shape = line.get();
+        shape->GetPathList().MoveTo(points.begin()->x, points.begin()->y, CZM_PathEnd::AsIs);
+        for (auto p = points.begin() + 1; p != points.end(); ++p)
+            shape->GetPathList().LineTo(p->x, p->y);
+        shape->GetPathList().EndPath(CZM_PathEnd::AsIs);
+        shape->SetFillType(CZM_FillType::None);
+        shape->SetStrokeType(CZM_StrokeType::Color);
+        shape->SetStrokeColor(Rgb(0, 0, 0));
+        EXPECT_TRUE(shape->SetStrokeWidth(width));
+        shape->RestoreBoundsFromPaths();
+        page.GetRoot().AddChild(std::move(line));
+    }
+
+    /// The export's HiResBoundingBox, points: its width and height.
+    std::pair<double, double> ExportedSize()
+    {
+        if (!CZM_TalvoObjectExporterEps().Export(&document, &page, eps, {}))
+            return {};
+        const std::string text = marlo::test::ReadFileBytes(eps);
+        double wide = 0.0, high = 0.0;
+        const std::size_t at = text.find("%%HiResBoundingBox: ");
+        if (at == std::string::npos
+            || std::sscanf(text.c_str() + at, "%%%%HiResBoundingBox: 0 0 %lf %lf", &wide, &high) != 2)
+            ADD_FAILURE() << text.substr(0, 300);
+        return {wide, high};
+    }
+
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    CZM_TalvoObjectShape* shape = nullptr;
+    marlo::test::TempDir dir;
+    fs::path eps = dir / "line.eps";
+};
+
+TEST(EpsDrawingExport, TheBoundingBoxHoldsMitredCornersAndSquareEnds)
+{
+    // A chevron 200 units long and 100 high, 6 units wide: its sharp corner is mitred (the mitre
+    // is 1 / sin 14.04 = 4.12 widths, within the limit of 10) and reaches 3 x 4.12 units past the
+    // point; its ends are square, and reach 3 units back past them along the line.
+    StrokedLine chevron({{0, 0}, {200, 50}, {0, 100}}, 6.0);
+    chevron.shape->SetStrokeJoin(CZM_LineJoin::Miter);
+    ASSERT_TRUE(chevron.shape->SetStrokeMiter(10.0));
+    chevron.shape->SetStrokeCap(CZM_LineCap::Square);
+    const auto [wide, high] = chevron.ExportedSize();
+    // Along the line (200, 50) / 206.16, a square end reaches back 3 x 200 / 206.16 = 2.910 units
+    // and out to its side 3 x 50 / 206.16 = 0.728 units: the drawing runs from x = -3.638 to the
+    // mitre's tip at 212.369, and from y = -3.638 (the end's far corner) to 103.638.
+    const double unit = 72.0 / kInch;
+    EXPECT_NEAR(wide, (212.369 + 3.638) * unit, 0.01);
+    EXPECT_NEAR(high, 107.276 * unit, 0.01);
+}
+
+TEST(EpsDrawingExport, AStretchedPenIsDrawnInItsFrame)
+{
+    // A level line 200 units long, stroked 4 units wide by a pen three times as tall as it is
+    // wide (as a drawing scaled unevenly leaves it). The frame keeps the pen's area, so the canvas
+    // paints the line 4 x sqrt 3 = 6.93 units thick, where an even pen paints 4.
+    StrokedLine line({{0, 0}, {200, 0}}, 4.0);
+    ASSERT_TRUE(line.shape->SetStrokeFrame(CZM_Matrix::Scaling(1.0, 3.0)));
+    EXPECT_NEAR(line.ExportedSize().second, 4.0 * std::sqrt(3.0) * 0.75, 0.001);
+
+    // Read back, the line keeps its pen, width and frame.
+    CZM_TalvoObjectImporterPs importer;
+    const auto back = importer.Import(line.eps, CZM_ImportFlags::None);
+    ASSERT_NE(back, nullptr) << importer.GetLastError();
+    ASSERT_EQ(back->GetChildCount(), 1);
+    const CZM_TalvoObject& read = *back->Children()[0];
+    double width = 0.0;
+    (void)read.GetStrokeWidth(width);
+    EXPECT_NEAR(width, 4.0, 1e-3);
+    const CZM_Matrix& frame = read.GetStrokeFrame();
+    const CZM_Matrix& written = line.shape->GetStrokeFrame();
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_NEAR(frame.m[i][j], written.m[i][j], 1e-4) << i << j;
+    if (!marlo::test::HasProgram("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const fs::path png = line.dir / "line.png";
+    ASSERT_EQ(
+        marlo::test::RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-r96",
+                                 "-sDEVICE=pnggray", "-sOutputFile=" + png.string(), line.eps.string()}),
+        0);
+    CZM_ImagePng theirs;
+    ASSERT_TRUE(theirs.LoadFile(png));
+    // One pixel a unit: the line's middle column is painted 7 pixels down, not 4.
+    ASSERT_EQ(theirs.GetHeight(), 7);
+    int painted = 0;
+    for (int y = 0; y < theirs.GetHeight(); ++y)
+        painted += theirs.GetPixels()[static_cast<std::size_t>(y) * theirs.GetRowBytes() + 100] < 128;
+    EXPECT_GE(painted, 6);
 }
 
 TEST(EpsDrawingExport, ADashedLineKeepsWhereItsPatternStarts)

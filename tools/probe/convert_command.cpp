@@ -1,4 +1,4 @@
-// probe convert IN OUT [--dpi N] [--page P]: opens or imports IN and saves or exports OUT, each
+// probe convert IN OUT [--dpi N] [--page P] [--exported]: opens or imports IN and saves or exports OUT, each
 // chosen by its extension. Projects are opened and saved through their codecs; drawings are
 // imported (of a PDF, page P, counted from 1; the first by default); pictures (.png, .jpg, .tif,
 // .bmp, .gif) are placed as File > Import places them: a PNG as its picture and traced outline,
@@ -6,7 +6,7 @@
 // (.svg) are exported at their true size in inches. Pictures (.png) show the current page's artwork
 // cropped to its extent, stroke included, on white, at N pixels per inch (96 by default), picture
 // objects from their full pixels as Export draws them; the other picture formats (.jpg, .bmp,
-// .tif) are rendered as Export renders them, cropped to the artwork.
+// .tif) are rendered as Export renders them, cropped to the artwork; with --exported, a .png too.
 // An SVG drawing that gives its size is shown as its whole page instead, as other renderers show it.
 // Unitless SVG sizes are read as File > Import reads them, at the user's setting (72 to the inch
 // by default); at --dpi 72 such a drawing's user unit is one pixel, as other SVG renderers draw it.
@@ -198,9 +198,12 @@ int RunConvert(std::span<const std::string> arguments)
 {
     double dpi = 96.0;
     int pdfPage = 1;
+    bool exported = false;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--dpi" && i + 1 < arguments.size()) {
+        if (arguments[i] == "--exported") {
+            exported = true;
+        } else if (arguments[i] == "--dpi" && i + 1 < arguments.size()) {
             const std::string& text = arguments[++i];
             const auto result = std::from_chars(text.data(), text.data() + text.size(), dpi);
             if (result.ec != std::errc() || !(dpi > 0.0 && dpi <= 2400.0)) {
@@ -219,7 +222,7 @@ int RunConvert(std::span<const std::string> arguments)
         }
     }
     if (files.size() != 2) {
-        std::fprintf(stderr, "usage: probe convert IN OUT [--dpi N] [--page P]\n");
+        std::fprintf(stderr, "usage: probe convert IN OUT [--dpi N] [--page P] [--exported]\n");
         return 2;
     }
     CZM_TalvoDocument document;
@@ -230,7 +233,7 @@ int RunConvert(std::span<const std::string> arguments)
     CZM_TalvoPage* page = document.GetCurrentPage();
     CZM_SafeFileWriter::ClearLastFailure();
     const std::string outExtension = LowerExtension(files[1]);
-    if (outExtension == ".png") {
+    if (outExtension == ".png" && !exported) {
         return page != nullptr
                 && WritePng(page->GetRoot(), files[1], dpi, pageBox, StandsOnItsBottom(files[0]))
             ? 0
@@ -271,7 +274,7 @@ int RunConvert(std::span<const std::string> arguments)
 }
 
 const bool registered = RegisterProbeCommand(
-    {"convert", "IN OUT [--dpi N] [--page P]",
+    {"convert", "IN OUT [--dpi N] [--page P] [--exported]",
      "opens or imports IN and saves or exports OUT, each by its extension", &RunConvert});
 
 }  // namespace

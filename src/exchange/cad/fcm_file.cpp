@@ -141,6 +141,10 @@ bool ReadPiece(CZM_CadCursor& in, CZM_FcmSink& sink)
         const std::uint32_t segments = in.U32();
         const std::uint32_t centres = in.U32();
         const std::uint32_t radius = in.U32();
+        if (!in.Ok()) {
+            break;
+        }
+        sink.BeginPath(flags);
         if (flags & kFcmMarkerFlag) {
             if (!in.Fits(centres, 8)) {
                 break;

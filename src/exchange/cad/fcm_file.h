@@ -21,6 +21,9 @@ public:
     virtual ~CZM_FcmSink() = default;
     virtual void BeginPiece() = 0;
     virtual void EndPiece() = 0;
+    /// Comes before each path's moves or markers with the path's flags word: its kind
+    /// (CZM_FcmPathKind) and the marker flag.
+    virtual void BeginPath(std::uint32_t /*flags*/) { }
     virtual void MoveTo(double x, double y) = 0;
     virtual void LineTo(double x, double y) = 0;
     virtual void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) = 0;

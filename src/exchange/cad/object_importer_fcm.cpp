@@ -12,11 +12,27 @@
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
 
-/// Builds one shape per piece in the group as the reader reports them.
+/// What a path of the given kind is for: cut, drawn with a pen, or the cut line of print and cut.
+CZM_CutDrawType CutDrawTypeOf(std::uint32_t flags)
+{
+    switch (static_cast<CZM_FcmPathKind>((flags & ~kFcmMarkerFlag) | 1u)) {
+    case CZM_FcmPathKind::DrawOpen:
+        return CZM_CutDrawType::Draw;
+    case CZM_FcmPathKind::PrintCutOpen:
+        return CZM_CutDrawType::PrintCutCut;
+    default:
+        return CZM_CutDrawType::Cut;
+    }
+}
+
+/// Builds one shape per piece in the group as the reader reports them, cut, drawn or the cut
+/// line of print and cut as its paths are. A piece whose paths are for more than one of these
+/// becomes a group of one shape for each, in the order they first come.
 class ShapeSink : public CZM_FcmSink {
 public:
     explicit ShapeSink(CZM_TalvoObject& group)
@@ -25,15 +41,42 @@ public:
 
     void BeginPiece() override
     {
-        auto shape = std::make_unique<CZM_TalvoObjectShape>();
-        shape_ = shape.get();
-        group_.AddChild(std::move(shape));
-        Paths().BeginPath();
+        shapes_.clear();
+        shape_ = NewShape(CZM_CutDrawType::Cut);
+        typed_ = false;
     }
     void EndPiece() override
     {
+        for (const std::unique_ptr<CZM_TalvoObjectShape>& shape : shapes_) {
+            shape->GetPathList().EndPath(CZM_PathEnd::CloseIfEndsMeet);
+            shape->RecomputePathBounds();
+        }
+        if (shapes_.size() == 1) {
+            group_.AddChild(std::move(shapes_.front()));
+        } else {
+            auto piece = std::make_unique<CZM_TalvoObjectGroup>();
+            for (std::unique_ptr<CZM_TalvoObjectShape>& shape : shapes_)
+                piece->AddChild(std::move(shape));
+            piece->UpdateBoundsFromChildren();
+            group_.AddChild(std::move(piece));
+        }
+        shapes_.clear();
+    }
+    void BeginPath(std::uint32_t flags) override
+    {
+        const CZM_CutDrawType type = CutDrawTypeOf(flags);
+        if (!typed_) {
+            // The piece's first path says what its first shape is for.
+            shape_->SetCutDrawType(type);
+            typed_ = true;
+            return;
+        }
+        if (TypeOf(*shape_) == type)
+            return;
         Paths().EndPath(CZM_PathEnd::CloseIfEndsMeet);
-        shape_->RecomputePathBounds();
+        const auto same = std::find_if(shapes_.begin(), shapes_.end(),
+                                       [type](const auto& shape) { return TypeOf(*shape) == type; });
+        shape_ = same != shapes_.end() ? same->get() : NewShape(type);
     }
     void MoveTo(double x, double y) override
     {
@@ -56,8 +99,27 @@ public:
 private:
     CZM_TalvoPathList& Paths() { return shape_->GetPathList(); }
 
+    static CZM_CutDrawType TypeOf(const CZM_TalvoObject& shape)
+    {
+        CZM_CutDrawType type = CZM_CutDrawType::Cut;
+        (void)shape.GetCutDrawType(type);
+        return type;
+    }
+
+    CZM_TalvoObjectShape* NewShape(CZM_CutDrawType type)
+    {
+        shapes_.push_back(std::make_unique<CZM_TalvoObjectShape>());
+        CZM_TalvoObjectShape* shape = shapes_.back().get();
+        shape->SetCutDrawType(type);
+        shape->GetPathList().BeginPath();
+        return shape;
+    }
+
     CZM_TalvoObject& group_;
+    // The piece's shapes until it ends, and the one its paths go to.
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes_;
     CZM_TalvoObjectShape* shape_ = nullptr;
+    bool typed_ = false;  // whether the piece's first path has said what its first shape is for
 };
 
 std::uint32_t PathKind(CZM_CutDrawType type, bool closed)

@@ -286,16 +286,23 @@ std::optional<CZM_Bounds> PieceBounds(const CZM_TalvoObject& object)
     if (const std::optional<PaintedStroke> stroke = OwnStroke(object)) {
         const CZM_PointD reach = stroke->Reach();
         box.Unite({tight.left - reach.x, tight.top - reach.y, tight.right + reach.x, tight.bottom + reach.y});
-        if (stroke->HasCorners()) {
-            for (const CZM_TalvoPath* path : object.GetOutlineInUse().Paths()) {
-                stroke->IncludeCorners(*path, box);
-            }
-        }
+        IncludeStrokeCorners(object, box);
     }
     return box;
 }
 
 }  // namespace
+
+void IncludeStrokeCorners(const CZM_TalvoObject& object, CZM_Bounds& box)
+{
+    const std::optional<PaintedStroke> stroke = OwnStroke(object);
+    if (!stroke || !stroke->HasCorners()) {
+        return;
+    }
+    for (const CZM_TalvoPath* path : object.GetOutlineInUse().Paths()) {
+        stroke->IncludeCorners(*path, box);
+    }
+}
 
 std::optional<CZM_Bounds> DrawnBounds(const CZM_TalvoObject& object)
 {

@@ -13,3 +13,7 @@ class CZM_TalvoObject;
 /// Internal units. Nothing when the object would paint nothing (no outline, or every part of it
 /// clipped away). Hidden objects count, as they do in the tight box.
 std::optional<CZM_Bounds> DrawnBounds(const CZM_TalvoObject& object);
+
+/// Adds to `box` the tips of the object's mitred joins and the corners of its square ends, as its
+/// own stroke paints them; what a round pen reaches is for the caller to add. Internal units.
+void IncludeStrokeCorners(const CZM_TalvoObject& object, CZM_Bounds& box);

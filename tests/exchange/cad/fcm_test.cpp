@@ -307,6 +307,47 @@ TEST(FcmExport, LeavesOutWhatIsNotCut)
     EXPECT_NEAR(only->GetTightBox().left, 150, 0.08);
 }
 
+TEST(FcmExport, ReadsBackWhatEachOutlineIsFor)
+{
+    // A drawn square, a group of a cut, two drawn and a print-and-cut square (one piece of three
+    // kinds), and a cut square.
+    Page p;
+    p.Add(Page::Square(0, 0, 40))->SetCutDrawType(CZM_CutDrawType::Draw);
+    CZM_TalvoObject* group = p.Add(std::make_unique<CZM_TalvoObjectGroup>());
+    p.Add(Page::Square(50, 0, 40), group);
+    p.Add(Page::Square(100, 0, 40), group)->SetCutDrawType(CZM_CutDrawType::Draw);
+    p.Add(Page::Square(150, 0, 40), group)->SetCutDrawType(CZM_CutDrawType::PrintCutCut);
+    p.Add(Page::Square(200, 0, 40), group)->SetCutDrawType(CZM_CutDrawType::Draw);
+    group->UpdateBoundsFromChildren();
+    p.Add(Page::Square(250, 0, 40));
+    const auto back = p.RoundTrip();
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->GetChildCount(), 3) << "one object a piece";
+    const auto typeOf = [](const CZM_TalvoObject& object) {
+        CZM_CutDrawType type = CZM_CutDrawType::Score;
+        EXPECT_EQ(object.GetCutDrawType(type), CZM_QueryAnswer::Same);
+        return type;
+    };
+    struct Expected {
+        CZM_CutDrawType type;
+        int paths;
+        double left;  // internal units
+    };
+    const auto check = [&](const CZM_TalvoObject& shape, const Expected& expected) {
+        EXPECT_FALSE(shape.HasChildren());
+        EXPECT_EQ(typeOf(shape), expected.type);
+        EXPECT_EQ(shape.GetPathList().GetPathCount(), expected.paths);
+        EXPECT_NEAR(shape.GetTightBox().left, expected.left, 0.08);
+    };
+    check(*back->Children()[0], {CZM_CutDrawType::Draw, 1, 0});
+    const CZM_TalvoObject& piece = *back->Children()[1];
+    ASSERT_EQ(piece.GetChildCount(), 3) << "a shape for each kind, in the order they first come";
+    check(*piece.Children()[0], {CZM_CutDrawType::Cut, 1, 50});
+    check(*piece.Children()[1], {CZM_CutDrawType::Draw, 2, 100});
+    check(*piece.Children()[2], {CZM_CutDrawType::PrintCutCut, 1, 150});
+    check(*back->Children()[2], {CZM_CutDrawType::Cut, 1, 250});
+}
+
 TEST(FcmExport, ClipGroupsAreNotCut)
 {
     // A clip group on its own and one inside a plain group beside a square: only the squares outside
