@@ -51,9 +51,9 @@ public:
     /// Starts a shape of the look (opaque parts only) under the transform, whose paint lies within
     /// pixels: the path calls after it are kept for End.
     void Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const ZM_ImageRect& pixels);
-    void MoveTo(double x, double y) { adding_.Push({PathCall::Kind::Move, x, y}); }
-    void LineTo(double x, double y) { adding_.Push({PathCall::Kind::Line, x, y}); }
-    void ClosePath() { adding_.Push({PathCall::Kind::Close, 0.0, 0.0}); }
+    void MoveTo(double x, double y) { adding_.Push(PathCall::Kind::Move, x, y); }
+    void LineTo(double x, double y) { adding_.Push(PathCall::Kind::Line, x, y); }
+    void ClosePath() { adding_.Push(PathCall::Kind::Close, 0.0, 0.0); }
     /// Gathers the shape started last. A rectangle on a surface of one device pixel a pixel is
     /// kept by its coverage; the path of any other shape goes to the first layer on which no
     /// shape gathered before it shares one of its pixels. False, with the shape still to gather,
@@ -116,12 +116,19 @@ private:
         std::vector<PathCall> more;
         std::size_t count = 0;
 
-        void Push(const PathCall& call)
+        /// Each field is written on its own: a call built whole and copied in was read back as
+        /// one wide load over its narrow stores, which the processor cannot forward, and waited
+        /// for them to reach the cache, for each of a square's five or six calls.
+        void Push(PathCall::Kind kind, double x, double y)
         {
-            if (count < kKeptCalls)
-                calls[count] = call;
-            else
-                more.push_back(call);
+            if (count < kKeptCalls) {
+                PathCall& call = calls[count];
+                call.kind = kind;
+                call.x = x;
+                call.y = y;
+            } else {
+                more.push_back({kind, x, y});
+            }
             ++count;
         }
         const PathCall& Call(std::size_t i) const { return i < kKeptCalls ? calls[i] : more[i - kKeptCalls]; }
