@@ -58,9 +58,12 @@ bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
 
 }  // namespace
 
-void CZM_CoverageRuns::Begin(int width, int height, cairo_format_t format, double deviceScale,
-                             cairo_fill_rule_t rule, const ZM_ImageRect& clip)
+void CZM_CoverageRuns::Begin(cairo_surface_t* surface, int width, int height, cairo_format_t format,
+                             double deviceScale, cairo_fill_rule_t rule, const ZM_ImageRect& clip)
 {
+    surface_ = surface;
+    surfacePixels_ = nullptr;
+    surfaceStride_ = 0;
     width_ = width;
     height_ = height;
     deviceScale_ = deviceScale;
@@ -123,12 +126,36 @@ bool CZM_CoverageRuns::End()
             const CZM_RunLook& look = shape.look;
             const bool fill = coverage->Fills();
             const bool stroke = coverage->Strokes();
-            shapes_.push_back({pixels, kNoLayer, fill, stroke, fill ? PixelOf(look.fillColor) : 0U,
-                               stroke ? PixelOf(look.strokeColor) : 0U, *coverage});
+            const Shape rectangle {pixels,
+                                   kNoLayer,
+                                   fill,
+                                   stroke,
+                                   fill ? PixelOf(look.fillColor) : 0U,
+                                   stroke ? PixelOf(look.strokeColor) : 0U,
+                                   *coverage};
+            // Laid in its turn: at once where every shape before it is laid, after them otherwise.
+            std::uint8_t* surface = layered_ == 0 ? SurfacePixels() : nullptr;
+            if (surface != nullptr)
+                LayRectangle(rectangle, surface, surfaceStride_);
+            else
+                shapes_.push_back(rectangle);
         }
         return true;
     }
-    return TakeLayer();
+    if (!TakeLayer())
+        return false;
+    ++layered_;
+    return true;
+}
+
+std::uint8_t* CZM_CoverageRuns::SurfacePixels()
+{
+    if (surfacePixels_ == nullptr && surface_ != nullptr) {
+        cairo_surface_flush(surface_);
+        surfacePixels_ = cairo_image_surface_get_data(surface_);
+        surfaceStride_ = cairo_image_surface_get_stride(surface_);
+    }
+    return surfacePixels_;
 }
 
 std::optional<CZM_RectCoverage> CZM_CoverageRuns::RectangleOf(const Pending& shape)
@@ -324,6 +351,11 @@ void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
         }
     }
     shapes_.clear();
+    layered_ = 0;
+    // The surface is the caller's again, marked changed or dropped: what a gathering still adds
+    // after this waits for the next Lay, and the next Begin names the surface again.
+    surface_ = nullptr;
+    surfacePixels_ = nullptr;
 }
 
 void CZM_CoverageRuns::LayRectangle(const Shape& shape, std::uint8_t* pixels, int stride) const

@@ -12,7 +12,8 @@
 //
 // A rectangle on a surface of one device pixel a pixel takes no layer: its coverage is found from
 // its corners as cairo would cover its pixels (rect_coverage.h), mitred boxes or a ring of a device
-// pixel with bevelled corners, and it is laid in its turn with the others.
+// pixel with bevelled corners, and it is laid in its turn with the others: at once, onto the
+// surface, while no shape on a layer waits to be laid before it.
 #pragma once
 
 #include "objects/draw/draw_context.h"
@@ -43,25 +44,27 @@ public:
     CZM_CoverageRuns(const CZM_CoverageRuns&) = delete;
     CZM_CoverageRuns& operator=(const CZM_CoverageRuns&) = delete;
 
-    /// Starts gathering onto a surface of width × height device pixels of the format at the scale,
-    /// painted with the fill rule, within the clip (device pixels). Only while nothing is gathered.
-    void Begin(int width, int height, cairo_format_t format, double deviceScale, cairo_fill_rule_t rule,
-               const ZM_ImageRect& clip);
+    /// Starts gathering onto the image surface, of width × height device pixels of the format at
+    /// the scale, painted with the fill rule, within the clip (device pixels). Only while nothing
+    /// is gathered. Until Lay, nothing but the shapes gathered paints the surface.
+    void Begin(cairo_surface_t* surface, int width, int height, cairo_format_t format, double deviceScale,
+               cairo_fill_rule_t rule, const ZM_ImageRect& clip);
 
     /// Starts a shape of the look (opaque parts only) under the transform, whose paint lies within
     /// pixels: the path calls after it are kept for End.
     void Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const ZM_ImageRect& pixels);
-    void MoveTo(double x, double y) { adding_.Push({PathCall::Kind::Move, x, y}); }
-    void LineTo(double x, double y) { adding_.Push({PathCall::Kind::Line, x, y}); }
-    void ClosePath() { adding_.Push({PathCall::Kind::Close, 0.0, 0.0}); }
+    void MoveTo(double x, double y) { adding_.Push(PathCall::Kind::Move, x, y); }
+    void LineTo(double x, double y) { adding_.Push(PathCall::Kind::Line, x, y); }
+    void ClosePath() { adding_.Push(PathCall::Kind::Close, 0.0, 0.0); }
     /// Gathers the shape started last. A rectangle on a surface of one device pixel a pixel is
-    /// kept by its coverage; the path of any other shape goes to the first layer on which no
-    /// shape gathered before it shares one of its pixels. False, with the shape still to gather,
-    /// where every layer holds such a shape: the caller lays what is gathered and asks again.
+    /// laid from its coverage, at once where no shape on a layer waits; the path of any other
+    /// shape goes to the first layer on which no shape gathered before it shares one of its
+    /// pixels. False, with the shape still to gather, where every layer holds such a shape: the
+    /// caller lays what is gathered and asks again.
     [[nodiscard]] bool End();
 
-    /// Lays every shape gathered onto the pixels (rows of stride bytes) in their order, and leaves
-    /// the masks clear for the next; null pixels lay nothing and only clear them.
+    /// Lays every shape gathered and not yet laid onto the pixels (rows of stride bytes) in their
+    /// order, and leaves the masks clear for the next; null pixels lay nothing and only clear them.
     void Lay(std::uint8_t* pixels, int stride);
 
 private:
@@ -116,12 +119,19 @@ private:
         std::vector<PathCall> more;
         std::size_t count = 0;
 
-        void Push(const PathCall& call)
+        /// Each field is written on its own: a call built whole and copied in was read back as
+        /// one wide load over its narrow stores, which the processor cannot forward, and waited
+        /// for them to reach the cache, for each of a square's five or six calls.
+        void Push(PathCall::Kind kind, double x, double y)
         {
-            if (count < kKeptCalls)
-                calls[count] = call;
-            else
-                more.push_back(call);
+            if (count < kKeptCalls) {
+                PathCall& call = calls[count];
+                call.kind = kind;
+                call.x = x;
+                call.y = y;
+            } else {
+                more.push_back({kind, x, y});
+            }
             ++count;
         }
         const PathCall& Call(std::size_t i) const { return i < kKeptCalls ? calls[i] : more[i - kKeptCalls]; }
@@ -147,9 +157,16 @@ private:
     void PaintPath(Layer& layer);
     /// Mixes a rectangle's colours into the pixels within the clip by its coverage.
     void LayRectangle(const Shape& shape, std::uint8_t* pixels, int stride) const;
+    /// The surface's pixels for a rectangle laid at once: flushed the first time, as what cairo
+    /// painted before the gathering began (a run of shapes) is then on them. Null without any.
+    std::uint8_t* SurfacePixels();
     /// The pixel cairo paints an opaque colour as on a surface of the format.
     std::uint32_t PixelOf(std::uint32_t packed);
 
+    cairo_surface_t* surface_ = nullptr;  // the caller's, from Begin until Lay
+    std::uint8_t* surfacePixels_ = nullptr;  // its pixels once flushed for a rectangle laid at once
+    int surfaceStride_ = 0;
+    int layered_ = 0;  // shapes gathered on the layers and not yet laid
     int width_ = 0;
     int height_ = 0;
     double deviceScale_ = 1.0;

@@ -152,8 +152,9 @@ bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, const cairo_ma
                                  whole(std::max(x1, x2), pixelWidth_), whole(std::max(y1, y2), pixelHeight_)};
         if (!coverage_)
             coverage_ = std::make_unique<CZM_CoverageRuns>();
-        coverage_->Begin(pixelWidth_, pixelHeight_, cairo_image_surface_get_format(surface_.get()),
-                         deviceScale_, cairo_get_fill_rule(cr), clip);
+        coverage_->Begin(surface_.get(), pixelWidth_, pixelHeight_,
+                         cairo_image_surface_get_format(surface_.get()), deviceScale_,
+                         cairo_get_fill_rule(cr), clip);
     }
     if (runShapes_ > 0)
         PaintRun();
