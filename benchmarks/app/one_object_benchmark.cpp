@@ -316,6 +316,7 @@ const Step kSteps[] = {
     {"Lock", SelectTarget, Run(cmd::LockSelected)},
     {"Hide", SelectTarget, Run(cmd::HideSelected)},
     {"LayersMove", SelectTarget, DragTargetRowDown},
+    {"LayersDuplicate", SelectTarget, Run(cmd::LayerDuplicate)},
     {"LayerColour", SelectTarget, PickTargetColour},
     {"SplitPath", SelectCorners, Run(cmd::SplitPath)},
     {"NodesToSmooth", SelectCorners, Run(cmd::NodesToSmooth)},
