@@ -18,6 +18,7 @@
 #include "imaging/dialogs/scan_cut_dialog.h"
 #include "objects/editing/node_selection.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "properties/panel/talvo_properties_section_ui4.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
 #include "support/temp_dir.h"
@@ -215,6 +216,32 @@ TypeIntoPosition(CZM_ControlEditBoxMeasure& (CZM_TalvoPropertiesSectionUI4PosSiz
     };
 }
 
+/// A choice in a drop list, a click on a button or a tick box, of a section of the properties
+/// panel, the target selected and the section showing it.
+std::function<void(FullPage&)> InSection(CZM_PropertiesEntryKind kind,
+                                         std::function<void(CZM_DialogDriver&)> control)
+{
+    return [kind, control](FullPage& page) {
+        CZM_DialogDriver driver(*page.Window().GetPropertiesUI()->GetSection(kind));
+        control(driver);
+        FullPage::Settle();
+    };
+}
+std::function<void(FullPage&)> ChooseInSection(CZM_PropertiesEntryKind kind, std::uint32_t list, int item)
+{
+    return InSection(kind, [list, item](CZM_DialogDriver& d) { (void)d.Choose(list, item); });
+}
+std::function<void(FullPage&)> ClickInSection(CZM_PropertiesEntryKind kind, std::uint32_t control)
+{
+    return InSection(kind, [control](CZM_DialogDriver& d) { (void)d.Click(control); });
+}
+void SelectTargetInTheSections(FullPage& page)
+{
+    SelectTarget(page);
+    for (CZM_PropertiesEntryKind kind : {CZM_PropertiesEntryKind::Appearance, CZM_PropertiesEntryKind::Style})
+        page.Window().GetPropertiesUI()->GetSection(kind)->UpdateFromSelection();
+}
+
 /// The object pressed at its centre and dragged 0.3 inch right and 0.2 down.
 void DragObject(FullPage& page, const CZM_TalvoObject& target)
 {
@@ -289,6 +316,7 @@ const Step kSteps[] = {
     {"Lock", SelectTarget, Run(cmd::LockSelected)},
     {"Hide", SelectTarget, Run(cmd::HideSelected)},
     {"LayersMove", SelectTarget, DragTargetRowDown},
+    {"LayersDuplicate", SelectTarget, Run(cmd::LayerDuplicate)},
     {"LayerColour", SelectTarget, PickTargetColour},
     {"SplitPath", SelectCorners, Run(cmd::SplitPath)},
     {"NodesToSmooth", SelectCorners, Run(cmd::NodesToSmooth)},
@@ -301,6 +329,18 @@ const Step kSteps[] = {
          page.Command(cmd::Copy);
      },
      Run(cmd::PasteFill)},
+    // The appearance section's fill kind (none), line style (the third), round joins; the style
+    // section's cut type (the second) and its weld tick box.
+    {"FillKind", SelectTargetInTheSections,
+     ChooseInSection(CZM_PropertiesEntryKind::Appearance, FourCharCode("mFil"), 0)},
+    {"LineStyle", SelectTargetInTheSections,
+     ChooseInSection(CZM_PropertiesEntryKind::Appearance, FourCharCode("mLns"), 2)},
+    {"RoundJoins", SelectTargetInTheSections,
+     ClickInSection(CZM_PropertiesEntryKind::Appearance, FourCharCode("bJnr"))},
+    {"CutType", SelectTargetInTheSections,
+     ChooseInSection(CZM_PropertiesEntryKind::Style, FourCharCode("mEcd"), 1)},
+    {"WeldTick", SelectTargetInTheSections,
+     ClickInSection(CZM_PropertiesEntryKind::Style, FourCharCode("cWld"))},
     {"Offset", SelectTarget, RunWindow(cmd::Offset)},
     {"Wave", SelectTarget, RunWindow(cmd::Wave)},
     {"Knife",

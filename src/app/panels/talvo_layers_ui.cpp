@@ -12,6 +12,7 @@
 #include "objects/object.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/base/four_char_code.h"
+#include "workspace/edited_area.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -165,10 +166,12 @@ void CZM_TalvoLayersUI::DuplicateSelection()
     if (page == nullptr) {
         return;
     }
+    // Each copy lies on its original, drawn as it is: only where the originals are drawn changes.
+    const CZM_EditedArea edited(workspace_, page->GetSelection().Objects());
     std::unique_ptr<CZM_UndoAction_Talvo> action = OpenUndo(CZM_String(strings::UndoDuplicateLayers));
     if (page->DuplicateObjects(nullptr, action.get())) {
         RefreshPanel();
-        workspace_.RedrawCanvas(false);
+        edited.Redraw();
         CloseUndo(std::move(action));
     }
 }

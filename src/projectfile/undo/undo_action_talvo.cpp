@@ -757,13 +757,15 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     // An apply whose items may serve the next one the other way reads that one's lists too (an
     // undo keeps the objects it takes out only as they are written); otherwise the other
     // direction's list is never built.
+    // The other direction's list is read in any case: it names where the step's objects stand on
+    // the page as the step left it, which is how the page stands now, and the items find them
+    // there instead of indexing the page.
     const bool mayKeep = temporaryCopy_.IsEmpty() && (after || stood);
-    const std::string_view otherTag = mayKeep ? (after ? "select0" : "select1") : "";
+    const std::string_view otherTag = after ? "select0" : "select1";
     std::vector<SelectList> others;
     bool ok = true;
     const CZM_FilePath& file = temporaryCopy_.IsEmpty() ? itemFile_ : temporaryCopy_;
-    const std::array<std::string_view, 3> wantedTags {"item", selectTag, otherTag};
-    const std::span<const std::string_view> wanted(wantedTags.data(), mayKeep ? 3 : 2);
+    const std::array<std::string_view, 3> wanted {"item", selectTag, otherTag};
     const CZM_XmlStreamReader::Visit visit = [&](const CZM_XmlNode& child, const std::string& name) {
         if (!ok)
             return;
@@ -843,6 +845,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     }
 
     context.ExpectObjects(read.size());
+    for (const SelectList& list : others)
+        context.KnowPlaced(*list.page, list.ids, list.places);
     const std::size_t end = after ? 1 : 0;
     CZM_TalvoPage* endPage = rootEnds_ ? document_.FindPageById(rootEnds_->pageId) : nullptr;
     if (endPage && temporaryCopy_.IsEmpty() && rootEnds_->at != end

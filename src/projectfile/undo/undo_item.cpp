@@ -80,6 +80,21 @@ CZM_UndoApplyContext::ObjectIndex& CZM_UndoApplyContext::IndexOf(CZM_TalvoPage& 
     return it->second;
 }
 
+void CZM_UndoApplyContext::KnowPlaced(CZM_TalvoPage& page, std::span<const int> ids,
+                                      std::span<const int> places)
+{
+    if (places.size() != ids.size() || ids.empty() || index_.contains(&page))
+        return;
+    const CZM_TalvoObject& root = page.GetRoot();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (places[i] < 0 || places[i] >= root.GetChildCount())
+            continue;
+        CZM_TalvoObject* child = root.GetChild(places[i]);
+        if (child->GetId() == ids[i])
+            (void)KnownOf(&page).try_emplace(ids[i], child);
+    }
+}
+
 CZM_UndoApplyContext::ObjectIndex& CZM_UndoApplyContext::KnownOf(const CZM_TalvoPage* page)
 {
     auto [it, fresh] = known_.try_emplace(page);

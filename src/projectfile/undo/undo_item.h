@@ -80,6 +80,11 @@ public:
     void ExpectObjects(std::size_t count);
 
     CZM_TalvoPage* FindPage(int pageId) const;
+    /// Objects of the page as it stands before the items apply, each id with its index among the
+    /// page's top-level objects (-1 for one inside another): an object found at its index with its
+    /// id is known to the lookups below without indexing the page. Lists without one index for
+    /// each id, and pages already indexed, are passed over.
+    void KnowPlaced(CZM_TalvoPage& page, std::span<const int> ids, std::span<const int> places);
     /// The page's root for its id, else the object with that id in the page's tree; null when
     /// either is missing. The first lookup on a page indexes its tree.
     CZM_TalvoObject* FindObject(int pageId, int objectId);

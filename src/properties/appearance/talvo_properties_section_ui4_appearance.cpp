@@ -19,6 +19,7 @@
 #include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
 #include "ui/resources/cursor.h"
+#include "workspace/edited_area.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -594,6 +595,8 @@ void CZM_TalvoPropertiesSectionUI4Appearance::EditSelection(
     }
     CZM_TalvoWorkspaceUI& workspace = GetWorkspace();
     workspace.FinishToolEdit();
+    // Fills and strokes change how the selected objects are drawn, and nothing else.
+    const CZM_EditedArea edited(workspace, selection->Objects());
     CZM_UndoBracket undo(workspace, CZM_String(title));
     if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
         selection->AddAppearanceSimpleUndoItems(*recorder, itemMode);
@@ -603,7 +606,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::EditSelection(
     }
     change(*selection);
     if (undo.Commit()) {
-        workspace.RedrawCanvas(false);
+        edited.Redraw();
         workspace.RefreshProperties(false);
     } else if (redrawAlways) {
         workspace.RedrawCanvas(false);

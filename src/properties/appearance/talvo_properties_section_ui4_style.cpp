@@ -10,6 +10,7 @@
 #include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
 #include "ui/resources/cursor.h"
+#include "workspace/edited_area.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -392,6 +393,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnCutTypeChanged()
     }
     const CZM_CutDrawType type = CutTypeFromIndex(index);
     GetWorkspace().FinishToolEdit();
+    const CZM_EditedArea edited(GetWorkspace(), selection->Objects());
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoCutType));
     if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
         selection->AddAppearanceSimpleUndoItems(*recorder, kCutTypeItems);
@@ -409,7 +411,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnCutTypeChanged()
         ShowCutTypeMixedMarker(false);
     }
     if (undo.Commit()) {
-        GetWorkspace().RedrawCanvas(false);
+        edited.Redraw();
     }
 }
 
@@ -424,6 +426,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnStyleChanged()
     }
     const StyleItem& item = kStyles[std::size_t(index)];
     GetWorkspace().FinishToolEdit();
+    const CZM_EditedArea edited(GetWorkspace(), selection->Objects());
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoOutlineStyle));
     if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
         selection->AddAppearanceUndoItems(*recorder);
@@ -439,7 +442,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnStyleChanged()
     }
     ShowStyleMixedMarker(false);
     if (undo.Commit()) {
-        GetWorkspace().RedrawCanvas(false);
+        edited.Redraw();
         GetWorkspace().RefreshProperties(false);
     }
     const bool shadow = HasShadow(item.style);
@@ -459,6 +462,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnShadowSizeEntered()
     }
     const double inches = value / unitFactor_;
     GetWorkspace().FinishToolEdit();
+    const CZM_EditedArea edited(GetWorkspace(), selection->Objects());
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoShadowSize));
     if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
         selection->AddAppearanceUndoItems(*recorder);
@@ -468,7 +472,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnShadowSizeEntered()
     CZM_ShadowCorner corner = CZM_ShadowCorner::Pointed;
     ShowStyleMixedMarker(selection->GetCommonShadowType(corner) == CZM_QueryAnswer::Mixed);
     if (undo.Commit()) {
-        GetWorkspace().RedrawCanvas(false);
+        edited.Redraw();
         GetWorkspace().RefreshProperties(false);
     }
 }
@@ -486,6 +490,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnShadowMiterEntered()
         return;
     }
     GetWorkspace().FinishToolEdit();
+    const CZM_EditedArea edited(GetWorkspace(), selection->Objects());
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoShadowMiter));
     if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
         selection->AddAppearanceUndoItems(*recorder);
@@ -493,7 +498,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnShadowMiterEntered()
     }
     selection->SetShadowMiter(miter);
     if (undo.Commit()) {
-        GetWorkspace().RedrawCanvas(false);
+        edited.Redraw();
         GetWorkspace().RefreshProperties(false);
     }
 }

@@ -324,6 +324,11 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"send to back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SendToBack); }},
         {"undo of the send to back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"redo of the send to back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"duplicate in the layers menu",
+         [](EditedWindow& w) { (void)w.window.OnCommand(cmd::LayerDuplicate); }},
+        {"nudge of the original from under its copy", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
+        {"undo of the nudge", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"undo of the layers menu's duplicate", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"bring to front", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::BringToFront); }},
         {"hide", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::HideSelected); }},
         {"undo of the hide", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
@@ -1438,6 +1443,65 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
             }
         }
         f.ExpectAsDrawnWhole("at the end");
+    }
+}
+
+// A change of fill, stroke or cut type from the properties panel draws again only where the objects
+// were and are drawn: a stroke made wide paints past where the square was, and a group's members
+// change with it. Each change and its undo against the view drawn again whole.
+TEST(CanvasAfterEditTest, FillAndStrokeChangesFromThePanelShowWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    const auto choose = [](const char* list, int item) {
+        return [list, item](EditedWindow& w) { w.ChooseInPanel(list, item); };
+    };
+    const auto click = [](const char* button) {
+        return [button](EditedWindow& w) {
+            marlo::test::ShowPropertiesSectionOf(*w.window.GetWindowRef(), button);
+            EXPECT_TRUE(CZM_DialogDriver(w.window.GetWindowRef()).Click(FourCharCodeFromText(button)))
+                << button;
+        };
+    };
+    const auto type = [](const char* field, const char* text) {
+        return [field, text](EditedWindow& w) {
+            marlo::test::ShowPropertiesSectionOf(*w.window.GetWindowRef(), field);
+            CZM_DialogDriver driver(w.window.GetWindowRef());
+            EXPECT_TRUE(driver.Type(FourCharCodeFromText(field), text)) << field;
+            EXPECT_TRUE(driver.PressKey(Qt::Key_Return)) << field;
+        };
+    };
+    const EditStep changes[] = {
+        {"no fill", choose("mFil", 0)},
+        {"no stroke", choose("mSil", 0)},
+        {"a dashed line", choose("mLns", 2)},
+        {"round joins", click("bJnr")},
+        {"a stroke an inch wide", type("eStw", "1")},
+        {"fill opacity", type("eFla", "40")},
+        {"drawn with a pen", choose("mEcd", 1)},
+    };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    for (const bool grouped : {false, true}) {
+        if (grouped) {
+            CZM_TalvoPage& page = *f.window.GetCurrentPage();
+            CZM_TalvoSelection& selection = page.GetSelection();
+            selection.Clear();
+            selection.Add(page.GetRoot().GetChild(2), false, false);
+            selection.Add(page.GetRoot().GetChild(3), false, false);
+            (void)f.window.OnSelectionChanged(&selection, 0);
+            (void)f.window.OnCommand(cmd::Group);
+        }
+        for (const EditStep& change : changes) {
+            const std::string name = std::string(change.name) + (grouped ? " of a group" : "");
+            const CZM_TalvoObject& root = f.window.GetCurrentPage()->GetRoot();
+            const auto group = std::find_if(root.Children().begin(), root.Children().end(),
+                                            [](const auto& child) { return child->HasChildren(); });
+            ASSERT_EQ(group != root.Children().end(), grouped);
+            f.SelectObject(grouped ? **group : *root.GetChild(2));
+            change.edit(f);
+            f.ExpectAsDrawnWhole(name.c_str());
+            undo(f);
+            f.ExpectAsDrawnWhole(("undo of " + name).c_str());
+        }
     }
 }
 
