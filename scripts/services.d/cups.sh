@@ -92,10 +92,12 @@ CONF
   # Far_Cutter, as a queue whose cutter hangs off another computer's print server does, and
   # Remote_Jammed_Cutter to Jammed_Cutter, which gives them up. Gone_Cutter and Gone_Printer hand
   # them to a computer that no longer answers (a port nothing listens on), and Silent_Cutter to
-  # one whose print server is whatever a test listens with on the port of its device. Held_Cutter
+  # one whose print server is whatever a test listens with on the port of its device, as
+  # Silent_Printer does for the print tests on a port of its own. Held_Cutter
   # holds every job until it is released. Remote_Busy_Cutter hands its jobs to Far_Busy_Cutter, slow
   # too, so that a test can keep one waiting on the far queue, and Remote_Held_Cutter to
-  # Far_Held_Cutter, which holds them as Held_Cutter does. Remote_Forgetful_Cutter hands them to
+  # Far_Held_Cutter, which holds them as Held_Cutter does; Remote_Held_Printer and Far_Held_Printer
+  # do the same for the print tests. Remote_Forgetful_Cutter hands them to
   # Forgetful_Cutter on a second print server that keeps no job history (far_server). Unwaiting_Cutter
   # hands them to Far_Busy_Cutter too, and is done with each once that queue has it.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
@@ -125,15 +127,17 @@ CONF
 *DefaultPaperDimension: A4
 *PaperDimension A4/A4: "595 842"
 PPD
-  local uri policy option accepting gone silent far
+  local uri policy option accepting gone silent silent_printer far
   gone=$(unhanded_port)
   silent=$(unhanded_port)
+  silent_printer=$(unhanded_port)
   far=$(free_port)
   far_server "$far"
   for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
     Fitting_Printer Jammed_Cutter Stopping_Cutter Slow_Cutter Closed_Cutter Busy_Printer Busy_Cutter \
     Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter Remote_Jammed_Cutter Silent_Cutter \
     Far_Busy_Cutter Remote_Busy_Cutter Far_Held_Cutter Remote_Held_Cutter Remote_Forgetful_Cutter \
+    Far_Held_Printer Remote_Held_Printer Silent_Printer \
     Unwaiting_Cutter; do
     option="" accepting=Yes
     case $queue in
@@ -151,11 +155,13 @@ PPD
       Far_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Remote_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Cutter" policy=abort-job ;;
       Gone_Cutter | Gone_Printer) uri="ipp://127.0.0.1:$gone/printers/$queue" policy=abort-job ;;
-      Held_Cutter | Far_Held_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job option="job-hold-until indefinite" ;;
+      Held_Cutter | Far_Held_Cutter | Far_Held_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="job-hold-until indefinite" ;;
       Remote_Jammed_Cutter) uri="ipp://127.0.0.1:$port/printers/Jammed_Cutter" policy=abort-job ;;
       Silent_Cutter) uri="ipp://127.0.0.1:$silent/printers/$queue" policy=abort-job ;;
+      Silent_Printer) uri="ipp://127.0.0.1:$silent_printer/printers/$queue" policy=abort-job ;;
       Remote_Busy_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Busy_Cutter" policy=abort-job ;;
       Remote_Held_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Held_Cutter" policy=abort-job ;;
+      Remote_Held_Printer) uri="ipp://127.0.0.1:$port/printers/Far_Held_Printer" policy=abort-job ;;
       Remote_Forgetful_Cutter) uri="ipp://127.0.0.1:$far/printers/Forgetful_Cutter" policy=abort-job ;;
       Unwaiting_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Busy_Cutter?waitjob=false" policy=abort-job ;;
     esac

@@ -71,6 +71,32 @@ StringId OutcomeText(PrintJobOutcome outcome)
     return strings::PrintQueueLost;
 }
 
+/// Tells how a sheet cancelled from the Working window ended on the other computer its queue had
+/// handed it, or was handing it, to. A sheet that never reached one was only taken off the queue,
+/// as the user asked: nothing is said of it.
+void TellFarCancel(const CZM_QueuedSheet& sheet, QWidget* parent)
+{
+    switch (sheet.FarCancel().value_or(FarJobCancel::NoneThere)) {
+    case FarJobCancel::NoneThere:
+        return;
+    case FarJobCancel::Cancelled:
+        (void)MessageBoxById(parent, strings::PrintTitle, strings::PrintCancelledOnFarQueue);
+        return;
+    case FarJobCancel::CancelledWhileSending:
+        (void)MessageBoxById(parent, strings::AlertTitleWarning, strings::PrintCancelledWhilePrinting);
+        return;
+    case FarJobCancel::Finished:
+        (void)MessageBoxById(parent, strings::PrintTitle, strings::PrintPrintedBeforeCancel);
+        return;
+    case FarJobCancel::Failed:
+        (void)MessageBoxById(parent, strings::AlertTitleWarning,
+                             sheet.HandedOn() ? strings::PrintHandedOnNotCancelled
+                                              : strings::PrintTakenOffQueueMayHaveLeft,
+                             {sheet.Queue()});
+        return;
+    }
+}
+
 /// Whether the sheet goes out at the page's size: a printer set to print several pages a sheet, or
 /// to scale them, is told of and, where the print window's options do it, can print one page a
 /// sheet at full size instead.
@@ -156,6 +182,7 @@ bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_Ta
         return false;
     }
     const PrintJobOutcome outcome = sheet.Follow(parent);
+    TellFarCancel(sheet, parent);
     if (outcome != PrintJobOutcome::Completed) {
         if (outcome != PrintJobOutcome::CancelledHere) {
             const std::string reason

@@ -66,10 +66,21 @@ PrintJobOutcome CZM_QueuedSheet::Follow(QWidget* parent)
                 }
                 return !window.Cancelled();
             });
+            if (outcome)
+                return;
+            // A sheet the queue had handed, or was handing, to another computer is cancelled there
+            // too: it would print there once that computer's queue released it. That computer may
+            // take seconds to answer: the window says what it waits for.
+            (void)watch.Cancel();
+            if (watch.MayBeOnFarServer())
+                window.SetStatusTextById(strings::PrintCancellingOnFarQueue);
+            farCancel_ = watch.CancelFarJob();
+            startedThere_ = watch.Started();
         });
         if (progress.Run(parent) == DialogResult::Cancel && !outcome) {
-            (void)CancelPrintJob(job);
-            return PrintJobOutcome::CancelledHere;
+            // That computer may have printed all of it before the cancel came.
+            return farCancel_ == FarJobCancel::Finished ? PrintJobOutcome::Completed
+                                                        : PrintJobOutcome::CancelledHere;
         }
     }
     reason_ = watch.Reason();

@@ -6,6 +6,7 @@
 
 #include "cutting/transports/print_queue.h"
 
+#include <optional>
 #include <string>
 
 class QPrinter;
@@ -18,17 +19,25 @@ public:
     explicit CZM_QueuedSheet(const QPrinter& printer);
 
     /// After the hand-over: waits until the queue has printed the sheet or given it up. A wait
-    /// longer than a moment shows the Working window, whose Cancel cancels the job.
+    /// longer than a moment shows the Working window, whose Cancel cancels the job, on the other
+    /// print server too when the queue had handed it, or was handing it, to one.
     PrintJobOutcome Follow(QWidget* parent);
 
     /// The queue's name, and what it said of a sheet it did not print, to be set within a
     /// sentence ("" when it said nothing).
     const std::string& Queue() const { return queue_; }
     const std::string& Reason() const { return reason_; }
+    /// Once Cancel took the sheet off the queue: how it ended on the other print server the queue
+    /// had handed it, or was handing it, to; nothing when the sheet never reached one.
+    std::optional<FarJobCancel> FarCancel() const { return farCancel_; }
+    /// The queue had handed the sheet on before it was cancelled (with FarCancel).
+    bool HandedOn() const { return startedThere_; }
 
 private:
     std::string queue_;  // empty for a printer that prints to a file
     std::string title_;  // the job's, which tells it from another print on the queue meanwhile
     int newestBefore_ = 0;
     std::string reason_;
+    std::optional<FarJobCancel> farCancel_;
+    bool startedThere_ = false;
 };

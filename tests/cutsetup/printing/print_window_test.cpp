@@ -292,6 +292,103 @@ TEST(PrintWindow, CancelWhileTheQueueIsAtTheSheetCancelsItsJob)
     }
 }
 
+/// Prints the square and presses Cancel in the Working window once `ready` answers true and the
+/// window has had time to see it too (it looks at the queue four times a second); `cancelling` then
+/// watches the window. The text of the message that follows comes back ("" when none came).
+std::string PrintThenCancel(QueuedSquare& square, const std::function<bool()>& ready,
+                            const std::function<void(CZM_DialogDriver&)>& cancelling)
+{
+    std::string told;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        CZM_DialogDriver::WhenModalOpens(
+            [&](CZM_DialogDriver& working) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while ((!ready() || !working.IsEnabled(CommonCommand::Cancel))
+                       && std::chrono::steady_clock::now() < until)
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                const auto seen = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                while (std::chrono::steady_clock::now() < seen)
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                marlo::test::AnswerNextMessageBox(true, &told, 60000);
+                EXPECT_TRUE(working.Click(CommonCommand::Cancel));
+                cancelling(working);
+            },
+            60000);
+        kPrint(d);
+    });
+    EXPECT_FALSE(square.Print()) << "a cancelled sheet is not printed";
+    return told;
+}
+
+TEST(PrintWindow, CancelOfASheetAnotherComputerHoldsTakesItOffThere)
+{
+    const marlo::test::PrivatePrintSystem system;
+    if (!system.Running())
+        GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
+    // Remote_Held_Printer hands the sheet to Far_Held_Printer, which holds it until someone releases
+    // it there: the queue here is done with the sheet, the other one would print it once released.
+    QueuedSquare square("Remote_Held_Printer");
+    const std::string cancelling
+        = "Cancelling: asking the computer the printer hangs off to take the sheet off its queue too…";
+    int far = 0;
+    const std::string told = PrintThenCancel(
+        square,
+        [&] {
+            far = NewestPrintJob("Far_Held_Printer");
+            return GetPrintJobStatus("Far_Held_Printer", far).state == PrintJobState::Held;
+        },
+        [&](CZM_DialogDriver& working) {
+            // The window stays, and says what it waits for, while the other computer is asked.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (working.Text(FourCharCode("sSta")) != cancelling
+                   && std::chrono::steady_clock::now() < until)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_EQ(working.Text(FourCharCode("sSta")), cancelling);
+        });
+    EXPECT_EQ(GetPrintJobStatus("Far_Held_Printer", far).state, PrintJobState::Canceled)
+        << "the other computer would print it once released";
+    EXPECT_EQ(told,
+              "The sheet was taken off the print queue and off the computer its printer hangs off before "
+              "it was printed.");
+}
+
+TEST(PrintWindow, CancelOfASheetAnotherComputerMayHaveTakenSaysItMayStillPrintThere)
+{
+    const marlo::test::PrivatePrintSystem system;
+    if (!system.Running())
+        GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
+    // Silent_Printer hands the sheet to the print server listening on its device's port: this one
+    // takes the connection and never answers, as a server that has just taken the job before the
+    // queue here can say so.
+    std::string device;
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, "Silent_Printer", nullptr)) {
+        if (const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options))
+            device = uri;
+        cupsFreeDests(1, dest);
+    }
+    const std::size_t colon = device.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << device;
+    const marlo::test::LoopbackListener far(
+        static_cast<std::uint16_t>(std::atoi(device.c_str() + colon + 1)));
+    ASSERT_TRUE(far.ok()) << device;
+    QueuedSquare square("Silent_Printer");
+    const int before = NewestPrintJob("Silent_Printer");
+    int sheet = 0;
+    const std::string told = PrintThenCancel(
+        square,
+        [&] {
+            sheet = NewestPrintJob("Silent_Printer");
+            const PrintJobStatus status = GetPrintJobStatus("Silent_Printer", sheet);
+            return sheet > before && status.handingOver && !status.message.empty();
+        },
+        [](CZM_DialogDriver&) {});
+    EXPECT_EQ(GetPrintJobStatus("Silent_Printer", sheet).state, PrintJobState::Canceled);
+    EXPECT_EQ(told,
+              "The sheet was taken off the print queue \"Silent_Printer\", but the queue was already handing "
+              "it to the computer its printer hangs off, and it could not be cancelled there: that computer "
+              "may still print it. Cancel it there if you do not want it.");
+}
+
 TEST(PrintWindow, ASheetThePrintServerNoLongerListsIsToldAsEndedHowNobodyKnows)
 {
     const marlo::test::PrivatePrintSystem system;
