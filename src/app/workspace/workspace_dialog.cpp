@@ -41,6 +41,7 @@
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
+#include "app/workspace/keyboard_home.h"
 #include "app/workspace/modal_focus.h"
 #include "app/workspace/network_server_host.h"
 #include "app/workspace/settings_commands.h"
@@ -180,6 +181,7 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
     ReleaseLibraries();
     commands_ = CZM_CommandTable {};
     modalFocus_.reset();
+    keyboardHome_.reset();
     previewMode_.reset();
     networkServer_.reset();
     cutFlow_.reset();
@@ -518,6 +520,7 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
         || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
         return false;
     }
+    keyboardHome_ = std::make_unique<CZM_KeyboardHome>(*GetWindowRef(), *canvas_->GetWidget());
     AttachPanels();
     toolsPanel_ = std::make_unique<CZM_TalvoToolsPanel>(*this);
     if (!toolsPanel_->CreateInWorkspace()) {

@@ -47,6 +47,7 @@ class CZM_TalvoWorkspaceDocuments;
 class CZM_XAppSplashScreen;
 class CZM_DebugLog;
 class CZM_LibraryWindowCommands;
+class CZM_KeyboardHome;
 class CZM_ModalFocusKeeper;
 class CZM_MediaImporterRegistry;
 class CZM_TalvoMyLibraryDialog;
@@ -401,6 +402,7 @@ private:
     std::unique_ptr<CZM_NetworkServerHost> networkServer_;  // cut jobs from the mobile app
     std::unique_ptr<CZM_CutPreviewMode> previewMode_;  // the canvas's cut preview; ended before any edit
     std::unique_ptr<CZM_ModalFocusKeeper> modalFocus_;  // the keyboard back here after a dialog
+    std::unique_ptr<CZM_KeyboardHome> keyboardHome_;  // the keys to the canvas when their field goes
     // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;
     std::string savedStatusText_;  // SaveStatusText
