@@ -2,7 +2,9 @@
 // given as the menus and keys give it, with the panels' refresh and the undo record it causes, on
 // a page that also holds 1,000 or 100,000 small squares. Each iteration does the command, undoes
 // it and redoes it, and puts the page back; `do_ms`, `undo_ms` and `redo_ms` are their means.
-// `BM_OneObjectBesideAGroup…` times a few of them on a page whose small squares lie in one group.
+// The `…SmallGroup` steps act on the target grouped with its partner (the group made before each
+// iteration's step and taken apart after it). `BM_OneObjectBesideAGroup…` times a few of them on a
+// page whose small squares lie in one group.
 // The knife cuts a strip off the target's top, clear of its partner; split and the node kinds
 // take two of its corners, and the node tool's Delete takes them away. Scan to cut places a plain
 // photo straightened to the mat, with the mat's corners as the page's registration marks.
@@ -253,6 +255,19 @@ void DragTarget(FullPage& page)
 {
     DragObject(page, page.Target());
 }
+/// The selection pressed at its centre and dragged as DragObject drags an object.
+void DragSelection(FullPage& page)
+{
+    const CZM_CornerRect box = page.Page().GetSelection().GetBoundsInUnits();
+    const double x = (box.x1 + box.x2) / 2 / marlo::bench::kInch;
+    const double y = (box.y1 + box.y2) / 2 / marlo::bench::kInch;
+    page.Drag(x, y, x + 0.3, y + 0.2);
+}
+void GroupBoth(FullPage& page)
+{
+    SelectBoth(page);
+    page.Command(cmd::Group);
+}
 /// The target of the drags after a change of the page's list, taken before the change moves its
 /// place in the list.
 CZM_TalvoObject* gTargetBeforeTheChange = nullptr;
@@ -288,6 +303,9 @@ const Step kSteps[] = {
          page.SelectOnly(*gTargetBeforeTheChange);
      },
      DragTargetAsBeforeTheChange, true, Run(cmd::Undo)},
+    // The target and its partner in a group of their own, selected.
+    {"NudgeSmallGroup", GroupBoth, [](FullPage& page) { page.Key(Qt::Key_Right); }, true, Run(cmd::Undo)},
+    {"DragSmallGroup", GroupBoth, DragSelection, true, Run(cmd::Undo)},
     {"Flip", SelectTarget, Run(cmd::FlipHorizontal)},
     {"PositionX", SelectTargetInThePositionSection,
      TypeIntoPosition(&CZM_TalvoPropertiesSectionUI4PosSize::GetXBox, "5.125")},

@@ -175,7 +175,15 @@ CZM_TalvoToolUI_Arrow::GripAction CZM_TalvoToolUI_Arrow::ActionOf(CZM_GripPositi
 
 void CZM_TalvoToolUI_Arrow::PassSelectionMatricesDown(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page)
 {
-    const std::vector<int> passed = page.GetSelection().PushTopLevelTransforms();
+    // Groups that only moved show and reach alike once their members hold the matrix: the
+    // objects layer still shows the page, and a drag's release draws again only where it moved.
+    CZM_TalvoSelection& selection = page.GetSelection();
+    const std::uint64_t unpassed = page.GetRoot().GetTreeRevision();
+    const bool unseen = selection.PassesMatricesUnseen();
+    const std::vector<int> passed = selection.PushTopLevelTransforms();
+    if (unseen) {
+        canvas.KeepLayerThroughMatricesPassed(unpassed);
+    }
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     if (CZM_UndoManager_Talvo* undo = workspace != nullptr ? workspace->GetUndoManager() : nullptr)
         undo->NoteFormsChangedOutsideUndo(page.GetId(), passed);

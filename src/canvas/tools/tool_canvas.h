@@ -154,6 +154,9 @@ public:
     /// Where drawing the objects may reach (1/96 inch), taken before an edit of them; nothing when
     /// only a redraw of the whole view is right after it.
     virtual std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const = 0;
+    /// After the page's tree passed groups' matrices to their members, changing nothing drawn (the
+    /// tree had `revisionBefore`): the objects layer that showed the page then still shows it.
+    virtual void KeepLayerThroughMatricesPassed(std::uint64_t revisionBefore) = 0;
     /// Every drawing into the objects layer, counted: a reach taken before an edit still stands for
     /// the layer while the count is the same.
     virtual std::uint64_t ObjectsLayerDrawCount() const = 0;

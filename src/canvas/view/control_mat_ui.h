@@ -357,7 +357,7 @@ public:
     /// After the page's tree moved matrices from groups to their members and changed nothing
     /// drawn (the tree had `revisionBefore`): the objects layer that showed the page then shows
     /// it as it is now.
-    void KeepLayerThroughMatricesPassed(std::uint64_t revisionBefore);
+    void KeepLayerThroughMatricesPassed(std::uint64_t revisionBefore) override;
     /// After the overlay lists changed: draws again only where they were and are, with the
     /// selection that the copies list stands in for, when the objects layer showed the page as it
     /// is beside the overlays; otherwise the whole view.

@@ -1008,6 +1008,44 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
     }
 }
 
+// A few squares placed by their group's own matrix, as an import places them: the first drag's
+// press passes the matrix to the squares, which changes nothing drawn, so the release draws again
+// only where they moved. Alone on the page, the group is everything, and the pictures on either
+// side of the drag stand for its undo and redo.
+TEST(CanvasAfterEditTest, TheFirstDragOfAGroupPlacedByItsMatrixShowsWhatDrawingTheWholeViewShows)
+{
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "alone on the page" : "beside other squares");
+        EditedWindow f;
+        CZM_TalvoPage& page = *f.window.GetCurrentPage();
+        page.GetSelection().Clear();
+        while (alone && page.GetRoot().GetChildCount() > 0) {
+            ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
+        }
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < 3; ++i) {
+            (void)group->AddChild(Filled(RectInches(i * 0.6, 0, i * 0.6 + 0.4, 0.4), 0xFFE04030));
+        }
+        group->Translate(0.5, 2.0, CZM_TransformFlags::Store);
+        CZM_TalvoObject& placed = *group;
+        EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+        f.window.RedrawCanvas(false);
+        QApplication::processEvents();
+        f.SelectObject(placed);
+        f.ExpectAsDrawnWhole("the group selected");
+        const auto drag = [](EditedWindow& w) { w.Drag(0.7, 2.2, 1.1, 2.5); };
+        const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+        const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+        const StepAcross steps[] = {{"the first drag", drag, alone, false},
+                                    {"its undo", undo, alone, true},
+                                    {"its redo", redo, alone, false},
+                                    {"its undo again", undo, alone, true},
+                                    {"the drag after its undo", drag, alone, false}};
+        RunStepsAcross(f, steps);
+        f.ExpectAsDrawnWhole("at the end");
+    }
+}
+
 // A page that draws quickly draws the area of a nudge of everything again within its event; the
 // layer as it was before stays for the undo, and the undo and redo go back and forth between the
 // two pictures while nothing between them drew, changed or moved the view.
