@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A private print system for the print-queue tests: cupsd on 127.0.0.1 with two raw queues,
-# Office_Cutter and Cutter1, whose jobs land byte for byte in SERVICES/cups/out/QUEUE.prn, and three
+# A private print system for the print-queue tests: cupsd on 127.0.0.1 with three raw queues,
+# Office_Cutter, Cutter1 and Restart_Cutter, whose jobs land byte for byte in
+# SERVICES/cups/out/QUEUE.prn (each for tests of its own, which read what lands there), and three
 # printers that print nothing (see below). SERVICES is the services folder of the build whose tests use it (scripts/test-services sets
 # MARLO_SERVICES_DIR; build/services by default). Nothing of the machine's own print system is
 # touched.
@@ -69,7 +70,7 @@ BACKEND
   chmod 0700 "$root/serverbin/backend/slow"
   write_conf "$root" "$port"
   : >"$root/printers.conf"
-  for queue in Office_Cutter Cutter1; do
+  for queue in Office_Cutter Cutter1 Restart_Cutter; do
     cat >>"$root/printers.conf" <<CONF
 <Printer $queue>
 Info $queue
@@ -99,7 +100,8 @@ CONF
   # Far_Held_Cutter, which holds them as Held_Cutter does; Remote_Held_Printer and Far_Held_Printer
   # do the same for the print tests. Remote_Forgetful_Cutter hands them to
   # Forgetful_Cutter on a second print server that keeps no job history (far_server). Unwaiting_Cutter
-  # hands them to Far_Busy_Cutter too, and is done with each once that queue has it.
+  # hands them to Far_Slow_Cutter, slow as Far_Busy_Cutter is (each far queue serves one test, which
+  # looks for its cut as that queue's newest job), and is done with each once that queue has it.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -136,7 +138,7 @@ PPD
   for queue in Paper_Printer Jammed_Printer Stopping_Printer Slow_Printer Sheet_Printer Scaled_Printer \
     Fitting_Printer Jammed_Cutter Stopping_Cutter Slow_Cutter Closed_Cutter Busy_Printer Busy_Cutter \
     Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter Remote_Jammed_Cutter Silent_Cutter \
-    Far_Busy_Cutter Remote_Busy_Cutter Far_Held_Cutter Remote_Held_Cutter Remote_Forgetful_Cutter \
+    Far_Busy_Cutter Remote_Busy_Cutter Far_Slow_Cutter Far_Held_Cutter Remote_Held_Cutter Remote_Forgetful_Cutter \
     Far_Held_Printer Remote_Held_Printer Silent_Printer \
     Unwaiting_Cutter; do
     option="" accepting=Yes
@@ -144,7 +146,7 @@ PPD
       Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Jammed_Printer) uri="jam:/tray1" policy=abort-job ;;
       Stopping_Printer) uri="jam:/tray1" policy=stop-printer ;;
-      Slow_Printer | Busy_Printer | Busy_Cutter | Unwatched_Cutter | Far_Busy_Cutter) uri="slow:/" policy=abort-job ;;
+      Slow_Printer | Busy_Printer | Busy_Cutter | Unwatched_Cutter | Far_Busy_Cutter | Far_Slow_Cutter) uri="slow:/" policy=abort-job ;;
       Sheet_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Scaled_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="scaling 70" ;;
       Fitting_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="fit-to-page true" ;;
@@ -163,7 +165,7 @@ PPD
       Remote_Held_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Held_Cutter" policy=abort-job ;;
       Remote_Held_Printer) uri="ipp://127.0.0.1:$port/printers/Far_Held_Printer" policy=abort-job ;;
       Remote_Forgetful_Cutter) uri="ipp://127.0.0.1:$far/printers/Forgetful_Cutter" policy=abort-job ;;
-      Unwaiting_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Busy_Cutter?waitjob=false" policy=abort-job ;;
+      Unwaiting_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Slow_Cutter?waitjob=false" policy=abort-job ;;
     esac
     cat >>"$root/printers.conf" <<CONF
 <Printer $queue>

@@ -1179,7 +1179,7 @@ TEST_F(QueuedCutTest, ACutWaitingOnTheOtherComputerAfterItsQueueIsDoneIsFollowed
     // Another job keeps the other computer's queue at work; the queue here is done with the cut
     // once that computer has it.
     TempDir dir;
-    const int busy = QueueAnotherJob("Far_Busy_Cutter", dir.path());
+    const int busy = QueueAnotherJob("Far_Slow_Cutter", dir.path());
     ASSERT_NE(busy, 0);
     int cut = 0;
     CutOn("Unwaiting_Cutter", [&] {
@@ -1188,11 +1188,11 @@ TEST_F(QueuedCutTest, ACutWaitingOnTheOtherComputerAfterItsQueueIsDoneIsFollowed
         cut = NewestPrintJob("Unwaiting_Cutter");
         EXPECT_EQ(GetPrintJobStatus("Unwaiting_Cutter", cut).state, PrintJobState::Completed);
     });
-    const int far = NewestPrintJob("Far_Busy_Cutter");
+    const int far = NewestPrintJob("Far_Slow_Cutter");
     EXPECT_TRUE(CancelPrintJob(busy));
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnFarQueue)});
     ASSERT_NE(far, busy);
-    EXPECT_EQ(GetPrintJobStatus("Far_Busy_Cutter", far).state, PrintJobState::Canceled);
+    EXPECT_EQ(GetPrintJobStatus("Far_Slow_Cutter", far).state, PrintJobState::Canceled);
 }
 
 TEST_F(QueuedCutTest, ACutCancelledOnItsWayToAComputerThatKeepsNoJobHistoryMayHaveBeenCutThere)

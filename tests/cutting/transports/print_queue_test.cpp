@@ -152,17 +152,18 @@ TEST_F(PrintQueue, AJobOnAPrintServerThatCannotBeReachedIsToldSo)
 
 TEST_F(PrintQueue, AJobIsFollowedThroughAPrintServerThatStopsAnsweringForAWhile)
 {
-    // A print server that restarts keeps its jobs: one that does not answer is asked again.
+    // A print server that restarts keeps its jobs: one that does not answer is asked again. The
+    // job goes to a queue of its own: what the other raw queues print is other tests' to read.
     const marlo::test::TempDir dir;
     const std::filesystem::path file = dir.path() / "cut.plt";
     ASSERT_TRUE(marlo::test::WriteFileBytes(file, "IN;PU0,0;"));
-    const int job = SubmitRawPrintJob("Office_Cutter", file, "cut");
+    const int job = SubmitRawPrintJob("Restart_Cutter", file, "cut");
     ASSERT_NE(job, 0);
     const std::string nowhere = NowhereServer();
     ASSERT_FALSE(nowhere.empty());
     const std::string server = std::getenv("CUPS_SERVER");
     cupsSetServer(nowhere.c_str());
-    CZM_PrintJobWatch watch("Office_Cutter", job);
+    CZM_PrintJobWatch watch("Restart_Cutter", job);
     std::vector<PrintJobWait> told;
     int looks = 0;
     const std::optional<PrintJobOutcome> outcome = watch.Wait(100ms, [&] {
@@ -179,7 +180,7 @@ TEST_F(PrintQueue, AJobIsFollowedThroughAPrintServerThatStopsAnsweringForAWhile)
 
     // Given up while the server does not answer, the job is told as not known to have gone.
     cupsSetServer(nowhere.c_str());
-    CZM_PrintJobWatch away("Office_Cutter", job);
+    CZM_PrintJobWatch away("Restart_Cutter", job);
     looks = 0;
     EXPECT_EQ(away.Wait(0ms, [&] { return ++looks < 3; }), PrintJobOutcome::Unreachable);
     cupsSetServer(server.c_str());
@@ -198,39 +199,18 @@ TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
         names.push_back(list.GetAt(i)->path);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (std::vector<std::string> {"Busy_Cutter",
-                                         "Busy_Printer",
-                                         "Closed_Cutter",
-                                         "Cutter1",
-                                         "Far_Busy_Cutter",
-                                         "Far_Cutter",
-                                         "Far_Held_Cutter",
-                                         "Far_Held_Printer",
-                                         "Fitting_Printer",
-                                         "Gone_Cutter",
-                                         "Gone_Printer",
-                                         "Held_Cutter",
-                                         "Jammed_Cutter",
-                                         "Jammed_Printer",
-                                         "Office_Cutter",
-                                         "Paper_Printer",
-                                         "Remote_Busy_Cutter",
-                                         "Remote_Cutter",
-                                         "Remote_Forgetful_Cutter",
-                                         "Remote_Held_Cutter",
-                                         "Remote_Held_Printer",
-                                         "Remote_Jammed_Cutter",
-                                         "Scaled_Printer",
-                                         "Sheet_Printer",
-                                         "Silent_Cutter",
-                                         "Silent_Printer",
-                                         "Slow_Cutter",
-                                         "Slow_Printer",
-                                         "Stopping_Cutter",
-                                         "Stopping_Printer",
-                                         "Unwaiting_Cutter",
-                                         "Unwatched_Cutter"}));
+    EXPECT_EQ(
+        names,
+        (std::vector<std::string> {
+            "Busy_Cutter",        "Busy_Printer",        "Closed_Cutter",        "Cutter1",
+            "Far_Busy_Cutter",    "Far_Cutter",          "Far_Held_Cutter",      "Far_Held_Printer",
+            "Far_Slow_Cutter",    "Fitting_Printer",     "Gone_Cutter",          "Gone_Printer",
+            "Held_Cutter",        "Jammed_Cutter",       "Jammed_Printer",       "Office_Cutter",
+            "Paper_Printer",      "Remote_Busy_Cutter",  "Remote_Cutter",        "Remote_Forgetful_Cutter",
+            "Remote_Held_Cutter", "Remote_Held_Printer", "Remote_Jammed_Cutter", "Restart_Cutter",
+            "Scaled_Printer",     "Sheet_Printer",       "Silent_Cutter",        "Silent_Printer",
+            "Slow_Cutter",        "Slow_Printer",        "Stopping_Cutter",      "Stopping_Printer",
+            "Unwaiting_Cutter",   "Unwatched_Cutter"}));
 }
 
 }  // namespace
