@@ -112,6 +112,34 @@ constexpr std::size_t kObjectsPerBandSortPart = 1024;
 /// places each point at 1/256 of a device pixel, and the view's transform rounds as well.
 constexpr double kPlacingSlack = 1.0 / 16.0;
 
+/// The pixels of a column of a part of the view: its device pixels in the rows of the context,
+/// and the same pixels of a surface of those rows alone, as wide as the context.
+struct ColumnPixels {
+    ZM_ImageRect rect;  // logical pixels of the context
+    double deviceScale;
+
+    /// Copies the column from the context's pixels to the surface's (`in`), or back.
+    void Copy(std::span<std::uint8_t> context, int contextStride, std::span<std::uint8_t> rows,
+              int rowsStride, bool in) const
+    {
+        const auto left = static_cast<std::size_t>(rect.left * deviceScale) * 4;
+        const auto width = static_cast<std::size_t>(rect.right * deviceScale) * 4 - left;
+        const int top = static_cast<int>(rect.top * deviceScale);
+        const int height = static_cast<int>(rect.bottom * deviceScale) - top;
+        for (int row = 0; row < height; ++row) {
+            std::uint8_t* const shared = context.data()
+                + static_cast<std::size_t>(top + row) * static_cast<std::size_t>(contextStride) + left;
+            std::uint8_t* const own
+                = rows.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(rowsStride) + left;
+            if (in) {
+                std::copy(shared, shared + width, own);
+            } else {
+                std::copy(own, own + width, shared);
+            }
+        }
+    }
+};
+
 /// `box` lies within `outer`; false for a box with a NaN side.
 bool Holds(const CZM_Bounds& outer, const CZM_Bounds& box)
 {
@@ -881,7 +909,9 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         }
         bool windows = true;
         for (int i = 0; i < bands && windows; ++i) {
-            windows = bandLayers_[i].CreateWindowOnto(context, rects[i])
+            windows = (columns ? columnLayers_[i].Create(context.GetWidth(), region.Height(),
+                                                         context.GetKind(), deviceScale)
+                               : bandLayers_[i].CreateWindowOnto(context, rects[i]))
                 && (!withMat || matBands_[i].CreateWindowOnto(matLayer_, rects[i]));
         }
         return windows;
@@ -889,21 +919,34 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     const auto release = [this] {
         for (int i = 0; i < kMaxDrawThreads; ++i) {
             bandLayers_[i].Release();
+            columnLayers_[i].Release();
             matBands_[i].Release();
         }
     };
+    // The context's pixels, read before the threads start: each column copies its own to and
+    // from them.
+    const std::span<std::uint8_t> pixels = columns ? context.GetPixels() : std::span<std::uint8_t> {};
+    const int stride = context.GetStride();
     // The work of the bands the drawing threads take, beside the caller's own, tells what the
     // whole drawing costs whatever the load.
     const std::thread::id caller = std::this_thread::get_id();
     const auto drawBand = [&](int i) {
         const bool worker = std::this_thread::get_id() != caller;
         const std::int64_t begun = worker ? ThreadCpuNs() : 0;
-        CZM_DrawContext& band = bandLayers_[i];
+        // A column is drawn on rows as wide as the context, so that the edges of what crosses
+        // its sides meet the surface's own sides where a whole drawing meets them, and what it
+        // draws comes out pixel for pixel the same; only its own pixels go back.
+        CZM_DrawContext& band = columns ? columnLayers_[i] : bandLayers_[i];
+        const ColumnPixels column {rects[i], deviceScale};
+        if (columns) {
+            column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), true);
+            band.MarkDirty();
+        }
         if (withMat) {
-            matBands_[i].PaintOnto(0, 0, band);
+            matBands_[i].PaintOnto(columns ? rects[i].left : 0, 0, band);
         }
         band.Save();
-        band.Translate(-rects[i].left, -rects[i].top);
+        band.Translate(columns ? 0 : -rects[i].left, -rects[i].top);
         band.Scale(zoom_, zoom_);
         band.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
         band.SetScale(zoom_);
@@ -954,6 +997,9 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         }
         band.Restore();
         band.Flush();
+        if (columns) {
+            column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), false);
+        }
         if (worker) {
             bandsCpuNs_.fetch_add(ThreadCpuNs() - begun, std::memory_order_relaxed);
         }

@@ -1189,6 +1189,8 @@ private:
     // Windows onto the rows of the surface a drawing of the page is split into, one a thread.
     int drawThreads_ = kMaxDrawThreads;
     std::array<CZM_DrawContext, kMaxDrawThreads> bandLayers_;
+    // Surfaces of the rows of a part drawn in columns, one a thread, each as wide as the view.
+    std::array<CZM_DrawContext, kMaxDrawThreads> columnLayers_;
     // Windows onto the same rows of the mat layer: each thread reads its own, as a surface read
     // by two threads at once would share its pixman image, whose count is not thread-safe.
     std::array<CZM_DrawContext, kMaxDrawThreads> matBands_;

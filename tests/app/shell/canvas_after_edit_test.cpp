@@ -1484,6 +1484,42 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
     }
 }
 
+// A copy of a group of many pasted beside it is drawn again in columns of the part, the part being
+// too low for bands of rows: the slanted sides of the strokes inside it and beside it cross the
+// columns' sides, and each of their pixels comes out as a whole drawing gives it, after the paste,
+// its undo and its redo.
+TEST(CanvasAfterEditTest, APasteOfAGroupOfManyDrawnInColumnsShowsWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    f.Canvas().SetDrawThreads(4);
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    const auto zigzag = [](double x, double y, double width, CZM_LineJoin join, CZM_LineCap cap) {
+        return Stroked({{x, y + 0.25}, {x + 0.2, y}, {x + 0.4, y + 0.25}, {x + 0.6, y}}, false, width, join,
+                       cap, 9.0);
+    };
+    auto many = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 1'100; ++i) {
+        const double left = 0.2 + (i % 55) * 0.09;
+        const double top = 2.0 + (i / 55) * 0.09;
+        (void)many->AddChild(Filled(RectInches(left, top, left + 0.05, top + 0.05), 0xFFE04030));
+    }
+    (void)many->AddChild(zigzag(2.6, 3.4, 0.09, CZM_LineJoin::Miter, CZM_LineCap::Square));
+    CZM_TalvoObject* group = many.get();
+    ASSERT_TRUE(page.AddLayer(std::move(many), CZM_LayerFlags::None, nullptr));
+    ASSERT_TRUE(page.AddLayer(zigzag(2.0, 2.2, 0.12, CZM_LineJoin::Round, CZM_LineCap::Round),
+                              CZM_LayerFlags::None, nullptr));
+    f.window.RedrawCanvas(false);
+    f.SelectObject(*group);
+    const std::pair<const char*, std::vector<std::uint32_t>> steps[]
+        = {{"copy and paste", {cmd::Copy, cmd::Paste}}, {"its undo", {cmd::Undo}}, {"its redo", {cmd::Redo}}};
+    for (const auto& [name, commands] : steps) {
+        for (const std::uint32_t command : commands)
+            (void)f.window.OnCommand(command);
+        f.ExpectAsDrawnWhole(name);
+    }
+    EXPECT_EQ(page.GetRoot().GetChildCount(), 10);
+}
+
 // A change of fill, stroke or cut type from the properties panel draws again only where the objects
 // were and are drawn: a stroke made wide paints past where the square was, and a group's members
 // change with it. Each change and its undo against the view drawn again whole.
