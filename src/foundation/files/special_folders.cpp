@@ -1,6 +1,7 @@
 // Where the program's special folders lie: the XDG base and user folders, a private temporary
 // folder per user with one subfolder per running copy, and the installed data beside the program.
 #include "foundation/files/file_path.h"
+#include "foundation/system/system_info.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
-#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,13 +33,8 @@ fs::path HomeFolder()
     if (!home.empty() && home.front() == '/') {
         return home;
     }
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::string buffer(size > 0 ? std::size_t(size) : std::size_t {16384}, '\0');
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
-        && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-        return found->pw_dir;
+    if (const std::optional<std::string> account = GetAccountHomeFolder()) {
+        return *account;
     }
     return "/";
 }

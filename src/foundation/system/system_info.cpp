@@ -15,6 +15,19 @@
 
 namespace {
 
+/// What `read` makes of the running user's account entry; nothing when the system has none.
+std::optional<std::string> FromOwnAccount(std::optional<std::string> (*read)(const passwd&))
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+        return std::nullopt;
+    }
+    return read(entry);
+}
+
 struct KernelVersion {
     int major = 0;
     int minor = 0;
@@ -128,23 +141,28 @@ unsigned GetProcessorCount()
 
 std::optional<std::string> GetUserName()
 {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return FromOwnAccount([](const passwd& entry) -> std::optional<std::string> {
+        // The comment field holds the full name first, then optional office and telephone fields.
+        const std::string_view comment = entry.pw_gecos != nullptr ? entry.pw_gecos : "";
+        const std::string_view fullName = comment.substr(0, comment.find(','));
+        if (!fullName.empty()) {
+            return std::string(fullName);
+        }
+        if (entry.pw_name != nullptr && *entry.pw_name != '\0') {
+            return std::string(entry.pw_name);
+        }
         return std::nullopt;
-    }
-    // The comment field holds the full name first, then optional office and telephone fields.
-    const std::string_view comment = entry.pw_gecos != nullptr ? entry.pw_gecos : "";
-    const std::string_view fullName = comment.substr(0, comment.find(','));
-    if (!fullName.empty()) {
-        return std::string(fullName);
-    }
-    if (entry.pw_name != nullptr && *entry.pw_name != '\0') {
-        return std::string(entry.pw_name);
-    }
-    return std::nullopt;
+    });
+}
+
+std::optional<std::string> GetAccountHomeFolder()
+{
+    return FromOwnAccount([](const passwd& entry) -> std::optional<std::string> {
+        if (entry.pw_dir != nullptr && entry.pw_dir[0] == '/') {
+            return std::string(entry.pw_dir);
+        }
+        return std::nullopt;
+    });
 }
 
 std::optional<ZM_ScreenRect> GetScreenWorkArea()

@@ -23,6 +23,8 @@ unsigned GetProcessorCount();
 
 /// The user's full name, else the login name; nothing when the account has neither.
 std::optional<std::string> GetUserName();
+/// The home folder the user's account names, as an absolute path; nothing when it names none.
+std::optional<std::string> GetAccountHomeFolder();
 
 /// A screen rectangle in global pixels; right and bottom lie just outside it.
 struct ZM_ScreenRect {
