@@ -6,10 +6,10 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
-#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "ui/base/four_char_code.h"
 #include "ui/resources/cursor.h"
+#include "workspace/edited_area.h"
 #include "workspace/measure_units.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
@@ -341,11 +341,8 @@ bool CZM_TalvoPropertiesSectionUI4PosSize::RunTransform(StringId title, const Ed
         return false;
     }
     GetWorkspace().FinishToolEdit();
-    // Where the objects are drawn now, while the canvas shows the page as it is: only there and
-    // where they land is drawn again.
-    const CZM_ObjectList edited = selection->Objects();
-    std::optional<CZM_Bounds> area
-        = GetWorkspace().CanvasShowsPageAsItIs() ? PaintReachOf(edited) : std::nullopt;
+    // Only where the objects are drawn now and where they land is drawn again.
+    const CZM_EditedArea edited(GetWorkspace(), selection->Objects());
     CZM_TalvoObject::ResetChangeCount();
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(title), CZM_UndoMode::Items);
     // The saved transforms are what the undo items give back.
@@ -365,13 +362,7 @@ bool CZM_TalvoPropertiesSectionUI4PosSize::RunTransform(StringId title, const Ed
     if (!changed) {
         return committed;
     }
-    const std::optional<CZM_Bounds> after = area ? PaintReachOf(edited) : std::nullopt;
-    if (after) {
-        area->Unite(*after);
-        GetWorkspace().RedrawCanvasArea(*area);
-    } else {
-        GetWorkspace().RedrawCanvas(false);
-    }
+    edited.Redraw();
     return committed;
 }
 
