@@ -133,19 +133,26 @@ JobDetails GetJobDetails(int job)
     return details;
 }
 
+/// The value of one of the named queue's options ("" when the print system would not say).
+std::string QueueOption(std::string_view queue, const char* option)
+{
+    const std::string name(queue);
+    std::string value;
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
+        if (const char* said = cupsGetOption(option, dest->num_options, dest->options))
+            value = said;
+        cupsFreeDests(1, dest);
+    }
+    return value;
+}
+
 /// The device of the named queue: where it sends its jobs ("" when the print system would not say).
 /// The options a device URI may end with ("?waitjob=false") are the print system's own, for the
 /// program that sends the jobs there: the other print server knows its queue without them.
 std::string DeviceOf(std::string_view queue)
 {
-    const std::string name(queue);
-    std::string device;
-    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
-        if (const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options))
-            device = std::string_view(uri).substr(0, std::string_view(uri).find('?'));
-        cupsFreeDests(1, dest);
-    }
-    return device;
+    const std::string device = QueueOption(queue, "device-uri");
+    return device.substr(0, device.find('?'));
 }
 
 /// A connection to the print server a queue's device names; a server that takes longer than
@@ -274,15 +281,8 @@ bool CancelJobThere(const DeviceServer& server, const std::string& device, int j
 /// server set to keep no job history does once the job ends.
 bool ForgetsFinishedJobs(std::string_view queue)
 {
-    const std::string name(queue);
-    bool forgets = false;
-    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr); dest != nullptr) {
-        const char* reasons = cupsGetOption("printer-state-reasons", dest->num_options, dest->options);
-        forgets = reasons != nullptr
-            && std::string_view(reasons).find("cups-ipp-missing-job-history") != std::string_view::npos;
-        cupsFreeDests(1, dest);
-    }
-    return forgets;
+    return QueueOption(queue, "printer-state-reasons").find("cups-ipp-missing-job-history")
+        != std::string::npos;
 }
 
 bool HasEnded(PrintJobState state)
