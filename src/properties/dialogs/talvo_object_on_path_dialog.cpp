@@ -5,6 +5,7 @@
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
 #include "operations/object_utils_object_on_path.h"
+#include "ui/dialogs/message_box.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -224,6 +225,17 @@ CZM_TalvoObjectOnPathDialog::Build(const CZM_TalvoObjectOnPathSettings& settings
     return utility.Place(settings);
 }
 
+StringId CZM_TalvoObjectOnPathDialog::WhyNoCopies() const
+{
+    if (selection_.size() < 2) {
+        return strings::ObjectOnPathNeedsTwo;
+    }
+    if (selection_.front()->GetPathCount(false) != 1) {
+        return strings::ObjectOnPathNeedsOneOutline;
+    }
+    return strings::ObjectOnPathNoCopies;
+}
+
 void CZM_TalvoObjectOnPathDialog::ClearPreview()
 {
     if (overlay_ != nullptr) {
@@ -269,6 +281,7 @@ bool CZM_TalvoObjectOnPathDialog::CommitEdit()
     // Always built from the values shown now: a preview may be older than the last change.
     std::unique_ptr<CZM_TalvoObject> result = Build(settings_);
     if (result == nullptr) {
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, WhyNoCopies());
         return false;
     }
     preview_.reset();

@@ -5,6 +5,7 @@
 // and the close box leave page and history alone.
 #pragma once
 
+#include "foundation/strings/string_id.h"
 #include "objects/object.h"
 #include "operations/object_on_path_settings.h"
 #include "properties/dialogs/canvas_overlay.h"
@@ -73,8 +74,9 @@ private:
     /// A change of any control: previews when live preview is on.
     void OnChange();
     /// True when the page took the copies; without copies (fewer than two objects, a path of
-    /// several outlines) the dialog stays open.
+    /// several outlines, settings that fit none) the dialog says why and stays open.
     bool CommitEdit() override;
+    StringId WhyNoCopies() const;
     bool OnOwnCommand(std::uint32_t command) override;
     void ClearPreview() override;
 

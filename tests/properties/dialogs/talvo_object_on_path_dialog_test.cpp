@@ -1,7 +1,7 @@
 // The object-on-path window over a star and a circle: the preview shows the copies, OK adds the
 // copies built from the values shown then (not the older preview) as one undo step and deletes the
-// placed star; Cancel leaves page and history alone; one selected object keeps the window open;
-// the fields show and read lengths in the document's unit.
+// placed star; Cancel leaves page and history alone; without copies OK says why and keeps the
+// window open; the fields show and read lengths in the document's unit.
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -12,6 +12,8 @@
 #include "workspace/testing/fake_workspace.h"
 
 #include <gtest/gtest.h>
+
+#include <QMessageBox>
 
 #include <cmath>
 #include <functional>
@@ -175,23 +177,60 @@ TEST_F(ObjectOnPathDialogTest, ThePreviewShowsTheSourcesThatOkKeeps)
     EXPECT_TRUE(near(previews[2][0], square));
 }
 
-TEST_F(ObjectOnPathDialogTest, OneSelectedObjectGivesNoCopiesAndOkKeepsTheWindowOpen)
+TEST_F(ObjectOnPathDialogTest, WithoutCopiesOkSaysWhyAndKeepsTheWindowOpen)
 {
-    Select({circle_});
-    bool stayedOpen = false;
-    std::size_t previewed = 99;
-    EXPECT_EQ(Run([&](CZM_DialogDriver& d) {
-                  d.Click(Dialog::kPreview);
-                  previewed = overlay.shown.size();
-                  d.Click(CommonCommand::Ok);
-                  stayedOpen = d.Window() != nullptr && d.Window()->isVisible();
-                  d.Click(CommonCommand::Cancel);
-              }),
-              DialogResult::Cancel);
-    EXPECT_EQ(previewed, 0U);
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(Root().GetChildCount(), 2);
-    EXPECT_EQ(workspace.undoStepsAdded, steps);
+    // A compound path (two rings) at the back: it has no single outline to follow.
+    auto rings = std::make_unique<CZM_TalvoObjectShape>();
+    rings->GetPathList().AddEllipse(CZM_Bounds {0, 6 * k, 2 * k, 8 * k});
+    rings->GetPathList().AddEllipse(CZM_Bounds {0.5 * k, 6.5 * k, 1.5 * k, 7.5 * k});
+    CZM_TalvoObject* compound = rings.get();
+    ASSERT_TRUE(workspace.GetCurrentPage()->InsertBeside(std::move(rings), circle_, CZM_LayerFlags::None));
+    const std::size_t before = static_cast<std::size_t>(Root().GetChildCount());
+    struct Case {
+        const char* what;
+        std::vector<CZM_TalvoObject*> selected;
+        const char* spacing;
+        bool stretch;  // stretched to fill the path, four copies leave no width after their gaps
+        const char* told;  // words the message must hold
+    };
+    const Case cases[] = {
+        {"one object", {circle_}, "0", false, "at least one object"},
+        {"a compound path at the back", {compound, item_}, "0", false, "more than one outline"},
+        {"gaps longer than the path", {circle_, item_}, "90", true, "No copies fit"},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoSelection& selection = workspace.GetCurrentPage()->GetSelection();
+        selection.Clear();
+        for (CZM_TalvoObject* object : c.selected) {
+            selection.Add(object, false, false);
+        }
+        bool stayedOpen = false;
+        std::string message;
+        EXPECT_EQ(Run([&](CZM_DialogDriver& d) {
+                      d.Type(Dialog::kRepeatCount, "3");
+                      d.PressKey(Qt::Key_Tab);
+                      d.Type(Dialog::kSpacing, c.spacing);
+                      d.PressKey(Qt::Key_Tab);
+                      if (c.stretch) {
+                          d.Click(Dialog::kStretch);
+                      }
+                      CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& box) {
+                          if (auto* shown = qobject_cast<QMessageBox*>(box.Window())) {
+                              message = (shown->text() + " " + shown->informativeText()).toStdString();
+                          }
+                          box.Click(CommonCommand::Ok);
+                      });
+                      d.Click(CommonCommand::Ok);
+                      stayedOpen = d.Window() != nullptr && d.Window()->isVisible();
+                      d.Click(CommonCommand::Cancel);
+                  }),
+                  DialogResult::Cancel)
+            << c.what;
+        EXPECT_NE(message.find(c.told), std::string::npos) << c.what << ": " << message;
+        EXPECT_TRUE(stayedOpen) << c.what;
+        EXPECT_EQ(static_cast<std::size_t>(Root().GetChildCount()), before) << c.what;
+        EXPECT_EQ(workspace.undoStepsAdded, steps) << c.what;
+    }
 }
 
 TEST_F(ObjectOnPathDialogTest, LengthsAreTypedInTheDocumentUnit)
