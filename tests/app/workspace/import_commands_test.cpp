@@ -483,6 +483,8 @@ TEST_F(Imports, DroppedAndPastedPicturesArePlacedUntraced)
     CZM_EditClipboards clipboards(&import);
     if (!CopyPicture(clipboards))
         GTEST_SKIP() << "no clipboard on this display";
+    // Another program's picture alone is on the clipboard: Paste is offered for it.
+    EXPECT_TRUE(Enabled("past"));
     Send("past");
     ASSERT_EQ(ObjectCount(), 2);
     const auto& pasted = static_cast<const CZM_TalvoObjectImage&>(ObjectAt(1));

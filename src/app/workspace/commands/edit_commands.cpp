@@ -385,6 +385,8 @@ bool CanPasteFromDesktop(const CZM_EditClipboards& clipboards)
     ZM_ClipboardRequest wanted = ZM_ClipboardRequest::Registered;
     if (clipboards.pasteText)
         wanted = wanted | ZM_ClipboardRequest::Text;
+    if (clipboards.pictures != nullptr)
+        wanted = wanted | ZM_ClipboardRequest::Image;
     return clipboards.desktop.GetAvailableFormat(wanted) != ZM_ClipboardKind::Nothing;
 }
 
