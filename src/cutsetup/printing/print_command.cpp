@@ -80,19 +80,23 @@ void TellFarCancel(const CZM_QueuedSheet& sheet, QWidget* parent)
     case FarJobCancel::NoneThere:
         return;
     case FarJobCancel::Cancelled:
-        (void)MessageBoxById(parent, strings::PrintTitle, strings::PrintCancelledOnFarQueue);
+        // Ended as the user asked: a note, not an alarm.
+        (void)MessageBoxById(parent, strings::PrintTitle, strings::PrintCancelledOnFarQueue, {},
+                             MessageBoxFlag::NoteIcon);
         return;
     case FarJobCancel::CancelledWhileSending:
-        (void)MessageBoxById(parent, strings::AlertTitleWarning, strings::PrintCancelledWhilePrinting);
+        (void)MessageBoxById(parent, strings::AlertTitleWarning, strings::PrintCancelledWhilePrinting, {},
+                             MessageBoxFlag::CautionIcon);
         return;
     case FarJobCancel::Finished:
-        (void)MessageBoxById(parent, strings::PrintTitle, strings::PrintPrintedBeforeCancel);
+        (void)MessageBoxById(parent, strings::PrintTitle, strings::PrintPrintedBeforeCancel, {},
+                             MessageBoxFlag::NoteIcon);
         return;
     case FarJobCancel::Failed:
         (void)MessageBoxById(parent, strings::AlertTitleWarning,
                              sheet.HandedOn() ? strings::PrintHandedOnNotCancelled
                                               : strings::PrintTakenOffQueueMayHaveLeft,
-                             {sheet.Queue()});
+                             {sheet.Queue()}, MessageBoxFlag::CautionIcon);
         return;
     }
 }

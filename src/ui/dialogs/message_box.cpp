@@ -274,9 +274,9 @@ bool CZM_MessageBox::ShowById(std::unique_ptr<CZM_MessageBox> box, StringId titl
 }
 
 bool MessageBoxById(QWidget* parent, StringId titleId, StringId messageId,
-                    std::initializer_list<std::string_view> arguments)
+                    std::initializer_list<std::string_view> arguments, std::uint32_t icon)
 {
-    auto box = std::make_unique<CZM_MessageBox>(parent, MessageBoxFlag::Ok | MessageBoxFlag::StopIcon);
+    auto box = std::make_unique<CZM_MessageBox>(parent, MessageBoxFlag::Ok | icon);
     return CZM_MessageBox::ShowById(std::move(box), titleId, messageId, arguments);
 }
 

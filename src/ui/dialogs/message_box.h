@@ -94,9 +94,11 @@ private:
     TZM_Event<void*> event_;
 };
 
-/// A stop alert with one OK button; the message's conversions take the arguments.
+/// An alert with one OK button, a stop alert unless another icon flag is given; the message's
+/// conversions take the arguments.
 bool MessageBoxById(QWidget* parent, StringId titleId, StringId messageId,
-                    std::initializer_list<std::string_view> arguments = {});
+                    std::initializer_list<std::string_view> arguments = {},
+                    std::uint32_t icon = MessageBoxFlag::StopIcon);
 bool MessageBoxText(QWidget* parent, std::string_view title, std::string_view message);
 /// A caution alert with one OK button, for work that was done but not all of it.
 bool MessageBoxCautionText(QWidget* parent, std::string_view title, std::string_view message);

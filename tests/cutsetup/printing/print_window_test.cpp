@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
@@ -294,11 +295,15 @@ TEST(PrintWindow, CancelWhileTheQueueIsAtTheSheetCancelsItsJob)
 
 /// Prints the square and presses Cancel in the Working window once `ready` answers true and the
 /// window has had time to see it too (it looks at the queue four times a second); `cancelling` then
-/// watches the window. The text of the message that follows comes back ("" when none came).
-std::string PrintThenCancel(QueuedSquare& square, const std::function<bool()>& ready,
-                            const std::function<void(CZM_DialogDriver&)>& cancelling)
+/// watches the window. The message that follows comes back: its text ("" when none came) and icon.
+struct Told {
+    std::string text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+Told PrintThenCancel(QueuedSquare& square, const std::function<bool()>& ready,
+                     const std::function<void(CZM_DialogDriver&)>& cancelling)
 {
-    std::string told;
+    Told told;
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
         CZM_DialogDriver::WhenModalOpens(
             [&](CZM_DialogDriver& working) {
@@ -309,7 +314,7 @@ std::string PrintThenCancel(QueuedSquare& square, const std::function<bool()>& r
                 const auto seen = std::chrono::steady_clock::now() + std::chrono::seconds(1);
                 while (std::chrono::steady_clock::now() < seen)
                     QApplication::processEvents(QEventLoop::AllEvents, 10);
-                marlo::test::AnswerNextMessageBox(true, &told, 60000);
+                marlo::test::AnswerNextMessageBox(true, &told.text, 60000, &told.icon);
                 EXPECT_TRUE(working.Click(CommonCommand::Cancel));
                 cancelling(working);
             },
@@ -331,7 +336,7 @@ TEST(PrintWindow, CancelOfASheetAnotherComputerHoldsTakesItOffThere)
     const std::string cancelling
         = "Cancelling: asking the computer the printer hangs off to take the sheet off its queue too…";
     int far = 0;
-    const std::string told = PrintThenCancel(
+    const Told told = PrintThenCancel(
         square,
         [&] {
             far = NewestPrintJob("Far_Held_Printer");
@@ -347,9 +352,10 @@ TEST(PrintWindow, CancelOfASheetAnotherComputerHoldsTakesItOffThere)
         });
     EXPECT_EQ(GetPrintJobStatus("Far_Held_Printer", far).state, PrintJobState::Canceled)
         << "the other computer would print it once released";
-    EXPECT_EQ(told,
+    EXPECT_EQ(told.text,
               "The sheet was taken off the print queue and off the computer its printer hangs off before "
               "it was printed.");
+    EXPECT_EQ(told.icon, QMessageBox::Information) << "it ended as the user asked";
 }
 
 TEST(PrintWindow, CancelOfASheetAnotherComputerMayHaveTakenSaysItMayStillPrintThere)
@@ -374,7 +380,7 @@ TEST(PrintWindow, CancelOfASheetAnotherComputerMayHaveTakenSaysItMayStillPrintTh
     QueuedSquare square("Silent_Printer");
     const int before = NewestPrintJob("Silent_Printer");
     int sheet = 0;
-    const std::string told = PrintThenCancel(
+    const Told told = PrintThenCancel(
         square,
         [&] {
             sheet = NewestPrintJob("Silent_Printer");
@@ -383,7 +389,8 @@ TEST(PrintWindow, CancelOfASheetAnotherComputerMayHaveTakenSaysItMayStillPrintTh
         },
         [](CZM_DialogDriver&) {});
     EXPECT_EQ(GetPrintJobStatus("Silent_Printer", sheet).state, PrintJobState::Canceled);
-    EXPECT_EQ(told,
+    EXPECT_EQ(told.icon, QMessageBox::Warning);
+    EXPECT_EQ(told.text,
               "The sheet was taken off the print queue \"Silent_Printer\", but the queue was already handing "
               "it to the computer its printer hangs off, and it could not be cancelled there: that computer "
               "may still print it. Cancel it there if you do not want it.");
