@@ -12,6 +12,16 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole + 2;
 
+/// A row that sorts by its text without regard to case, as people read names.
+class CaseBlindRow final : public QTreeWidgetItem {
+public:
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
+        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+    }
+};
+
 }  // namespace
 
 /// Turns drops of the tree's own rows into moves of its records.
@@ -154,7 +164,7 @@ ZM_TVITEM* CZM_ControlTree::InsertItem(const ZM_TVINSERT& insert)
     record->id = nextId_++;
     ZM_TVITEM* handle = record.get();
     const bool top = reinterpret_cast<std::uintptr_t>(insert.parent) <= 3;
-    auto* row = new QTreeWidgetItem;
+    auto* row = new CaseBlindRow;
     GetItemData(*handle, *row);
     const bool wasUpdating = std::exchange(updating_, true);
     if (top) {

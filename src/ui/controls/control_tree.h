@@ -65,7 +65,7 @@ public:
     ZM_TVITEM* GetChild(ZM_TVITEM* handle) const;
     ZM_TVITEM* GetNextSibling(ZM_TVITEM* handle) const;
     ZM_TVITEM* FindItem(std::int32_t id) const;
-    /// Sorts every level by its texts.
+    /// Sorts every level by its texts, without regard to case.
     bool SortItems();
     int AddImage(const QIcon& icon);
     /// While set, the user's selections are only recorded.

@@ -77,6 +77,24 @@ TEST_F(TreeTest, ItemsKeepTheirIdsOrderAndOwnTexts)
     EXPECT_EQ(Insert(nullptr, "Again")->id, 1);
 }
 
+TEST_F(TreeTest, SortingOrdersEveryLevelByTextWithoutRegardToCase)
+{
+    ZM_TVITEM* library = Insert(nullptr, "my Library");
+    Insert(nullptr, "Favorites");
+    for (const char* name : {"Zebra", "apple", "Moon", "banana"})
+        Insert(library, name);
+    ASSERT_TRUE(tree.SortItems());
+    std::vector<std::string> top;
+    for (int i = 0; i < widget->topLevelItemCount(); ++i)
+        top.push_back(widget->topLevelItem(i)->text(0).toStdString());
+    EXPECT_EQ(top, (std::vector<std::string> {"Favorites", "my Library"}));
+    std::vector<std::string> shown;
+    QTreeWidgetItem* row = widget->topLevelItem(1);
+    for (int i = 0; i < row->childCount(); ++i)
+        shown.push_back(row->child(i)->text(0).toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string> {"apple", "banana", "Moon", "Zebra"}));
+}
+
 TEST_F(TreeTest, SelectingOpensTheAncestorsAndUserSelectionsReachTheOwner)
 {
     ZM_TVITEM* top = Insert(nullptr, "Top");
