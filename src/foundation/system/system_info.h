@@ -18,7 +18,8 @@ double GetProcessorSpeedGHz();
 /// Bytes of physical memory; 0 when unknown.
 std::uint64_t GetPhysicalMemorySize();
 bool Is64BitSystem();
-/// Processors available to the program; 0 when unknown.
+/// Processors the machine has online, for the report of the machine (`UsableProcessors` counts
+/// those this process may run on); 0 when unknown.
 unsigned GetProcessorCount();
 
 /// The user's full name, else the login name; nothing when the account has neither.
