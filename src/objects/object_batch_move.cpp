@@ -96,6 +96,29 @@ void AskForBytes(const void* from, const void* to)
     AskToWrite(last);
 }
 
+/// Asks, as a range [at, end) of `objects` moves the object at `at`, for the blocks of the objects
+/// ahead of it: each link of an object's chain of blocks once the link before it has come, the
+/// object itself furthest ahead (its bytes up to movedEnd(object)), then its path, the path's list
+/// of nodes, and the nodes.
+template <typename MovedEnd>
+void AskAheadOfMove(std::span<CZM_TalvoObject* const> objects, std::size_t at, std::size_t end,
+                    const MovedEnd& movedEnd)
+{
+    const auto ahead = [&](std::size_t by) { return at + by < end ? objects[at + by] : nullptr; };
+    if (const CZM_TalvoObject* object = ahead(kAskObjectAhead))
+        AskForBytes(object, movedEnd(*object));
+    if (const CZM_TalvoObject* object = ahead(kAskPathAhead))
+        for (const CZM_TalvoPath* path : object->GetPathList().Paths())
+            AskForBytes(path, &path->GetTightBounds() + 1);
+    if (const CZM_TalvoObject* object = ahead(kAskNodesAhead))
+        for (const CZM_TalvoPath* path : object->GetPathList().Paths())
+            __builtin_prefetch(path->Nodes().data());
+    if (const CZM_TalvoObject* object = ahead(kAskNodeAhead))
+        for (const CZM_TalvoPath* path : object->GetPathList().Paths())
+            for (const auto& node : path->Nodes())
+                AskToWrite(node.get());
+}
+
 /// What a walk's ranges read, joined: what one walk of all the objects would have answered.
 CZM_SavedTransformsReading Joined(std::span<const CZM_SavedTransformsReading> ranges, bool hasParent)
 {
@@ -307,22 +330,8 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
             return &object.savedMatrix_ + 1;
         return &object.paths_.GetTightBounds() + 1;
     };
-    // Each link of an object's chain of blocks is asked for once the link before it has come:
-    // the object itself furthest ahead, then its path, the path's list of nodes, and the nodes.
     const auto askAhead = [&objects, &movedEnd](std::size_t at, std::size_t end) {
-        const auto ahead = [&](std::size_t by) { return at + by < end ? objects[at + by] : nullptr; };
-        if (const CZM_TalvoObject* object = ahead(kAskObjectAhead))
-            AskForBytes(object, movedEnd(*object));
-        if (const CZM_TalvoObject* object = ahead(kAskPathAhead))
-            for (const CZM_TalvoPath* path : object->paths_.Paths())
-                AskForBytes(path, &path->GetTightBounds() + 1);
-        if (const CZM_TalvoObject* object = ahead(kAskNodesAhead))
-            for (const CZM_TalvoPath* path : object->paths_.Paths())
-                __builtin_prefetch(path->Nodes().data());
-        if (const CZM_TalvoObject* object = ahead(kAskNodeAhead))
-            for (const CZM_TalvoPath* path : object->paths_.Paths())
-                for (const auto& node : path->Nodes())
-                    AskToWrite(node.get());
+        AskAheadOfMove(objects, at, end, movedEnd);
     };
     // The calling thread goes on to the boxes' unions as the last range returns, not a wake later.
     std::optional<CZM_WalkEndWatched> endWatched(std::in_place);
@@ -388,20 +397,27 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines)
     if (changes)
         CountChildrenModified(count);
     CZM_TreeBoxLog::NoteChildren(*this, listed);
+    // The outlines are mapped as a batch move maps its shapes: on as many threads, in ranges each
+    // taken by whichever thread is free, each asking for the blocks of the shapes ahead of it.
+    const auto movedEnd = [](const CZM_TalvoObject& child) -> const void* {
+        return &child.GetPathList().GetTightBounds() + 1;
+    };
+    const auto showRange = [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            CZM_TalvoObject& child = *listed[i];
+            if (changes)
+                child.modified_ = true;
+            if (!outlines)
+                continue;
+            AskAheadOfMove(listed, i, end, movedEnd);
+            child.MapOutlineFromOriginals(CZM_Matrix::Product(child.matrix_, t));
+            const CZM_TalvoPathList& outline = child.GetShapeOutline();
+            child.tightBox_ = outline.GetTightBounds();
+            child.hullBox_ = outline.GetHullBounds();
+        }
+    };
     if (outlines || changes)
-        InParts(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                CZM_TalvoObject& child = *listed[i];
-                if (changes)
-                    child.modified_ = true;
-                if (!outlines)
-                    continue;
-                child.MapOutlineFromOriginals(CZM_Matrix::Product(child.matrix_, t));
-                const CZM_TalvoPathList& outline = child.GetShapeOutline();
-                child.tightBox_ = outline.GetTightBounds();
-                child.hullBox_ = outline.GetHullBounds();
-            }
-        });
+        InTakenParts(count, MovingRangesFor(count), BatchThreadsFor(count), showRange);
     CZM_TalvoObject* top = this;
     while (top->parent_ != nullptr)
         top = top->parent_;
