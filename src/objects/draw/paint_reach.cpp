@@ -66,12 +66,12 @@ double StrokeWidthReach(const CZM_TalvoObject& object)
 double StrokeCullReach(const CZM_TalvoObject& object)
 {
     const double width = StrokeWidthReach(object);
-    // A container's joins are its children's, which the culling asks each; its width is asked of
-    // them all already.
+    // A container answers for all its members, whose mitre tips reach past it as a shape's do:
+    // culled by its box, it is left out of a band or a part of the view they reach into.
     CZM_LineJoin join = CZM_LineJoin::Round;
     double limit = 0.0;
-    if (width > 0 && !object.HasChildren() && object.GetStrokeJoin(join) == CZM_QueryAnswer::Same
-        && join == CZM_LineJoin::Miter && object.GetStrokeMiter(limit) == CZM_QueryAnswer::Same) {
+    if (width > 0 && object.GetStrokeJoin(join) == CZM_QueryAnswer::Same && join == CZM_LineJoin::Miter
+        && object.GetStrokeMiter(limit) == CZM_QueryAnswer::Same) {
         return width * MitreReach(limit);
     }
     return width;

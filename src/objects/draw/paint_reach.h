@@ -49,9 +49,9 @@ inline double MitreReach(double limit)
 double StrokeWidthReach(const CZM_TalvoObject& object);
 
 /// How far the painter takes the object's stroke to reach past its box when it culls, internal
-/// units: StrokeWidthReach, which covers round, bevelled and square ends, or for a shape the tip
-/// of a mitred join where the mitre limit takes it further (half the limit's widths); 0 where no
-/// one width is set.
+/// units: StrokeWidthReach, which covers round, bevelled and square ends, or the tip of a mitred
+/// join where the mitre limit takes it further (half the limit's widths), for a container where
+/// it answers one join and one limit for all its members; 0 where no one width is set.
 double StrokeCullReach(const CZM_TalvoObject& object);
 
 /// How far the painter's stroke of a shape without children reaches past its box, internal units,

@@ -621,6 +621,40 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
     }
 }
 
+// The mitred points of a group's members reach past the group's box as a shape's do: a band of a
+// whole drawing, or a part drawn again, that they reach into paints them, however far the group's
+// box lies.
+TEST(CanvasAfterEditTest, MitredPointsOfAGroupsMembersAreDrawnWhereverTheyReach)
+{
+    EditedWindow f;
+    // Above the fourth square, two wedges stroked alike, their points an inch and a half past
+    // their tips, over the square.
+    auto wedges = std::make_unique<CZM_TalvoObjectGroup>();
+    for (const double x : {2.9, 3.1}) {
+        auto wedge = Wedge(x, -0.6, -0.15, 0.2);
+        wedge->SetStrokeColor(0xFF202080);
+        (void)wedges->AddChild(std::move(wedge));
+    }
+    EXPECT_TRUE(f.window.GetCurrentPage()->AddLayer(std::move(wedges), CZM_LayerFlags::None, nullptr));
+    f.window.RedrawCanvas(false);
+    f.Select(4);
+    const EditStep steps[] = {
+        {"nudge under the points", [](EditedWindow& w) { w.Key(Qt::Key_Down); }},
+        {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+    }
+    f.Canvas().SetDrawThreads(1);
+    f.Canvas().Redraw(1);
+    const QImage single = f.Canvas().CopyViewImage();
+    f.Canvas().SetDrawThreads(8);
+    f.Canvas().Redraw(1);
+    EXPECT_TRUE(single == f.Canvas().CopyViewImage()) << "the whole view in bands against one thread";
+}
+
 // A group of many small squares under the row: a part drawn again around an edit beside it, or of
 // one of its members, walks only the members near that part.
 TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
