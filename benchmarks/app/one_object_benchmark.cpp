@@ -359,6 +359,14 @@ const Step kSteps[] = {
      ChooseInSection(CZM_PropertiesEntryKind::Style, FourCharCode("mEcd"), 1)},
     {"WeldTick", SelectTargetInTheSections,
      ClickInSection(CZM_PropertiesEntryKind::Style, FourCharCode("cWld"))},
+    // The style section's shadow (its second style).
+    {"Shadow", SelectTargetInTheSections,
+     ChooseInSection(CZM_PropertiesEntryKind::Style, FourCharCode("mSty"), 1)},
+    // The decorations of the Effects menu, each window closed with OK at its defaults.
+    {"LineFill", SelectTarget, RunWindow(cmd::LineFill)},
+    {"Rhinestones", SelectTarget, RunWindow(cmd::Rhinestone)},
+    {"Lattice", SelectTarget, RunWindow(cmd::Lattice)},
+    {"Pierce", SelectTarget, RunWindow(cmd::Pierce)},
     {"Offset", SelectTarget, RunWindow(cmd::Offset)},
     {"Wave", SelectTarget, RunWindow(cmd::Wave)},
     {"Knife",

@@ -87,6 +87,9 @@ private:
     void Reread(std::uint32_t id);
     /// Reads the entry's box and how it is culled from its object; safe on several threads.
     static void Read(Entry& entry);
+    /// Widens the box Read gave by where the object's shadows and decorations paint (CullBox),
+    /// which are objects of their own outside the tree; main thread only.
+    static void WidenPastBox(Entry& entry);
 
     const CZM_TalvoObject* root_ = nullptr;
     std::uint64_t revision_ = 0;

@@ -1613,10 +1613,9 @@ TEST(CanvasAfterEditTest, FillAndStrokeChangesFromThePanelShowWhatDrawingTheWhol
     }
 }
 
-// A shadow, a blackout or a decoration may paint past the object's box, so while one is on the page
-// the canvas draws the whole view; taken back, it draws only the changed part again. Each change
-// comes through the panel or window a user would use, the nudges of a neighbour after it show
-// whether the canvas learned of it.
+// A shadow, a blackout or a decoration changes where the object paints, and the canvas draws again
+// where it painted and paints now; the nudges of a neighbour after it show whether the canvas
+// learned of it. Each change comes through the panel or window a user would use.
 TEST(CanvasAfterEditTest, PaintChangesFromThePanelsAndWindowsShowWhatDrawingTheWholeViewShows)
 {
     EditedWindow f;
@@ -1679,6 +1678,70 @@ TEST(CanvasAfterEditTest, PaintChangesFromThePanelsAndWindowsShowWhatDrawingTheW
     // What the steps took back is gone from the page: it paints as plainly as it began.
     EXPECT_EQ(changed(f).GetShadowObject(), nullptr);
     EXPECT_FALSE(changed(f).HasDecorations());
+}
+
+// Stones far wider than their square lie across its outline, reaching past its box further than
+// the canvas's culling pads it: a part drawn again around the neighbours they cover, or around
+// the square's own edits, paints them as a whole drawing does.
+TEST(CanvasAfterEditTest, DecorationsPaintedPastTheirObjectAreDrawnAgainWhereTheyPaint)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    CZM_TalvoObject& square = *page.GetRoot().GetChild(2);
+    // Above the square, further from it than the culling's pad, within reach of its stones.
+    EXPECT_TRUE(
+        page.AddLayer(Filled(RectInches(1.0, -0.2, 1.2, -0.05), 0xFFE0A030), CZM_LayerFlags::None, nullptr));
+    f.window.RedrawCanvas(false);
+    const auto stones = [](const char* millimetres) {
+        return [millimetres](EditedWindow& w) {
+            w.Select(2);
+            CZM_DialogDriver::WhenModalOpens([millimetres](CZM_DialogDriver& d) {
+                EXPECT_TRUE(d.Type(FourCharCode("eSiz"), millimetres));
+                EXPECT_TRUE(d.Click(CommonCommand::Ok));
+            });
+            w.Choose("mOrh");
+        };
+    };
+    const auto nudge = [](int child, int key) {
+        return [child, key](EditedWindow& w) {
+            w.Select(child);
+            w.Key(key);
+        };
+    };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+    const EditStep steps[] = {
+        {"stones of 60 mm", stones("60")},
+        {"nudge of the next square", nudge(3, Qt::Key_Right)},
+        {"nudge of the square after it", nudge(4, Qt::Key_Left)},
+        {"nudge of the square before", nudge(1, Qt::Key_Down)},
+        {"undo of that nudge", undo},
+        {"nudge of the square above", nudge(7, Qt::Key_Left)},
+        {"undo of the nudge above", undo},
+        {"nudge of the stoned square", nudge(2, Qt::Key_Up)},
+        {"its undo", undo},
+        {"its redo", redo},
+        {"stones of 90 mm", stones("90")},
+        {"undo of the larger stones", undo},
+        {"undo of the nudge", undo},
+        {"undo of the next nudge", undo},
+        {"undo of the first nudge", undo},
+        {"undo of the stones", undo},
+        {"redo of the stones", redo},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+        if (std::string_view(step.name) == "stones of 60 mm") {
+            // Past the box by more than the culling's pad, an inch at this zoom or less.
+            const CZM_Bounds& box = square.GetHullBox();
+            const CZM_Bounds painted = CullBox(square);
+            EXPECT_GT(std::max({box.left - painted.left, box.top - painted.top, painted.right - box.right,
+                                painted.bottom - box.bottom}),
+                      CZM_TalvoObject::kUnitsPerInch);
+        }
+    }
+    EXPECT_TRUE(square.HasDecorations());
 }
 
 // Typing into a text draws again only where the text was and is, over the squares it lies on;
@@ -1744,7 +1807,7 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
         if (std::string_view(step.name) == "a letter at the caret") {
             // The page holding the text being edited is still drawn in part.
             ASSERT_NE(text(), nullptr);
-            EXPECT_TRUE(PaintsWithinBoxesBesides(page.GetRoot(), text()));
+            EXPECT_TRUE(PaintsWithinCullBoxesBesides(page.GetRoot(), text()));
         }
     }
 }
@@ -1944,7 +2007,7 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
         }
     };
     run(120);
-    // A picture and a shadow make the canvas draw everything while they are on the page.
+    // A picture makes the canvas draw everything while it is on the page; a shadow draws parts.
     auto picture = std::make_unique<CZM_TalvoObjectImage>();
     ASSERT_TRUE(picture->SetImage(marlo::test::GradientPicture(), CZM_SetImageFlags::Store));
     picture->Scale(4.0, 4.0, CZM_TransformFlags::Store);
