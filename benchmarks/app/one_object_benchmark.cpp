@@ -367,6 +367,10 @@ const Step kSteps[] = {
     {"Rhinestones", SelectTarget, RunWindow(cmd::Rhinestone)},
     {"Lattice", SelectTarget, RunWindow(cmd::Lattice)},
     {"Pierce", SelectTarget, RunWindow(cmd::Pierce)},
+    // On the closed square these change nothing, and leave no step.
+    {"Close", SelectTarget, Run(cmd::ClosePath), false},
+    {"Join", SelectTarget, Run(cmd::JoinPaths), false},
+    {"SeparateEnds", SelectTarget, Run(cmd::SeparatePathEnds), false},
     {"Offset", SelectTarget, RunWindow(cmd::Offset)},
     {"Wave", SelectTarget, RunWindow(cmd::Wave)},
     {"Knife",

@@ -655,6 +655,39 @@ TEST(CanvasAfterEditTest, MitredPointsOfAGroupsMembersAreDrawnWhereverTheyReach)
     EXPECT_TRUE(single == f.Canvas().CopyViewImage()) << "the whole view in bands against one thread";
 }
 
+// Close, Join and Separate Ends change nothing on a closed square: the objects are not drawn
+// again, no step is left, and the view shows the selection as it now stands (Separate Ends lets
+// go of it). On an open path Close changes it, and the part drawn again shows it closed.
+TEST(CanvasAfterEditTest, PathCommandsThatChangeNothingDrawNoObjectAgain)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    const CZM_UndoManager_Talvo& undo = *f.window.GetUndoManager();
+    for (const std::uint32_t command : {cmd::ClosePath, cmd::JoinPaths, cmd::SeparatePathEnds}) {
+        f.Select(2);
+        const std::uint64_t draws = f.Canvas().ObjectsLayerDrawCount();
+        const int position = undo.GetPosition();
+        (void)f.window.OnCommand(command);
+        EXPECT_EQ(f.Canvas().ObjectsLayerDrawCount(), draws) << FourCharText(command);
+        EXPECT_EQ(undo.GetPosition(), position) << FourCharText(command);
+        EXPECT_EQ(page.GetSelection().IsEmpty(), command == cmd::SeparatePathEnds) << FourCharText(command);
+        f.ExpectAsDrawnWhole(FourCharText(command).c_str());
+    }
+    EXPECT_TRUE(page.AddLayer(
+        Stroked({{3.0, 2.2}, {3.5, 2.6}, {4.0, 2.2}}, false, 0.05, CZM_LineJoin::Miter, CZM_LineCap::Butt),
+        CZM_LayerFlags::None, nullptr));
+    f.window.RedrawCanvas(false);
+    f.Select(page.GetRoot().GetChildCount() - 1);
+    const int position = undo.GetPosition();
+    (void)f.window.OnCommand(cmd::ClosePath);
+    EXPECT_EQ(undo.GetPosition(), position + 1);
+    EXPECT_TRUE(
+        page.GetRoot().GetChild(page.GetRoot().GetChildCount() - 1)->GetPathList().GetPath(0)->IsClosed());
+    f.ExpectAsDrawnWhole("close of an open path");
+    (void)f.window.OnCommand(cmd::Undo);
+    f.ExpectAsDrawnWhole("its undo");
+}
+
 // A group of many small squares under the row: a part drawn again around an edit beside it, or of
 // one of its members, walks only the members near that part.
 TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
