@@ -1751,6 +1751,8 @@ TEST(CanvasAfterEditTest, DecorationsPaintedPastTheirObjectAreDrawnAgainWhereThe
         {"undo of that nudge", undo},
         {"nudge of the square above", nudge(7, Qt::Key_Left)},
         {"undo of the nudge above", undo},
+        {"a drag of the square above", [](EditedWindow& w) { w.Drag(1.1, -0.12, 0.8, -0.3); }},
+        {"undo of the drag", undo},
         {"nudge of the stoned square", nudge(2, Qt::Key_Up)},
         {"its undo", undo},
         {"its redo", redo},
