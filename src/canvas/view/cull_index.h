@@ -10,7 +10,7 @@
 // keep their places in the grid. Too many changes, another root or a lost log read every object
 // again. A shape without children is kept by its box widened by its widest stroke, mitre tips
 // included (WidestStroke), so that it can be judged by what it may paint; a container by its box
-// widened by its own stroke as the culling widens it (StrokePad).
+// widened by its stroke as the culling widens it (StrokePad).
 //
 // Main thread only: the drawing threads get the list it returns. Units: 1/96 inch.
 #pragma once

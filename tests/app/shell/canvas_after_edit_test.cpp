@@ -621,12 +621,13 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
     }
 }
 
-// The mitred points of a group's members reach past the group's box as a shape's do: a band of a
-// whole drawing, or a part drawn again, that they reach into paints them, however far the group's
-// box lies.
-TEST(CanvasAfterEditTest, MitredPointsOfAGroupsMembersAreDrawnWhereverTheyReach)
+// A group's members may paint past its box: their mitred points, and a stroke wider than the
+// others'. A band of a whole drawing, or a part drawn again, that they reach into paints them,
+// however far the group's box lies.
+TEST(CanvasAfterEditTest, TheStrokesOfAGroupsMembersAreDrawnWhereverTheyReach)
 {
     EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
     // Above the fourth square, two wedges stroked alike, their points an inch and a half past
     // their tips, over the square.
     auto wedges = std::make_unique<CZM_TalvoObjectGroup>();
@@ -635,13 +636,31 @@ TEST(CanvasAfterEditTest, MitredPointsOfAGroupsMembersAreDrawnWhereverTheyReach)
         wedge->SetStrokeColor(0xFF202080);
         (void)wedges->AddChild(std::move(wedge));
     }
-    EXPECT_TRUE(f.window.GetCurrentPage()->AddLayer(std::move(wedges), CZM_LayerFlags::None, nullptr));
+    EXPECT_TRUE(page.AddLayer(std::move(wedges), CZM_LayerFlags::None, nullptr));
+    // Above the fifth, a small square whose stroke, four inches wide, reaches over it, grouped
+    // with one of the thin stroke every shape starts with.
+    auto mixed = std::make_unique<CZM_TalvoObjectGroup>();
+    auto wide = RectInches(4.0, -0.9, 4.1, -0.8);
+    wide->SetStrokeColor(0xFF208020);
+    EXPECT_TRUE(wide->SetStrokeWidth(4.0 * CZM_TalvoObject::kUnitsPerInch));
+    wide->SetStrokeJoin(CZM_LineJoin::Round);
+    (void)mixed->AddChild(std::move(wide));
+    (void)mixed->AddChild(RectInches(4.3, -0.9, 4.4, -0.8));
+    EXPECT_TRUE(page.AddLayer(std::move(mixed), CZM_LayerFlags::None, nullptr));
     f.window.RedrawCanvas(false);
-    f.Select(4);
+    const auto nudge = [](int child) {
+        return [child](EditedWindow& w) {
+            w.Select(child);
+            w.Key(Qt::Key_Down);
+        };
+    };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
     const EditStep steps[] = {
-        {"nudge under the points", [](EditedWindow& w) { w.Key(Qt::Key_Down); }},
-        {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"nudge under the points", nudge(4)},
+        {"its undo", undo},
         {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"nudge under the wide stroke", nudge(5)},
+        {"the undo of that nudge", undo},
     };
     for (const auto& step : steps) {
         step.edit(f);
