@@ -268,6 +268,14 @@ void GroupBoth(FullPage& page)
     SelectBoth(page);
     page.Command(cmd::Group);
 }
+/// Rhinestones laid on the partner through their window, and the target selected.
+void StonesOnThePartner(FullPage& page)
+{
+    page.SelectOnly(page.Partner());
+    RunWindow(cmd::Rhinestone)(page);
+    SelectTarget(page);
+    FullPage::Settle();
+}
 /// The target of the drags after a change of the page's list, taken before the change moves its
 /// place in the list.
 CZM_TalvoObject* gTargetBeforeTheChange = nullptr;
@@ -359,6 +367,23 @@ const Step kSteps[] = {
      ChooseInSection(CZM_PropertiesEntryKind::Style, FourCharCode("mEcd"), 1)},
     {"WeldTick", SelectTargetInTheSections,
      ClickInSection(CZM_PropertiesEntryKind::Style, FourCharCode("cWld"))},
+    // The style section's shadow (its second style).
+    {"Shadow", SelectTargetInTheSections,
+     ChooseInSection(CZM_PropertiesEntryKind::Style, FourCharCode("mSty"), 1)},
+    // The decorations of the Effects menu, each window closed with OK at its defaults.
+    {"LineFill", SelectTarget, RunWindow(cmd::LineFill)},
+    {"Rhinestones", SelectTarget, RunWindow(cmd::Rhinestone)},
+    {"Lattice", SelectTarget, RunWindow(cmd::Lattice)},
+    {"Pierce", SelectTarget, RunWindow(cmd::Pierce)},
+    // A nudge and a drag of the target while its partner holds rhinestones, laid (untimed) before
+    // each and taken back after it.
+    {"NudgeBesideStones", StonesOnThePartner, [](FullPage& page) { page.Key(Qt::Key_Right); }, true,
+     Run(cmd::Undo)},
+    {"DragBesideStones", StonesOnThePartner, DragTarget, true, Run(cmd::Undo)},
+    // On the closed square these change nothing, and leave no step.
+    {"Close", SelectTarget, Run(cmd::ClosePath), false},
+    {"Join", SelectTarget, Run(cmd::JoinPaths), false},
+    {"SeparateEnds", SelectTarget, Run(cmd::SeparatePathEnds), false},
     {"Offset", SelectTarget, RunWindow(cmd::Offset)},
     {"Wave", SelectTarget, RunWindow(cmd::Wave)},
     {"Knife",

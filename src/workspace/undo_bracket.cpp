@@ -80,8 +80,10 @@ bool CZM_UndoBracket::Commit()
     if (finished_)
         return false;
     finished_ = true;
-    if (CZM_TalvoObject::GetChangeCount(false) == 0)
+    if (CZM_TalvoObject::GetChangeCount(false) == 0) {
+        changedNothing_ = true;
         return false;
+    }
     if (action && recordsFlags_)
         changedArea_ = flagsArea_;
     if (action && recordsObjects_) {

@@ -67,6 +67,10 @@ public:
     /// After Commit, for a step of RecordObjects or RecordFlags: the area (internal units) outside which the
     /// edit changed nothing drawn on the page; nothing when that is not known.
     const std::optional<CZM_Bounds>& ChangedArea() const { return changedArea_; }
+    /// After Commit: true when the edit changed nothing, and no step was kept for that reason. A
+    /// step that could not be kept (Commit false for another reason) may still have changed the
+    /// document.
+    bool ChangedNothing() const { return changedNothing_; }
     /// Drops the step, whatever the edit changed.
     void Cancel()
     {
@@ -82,6 +86,7 @@ private:
     CZM_UndoMode mode_;
     bool finished_ = false;  // Commit or Cancel ran
     bool recordsObjects_ = false;  // RecordObjects began an edit of objects
+    bool changedNothing_ = false;  // Commit found the edit changed nothing
     std::optional<CZM_Bounds> changedArea_;
     // RecordFlags: where the objects it recorded are drawn; unknown once one may paint past its box.
     bool recordsFlags_ = false;

@@ -50,6 +50,11 @@ void CZM_CanvasCommandActions::RedrawArea(const CZM_Bounds& area)
     canvas_.RedrawArea(area);
 }
 
+void CZM_CanvasCommandActions::RedrawSelectionChange()
+{
+    canvas_.RedrawSelectionChange();
+}
+
 bool CZM_CanvasCommandActions::RedrawAdded(std::span<CZM_TalvoObject* const> added,
                                            std::uint64_t revisionBefore, const CZM_UndoAction* step)
 {

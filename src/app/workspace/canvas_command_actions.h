@@ -23,6 +23,7 @@ public:
     bool HasTemporaryTool() const override;
     bool ShowsPageAsItIs() const override;
     void RedrawArea(const CZM_Bounds& area) override;
+    void RedrawSelectionChange() override;
     bool RedrawAdded(std::span<CZM_TalvoObject* const> added, std::uint64_t revisionBefore,
                      const CZM_UndoAction* step) override;
     bool ArmPictureAcross(const CZM_UndoAction* step, bool undo) override;

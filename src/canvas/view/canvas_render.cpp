@@ -417,12 +417,13 @@ void CZM_TalvoControlMatUI::DrawAreaAgain(const CZM_Bounds& edited, const std::f
 std::optional<std::pair<ZM_ImageRect, CZM_Bounds>>
 CZM_TalvoControlMatUI::PartToDrawAgain(const CZM_Bounds& edited) const
 {
-    // An object outside the part may paint into it (a shadow, a decoration, a text edited inside a
-    // group): then the whole view. The text being edited is the page's single selected text.
+    // An object outside the part may paint into it where the culling does not know how far it
+    // paints (a picture, a pattern fill, a text edited inside a group): then the whole view. The
+    // text being edited is the page's single selected text.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (page == nullptr || page != objectsLayerPage_ || !objectsLayerCurrent_ || previewShown_
-        || !(PaintsWithinBoxes(page->GetRoot())
-             || PaintsWithinBoxesBesides(page->GetRoot(), page->GetSingleSelectedObject()))) {
+        || !(PaintsWithinCullBoxes(page->GetRoot())
+             || PaintsWithinCullBoxesBesides(page->GetRoot(), page->GetSingleSelectedObject()))) {
         return std::nullopt;
     }
     CZM_Bounds reach = edited;
@@ -1442,9 +1443,11 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         // children near the part, which read its stroke's reach (asked of every child) once.
         const std::vector<CZM_TalvoObject*>* near
             = partFromIndex_ && cullIndex_ != nullptr ? cullIndex_->ChildrenNear(*object) : nullptr;
+        // Members' shadows and decorations may paint past the group's box: they count too.
         const CZM_Bounds box = object->IsTextGroup() ? PaintedBox(*object) : object->GetHullBox();
         if (!asLayer && near == nullptr
-            && CulledFromView(*object, box, visible, zoom_, plainView, plainPixels)) {
+            && CulledFromView(*object, box, visible, zoom_, plainView, plainPixels)
+            && CulledFromView(*object, CullBox(*object), visible, zoom_, plainView, plainPixels)) {
             return;
         }
         if (object->IsTextGroup()) {
@@ -1521,7 +1524,10 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         || (low == kModeUnselectedOnly && object->IsSelected())) {
         return;
     }
-    if (CulledFromView(*object, object->GetHullBox(), visible, zoom_, plainView, plainPixels)) {
+    // A shadow or a decoration may paint past the object's box: culled by its box alone, the
+    // object is asked where they paint.
+    if (CulledFromView(*object, object->GetHullBox(), visible, zoom_, plainView, plainPixels)
+        && CulledFromView(*object, CullBox(*object), visible, zoom_, plainView, plainPixels)) {
         return;
     }
     std::uint32_t flags = ThePreferences().outlinesOnly ? kOutlineFlags : kCanvasFlags;

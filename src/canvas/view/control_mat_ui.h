@@ -312,10 +312,11 @@ public:
     void Redraw(int flags) override;
     void RedrawSelectionChange() override;
     /// Where drawing the objects may reach, 1/96 inch: their boxes and those of the groups they
-    /// lie in, widened by their strokes. Taken before an edit of the objects, it answers nothing
-    /// when only a redraw of the whole view is right: the objects layer does not show the page as
-    /// it is, or one of the objects paints what its box does not hold (shadows, decorations,
-    /// pictures, texts).
+    /// lie in, with where their shadows and decorations paint, widened by their strokes (PaintReach).
+    /// Taken before an edit of the objects, it answers nothing when only a redraw of the whole
+    /// view is right: the objects layer does not show the page as it is, or one of the objects
+    /// paints what its reach does not hold (pictures, pattern fills, texts on paths or edited
+    /// inside a group).
     std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const override;
     std::uint64_t ObjectsLayerDrawCount() const override { return objectsLayerDraws_; }
     /// After the edit: draws again the part of the view that `before` and the edited objects'

@@ -333,6 +333,7 @@ void CZM_CanvasCullIndex::Reread(std::uint32_t id)
 {
     Entry& entry = entries_[id];
     Read(entry);
+    WidenPastBox(entry);
     if (entry.gridded) {
         entry.gridded = false;
         loose_.push_back(id);
@@ -356,6 +357,18 @@ void CZM_CanvasCullIndex::Read(Entry& entry)
     // A clip child shapes the siblings after it wherever they are: it is asked at every call too.
     entry.boxed = !hull.IsAllZero() && IsFinite(entry.box) && !layered && !entry.object->IsTextGroup()
         && entry.object->GetKind() != CZM_ObjectKind::ClipChild;
+}
+
+void CZM_CanvasCullIndex::WidenPastBox(Entry& entry)
+{
+    const CZM_TalvoObject::PaintCounts counts = entry.object->GetPaintCounts();
+    if (!entry.boxed || (counts.shadows == 0 && counts.decorated == 0))
+        return;
+    const CZM_Bounds painted = CullBox(*entry.object);
+    // The stroke Read widened the hull by: the object's own stroke paints its shadow.
+    const double stroke = StrokeWidthReach(*entry.object) + entry.mitre;
+    entry.box.Unite(
+        {painted.left - stroke, painted.top - stroke, painted.right + stroke, painted.bottom + stroke});
 }
 
 void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
@@ -391,6 +404,11 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
                 for (std::size_t id = begin; id < end; ++id)
                     Read(entries_[id]);
             });
+    // The page's counts say at once whether any object paints past its box.
+    const CZM_TalvoObject::PaintCounts counts = root.GetPaintCounts();
+    if (counts.shadows != 0 || counts.decorated != 0)
+        for (Entry& entry : entries_)
+            WidenPastBox(entry);
     bool anyBox = false;
     // Over the boxes without their mitres, which keeps a cell's size to the objects' own.
     CZM_Bounds area;

@@ -10,7 +10,7 @@
 // keep their places in the grid. Too many changes, another root or a lost log read every object
 // again. A shape without children is kept by its box widened by its widest stroke, mitre tips
 // included (WidestStroke), so that it can be judged by what it may paint; a container by its box
-// widened by its own stroke as the culling widens it (StrokePad).
+// widened by its stroke as the culling widens it (StrokePad).
 //
 // Main thread only: the drawing threads get the list it returns. Units: 1/96 inch.
 #pragma once
@@ -87,6 +87,9 @@ private:
     void Reread(std::uint32_t id);
     /// Reads the entry's box and how it is culled from its object; safe on several threads.
     static void Read(Entry& entry);
+    /// Widens the box Read gave by where the object's shadows and decorations paint (CullBox),
+    /// which are objects of their own outside the tree; main thread only.
+    static void WidenPastBox(Entry& entry);
 
     const CZM_TalvoObject* root_ = nullptr;
     std::uint64_t revision_ = 0;

@@ -27,10 +27,13 @@ inline bool OutsideView(const CZM_Bounds& box, const CZM_Bounds& visible, double
 }
 
 /// How far the object's stroke reaches past its box, 1/96 inch: as far as the painter's own
-/// culling takes it, so that the canvas leaves out only what the painter would.
+/// culling takes it, so that the canvas leaves out only what the painter would. A container whose
+/// members answer no one width reaches as far as its widest member's stroke, which a walk of its
+/// members finds.
 inline double StrokePad(const CZM_TalvoObject& object)
 {
-    return StrokeCullReach(object);
+    const double reach = StrokeCullReach(object);
+    return reach == 0.0 && object.HasChildren() ? WidestStroke(object) : reach;
 }
 
 /// How far past the box (1/96 inch) the canvas keeps the object at `zoom` view pixels a 1/96 inch:

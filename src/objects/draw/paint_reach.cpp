@@ -28,11 +28,13 @@ bool PaintsWithinBoxes(const CZM_TalvoObject& tree)
     return counts.singleThreaded == 0 && counts.shadows == 0 && counts.editedTexts == 0;
 }
 
-bool PaintsWithinBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited)
+namespace {
+
+/// Whether the tree's counts leave the one text being edited, if any, to be `edited`, a text of
+/// the page's root: the canvas culls such a text by its PaintedBox.
+bool EditsOnlyATextOfTheRoot(const CZM_TalvoObject& tree, const CZM_TalvoObject::PaintCounts& counts,
+                             const CZM_TalvoObject* edited)
 {
-    const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
-    if (counts.singleThreaded != 0 || counts.shadows != 0)
-        return false;
     if (counts.editedTexts == 0)
         return true;
     // Groups and folders are culled by their own boxes, which leave out a member's cells: only a
@@ -43,6 +45,47 @@ bool PaintsWithinBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject
         && parent->GetKind() == CZM_ObjectKind::Root && (&tree == edited || &tree == parent);
 }
 
+/// How many objects of the tree the painter draws on one thread for what they are, not for a
+/// decoration: every decorated object counts once among those drawn on one thread.
+int UndecoratedOnOneThread(const CZM_TalvoObject::PaintCounts& counts)
+{
+    return counts.singleThreaded - counts.decorated;
+}
+
+/// Unites into `box` where the shadows and decorations of the tree paint: each one's box widened
+/// by its widest stroke. Only the branches that hold one are walked.
+void UnitePaintedPastBox(const CZM_TalvoObject& tree, CZM_Bounds& box)
+{
+    const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
+    if (counts.shadows == 0 && counts.decorated == 0)
+        return;
+    for (const CZM_TalvoObject* painted :
+         {tree.GetShadowObject(), tree.GetRhinestoneObject(), tree.GetLatticeObject(),
+          tree.GetLineFillObject(), tree.GetPierceObject()}) {
+        if (painted == nullptr || painted->GetHullBox().IsAllZero())
+            continue;
+        const CZM_Bounds& hull = painted->GetHullBox();
+        const double pad = WidestStroke(*painted);
+        box.Unite({hull.left - pad, hull.top - pad, hull.right + pad, hull.bottom + pad});
+    }
+    for (const auto& child : tree.Children())
+        UnitePaintedPastBox(*child, box);
+}
+
+}  // namespace
+
+bool PaintsWithinCullBoxes(const CZM_TalvoObject& tree)
+{
+    const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
+    return UndecoratedOnOneThread(counts) == 0 && counts.editedTexts == 0;
+}
+
+bool PaintsWithinCullBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited)
+{
+    const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
+    return UndecoratedOnOneThread(counts) == 0 && EditsOnlyATextOfTheRoot(tree, counts, edited);
+}
+
 CZM_Bounds PaintedBox(const CZM_TalvoObject& object)
 {
     CZM_Bounds box = object.GetHullBox();
@@ -50,6 +93,15 @@ CZM_Bounds PaintedBox(const CZM_TalvoObject& object)
         if (const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(&object))
             text->UniteSelectedCells(box);
     }
+    return box;
+}
+
+CZM_Bounds CullBox(const CZM_TalvoObject& object)
+{
+    CZM_Bounds box = PaintedBox(object);
+    // The all-zero box of an empty outline is never culled, whatever the object holds.
+    if (!box.IsAllZero())
+        UnitePaintedPastBox(object, box);
     return box;
 }
 
@@ -66,12 +118,12 @@ double StrokeWidthReach(const CZM_TalvoObject& object)
 double StrokeCullReach(const CZM_TalvoObject& object)
 {
     const double width = StrokeWidthReach(object);
-    // A container's joins are its children's, which the culling asks each; its width is asked of
-    // them all already.
+    // A container answers for all its members, whose mitre tips reach past it as a shape's do:
+    // culled by its box, it is left out of a band or a part of the view they reach into.
     CZM_LineJoin join = CZM_LineJoin::Round;
     double limit = 0.0;
-    if (width > 0 && !object.HasChildren() && object.GetStrokeJoin(join) == CZM_QueryAnswer::Same
-        && join == CZM_LineJoin::Miter && object.GetStrokeMiter(limit) == CZM_QueryAnswer::Same) {
+    if (width > 0 && object.GetStrokeJoin(join) == CZM_QueryAnswer::Same && join == CZM_LineJoin::Miter
+        && object.GetStrokeMiter(limit) == CZM_QueryAnswer::Same) {
         return width * MitreReach(limit);
     }
     return width;
@@ -112,8 +164,8 @@ double WidestStroke(const CZM_TalvoObject& object)
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object)
 {
     const CZM_TalvoObject& top = OutermostGroupOf(object);
-    const CZM_Bounds box = PaintedBox(top);
-    if (box.IsAllZero() || !PaintsWithinBoxesBesides(top, &top)) {
+    const CZM_Bounds box = CullBox(top);
+    if (box.IsAllZero() || !PaintsWithinCullBoxesBesides(top, &top)) {
         return std::nullopt;
     }
     const double pad = WidestStroke(top);

@@ -25,9 +25,14 @@ bool PaintsOnThreads(const CZM_TalvoObject& object);
 /// view again may leave out what an object outside it paints inside it.
 bool PaintsWithinBoxes(const CZM_TalvoObject& tree);
 
-/// PaintsWithinBoxes, where the one text being edited may be `edited`, a text of the page's root:
-/// the canvas culls such a text by its PaintedBox, so what it paints lies within that.
-bool PaintsWithinBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited);
+/// Whether everything the tree paints lies within the boxes the canvas culls its objects by
+/// (CullBox), widened as its culling widens them: as PaintsWithinBoxes, but shadows and
+/// decorations, which CullBox takes in, are allowed.
+bool PaintsWithinCullBoxes(const CZM_TalvoObject& tree);
+
+/// PaintsWithinCullBoxes, where the one text being edited may be `edited`, a text of the page's
+/// root: the canvas culls such a text by its PaintedBox, so what it paints lies within that.
+bool PaintsWithinCullBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited);
 
 /// The object whose reach PaintReach measures for the object: the outermost group it lies in
 /// below the page's root and its layers, else the object itself.
@@ -36,6 +41,13 @@ const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object);
 /// The box (internal units) by which the canvas culls the object: its hull box, united for a text
 /// with the cells of the characters it highlights.
 CZM_Bounds PaintedBox(const CZM_TalvoObject& object);
+
+/// The box (internal units) by which the canvas culls the object and everything in it: its
+/// PaintedBox, united with where each shadow and decoration of the tree paints (a shadow is the
+/// outline grown, rhinestones lie across the outline, the strips of a lattice or a line fill and
+/// the marks of a pierce carry strokes of their own), each one's box widened by its widest stroke.
+/// The all-zero box of an empty outline stays as it is.
+CZM_Bounds CullBox(const CZM_TalvoObject& object);
 
 /// How many stroke widths a mitred join under the limit may reach past its corner: its tip lies
 /// up to half the limit's widths away, a whole width covers every other join and end.
@@ -49,9 +61,9 @@ inline double MitreReach(double limit)
 double StrokeWidthReach(const CZM_TalvoObject& object);
 
 /// How far the painter takes the object's stroke to reach past its box when it culls, internal
-/// units: StrokeWidthReach, which covers round, bevelled and square ends, or for a shape the tip
-/// of a mitred join where the mitre limit takes it further (half the limit's widths); 0 where no
-/// one width is set.
+/// units: StrokeWidthReach, which covers round, bevelled and square ends, or the tip of a mitred
+/// join where the mitre limit takes it further (half the limit's widths), for a container where
+/// it answers one join and one limit for all its members; 0 where no one width is set.
 double StrokeCullReach(const CZM_TalvoObject& object);
 
 /// How far the painter's stroke of a shape without children reaches past its box, internal units,
@@ -67,9 +79,10 @@ double WidestStroke(const CZM_TalvoObject& object);
 
 /// Internal units: where drawing the object, and the groups it lies in below the page's root and
 /// layer folders, may reach (a group may draw a member by what the others are: clips, texts laid
-/// on paths), with the cells a text of the root highlights. Nothing when that is not known: an
-/// empty outline, whose all-zero box tells nothing, or a tree holding what may paint outside its
-/// box (shadows, decorations, pictures, texts on paths or edited inside a group, pattern fills).
+/// on paths), with the cells a text of the root highlights and what its shadows and decorations
+/// paint (CullBox). Nothing when that is not known: an empty outline, whose all-zero box tells
+/// nothing, or a tree holding what may paint outside its box (pictures, texts on paths or edited
+/// inside a group, pattern fills).
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object);
 
 /// PaintReach of the objects united; nothing when one of them is not known, or for none.

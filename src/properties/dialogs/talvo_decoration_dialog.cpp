@@ -23,7 +23,9 @@ CZM_TalvoDecorationDialog::CZM_TalvoDecorationDialog(CZM_TalvoWorkspaceUI& works
     if (action == nullptr || !action->SaveTemporaryCopy()) {
         UndoStep().reset();
         MarkClosed();
+        return;
     }
+    shown_.emplace(Workspace(), selection->Objects());
 }
 
 CZM_TalvoDecorationDialog::~CZM_TalvoDecorationDialog()
@@ -40,10 +42,16 @@ std::int32_t CZM_TalvoDecorationDialog::Run(std::string_view windowName, std::in
 
 void CZM_TalvoDecorationDialog::ShowPreview()
 {
-    if (CZM_TalvoSelection* selection = Selection()) {
+    CZM_TalvoSelection* selection = Selection();
+    if (selection != nullptr) {
         (void)Workspace().OnSelectionChanged(selection, 0);
     }
-    Workspace().RedrawCanvas(false);
+    if (!shown_ || selection == nullptr) {
+        Workspace().RedrawCanvas(false);
+        return;
+    }
+    shown_->Redraw();
+    shown_.emplace(Workspace(), selection->Objects());
 }
 
 bool CZM_TalvoDecorationDialog::OnOwnCommand(std::uint32_t command)
@@ -70,6 +78,7 @@ bool CZM_TalvoDecorationDialog::CommitEdit()
 void CZM_TalvoDecorationDialog::Restore()
 {
     MarkClosed();
+    shown_.reset();
     if (std::unique_ptr<CZM_UndoBracket>& undo = UndoStep()) {
         if (CZM_UndoAction_Talvo* action = undo->Action()) {
             (void)action->Undo();

@@ -5,9 +5,11 @@
 // leaves the history as it was.
 #pragma once
 
+#include "workspace/edited_area.h"
 #include "workspace/effect_dialog.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 class CZM_TalvoSelection;
@@ -32,7 +34,8 @@ public:
 
 protected:
     void SetPreviewCommand(std::uint32_t command) { previewCommand_ = command; }
-    /// Redraws the canvas and lets the panels follow the changed selection.
+    /// Draws the canvas again where the selected objects were shown and are now, and lets the
+    /// panels follow the changed selection.
     void ShowPreview();
     /// Called by OK before it applies: false keeps the dialog open (a field is unreadable).
     virtual bool CanCommit() { return true; }
@@ -45,4 +48,7 @@ private:
     void Restore();
 
     std::uint32_t previewCommand_ = 0;
+    // Where the selected objects were shown when the dialog opened or last showed them; nothing
+    // once Cancel gave back what they were, which draws the whole canvas.
+    std::optional<CZM_EditedArea> shown_;
 };

@@ -621,6 +621,92 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
     }
 }
 
+// A group's members may paint past its box: their mitred points, and a stroke wider than the
+// others'. A band of a whole drawing, or a part drawn again, that they reach into paints them,
+// however far the group's box lies.
+TEST(CanvasAfterEditTest, TheStrokesOfAGroupsMembersAreDrawnWhereverTheyReach)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    // Above the fourth square, two wedges stroked alike, their points an inch and a half past
+    // their tips, over the square.
+    auto wedges = std::make_unique<CZM_TalvoObjectGroup>();
+    for (const double x : {2.9, 3.1}) {
+        auto wedge = Wedge(x, -0.6, -0.15, 0.2);
+        wedge->SetStrokeColor(0xFF202080);
+        (void)wedges->AddChild(std::move(wedge));
+    }
+    EXPECT_TRUE(page.AddLayer(std::move(wedges), CZM_LayerFlags::None, nullptr));
+    // Above the fifth, a small square whose stroke, four inches wide, reaches over it, grouped
+    // with one of the thin stroke every shape starts with.
+    auto mixed = std::make_unique<CZM_TalvoObjectGroup>();
+    auto wide = RectInches(4.0, -0.9, 4.1, -0.8);
+    wide->SetStrokeColor(0xFF208020);
+    EXPECT_TRUE(wide->SetStrokeWidth(4.0 * CZM_TalvoObject::kUnitsPerInch));
+    wide->SetStrokeJoin(CZM_LineJoin::Round);
+    (void)mixed->AddChild(std::move(wide));
+    (void)mixed->AddChild(RectInches(4.3, -0.9, 4.4, -0.8));
+    EXPECT_TRUE(page.AddLayer(std::move(mixed), CZM_LayerFlags::None, nullptr));
+    f.window.RedrawCanvas(false);
+    const auto nudge = [](int child) {
+        return [child](EditedWindow& w) {
+            w.Select(child);
+            w.Key(Qt::Key_Down);
+        };
+    };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const EditStep steps[] = {
+        {"nudge under the points", nudge(4)},
+        {"its undo", undo},
+        {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"nudge under the wide stroke", nudge(5)},
+        {"the undo of that nudge", undo},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+    }
+    f.Canvas().SetDrawThreads(1);
+    f.Canvas().Redraw(1);
+    const QImage single = f.Canvas().CopyViewImage();
+    f.Canvas().SetDrawThreads(8);
+    f.Canvas().Redraw(1);
+    EXPECT_TRUE(single == f.Canvas().CopyViewImage()) << "the whole view in bands against one thread";
+}
+
+// Close, Join and Separate Ends change nothing on a closed square: the objects are not drawn
+// again, no step is left, and the view shows the selection as it now stands (Separate Ends lets
+// go of it). On an open path Close changes it, and the part drawn again shows it closed.
+TEST(CanvasAfterEditTest, PathCommandsThatChangeNothingDrawNoObjectAgain)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    const CZM_UndoManager_Talvo& undo = *f.window.GetUndoManager();
+    for (const std::uint32_t command : {cmd::ClosePath, cmd::JoinPaths, cmd::SeparatePathEnds}) {
+        f.Select(2);
+        const std::uint64_t draws = f.Canvas().ObjectsLayerDrawCount();
+        const int position = undo.GetPosition();
+        (void)f.window.OnCommand(command);
+        EXPECT_EQ(f.Canvas().ObjectsLayerDrawCount(), draws) << FourCharText(command);
+        EXPECT_EQ(undo.GetPosition(), position) << FourCharText(command);
+        EXPECT_EQ(page.GetSelection().IsEmpty(), command == cmd::SeparatePathEnds) << FourCharText(command);
+        f.ExpectAsDrawnWhole(FourCharText(command).c_str());
+    }
+    EXPECT_TRUE(page.AddLayer(
+        Stroked({{3.0, 2.2}, {3.5, 2.6}, {4.0, 2.2}}, false, 0.05, CZM_LineJoin::Miter, CZM_LineCap::Butt),
+        CZM_LayerFlags::None, nullptr));
+    f.window.RedrawCanvas(false);
+    f.Select(page.GetRoot().GetChildCount() - 1);
+    const int position = undo.GetPosition();
+    (void)f.window.OnCommand(cmd::ClosePath);
+    EXPECT_EQ(undo.GetPosition(), position + 1);
+    EXPECT_TRUE(
+        page.GetRoot().GetChild(page.GetRoot().GetChildCount() - 1)->GetPathList().GetPath(0)->IsClosed());
+    f.ExpectAsDrawnWhole("close of an open path");
+    (void)f.window.OnCommand(cmd::Undo);
+    f.ExpectAsDrawnWhole("its undo");
+}
+
 // A group of many small squares under the row: a part drawn again around an edit beside it, or of
 // one of its members, walks only the members near that part.
 TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
@@ -1579,10 +1665,9 @@ TEST(CanvasAfterEditTest, FillAndStrokeChangesFromThePanelShowWhatDrawingTheWhol
     }
 }
 
-// A shadow, a blackout or a decoration may paint past the object's box, so while one is on the page
-// the canvas draws the whole view; taken back, it draws only the changed part again. Each change
-// comes through the panel or window a user would use, the nudges of a neighbour after it show
-// whether the canvas learned of it.
+// A shadow, a blackout or a decoration changes where the object paints, and the canvas draws again
+// where it painted and paints now; the nudges of a neighbour after it show whether the canvas
+// learned of it. Each change comes through the panel or window a user would use.
 TEST(CanvasAfterEditTest, PaintChangesFromThePanelsAndWindowsShowWhatDrawingTheWholeViewShows)
 {
     EditedWindow f;
@@ -1645,6 +1730,72 @@ TEST(CanvasAfterEditTest, PaintChangesFromThePanelsAndWindowsShowWhatDrawingTheW
     // What the steps took back is gone from the page: it paints as plainly as it began.
     EXPECT_EQ(changed(f).GetShadowObject(), nullptr);
     EXPECT_FALSE(changed(f).HasDecorations());
+}
+
+// Stones far wider than their square lie across its outline, reaching past its box further than
+// the canvas's culling pads it: a part drawn again around the neighbours they cover, or around
+// the square's own edits, paints them as a whole drawing does.
+TEST(CanvasAfterEditTest, DecorationsPaintedPastTheirObjectAreDrawnAgainWhereTheyPaint)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    CZM_TalvoObject& square = *page.GetRoot().GetChild(2);
+    // Above the square, further from it than the culling's pad, within reach of its stones.
+    EXPECT_TRUE(
+        page.AddLayer(Filled(RectInches(1.0, -0.2, 1.2, -0.05), 0xFFE0A030), CZM_LayerFlags::None, nullptr));
+    f.window.RedrawCanvas(false);
+    const auto stones = [](const char* millimetres) {
+        return [millimetres](EditedWindow& w) {
+            w.Select(2);
+            CZM_DialogDriver::WhenModalOpens([millimetres](CZM_DialogDriver& d) {
+                EXPECT_TRUE(d.Type(FourCharCode("eSiz"), millimetres));
+                EXPECT_TRUE(d.Click(CommonCommand::Ok));
+            });
+            w.Choose("mOrh");
+        };
+    };
+    const auto nudge = [](int child, int key) {
+        return [child, key](EditedWindow& w) {
+            w.Select(child);
+            w.Key(key);
+        };
+    };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+    const EditStep steps[] = {
+        {"stones of 60 mm", stones("60")},
+        {"nudge of the next square", nudge(3, Qt::Key_Right)},
+        {"nudge of the square after it", nudge(4, Qt::Key_Left)},
+        {"nudge of the square before", nudge(1, Qt::Key_Down)},
+        {"undo of that nudge", undo},
+        {"nudge of the square above", nudge(7, Qt::Key_Left)},
+        {"undo of the nudge above", undo},
+        {"a drag of the square above", [](EditedWindow& w) { w.Drag(1.1, -0.12, 0.8, -0.3); }},
+        {"undo of the drag", undo},
+        {"nudge of the stoned square", nudge(2, Qt::Key_Up)},
+        {"its undo", undo},
+        {"its redo", redo},
+        {"stones of 90 mm", stones("90")},
+        {"undo of the larger stones", undo},
+        {"undo of the nudge", undo},
+        {"undo of the next nudge", undo},
+        {"undo of the first nudge", undo},
+        {"undo of the stones", undo},
+        {"redo of the stones", redo},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+        if (std::string_view(step.name) == "stones of 60 mm") {
+            // Past the box by more than the culling's pad, an inch at this zoom or less.
+            const CZM_Bounds& box = square.GetHullBox();
+            const CZM_Bounds painted = CullBox(square);
+            EXPECT_GT(std::max({box.left - painted.left, box.top - painted.top, painted.right - box.right,
+                                painted.bottom - box.bottom}),
+                      CZM_TalvoObject::kUnitsPerInch);
+        }
+    }
+    EXPECT_TRUE(square.HasDecorations());
 }
 
 // Typing into a text draws again only where the text was and is, over the squares it lies on;
@@ -1710,7 +1861,7 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
         if (std::string_view(step.name) == "a letter at the caret") {
             // The page holding the text being edited is still drawn in part.
             ASSERT_NE(text(), nullptr);
-            EXPECT_TRUE(PaintsWithinBoxesBesides(page.GetRoot(), text()));
+            EXPECT_TRUE(PaintsWithinCullBoxesBesides(page.GetRoot(), text()));
         }
     }
 }
@@ -1910,7 +2061,7 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
         }
     };
     run(120);
-    // A picture and a shadow make the canvas draw everything while they are on the page.
+    // A picture makes the canvas draw everything while it is on the page; a shadow draws parts.
     auto picture = std::make_unique<CZM_TalvoObjectImage>();
     ASSERT_TRUE(picture->SetImage(marlo::test::GradientPicture(), CZM_SetImageFlags::Store));
     picture->Scale(4.0, 4.0, CZM_TransformFlags::Store);

@@ -212,6 +212,7 @@ public:
     bool HasTemporaryTool() const override { return false; }
     bool ShowsPageAsItIs() const override { return false; }
     void RedrawArea(const CZM_Bounds&) override { }
+    void RedrawSelectionChange() override { ++selectionRedraws; }
     bool RedrawAdded(std::span<CZM_TalvoObject* const>, std::uint64_t, const CZM_UndoAction*) override
     {
         return false;
@@ -239,6 +240,7 @@ public:
     int deselectAlls = 0;
     int deletes = 0;
     int relayouts = 0;
+    int selectionRedraws = 0;
     double zoomedTo = 0.0;
 };
 

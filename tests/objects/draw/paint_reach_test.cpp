@@ -42,32 +42,33 @@ TEST(PaintReach, EachChangeAnywhereInTheTreeReachesThePageAndGoesWithItsUndoing)
         std::function<void(PaintedPage&)> change;
         std::function<void(PaintedPage&)> back;
         bool onThreads;  // while changed
+        bool withinCullBoxes;  // while changed: the canvas may draw a part of the page
     };
     const Case cases[] = {
         {"a shadow", [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Shadow); },
-         [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Normal); }, true},
+         [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Normal); }, true, true},
         {"a shadow expanded into the outline",
          [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::ShadowBlackout); },
-         [](PaintedPage& p) { p.Inner().ExpandStyle(); }, true},
+         [](PaintedPage& p) { p.Inner().ExpandStyle(); }, true, true},
         {"a pattern fill", [](PaintedPage& p) { p.Inner().SetFillType(CZM_FillType::Pattern); },
-         [](PaintedPage& p) { p.Inner().SetFillType(CZM_FillType::Color); }, false},
+         [](PaintedPage& p) { p.Inner().SetFillType(CZM_FillType::Color); }, false, false},
         {"a decoration", [](PaintedPage& p) { p.Inner().SetPierceObject(MakeRect(300, 0, 310, 10)); },
-         [](PaintedPage& p) { p.Inner().RemoveDecorations(kDecorationPierce); }, false},
+         [](PaintedPage& p) { p.Inner().RemoveDecorations(kDecorationPierce); }, false, true},
         {"a picture added to the group",
          [](PaintedPage& p) { p.root.GetChild(1)->AddChild(std::make_unique<CZM_TalvoObjectImage>()); },
          [](PaintedPage& p) { (void)p.root.GetChild(1)->DeleteChild(p.root.GetChild(1)->GetChild(2)); },
-         false},
+         false, false},
         {"a shadowed square, made so before it joins the page",
          [](PaintedPage& p) {
              auto square = MakeRect(500, 0, 596, 96);
              square->SetStyle(CZM_ObjectStyle::Shadow);
              p.root.GetChild(1)->InsertChild(std::move(square), 0);
          },
-         [](PaintedPage& p) { (void)p.root.GetChild(1)->RemoveChild(p.root.GetChild(1)->GetChild(0)); },
+         [](PaintedPage& p) { (void)p.root.GetChild(1)->RemoveChild(p.root.GetChild(1)->GetChild(0)); }, true,
          true},
         {"a cleared outline drops the shadow",
          [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Shadow); },
-         [](PaintedPage& p) { p.Inner().Clear(); }, true},
+         [](PaintedPage& p) { p.Inner().Clear(); }, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,12 +76,43 @@ TEST(PaintReach, EachChangeAnywhereInTheTreeReachesThePageAndGoesWithItsUndoing)
         c.change(page);
         EXPECT_FALSE(PaintsWithinBoxes(page.root));
         EXPECT_EQ(PaintsOnThreads(page.root), c.onThreads);
+        EXPECT_EQ(PaintsWithinCullBoxes(page.root), c.withinCullBoxes);
+        EXPECT_EQ(PaintReach(page.Inner()).has_value(), c.withinCullBoxes);
         EXPECT_FALSE(PaintsWithinBoxes(*page.root.GetChild(1)));
         EXPECT_TRUE(PaintsWithinBoxes(*page.root.GetChild(0)));
         c.back(page);
         EXPECT_TRUE(PaintsWithinBoxes(page.root));
         EXPECT_TRUE(PaintsOnThreads(page.root));
     }
+}
+
+// A decoration stands in for its shape and may lie past the shape's box (stones across the
+// outline): the canvas culls the shape, and the groups it lies in, by where the decoration paints
+// and its stroke, and a shape without one by its box alone.
+TEST(PaintReach, ADecorationPastItsShapesBoxWidensTheShapeAndItsGroups)
+{
+    PaintedPage page;
+    CZM_TalvoObject& inner = page.Inner();
+    const CZM_Bounds box = inner.GetHullBox();
+    auto stones = MakeRect(250, -60, 450, 140);
+    ASSERT_TRUE(stones->SetStrokeWidth(8.0));
+    inner.SetRhinestoneObject(std::move(stones));
+    const CZM_Bounds painted {250 - 8.0, -60 - 8.0, 450 + 8.0, 140 + 8.0};
+    for (const CZM_TalvoObject* culled : {&inner, page.root.GetChild(1)}) {
+        const CZM_Bounds cull = CullBox(*culled);
+        EXPECT_LE(cull.left, culled == &inner ? box.left : 200.0);
+        EXPECT_LE(cull.top, painted.top);
+        EXPECT_GE(cull.right, painted.right);
+        EXPECT_GE(cull.bottom, painted.bottom);
+    }
+    const std::optional<CZM_Bounds> reach = PaintReach(inner);
+    ASSERT_TRUE(reach);
+    EXPECT_LE(reach->top, painted.top);
+    EXPECT_GE(reach->bottom, painted.bottom);
+    const CZM_Bounds plain = CullBox(*page.root.GetChild(0));
+    EXPECT_EQ(plain.right, page.root.GetChild(0)->GetHullBox().right);
+    inner.RemoveDecorations(kDecorationRhinestone);
+    EXPECT_EQ(CullBox(*page.root.GetChild(1)).top, page.root.GetChild(1)->GetHullBox().top);
 }
 
 TEST(PaintReach, AGroupMovedBetweenPagesTakesWhatItPaintsAlong)
@@ -120,8 +152,8 @@ TEST_F(EditedTextReach, ATextBeingEditedReachesItsSelectedCellsOnlyFromTheRoot)
     text->SetSelection(0, 2);
     EXPECT_FALSE(PaintsWithinBoxes(root));
     EXPECT_TRUE(PaintsOnThreads(root));
-    EXPECT_TRUE(PaintsWithinBoxesBesides(root, text));
-    EXPECT_FALSE(PaintsWithinBoxesBesides(root, root.GetChild(0)));
+    EXPECT_TRUE(PaintsWithinCullBoxesBesides(root, text));
+    EXPECT_FALSE(PaintsWithinCullBoxesBesides(root, root.GetChild(0)));
     const CZM_Bounds cell = text->GetGlyph(0)->GetHiliteBox().GetHullBox();
     ASSERT_LT(cell.top, text->GetHullBox().top) << "the cell reaches above the letter";
     const std::optional<CZM_Bounds> reach = PaintReach(*text->GetGlyph(1));
@@ -135,13 +167,13 @@ TEST_F(EditedTextReach, ATextBeingEditedReachesItsSelectedCellsOnlyFromTheRoot)
     Type(*other, "a");
     other->SetCaretFlag(true);
     CZM_TalvoObject* second = root.AddChild(std::move(other));
-    EXPECT_FALSE(PaintsWithinBoxesBesides(root, text));
+    EXPECT_FALSE(PaintsWithinCullBoxesBesides(root, text));
     (void)root.DeleteChild(second);
-    EXPECT_TRUE(PaintsWithinBoxesBesides(root, text));
+    EXPECT_TRUE(PaintsWithinCullBoxesBesides(root, text));
     auto group = MakeGroup();
     group->AddChild(root.RemoveChild(text));
     CZM_TalvoObject* holder = root.AddChild(std::move(group));
-    EXPECT_FALSE(PaintsWithinBoxesBesides(root, text));
+    EXPECT_FALSE(PaintsWithinCullBoxesBesides(root, text));
     EXPECT_FALSE(PaintReach(*text));
 
     text->SetCaretFlag(false);

@@ -36,6 +36,10 @@ public:
     virtual bool ShowsPageAsItIs() const = 0;
     /// Draws again the part of the view over `area` (1/96 inch), the rest kept as it was.
     virtual void RedrawArea(const CZM_Bounds& area) = 0;
+    /// After a command that changed no object, only perhaps which are selected: shows the
+    /// selection's frame as it now stands, drawing the objects again only where the view does not
+    /// show the page as it is.
+    virtual void RedrawSelectionChange() = 0;
     /// After a step that only put `added` over everything the current page held at tree revision
     /// `revisionBefore`, as its last top-level objects: paints them over the canvas's picture of
     /// the page, when that showed the page at the revision, and keeps the picture it replaces for

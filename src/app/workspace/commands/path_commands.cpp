@@ -32,11 +32,26 @@ void Redraw(const CZM_DocumentCommandContext& context)
     context.view.RefreshProperties(false);
 }
 
+/// After a command that changed no object: the path edits let go of the selection and may take it
+/// back, so only its frame is shown again.
+void RedrawUnchanged(const CZM_DocumentCommandContext& context)
+{
+    if (context.canvas)
+        context.canvas->RedrawSelectionChange();
+    else
+        context.view.RedrawCanvas(false);
+    context.view.RefreshProperties(false);
+}
+
 /// After an edit recorded as the objects it touched: the canvas draws again only where they were
 /// and are, when it showed the page as it was before the edit (`showedPage`) and the step knows
-/// that area.
+/// that area; nothing of the page where the edit changed nothing.
 void RedrawObjects(const CZM_DocumentCommandContext& context, bool showedPage, const CZM_UndoBracket& undo)
 {
+    if (undo.ChangedNothing()) {
+        RedrawUnchanged(context);
+        return;
+    }
     if (showedPage && undo.ChangedArea())
         context.view.RedrawCanvasArea(*undo.ChangedArea());
     else
@@ -223,7 +238,7 @@ void SeparatePathEnds(const CZM_DocumentCommandContext& context)
     utility.AddObjects(page->GetSelection().Objects(), CZM_LeafFilter::All);
     page->GetSelection().Clear();
     (void)utility.SeparatePaths();
-    Redraw(context);
+    RedrawUnchanged(context);
 }
 
 /// Splits every selected object at its selected nodes. One failure shows why and changes nothing;
