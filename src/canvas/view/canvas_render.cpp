@@ -909,8 +909,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         }
         bool windows = true;
         for (int i = 0; i < bands && windows; ++i) {
-            windows = (columns ? columnLayers_[i].Create(context.GetWidth(), region.Height(),
-                                                         context.GetKind(), deviceScale)
+            windows = (columns ? ColumnRowsOf(i, context, region.Height())
                                : bandLayers_[i].CreateWindowOnto(context, rects[i]))
                 && (!withMat || matBands_[i].CreateWindowOnto(matLayer_, rects[i]));
         }
@@ -1028,6 +1027,17 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     }
     context.MarkDirty();
     return true;
+}
+
+bool CZM_TalvoControlMatUI::ColumnRowsOf(int column, const CZM_DrawContext& context, int rows)
+{
+    // A window of exactly these rows cuts what crosses its edges where a surface of them alone
+    // would; only the store under it is kept from one drawing to the next.
+    CZM_DrawContext& store = columnStores_[column];
+    const int width = context.GetWidth();
+    return store.Create(width, std::max(rows, 2 * kMinBandHeight), context.GetKind(),
+                        context.GetDeviceScale())
+        && columnLayers_[column].CreateWindowOnto(store, {0, 0, width, rows});
 }
 
 bool CZM_TalvoControlMatUI::ReadAndDrawBeside(std::size_t parts, int bands, const LayBands& layBands,
