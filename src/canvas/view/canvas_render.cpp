@@ -361,10 +361,25 @@ void CZM_TalvoControlMatUI::RedrawMoved(const CZM_Bounds& before, CZM_PointD by,
 void CZM_TalvoControlMatUI::RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by,
                                              const std::function<void()>& meanwhile)
 {
-    const auto start = std::chrono::steady_clock::now();
-    DrawAreaAgainWhile(MovedReach(before, by), meanwhile);
-    lastMovedAreaMs_
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // What the area took tells whether the next one is worth a picture first. Work beside the
+    // drawing threads' bands counts only where it outlasted them: a picture of the move would
+    // have waited for it as long. Work done after a drawing on this thread counts, as the picture
+    // is made beside it. A first change's recovery copy, begun in the step's record, took some
+    // 2.5 ms at 10,000 objects, and the next nudge was shown from its picture and drawn a second
+    // time after the paint.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point besideEnded = start;
+    bool besideBands = false;
+    const std::function<void()> timed = [&] {
+        besideBands = bandsBeside_;
+        meanwhile();
+        besideEnded = Clock::now();
+    };
+    DrawAreaAgainWhile(MovedReach(before, by), meanwhile ? timed : meanwhile);
+    const Clock::duration outlasted
+        = besideBands && besideEnded > bandsEndedAt_ ? besideEnded - bandsEndedAt_ : Clock::duration::zero();
+    lastMovedAreaMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start - outlasted).count();
 }
 
 void CZM_TalvoControlMatUI::DrawAreaAgainWhile(const CZM_Bounds& reach,
@@ -1301,6 +1316,9 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
         // The first task is the work beside, on this thread; each band has a worker. The event
         // goes on once the last band returns: this thread watches for it, not a wake later.
         bandsBeside_ = true;
+        // When the last band returned, for the time the drawing itself took (RedrawMovedWhile).
+        using Clock = std::chrono::steady_clock;
+        std::atomic<Clock::rep> ended {Clock::now().time_since_epoch().count()};
         bandWorkers_->Run(
             bands + 1,
             [&](int i) {
@@ -1308,10 +1326,14 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
                     (*beside)();
                 } else {
                     drawBand(i - 1);
+                    const Clock::rep now = Clock::now().time_since_epoch().count();
+                    for (Clock::rep last = ended.load(std::memory_order_relaxed); now > last
+                         && !ended.compare_exchange_weak(last, now, std::memory_order_relaxed);) { }
                 }
             },
             true);
         bandsBeside_ = false;
+        bandsEndedAt_ = Clock::time_point(Clock::duration(ended.load(std::memory_order_relaxed)));
         return;
     }
     bandWorkers_->Run(bands, drawBand);

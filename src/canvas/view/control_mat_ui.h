@@ -1248,6 +1248,8 @@ private:
     // whether the workers are drawing them beside it now.
     const std::function<void()>* besideBands_ = nullptr;
     bool bandsBeside_ = false;
+    // When the last band of the latest run beside other work returned (RunBands).
+    std::chrono::steady_clock::time_point bandsEndedAt_;
     // The scroll position the objects layer was drawn at, and whether it still shows the page as
     // laid out now (a new layout or mat picture makes it stale).
     CZM_Point<int> objectsLayerScroll_;
