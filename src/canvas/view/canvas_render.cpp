@@ -361,10 +361,25 @@ void CZM_TalvoControlMatUI::RedrawMoved(const CZM_Bounds& before, CZM_PointD by,
 void CZM_TalvoControlMatUI::RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by,
                                              const std::function<void()>& meanwhile)
 {
-    const auto start = std::chrono::steady_clock::now();
-    DrawAreaAgainWhile(MovedReach(before, by), meanwhile);
-    lastMovedAreaMs_
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // What the area took tells whether the next one is worth a picture first. Work beside the
+    // drawing threads' bands counts only where it outlasted them: a picture of the move would
+    // have waited for it as long. Work done after a drawing on this thread counts, as the picture
+    // is made beside it. A first change's recovery copy, begun in the step's record, took some
+    // 2.5 ms at 10,000 objects, and the next nudge was shown from its picture and drawn a second
+    // time after the paint.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point besideEnded = start;
+    bool besideBands = false;
+    const std::function<void()> timed = [&] {
+        besideBands = bandsBeside_;
+        meanwhile();
+        besideEnded = Clock::now();
+    };
+    DrawAreaAgainWhile(MovedReach(before, by), meanwhile ? timed : meanwhile);
+    const Clock::duration outlasted
+        = besideBands && besideEnded > bandsEndedAt_ ? besideEnded - bandsEndedAt_ : Clock::duration::zero();
+    lastMovedAreaMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start - outlasted).count();
 }
 
 void CZM_TalvoControlMatUI::DrawAreaAgainWhile(const CZM_Bounds& reach,
@@ -910,8 +925,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         }
         bool windows = true;
         for (int i = 0; i < bands && windows; ++i) {
-            windows = (columns ? columnLayers_[i].Create(context.GetWidth(), region.Height(),
-                                                         context.GetKind(), deviceScale)
+            windows = (columns ? ColumnRowsOf(i, context, region.Height())
                                : bandLayers_[i].CreateWindowOnto(context, rects[i]))
                 && (!withMat || matBands_[i].CreateWindowOnto(matLayer_, rects[i]));
         }
@@ -1029,6 +1043,17 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     }
     context.MarkDirty();
     return true;
+}
+
+bool CZM_TalvoControlMatUI::ColumnRowsOf(int column, const CZM_DrawContext& context, int rows)
+{
+    // A window of exactly these rows cuts what crosses its edges where a surface of them alone
+    // would; only the store under it is kept from one drawing to the next.
+    CZM_DrawContext& store = columnStores_[column];
+    const int width = context.GetWidth();
+    return store.Create(width, std::max(rows, 2 * kMinBandHeight), context.GetKind(),
+                        context.GetDeviceScale())
+        && columnLayers_[column].CreateWindowOnto(store, {0, 0, width, rows});
 }
 
 bool CZM_TalvoControlMatUI::ReadAndDrawBeside(std::size_t parts, int bands, const LayBands& layBands,
@@ -1292,6 +1317,9 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
         // The first task is the work beside, on this thread; each band has a worker. The event
         // goes on once the last band returns: this thread watches for it, not a wake later.
         bandsBeside_ = true;
+        // When the last band returned, for the time the drawing itself took (RedrawMovedWhile).
+        using Clock = std::chrono::steady_clock;
+        std::atomic<Clock::rep> ended {Clock::now().time_since_epoch().count()};
         bandWorkers_->Run(
             bands + 1,
             [&](int i) {
@@ -1299,10 +1327,14 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
                     (*beside)();
                 } else {
                     drawBand(i - 1);
+                    const Clock::rep now = Clock::now().time_since_epoch().count();
+                    for (Clock::rep last = ended.load(std::memory_order_relaxed); now > last
+                         && !ended.compare_exchange_weak(last, now, std::memory_order_relaxed);) { }
                 }
             },
             true);
         bandsBeside_ = false;
+        bandsEndedAt_ = Clock::time_point(Clock::duration(ended.load(std::memory_order_relaxed)));
         return;
     }
     bandWorkers_->Run(bands, drawBand);

@@ -827,6 +827,8 @@ private:
     /// picture: where the step was that move and nothing else, NoteEverythingMoved from the
     /// reading that stood before it.
     void NoteStepMovedEverything(const CZM_TalvoPage& page, const CZM_UndoAction* step);
+    /// Makes column `column`'s surface of `rows` rows as wide as `context`, onto its kept store.
+    [[nodiscard]] bool ColumnRowsOf(int column, const CZM_DrawContext& context, int rows);
     /// Lays the bands out by the edges of their rows and makes their windows; false where a
     /// window cannot be made.
     using LayBands = std::function<bool(const std::array<int, kMaxDrawThreads + 1>&)>;
@@ -1190,8 +1192,11 @@ private:
     // Windows onto the rows of the surface a drawing of the page is split into, one a thread.
     int drawThreads_ = kMaxDrawThreads;
     std::array<CZM_DrawContext, kMaxDrawThreads> bandLayers_;
-    // Surfaces of the rows of a part drawn in columns, one a thread, each as wide as the view.
+    // Windows onto the rows of a part drawn in columns, one a thread, each as wide as the view,
+    // each onto its thread's store: a surface of the most rows a part drawn in columns has, kept
+    // from one such drawing to the next, so that a nudge neither allocates nor clears the rows.
     std::array<CZM_DrawContext, kMaxDrawThreads> columnLayers_;
+    std::array<CZM_DrawContext, kMaxDrawThreads> columnStores_;
     // Windows onto the same rows of the mat layer: each thread reads its own, as a surface read
     // by two threads at once would share its pixman image, whose count is not thread-safe.
     std::array<CZM_DrawContext, kMaxDrawThreads> matBands_;
@@ -1244,6 +1249,8 @@ private:
     // whether the workers are drawing them beside it now.
     const std::function<void()>* besideBands_ = nullptr;
     bool bandsBeside_ = false;
+    // When the last band of the latest run beside other work returned (RunBands).
+    std::chrono::steady_clock::time_point bandsEndedAt_;
     // The scroll position the objects layer was drawn at, and whether it still shows the page as
     // laid out now (a new layout or mat picture makes it stale).
     CZM_Point<int> objectsLayerScroll_;

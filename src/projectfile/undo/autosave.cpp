@@ -145,6 +145,10 @@ CZM_XmlWriterOptions FormOptions()
 /// for them at most.
 constexpr std::size_t kRunsPerBlockPart = 32;
 constexpr std::size_t kBlockParts = 4;
+/// The runs whose moved shapes' forms one thread takes again for a write: each form's text is
+/// counted once more, a miss on a line the threads that made the forms left in other caches, and
+/// on one thread the 40 runs of a page of 10,000 moved shapes took 1.3 ms of a first change's step.
+constexpr std::size_t kRunsPerRefreshPart = 8;
 /// The runs put together before they are written: about 30,000 objects, some 25 MB of text.
 constexpr std::size_t kRunsPerWindow = kRunsPerBlockPart * kBlockParts;
 /// What a moved shape's transform may take beyond the one its kept form holds: nine reals of
@@ -1364,7 +1368,7 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> remade(kBlockParts);
     // Large forms whose start and children's flags are read again, each on threads of its own.
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> large(kBlockParts);
-    const std::size_t parts = PartsFor(runs.size(), kRunsPerBlockPart, kBlockParts);
+    const std::size_t parts = PartsFor(runs.size(), kRunsPerRefreshPart, kBlockParts);
     InParts(runs.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const TakenRun& run = *runs[r];

@@ -52,6 +52,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -1237,6 +1238,40 @@ TEST(CanvasAfterEditTest, AWheelStepPastTheZoomsLimitsLeavesTheViewAsItIs)
         EXPECT_TRUE(f.Canvas().CopyViewImage() == shown) << limit.name;
         f.ExpectStepAsDrawnAside(limit.name, false, limit.keeps);
     }
+}
+
+// Whether the next move of everything is shown from its picture first goes by how long the last
+// one's area took to draw, not by slow work beside the drawing threads (a first change's recovery
+// copy is begun in the step's record): a move of a low strip of many, drawn in columns at once,
+// is drawn exactly within the key's event after it, with no picture standing in for it.
+TEST(CanvasAfterEditTest, AMoveOfEverythingAfterSlowWorkBesideTheLastAreaIsDrawnAtOnce)
+{
+    using namespace std::chrono_literals;
+    EditedWindow f;
+    ThePreferences().arrowKeyIncrement = 0.25;
+    f.Canvas().SetMovedAreaPictureThreshold(50.0);
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    page.GetSelection().Clear();
+    while (page.GetRoot().GetChildCount() > 0) {
+        ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
+    }
+    for (int i = 0; i < 2'800; ++i) {
+        const double left = 0.2 + (i % 400) * 0.02;
+        const double top = 2.2 + (i / 400) * 0.02;
+        ASSERT_TRUE(page.AddLayer(Filled(RectInches(left, top, left + 0.014, top + 0.014), 0xFF3050E0),
+                                  CZM_LayerFlags::None, nullptr));
+    }
+    f.window.RedrawCanvas(false);
+    (void)f.window.OnCommand(cmd::SelectAll);
+    f.ExpectAsDrawnWhole("select all");
+    f.Canvas().RedrawMovedWhile(page.GetRoot().GetHullBox(), {0.0, 0.0},
+                                [] { std::this_thread::sleep_for(120ms); });
+    f.ExpectAsDrawnWhole("the area drawn beside slow work");
+    const QImage before = f.Canvas().CopyViewImage();
+    f.Key(Qt::Key_Right);
+    EXPECT_FALSE(f.Canvas().IsSharpening()) << "drawn at once, not shown from its picture";
+    EXPECT_FALSE(f.Canvas().CopyViewImage() == before) << "the move shows";
+    f.ExpectAsDrawnWhole("the nudge");
 }
 
 // A page whose moves of everything draw slowly shows such a move from its picture within the key's
