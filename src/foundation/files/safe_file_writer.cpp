@@ -361,7 +361,8 @@ bool CZM_SafeFileWriter::Commit()
         Fail(errno);
         ok = false;
     }
-    // The rename keeps the file's time, so this is what the target is once the file is in place.
+    // The rename keeps the file's modification time but moves its status-change time: the file
+    // is stamped once more when it is in place, and this stamp serves only where it cannot be.
     const std::optional<CZM_FileStamp> stamp = ok ? CZM_FileStamp::OfOpenFile(fd_) : std::nullopt;
     if (::close(fd_) != 0 && ok) {
         Fail(errno);
@@ -379,11 +380,14 @@ bool CZM_SafeFileWriter::Commit()
         }
         return false;
     }
+    committedStamp_ = stamp;
     if (held >= 0) {
+        if (const std::optional<CZM_FileStamp> placed = CZM_FileStamp::OfOpenFile(held)) {
+            committedStamp_ = placed;
+        }
         ::close(held);
     }
     sidePath_.clear();
-    committedStamp_ = stamp;
     if (synced_) {
         CZM_SafeFileWriter::SyncFolder(target_.parent_path());
     }

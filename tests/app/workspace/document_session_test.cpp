@@ -844,3 +844,30 @@ TEST(MissingFonts, AFontThatIsNotInstalledIsAskedAboutAndKeptUnlessTheUserReplac
 }
 
 }  // namespace
+
+// Another program rewrites the saved project in place with as many bytes and sets its time back
+// to what it was (an editor that keeps file times, a copy with `touch -r`, a disk that keeps
+// whole seconds only): the next Save must still ask before replacing that work.
+TEST_F(UnsavedSession, ASaveAsksWhenAnotherProgramRewroteTheFileWithItsSizeAndTime)
+{
+    const std::filesystem::path project = temp / "Spring cards.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(project));
+    AddRect(2, 1, 3, 2);
+    session.SetDocumentModified();
+    struct stat saved { };
+    ASSERT_EQ(::stat(project.c_str(), &saved), 0);
+    std::string theirs = ReadFileBytes(project);
+    theirs.replace(theirs.rfind("</"), 2, "<!");  // the same size, other bytes
+    {
+        std::ofstream out(project, std::ios::binary | std::ios::in | std::ios::out);
+        out.write(theirs.data(), static_cast<std::streamsize>(theirs.size()));
+    }
+    const timespec times[2] = {saved.st_atim, saved.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, project.c_str(), times, 0), 0);
+
+    window.changedFiles.clear();
+    window.changedFileAnswer = CZM_ChangedFileAnswer::Cancel;
+    EXPECT_FALSE(session.CmdSave() && !session.HasUnsavedChanges());
+    EXPECT_EQ(window.changedFiles, std::vector<std::string> {project.filename().string()});
+    EXPECT_EQ(ReadFileBytes(project), theirs);
+}
