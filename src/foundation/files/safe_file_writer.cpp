@@ -170,6 +170,21 @@ private:
     bool busy_ = false;
 };
 
+/// Gives the new file the owners of the one it replaces, as far as this user may: the owning
+/// group where the user belongs to it (a folder shared by a group stays the group's), the owner
+/// too for the superuser (a file saved with sudo stays its owner's). Made before the mode is
+/// set, which a change of owner would strip of its set-id bits.
+void KeepOwners(int fd, const struct stat& replaced)
+{
+    struct stat made { };
+    if (::fstat(fd, &made) != 0 || (made.st_uid == replaced.st_uid && made.st_gid == replaced.st_gid)) {
+        return;
+    }
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    }
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size, int& error)
 {
     while (size > 0) {
@@ -247,6 +262,7 @@ bool CZM_SafeFileWriter::Open()
     mode_t mode = 0;
     if (::stat(target_.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
+        KeepOwners(fd_, existing);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);

@@ -33,7 +33,8 @@ struct CZM_FileWriteFailure {
 class CZM_SafeFileWriter {
 public:
     /// newFileMode applies when the target does not exist yet (the umask still applies); an
-    /// existing target keeps its permission bits.
+    /// existing target keeps its permission bits, and its group and owner as far as this user may
+    /// give them.
     explicit CZM_SafeFileWriter(std::filesystem::path target, mode_t newFileMode = 0666);
     /// Discards whatever was not committed; the target stays as it was.
     ~CZM_SafeFileWriter();

@@ -318,6 +318,34 @@ TEST(SafeFileWriterTest, ASaveIntoAFolderMadeReadOnlyMeanwhileGivesBackTheSideFi
     EXPECT_EQ(std::filesystem::file_size(folder / names[0]), 0U);
 }
 
+// A project in a folder a group shares keeps that group, so the others still open it; saved by
+// the superuser, it stays its owner's.
+TEST(SafeFileWriterTest, AReplacedFileKeepsItsOwnersWhereTheUserMay)
+{
+    const bool superuser = ::geteuid() == 0;
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(
+        static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    const auto other = std::ranges::find_if(groups, [](gid_t group) { return group != ::getegid(); });
+    if (!superuser && other == groups.end())
+        GTEST_SKIP() << "the user belongs to no second group";
+    const uid_t owner = superuser ? 65534 : ::geteuid();
+    const gid_t group = superuser ? 65534 : *other;
+
+    TempDir dir;
+    const std::filesystem::path target = dir / "shared.mq4";
+    ASSERT_TRUE(WriteFileBytes(target, "theirs"));
+    ASSERT_EQ(::chown(target.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0660), 0);
+    ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, "mine"));
+    struct stat info { };
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 0660U);
+    EXPECT_EQ(ReadFileBytes(target), "mine");
+}
+
 TEST(SafeFileWriterTest, AReadOnlyFileIsRefusedAndKeptAsItIs)
 {
     TempDir dir;
