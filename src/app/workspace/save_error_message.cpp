@@ -72,7 +72,9 @@ constexpr WriteMessages kExportMessages {strings::ExportDiskFull,        strings
 CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path& path,
                                   const WriteMessages& messages)
 {
-    const fs::path folder = path.parent_path();
+    // Through a link, the folder that refused is the one of the file it leads to.
+    const fs::path written = CZM_SafeFileWriter::FileWrittenAt(path);
+    const fs::path folder = written.parent_path();
     switch (error) {
     case EDQUOT:
         // The disk may have room that the user's quota does not allow: its free space says
@@ -98,7 +100,7 @@ CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path
         // permissions say; allowing changes to the file would not help there.
         if (error == EROFS || OnReadOnlyDisk(folder))
             return {messages.readOnlyDisk, folder.string(), {}};
-        if (CZM_SafeFileWriter::IsReadOnlyFile(path))
+        if (CZM_SafeFileWriter::IsReadOnlyFile(written))
             return {messages.readOnly, path.filename().string(), {}};
         return {messages.noPermission, folder.string(), {}};
     case ENOENT:
@@ -141,9 +143,10 @@ CZM_SaveErrorMessage DescribeExportError(const CZM_FileWriteFailure& failure, CZ
         break;
     }
     std::error_code ignored;
-    const bool thisFile = failure.target.lexically_normal() == path.lexically_normal()
-        || (failure.target.filename() == path.filename()
-            && fs::equivalent(failure.target.parent_path(), path.parent_path(), ignored));
+    const fs::path written = CZM_SafeFileWriter::FileWrittenAt(path);
+    const bool thisFile = failure.target.lexically_normal() == written.lexically_normal()
+        || (failure.target.filename() == written.filename()
+            && fs::equivalent(failure.target.parent_path(), written.parent_path(), ignored));
     // A write of another file (or none) failed: the exporter gave up for a reason of its own.
     if (failure.error == 0 || !thisFile)
         return {strings::ExportFailed, path.string(), {}};

@@ -33,6 +33,8 @@ constexpr int kGuardRounds = 8;
 /// than left waiting for it with the window frozen.
 constexpr std::chrono::milliseconds kLockWait {1000};
 constexpr std::chrono::milliseconds kLockPoll {5};
+/// As many links as the system follows in one name before it gives up (ELOOP).
+constexpr int kMostLinksFollowed = 40;
 
 /// ".NAME.saving-XXXXXX", NAME cut where the whole would be too long for the folder.
 std::string SidePattern(const std::filesystem::path& target)
@@ -226,13 +228,10 @@ bool CZM_SafeFileWriter::Open()
         Fail(EINVAL);
         return false;
     }
-    std::error_code ignored;
-    if (std::filesystem::is_symlink(target_, ignored)) {
-        // Replace the file the link names, not the link itself.
-        std::filesystem::path real = std::filesystem::weakly_canonical(target_, ignored);
-        if (!ignored) {
-            target_ = std::move(real);
-        }
+    target_ = FileWrittenAt(target_);
+    if (std::error_code ignored; std::filesystem::is_symlink(target_, ignored)) {
+        Fail(ELOOP);  // links that lead round in a circle: the rename would replace one of them
+        return false;
     }
     // Listing the folder on every write would make a drawing of many pictures, each stored as
     // files of the scratch folder, take time that grows with the square of their number.
@@ -527,6 +526,28 @@ const CZM_FileWriteFailure& CZM_SafeFileWriter::LastFailure()
 void CZM_SafeFileWriter::ClearLastFailure()
 {
     LastFailureOfThread() = {};
+}
+
+std::filesystem::path CZM_SafeFileWriter::FileWrittenAt(const std::filesystem::path& path)
+{
+    // Followed a link at a time, so that a link to a file that is gone (its drive away, the file
+    // moved) still leads to where that file was rather than to the link itself, which the rename
+    // would then replace.
+    std::filesystem::path at = path;
+    std::error_code error;
+    for (int hop = 0; hop < kMostLinksFollowed && std::filesystem::is_symlink(at, error); ++hop) {
+        const std::filesystem::path to = std::filesystem::read_symlink(at, error);
+        if (error) {
+            return at;
+        }
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    if (at == path) {
+        return path;
+    }
+    // The last name is no link now: the folders before it may still be.
+    std::filesystem::path real = std::filesystem::weakly_canonical(at, error);
+    return error ? at : real;
 }
 
 void CZM_SafeFileWriter::SyncFolder(const std::filesystem::path& folder)

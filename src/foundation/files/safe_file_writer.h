@@ -93,6 +93,9 @@ public:
     bool RefusedReadOnly() const { return refusedReadOnly_; }
     const std::filesystem::path& Target() const { return target_; }
 
+    /// The file a write to the path replaces: the one a link there leads to (the link stays a
+    /// link), else the path itself.
+    static std::filesystem::path FileWrittenAt(const std::filesystem::path& path);
     /// Syncs the folder's entries (files renamed into it by hand) to the disk.
     static void SyncFolder(const std::filesystem::path& folder);
     /// Writes a whole file in one call through a writer; on failure `error` (when given) takes

@@ -207,6 +207,26 @@ TEST_F(UnsavedSession, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheFileAlone)
     EXPECT_TRUE(window.errorArguments[0][1].ends_with(" KB")) << window.errorArguments[0][1];
 }
 
+// A project opened through a link whose file is gone with its folder (a drive that is away):
+// Save says that folder is missing and keeps the link, never putting a file in its place.
+TEST_F(UnsavedSession, ASaveThroughALinkIntoAFolderThatIsGoneSaysSoAndKeepsTheLink)
+{
+    const std::filesystem::path link = temp / "Cards.mq4";
+    std::filesystem::create_symlink(temp / "Drive" / "Cards.mq4", link);
+    EXPECT_FALSE(session.SaveProjectTo(link));
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::DocumentSaveFolderMissing);
+    EXPECT_EQ(window.errorArguments[0][0], (temp / "Drive").string());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(session.HasUnsavedChanges());
+
+    // Back in place, the drive takes the save, and the link still leads there.
+    std::filesystem::create_directory(temp / "Drive");
+    EXPECT_TRUE(session.SaveProjectTo(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ShapesIn(temp / "Drive" / "Cards.mq4"), ObjectCount());
+}
+
 TEST_F(UnsavedSession, ASaveLargerThanTheSessionAllowsSaysSoAndLeavesNothing)
 {
     for (int i = 0; i < 100; ++i)

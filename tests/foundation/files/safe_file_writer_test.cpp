@@ -104,6 +104,37 @@ TEST(SafeFileWriterTest, WritesThroughALinkToTheFileItNames)
     ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(dir / "link", "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
     EXPECT_EQ(ReadFileBytes(dir / "real"), "new");
+
+    // Links relative to their own folder, through other links, and to a file that is gone: the
+    // bytes go where the last link leads, and every link stays a link.
+    std::filesystem::create_directories(dir / "links");
+    std::filesystem::create_symlink("../real", dir / "links" / "relative");
+    std::filesystem::create_symlink("relative", dir / "links" / "chain");
+    std::filesystem::create_symlink("../gone", dir / "links" / "to gone");
+    struct Case {
+        const char* link;
+        std::filesystem::path file;
+    };
+    for (const Case& c :
+         {Case {"relative", dir / "real"}, Case {"chain", dir / "real"}, Case {"to gone", dir / "gone"}}) {
+        const std::filesystem::path link = dir / "links" / c.link;
+        EXPECT_TRUE(CZM_SafeFileWriter::WriteWholeFile(link, c.link)) << c.link;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.link;
+        EXPECT_EQ(ReadFileBytes(c.file), c.link);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "links" / "relative"));
+
+    // A link into a folder that is gone, and links that lead round in a circle, are refused.
+    std::filesystem::create_symlink(dir / "folder gone" / "file", dir / "links" / "into gone");
+    std::filesystem::create_symlink("round", dir / "links" / "about");
+    std::filesystem::create_symlink("about", dir / "links" / "round");
+    for (const auto* name : {"into gone", "round"}) {
+        int error = 0;
+        EXPECT_FALSE(CZM_SafeFileWriter::WriteWholeFile(dir / "links" / name, "lost", 0666, &error)) << name;
+        EXPECT_EQ(error, std::string_view(name) == "round" ? ELOOP : ENOENT) << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "links" / name)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "folder gone"));
 }
 
 namespace {
