@@ -29,9 +29,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
+#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -225,6 +228,43 @@ TEST_F(UnsavedSession, ASaveThroughALinkIntoAFolderThatIsGoneSaysSoAndKeepsTheLi
     EXPECT_TRUE(session.SaveProjectTo(link));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ShapesIn(temp / "Drive" / "Cards.mq4"), ObjectCount());
+}
+
+// In a shared folder (sticky, as /tmp is) anyone may make files, but only a file's owner may
+// replace it: Save of another user's project there says whose file it is, not that the folder
+// refuses writes, and leaves the file and the folder as they were.
+TEST_F(UnsavedSession, ASaveOverAnotherUsersFileInASharedFolderSaysWhoseFileItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a file of another user needs the superuser";
+    constexpr uid_t kOwner = 65534;
+    constexpr uid_t kSaver = 54321;  // a user of no file here
+    std::filesystem::permissions(temp.path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const std::filesystem::path shared = temp / "Shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::filesystem::path project = shared / "Theirs.mq4";
+    ASSERT_TRUE(WriteFileBytes(project, "theirs"));
+    ASSERT_EQ(::chown(project.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(project.c_str(), 0666), 0);
+
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kSaver, kSaver, kSaver) != 0
+            || ::setresuid(kSaver, kSaver, kSaver) != 0)
+            _exit(2);
+        const bool told = !session.SaveProjectTo(project) && window.errors.size() == 1
+            && window.errors[0] == strings::DocumentSaveOthersFile
+            && window.errorArguments[0][0] == "Theirs.mq4";
+        _exit(told ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ReadFileBytes(project), "theirs");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1) << "left a file beside it";
 }
 
 TEST_F(UnsavedSession, ASaveLargerThanTheSessionAllowsSaysSoAndLeavesNothing)
