@@ -12,7 +12,9 @@
 #include <cstring>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -43,6 +45,19 @@ bool OnReadOnlyDisk(const fs::path& folder)
     return ::statvfs(folder.empty() ? "." : folder.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
 }
 
+/// Whether the file is another user's in a folder that lets only a file's owner replace it (the
+/// sticky bit of a shared folder): a save may make files there, but not put one in its place.
+bool IsOthersFileInSharedFolder(const fs::path& file)
+{
+    struct stat folder { };
+    struct stat info { };
+    const uid_t user = ::geteuid();
+    const fs::path parent = file.parent_path();
+    return user != 0 && ::stat(parent.empty() ? "." : parent.c_str(), &folder) == 0
+        && (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != user && ::stat(file.c_str(), &info) == 0
+        && info.st_uid != user;
+}
+
 /// The message ids of one kind of file written, by cause.
 struct WriteMessages {
     StringId diskFull;
@@ -52,6 +67,7 @@ struct WriteMessages {
     StringId tooLargeForDisk;
     StringId readOnly;
     StringId readOnlyDisk;
+    StringId othersFile;
     StringId noPermission;
     StringId folderMissing;
     StringId systemError;
@@ -61,18 +77,21 @@ constexpr WriteMessages kProjectMessages {
     strings::DocumentSaveDiskFull,        strings::DocumentSaveDiskFullNoRoom,
     strings::DocumentSaveQuotaFull,       strings::DocumentSaveTooLargeForSession,
     strings::DocumentSaveTooLargeForDisk, strings::DocumentSaveReadOnly,
-    strings::DocumentSaveReadOnlyDisk,    strings::DocumentSaveNoPermission,
-    strings::DocumentSaveFolderMissing,   strings::DocumentSaveSystemError};
-constexpr WriteMessages kExportMessages {strings::ExportDiskFull,        strings::ExportDiskFullNoRoom,
-                                         strings::ExportQuotaFull,       strings::ExportTooLargeForSession,
-                                         strings::ExportTooLargeForDisk, strings::ExportReadOnly,
-                                         strings::ExportReadOnlyDisk,    strings::ExportNoPermission,
-                                         strings::ExportFolderMissing,   strings::ExportSystemError};
+    strings::DocumentSaveReadOnlyDisk,    strings::DocumentSaveOthersFile,
+    strings::DocumentSaveNoPermission,    strings::DocumentSaveFolderMissing,
+    strings::DocumentSaveSystemError};
+constexpr WriteMessages kExportMessages {
+    strings::ExportDiskFull,           strings::ExportDiskFullNoRoom,  strings::ExportQuotaFull,
+    strings::ExportTooLargeForSession, strings::ExportTooLargeForDisk, strings::ExportReadOnly,
+    strings::ExportReadOnlyDisk,       strings::ExportOthersFile,      strings::ExportNoPermission,
+    strings::ExportFolderMissing,      strings::ExportSystemError};
 
 CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path& path,
                                   const WriteMessages& messages)
 {
-    const fs::path folder = path.parent_path();
+    // Through a link, the folder that refused is the one of the file it leads to.
+    const fs::path written = CZM_SafeFileWriter::FileWrittenAt(path);
+    const fs::path folder = written.parent_path();
     switch (error) {
     case EDQUOT:
         // The disk may have room that the user's quota does not allow: its free space says
@@ -98,8 +117,10 @@ CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path
         // permissions say; allowing changes to the file would not help there.
         if (error == EROFS || OnReadOnlyDisk(folder))
             return {messages.readOnlyDisk, folder.string(), {}};
-        if (CZM_SafeFileWriter::IsReadOnlyFile(path))
+        if (CZM_SafeFileWriter::IsReadOnlyFile(written))
             return {messages.readOnly, path.filename().string(), {}};
+        if (IsOthersFileInSharedFolder(written))
+            return {messages.othersFile, path.filename().string(), {}};
         return {messages.noPermission, folder.string(), {}};
     case ENOENT:
     case ENOTDIR:
@@ -141,9 +162,10 @@ CZM_SaveErrorMessage DescribeExportError(const CZM_FileWriteFailure& failure, CZ
         break;
     }
     std::error_code ignored;
-    const bool thisFile = failure.target.lexically_normal() == path.lexically_normal()
-        || (failure.target.filename() == path.filename()
-            && fs::equivalent(failure.target.parent_path(), path.parent_path(), ignored));
+    const fs::path written = CZM_SafeFileWriter::FileWrittenAt(path);
+    const bool thisFile = failure.target.lexically_normal() == written.lexically_normal()
+        || (failure.target.filename() == written.filename()
+            && fs::equivalent(failure.target.parent_path(), written.parent_path(), ignored));
     // A write of another file (or none) failed: the exporter gave up for a reason of its own.
     if (failure.error == 0 || !thisFile)
         return {strings::ExportFailed, path.string(), {}};

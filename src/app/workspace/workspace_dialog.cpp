@@ -146,7 +146,8 @@ CZM_TalvoCutterGroup* CutterList()
     return FindCutterGroup(CZM_TalvoCutterGroup::kCutterList);
 }
 
-/// Empties the menu of its items and fills it with (command, text) items.
+/// Empties the menu of its items and fills it with (command, text) items. The texts are names
+/// (paths, cutters, workspaces) shown as they are: an "&" in one is no marked letter.
 void FillMenu(QMenu* menu, const std::vector<std::pair<std::uint32_t, std::string>>& items)
 {
     if (menu == nullptr) {
@@ -154,7 +155,7 @@ void FillMenu(QMenu* menu, const std::vector<std::pair<std::uint32_t, std::strin
     }
     menu->clear();
     for (const auto& [command, text] : items) {
-        QAction* action = menu->addAction(QString::fromStdString(text));
+        QAction* action = menu->addAction(QString::fromStdString(text).replace(u'&', QStringLiteral("&&")));
         action->setData(QVariant::fromValue(quint32(command)));
     }
 }

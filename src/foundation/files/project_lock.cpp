@@ -1,5 +1,6 @@
 #include "foundation/files/project_lock.h"
 
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/files/sibling_name.h"
 #include "foundation/system/program_process.h"
 
@@ -169,7 +170,9 @@ private:
 
 fs::path CZM_ProjectLock::LockPathOf(const fs::path& project)
 {
-    return project.parent_path() / SiblingFileName(project.filename().string(), ".", ".lock");
+    // Beside the file a link leads to, where every copy looks, whichever name it opened.
+    const fs::path file = CZM_SafeFileWriter::FileWrittenAt(project);
+    return file.parent_path() / SiblingFileName(file.filename().string(), ".", ".lock");
 }
 
 CZM_ProjectLock::CZM_ProjectLock(fs::path path, std::string content, int fd)

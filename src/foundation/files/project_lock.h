@@ -41,6 +41,8 @@ public:
     CZM_ProjectLock(const CZM_ProjectLock&) = delete;
     CZM_ProjectLock& operator=(const CZM_ProjectLock&) = delete;
 
+    /// ".NAME.lock" beside the project; for a project named through a link, beside the file the
+    /// link leads to.
     static std::filesystem::path LockPathOf(const std::filesystem::path& project);
     const std::filesystem::path& GetPath() const { return path_; }
 

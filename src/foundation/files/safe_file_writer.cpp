@@ -33,6 +33,8 @@ constexpr int kGuardRounds = 8;
 /// than left waiting for it with the window frozen.
 constexpr std::chrono::milliseconds kLockWait {1000};
 constexpr std::chrono::milliseconds kLockPoll {5};
+/// As many links as the system follows in one name before it gives up (ELOOP).
+constexpr int kMostLinksFollowed = 40;
 
 /// ".NAME.saving-XXXXXX", NAME cut where the whole would be too long for the folder.
 std::string SidePattern(const std::filesystem::path& target)
@@ -170,6 +172,21 @@ private:
     bool busy_ = false;
 };
 
+/// Gives the new file the owners of the one it replaces, as far as this user may: the owning
+/// group where the user belongs to it (a folder shared by a group stays the group's), the owner
+/// too for the superuser (a file saved with sudo stays its owner's). Made before the mode is
+/// set, which a change of owner would strip of its set-id bits.
+void KeepOwners(int fd, const struct stat& replaced)
+{
+    struct stat made { };
+    if (::fstat(fd, &made) != 0 || (made.st_uid == replaced.st_uid && made.st_gid == replaced.st_gid)) {
+        return;
+    }
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    }
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size, int& error)
 {
     while (size > 0) {
@@ -211,13 +228,10 @@ bool CZM_SafeFileWriter::Open()
         Fail(EINVAL);
         return false;
     }
-    std::error_code ignored;
-    if (std::filesystem::is_symlink(target_, ignored)) {
-        // Replace the file the link names, not the link itself.
-        std::filesystem::path real = std::filesystem::weakly_canonical(target_, ignored);
-        if (!ignored) {
-            target_ = std::move(real);
-        }
+    target_ = FileWrittenAt(target_);
+    if (std::error_code ignored; std::filesystem::is_symlink(target_, ignored)) {
+        Fail(ELOOP);  // links that lead round in a circle: the rename would replace one of them
+        return false;
     }
     // Listing the folder on every write would make a drawing of many pictures, each stored as
     // files of the scratch folder, take time that grows with the square of their number.
@@ -247,6 +261,7 @@ bool CZM_SafeFileWriter::Open()
     mode_t mode = 0;
     if (::stat(target_.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
+        KeepOwners(fd_, existing);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -361,7 +376,8 @@ bool CZM_SafeFileWriter::Commit()
         Fail(errno);
         ok = false;
     }
-    // The rename keeps the file's time, so this is what the target is once the file is in place.
+    // The rename keeps the file's modification time but moves its status-change time: the file
+    // is stamped once more when it is in place, and this stamp serves only where it cannot be.
     const std::optional<CZM_FileStamp> stamp = ok ? CZM_FileStamp::OfOpenFile(fd_) : std::nullopt;
     if (::close(fd_) != 0 && ok) {
         Fail(errno);
@@ -379,11 +395,14 @@ bool CZM_SafeFileWriter::Commit()
         }
         return false;
     }
+    committedStamp_ = stamp;
     if (held >= 0) {
+        if (const std::optional<CZM_FileStamp> placed = CZM_FileStamp::OfOpenFile(held)) {
+            committedStamp_ = placed;
+        }
         ::close(held);
     }
     sidePath_.clear();
-    committedStamp_ = stamp;
     if (synced_) {
         CZM_SafeFileWriter::SyncFolder(target_.parent_path());
     }
@@ -507,6 +526,28 @@ const CZM_FileWriteFailure& CZM_SafeFileWriter::LastFailure()
 void CZM_SafeFileWriter::ClearLastFailure()
 {
     LastFailureOfThread() = {};
+}
+
+std::filesystem::path CZM_SafeFileWriter::FileWrittenAt(const std::filesystem::path& path)
+{
+    // Followed a link at a time, so that a link to a file that is gone (its drive away, the file
+    // moved) still leads to where that file was rather than to the link itself, which the rename
+    // would then replace.
+    std::filesystem::path at = path;
+    std::error_code error;
+    for (int hop = 0; hop < kMostLinksFollowed && std::filesystem::is_symlink(at, error); ++hop) {
+        const std::filesystem::path to = std::filesystem::read_symlink(at, error);
+        if (error) {
+            return at;
+        }
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    if (at == path) {
+        return path;
+    }
+    // The last name is no link now: the folders before it may still be.
+    std::filesystem::path real = std::filesystem::weakly_canonical(at, error);
+    return error ? at : real;
 }
 
 void CZM_SafeFileWriter::SyncFolder(const std::filesystem::path& folder)

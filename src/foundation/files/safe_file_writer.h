@@ -33,7 +33,8 @@ struct CZM_FileWriteFailure {
 class CZM_SafeFileWriter {
 public:
     /// newFileMode applies when the target does not exist yet (the umask still applies); an
-    /// existing target keeps its permission bits.
+    /// existing target keeps its permission bits, and its group and owner as far as this user may
+    /// give them.
     explicit CZM_SafeFileWriter(std::filesystem::path target, mode_t newFileMode = 0666);
     /// Discards whatever was not committed; the target stays as it was.
     ~CZM_SafeFileWriter();
@@ -92,6 +93,9 @@ public:
     bool RefusedReadOnly() const { return refusedReadOnly_; }
     const std::filesystem::path& Target() const { return target_; }
 
+    /// The file a write to the path replaces: the one a link there leads to (the link stays a
+    /// link), else the path itself.
+    static std::filesystem::path FileWrittenAt(const std::filesystem::path& path);
     /// Syncs the folder's entries (files renamed into it by hand) to the disk.
     static void SyncFolder(const std::filesystem::path& folder);
     /// Writes a whole file in one call through a writer; on failure `error` (when given) takes

@@ -230,12 +230,13 @@ std::optional<std::string> ProjectAttribute(const CZM_XmlNode& index)
     return drelm_v4::TextAttribute(index, "file");
 }
 
-/// A file stamp as the index keeps it: device, inode, size and modification time in
-/// nanoseconds, in decimal, separated by colons.
+/// A file stamp as the index keeps it: device, inode, size, modification time and status-change
+/// time in nanoseconds, in decimal, separated by colons. Indexes of earlier versions end at the
+/// modification time.
 std::string StampText(const CZM_FileStamp& stamp)
 {
     return std::to_string(stamp.device) + ':' + std::to_string(stamp.inode) + ':' + std::to_string(stamp.size)
-        + ':' + std::to_string(stamp.modifiedNanoseconds);
+        + ':' + std::to_string(stamp.modifiedNanoseconds) + ':' + std::to_string(stamp.changedNanoseconds);
 }
 
 /// The stamp of StampText; nothing when the text is not one.
@@ -256,8 +257,11 @@ std::optional<CZM_FileStamp> StampOfText(std::string_view text)
         at = next + 1;
         return true;
     };
-    if (!field(stamp.device, ':') || !field(stamp.inode, ':') || !field(stamp.size, ':')
-        || !field(stamp.modifiedNanoseconds, '\0'))
+    if (!field(stamp.device, ':') || !field(stamp.inode, ':') || !field(stamp.size, ':'))
+        return std::nullopt;
+    if (field(stamp.modifiedNanoseconds, '\0'))
+        return stamp;  // no status-change time: it matches any
+    if (!field(stamp.modifiedNanoseconds, ':') || !field(stamp.changedNanoseconds, '\0'))
         return std::nullopt;
     return stamp;
 }

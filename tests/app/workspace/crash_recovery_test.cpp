@@ -18,6 +18,7 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -116,14 +117,38 @@ TEST(CrashRecovery, RestoredWorkOfAProjectKeepsItsNameAndSavesBackToIt)
     EXPECT_FALSE(fixture.session.HasUnsavedChanges());
 }
 
+namespace {
+
+/// Cuts the project's stamp in every recovery index below the folder down to the four numbers an
+/// earlier version kept, without the status-change time.
+void StampAsAnEarlierVersion(const std::filesystem::path& undoRoot)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(undoRoot)) {
+        if (!entry.is_regular_file() || !entry.path().filename().string().starts_with("_talvoauto_"))
+            continue;
+        std::string index = marlo::test::ReadFileBytes(entry.path());
+        const std::size_t at = index.find("file_stamp=\"");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = index.find('"', at + 12);
+        index.erase(index.rfind(':', end), end - index.rfind(':', end));
+        ASSERT_TRUE(marlo::test::WriteFileBytes(entry.path(), index));
+    }
+}
+
+}  // namespace
+
 TEST(CrashRecovery, SaveOfRestoredWorkAsksFirstWhenTheProjectWasSavedElsewhereMeanwhile)
 {
-    for (const bool savedElsewhere : {false, true}) {
+    for (const auto& [savedElsewhere, earlierIndex] : {std::pair {false, false}, std::pair {true, false},
+                                                       std::pair {false, true}, std::pair {true, true}}) {
         SCOPED_TRACE(savedElsewhere ? "another copy saved the project meanwhile" : "nothing wrote it since");
+        SCOPED_TRACE(earlierIndex ? "the recovery set of an earlier version" : "this version's recovery set");
         SessionFixture fixture;
         const std::filesystem::path project = fixture.temp / "cards.mq4";
         ASSERT_TRUE(fixture.session.SaveProjectTo(project));
         LeaveWorkBehind(fixture.temp / "undo", 2, project);
+        if (earlierIndex)
+            StampAsAnEarlierVersion(fixture.temp / "undo");
         const std::string theirs = "the other copy's save";
         if (savedElsewhere) {  // a save writes aside and renames: a new file in the project's place
             ASSERT_TRUE(marlo::test::WriteFileBytes(fixture.temp / "aside", theirs));

@@ -29,9 +29,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
+#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -205,6 +208,63 @@ TEST_F(UnsavedSession, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheFileAlone)
     std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 4096);
     EXPECT_EQ(failedSave(), strings::DocumentSaveDiskFull);
     EXPECT_TRUE(window.errorArguments[0][1].ends_with(" KB")) << window.errorArguments[0][1];
+}
+
+// A project opened through a link whose file is gone with its folder (a drive that is away):
+// Save says that folder is missing and keeps the link, never putting a file in its place.
+TEST_F(UnsavedSession, ASaveThroughALinkIntoAFolderThatIsGoneSaysSoAndKeepsTheLink)
+{
+    const std::filesystem::path link = temp / "Cards.mq4";
+    std::filesystem::create_symlink(temp / "Drive" / "Cards.mq4", link);
+    EXPECT_FALSE(session.SaveProjectTo(link));
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::DocumentSaveFolderMissing);
+    EXPECT_EQ(window.errorArguments[0][0], (temp / "Drive").string());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(session.HasUnsavedChanges());
+
+    // Back in place, the drive takes the save, and the link still leads there.
+    std::filesystem::create_directory(temp / "Drive");
+    EXPECT_TRUE(session.SaveProjectTo(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ShapesIn(temp / "Drive" / "Cards.mq4"), ObjectCount());
+}
+
+// In a shared folder (sticky, as /tmp is) anyone may make files, but only a file's owner may
+// replace it: Save of another user's project there says whose file it is, not that the folder
+// refuses writes, and leaves the file and the folder as they were.
+TEST_F(UnsavedSession, ASaveOverAnotherUsersFileInASharedFolderSaysWhoseFileItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a file of another user needs the superuser";
+    constexpr uid_t kOwner = 65534;
+    constexpr uid_t kSaver = 54321;  // a user of no file here
+    std::filesystem::permissions(temp.path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const std::filesystem::path shared = temp / "Shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::filesystem::path project = shared / "Theirs.mq4";
+    ASSERT_TRUE(WriteFileBytes(project, "theirs"));
+    ASSERT_EQ(::chown(project.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(project.c_str(), 0666), 0);
+
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kSaver, kSaver, kSaver) != 0
+            || ::setresuid(kSaver, kSaver, kSaver) != 0)
+            _exit(2);
+        const bool told = !session.SaveProjectTo(project) && window.errors.size() == 1
+            && window.errors[0] == strings::DocumentSaveOthersFile
+            && window.errorArguments[0][0] == "Theirs.mq4";
+        _exit(told ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ReadFileBytes(project), "theirs");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1) << "left a file beside it";
 }
 
 TEST_F(UnsavedSession, ASaveLargerThanTheSessionAllowsSaysSoAndLeavesNothing)
@@ -844,3 +904,30 @@ TEST(MissingFonts, AFontThatIsNotInstalledIsAskedAboutAndKeptUnlessTheUserReplac
 }
 
 }  // namespace
+
+// Another program rewrites the saved project in place with as many bytes and sets its time back
+// to what it was (an editor that keeps file times, a copy with `touch -r`, a disk that keeps
+// whole seconds only): the next Save must still ask before replacing that work.
+TEST_F(UnsavedSession, ASaveAsksWhenAnotherProgramRewroteTheFileWithItsSizeAndTime)
+{
+    const std::filesystem::path project = temp / "Spring cards.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(project));
+    AddRect(2, 1, 3, 2);
+    session.SetDocumentModified();
+    struct stat saved { };
+    ASSERT_EQ(::stat(project.c_str(), &saved), 0);
+    std::string theirs = ReadFileBytes(project);
+    theirs.replace(theirs.rfind("</"), 2, "<!");  // the same size, other bytes
+    {
+        std::ofstream out(project, std::ios::binary | std::ios::in | std::ios::out);
+        out.write(theirs.data(), static_cast<std::streamsize>(theirs.size()));
+    }
+    const timespec times[2] = {saved.st_atim, saved.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, project.c_str(), times, 0), 0);
+
+    window.changedFiles.clear();
+    window.changedFileAnswer = CZM_ChangedFileAnswer::Cancel;
+    EXPECT_FALSE(session.CmdSave() && !session.HasUnsavedChanges());
+    EXPECT_EQ(window.changedFiles, std::vector<std::string> {project.filename().string()});
+    EXPECT_EQ(ReadFileBytes(project), theirs);
+}

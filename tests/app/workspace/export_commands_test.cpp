@@ -167,14 +167,20 @@ TEST_F(Exports, AnUnwritableTargetIsReportedWithItsCause)
     const std::filesystem::path locked = temp / "locked.svg";
     ASSERT_TRUE(marlo::test::WriteFileBytes(locked, "theirs"));
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    // Through a link, what refused is the file it leads to, or that file's folder.
+    std::filesystem::create_symlink(locked, temp / "to locked.svg");
+    std::filesystem::create_symlink(temp / "folder gone" / "page.svg", temp / "to gone.svg");
     struct Case {
         std::filesystem::path target;
         StringId message;
         std::string argument;
     };
-    for (const Case& c : {Case {temp / "no such folder" / "page.svg", strings::ExportFolderMissing,
-                                (temp / "no such folder").string()},
-                          Case {locked, strings::ExportReadOnly, "locked.svg"}}) {
+    for (const Case& c :
+         {Case {temp / "no such folder" / "page.svg", strings::ExportFolderMissing,
+                (temp / "no such folder").string()},
+          Case {locked, strings::ExportReadOnly, "locked.svg"},
+          Case {temp / "to locked.svg", strings::ExportReadOnly, "to locked.svg"},
+          Case {temp / "to gone.svg", strings::ExportFolderMissing, (temp / "folder gone").string()}}) {
         window.errors.clear();
         window.errorArguments.clear();
         window.saveChoice = c.target;
@@ -184,6 +190,7 @@ TEST_F(Exports, AnUnwritableTargetIsReportedWithItsCause)
         EXPECT_EQ(window.errorArguments[0][0], c.argument);
     }
     EXPECT_EQ(ReadFileBytes(locked), "theirs");
+    EXPECT_TRUE(std::filesystem::is_symlink(temp / "to locked.svg"));
     EXPECT_TRUE(window.exportedToLibrary.empty());
 
     // A disk mounted read-only is named as such, not as a folder the user may not write to.

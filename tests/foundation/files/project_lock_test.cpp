@@ -197,15 +197,22 @@ TEST(ProjectLock, IsHeldWhileItsHolderRunsAndTakenOverOnceItIsKilled)
     ::close(said[0]);
     ASSERT_EQ(taken, '1');
 
-    std::optional<CZM_ProjectLockOwner> heldBy;
-    EXPECT_EQ(CZM_ProjectLock::Take(project, heldBy), nullptr);
-    ASSERT_TRUE(heldBy);
-    EXPECT_EQ(heldBy->processId, holder);
-    EXPECT_EQ(heldBy->host, ThisHost());
+    // Opened through a link from another folder, the project is still the one the holder has.
+    std::filesystem::create_directory(dir / "links");
+    std::filesystem::create_symlink("../cards.mq4", dir / "links" / "link.mq4");
+    for (const std::filesystem::path& name : {project, dir / "links" / "link.mq4"}) {
+        std::optional<CZM_ProjectLockOwner> heldBy;
+        EXPECT_EQ(CZM_ProjectLock::Take(name, heldBy), nullptr) << name;
+        EXPECT_TRUE(heldBy) << name;  // no ASSERT: the holder must still be killed below
+        EXPECT_EQ(heldBy.value_or(CZM_ProjectLockOwner {}).processId, holder);
+        EXPECT_EQ(heldBy.value_or(CZM_ProjectLockOwner {}).host, ThisHost());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "links" / ".link.mq4.lock"));
 
     ::kill(holder, SIGKILL);
     (void)::waitpid(holder, nullptr, 0);
     ASSERT_TRUE(std::filesystem::exists(lockFile)) << "a killed copy cannot let go";
+    std::optional<CZM_ProjectLockOwner> heldBy;
     {
         const auto lock = CZM_ProjectLock::Take(project, heldBy);
         ASSERT_NE(lock, nullptr);

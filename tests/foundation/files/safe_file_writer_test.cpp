@@ -104,6 +104,37 @@ TEST(SafeFileWriterTest, WritesThroughALinkToTheFileItNames)
     ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(dir / "link", "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
     EXPECT_EQ(ReadFileBytes(dir / "real"), "new");
+
+    // Links relative to their own folder, through other links, and to a file that is gone: the
+    // bytes go where the last link leads, and every link stays a link.
+    std::filesystem::create_directories(dir / "links");
+    std::filesystem::create_symlink("../real", dir / "links" / "relative");
+    std::filesystem::create_symlink("relative", dir / "links" / "chain");
+    std::filesystem::create_symlink("../gone", dir / "links" / "to gone");
+    struct Case {
+        const char* link;
+        std::filesystem::path file;
+    };
+    for (const Case& c :
+         {Case {"relative", dir / "real"}, Case {"chain", dir / "real"}, Case {"to gone", dir / "gone"}}) {
+        const std::filesystem::path link = dir / "links" / c.link;
+        EXPECT_TRUE(CZM_SafeFileWriter::WriteWholeFile(link, c.link)) << c.link;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.link;
+        EXPECT_EQ(ReadFileBytes(c.file), c.link);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "links" / "relative"));
+
+    // A link into a folder that is gone, and links that lead round in a circle, are refused.
+    std::filesystem::create_symlink(dir / "folder gone" / "file", dir / "links" / "into gone");
+    std::filesystem::create_symlink("round", dir / "links" / "about");
+    std::filesystem::create_symlink("about", dir / "links" / "round");
+    for (const auto* name : {"into gone", "round"}) {
+        int error = 0;
+        EXPECT_FALSE(CZM_SafeFileWriter::WriteWholeFile(dir / "links" / name, "lost", 0666, &error)) << name;
+        EXPECT_EQ(error, std::string_view(name) == "round" ? ELOOP : ENOENT) << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "links" / name)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "folder gone"));
 }
 
 namespace {
@@ -316,6 +347,34 @@ TEST(SafeFileWriterTest, ASaveIntoAFolderMadeReadOnlyMeanwhileGivesBackTheSideFi
     ASSERT_EQ(names.size(), 1U);
     EXPECT_TRUE(names[0].starts_with(".sign.mq4.saving-")) << names[0];
     EXPECT_EQ(std::filesystem::file_size(folder / names[0]), 0U);
+}
+
+// A project in a folder a group shares keeps that group, so the others still open it; saved by
+// the superuser, it stays its owner's.
+TEST(SafeFileWriterTest, AReplacedFileKeepsItsOwnersWhereTheUserMay)
+{
+    const bool superuser = ::geteuid() == 0;
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(
+        static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    const auto other = std::ranges::find_if(groups, [](gid_t group) { return group != ::getegid(); });
+    if (!superuser && other == groups.end())
+        GTEST_SKIP() << "the user belongs to no second group";
+    const uid_t owner = superuser ? 65534 : ::geteuid();
+    const gid_t group = superuser ? 65534 : *other;
+
+    TempDir dir;
+    const std::filesystem::path target = dir / "shared.mq4";
+    ASSERT_TRUE(WriteFileBytes(target, "theirs"));
+    ASSERT_EQ(::chown(target.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0660), 0);
+    ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, "mine"));
+    struct stat info { };
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 0660U);
+    EXPECT_EQ(ReadFileBytes(target), "mine");
 }
 
 TEST(SafeFileWriterTest, AReadOnlyFileIsRefusedAndKeptAsItIs)
