@@ -242,3 +242,8 @@ private:
 
 /// Every failed AttachControl since the last call, as "IDD_NAME: sig" lines.
 std::vector<std::string> TakeAttachFailures();
+
+/// The size a dialog's window takes where the screen has room for it: on a screen too small for
+/// its layout, the window shows its content in a scrolled area, and this is the size it would
+/// have had without one.
+QSize WindowSizeWithoutScrolling(const QWidget& window);

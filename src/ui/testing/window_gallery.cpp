@@ -42,7 +42,8 @@ void TakePicture(QWidget* window, const std::string& name, const std::filesystem
 {
     QApplication::processEvents();
     window->adjustSize();
-    const QSize size = window->frameGeometry().size().expandedTo(window->size());
+    // A window the gallery's screen is too small for scrolls: its fit is told by its whole size.
+    const QSize size = WindowSizeWithoutScrolling(*window);
     if (size.width() > kScreenWidth || size.height() > kScreenHeight) {
         report.failures.push_back(name + ": " + std::to_string(size.width()) + " x "
                                   + std::to_string(size.height()) + " does not fit a 1366 x 768 screen");
