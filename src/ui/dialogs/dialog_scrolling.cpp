@@ -1,10 +1,9 @@
 #include "ui/dialogs/dialog_scrolling.h"
 
-#include "ui/dialogs/dialog.h"
-
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVariant>
@@ -48,8 +47,8 @@ private:
     QSize room_;
 };
 
-/// Whether the item is a row of buttons and nothing else (spacers apart): OK and Cancel, or a
-/// button box.
+/// Whether the item is a row of buttons (spacers and labels apart), such as OK and Cancel with a
+/// note beside them, or a button box.
 bool IsButtonRow(QLayoutItem* item)
 {
     if (item == nullptr) {
@@ -58,14 +57,15 @@ bool IsButtonRow(QLayoutItem* item)
     if (qobject_cast<QDialogButtonBox*>(item->widget()) != nullptr) {
         return true;
     }
-    const QLayout* row = item->layout();
-    if (row == nullptr) {
+    const auto* row = qobject_cast<const QBoxLayout*>(item->layout());
+    if (row == nullptr
+        || (row->direction() != QBoxLayout::LeftToRight && row->direction() != QBoxLayout::RightToLeft)) {
         return false;
     }
     bool buttons = false;
     for (int i = 0; i < row->count(); ++i) {
         QLayoutItem* part = row->itemAt(i);
-        if (part->spacerItem() != nullptr) {
+        if (part->spacerItem() != nullptr || qobject_cast<QLabel*>(part->widget()) != nullptr) {
             continue;
         }
         if (qobject_cast<QAbstractButton*>(part->widget()) == nullptr) {
@@ -113,7 +113,12 @@ bool ScrollContentBeyondRoom(QWidget& window, const QSize& room)
     if (least.width() <= room.width() && least.height() <= room.height()) {
         return false;
     }
-    const QSize unscrolled = layout->totalSizeHint().expandedTo(least);
+    // The size the window shows with where it fits: the one it was given, else the one showing
+    // gives it.
+    if (!window.testAttribute(Qt::WA_Resized)) {
+        window.adjustSize();
+    }
+    const QSize unscrolled = window.size().expandedTo(least);
     const QMargins margins = layout->contentsMargins();
     const int spacing = std::max(layout->spacing(), 0);
 
@@ -145,17 +150,26 @@ bool ScrollContentBeyondRoom(QWidget& window, const QSize& room)
     scroller->setWidget(content);
     frame->insertWidget(0, scroller, 1);
 
+    // Across the way the content scrolls, the window takes what the screen leaves, and a scroll
+    // bar more the other way.
+    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+    QSize shown = unscrolled;
+    if (unscrolled.width() > room.width()) {
+        shown.rheight() += bar;
+    }
+    if (unscrolled.height() > room.height()) {
+        shown.rwidth() += bar;
+    }
     window.setProperty(kUnscrolledSizeProperty, unscrolled);
-    window.resize(window.sizeHint().boundedTo(room));
+    window.resize(shown.boundedTo(room));
     return true;
 }
 
-QSize WindowSizeWithoutScrolling(const QWidget& window)
+std::optional<QSize> UnscrolledWindowSize(const QWidget& window)
 {
-    const QSize shown = window.frameGeometry().size().expandedTo(window.size());
     const QVariant unscrolled = window.property(kUnscrolledSizeProperty);
     if (!unscrolled.isValid()) {
-        return shown;
+        return std::nullopt;
     }
-    return unscrolled.toSize() + (shown - window.size());
+    return unscrolled.toSize();
 }

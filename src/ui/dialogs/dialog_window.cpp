@@ -142,6 +142,9 @@ void DialogWindow::PlaceBeside(const ZM_RECT& kept)
 
 void DialogWindow::ScrollWhereTheScreenIsTooSmall()
 {
+    if (owner_ == nullptr || !owner_->ScrollsOnSmallScreens()) {
+        return;
+    }
     // A dialog opens over its parent, on the parent's screen.
     const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     const QRect place = over != nullptr ? over->frameGeometry() : geometry();
