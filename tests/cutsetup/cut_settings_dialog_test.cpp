@@ -32,6 +32,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -168,6 +171,38 @@ TEST_F(CutSettingsDialogTest, TheButtonsFollowWhatTheCutterOffers)
         EXPECT_EQ(host.results.back(), CZM_CutSettingsResult::Cancel);
         host.results.clear();
     }
+}
+
+TEST_F(CutSettingsDialogTest, OnAScreenNarrowerThanTheWindowItFitsWithItsButtonsInSightAndTheRestScrolls)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    Open(cutter, [](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        QWidget* shown = d.Window();
+        const QRect screen = shown->screen()->availableGeometry();
+        ASSERT_LT(screen.width(), 1000) << "the test needs a screen narrower than the Cut window";
+        EXPECT_TRUE(screen.contains(shown->frameGeometry()))
+            << shown->frameGeometry().width() << " x " << shown->frameGeometry().height();
+        for (const std::uint32_t signature :
+             {CZM_TalvoCutSettings2Dialog::kCut, CommonCommand::Cancel, CZM_TalvoCutSettings2Dialog::kSave,
+              CZM_TalvoCutSettings2Dialog::kPrintAndCut}) {
+            QWidget* button = d.Find(signature);
+            ASSERT_NE(button, nullptr) << FourCharText(signature);
+            EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint()), button->size())))
+                << FourCharText(signature);
+            EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << FourCharText(signature);
+        }
+        // The settings' right edge lies past the window's, and comes into sight when scrolled to.
+        QWidget* tabs = d.Find(CZM_TalvoCutSettings2Dialog::kTabs);
+        auto* scroller = shown->findChild<QScrollArea*>();
+        ASSERT_NE(scroller, nullptr);
+        EXPECT_LT(tabs->visibleRegion().boundingRect().right(), tabs->rect().right());
+        scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+        EXPECT_EQ(tabs->visibleRegion().boundingRect().right(), tabs->rect().right());
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    ASSERT_EQ(host.results.size(), 1u);
+    EXPECT_EQ(host.results.back(), CZM_CutSettingsResult::Cut);
 }
 
 TEST_F(CutSettingsDialogTest, SetOriginAndPrintAndCutEndTheDialogWithTheirStep)

@@ -99,6 +99,8 @@ public:
     /// library's own format, whatever became of it.
     bool OnDropPasteboardItem(const QMimeData& data, std::string_view format, int x, int y) override;
     bool OnSize(int width, int height) override;
+    /// The window places its canvas, panels and split bar by its own size.
+    bool ScrollsOnSmallScreens() const override { return false; }
     /// Keys the window itself receives go to the canvas, except Command-key combinations.
     bool OnKeyDown(const CZM_KeyEvent& event) override;
     /// Any key release ends a temporary tool.

@@ -53,6 +53,8 @@ public:
     bool Create(QWidget* parent);
     bool OnInitDialog() override;
     bool OnSize(int width, int height) override;
+    /// The window places its menu button over its tab row by its own width.
+    bool ScrollsOnSmallScreens() const override { return false; }
     /// Escape ("not!") closes the window; Return ("ok  ") in a search box searches; the rest
     /// goes to the panes.
     bool OnCommand(std::uint32_t command) override;

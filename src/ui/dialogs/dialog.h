@@ -102,6 +102,10 @@ public:
     /// with one opens beside it, or where the user last moved it in this session. None, the
     /// default: the window centres itself over its parent.
     virtual std::optional<ZM_RECT> AreaToKeepClear() const { return std::nullopt; }
+    /// Whether, on a screen too small for its layout, the window shows its content scrolled with
+    /// its buttons in sight (a dialog's does). A window that places controls by its own size
+    /// instead keeps its whole layout, larger than the screen.
+    virtual bool ScrollsOnSmallScreens() const { return true; }
     /// Sees every event of the window before dispatch; true swallows it.
     virtual bool PreTranslateEvent(QEvent*) { return false; }
     virtual bool InitControls() { return true; }

@@ -4,6 +4,7 @@
 #include "ui/controls/control.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialog_keys.h"
+#include "ui/dialogs/dialog_scrolling.h"
 #include "ui/system/window_placement.h"
 #include "ui/system/work_area.h"
 
@@ -103,6 +104,7 @@ void DialogWindow::setVisible(bool visible)
     if (kept && !testAttribute(Qt::WA_Resized)) {
         adjustSize();
     }
+    ScrollWhereTheScreenIsTooSmall();
     ShrinkWindowToWorkArea(*this);
     if (kept) {
         PlaceBeside(*kept);
@@ -136,6 +138,18 @@ void DialogWindow::PlaceBeside(const ZM_RECT& kept)
     const QRect area(QPoint(kept.left, kept.top), QPoint(kept.right - 1, kept.bottom - 1));
     const QSize frame = size().grownBy(WindowDecoration(*this));
     move(FramePlaceBeside(area, frame, WorkAreaFor(area), kBesideGap));
+}
+
+void DialogWindow::ScrollWhereTheScreenIsTooSmall()
+{
+    if (owner_ == nullptr || !owner_->ScrollsOnSmallScreens()) {
+        return;
+    }
+    // A dialog opens over its parent, on the parent's screen.
+    const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QRect place = over != nullptr ? over->frameGeometry() : geometry();
+    const QSize room = WorkAreaFor(place).size().shrunkBy(WindowDecoration(*this));
+    (void)ScrollContentBeyondRoom(*this, room);
 }
 
 void DialogWindow::RememberMoveByUser()

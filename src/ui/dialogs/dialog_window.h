@@ -44,6 +44,9 @@ private:
     void PlaceBeside(const ZM_RECT& kept);
     /// A window placed beside its area that the user moved is remembered there for the session.
     void RememberMoveByUser();
+    /// On a screen too small for the window's layout, puts the content into a scrolled area with
+    /// the row of buttons at the bottom kept below it, in sight.
+    void ScrollWhereTheScreenIsTooSmall();
 
     CZM_Dialog* owner_;
     std::optional<QPoint> placedAt_;  // where PlaceBeside and the fitting left the frame

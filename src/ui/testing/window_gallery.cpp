@@ -3,6 +3,7 @@
 #include "foundation/strings/localization.h"
 #include "ui/base/localized_text.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialog_scrolling.h"
 #include "ui/menus/menu.h"
 #include "ui/resources/interface_file.h"
 #include "ui/testing/dialog_driver.h"
@@ -41,7 +42,14 @@ void TakePicture(QWidget* window, const std::string& name, const std::filesystem
                  CZM_GalleryReport& report)
 {
     QApplication::processEvents();
-    window->adjustSize();
+    // A window too large for the gallery's screen scrolls there: it is shown whole, as a screen
+    // with room shows it, and its fit told by that size.
+    if (const std::optional<QSize> whole = UnscrolledWindowSize(*window)) {
+        window->resize(*whole);
+        QApplication::processEvents();
+    } else {
+        window->adjustSize();
+    }
     const QSize size = window->frameGeometry().size().expandedTo(window->size());
     if (size.width() > kScreenWidth || size.height() > kScreenHeight) {
         report.failures.push_back(name + ": " + std::to_string(size.width()) + " x "

@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -177,6 +179,23 @@ TEST_F(TraceDialogTest, OpensOnTheSelectedPictureWithItsTraceShown)
     EXPECT_EQ(level, "127");
     EXPECT_TRUE(current);
     EXPECT_EQ(picked, 0xFFFFFFu);  // the centre pixel, between the blocks
+}
+
+TEST_F(TraceDialogTest, OnAScreenSmallerThanTheWindowItsButtonsStayInSightBesideTheirNote)
+{
+    // The row of buttons holds a note as well; the window is wider than the test's screen.
+    Run([](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+        const QRect screen = d.Window()->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(d.Window()->frameGeometry()));
+        for (const std::uint32_t signature : {kOk, kCancel, kPutBack, kSaveSvg}) {
+            QWidget* button = d.Find(signature);
+            ASSERT_NE(button, nullptr) << FourCharText(signature);
+            EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint()), button->size())))
+                << FourCharText(signature);
+            EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << FourCharText(signature);
+        }
+        d.Click(kCancel);
+    });
 }
 
 TEST_F(TraceDialogTest, OkLaysTheOutlineOnTheSelectedPictureAsOneUndoStep)
