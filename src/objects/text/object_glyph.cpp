@@ -6,6 +6,9 @@
 #include "objects/text/font_manager.h"
 #include "objects/text/system_font_face.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +35,26 @@ std::string CodeAsText(std::uint16_t code)
         text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
     return text;
+}
+
+/// Whether the installed face has no glyph of its own for the character. Control characters have
+/// no outline in any font.
+bool Lacks(const CZM_SystemFontFace& face, std::uint16_t code)
+{
+    return code >= 0x20 && FT_Get_Char_Index(face.GetFace(), code) == 0;
+}
+
+/// The installed face the system draws a character with where the font has no glyph for it, as
+/// other programs show it; null when no installed font holds the character.
+std::shared_ptr<const CZM_SystemFontFace> FallbackFace(const CZM_SystemFontFace& face, std::uint16_t code,
+                                                       const CZM_TalvoFont& font)
+{
+    const std::string name = CZM_SystemFontFace::FallbackFor(face.GetFamily(), code);
+    if (name.empty())
+        return nullptr;
+    std::shared_ptr<const CZM_SystemFontFace> fallback
+        = CZM_SystemFontFace::Open(name, font.IsBold(), font.IsItalic());
+    return fallback != nullptr && fallback->HasCharacter(code) ? fallback : nullptr;
 }
 
 CZM_Matrix Times(const CZM_Matrix& a, const CZM_Matrix& b)
@@ -176,9 +199,17 @@ bool CZM_TalvoObjectGlyph::BuildOutline(CZM_TalvoFontContext* context, bool& fro
             return false;
         unitsPerEm_ = outline.unitsPerEm;
     } else if (const CZM_SystemFontFace* system = font_.GetSystemFace()) {
-        // An installed font without the glyph still gives an (empty) character.
-        static_cast<void>(CZM_GlyphOutlineBuilder::BuildFromSystemFont(*system, code_, outlinePointScale_,
-                                                                       paths_, outline));
+        // A character the font has no glyph for is drawn, and cut, in the font the system draws
+        // it with. One that no installed font holds keeps the advance of the font's blank box,
+        // but not the box itself, which would be cut.
+        const bool lacks = Lacks(*system, code_);
+        const auto fallback = lacks ? FallbackFace(*system, code_, font_) : nullptr;
+        static_cast<void>(CZM_GlyphOutlineBuilder::BuildFromSystemFont(fallback ? *fallback : *system, code_,
+                                                                       outlinePointScale_, paths_, outline));
+        if (lacks && !fallback) {
+            paths_.Clear();
+            outline.signature = {};
+        }
     }
     advanceWidth_ = outline.advanceWidth;
     leftBearing_ = outline.leftBearing;

@@ -164,6 +164,39 @@ TEST(SystemGlyph, LineFeedHasAnAdvanceButNoOutline)
     EXPECT_NEAR(letter.GetTop() + letter.GetHeight(), letter.GetAscent(), 1e-6);
 }
 
+TEST(SystemGlyph, ALetterTheFontLacksIsCutInAFontThatHoldsItAndOneNoFontHoldsIsCutNot)
+{
+    // Liberation Sans has no Vai letters; the test font holds U+A500 (a diamond) and no installed
+    // font U+A501. The font's blank box, two rectangles, must never be the outline: it is cut.
+    ASSERT_FALSE(marlo::test::InstallTestFont("vai.ttf", "Marlo Vai", "Regular", "vai").empty());
+    CZM_TalvoFont font;
+    font.SetDefault();
+    const auto build = [&](std::uint16_t code) {
+        CZM_TalvoGlyphRequest request;
+        request.code = code;
+        request.font = &font;
+        auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+        EXPECT_TRUE(glyph->BuildFromFont(request));
+        return glyph;
+    };
+    const auto held = build(0xA500);
+    EXPECT_EQ(held->GetPathList().GetPathCount(), 1);
+    EXPECT_GT(held->GetAdvanceWidth(), 0.0);
+    // The letter keeps the font the user chose: its name is saved and shown.
+    EXPECT_EQ(std::string_view(held->GetFont().GetName()), std::string_view(font.GetName()));
+
+    const auto unheld = build(0xA501);
+    EXPECT_EQ(unheld->GetPathList().GetPathCount(), 0);
+    EXPECT_GT(unheld->GetAdvanceWidth(), 0.0);
+
+    // A letter that falls back keeps doing so when its font changes to another that lacks it.
+    CZM_TalvoFont other;
+    other.SetSystemFont("DejaVuSans");
+    ASSERT_NE(other.GetSystemFace(), nullptr);
+    ASSERT_TRUE(held->ChangeFont(&other, nullptr));
+    EXPECT_EQ(held->GetPathList().GetPathCount(), 1);
+}
+
 TEST_F(GlyphTest, CaretEdgesAreTheCellsSides)
 {
     const auto glyph = Build('B');
