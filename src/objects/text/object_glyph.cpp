@@ -37,6 +37,19 @@ std::string CodeAsText(std::uint16_t code)
     return text;
 }
 
+/// Whether the character is one of those that only steer how their neighbours join, break or run
+/// (joiners, direction marks, variation selectors, the byte order mark). They are never seen,
+/// though many fonts give them a visible glyph, which would be cut.
+bool IsInvisible(std::uint16_t code)
+{
+    constexpr std::pair<std::uint16_t, std::uint16_t> kRanges[] = {
+        {0x034F, 0x034F}, {0x061C, 0x061C}, {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x200B, 0x200F},
+        {0x202A, 0x202E}, {0x2060, 0x206F}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFF0, 0xFFF8},
+    };
+    return std::any_of(std::begin(kRanges), std::end(kRanges),
+                       [code](const auto& range) { return code >= range.first && code <= range.second; });
+}
+
 /// Whether the installed face has no glyph of its own for the character. Control characters have
 /// no outline in any font.
 bool Lacks(const CZM_SystemFontFace& face, std::uint16_t code)
@@ -202,7 +215,7 @@ bool CZM_TalvoObjectGlyph::BuildOutline(CZM_TalvoFontContext* context, bool& fro
         // A character the font has no glyph for is drawn, and cut, in the font the system draws
         // it with. One that no installed font holds keeps the advance of the font's blank box,
         // but not the box itself, which would be cut.
-        const bool lacks = Lacks(*system, code_);
+        const bool lacks = !IsInvisible(code_) && Lacks(*system, code_);
         const auto fallback = lacks ? FallbackFace(*system, code_, font_) : nullptr;
         static_cast<void>(CZM_GlyphOutlineBuilder::BuildFromSystemFont(fallback ? *fallback : *system, code_,
                                                                        outlinePointScale_, paths_, outline));
@@ -210,6 +223,10 @@ bool CZM_TalvoObjectGlyph::BuildOutline(CZM_TalvoFontContext* context, bool& fro
             paths_.Clear();
             outline.signature = {};
         }
+    }
+    if (IsInvisible(code_)) {
+        paths_.Clear();
+        outline = {};
     }
     advanceWidth_ = outline.advanceWidth;
     leftBearing_ = outline.leftBearing;

@@ -197,6 +197,26 @@ TEST(SystemGlyph, ALetterTheFontLacksIsCutInAFontThatHoldsItAndOneNoFontHoldsIsC
     EXPECT_EQ(held->GetPathList().GetPathCount(), 1);
 }
 
+TEST(SystemGlyph, JoinersAndSelectorsAreNeitherSeenNorCut)
+{
+    // Liberation Serif and Lato draw a visible mark for the zero-width joiner, and Liberation
+    // Sans has no glyph for it: none of them may give it an outline or a width.
+    for (const char* name : {"LiberationSerif", "Lato-Regular", "LiberationSans"}) {
+        CZM_TalvoFont font;
+        font.SetSystemFont(name);
+        ASSERT_NE(font.GetSystemFace(), nullptr) << name;
+        for (const std::uint16_t code : {0x200D, 0x200C, 0x200B, 0x200F, 0xFE0F, 0xFEFF}) {
+            CZM_TalvoGlyphRequest request;
+            request.code = code;
+            request.font = &font;
+            CZM_TalvoObjectGlyph glyph;
+            ASSERT_TRUE(glyph.BuildFromFont(request));
+            EXPECT_EQ(glyph.GetPathList().GetPathCount(), 0) << name << " U+" << std::hex << code;
+            EXPECT_EQ(glyph.GetAdvanceWidth(), 0.0) << name << " U+" << std::hex << code;
+        }
+    }
+}
+
 TEST_F(GlyphTest, CaretEdgesAreTheCellsSides)
 {
     const auto glyph = Build('B');
