@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -58,16 +60,22 @@ bool Lacks(const CZM_SystemFontFace& face, std::uint16_t code)
 }
 
 /// The installed face the system draws a character with where the font has no glyph for it, as
-/// other programs show it; null when no installed font holds the character.
-std::shared_ptr<const CZM_SystemFontFace> FallbackFace(const CZM_SystemFontFace& face, std::uint16_t code,
-                                                       const CZM_TalvoFont& font)
+/// other programs show it; null when no installed font holds the character. Called under the
+/// FreeType lock.
+const CZM_SystemFontFace* FallbackFace(const CZM_SystemFontFace& face, std::uint16_t code,
+                                       const CZM_TalvoFont& font)
 {
     const std::string name = CZM_SystemFontFace::FallbackFor(face.GetFamily(), code);
     if (name.empty())
         return nullptr;
-    std::shared_ptr<const CZM_SystemFontFace> fallback
-        = CZM_SystemFontFace::Open(name, font.IsBold(), font.IsItalic());
-    return fallback != nullptr && fallback->HasCharacter(code) ? fallback : nullptr;
+    // The few faces that stand in are kept open: a face opened again for each letter would read
+    // its whole character set again, a long wait for each letter of a large font.
+    using Key = std::tuple<std::string, bool, bool>;
+    static std::map<Key, std::shared_ptr<const CZM_SystemFontFace>> kept;
+    std::shared_ptr<const CZM_SystemFontFace>& fallback = kept[Key {name, font.IsBold(), font.IsItalic()}];
+    if (!fallback)
+        fallback = CZM_SystemFontFace::Open(name, font.IsBold(), font.IsItalic());
+    return fallback != nullptr && fallback->HasCharacter(code) ? fallback.get() : nullptr;
 }
 
 CZM_Matrix Times(const CZM_Matrix& a, const CZM_Matrix& b)
@@ -216,10 +224,10 @@ bool CZM_TalvoObjectGlyph::BuildOutline(CZM_TalvoFontContext* context, bool& fro
         // it with. One that no installed font holds keeps the advance of the font's blank box,
         // but not the box itself, which would be cut.
         const bool lacks = !IsInvisible(code_) && Lacks(*system, code_);
-        const auto fallback = lacks ? FallbackFace(*system, code_, font_) : nullptr;
-        static_cast<void>(CZM_GlyphOutlineBuilder::BuildFromSystemFont(fallback ? *fallback : *system, code_,
-                                                                       outlinePointScale_, paths_, outline));
-        if (lacks && !fallback) {
+        const CZM_SystemFontFace* fallback = lacks ? FallbackFace(*system, code_, font_) : nullptr;
+        static_cast<void>(CZM_GlyphOutlineBuilder::BuildFromSystemFont(
+            fallback != nullptr ? *fallback : *system, code_, outlinePointScale_, paths_, outline));
+        if (lacks && fallback == nullptr) {
             paths_.Clear();
             outline.signature = {};
         }
