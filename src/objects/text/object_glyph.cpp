@@ -52,20 +52,27 @@ bool IsInvisible(std::uint16_t code)
                        [code](const auto& range) { return code >= range.first && code <= range.second; });
 }
 
-/// Whether the installed face has no glyph of its own for the character. Control characters have
-/// no outline in any font.
-bool Lacks(const CZM_SystemFontFace& face, std::uint16_t code)
+/// Whether the face has no glyph of its own for the character. Control characters have no outline
+/// in any font.
+bool Lacks(FT_FaceRec_* face, std::uint16_t code)
 {
-    return code >= 0x20 && FT_Get_Char_Index(face.GetFace(), code) == 0;
+    return code >= 0x20 && FT_Get_Char_Index(face, code) == 0;
+}
+
+/// The family fontconfig ranks stand-ins for: the face's own, or the system's sans serif for a
+/// face that names none.
+std::string FamilyOf(FT_FaceRec_* face)
+{
+    return face->family_name != nullptr && *face->family_name != '\0' ? face->family_name : "sans-serif";
 }
 
 /// The installed face the system draws a character with where the font has no glyph for it, as
 /// other programs show it; null when no installed font holds the character. Called under the
 /// FreeType lock.
-const CZM_SystemFontFace* FallbackFace(const CZM_SystemFontFace& face, std::uint16_t code,
+const CZM_SystemFontFace* FallbackFace(const std::string& family, std::uint16_t code,
                                        const CZM_TalvoFont& font)
 {
-    const std::string name = CZM_SystemFontFace::FallbackFor(face.GetFamily(), code);
+    const std::string name = CZM_SystemFontFace::FallbackFor(family, code);
     if (name.empty())
         return nullptr;
     // The few faces that stand in are kept open: a face opened again for each letter would read
@@ -213,28 +220,33 @@ bool CZM_TalvoObjectGlyph::BuildOutline(CZM_TalvoFontContext* context, bool& fro
 {
     const auto locked = LockFreeType();
     CZM_GlyphOutline outline;
-    fromFace = false;
-    if (FT_FaceRec_* face = font_.IsFileFont() ? font_.GetFace(context) : nullptr) {
-        fromFace = true;
-        if (!CZM_GlyphOutlineBuilder::BuildFromFace(face, code_, outlineOnly_, paths_, outline))
+    FT_FaceRec_* file = font_.IsFileFont() ? font_.GetFace(context) : nullptr;
+    const CZM_SystemFontFace* system = file == nullptr ? font_.GetSystemFace() : nullptr;
+    FT_FaceRec_* own = file != nullptr ? file : system != nullptr ? system->GetFace() : nullptr;
+    // A character the font has no glyph for is drawn, and cut, in the font the system draws it
+    // with. One that no installed font holds keeps the advance of the font's blank box, but not
+    // the box itself, which would be cut.
+    const bool lacks = own != nullptr && !ownGlyphsOnly_ && !IsInvisible(code_) && Lacks(own, code_);
+    const CZM_SystemFontFace* fallback = lacks ? FallbackFace(FamilyOf(own), code_, font_) : nullptr;
+    fromFace = file != nullptr;
+    if (file != nullptr && fallback == nullptr) {
+        if (!CZM_GlyphOutlineBuilder::BuildFromFace(file, code_, outlineOnly_, paths_, outline))
             return false;
         unitsPerEm_ = outline.unitsPerEm;
-    } else if (const CZM_SystemFontFace* system = font_.GetSystemFace()) {
-        // A character the font has no glyph for is drawn, and cut, in the font the system draws
-        // it with. One that no installed font holds keeps the advance of the font's blank box,
-        // but not the box itself, which would be cut.
-        const bool lacks = !IsInvisible(code_) && Lacks(*system, code_);
-        const CZM_SystemFontFace* fallback = lacks ? FallbackFace(*system, code_, font_) : nullptr;
+    } else if (fallback != nullptr || system != nullptr) {
         static_cast<void>(CZM_GlyphOutlineBuilder::BuildFromSystemFont(
             fallback != nullptr ? *fallback : *system, code_, outlinePointScale_, paths_, outline));
-        if (lacks && fallback == nullptr) {
-            paths_.Clear();
-            outline.signature = {};
+        if (file != nullptr) {
+            // Onto the font file's baseline, a font file's outline being flipped about its em.
+            paths_.TranslateAll(0.0, kEm);
+            unitsPerEm_ = file->units_per_EM;
         }
     }
-    if (IsInvisible(code_)) {
+    if (IsInvisible(code_) || (lacks && fallback == nullptr)) {
         paths_.Clear();
-        outline = {};
+        outline.signature = {};
+        if (IsInvisible(code_))
+            outline.advanceWidth = outline.leftBearing = 0.0;
     }
     advanceWidth_ = outline.advanceWidth;
     leftBearing_ = outline.leftBearing;
@@ -269,6 +281,7 @@ bool CZM_TalvoObjectGlyph::BuildFromFont(const CZM_TalvoGlyphRequest& request)
     signature_ = {};
     font_.AssignWithSize(*request.font, static_cast<int>(kEm));
     code_ = request.code;
+    ownGlyphsOnly_ = request.ownGlyphsOnly;
     bool fromFace = false;
     if (!BuildOutline(request.fontContext, fromFace))
         return false;

@@ -44,6 +44,9 @@ struct CZM_TalvoGlyphRequest {
     double skew = 0.0;  // degrees
     CZM_RotateType rotateType = CZM_RotateType::Rotate;
     CZM_TalvoFontContext* fontContext = nullptr;  // for fonts inside design files
+    /// The font's own glyphs only, as a view of the font shows them: a character it lacks is its
+    /// blank box, not the letter of the font the system draws it with.
+    bool ownGlyphsOnly = false;
 };
 
 class CZM_TalvoObjectGlyph : public CZM_TalvoObject {
@@ -233,6 +236,7 @@ private:
     double outlinePointScale_ = 1.0;
     CZM_Matrix initialTransform_;
     bool outlineOnly_ = false;
+    bool ownGlyphsOnly_ = false;  // see CZM_TalvoGlyphRequest
     CZM_PointD justifyOffset_ {0.0, 0.0};
     CZM_PointD spacingOffset_ {0.0, 0.0};
     double bottomOffset_ = 0.0;

@@ -197,6 +197,27 @@ TEST(SystemGlyph, ALetterTheFontLacksIsCutInAFontThatHoldsItAndOneNoFontHoldsIsC
     EXPECT_EQ(held->GetPathList().GetPathCount(), 1);
 }
 
+TEST_F(GlyphTest, ALetterAFontFileLacksIsCutInAFontThatHoldsItOnTheFilesBaseline)
+{
+    // The test font file has no U+A500; the installed Vai test font holds it, with the same
+    // metrics, so the letter stands as it does in that font.
+    ASSERT_FALSE(marlo::test::InstallTestFont("vai.ttf", "Marlo Vai", "Regular", "vai").empty());
+    const auto fallen = Build(0xA500);
+    EXPECT_EQ(fallen->GetPathList().GetPathCount(), 1);
+    EXPECT_EQ(std::string_view(fallen->GetFont().GetName()), std::string_view(font_.GetName()));
+    CZM_TalvoFont vai;
+    vai.SetSystemFont("Marlo Vai");
+    ASSERT_NE(vai.GetSystemFace(), nullptr);
+    CZM_TalvoGlyphRequest request;
+    request.code = 0xA500;
+    request.font = &vai;
+    CZM_TalvoObjectGlyph held;
+    ASSERT_TRUE(held.BuildFromFont(request));
+    EXPECT_NEAR(fallen->GetTightBox().top, held.GetTightBox().top, 1e-6);
+    EXPECT_NEAR(fallen->GetTightBox().bottom, held.GetTightBox().bottom, 1e-6);
+    EXPECT_EQ(Build(0xA501)->GetPathList().GetPathCount(), 0);
+}
+
 TEST(SystemGlyph, JoinersAndSelectorsAreNeitherSeenNorCut)
 {
     // Liberation Serif and Lato draw a visible mark for the zero-width joiner, and Liberation
