@@ -220,9 +220,9 @@ TEST_F(GlyphTest, ALetterAFontFileLacksIsCutInAFontThatHoldsItOnTheFilesBaseline
 
 TEST(SystemGlyph, JoinersAndSelectorsAreNeitherSeenNorCut)
 {
-    // Liberation Serif and Lato draw a visible mark for the zero-width joiner, and Liberation
-    // Sans has no glyph for it: none of them may give it an outline or a width.
-    for (const char* name : {"LiberationSerif", "Lato-Regular", "LiberationSans"}) {
+    // Liberation Serif draws a visible mark for the zero-width joiner, AR PL UMing a wide one, and
+    // Liberation Sans has no glyph for it: none of them may give it an outline or a width.
+    for (const char* name : {"LiberationSerif", "AR PL UMing CN", "LiberationSans"}) {
         CZM_TalvoFont font;
         font.SetSystemFont(name);
         ASSERT_NE(font.GetSystemFace(), nullptr) << name;
