@@ -567,7 +567,7 @@ int CZM_TalvoObjectGlyph::SideOfPoint(double x, double y)
     const bool beforeMiddleX = x < box_->GetLeft() + box_->GetWidth() / 2.0;
     switch (type_) {
     case CZM_GlyphType::Horizontal:
-        return beforeMiddleX ? -1 : 1;
+        return beforeMiddleX != rightToLeft_ ? -1 : 1;
     case CZM_GlyphType::Vertical:
         return y < box_->GetTop() + box_->GetHeight() / 2.0 ? -1 : 1;
     case CZM_GlyphType::OnPath:
@@ -648,7 +648,7 @@ void CZM_TalvoObjectGlyph::GetCaretEdge(double& x1, double& y1, double& x2, doub
     case CZM_GlyphType::Horizontal:
     case CZM_GlyphType::OnPath:
     case CZM_GlyphType::OnArc:
-        if (leading)
+        if (leading != rightToLeft_)
             box_->GetLeftEdge(x1, y1, x2, y2);
         else
             box_->GetRightEdge(x1, y1, x2, y2);
@@ -694,6 +694,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGlyph::Clone(CZM_CloneFlags what
     clone->line_ = line_;
     clone->justifyOffset_ = justifyOffset_;
     clone->spacingOffset_ = spacingOffset_;
+    clone->rightToLeft_ = rightToLeft_;
     clone->outlineOnly_ = outlineOnly_;
     clone->signature_ = signature_;
     clone->unitsPerEm_ = unitsPerEm_;

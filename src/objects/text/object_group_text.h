@@ -135,6 +135,8 @@ public:
     /// Aligns every line by the justification.
     virtual void ApplyJustification();
     virtual void AlignLine(GlyphSpan line, double width, double target, CZM_TextJustification justification);
+    /// Whether a line of the text may hold right-to-left letters, whose runs stand turned round.
+    bool MayHoldRightToLeft() const;
     virtual void JustifyLineFull(GlyphSpan line, double width, double target);
     virtual void StretchLineToWidth(GlyphSpan line, double width, double target);
     virtual void FitLineBySize(GlyphSpan line, double width, double target);

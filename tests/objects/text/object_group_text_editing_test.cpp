@@ -426,3 +426,36 @@ TEST_F(TextEditingTest, AnEditShowsTheTextsMatrixThroughEveryGlyphItMoved)
         EXPECT_EQ(edited, shown(text)) << step.what;
     }
 }
+
+TEST_F(TextEditingTest, RightToLeftLettersStandTurnedRoundAndTheCaretFollowsThem)
+{
+    // "A", alef, bet, "B": the Hebrew pair stands turned round between the Latin letters, so
+    // that the outlines, which are cut, come left to right as A, bet, alef, B.
+    CZM_TalvoObjectGroupText text;
+    for (const std::uint16_t code :
+         {std::uint16_t {'A'}, std::uint16_t {0x05D0}, std::uint16_t {0x05D1}, std::uint16_t {'B'}})
+        ASSERT_TRUE(text.InsertGlyph(Glyph(code), nullptr));
+    const auto left = [&](int i) { return text.GetGlyph(i)->GetTightBox().left; };
+    const auto right = [&](int i) { return text.GetGlyph(i)->GetTightBox().right; };
+    EXPECT_LT(right(0), left(2));
+    EXPECT_LT(right(2), left(1) + 1e-6);
+    EXPECT_LT(right(1), left(3));
+
+    // The caret after alef stands on alef's left, between the two Hebrew letters; a click on
+    // alef's right half puts the caret before alef.
+    text.SetCaret(2);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    text.GetCaretRect(x1, y1, x2, y2);
+    EXPECT_GT(x1, right(2) - 1e-6);
+    EXPECT_LT(x1, left(1) + 1e-6);
+    EXPECT_EQ(text.SetCaretFromPoint(
+                  right(1) - 1.0,
+                  (text.GetGlyph(1)->GetTightBox().top + text.GetGlyph(1)->GetTightBox().bottom) / 2.0),
+              text.GetGlyph(1));
+    EXPECT_EQ(text.GetCaretIndex(), 1);
+
+    // Without its Hebrew letters, the line stands as it is typed again.
+    text.SetSelection(1, 3);
+    EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Backward, nullptr), 2);
+    EXPECT_NEAR(X(*text.GetGlyph(1)), text.GetGlyph(0)->GetAdvanceWidth() * 96.0, 1e-9);
+}
