@@ -359,6 +359,7 @@ void CZM_TalvoObjectGroupText::SetFullJustifySettings(const CZM_TalvoFullJustify
 
 void CZM_TalvoObjectGroupText::ApplyJustification()
 {
+    directionsKnown_ = true;
     const int n = GetGlyphCount();
     if (justification_ == CZM_TextJustification::Left && !MayHoldRightToLeft()) {
         for (int i = 0; i < n; ++i) {
@@ -420,6 +421,26 @@ void CZM_TalvoObjectGroupText::AlignLine(GlyphSpan line, double width, double ta
     // Space added between letters goes between them as they stand, left to right.
     if (justification == CZM_TextJustification::Full && !fitsLetters)
         JustifyLineFull(directions.fromLeft.empty() ? line : GlyphSpan(directions.fromLeft), width, target);
+}
+
+void CZM_TalvoObjectGroupText::RefreshDirections() const
+{
+    if (directionsKnown_)
+        return;
+    directionsKnown_ = true;
+    if (!MayHoldRightToLeft())
+        return;
+    const int n = GetGlyphCount();
+    std::vector<CZM_TalvoObjectGlyph*> glyphs;
+    glyphs.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        glyphs.push_back(GetGlyph(i));
+    for (const MeasuredLine& line : MeasureLines(*this)) {
+        const GlyphSpan span(glyphs.data() + line.start, static_cast<std::size_t>(line.end - line.start));
+        const LineDirections directions = DirectionsOf(span);
+        for (std::size_t i = 0; i < span.size(); ++i)
+            span[i]->SetRightToLeft(!directions.rightToLeft.empty() && directions.rightToLeft[i]);
+    }
 }
 
 bool CZM_TalvoObjectGroupText::MayHoldRightToLeft() const

@@ -137,6 +137,9 @@ public:
     virtual void AlignLine(GlyphSpan line, double width, double target, CZM_TextJustification justification);
     /// Whether a line of the text may hold right-to-left letters, whose runs stand turned round.
     bool MayHoldRightToLeft() const;
+    /// Tells each glyph again which way it reads where it stands, after glyphs came in with their
+    /// places (a project read, an undo) and no layout since: the caret and clicks go by it.
+    void RefreshDirections() const;
     virtual void JustifyLineFull(GlyphSpan line, double width, double target);
     virtual void StretchLineToWidth(GlyphSpan line, double width, double target);
     virtual void FitLineBySize(GlyphSpan line, double width, double target);
@@ -345,6 +348,7 @@ protected:
     int movedFrom_ = 0;
     int movedEnd_ = 0;
     bool placesKnown_ = false;
+    mutable bool directionsKnown_ = true;  // each glyph knows which way it reads
     CZM_Matrix shownMatrix_;  // the matrix the glyphs showed then; another one shows through all
     /// The matrix a pass shows through the glyphs: the text's, as the group's pass makes it.
     CZM_Matrix ShownProduct() const;

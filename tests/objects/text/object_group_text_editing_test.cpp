@@ -454,6 +454,21 @@ TEST_F(TextEditingTest, RightToLeftLettersStandTurnedRoundAndTheCaretFollowsThem
               text.GetGlyph(1));
     EXPECT_EQ(text.GetCaretIndex(), 1);
 
+    // Glyphs that come in with their places, as a project is read, tell the caret the same.
+    CZM_TalvoObjectGroupText read;
+    for (int i = 0; i < text.GetGlyphCount(); ++i) {
+        auto copy = text.GetGlyph(i)->Clone(CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
+        auto* glyph = static_cast<CZM_TalvoObjectGlyph*>(copy.release());
+        glyph->SetRightToLeft(false);  // as a reader makes it
+        ASSERT_TRUE(read.InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGlyph>(glyph)));
+    }
+    read.SetCaret(2);
+    double r1 = 0, r2 = 0, r3 = 0, r4 = 0;
+    read.GetCaretRect(r1, r2, r3, r4);
+    text.SetCaret(2);
+    text.GetCaretRect(x1, y1, x2, y2);
+    EXPECT_DOUBLE_EQ(r1, x1);
+
     // Without its Hebrew letters, the line stands as it is typed again.
     text.SetSelection(1, 3);
     EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Backward, nullptr), 2);
