@@ -59,6 +59,20 @@ std::vector<MeasuredLine> MeasureLines(const CZM_TalvoObjectGroupText& text)
     return lines;
 }
 
+/// Calls `each` with the glyphs of each line, as the width measure walks the lines, and the line.
+template <typename Each> void ForEachLine(const CZM_TalvoObjectGroupText& text, Each&& each)
+{
+    const int n = text.GetGlyphCount();
+    std::vector<CZM_TalvoObjectGlyph*> glyphs;
+    glyphs.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        glyphs.push_back(text.GetGlyph(i));
+    for (const MeasuredLine& line : MeasureLines(text))
+        each(std::span<CZM_TalvoObjectGlyph* const>(glyphs.data() + line.start,
+                                                    static_cast<std::size_t>(line.end - line.start)),
+             line);
+}
+
 /// Where the glyphs of a line stand left to right when it holds right-to-left text: for each
 /// glyph, in reading order, how far it stands from its place (inches) and whether it reads right
 /// to left; the glyphs from the left. Empty for a line that stands in reading order. The line
@@ -378,15 +392,10 @@ void CZM_TalvoObjectGroupText::ApplyJustification()
         else
             target = fullJustify_.targetWidth;
     }
-    std::vector<CZM_TalvoObjectGlyph*> glyphs;
-    glyphs.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        glyphs.push_back(GetGlyph(i));
-    for (const MeasuredLine& line : MeasureLines(*this)) {
-        const GlyphSpan span(glyphs.data() + line.start, static_cast<std::size_t>(line.end - line.start));
+    ForEachLine(*this, [&](GlyphSpan span, const MeasuredLine& line) {
         AlignLine(span, line.width, target, justification_);
         NoteMoved(line.start, line.end);
-    }
+    });
     // Full justification may change the glyphs it fits, not only their places.
     if (justification_ == CZM_TextJustification::Full)
         placesKnown_ = false;
@@ -430,17 +439,11 @@ void CZM_TalvoObjectGroupText::RefreshDirections() const
     directionsKnown_ = true;
     if (!MayHoldRightToLeft())
         return;
-    const int n = GetGlyphCount();
-    std::vector<CZM_TalvoObjectGlyph*> glyphs;
-    glyphs.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        glyphs.push_back(GetGlyph(i));
-    for (const MeasuredLine& line : MeasureLines(*this)) {
-        const GlyphSpan span(glyphs.data() + line.start, static_cast<std::size_t>(line.end - line.start));
+    ForEachLine(*this, [](GlyphSpan span, const MeasuredLine& /*line*/) {
         const LineDirections directions = DirectionsOf(span);
         for (std::size_t i = 0; i < span.size(); ++i)
             span[i]->SetRightToLeft(!directions.rightToLeft.empty() && directions.rightToLeft[i]);
-    }
+    });
 }
 
 bool CZM_TalvoObjectGroupText::MayHoldRightToLeft() const
