@@ -432,6 +432,14 @@ void CZM_TalvoObjectGroupText::AlignLine(GlyphSpan line, double width, double ta
         JustifyLineFull(directions.fromLeft.empty() ? line : GlyphSpan(directions.fromLeft), width, target);
 }
 
+void CZM_TalvoObjectGroupText::RelayoutOnPath()
+{
+    if (!MayHoldRightToLeft())
+        return;
+    ApplyJustification();
+    ShowTextMatrix();
+}
+
 void CZM_TalvoObjectGroupText::RefreshDirections() const
 {
     if (directionsKnown_)

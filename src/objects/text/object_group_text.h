@@ -168,8 +168,10 @@ public:
     /// Texts on a path: where along the baseline the text starts (internal units).
     virtual double GetPathOffset() const { return 0.0; }
     virtual bool SetPathOffset(double /*length*/) { return true; }
-    /// Texts on a path or an arc lay every glyph out again; nothing for the others.
-    virtual void RelayoutOnPath() { }
+    /// After glyphs were given back with their places (undo, redo): texts on a path or an arc lay
+    /// every glyph out again; a straight text turns its right-to-left runs round again, which the
+    /// given glyphs' places do not know of; nothing for the others.
+    virtual void RelayoutOnPath();
     /// Each run of glyphs whose font name is a key gets the mapped font; true when one did.
     virtual bool ApplyFontSubstitutions(const CZM_FontSubstitutions& table);
 

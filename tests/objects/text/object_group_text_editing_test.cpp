@@ -429,11 +429,11 @@ TEST_F(TextEditingTest, AnEditShowsTheTextsMatrixThroughEveryGlyphItMoved)
 
 TEST_F(TextEditingTest, RightToLeftLettersStandTurnedRoundAndTheCaretFollowsThem)
 {
-    // "A", alef, bet, "B": the Hebrew pair stands turned round between the Latin letters, so
-    // that the outlines, which are cut, come left to right as A, bet, alef, B.
+    // "A", alef, yod, "B": the Hebrew pair (of two widths) stands turned round between the Latin
+    // letters, so that the outlines, which are cut, come left to right as A, yod, alef, B.
     CZM_TalvoObjectGroupText text;
     for (const std::uint16_t code :
-         {std::uint16_t {'A'}, std::uint16_t {0x05D0}, std::uint16_t {0x05D1}, std::uint16_t {'B'}})
+         {std::uint16_t {'A'}, std::uint16_t {0x05D0}, std::uint16_t {0x05D9}, std::uint16_t {'B'}})
         ASSERT_TRUE(text.InsertGlyph(Glyph(code), nullptr));
     const auto left = [&](int i) { return text.GetGlyph(i)->GetTightBox().left; };
     const auto right = [&](int i) { return text.GetGlyph(i)->GetTightBox().right; };
@@ -468,6 +468,24 @@ TEST_F(TextEditingTest, RightToLeftLettersStandTurnedRoundAndTheCaretFollowsThem
     text.SetCaret(2);
     text.GetCaretRect(x1, y1, x2, y2);
     EXPECT_DOUBLE_EQ(r1, x1);
+
+    // The last letter taken out and given back, as undo and redo do, leaves the others as they
+    // stood: the glyph comes back with its place, which knows nothing of the turned run.
+    CZM_TalvoObjectGroupText tail;
+    for (const std::uint16_t code : {std::uint16_t {'A'}, std::uint16_t {0x05D0}, std::uint16_t {0x05D9}})
+        ASSERT_TRUE(tail.InsertGlyph(Glyph(code), nullptr));
+    std::vector<double> lefts;
+    for (int i = 0; i < tail.GetGlyphCount(); ++i)
+        lefts.push_back(tail.GetGlyph(i)->GetTightBox().left);
+    KeptGlyphs kept;
+    ASSERT_EQ(tail.DeleteGlyphs(CZM_DeleteDirection::Backward, &kept), 1);
+    ASSERT_EQ(kept.kept.size(), 1u);
+    tail.SetCaret(kept.kept[0].index);
+    ASSERT_TRUE(tail.InsertGlyphAsIs(std::move(kept.kept[0].glyph)));
+    tail.RelayoutOnPath();
+    tail.RefreshGeometry(CZM_TransformFlags::NoPropagate);  // as the undo item has it drawn
+    for (int i = 0; i < tail.GetGlyphCount(); ++i)
+        EXPECT_NEAR(tail.GetGlyph(i)->GetTightBox().left, lefts[static_cast<std::size_t>(i)], 1e-6) << i;
 
     // Without its Hebrew letters, the line stands as it is typed again.
     text.SetSelection(1, 3);
