@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 /// Pixels with any ink, over the whole sample.
@@ -50,6 +52,27 @@ TEST(FontSampleListTest, SamplesAreDrawnOnFirstUseAndKeptForTheirHeight)
 
     samples.SetFonts(fonts);
     EXPECT_EQ(samples.GetAt(0)->sample, nullptr);
+}
+
+TEST(FontSampleListTest, ASampleShowsTheFontsOwnGlyphsNotTheFontsThatStandIn)
+{
+    // Of its name "Marlo Sample Regular" the test font has the "a"s (500 units wide) and the
+    // spaces (250), and its blank box (500 units wide, ink to 450) for the other letters: the
+    // sample is as wide as those, at 0.62 of the row an em.
+    marlo::test::TempDir dir;
+    GetFontFaceCache().Clear();
+    const std::filesystem::path file = marlo::test::MakeTestFont(dir.path(), "s.ttf", "Marlo Sample");
+    ASSERT_FALSE(file.empty());
+    CZM_TalvoFontList fonts;
+    fonts.push_back(std::make_unique<CZM_TalvoFont>());
+    ASSERT_TRUE(fonts.back()->SetFromFile(file));
+    CZM_TalvoFontSampleList samples;
+    samples.SetFonts(fonts);
+    const CZM_DrawContext* sample = samples.GetSample(0, 100, 1.0, nullptr);
+    ASSERT_NE(sample, nullptr);
+    ASSERT_EQ(std::string_view(fonts.back()->GetName()), "Marlo Sample Regular");
+    const double ems = (17 * 500.0 + 2 * 250.0 + 450.0) / 1000.0;
+    EXPECT_EQ(sample->GetWidth(), static_cast<int>(std::ceil(ems * 100 * 0.62 + 2.0)));
 }
 
 }  // namespace
