@@ -46,6 +46,27 @@ void BM_BuildFontFileGlyphs(benchmark::State& state)
 }
 BENCHMARK(BM_BuildFontFileGlyphs)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// Chinese characters in the default Latin font: each is built in the installed font the system
+// draws it with, which must be opened once, not once a letter.
+void BM_BuildFallbackGlyphs(benchmark::State& state)
+{
+    CZM_TalvoFont font;
+    font.SetDefault();
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            CZM_TalvoGlyphRequest request;
+            request.code = static_cast<std::uint16_t>(0x4E00 + i % 500);
+            request.font = &font;
+            request.size = 0.5;
+            CZM_TalvoObjectGlyph glyph;
+            benchmark::DoNotOptimize(glyph.BuildFromFont(request));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_BuildFallbackGlyphs)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void BM_LoadSystemFonts(benchmark::State& state)
 {
     for (auto _ : state) {

@@ -7,12 +7,15 @@
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
 #include "objects/object.h"
+#include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/text_format.h"
 #include "string_ids/text_typing.h"
 #include "ui/dialogs/dialog.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
+
+#include <QChar>
 
 namespace {
 
@@ -32,6 +35,32 @@ CZM_ToolKind ToolKindFor(CZM_TextKind kind)
     default:
         return CZM_ToolKind::Text;
     }
+}
+
+/// Whether the glyph at the index is a mark typed after its letter (an accent, a vowel sign). A
+/// letter and its marks are one step of the caret: a letter typed between them would take the
+/// marks.
+bool IsMarkAt(const CZM_TalvoObjectGroupText& text, int index)
+{
+    return index >= 0 && index < text.GetGlyphCount()
+        && QChar(char16_t(text.GetGlyph(index)->GetCode())).isMark();
+}
+
+/// Selects the letter after the caret with its marks, the caret at its end, as Delete takes them
+/// together; true when the letter has marks. The document's insertion point follows the caret.
+bool SelectLetterWithMarks(CZM_TalvoObjectGroupText& text)
+{
+    int start = 0;
+    int end = 0;
+    text.GetSelectionRange(start, end);
+    if (start != end || !IsMarkAt(text, start + 1)) {
+        return false;
+    }
+    do {
+        text.MoveCaret(1);
+    } while (IsMarkAt(text, text.GetCaretIndex()));
+    text.SetSelection(text.GetCaretIndex(), start);
+    return true;
 }
 
 /// The cursor over empty mat for the current text tool.
@@ -448,6 +477,12 @@ bool CZM_TalvoToolUI_Text::DeleteCharacter(bool backward)
         return false;
     }
     if (page->GetSelection().AreAllTexts()) {
+        // Backspace takes off the last mark alone, to mend an accent; Delete takes the letter.
+        if (CZM_TalvoObjectGroupText* text
+            = CZM_TalvoObjectGroupText::FromObject(page->GetSingleSelectedObject());
+            text != nullptr && !backward) {
+            (void)SelectLetterWithMarks(*text);
+        }
         (void)workspace->DeleteTextCharacter(backward);
         Canvas().UpdateTextCaret();
         workspace->RedrawCanvas(false);
@@ -467,18 +502,24 @@ bool CZM_TalvoToolUI_Text::MoveCaret(int direction)
         return true;
     }
     switch (direction) {
-    case 0:
-        text->MoveCaret(-1);
-        break;
     case 1:
-        text->MoveCaret(1);
+        do {
+            text->MoveCaret(1);
+        } while (IsMarkAt(*text, text->GetCaretIndex()));
         break;
     case 2:
         text->MoveCaretUp(false);
         break;
-    default:
+    case 3:
         text->MoveCaretDown(false);
         break;
+    default:
+        text->MoveCaret(-1);
+        break;
+    }
+    // The caret lands before a letter, never between it and its marks.
+    while (text->GetCaretIndex() > 0 && IsMarkAt(*text, text->GetCaretIndex())) {
+        text->MoveCaret(-1);
     }
     Canvas().UpdateTextCaret();
     AdoptFormatAtCaret(*text);

@@ -26,6 +26,7 @@ CZM_TalvoFontCharacterMap::CZM_TalvoFontCharacterMap(const CZM_TalvoFont& font, 
     distinct_.reserve(count);
     request_.font = &font_;
     request_.fontContext = context;
+    request_.ownGlyphsOnly = true;
     ExtendDistinct(0, [this] { return distinct_.size() >= kFirstDistinct; });
 }
 

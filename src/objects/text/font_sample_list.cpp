@@ -29,6 +29,7 @@ SetText SetInFont(const CZM_TalvoFont& font, std::string_view text, CZM_TalvoFon
         request.font = &font;
         request.size = 1.0;
         request.fontContext = context;
+        request.ownGlyphsOnly = true;  // the sample shows the font, not the fonts that stand in
         auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
         if (!glyph->BuildFromFont(request)) {
             x += 0.3 * CZM_TalvoObject::kUnitsPerInch;  // a gap where the letter is missing

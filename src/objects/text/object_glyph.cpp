@@ -6,8 +6,13 @@
 #include "objects/text/font_manager.h"
 #include "objects/text/system_font_face.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -32,6 +37,52 @@ std::string CodeAsText(std::uint16_t code)
         text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
     return text;
+}
+
+/// Whether the character is one of those that only steer how their neighbours join, break or run
+/// (joiners, direction marks, variation selectors, the byte order mark). They are never seen,
+/// though many fonts give them a visible glyph, which would be cut.
+bool IsInvisible(std::uint16_t code)
+{
+    constexpr std::pair<std::uint16_t, std::uint16_t> kRanges[] = {
+        {0x034F, 0x034F}, {0x061C, 0x061C}, {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x200B, 0x200F},
+        {0x202A, 0x202E}, {0x2060, 0x206F}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFF0, 0xFFF8},
+    };
+    return std::any_of(std::begin(kRanges), std::end(kRanges),
+                       [code](const auto& range) { return code >= range.first && code <= range.second; });
+}
+
+/// Whether the face has no glyph of its own for the character. Control characters have no outline
+/// in any font.
+bool Lacks(FT_FaceRec_* face, std::uint16_t code)
+{
+    return code >= 0x20 && FT_Get_Char_Index(face, code) == 0;
+}
+
+/// The family fontconfig ranks stand-ins for: the face's own, or the system's sans serif for a
+/// face that names none.
+std::string FamilyOf(FT_FaceRec_* face)
+{
+    return face->family_name != nullptr && *face->family_name != '\0' ? face->family_name : "sans-serif";
+}
+
+/// The installed face the system draws a character with where the font has no glyph for it, as
+/// other programs show it; null when no installed font holds the character. Called under the
+/// FreeType lock.
+const CZM_SystemFontFace* FallbackFace(const std::string& family, std::uint16_t code,
+                                       const CZM_TalvoFont& font)
+{
+    const std::string name = CZM_SystemFontFace::FallbackFor(family, code);
+    if (name.empty())
+        return nullptr;
+    // The few faces that stand in are kept open: a face opened again for each letter would read
+    // its whole character set again, a long wait for each letter of a large font.
+    using Key = std::tuple<std::string, bool, bool>;
+    static std::map<Key, std::shared_ptr<const CZM_SystemFontFace>> kept;
+    std::shared_ptr<const CZM_SystemFontFace>& fallback = kept[Key {name, font.IsBold(), font.IsItalic()}];
+    if (!fallback)
+        fallback = CZM_SystemFontFace::Open(name, font.IsBold(), font.IsItalic());
+    return fallback != nullptr && fallback->HasCharacter(code) ? fallback.get() : nullptr;
 }
 
 CZM_Matrix Times(const CZM_Matrix& a, const CZM_Matrix& b)
@@ -169,16 +220,33 @@ bool CZM_TalvoObjectGlyph::BuildOutline(CZM_TalvoFontContext* context, bool& fro
 {
     const auto locked = LockFreeType();
     CZM_GlyphOutline outline;
-    fromFace = false;
-    if (FT_FaceRec_* face = font_.IsFileFont() ? font_.GetFace(context) : nullptr) {
-        fromFace = true;
-        if (!CZM_GlyphOutlineBuilder::BuildFromFace(face, code_, outlineOnly_, paths_, outline))
+    FT_FaceRec_* file = font_.IsFileFont() ? font_.GetFace(context) : nullptr;
+    const CZM_SystemFontFace* system = file == nullptr ? font_.GetSystemFace() : nullptr;
+    FT_FaceRec_* own = file != nullptr ? file : system != nullptr ? system->GetFace() : nullptr;
+    // A character the font has no glyph for is drawn, and cut, in the font the system draws it
+    // with. One that no installed font holds keeps the advance of the font's blank box, but not
+    // the box itself, which would be cut.
+    const bool lacks = own != nullptr && !ownGlyphsOnly_ && !IsInvisible(code_) && Lacks(own, code_);
+    const CZM_SystemFontFace* fallback = lacks ? FallbackFace(FamilyOf(own), code_, font_) : nullptr;
+    fromFace = file != nullptr;
+    if (file != nullptr && fallback == nullptr) {
+        if (!CZM_GlyphOutlineBuilder::BuildFromFace(file, code_, outlineOnly_, paths_, outline))
             return false;
         unitsPerEm_ = outline.unitsPerEm;
-    } else if (const CZM_SystemFontFace* system = font_.GetSystemFace()) {
-        // An installed font without the glyph still gives an (empty) character.
-        static_cast<void>(CZM_GlyphOutlineBuilder::BuildFromSystemFont(*system, code_, outlinePointScale_,
-                                                                       paths_, outline));
+    } else if (fallback != nullptr || system != nullptr) {
+        static_cast<void>(CZM_GlyphOutlineBuilder::BuildFromSystemFont(
+            fallback != nullptr ? *fallback : *system, code_, outlinePointScale_, paths_, outline));
+        if (file != nullptr) {
+            // Onto the font file's baseline, a font file's outline being flipped about its em.
+            paths_.TranslateAll(0.0, kEm);
+            unitsPerEm_ = file->units_per_EM;
+        }
+    }
+    if (IsInvisible(code_) || (lacks && fallback == nullptr)) {
+        paths_.Clear();
+        outline.signature = {};
+        if (IsInvisible(code_))
+            outline.advanceWidth = outline.leftBearing = 0.0;
     }
     advanceWidth_ = outline.advanceWidth;
     leftBearing_ = outline.leftBearing;
@@ -213,6 +281,7 @@ bool CZM_TalvoObjectGlyph::BuildFromFont(const CZM_TalvoGlyphRequest& request)
     signature_ = {};
     font_.AssignWithSize(*request.font, static_cast<int>(kEm));
     code_ = request.code;
+    ownGlyphsOnly_ = request.ownGlyphsOnly;
     bool fromFace = false;
     if (!BuildOutline(request.fontContext, fromFace))
         return false;
@@ -498,7 +567,7 @@ int CZM_TalvoObjectGlyph::SideOfPoint(double x, double y)
     const bool beforeMiddleX = x < box_->GetLeft() + box_->GetWidth() / 2.0;
     switch (type_) {
     case CZM_GlyphType::Horizontal:
-        return beforeMiddleX ? -1 : 1;
+        return beforeMiddleX != rightToLeft_ ? -1 : 1;
     case CZM_GlyphType::Vertical:
         return y < box_->GetTop() + box_->GetHeight() / 2.0 ? -1 : 1;
     case CZM_GlyphType::OnPath:
@@ -579,7 +648,7 @@ void CZM_TalvoObjectGlyph::GetCaretEdge(double& x1, double& y1, double& x2, doub
     case CZM_GlyphType::Horizontal:
     case CZM_GlyphType::OnPath:
     case CZM_GlyphType::OnArc:
-        if (leading)
+        if (leading != rightToLeft_)
             box_->GetLeftEdge(x1, y1, x2, y2);
         else
             box_->GetRightEdge(x1, y1, x2, y2);
@@ -625,6 +694,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGlyph::Clone(CZM_CloneFlags what
     clone->line_ = line_;
     clone->justifyOffset_ = justifyOffset_;
     clone->spacingOffset_ = spacingOffset_;
+    clone->rightToLeft_ = rightToLeft_;
     clone->outlineOnly_ = outlineOnly_;
     clone->signature_ = signature_;
     clone->unitsPerEm_ = unitsPerEm_;

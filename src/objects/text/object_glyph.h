@@ -44,6 +44,9 @@ struct CZM_TalvoGlyphRequest {
     double skew = 0.0;  // degrees
     CZM_RotateType rotateType = CZM_RotateType::Rotate;
     CZM_TalvoFontContext* fontContext = nullptr;  // for fonts inside design files
+    /// The font's own glyphs only, as a view of the font shows them: a character it lacks is its
+    /// blank box, not the letter of the font the system draws it with.
+    bool ownGlyphsOnly = false;
 };
 
 class CZM_TalvoObjectGlyph : public CZM_TalvoObject {
@@ -119,6 +122,9 @@ public:
     /// Places the glyph at (x, y) inches of its line; the spacing offset starts again. True
     /// when the outline moved.
     bool PlaceInLine(double x, double y);
+    /// Whether the glyph reads right to left where it stands (in a run of Hebrew or Arabic): its
+    /// leading edge is then its right one. Set by the line's layout.
+    void SetRightToLeft(bool rightToLeft) { rightToLeft_ = rightToLeft; }
     void SetLine(int line) { line_ = line; }
     /// Places a glyph of an arc text: its x place (and its cell's) goes back to 0 and the
     /// baseline turn becomes the given matrix, the path angle its angle in degrees.
@@ -233,6 +239,8 @@ private:
     double outlinePointScale_ = 1.0;
     CZM_Matrix initialTransform_;
     bool outlineOnly_ = false;
+    bool ownGlyphsOnly_ = false;  // see CZM_TalvoGlyphRequest
+    bool rightToLeft_ = false;
     CZM_PointD justifyOffset_ {0.0, 0.0};
     CZM_PointD spacingOffset_ {0.0, 0.0};
     double bottomOffset_ = 0.0;

@@ -2,6 +2,7 @@
 #include "objects/text/object_group_text.h"
 
 #include "objects/text/object_glyph.h"
+#include "objects/text/text_bidi.h"
 #include "objects/text/text_glyph_place.h"
 
 #include <algorithm>
@@ -56,6 +57,64 @@ std::vector<MeasuredLine> MeasureLines(const CZM_TalvoObjectGroupText& text)
     }
     endLine(n);
     return lines;
+}
+
+/// Calls `each` with the glyphs of each line, as the width measure walks the lines, and the line.
+template <typename Each> void ForEachLine(const CZM_TalvoObjectGroupText& text, Each&& each)
+{
+    const int n = text.GetGlyphCount();
+    std::vector<CZM_TalvoObjectGlyph*> glyphs;
+    glyphs.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        glyphs.push_back(text.GetGlyph(i));
+    for (const MeasuredLine& line : MeasureLines(text))
+        each(std::span<CZM_TalvoObjectGlyph* const>(glyphs.data() + line.start,
+                                                    static_cast<std::size_t>(line.end - line.start)),
+             line);
+}
+
+/// Where the glyphs of a line stand left to right when it holds right-to-left text: for each
+/// glyph, in reading order, how far it stands from its place (inches) and whether it reads right
+/// to left; the glyphs from the left. Empty for a line that stands in reading order. The line
+/// break that ends a line keeps its place at the end.
+struct LineDirections {
+    std::vector<double> shifts;
+    std::vector<bool> rightToLeft;
+    std::vector<CZM_TalvoObjectGlyph*> fromLeft;
+};
+
+LineDirections DirectionsOf(std::span<CZM_TalvoObjectGlyph* const> line)
+{
+    LineDirections out;
+    std::size_t count = line.size();
+    if (count > 0 && line[count - 1]->IsLineBreak())
+        --count;
+    std::vector<std::uint16_t> codes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        codes[i] = line[i]->GetCode();
+    if (!text_bidi::HasRightToLeft(codes))
+        return out;
+    const std::vector<int> levels = text_bidi::ResolveLevels(codes);
+    const std::vector<int> order = text_bidi::VisualOrder(levels, codes);
+    out.shifts.assign(line.size(), 0.0);
+    out.rightToLeft.assign(line.size(), false);
+    std::vector<double> readingX(count);
+    double x = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        readingX[i] = x;
+        x += line[i]->GetAdvanceWidth();
+        out.rightToLeft[i] = levels[i] % 2 == 1;
+    }
+    double visualX = 0.0;
+    for (const int index : order) {
+        const auto i = static_cast<std::size_t>(index);
+        out.shifts[i] = visualX - readingX[i];
+        visualX += line[i]->GetAdvanceWidth();
+        out.fromLeft.push_back(line[i]);
+    }
+    if (count < line.size())
+        out.fromLeft.push_back(line[count]);
+    return out;
 }
 
 }  // namespace
@@ -314,11 +373,14 @@ void CZM_TalvoObjectGroupText::SetFullJustifySettings(const CZM_TalvoFullJustify
 
 void CZM_TalvoObjectGroupText::ApplyJustification()
 {
+    directionsKnown_ = true;
     const int n = GetGlyphCount();
-    if (justification_ == CZM_TextJustification::Left) {
-        for (int i = 0; i < n; ++i)
+    if (justification_ == CZM_TextJustification::Left && !MayHoldRightToLeft()) {
+        for (int i = 0; i < n; ++i) {
+            GetGlyph(i)->SetRightToLeft(false);
             if (GetGlyph(i)->PlaceInLine(0.0, 0.0))
                 NoteMoved(i, i + 1);
+        }
         return;
     }
     runningIndex_ = 0;
@@ -330,15 +392,10 @@ void CZM_TalvoObjectGroupText::ApplyJustification()
         else
             target = fullJustify_.targetWidth;
     }
-    std::vector<CZM_TalvoObjectGlyph*> glyphs;
-    glyphs.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        glyphs.push_back(GetGlyph(i));
-    for (const MeasuredLine& line : MeasureLines(*this)) {
-        const GlyphSpan span(glyphs.data() + line.start, static_cast<std::size_t>(line.end - line.start));
+    ForEachLine(*this, [&](GlyphSpan span, const MeasuredLine& line) {
         AlignLine(span, line.width, target, justification_);
         NoteMoved(line.start, line.end);
-    }
+    });
     // Full justification may change the glyphs it fits, not only their places.
     if (justification_ == CZM_TextJustification::Full)
         placesKnown_ = false;
@@ -352,10 +409,60 @@ void CZM_TalvoObjectGroupText::AlignLine(GlyphSpan line, double width, double ta
         x = (target - width) * 0.5;
     else if (justification == CZM_TextJustification::Right)
         x = target - width;
-    for (CZM_TalvoObjectGlyph* g : line)
-        g->PlaceInLine(x, 0.0);
-    if (justification == CZM_TextJustification::Full)
+    // Letters stretched or scaled to the width change their advances: their runs are turned
+    // round afterwards, by the advances they end with.
+    const bool fitsLetters = justification == CZM_TextJustification::Full
+        && (fullJustify_.mode == CZM_FullJustifyMode::StretchGlyphs
+            || fullJustify_.mode == CZM_FullJustifyMode::ScaleSizes);
+    if (fitsLetters) {
+        for (CZM_TalvoObjectGlyph* g : line)
+            g->PlaceInLine(0.0, 0.0);
         JustifyLineFull(line, width, target);
+    }
+    const LineDirections directions
+        = textKind_ == CZM_TextKind::Straight ? DirectionsOf(line) : LineDirections {};
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const bool turned = !directions.shifts.empty();
+        line[i]->SetRightToLeft(turned && directions.rightToLeft[i]);
+        if (!fitsLetters || turned)
+            line[i]->PlaceInLine(x + (turned ? directions.shifts[i] : 0.0), 0.0);
+    }
+    // Space added between letters goes between them as they stand, left to right.
+    if (justification == CZM_TextJustification::Full && !fitsLetters)
+        JustifyLineFull(directions.fromLeft.empty() ? line : GlyphSpan(directions.fromLeft), width, target);
+}
+
+void CZM_TalvoObjectGroupText::RelayoutOnPath()
+{
+    if (!MayHoldRightToLeft())
+        return;
+    ApplyJustification();
+    ShowTextMatrix();
+}
+
+void CZM_TalvoObjectGroupText::RefreshDirections() const
+{
+    if (directionsKnown_)
+        return;
+    directionsKnown_ = true;
+    if (!MayHoldRightToLeft())
+        return;
+    ForEachLine(*this, [](GlyphSpan span, const MeasuredLine& /*line*/) {
+        const LineDirections directions = DirectionsOf(span);
+        for (std::size_t i = 0; i < span.size(); ++i)
+            span[i]->SetRightToLeft(!directions.rightToLeft.empty() && directions.rightToLeft[i]);
+    });
+}
+
+bool CZM_TalvoObjectGroupText::MayHoldRightToLeft() const
+{
+    if (textKind_ != CZM_TextKind::Straight)
+        return false;
+    const int n = GetGlyphCount();
+    for (int i = 0; i < n; ++i)
+        if (text_bidi::IsRightToLeft(GetGlyph(i)->GetCode()))
+            return true;
+    return false;
 }
 
 void CZM_TalvoObjectGroupText::JustifyLineFull(GlyphSpan line, double width, double target)

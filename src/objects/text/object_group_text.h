@@ -135,6 +135,11 @@ public:
     /// Aligns every line by the justification.
     virtual void ApplyJustification();
     virtual void AlignLine(GlyphSpan line, double width, double target, CZM_TextJustification justification);
+    /// Whether a line of the text may hold right-to-left letters, whose runs stand turned round.
+    bool MayHoldRightToLeft() const;
+    /// Tells each glyph again which way it reads where it stands, after glyphs came in with their
+    /// places (a project read, an undo) and no layout since: the caret and clicks go by it.
+    void RefreshDirections() const;
     virtual void JustifyLineFull(GlyphSpan line, double width, double target);
     virtual void StretchLineToWidth(GlyphSpan line, double width, double target);
     virtual void FitLineBySize(GlyphSpan line, double width, double target);
@@ -163,8 +168,10 @@ public:
     /// Texts on a path: where along the baseline the text starts (internal units).
     virtual double GetPathOffset() const { return 0.0; }
     virtual bool SetPathOffset(double /*length*/) { return true; }
-    /// Texts on a path or an arc lay every glyph out again; nothing for the others.
-    virtual void RelayoutOnPath() { }
+    /// After glyphs were given back with their places (undo, redo): texts on a path or an arc lay
+    /// every glyph out again; a straight text turns its right-to-left runs round again, which the
+    /// given glyphs' places do not know of; nothing for the others.
+    virtual void RelayoutOnPath();
     /// Each run of glyphs whose font name is a key gets the mapped font; true when one did.
     virtual bool ApplyFontSubstitutions(const CZM_FontSubstitutions& table);
 
@@ -343,6 +350,7 @@ protected:
     int movedFrom_ = 0;
     int movedEnd_ = 0;
     bool placesKnown_ = false;
+    mutable bool directionsKnown_ = true;  // each glyph knows which way it reads
     CZM_Matrix shownMatrix_;  // the matrix the glyphs showed then; another one shows through all
     /// The matrix a pass shows through the glyphs: the text's, as the group's pass makes it.
     CZM_Matrix ShownProduct() const;

@@ -272,6 +272,7 @@ void CZM_TalvoObjectGroupText::MoveCaretDown(bool toEnd)
 
 CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::SetCaretFromPoint(double x, double y)
 {
+    RefreshDirections();
     SetCaretFlag(true);
     const int n = GetGlyphCount();
     for (int i = 0; i < n; ++i) {
@@ -287,6 +288,7 @@ CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::SetCaretFromPoint(double x, doub
 
 CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::ExtendSelectionToPoint(double x, double y)
 {
+    RefreshDirections();
     const int n = GetGlyphCount();
     for (int i = 0; i < n; ++i) {
         CZM_TalvoObjectGlyph* g = GetGlyph(i);
@@ -310,6 +312,7 @@ CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::GlyphAtPoint(double x, double y)
 
 int CZM_TalvoObjectGroupText::HitTestSide(double x, double y)
 {
+    RefreshDirections();
     const int n = GetGlyphCount();
     for (int i = 0; i < n; ++i)
         if (const int side = GetGlyph(i)->SideOfPoint(x / kUnitsPerInch, y / kUnitsPerInch); side != 0)
@@ -319,6 +322,7 @@ int CZM_TalvoObjectGroupText::HitTestSide(double x, double y)
 
 void CZM_TalvoObjectGroupText::GetCaretRect(double& x1, double& y1, double& x2, double& y2) const
 {
+    RefreshDirections();
     const int n = GetGlyphCount();
     const int k = std::clamp(caret_, 0, n);
     if (k == 0 && n > 0) {
@@ -529,6 +533,7 @@ bool CZM_TalvoObjectGroupText::InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGl
 {
     if (!glyph)
         return false;
+    directionsKnown_ = false;
     glyph->SetParent(this);
     int u = 0;
     int v = 0;

@@ -124,6 +124,43 @@ TEST_F(TextToolTest, ReturnBackspaceArrowsAndControlCharacters)
     EXPECT_EQ(steps, 7);  // A, B, Return, a, Backspace, Delete, b
 }
 
+TEST_F(TextToolTest, ALetterAndItsMarksAreOneStepOfTheArrowsAndOfDelete)
+{
+    // "e" with an acute and a dot below (U+0301, U+0323), typed after it, then "x".
+    Click(2, 3);
+    for (const char* character : {"e", "\xCC\x81", "\xCC\xA3", "x"}) {
+        CZM_KeyEvent event;
+        event.text = character;
+        Canvas().OnRawKeyDown(event);
+    }
+    CZM_TalvoObjectGroupText* text = OnlyText();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->GetGlyphCount(), 4);
+    const struct {
+        int key;
+        int caret;
+    } steps[] = {{CanvasKey::Left, 3}, {CanvasKey::Left, 0}, {CanvasKey::Right, 3}, {CanvasKey::Right, 4},
+                 {CanvasKey::Left, 3}, {CanvasKey::Up, 0},   {CanvasKey::Right, 3}};
+    for (const auto& step : steps) {
+        Canvas().OnSpecialKey(step.key);
+        EXPECT_EQ(text->GetCaretIndex(), step.caret) << "after key " << step.key;
+    }
+
+    // Delete takes the letter with its marks, as one step; Backspace a mark alone.
+    Canvas().OnSpecialKey(CanvasKey::Left);
+    const int before = UndoSteps();
+    Canvas().OnSpecialKey(CanvasKey::ForwardDelete);
+    EXPECT_EQ(PageText(), "x");
+    EXPECT_EQ(UndoSteps(), before + 1);
+    ASSERT_TRUE(Undo());
+    ASSERT_EQ(text->GetGlyphCount(), 4);
+    text->SetCaret(3);
+    Canvas().OnSpecialKey(CanvasKey::Backspace);
+    ASSERT_EQ(text->GetGlyphCount(), 3);
+    EXPECT_EQ(text->GetGlyph(1)->GetCode(), 0x0301);
+    EXPECT_EQ(text->GetGlyph(2)->GetCode(), u'x');
+}
+
 TEST_F(TextToolTest, ArrowKeysWithAShapeSelectedChangeNothing)
 {
     CZM_TalvoObject* rect = AddRect(5, 5, 6, 6);

@@ -164,6 +164,80 @@ TEST(SystemGlyph, LineFeedHasAnAdvanceButNoOutline)
     EXPECT_NEAR(letter.GetTop() + letter.GetHeight(), letter.GetAscent(), 1e-6);
 }
 
+TEST(SystemGlyph, ALetterTheFontLacksIsCutInAFontThatHoldsItAndOneNoFontHoldsIsCutNot)
+{
+    // Liberation Sans has no Vai letters; the test font holds U+A500 (a diamond) and no installed
+    // font U+A501. The font's blank box, two rectangles, must never be the outline: it is cut.
+    ASSERT_FALSE(marlo::test::InstallTestFont("vai.ttf", "Marlo Vai", "Regular", "vai").empty());
+    CZM_TalvoFont font;
+    font.SetDefault();
+    const auto build = [&](std::uint16_t code) {
+        CZM_TalvoGlyphRequest request;
+        request.code = code;
+        request.font = &font;
+        auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+        EXPECT_TRUE(glyph->BuildFromFont(request));
+        return glyph;
+    };
+    const auto held = build(0xA500);
+    EXPECT_EQ(held->GetPathList().GetPathCount(), 1);
+    EXPECT_GT(held->GetAdvanceWidth(), 0.0);
+    // The letter keeps the font the user chose: its name is saved and shown.
+    EXPECT_EQ(std::string_view(held->GetFont().GetName()), std::string_view(font.GetName()));
+
+    const auto unheld = build(0xA501);
+    EXPECT_EQ(unheld->GetPathList().GetPathCount(), 0);
+    EXPECT_GT(unheld->GetAdvanceWidth(), 0.0);
+
+    // A letter that falls back keeps doing so when its font changes to another that lacks it.
+    CZM_TalvoFont other;
+    other.SetSystemFont("DejaVuSans");
+    ASSERT_NE(other.GetSystemFace(), nullptr);
+    ASSERT_TRUE(held->ChangeFont(&other, nullptr));
+    EXPECT_EQ(held->GetPathList().GetPathCount(), 1);
+}
+
+TEST_F(GlyphTest, ALetterAFontFileLacksIsCutInAFontThatHoldsItOnTheFilesBaseline)
+{
+    // The test font file has no U+A500; the installed Vai test font holds it, with the same
+    // metrics, so the letter stands as it does in that font.
+    ASSERT_FALSE(marlo::test::InstallTestFont("vai.ttf", "Marlo Vai", "Regular", "vai").empty());
+    const auto fallen = Build(0xA500);
+    EXPECT_EQ(fallen->GetPathList().GetPathCount(), 1);
+    EXPECT_EQ(std::string_view(fallen->GetFont().GetName()), std::string_view(font_.GetName()));
+    CZM_TalvoFont vai;
+    vai.SetSystemFont("Marlo Vai");
+    ASSERT_NE(vai.GetSystemFace(), nullptr);
+    CZM_TalvoGlyphRequest request;
+    request.code = 0xA500;
+    request.font = &vai;
+    CZM_TalvoObjectGlyph held;
+    ASSERT_TRUE(held.BuildFromFont(request));
+    EXPECT_NEAR(fallen->GetTightBox().top, held.GetTightBox().top, 1e-6);
+    EXPECT_NEAR(fallen->GetTightBox().bottom, held.GetTightBox().bottom, 1e-6);
+    EXPECT_EQ(Build(0xA501)->GetPathList().GetPathCount(), 0);
+}
+
+TEST(SystemGlyph, JoinersAndSelectorsAreNeitherSeenNorCut)
+{
+    // Liberation Serif draws a visible mark for the zero-width joiner, AR PL UMing a wide one, and
+    // Liberation Sans has no glyph for it: none of them may give it an outline or a width.
+    for (const char* name : {"LiberationSerif", "AR PL UMing CN", "LiberationSans"}) {
+        CZM_TalvoFont font;
+        font.SetSystemFont(name);
+        ASSERT_NE(font.GetSystemFace(), nullptr) << name;
+        for (const std::uint16_t code : {0x200D, 0x200C, 0x200B, 0x200F, 0xFE0F, 0xFEFF}) {
+            CZM_TalvoGlyphRequest request;
+            request.code = code;
+            request.font = &font;
+            CZM_TalvoObjectGlyph glyph;
+            ASSERT_TRUE(glyph.BuildFromFont(request));
+            EXPECT_EQ(glyph.GetPathList().GetPathCount(), 0) << name << " U+" << std::hex << code;
+            EXPECT_EQ(glyph.GetAdvanceWidth(), 0.0) << name << " U+" << std::hex << code;
+        }
+    }
+}
+
 TEST_F(GlyphTest, CaretEdgesAreTheCellsSides)
 {
     const auto glyph = Build('B');

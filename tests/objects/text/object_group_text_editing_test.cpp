@@ -426,3 +426,69 @@ TEST_F(TextEditingTest, AnEditShowsTheTextsMatrixThroughEveryGlyphItMoved)
         EXPECT_EQ(edited, shown(text)) << step.what;
     }
 }
+
+TEST_F(TextEditingTest, RightToLeftLettersStandTurnedRoundAndTheCaretFollowsThem)
+{
+    // "A", alef, yod, "B": the Hebrew pair (of two widths) stands turned round between the Latin
+    // letters, so that the outlines, which are cut, come left to right as A, yod, alef, B.
+    CZM_TalvoObjectGroupText text;
+    for (const std::uint16_t code :
+         {std::uint16_t {'A'}, std::uint16_t {0x05D0}, std::uint16_t {0x05D9}, std::uint16_t {'B'}})
+        ASSERT_TRUE(text.InsertGlyph(Glyph(code), nullptr));
+    const auto left = [&](int i) { return text.GetGlyph(i)->GetTightBox().left; };
+    const auto right = [&](int i) { return text.GetGlyph(i)->GetTightBox().right; };
+    EXPECT_LT(right(0), left(2));
+    EXPECT_LT(right(2), left(1) + 1e-6);
+    EXPECT_LT(right(1), left(3));
+
+    // The caret after alef stands on alef's left, between the two Hebrew letters; a click on
+    // alef's right half puts the caret before alef.
+    text.SetCaret(2);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    text.GetCaretRect(x1, y1, x2, y2);
+    EXPECT_GT(x1, right(2) - 1e-6);
+    EXPECT_LT(x1, left(1) + 1e-6);
+    EXPECT_EQ(text.SetCaretFromPoint(
+                  right(1) - 1.0,
+                  (text.GetGlyph(1)->GetTightBox().top + text.GetGlyph(1)->GetTightBox().bottom) / 2.0),
+              text.GetGlyph(1));
+    EXPECT_EQ(text.GetCaretIndex(), 1);
+
+    // Glyphs that come in with their places, as a project is read, tell the caret the same.
+    CZM_TalvoObjectGroupText read;
+    for (int i = 0; i < text.GetGlyphCount(); ++i) {
+        auto copy = text.GetGlyph(i)->Clone(CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
+        auto* glyph = static_cast<CZM_TalvoObjectGlyph*>(copy.release());
+        glyph->SetRightToLeft(false);  // as a reader makes it
+        ASSERT_TRUE(read.InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGlyph>(glyph)));
+    }
+    read.SetCaret(2);
+    double r1 = 0, r2 = 0, r3 = 0, r4 = 0;
+    read.GetCaretRect(r1, r2, r3, r4);
+    text.SetCaret(2);
+    text.GetCaretRect(x1, y1, x2, y2);
+    EXPECT_DOUBLE_EQ(r1, x1);
+
+    // The last letter taken out and given back, as undo and redo do, leaves the others as they
+    // stood: the glyph comes back with its place, which knows nothing of the turned run.
+    CZM_TalvoObjectGroupText tail;
+    for (const std::uint16_t code : {std::uint16_t {'A'}, std::uint16_t {0x05D0}, std::uint16_t {0x05D9}})
+        ASSERT_TRUE(tail.InsertGlyph(Glyph(code), nullptr));
+    std::vector<double> lefts;
+    for (int i = 0; i < tail.GetGlyphCount(); ++i)
+        lefts.push_back(tail.GetGlyph(i)->GetTightBox().left);
+    KeptGlyphs kept;
+    ASSERT_EQ(tail.DeleteGlyphs(CZM_DeleteDirection::Backward, &kept), 1);
+    ASSERT_EQ(kept.kept.size(), 1u);
+    tail.SetCaret(kept.kept[0].index);
+    ASSERT_TRUE(tail.InsertGlyphAsIs(std::move(kept.kept[0].glyph)));
+    tail.RelayoutOnPath();
+    tail.RefreshGeometry(CZM_TransformFlags::NoPropagate);  // as the undo item has it drawn
+    for (int i = 0; i < tail.GetGlyphCount(); ++i)
+        EXPECT_NEAR(tail.GetGlyph(i)->GetTightBox().left, lefts[static_cast<std::size_t>(i)], 1e-6) << i;
+
+    // Without its Hebrew letters, the line stands as it is typed again.
+    text.SetSelection(1, 3);
+    EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Backward, nullptr), 2);
+    EXPECT_NEAR(X(*text.GetGlyph(1)), text.GetGlyph(0)->GetAdvanceWidth() * 96.0, 1e-9);
+}
