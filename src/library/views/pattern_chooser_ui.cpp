@@ -74,13 +74,11 @@ FieldRead ReadField(const CZM_ControlEditBox& field, double& value)
     text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
     if (text.empty())
         return FieldRead::Empty;
-    // The whole text must be the number, read without regard to the locale.
-    double read = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, read);
-    if (error != std::errc() || stop != end || !std::isfinite(read))
+    // The whole text must be the number, either decimal mark taken.
+    const std::optional<TypedNumber> read = ReadFieldNumber(text);
+    if (!read || read->length != text.size() || !std::isfinite(read->value))
         return FieldRead::Invalid;
-    value = read;
+    value = read->value;
     return FieldRead::Number;
 }
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
@@ -98,6 +99,16 @@ std::string FormatFixed(double value, int width, int precision)
         text.insert(0, std::size_t(width) - text.size(), ' ');
     }
     return text;
+}
+
+char UserDecimalMark()
+{
+    return QLocale().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
+
+std::optional<TypedNumber> ReadFieldNumber(std::string_view text)
+{
+    return ReadTypedNumber(text, UserDecimalMark());
 }
 
 CZM_ControlEditBox::CZM_ControlEditBox() = default;
@@ -208,7 +219,7 @@ bool CZM_ControlEditBox::FilterKey(char32_t c) const
         : selectionStart;
     const auto pointAllowed = [&] {
         for (int i = 0; i < int(text.size()); ++i) {
-            if (text[i] == '.'
+            if ((text[i] == '.' || text[i] == ',')
                 && (selectionStart == selectionEnd || i < selectionStart || i >= selectionEnd)) {
                 return false;
             }
@@ -223,9 +234,9 @@ bool CZM_ControlEditBox::FilterKey(char32_t c) const
     case EditInputType::UnsignedInteger:
         return IsDigit(c);
     case EditInputType::SignedDecimal:
-        return IsDigit(c) || c == U'-' || (c == U'.' && pointAllowed());
+        return IsDigit(c) || c == U'-' || ((c == U'.' || c == U',') && pointAllowed());
     case EditInputType::UnsignedDecimal:
-        return IsDigit(c) || (c == U'.' && pointAllowed());
+        return IsDigit(c) || ((c == U'.' || c == U',') && pointAllowed());
     case EditInputType::Identifier:
         return IsLetter(c) || c == U'_' || (IsDigit(c) && selectionStart != 0);
     default:
@@ -320,7 +331,8 @@ int CZM_ControlEditBox::GetInt() const
 
 double CZM_ControlEditBox::GetDouble() const
 {
-    return TextToDouble(GetFullText().c_str());
+    const std::optional<TypedNumber> number = ReadFieldNumber(GetFullText());
+    return number ? number->value : 0.0;
 }
 
 bool CZM_ControlEditBox::GetIntChecked(int& value) const
@@ -337,7 +349,8 @@ bool CZM_ControlEditBox::GetDoubleChecked(double& value) const
 {
     const std::string text = GetFullText();
     if (!text.empty()) {
-        value = TextToDouble(text.c_str());
+        const std::optional<TypedNumber> number = ReadFieldNumber(text);
+        value = number ? number->value : 0.0;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/events/event.h"
 #include "foundation/strings/string.h"
+#include "foundation/strings/typed_number.h"
 #include "ui/controls/control.h"
 
 #include <initializer_list>
@@ -118,3 +119,8 @@ private:
 
 /// Formats a number like printf's "%W.Pf" whatever the locale.
 std::string FormatFixed(double value, int width, int precision);
+/// The decimal mark of the user's language: ',' where it writes one and a half "1,5", else '.'.
+char UserDecimalMark();
+/// The number a typed text starts with, the point or the user's decimal mark taken
+/// (ReadTypedNumber); nothing for no number or one that could be read two ways.
+std::optional<TypedNumber> ReadFieldNumber(std::string_view text);

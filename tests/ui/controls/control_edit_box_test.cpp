@@ -63,6 +63,9 @@ TEST_F(EditBoxTest, InputTypesDecideWhatMayBeTypedWhere)
         {EditInputType::SignedDecimal, "1.5", -1, 0, '.', "1.5"},
         {EditInputType::UnsignedDecimal, "15", -1, 0, '.', "15."},
         {EditInputType::UnsignedDecimal, "15", -1, 0, '-', "15"},
+        {EditInputType::UnsignedDecimal, "15", -1, 0, ',', "15,"},
+        {EditInputType::SignedDecimal, "1.5", -1, 0, ',', "1.5"},
+        {EditInputType::SignedDecimal, "1,5", -1, 0, '.', "1,5"},
         {EditInputType::Identifier, "ab", 0, 0, '7', "ab"},
         {EditInputType::Identifier, "ab", 0, 0, '_', "_ab"},
         {EditInputType::Identifier, "ab", -1, 0, '7', "ab7"},
@@ -137,6 +140,8 @@ TEST_F(EditBoxTest, NumbersReadAndWriteWithoutTheLocale)
         EXPECT_EQ(field.GetFullText(), c.text);
     }
     field.SetText("3.5mm", false);
+    EXPECT_DOUBLE_EQ(field.GetDouble(), 3.5);
+    field.SetText("3,5mm", false);
     EXPECT_DOUBLE_EQ(field.GetDouble(), 3.5);
     field.SetText("12abc", false);
     EXPECT_EQ(field.GetInt(), 12);
