@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/selection/selection.h"
 #include "foundation/images/image.h"
+#include "foundation/strings/ascii_case.h"
 #include "foundation/strings/string.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entry.h"
@@ -49,7 +50,7 @@ std::string LowerExtension(const fs::path& path)
     if (!extension.empty())
         extension.erase(0, 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension;
 }
 
