@@ -348,11 +348,14 @@ bool CZM_ControlEditBox::GetIntChecked(int& value) const
 bool CZM_ControlEditBox::GetDoubleChecked(double& value) const
 {
     const std::string text = GetFullText();
-    if (!text.empty()) {
-        const std::optional<TypedNumber> number = ReadFieldNumber(text);
-        value = number ? number->value : 0.0;
+    if (text.empty()) {
+        return true;
     }
-    return true;
+    const std::optional<TypedNumber> number = ReadFieldNumber(text);
+    if (number) {
+        value = number->value;
+    }
+    return number.has_value();
 }
 
 bool CZM_ControlEditBox::SelectAll()

@@ -59,7 +59,8 @@ public:
     virtual double GetDouble() const;
     /// False, the value untouched, when the field is empty.
     virtual bool GetIntChecked(int& value) const;
-    /// Stores the value only when the field is not empty; always true.
+    /// True, the value untouched, when the field is empty; false, the value untouched, when its text
+    /// starts with no number or with one that reads two ways (1.234,5): never a made-up 0.
     virtual bool GetDoubleChecked(double& value) const;
     /// True when the input type lets the character be typed at the current selection.
     virtual bool FilterKey(char32_t character) const;

@@ -149,6 +149,12 @@ TEST_F(EditBoxTest, NumbersReadAndWriteWithoutTheLocale)
     double value = 7.0;
     EXPECT_TRUE(field.GetDoubleChecked(value));
     EXPECT_EQ(value, 7.0);
+    for (const char* unreadable : {"1.234,5", "-", "wide"}) {
+        field.SetText(unreadable, false);
+        EXPECT_FALSE(field.GetDoubleChecked(value)) << unreadable;
+        EXPECT_EQ(value, 7.0) << unreadable;
+    }
+    field.ClearText(false);
     int number = 3;
     EXPECT_FALSE(field.GetIntChecked(number));
     EXPECT_EQ(number, 3);
