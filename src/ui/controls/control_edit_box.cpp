@@ -95,10 +95,19 @@ std::string FormatFixed(double value, int width, int precision)
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                             std::chars_format::fixed, precision);
     std::string text(buffer.data(), error == std::errc() ? end : buffer.data());
+    if (const char mark = UserDecimalMark(); mark != '.') {
+        std::replace(text.begin(), text.end(), '.', mark);
+    }
     if (width > 0 && text.size() < std::size_t(width)) {
         text.insert(0, std::size_t(width) - text.size(), ' ');
     }
     return text;
+}
+
+std::string FormatFixedPair(double first, double second, int width, int precision)
+{
+    return FormatFixed(first, width, precision) + (UserDecimalMark() == ',' ? "; " : ", ")
+        + FormatFixed(second, width, precision);
 }
 
 char UserDecimalMark()

@@ -162,7 +162,7 @@ TEST_F(PosSizeTest, ANonNumberIsRefusedAndTheOldValueShown)
     EXPECT_EQ(UndoSteps(), 1);
 }
 
-TEST_F(PosSizeTest, ADecimalCommaIsTakenWhereItCanMeanOneNumber)
+TEST_F(PosSizeTest, FieldsShowTheUsersDecimalMarkAndTakeEitherWhereItMeansOneNumber)
 {
     struct Case {
         QLocale::Language language;
@@ -171,9 +171,10 @@ TEST_F(PosSizeTest, ADecimalCommaIsTakenWhereItCanMeanOneNumber)
         double width;  // inches
     };
     const Case cases[] = {
-        {QLocale::German, "1,5", "1.500 in", 1.5},   {QLocale::German, "3,25 in", "3.250 in", 3.25},
-        {QLocale::German, "1,500", "1.500 in", 1.5}, {QLocale::German, "1.234,5", "2.000 in", 2.0},
-        {QLocale::English, "1,5", "1.500 in", 1.5},  {QLocale::English, "1,500", "2.000 in", 2.0},
+        {QLocale::German, "1,5", "1,500 in", 1.5},     {QLocale::German, "3,25 in", "3,250 in", 3.25},
+        {QLocale::German, "1,500", "1,500 in", 1.5},   {QLocale::German, "1.5", "1,500 in", 1.5},
+        {QLocale::German, "1.234,5", "2,000 in", 2.0}, {QLocale::English, "1,5", "1.500 in", 1.5},
+        {QLocale::English, "1,500", "2.000 in", 2.0},
     };
     const QLocale before;
     Place(1.0, 1.0, 2.0, 1.0);
