@@ -1,7 +1,8 @@
 #include "exchange/format_registry.h"
 
+#include "foundation/strings/ascii_case.h"
+
 #include <algorithm>
-#include <cctype>
 
 bool CZM_ImportFormat::IsDrawing() const
 {
@@ -67,6 +68,6 @@ std::string CZM_FormatRegistry::LowerExtension(const std::filesystem::path& path
     if (!extension.empty())
         extension.erase(0, 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension;
 }

@@ -1,4 +1,5 @@
 #include "objects/object_image.h"
+#include "foundation/strings/ascii_case.h"
 #include "foundation/system/processors.h"
 
 #include "foundation/files/app_folders.h"
@@ -41,7 +42,7 @@ std::string LowerExtension(const CZM_FilePath& path)
 {
     std::string extension = path.GetExtension(false);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension;
 }
 

@@ -1,11 +1,11 @@
 #include "online/account_protocol.h"
 
 #include "foundation/preferences/preference_store.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <memory>
 
@@ -15,8 +15,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size()
         && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a))
-                   == std::tolower(static_cast<unsigned char>(b));
+               return AsciiToLower(static_cast<unsigned char>(a))
+                   == AsciiToLower(static_cast<unsigned char>(b));
            });
 }
 

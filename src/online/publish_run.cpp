@@ -1,5 +1,6 @@
 #include "online/publish_run.h"
 
+#include "foundation/strings/ascii_case.h"
 #include "online/account.h"
 #include "online/publish/publish_progress.h"
 #include "online/publish/publish_selection.h"
@@ -7,7 +8,6 @@
 #include "string_ids/publish_runs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -25,7 +25,7 @@ bool IsPublishOutput(const std::filesystem::path& file)
 {
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension == ".talvo" || extension == ".talvoz" || extension == ".zip";
 }
 

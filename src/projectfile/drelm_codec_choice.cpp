@@ -1,8 +1,9 @@
 #include "projectfile/drelm_codec_choice.h"
 
+#include "foundation/strings/ascii_case.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ std::string LowerExtension(const std::filesystem::path& path)
         return {};
     std::string extension = name.substr(dot + 1);
     std::ranges::transform(extension, extension.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                           [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
+#include "foundation/strings/ascii_case.h"
 #include "objects/decorations/rhinestone_set.h"
 #include "objects/object.h"
 #include "objects/styles/gradient.h"
@@ -127,8 +128,8 @@ int IndexOfWord(const std::array<std::string_view, 3>& words, std::string_view w
     for (std::size_t i = 0; i < words.size(); ++i) {
         const bool same = ignoreCase ? std::equal(word.begin(), word.end(), words[i].begin(), words[i].end(),
                                                   [](char a, char b) {
-                                                      return std::tolower(static_cast<unsigned char>(a))
-                                                          == std::tolower(static_cast<unsigned char>(b));
+                                                      return AsciiToLower(static_cast<unsigned char>(a))
+                                                          == AsciiToLower(static_cast<unsigned char>(b));
                                                   })
                                      : word == words[i];
         if (same)

@@ -7,6 +7,7 @@
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
+#include "foundation/strings/ascii_case.h"
 #include "foundation/system/processors.h"
 #include "objects/object_image.h"
 #include "projectfile/drelm_state.h"
@@ -14,7 +15,6 @@
 #include "projectfile/drelm_v4_xml.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <fcntl.h>
@@ -39,7 +39,7 @@ bool IsJpegExtension(const CZM_FilePath& path)
 {
     std::string extension = path.GetExtension(false);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension == "jpg";
 }
 

@@ -2,11 +2,11 @@
 
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/html/html_writer.h"
+#include "foundation/strings/ascii_case.h"
 #include "foundation/strings/string.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -95,8 +95,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size()
         && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a))
-                   == std::tolower(static_cast<unsigned char>(b));
+               return AsciiToLower(static_cast<unsigned char>(a))
+                   == AsciiToLower(static_cast<unsigned char>(b));
            });
 }
 

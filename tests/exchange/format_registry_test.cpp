@@ -1,7 +1,12 @@
 #include "exchange/exchange_formats.h"
 #include "exchange/format_registry.h"
 
+#include "foundation/strings/string.h"
+#include "support/turkish_case.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -23,6 +28,21 @@ TEST(FormatRegistry, FindsFormatsByExtensionInAnyCase)
     EXPECT_EQ(registry.FindImporterForFile(std::filesystem::path("notes.txt")), nullptr);
     EXPECT_EQ(registry.FindImporterForFile(std::filesystem::path("no_extension")), nullptr);
     EXPECT_EQ(registry.FindExporterForFile(std::filesystem::path("out.pdf")), nullptr);
+}
+
+TEST(FormatRegistry, ExtensionsWithAnIAreFoundUnderTurkishCaseRules)
+{
+    const marlo::test::TurkishCase turkish;
+    if (!turkish.Active()) {
+        GTEST_SKIP() << "no Turkish locale can be built here";
+    }
+    CZM_FormatRegistry registry;
+    RegisterExchangeFormats(registry);
+    for (const char* name : {"LOGO.TIF", "Scan.TIFF", "ANIM.GIF"}) {
+        EXPECT_NE(registry.FindImporterForFile(std::filesystem::path(name)), nullptr) << name;
+    }
+    EXPECT_TRUE(CZM_String("FILL").IsEqual(CZM_String("fill"), false));
+    EXPECT_FALSE(CZM_String("FILL").IsEqual(CZM_String("fall"), false));
 }
 
 TEST(FormatRegistry, LaterEntryTakesOverAnExtension)

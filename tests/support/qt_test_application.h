@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +33,9 @@ public:
             argv_[0] = name_.data();
             app_ = std::make_unique<QApplication>(argc_, argv_);
         }
+        // Fields show numbers as the user's language writes them: the tests expect the point
+        // wherever they run, and one that wants another language sets it itself.
+        QLocale::setDefault(QLocale::c());
         ASSERT_TRUE(OpenDefaultLocalization(SourcePath("resources")));
     }
     void TearDown() override { app_.reset(); }

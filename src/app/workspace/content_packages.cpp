@@ -1,9 +1,9 @@
 #include "app/workspace/content_packages.h"
 
 #include "foundation/archives/zip_utility.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace {
@@ -12,7 +12,7 @@ std::string Lower(std::string_view text)
 {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return lower;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/files/project_lock.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preferences.h"
+#include "foundation/strings/ascii_case.h"
 #include "foundation/system/let_go.h"
 #include "legacy/drelm_older.h"
 #include "objects/draw/paint_reach.h"
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -47,7 +47,7 @@ bool IsCurrentProjectFile(const CZM_FilePath& path)
 {
     std::string extension = path.GetExtension();
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return std::find(kCurrentProjectExtensions.begin(), kCurrentProjectExtensions.end(), extension)
         != kCurrentProjectExtensions.end();
 }

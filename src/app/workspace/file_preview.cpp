@@ -4,13 +4,13 @@
 #include "foundation/images/media_importer.h"
 #include "foundation/images/media_importer_registry.h"
 #include "foundation/images/png_image.h"
+#include "foundation/strings/ascii_case.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/fitted_previews.h"
 #include "projectfile/drelm_facades.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace {
@@ -27,7 +27,7 @@ std::string LowerExtension(const std::filesystem::path& path)
     if (!extension.empty())
         extension.erase(0, 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension;
 }
 

@@ -3,10 +3,10 @@
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "foundation/files/app_folders.h"
+#include "foundation/strings/ascii_case.h"
 #include "objects/pens/pen_set_group.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -20,7 +20,7 @@ bool IsPresetFile(const fs::directory_entry& entry)
         return false;
     }
     std::string extension = entry.path().extension().string();
-    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return AsciiToLower(c); });
     return extension == ".xml";
 }
 

@@ -7,6 +7,7 @@
 #include "canvas/view/control_mat_ui.h"
 #include "foundation/archives/zip_utility.h"
 #include "foundation/files/app_folders.h"
+#include "foundation/strings/ascii_case.h"
 #include "library/entries/file_entry.h"
 #include "library/libraries.h"
 #include "library/views/library_drag.h"
@@ -24,7 +25,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string LowerExtension(const std::filesystem::path& path)
     if (!extension.empty())
         extension.erase(0, 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+                   [](unsigned char c) { return AsciiToLower(c); });
     return extension;
 }
 

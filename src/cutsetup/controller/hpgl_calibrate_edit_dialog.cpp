@@ -25,15 +25,8 @@ constexpr std::uint32_t kDefaults = FourCharCode("bDef");
 
 std::optional<double> ParseNumber(std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc {} || end == text.data()) {
-        return std::nullopt;
-    }
-    return value;
+    const std::optional<TypedNumber> number = ReadFieldNumber(text);
+    return number ? std::optional<double>(number->value) : std::nullopt;
 }
 }  // namespace
 

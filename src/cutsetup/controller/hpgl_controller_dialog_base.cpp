@@ -5,7 +5,6 @@
 #include "cutting/devices/hpgl_device.h"
 #include "foundation/files/file_path.h"
 #include "ui/base/four_char_code.h"
-#include "ui/base/text_format.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/hint_page.h"
 #include "ui/dialogs/dialog_keys.h"
@@ -104,8 +103,7 @@ bool CZM_TalvoHpglControllerDialogBase::OnKeyUp(const CZM_KeyEvent& key)
 void CZM_TalvoHpglControllerDialogBase::OnPadConfirm(int x, int y)
 {
     const double perInch = device_.GetStepsPerInch();
-    position_.SetText(
-        FillFormat("(%s, %s)", {FormatFixed(x / perInch, 0, 2), FormatFixed(y / perInch, 0, 2)}), true);
+    position_.SetText("(" + FormatFixedPair(x / perInch, y / perInch, 0, 2) + ")", true);
 }
 
 bool CZM_TalvoHpglControllerDialogBase::StartPollTimer()

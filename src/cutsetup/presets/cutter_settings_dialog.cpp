@@ -58,17 +58,14 @@ constexpr LayoutItem kLayouts[] = {
     {"1 (BL)", 0x40, 6},         {"1 (BR)", 0x80, 7},      {"Paper Edge", 0x100, 8},
 };
 
-/// Reads the number a field starts with, whatever the locale; false for none.
+/// Reads the number a field starts with, either decimal mark taken; false for none.
 bool ParseNumber(std::string_view text, double& value)
 {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
+    const std::optional<TypedNumber> number = ReadFieldNumber(text);
+    if (number) {
+        value = number->value;
     }
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc {} && end != text.data();
+    return number.has_value();
 }
 
 void Warn(QWidget* parent, StringId title, StringId message,

@@ -12,7 +12,6 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "ui/base/four_char_code.h"
-#include "ui/base/text_format.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/dialogs/message_box.h"
 
@@ -460,7 +459,7 @@ void CZM_TalvoHpglPrint2CutDialog::ShowReadout(int readout, CZM_PrintCutPoint po
     const auto inches
         = [&](double steps) { return static_cast<double>(static_cast<float>(steps)) / perInch; };
     readouts_[static_cast<std::size_t>(readout)].SetText(
-        FillFormat("%s, %s", {FormatFixed(inches(point.x), 2, 2), FormatFixed(inches(point.y), 2, 2)}), true);
+        FormatFixedPair(inches(point.x), inches(point.y), 2, 2), true);
 }
 
 void CZM_TalvoOstralPrint2CutDialog::ShowStep(int step)

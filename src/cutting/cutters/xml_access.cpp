@@ -1,9 +1,9 @@
 #include "cutting/cutters/xml_access.h"
 
+#include "foundation/strings/ascii_case.h"
 #include "foundation/xml/xml_reader.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace cutter_xml {
 
@@ -77,8 +77,8 @@ int CompareIgnoringCase(std::string_view a, std::string_view b)
 {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        const int ca = AsciiToLower(static_cast<unsigned char>(a[i]));
+        const int cb = AsciiToLower(static_cast<unsigned char>(b[i]));
         if (ca != cb) {
             return ca - cb;
         }

@@ -5,10 +5,10 @@
 #include "exchange/cad/dxf_nurbs.h"
 #include "exchange/cad/object_importer_dxf.h"
 #include "foundation/progress/work_limit.h"
+#include "foundation/strings/ascii_case.h"
 #include "geometry/math/bounds.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -543,7 +543,7 @@ std::optional<CZM_DxfGradient> ReadGradient(const CZM_DxfGroups& groups,
 
     std::string name = groups.Text(470, "LINEAR");
     std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToUpper(c)); });
     const bool inverted = name.starts_with("INV");
     if (inverted) {
         name.erase(0, 3);

@@ -11,6 +11,7 @@
 #include "exchange/cad/object_importer_dxf.h"
 #include "exchange/file_bytes.h"
 #include "foundation/progress/work_limit.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -125,7 +126,7 @@ std::string NameKey(std::string_view name)
 {
     std::string key(Trim(name));
     std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToUpper(c)); });
     return key;
 }
 

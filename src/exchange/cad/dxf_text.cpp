@@ -2,6 +2,7 @@
 
 #include "exchange/cad/dxf_colour.h"
 #include "exchange/svg/svg_text.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <utf8.h>
 
@@ -421,8 +422,8 @@ const CZM_DxfTextStyle& StyleOf(const CZM_DxfGroups& groups, const CZM_DxfTextSt
     for (const auto& [name, style] : styles) {
         if (name.size() == wanted.size()
             && std::equal(name.begin(), name.end(), wanted.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a))
-                       == std::tolower(static_cast<unsigned char>(b));
+                   return AsciiToLower(static_cast<unsigned char>(a))
+                       == AsciiToLower(static_cast<unsigned char>(b));
                })) {
             return style;
         }

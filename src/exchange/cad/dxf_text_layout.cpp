@@ -1,6 +1,7 @@
 #include "exchange/cad/dxf_text_layout.h"
 
 #include "foundation/progress/work_limit.h"
+#include "foundation/strings/ascii_case.h"
 #include "objects/object.h"
 #include "objects/text/font.h"
 #include "objects/text/object_glyph.h"
@@ -8,7 +9,6 @@
 #include "objects/text/system_font_face.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -23,7 +23,7 @@ std::string Lower(std::string_view text)
 {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "exchange/pdf/outline_font.h"
 
+#include "foundation/strings/ascii_case.h"
 #include "objects/text/free_type_library.h"
 
 #include <ft2build.h>
@@ -114,7 +115,7 @@ std::string Folded(std::string_view name)
     std::string folded;
     for (const char c : name) {
         if (std::isalnum(static_cast<unsigned char>(c)) != 0)
-            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            folded += static_cast<char>(AsciiToLower(static_cast<unsigned char>(c)));
     }
     return folded;
 }

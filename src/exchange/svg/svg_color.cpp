@@ -1,6 +1,7 @@
 #include "exchange/svg/svg_color.h"
 
 #include "exchange/svg/svg_numbers.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <algorithm>
 #include <array>
@@ -172,7 +173,7 @@ constexpr std::array<NamedColor, 147> kNamedColors {{
 std::string Lower(std::string_view text)
 {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return AsciiToLower(c); });
     return out;
 }
 

@@ -2,9 +2,9 @@
 
 #include "exchange/svg/svg_color.h"
 #include "exchange/svg/svg_numbers.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -111,7 +111,7 @@ bool IsCurrentColor(std::string_view value)
     constexpr std::string_view kName = "currentcolor";
     return value.size() == kName.size()
         && std::equal(value.begin(), value.end(), kName.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char a, char b) { return AsciiToLower(static_cast<unsigned char>(a)) == b; });
 }
 
 /// The colour a stop's currentColor stands for: the color property of the stop or of the

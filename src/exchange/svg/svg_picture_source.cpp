@@ -3,6 +3,7 @@
 #include "exchange/svg/svg_numbers.h"
 #include "foundation/binary/base64.h"
 #include "foundation/images/webp_decoder.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,7 +29,7 @@ int HexValue(char c)
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
-    const int lower = std::tolower(static_cast<unsigned char>(c));
+    const int lower = AsciiToLower(static_cast<unsigned char>(c));
     return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 

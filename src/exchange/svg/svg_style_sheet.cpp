@@ -2,9 +2,9 @@
 
 #include "exchange/svg/svg_document.h"
 #include "exchange/svg/svg_numbers.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -65,7 +65,7 @@ std::string Lowered(std::string_view text)
 {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return out;
 }
 

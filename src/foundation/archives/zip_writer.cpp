@@ -1,9 +1,9 @@
 #include "foundation/archives/zip_writer.h"
 
 #include "foundation/files/safe_file_writer.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <sys/stat.h>
@@ -333,8 +333,8 @@ bool HasStoredSuffix(std::string_view name)
     for (const std::string_view stored : {".Z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz"}) {
         if (suffix.size() == stored.size()
             && std::equal(suffix.begin(), suffix.end(), stored.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a))
-                       == std::tolower(static_cast<unsigned char>(b));
+                   return AsciiToLower(static_cast<unsigned char>(a))
+                       == AsciiToLower(static_cast<unsigned char>(b));
                })) {
             return true;
         }

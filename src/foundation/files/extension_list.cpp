@@ -1,8 +1,7 @@
 #include "foundation/files/extension_list.h"
 
 #include "foundation/files/file_path.h"
-
-#include <strings.h>
+#include "foundation/strings/ascii_case.h"
 
 void ExtensionList::Add(std::string_view extension)
 {
@@ -22,7 +21,7 @@ bool ExtensionListsIntersect(const ExtensionList& a, const ExtensionList& b)
 {
     for (const std::string& x : a.GetExtensions()) {
         for (const std::string& y : b.GetExtensions()) {
-            if (::strcasecmp(x.c_str(), y.c_str()) == 0) {
+            if (AsciiCaseCompare(x.c_str(), y.c_str()) == 0) {
                 return true;
             }
         }

@@ -1,7 +1,8 @@
 #include "foundation/files/file_type_table.h"
 
+#include "foundation/strings/ascii_case.h"
+
 #include <array>
-#include <strings.h>
 #include <utility>
 
 namespace {
@@ -50,7 +51,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kDescrip
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+    return a.size() == b.size() && AsciiCaseCompareN(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace

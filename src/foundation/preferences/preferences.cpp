@@ -2,6 +2,7 @@
 
 #include "foundation/preferences/preference_secrets.h"
 #include "foundation/preferences/preference_store.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <cctype>
 #include <cmath>
@@ -474,7 +475,7 @@ bool CZM_Preferences::ReadLanguageFile(const CZM_FilePath& file)
         if (byte == ';' || code.size() == 4) {
             break;
         }
-        code += static_cast<char>(std::toupper(byte));
+        code += static_cast<char>(AsciiToUpper(byte));
     }
     languageCode = CZM_String(std::move(code));
     return true;

@@ -1,17 +1,16 @@
 #include "foundation/strings/string.h"
 
+#include "foundation/strings/ascii_case.h"
 #include "foundation/strings/cf_string.h"
 #include "foundation/strings/localization.h"
 
 #include <utf8.h>
 
-#include <cctype>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -154,7 +153,7 @@ bool CZM_String::IsEqual(const CZM_String& other, bool caseSensitive) const
 bool CZM_String::IsEqualText(const char* other, bool caseSensitive) const
 {
     const char* right = other != nullptr ? other : "";
-    return caseSensitive ? std::strcmp(GetText(), right) == 0 : strcasecmp(GetText(), right) == 0;
+    return caseSensitive ? std::strcmp(GetText(), right) == 0 : AsciiCaseCompare(GetText(), right) == 0;
 }
 
 std::int32_t CZM_String::ToInt() const

@@ -1,9 +1,9 @@
 #include "foundation/system/paper_size.h"
 
 #include "foundation/files/file_path.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +29,7 @@ std::string Lower(std::string_view text)
 {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return lower;
 }
 

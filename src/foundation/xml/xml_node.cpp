@@ -1,6 +1,6 @@
 #include "foundation/xml/xml_node.h"
 
-#include <strings.h>
+#include "foundation/strings/ascii_case.h"
 
 #include <libxml/tree.h>
 
@@ -106,7 +106,7 @@ double CZM_XmlNode::GetDouble(double defaultValue) const
 
 bool CZM_XmlNode::GetBool() const
 {
-    return strcasecmp(node_ == nullptr ? value_.GetText() : GetTextString().c_str(), "true") == 0;
+    return AsciiCaseCompare(node_ == nullptr ? value_.GetText() : GetTextString().c_str(), "true") == 0;
 }
 
 std::vector<std::uint8_t> CZM_XmlNode::GetBinary() const

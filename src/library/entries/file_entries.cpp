@@ -3,6 +3,7 @@
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/png_image.h"
+#include "foundation/strings/ascii_case.h"
 #include "library/designfile/design_preview.h"
 #include "objects/object.h"
 #include "projectfile/drelm.h"
@@ -50,7 +51,7 @@ bool IsCompressed(const fs::path& path)
 {
     std::string extension = path.extension().native();
     for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = static_cast<char>(AsciiToLower(static_cast<unsigned char>(c)));
     return extension == ".svgz";
 }
 

@@ -2,9 +2,9 @@
 
 #include "foundation/files/file_path.h"
 #include "foundation/logs/debug_log.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace fs = std::filesystem;
 
@@ -280,7 +280,7 @@ std::string CZM_TalvoMyLibraryManager::Extension(const fs::path& path)
     if (!extension.empty())
         extension.erase(0, 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension;
 }
 

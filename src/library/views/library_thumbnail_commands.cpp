@@ -2,6 +2,7 @@
 #include "command_codes.h"
 #include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
+#include "foundation/strings/ascii_case.h"
 #include "foundation/strings/string.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entries.h"
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace {
 
@@ -45,7 +45,7 @@ HelpFileUse UseOf(const std::string& name)
 {
     std::string extension = std::filesystem::path(name).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     if (extension == ".html" || extension == ".htm")
         return HelpFileUse::Page;
     if (extension == ".txt")

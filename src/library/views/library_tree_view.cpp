@@ -2,6 +2,7 @@
 
 #include "command_codes.h"
 #include "foundation/files/file_path.h"
+#include "foundation/strings/ascii_case.h"
 #include "library/entries/file_entry.h"
 #include "library/managers/library_edits.h"
 #include "library/managers/library_manager.h"
@@ -39,7 +40,7 @@ constexpr char kTreeMenu[] = "IDR_CMENU_SVG_TREE";
 
 std::string Lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return AsciiToLower(c); });
     return text;
 }
 

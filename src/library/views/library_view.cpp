@@ -1,6 +1,7 @@
 #include "library/views/library_view.h"
 
 #include "foundation/files/file_path.h"
+#include "foundation/strings/ascii_case.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entries.h"
 #include "library/libraries.h"
@@ -34,7 +35,7 @@ std::string Comparable(const fs::path& path)
     std::string text = path.native();
     if (text.size() > 1 && text.back() == '/')
         text.pop_back();
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return AsciiToLower(c); });
     return text;
 }
 

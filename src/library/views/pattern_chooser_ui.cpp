@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/selection/selection.h"
 #include "foundation/images/image.h"
+#include "foundation/strings/ascii_case.h"
 #include "foundation/strings/string.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entry.h"
@@ -49,7 +50,7 @@ std::string LowerExtension(const fs::path& path)
     if (!extension.empty())
         extension.erase(0, 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension;
 }
 
@@ -74,13 +75,11 @@ FieldRead ReadField(const CZM_ControlEditBox& field, double& value)
     text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
     if (text.empty())
         return FieldRead::Empty;
-    // The whole text must be the number, read without regard to the locale.
-    double read = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, read);
-    if (error != std::errc() || stop != end || !std::isfinite(read))
+    // The whole text must be the number, either decimal mark taken.
+    const std::optional<TypedNumber> read = ReadFieldNumber(text);
+    if (!read || read->length != text.size() || !std::isfinite(read->value))
         return FieldRead::Invalid;
-    value = read;
+    value = read->value;
     return FieldRead::Number;
 }
 

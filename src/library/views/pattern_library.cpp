@@ -2,12 +2,12 @@
 
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image.h"
+#include "foundation/strings/ascii_case.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/folder_entries.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -23,7 +23,7 @@ std::string LowerExtension(const fs::path& file)
     if (!extension.empty())
         extension.erase(0, 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension;
 }
 

@@ -1,11 +1,11 @@
 #include "objects/decorations/rhinestone_set.h"
 
+#include "foundation/strings/ascii_case.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -24,7 +24,7 @@ bool IsSvgFile(const std::filesystem::path& path)
 {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension == ".svg";
 }
 

@@ -1,7 +1,8 @@
 #include "objects/draw/blend_mode.h"
 
+#include "foundation/strings/ascii_case.h"
+
 #include <array>
-#include <cctype>
 #include <string>
 #include <utility>
 
@@ -32,7 +33,7 @@ std::string Key(std::string_view name)
     std::string key;
     for (const char c : name) {
         if (c != '-')
-            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            key += static_cast<char>(AsciiToLower(static_cast<unsigned char>(c)));
     }
     return key;
 }

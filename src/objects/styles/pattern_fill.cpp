@@ -8,6 +8,7 @@
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/media_importer_registry.h"
 #include "foundation/images/png_image.h"
+#include "foundation/strings/ascii_case.h"
 #include "geometry/math/plane_geometry.h"
 #include "objects/draw/draw_context.h"
 #include "objects/object.h"
@@ -38,7 +39,7 @@ std::string LowerExtension(const CZM_FilePath& path)
 {
     std::string extension = path.GetExtension(false);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension;
 }
 

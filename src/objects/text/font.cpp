@@ -1,5 +1,6 @@
 #include "objects/text/font.h"
 
+#include "foundation/strings/ascii_case.h"
 #include "foundation/strings/cf_string.h"
 #include "objects/text/font_character_map.h"
 #include "objects/text/font_face_cache.h"
@@ -8,15 +9,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <strings.h>
-
 namespace {
 
 constexpr double kUnknownAscent = 96.0;
 
 bool IsOutlineOnlyFile(const CZM_FilePath& path)
 {
-    return strcasecmp(path.GetExtension().c_str(), "opf") == 0;
+    return AsciiCaseCompare(path.GetExtension().c_str(), "opf") == 0;
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "objects/text/font_manager.h"
 
 #include "foundation/logs/debug_log.h"
+#include "foundation/strings/ascii_case.h"
 #include "foundation/strings/cf_string.h"
 #include "objects/text/font_context.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/system_font_face.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace {
 
@@ -15,7 +15,7 @@ CZM_TalvoFontManager* gCurrentManager = nullptr;
 
 bool NameLess(const std::unique_ptr<CZM_TalvoFont>& a, const std::unique_ptr<CZM_TalvoFont>& b)
 {
-    return strcasecmp(a->GetName().GetText(), b->GetName().GetText()) < 0;
+    return AsciiCaseCompare(a->GetName().GetText(), b->GetName().GetText()) < 0;
 }
 
 void SortByName(CZM_TalvoFontList& list)
@@ -40,7 +40,7 @@ std::int32_t FirstWithName(const CZM_TalvoFontList& list, std::string_view name)
 
 bool HasExtension(const CZM_FilePath& path, const char* extension)
 {
-    return strcasecmp(path.GetExtension().c_str(), extension) == 0;
+    return AsciiCaseCompare(path.GetExtension().c_str(), extension) == 0;
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ CZM_TalvoFont* CZM_TalvoFontManager::ResolveUncached(std::string_view name) cons
         return found == all_.end() ? nullptr : found->get();
     };
     const auto sameText = [](std::string_view a, std::string_view b) {
-        return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+        return a.size() == b.size() && AsciiCaseCompareN(a.data(), b.data(), a.size()) == 0;
     };
     if (CZM_TalvoFont* font = FindByName(name, FontListKind::All))
         return font;
@@ -377,7 +377,7 @@ void CZM_TalvoFontManager::RemoveRepeatedNames(bool logRemovals)
     std::size_t runStart = 0;
     for (auto& font : all_) {
         if (runStart < kept.size()
-            && strcasecmp(kept[runStart]->GetName().GetText(), font->GetName().GetText()) != 0)
+            && AsciiCaseCompare(kept[runStart]->GetName().GetText(), font->GetName().GetText()) != 0)
             runStart = kept.size();
         const bool repeated
             = std::any_of(kept.begin() + static_cast<std::ptrdiff_t>(runStart), kept.end(),

@@ -1,5 +1,6 @@
 #include "objects/text/system_font_face.h"
 
+#include "foundation/strings/ascii_case.h"
 #include "objects/text/font_kerning.h"
 
 #include <fontconfig/fontconfig.h>
@@ -379,7 +380,7 @@ std::string CZM_SystemFontFace::NameOfFile(std::string_view fileName)
     const auto lower = [](std::string_view text) {
         std::string out(text);
         std::transform(out.begin(), out.end(), out.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                       [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
         return out;
     };
     const std::string wanted = lower(fileName);

@@ -1,6 +1,7 @@
 #include "online/dialogs/publish_instructions_pane.h"
 
 #include "foundation/files/file_path.h"
+#include "foundation/strings/ascii_case.h"
 #include "online/dialogs/publish_editor.h"
 #include "online/publish/publish_item.h"
 #include "ui/base/four_char_code.h"
@@ -13,7 +14,6 @@
 #include <QMenu>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -33,7 +33,7 @@ std::string UpperExtension(const CZM_FilePath& path)
 {
     std::string extension = path.GetExtension(false);
     std::ranges::transform(extension, extension.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+                           [](unsigned char c) { return static_cast<char>(AsciiToUpper(c)); });
     return extension;
 }
 

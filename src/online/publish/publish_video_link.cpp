@@ -1,17 +1,17 @@
 // The click addresses of video previews: a direct link to a video file, or the video service's
 // embed address. Both web prefixes are taken: the service itself hands out secure links.
+#include "foundation/strings/ascii_case.h"
 #include "online/publish/publish_item.h"
 
 #include <array>
-#include <cctype>
 
 bool CZM_TalvoPublishPreviewImage::StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     if (text.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i]))
-            != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (AsciiToLower(static_cast<unsigned char>(text[i]))
+            != AsciiToLower(static_cast<unsigned char>(prefix[i])))
             return false;
     }
     return true;

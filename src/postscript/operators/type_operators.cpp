@@ -1,6 +1,7 @@
 // Operators that inspect and convert objects: types, the literal and executable attribute, the
 // recorded access level, and conversions between numbers, names and strings. Numbers become
 // text without regard to the locale.
+#include "foundation/strings/ascii_case.h"
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
 
@@ -213,7 +214,7 @@ bool OpCvrs(CZM_PostscriptVM& vm)
                                            static_cast<std::uint32_t>(number->GetInt()), base);
         text.assign(buffer, written.ptr);
         for (char& c : text) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            c = static_cast<char>(AsciiToUpper(static_cast<unsigned char>(c)));
         }
     }
     WriteInto(vm, target, text);

@@ -1,8 +1,9 @@
 #include "properties/appearance/talvo_gradient_preset_list.h"
 
+#include "foundation/strings/ascii_case.h"
+
 #include <algorithm>
 #include <cctype>
-#include <strings.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ std::unique_ptr<CZM_TalvoGradient> BuiltIn(std::string_view name, CZM_GradientTy
 bool IsGradientFile(const fs::path& path)
 {
     std::string extension = path.extension().string();
-    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return AsciiToLower(c); });
     return extension == ".grad";
 }
 
@@ -83,7 +84,7 @@ bool CZM_TalvoGradientPresetList::IsNameFree(std::string_view name) const
 {
     const std::string wanted(name);
     return std::ranges::none_of(presets_, [&](const auto& preset) {
-        return !preset->IsBuiltIn() && strcasecmp(preset->GetName().GetText(), wanted.c_str()) == 0;
+        return !preset->IsBuiltIn() && AsciiCaseCompare(preset->GetName().GetText(), wanted.c_str()) == 0;
     });
 }
 

@@ -4,6 +4,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/strings/ascii_case.h"
 #include "objects/object.h"
 #include "objects/styles/style_record.h"
 #include "properties/appearance/mixed_marker.h"
@@ -20,7 +21,6 @@
 
 #include <array>
 #include <cmath>
-#include <strings.h>
 #include <utility>
 
 namespace {
@@ -453,7 +453,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnShadowSizeEntered()
 {
     CZM_TalvoSelection* selection = Selection();
     const std::string text = shadowSize_.GetFullText();
-    if (selection == nullptr || text.empty() || strcasecmp(text.c_str(), "?") == 0) {
+    if (selection == nullptr || text.empty() || AsciiCaseCompare(text.c_str(), "?") == 0) {
         return;
     }
     double value = 0.0;

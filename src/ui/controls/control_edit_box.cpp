@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
@@ -94,10 +95,29 @@ std::string FormatFixed(double value, int width, int precision)
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                             std::chars_format::fixed, precision);
     std::string text(buffer.data(), error == std::errc() ? end : buffer.data());
+    if (const char mark = UserDecimalMark(); mark != '.') {
+        std::replace(text.begin(), text.end(), '.', mark);
+    }
     if (width > 0 && text.size() < std::size_t(width)) {
         text.insert(0, std::size_t(width) - text.size(), ' ');
     }
     return text;
+}
+
+std::string FormatFixedPair(double first, double second, int width, int precision)
+{
+    return FormatFixed(first, width, precision) + (UserDecimalMark() == ',' ? "; " : ", ")
+        + FormatFixed(second, width, precision);
+}
+
+char UserDecimalMark()
+{
+    return QLocale().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
+
+std::optional<TypedNumber> ReadFieldNumber(std::string_view text)
+{
+    return ReadTypedNumber(text, UserDecimalMark());
 }
 
 CZM_ControlEditBox::CZM_ControlEditBox() = default;
@@ -208,7 +228,7 @@ bool CZM_ControlEditBox::FilterKey(char32_t c) const
         : selectionStart;
     const auto pointAllowed = [&] {
         for (int i = 0; i < int(text.size()); ++i) {
-            if (text[i] == '.'
+            if ((text[i] == '.' || text[i] == ',')
                 && (selectionStart == selectionEnd || i < selectionStart || i >= selectionEnd)) {
                 return false;
             }
@@ -223,9 +243,9 @@ bool CZM_ControlEditBox::FilterKey(char32_t c) const
     case EditInputType::UnsignedInteger:
         return IsDigit(c);
     case EditInputType::SignedDecimal:
-        return IsDigit(c) || c == U'-' || (c == U'.' && pointAllowed());
+        return IsDigit(c) || c == U'-' || ((c == U'.' || c == U',') && pointAllowed());
     case EditInputType::UnsignedDecimal:
-        return IsDigit(c) || (c == U'.' && pointAllowed());
+        return IsDigit(c) || ((c == U'.' || c == U',') && pointAllowed());
     case EditInputType::Identifier:
         return IsLetter(c) || c == U'_' || (IsDigit(c) && selectionStart != 0);
     default:
@@ -320,7 +340,8 @@ int CZM_ControlEditBox::GetInt() const
 
 double CZM_ControlEditBox::GetDouble() const
 {
-    return TextToDouble(GetFullText().c_str());
+    const std::optional<TypedNumber> number = ReadFieldNumber(GetFullText());
+    return number ? number->value : 0.0;
 }
 
 bool CZM_ControlEditBox::GetIntChecked(int& value) const
@@ -336,10 +357,14 @@ bool CZM_ControlEditBox::GetIntChecked(int& value) const
 bool CZM_ControlEditBox::GetDoubleChecked(double& value) const
 {
     const std::string text = GetFullText();
-    if (!text.empty()) {
-        value = TextToDouble(text.c_str());
+    if (text.empty()) {
+        return true;
     }
-    return true;
+    const std::optional<TypedNumber> number = ReadFieldNumber(text);
+    if (number) {
+        value = number->value;
+    }
+    return number.has_value();
 }
 
 bool CZM_ControlEditBox::SelectAll()

@@ -6,6 +6,7 @@
 
 #include "foundation/events/event.h"
 #include "foundation/strings/string.h"
+#include "foundation/strings/typed_number.h"
 #include "ui/controls/control.h"
 
 #include <initializer_list>
@@ -51,14 +52,15 @@ public:
     virtual EditInputType SetInputType(EditInputType type);
     virtual bool SetText(std::string_view text, bool redraw);
     virtual bool SetInt(int value, bool redraw);
-    /// printf's "%W.Pf" without the locale: width and precision 0 mean unset (six decimals when
+    /// printf's "%W.Pf" with the user's decimal mark: width and precision 0 mean unset (six decimals when
     /// both are unset, none when only the width is set).
     virtual bool SetDouble(double value, int width, int precision, bool redraw);
     virtual int GetInt() const;
     virtual double GetDouble() const;
     /// False, the value untouched, when the field is empty.
     virtual bool GetIntChecked(int& value) const;
-    /// Stores the value only when the field is not empty; always true.
+    /// True, the value untouched, when the field is empty; false, the value untouched, when its text
+    /// starts with no number or with one that reads two ways (1.234,5): never a made-up 0.
     virtual bool GetDoubleChecked(double& value) const;
     /// True when the input type lets the character be typed at the current selection.
     virtual bool FilterKey(char32_t character) const;
@@ -116,5 +118,14 @@ private:
     int precision_ = 2;
 };
 
-/// Formats a number like printf's "%W.Pf" whatever the locale.
+/// Formats a number like printf's "%W.Pf" for the user to read, with the decimal mark of the user's
+/// language (UserDecimalMark): "2,50" in German. Never for a file or a peer, which get the point.
 std::string FormatFixed(double value, int width, int precision);
+/// Two numbers as FormatFixed gives them, apart by ", ", or by "; " where the decimal mark is the
+/// comma ("1,50; 2,00").
+std::string FormatFixedPair(double first, double second, int width, int precision);
+/// The decimal mark of the user's language: ',' where it writes one and a half "1,5", else '.'.
+char UserDecimalMark();
+/// The number a typed text starts with, the point or the user's decimal mark taken
+/// (ReadTypedNumber); nothing for no number or one that could be read two ways.
+std::optional<TypedNumber> ReadFieldNumber(std::string_view text);

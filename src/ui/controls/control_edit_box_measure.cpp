@@ -1,7 +1,6 @@
 #include "ui/controls/control_edit_box_measure.h"
 
 #include <cctype>
-#include <charconv>
 
 namespace {
 
@@ -27,23 +26,15 @@ std::string SuffixOf(int unit)
     }
 }
 
-/// The number at the start of the text (after white space), whatever the locale, and the rest.
+/// The number at the start of the text, either decimal mark taken, and the rest.
 std::optional<double> LeadingNumber(std::string_view text, std::string_view& rest)
 {
-    std::size_t start = 0;
-    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) {
-        ++start;
-    }
-    if (start < text.size() && text[start] == '+') {
-        ++start;
-    }
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
-    if (error != std::errc()) {
+    const std::optional<TypedNumber> number = ReadFieldNumber(text);
+    if (!number) {
         return std::nullopt;
     }
-    rest = text.substr(std::size_t(end - text.data()));
-    return value;
+    rest = text.substr(number->length);
+    return number->value;
 }
 
 /// Inches in one of the unit (length units only).

@@ -1,5 +1,6 @@
 #include "ui/dialogs/dialog.h"
 
+#include "foundation/strings/ascii_case.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/controls/control.h"
@@ -35,7 +36,7 @@ std::string LowerFileName(const std::filesystem::path& path)
 {
     std::string name = path.filename().string();
     std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+                   [](unsigned char c) { return char(AsciiToLower(c)); });
     return name;
 }
 

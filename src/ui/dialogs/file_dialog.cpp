@@ -1,6 +1,7 @@
 #include "ui/dialogs/file_dialog.h"
 
 #include "foundation/files/file_type_table.h"
+#include "foundation/strings/ascii_case.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -29,8 +29,8 @@ QString FromUtf8(std::string_view text)
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x))
-                   == std::tolower(static_cast<unsigned char>(y));
+               return AsciiToLower(static_cast<unsigned char>(x))
+                   == AsciiToLower(static_cast<unsigned char>(y));
            });
 }
 

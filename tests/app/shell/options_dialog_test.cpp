@@ -7,6 +7,7 @@
 #include "workspace/testing/fake_workspace.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -61,6 +62,31 @@ TEST(OptionsDialogTest, DistancesShowInTheDocumentsUnitsAndComeBackInInches)
     EXPECT_DOUBLE_EQ(preferences.angleConstrain, 15.0);  // an empty field keeps its value
     EXPECT_EQ(preferences.autoSimplifyThreshold, 0);
     EXPECT_TRUE(preferences.keepProportionsFreeTransform);
+}
+
+TEST(OptionsDialogTest, TheAngleTakesADecimalCommaAndKeepsItsValueForOneThatReadsTwoWays)
+{
+    struct Case {
+        QLocale::Language language;
+        const char* typed;
+        double angle;
+    };
+    const QLocale before;
+    for (const Case& c : {Case {QLocale::German, "22,5", 22.5}, Case {QLocale::German, "22,500", 22.5},
+                          Case {QLocale::English, "22,5", 22.5}, Case {QLocale::English, "22,500", 15.0}}) {
+        QLocale::setDefault(QLocale(c.language));
+        CZM_Preferences preferences;
+        preferences.angleConstrain = 15.0;
+        const std::int32_t answer
+            = RunDialog(preferences, 1, CZM_OptionsUnits::Inches, [&](CZM_DialogDriver& d) {
+                  EXPECT_TRUE(d.Type(FourCharCode("eAng"), c.typed));
+                  EXPECT_EQ(d.Text(FourCharCode("eAng")), c.typed);
+                  EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+              });
+        EXPECT_EQ(answer, DialogResult::Ok);
+        EXPECT_DOUBLE_EQ(preferences.angleConstrain, c.angle) << c.typed;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(OptionsDialogTest, ANumberTypedIntoADistanceFieldShowsAgainWithThreeDecimalsOnceLeft)

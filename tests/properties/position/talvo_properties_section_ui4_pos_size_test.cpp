@@ -15,6 +15,7 @@
 #include "workspace/testing/fake_workspace.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -159,6 +160,34 @@ TEST_F(PosSizeTest, ANonNumberIsRefusedAndTheOldValueShown)
     Type(section->GetWidthBox(), "wide");
     EXPECT_EQ(Text(section->GetWidthBox()), "2.000 in");
     EXPECT_EQ(UndoSteps(), 1);
+}
+
+TEST_F(PosSizeTest, FieldsShowTheUsersDecimalMarkAndTakeEitherWhereItMeansOneNumber)
+{
+    struct Case {
+        QLocale::Language language;
+        const char* typed;
+        const char* shown;  // after the edit
+        double width;  // inches
+    };
+    const Case cases[] = {
+        {QLocale::German, "1,5", "1,500 in", 1.5},     {QLocale::German, "3,25 in", "3,250 in", 3.25},
+        {QLocale::German, "1,500", "1,500 in", 1.5},   {QLocale::German, "1.5", "1,500 in", 1.5},
+        {QLocale::German, "1.234,5", "2,000 in", 2.0}, {QLocale::English, "1,5", "1.500 in", 1.5},
+        {QLocale::English, "1,500", "2.000 in", 2.0},
+    };
+    const QLocale before;
+    Place(1.0, 1.0, 2.0, 1.0);
+    section->GetKeepProportionsBox().SetCheck(0, false);
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(c.language));
+        Type(section->GetWidthBox(), "2");
+        Type(section->GetWidthBox(), c.typed);
+        EXPECT_EQ(Text(section->GetWidthBox()), c.shown) << c.typed;
+        const CZM_CornerRect bounds = Selection().GetBoundsInUnits();
+        EXPECT_NEAR(bounds.x2 - bounds.x1, c.width, 1e-6) << c.typed;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(PosSizeTest, WidthKeepsTheCornerAndOptionallyTheProportions)

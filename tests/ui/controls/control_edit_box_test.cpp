@@ -63,6 +63,9 @@ TEST_F(EditBoxTest, InputTypesDecideWhatMayBeTypedWhere)
         {EditInputType::SignedDecimal, "1.5", -1, 0, '.', "1.5"},
         {EditInputType::UnsignedDecimal, "15", -1, 0, '.', "15."},
         {EditInputType::UnsignedDecimal, "15", -1, 0, '-', "15"},
+        {EditInputType::UnsignedDecimal, "15", -1, 0, ',', "15,"},
+        {EditInputType::SignedDecimal, "1.5", -1, 0, ',', "1.5"},
+        {EditInputType::SignedDecimal, "1,5", -1, 0, '.', "1,5"},
         {EditInputType::Identifier, "ab", 0, 0, '7', "ab"},
         {EditInputType::Identifier, "ab", 0, 0, '_', "_ab"},
         {EditInputType::Identifier, "ab", -1, 0, '7', "ab7"},
@@ -138,12 +141,20 @@ TEST_F(EditBoxTest, NumbersReadAndWriteWithoutTheLocale)
     }
     field.SetText("3.5mm", false);
     EXPECT_DOUBLE_EQ(field.GetDouble(), 3.5);
+    field.SetText("3,5mm", false);
+    EXPECT_DOUBLE_EQ(field.GetDouble(), 3.5);
     field.SetText("12abc", false);
     EXPECT_EQ(field.GetInt(), 12);
     field.ClearText(false);
     double value = 7.0;
     EXPECT_TRUE(field.GetDoubleChecked(value));
     EXPECT_EQ(value, 7.0);
+    for (const char* unreadable : {"1.234,5", "-", "wide"}) {
+        field.SetText(unreadable, false);
+        EXPECT_FALSE(field.GetDoubleChecked(value)) << unreadable;
+        EXPECT_EQ(value, 7.0) << unreadable;
+    }
+    field.ClearText(false);
     int number = 3;
     EXPECT_FALSE(field.GetIntChecked(number));
     EXPECT_EQ(number, 3);

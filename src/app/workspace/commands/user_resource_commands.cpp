@@ -4,6 +4,7 @@
 #include "app/workspace/file_choosers.h"
 #include "command_codes.h"
 #include "foundation/preferences/preferences.h"
+#include "foundation/strings/ascii_case.h"
 #include "objects/text/font.h"
 #include "objects/text/font_manager.h"
 #include "string_ids/doc_commands.h"
@@ -11,7 +12,6 @@
 #include "workspace/command_table.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -19,7 +19,7 @@ bool IsFontPackage(const std::filesystem::path& path)
 {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiToLower(c)); });
     return extension == ".opf";
 }
 

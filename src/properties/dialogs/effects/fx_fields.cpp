@@ -18,13 +18,7 @@ std::optional<double> ReadNumber(const CZM_ControlEditBox& field)
     if (!field.GetDoubleChecked(value)) {
         return std::nullopt;
     }
-    const std::string_view typed(text);
-    double plain = 0.0;
-    const char* begin = typed.data();
-    while (begin < typed.data() + typed.size() && *begin == ' ') {
-        ++begin;
-    }
-    if (std::from_chars(begin, typed.data() + typed.size(), plain).ec != std::errc {}) {
+    if (!ReadFieldNumber(std::string_view(text))) {
         return std::nullopt;
     }
     if (!std::isfinite(value)) {
