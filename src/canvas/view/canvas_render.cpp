@@ -256,7 +256,7 @@ void CZM_TalvoControlMatUI::RedrawSelectionChange()
     // drawn again sharply, is a picture of the objects too: the selection is composed over it,
     // and over the sharp drawing when its slices end.
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (!ObjectsLayerPicturesPage() || !PaintsWithinBoxes(page->GetRoot())) {
+    if (!ObjectsLayerPicturesPage() || !PaintsWithinBoxesOnOneThread(page->GetRoot())) {
         Redraw(0);
         return;
     }
@@ -421,8 +421,7 @@ CZM_TalvoControlMatUI::PartToDrawAgain(const CZM_Bounds& edited) const
     // group): then the whole view. The text being edited is the page's single selected text.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (page == nullptr || page != objectsLayerPage_ || !objectsLayerCurrent_ || previewShown_
-        || !(PaintsWithinBoxes(page->GetRoot())
-             || PaintsWithinBoxesBesides(page->GetRoot(), page->GetSingleSelectedObject()))) {
+        || !PaintsWithinBoxesBesides(page->GetRoot(), page->GetSingleSelectedObject())) {
         return std::nullopt;
     }
     CZM_Bounds reach = edited;

@@ -28,10 +28,16 @@ bool PaintsWithinBoxes(const CZM_TalvoObject& tree)
     return counts.singleThreaded == 0 && counts.shadows == 0 && counts.editedTexts == 0;
 }
 
+bool PaintsWithinBoxesOnOneThread(const CZM_TalvoObject& tree)
+{
+    const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
+    return counts.singleThreaded == counts.pictures && counts.shadows == 0 && counts.editedTexts == 0;
+}
+
 bool PaintsWithinBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited)
 {
     const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
-    if (counts.singleThreaded != 0 || counts.shadows != 0)
+    if (counts.singleThreaded != counts.pictures || counts.shadows != 0)
         return false;
     if (counts.editedTexts == 0)
         return true;

@@ -25,8 +25,12 @@ bool PaintsOnThreads(const CZM_TalvoObject& object);
 /// view again may leave out what an object outside it paints inside it.
 bool PaintsWithinBoxes(const CZM_TalvoObject& tree);
 
-/// PaintsWithinBoxes, where the one text being edited may be `edited`, a text of the page's root:
-/// the canvas culls such a text by its PaintedBox, so what it paints lies within that.
+/// PaintsWithinBoxes for a painter on one thread: the tree may hold pictures too, which build
+/// their screen copy when first drawn but paint their pixels within their outline.
+bool PaintsWithinBoxesOnOneThread(const CZM_TalvoObject& tree);
+
+/// PaintsWithinBoxesOnOneThread, where the one text being edited may be `edited`, a text of the
+/// page's root: the canvas culls such a text by its PaintedBox, so what it paints lies within that.
 bool PaintsWithinBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited);
 
 /// The object whose reach PaintReach measures for the object: the outermost group it lies in
@@ -69,7 +73,7 @@ double WidestStroke(const CZM_TalvoObject& object);
 /// layer folders, may reach (a group may draw a member by what the others are: clips, texts laid
 /// on paths), with the cells a text of the root highlights. Nothing when that is not known: an
 /// empty outline, whose all-zero box tells nothing, or a tree holding what may paint outside its
-/// box (shadows, decorations, pictures, texts on paths or edited inside a group, pattern fills).
+/// box (shadows, decorations, texts on paths or edited inside a group, pattern fills).
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object);
 
 /// PaintReach of the objects united; nothing when one of them is not known, or for none.

@@ -294,6 +294,16 @@ struct EditStep {
     std::function<void(EditedWindow&)> edit;
 };
 
+/// The Rotate window's angle set to 37 degrees, and OK.
+void RotateInTheWindow(EditedWindow& w)
+{
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        EXPECT_TRUE(d.Type(FourCharCode("eOra"), "37"));
+        EXPECT_TRUE(d.Click(CommonCommand::Ok));
+    });
+    (void)w.window.OnCommand(cmd::Rotate);
+}
+
 TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
 {
     EditedWindow f;
@@ -1865,14 +1875,7 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
         {"nudge up", [](EditedWindow& w) { w.Key(Qt::Key_Up); }},
         {"flip", command(cmd::FlipHorizontal)},
         {"flip vertically", command(cmd::FlipVertical)},
-        {"rotate",
-         [](EditedWindow& w) {
-             CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
-                 EXPECT_TRUE(d.Type(FourCharCode("eOra"), "37"));
-                 EXPECT_TRUE(d.Click(CommonCommand::Ok));
-             });
-             (void)w.window.OnCommand(cmd::Rotate);
-         }},
+        {"rotate", RotateInTheWindow},
         {"delete", [](EditedWindow& w) { w.Key(Qt::Key_Delete); }},
         {"copy and paste",
          [](EditedWindow& w) {
@@ -1920,6 +1923,50 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
     f.ChooseInPanel("mSty", 1);
     f.ExpectAsDrawnWhole("a picture and a shadow");
     run(60);
+}
+
+// A picture paints within its outline, so a page that holds one draws again only where an edit
+// reaches: the edits of a square over it and of the picture itself, each undone and done again,
+// show what drawing the whole view shows.
+TEST(CanvasAfterEditTest, EditsOfAndOverAPictureShowWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    auto made = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(made->SetImage(marlo::test::GradientPicture(), CZM_SetImageFlags::Store));
+    // Resampled: its pixels land across the view's.
+    made->Scale(19.3, 17.1, CZM_TransformFlags::Store);
+    made->Translate(0.9, 1.2, CZM_TransformFlags::Store);
+    CZM_TalvoObject* picture = made.get();
+    ASSERT_TRUE(page.AddLayer(std::move(made), CZM_LayerFlags::None, nullptr));
+    picture->SendToBack();
+    f.window.RedrawCanvas(false);
+    f.ExpectAsDrawnWhole("the picture laid");
+    ASSERT_TRUE(PaintsWithinBoxesOnOneThread(page.GetRoot())) << "the steps draw parts of the view";
+
+    const auto command
+        = [](std::uint32_t code) { return [code](EditedWindow& w) { (void)w.window.OnCommand(code); }; };
+    const auto steps = [&](CZM_TalvoObject& object) {
+        return std::vector<EditStep> {
+            {"select", [&object](EditedWindow& w) { w.SelectObject(object); }},
+            {"nudge right", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
+            {"nudge down", [](EditedWindow& w) { w.Key(Qt::Key_Down); }},
+            {"flip", command(cmd::FlipHorizontal)},
+            {"rotate", RotateInTheWindow},
+            {"undo", command(cmd::Undo)},
+            {"redo", command(cmd::Redo)},
+            {"delete", [](EditedWindow& w) { w.Key(Qt::Key_Delete); }},
+            {"undo", command(cmd::Undo)},
+            {"redo", command(cmd::Redo)},
+            {"undo", command(cmd::Undo)},
+        };
+    };
+    for (CZM_TalvoObject* object : {page.GetRoot().GetChild(2), picture}) {
+        for (const EditStep& step : steps(*object)) {
+            step.edit(f);
+            f.ExpectAsDrawnWhole(step.name);
+        }
+    }
 }
 
 }  // namespace

@@ -42,32 +42,46 @@ TEST(PaintReach, EachChangeAnywhereInTheTreeReachesThePageAndGoesWithItsUndoing)
         std::function<void(PaintedPage&)> change;
         std::function<void(PaintedPage&)> back;
         bool onThreads;  // while changed
+        bool onOneThread;  // PaintsWithinBoxesOnOneThread while changed
     };
     const Case cases[] = {
         {"a shadow", [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Shadow); },
-         [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Normal); }, true},
+         [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Normal); }, true, false},
         {"a shadow expanded into the outline",
          [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::ShadowBlackout); },
-         [](PaintedPage& p) { p.Inner().ExpandStyle(); }, true},
+         [](PaintedPage& p) { p.Inner().ExpandStyle(); }, true, false},
         {"a pattern fill", [](PaintedPage& p) { p.Inner().SetFillType(CZM_FillType::Pattern); },
-         [](PaintedPage& p) { p.Inner().SetFillType(CZM_FillType::Color); }, false},
+         [](PaintedPage& p) { p.Inner().SetFillType(CZM_FillType::Color); }, false, false},
         {"a decoration", [](PaintedPage& p) { p.Inner().SetPierceObject(MakeRect(300, 0, 310, 10)); },
-         [](PaintedPage& p) { p.Inner().RemoveDecorations(kDecorationPierce); }, false},
+         [](PaintedPage& p) { p.Inner().RemoveDecorations(kDecorationPierce); }, false, false},
+        // A picture builds its screen copy as it is first drawn, but paints within its outline.
         {"a picture added to the group",
          [](PaintedPage& p) { p.root.GetChild(1)->AddChild(std::make_unique<CZM_TalvoObjectImage>()); },
          [](PaintedPage& p) { (void)p.root.GetChild(1)->DeleteChild(p.root.GetChild(1)->GetChild(2)); },
-         false},
+         false, true},
+        {"a picture decorated in the group",
+         [](PaintedPage& p) {
+             CZM_TalvoObject* picture
+                 = p.root.GetChild(1)->AddChild(std::make_unique<CZM_TalvoObjectImage>());
+             picture->SetPierceObject(MakeRect(300, 0, 310, 10));
+         },
+         [](PaintedPage& p) {
+             p.root.GetChild(1)->GetChild(2)->RemoveDecorations(kDecorationPierce);
+             EXPECT_TRUE(PaintsWithinBoxesOnOneThread(p.root));
+             (void)p.root.GetChild(1)->DeleteChild(p.root.GetChild(1)->GetChild(2));
+         },
+         false, false},
         {"a shadowed square, made so before it joins the page",
          [](PaintedPage& p) {
              auto square = MakeRect(500, 0, 596, 96);
              square->SetStyle(CZM_ObjectStyle::Shadow);
              p.root.GetChild(1)->InsertChild(std::move(square), 0);
          },
-         [](PaintedPage& p) { (void)p.root.GetChild(1)->RemoveChild(p.root.GetChild(1)->GetChild(0)); },
-         true},
+         [](PaintedPage& p) { (void)p.root.GetChild(1)->RemoveChild(p.root.GetChild(1)->GetChild(0)); }, true,
+         false},
         {"a cleared outline drops the shadow",
          [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Shadow); },
-         [](PaintedPage& p) { p.Inner().Clear(); }, true},
+         [](PaintedPage& p) { p.Inner().Clear(); }, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,11 +89,14 @@ TEST(PaintReach, EachChangeAnywhereInTheTreeReachesThePageAndGoesWithItsUndoing)
         c.change(page);
         EXPECT_FALSE(PaintsWithinBoxes(page.root));
         EXPECT_EQ(PaintsOnThreads(page.root), c.onThreads);
+        EXPECT_EQ(PaintsWithinBoxesOnOneThread(page.root), c.onOneThread);
+        EXPECT_EQ(PaintReach(*page.root.GetChild(1)).has_value(), c.onOneThread);
         EXPECT_FALSE(PaintsWithinBoxes(*page.root.GetChild(1)));
         EXPECT_TRUE(PaintsWithinBoxes(*page.root.GetChild(0)));
         c.back(page);
         EXPECT_TRUE(PaintsWithinBoxes(page.root));
         EXPECT_TRUE(PaintsOnThreads(page.root));
+        EXPECT_TRUE(PaintsWithinBoxesOnOneThread(page.root));
     }
 }
 
