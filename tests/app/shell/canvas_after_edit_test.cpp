@@ -346,6 +346,15 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"undo of the hide again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"lock", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::LockSelected); }},
         {"undo of the lock", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"hidden in the layer properties",
+         [](EditedWindow& w) {
+             CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+                 EXPECT_TRUE(d.Click(FourCharCode("cLps")));
+                 EXPECT_TRUE(d.Click(CommonCommand::Ok));
+             });
+             (void)w.window.OnCommand(cmd::LayerProperties);
+         }},
+        {"undo of the layer properties", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"a drop on top in the layers list", [](EditedWindow& w) { (void)w.Layers().MoveRow(0, 0); }},
         {"undo of the drop", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"redo of the drop", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
