@@ -1689,6 +1689,19 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
     const auto type = [](char c) {
         return [c](EditedWindow& w) { w.Key(Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c))); };
     };
+    // A click on a button of the text section, or a value typed into its field and Enter.
+    const auto textSection = [](const char* control, const char* typed) {
+        return [control, typed](EditedWindow& w) {
+            marlo::test::ShowPropertiesSectionOf(*w.window.GetWindowRef(), control);
+            CZM_DialogDriver driver(w.window.GetWindowRef());
+            if (typed == nullptr) {
+                EXPECT_TRUE(driver.Click(FourCharCodeFromText(control))) << control;
+            } else {
+                EXPECT_TRUE(driver.Type(FourCharCodeFromText(control), typed)) << control;
+                (void)driver.PressKey(Qt::Key_Return);
+            }
+        };
+    };
     const EditStep steps[] = {
         {"the first letter", type('a')},
         {"the second", type('c')},
@@ -1721,6 +1734,17 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
                     (cell.left + cell.right) / 2 / k, (cell.top + cell.bottom) / 2 / k);
              ASSERT_NE(text(), nullptr);
          }},
+        // The text, selected with the arrow, changed from the Text menu and the text section.
+        {"a size from the Text menu", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FontSize2In); }},
+        {"bold", textSection("bTbl", nullptr)},
+        {"justified right", textSection("bJsr", nullptr)},
+        {"wider spacing", textSection("eTtk", "60")},
+        {"undo of the spacing", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"undo of the size",
+         [](EditedWindow& w) {
+             for (int i = 0; i < 3; ++i)
+                 (void)w.window.OnCommand(cmd::Undo);
+         }},
         {"undo of the typing", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
     };
     for (const auto& step : steps) {
@@ -1736,8 +1760,8 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
 
 // A page of objects that paint past their outlines in each way the program knows, edited one
 // object at a time by a fixed run of random steps as a user gives them: after every step the view
-// shows what drawing it whole shows. A picture and a shadow, which make the canvas draw the whole
-// view while they are on the page, join the page for the last steps, so that their removal and
+// shows what drawing it whole shows. A picture, and then a shadow, which makes the canvas draw the
+// whole view while it is on the page, join the page for the last steps, so that their removal and
 // return are among them.
 TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWholeViewShows)
 {
