@@ -442,6 +442,7 @@ const Step kSteps[] = {
     {"TextSize", LayAText, Run(cmd::FontSize2In), true, TakeTheTextAway},
     // OK with the values the window shows: nothing changes, no step.
     {"LayerProperties", SelectTarget, RunWindow(cmd::LayerProperties), false},
+    {"Tiling", SelectTarget, RunWindow(cmd::Tiling), false},
     {"Wave", SelectTarget, RunWindow(cmd::Wave)},
     {"Knife",
      [](FullPage& page) {
