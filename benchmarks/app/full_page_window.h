@@ -169,6 +169,17 @@ public:
         QApplication::sendEvent(canvas, &release);
         Settle();
     }
+    /// The key of a lower-case letter, with its text, as the canvas gets it.
+    void TypeLetter(char letter)
+    {
+        QWidget* canvas = window_->GetMatControl()->GetWidget();
+        const QString text {QChar(letter)};
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (letter - 'a'), Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (letter - 'a'), Qt::NoModifier, text);
+        QApplication::sendEvent(canvas, &press);
+        QApplication::sendEvent(canvas, &release);
+        Settle();
+    }
     /// One notch of the wheel with Ctrl at the middle of the canvas: a zoom step about that point,
     /// in when `in`.
     void ZoomStep(bool in)

@@ -7,7 +7,10 @@
 // page whose small squares lie in one group.
 // The knife cuts a strip off the target's top, clear of its partner; split and the node kinds
 // take two of its corners, and the node tool's Delete takes them away. Scan to cut places a plain
-// photo straightened to the mat, with the mat's corners as the page's registration marks.
+// photo straightened to the mat, with the mat's corners as the page's registration marks. The
+// `…Picture…` steps put a one-inch picture at the back of the page, clear of the squares, before
+// each iteration's step and take it away after it; the `Text…` steps type a text there and undo
+// the typing after it.
 #include "app/full_page_window.h"
 #include "app/panels/talvo_control_layers.h"
 #include "app/panels/talvo_layers_ui.h"
@@ -19,6 +22,7 @@
 #include "geometry/paths/path_list.h"
 #include "imaging/dialogs/scan_cut_dialog.h"
 #include "objects/editing/node_selection.h"
+#include "objects/object_image.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
 #include "properties/panel/talvo_properties_ui4.h"
@@ -159,6 +163,65 @@ void PlaceScan(FullPage& page)
         d.Click(FourCharCode("ok  "));
     });
     page.Command(cmd::ScanToCut);
+}
+
+/// The picture the `…Picture…` steps lay at the back of the page, or null.
+CZM_TalvoObject* gPicture = nullptr;
+/// A one-inch picture of 300 pixels laid at the back of the page, right of the large squares and
+/// clear of the small ones, the view drawn again (untimed).
+void LayAPictureAtTheBack(FullPage& page)
+{
+    CZM_Image pixels;
+    if (!pixels.Create(300, 300, 24))
+        return;
+    pixels.Fill(0xFF406080);
+    auto picture = std::make_unique<CZM_TalvoObjectImage>();
+    if (!picture->SetImage(pixels, CZM_SetImageFlags::Store))
+        return;
+    gPicture = picture.get();
+    if (!page.Page().AddLayer(std::move(picture), CZM_LayerFlags::None, nullptr)) {
+        gPicture = nullptr;
+        return;
+    }
+    (void)gPicture->SetPosition(6.0, 0.3);
+    (void)gPicture->SetSize(1.0, 1.0);
+    gPicture->SendToBack();
+    page.Window().RedrawCanvas(false);
+    FullPage::Settle();
+}
+void TakeThePictureAway(FullPage& page)
+{
+    if (gPicture != nullptr)
+        (void)page.Page().DeleteLayer(gPicture, nullptr);
+    gPicture = nullptr;
+    page.Window().RedrawCanvas(false);
+    FullPage::Settle();
+}
+
+/// Where the undo stack stood before LayAText typed its text.
+int gBeforeTheText = 0;
+/// A text typed right of the large squares, clear of the small ones, and selected with the arrow,
+/// the text section showing it (untimed); TakeTheTextAway undoes the typing.
+void LayAText(FullPage& page)
+{
+    gBeforeTheText = page.Window().GetUndoManager()->GetPosition();
+    page.Window().SelectToolById(CZM_ToolKind::Text);
+    FullPage::Settle();
+    page.ClickAt(3.0, 1.2);
+    for (const char letter : {'t', 'e', 'x', 't'})
+        page.TypeLetter(letter);
+    CZM_TalvoObject* text = page.Page().GetSingleSelectedObject();
+    page.Window().SelectToolById(CZM_ToolKind::Arrow);
+    FullPage::Settle();
+    if (text != nullptr)
+        page.SelectOnly(*text);
+    page.Window().GetPropertiesUI()->GetSection(CZM_PropertiesEntryKind::Text)->UpdateFromSelection();
+}
+void TakeTheTextAway(FullPage& page)
+{
+    CZM_UndoManager_Talvo& undo = *page.Window().GetUndoManager();
+    while (undo.GetPosition() > gBeforeTheText && undo.CanUndo())
+        page.Command(cmd::Undo);
 }
 
 constexpr int kRow = CZM_TalvoControlLayersUI::kRowHeight;
@@ -385,6 +448,26 @@ const Step kSteps[] = {
     {"Join", SelectTarget, Run(cmd::JoinPaths), false},
     {"SeparateEnds", SelectTarget, Run(cmd::SeparatePathEnds), false},
     {"Offset", SelectTarget, RunWindow(cmd::Offset)},
+    // The target nudged beside a picture, and the picture itself nudged.
+    {"NudgeBesideAPicture",
+     [](FullPage& page) {
+         LayAPictureAtTheBack(page);
+         SelectTarget(page);
+     },
+     [](FullPage& page) { page.Key(Qt::Key_Right); }, true, TakeThePictureAway},
+    {"NudgeAPicture",
+     [](FullPage& page) {
+         LayAPictureAtTheBack(page);
+         page.SelectOnly(*gPicture);
+     },
+     [](FullPage& page) { page.Key(Qt::Key_Right); }, true, TakeThePictureAway},
+    // A text made bold in the text section, and given a size from the Text menu.
+    {"TextBold", LayAText, ClickInSection(CZM_PropertiesEntryKind::Text, FourCharCode("bTbl")), true,
+     TakeTheTextAway},
+    {"TextSize", LayAText, Run(cmd::FontSize2In), true, TakeTheTextAway},
+    // OK with the values the window shows: nothing changes, no step.
+    {"LayerProperties", SelectTarget, RunWindow(cmd::LayerProperties), false},
+    {"Tiling", SelectTarget, RunWindow(cmd::Tiling), false},
     {"Wave", SelectTarget, RunWindow(cmd::Wave)},
     {"Knife",
      [](FullPage& page) {

@@ -36,18 +36,6 @@ void ClickAt(FullPage& page, double x, double y)
     FullPage::Settle();
 }
 
-/// The key of a lower-case letter, with its text, as the canvas gets it.
-void TypeLetter(FullPage& page, char letter)
-{
-    QWidget* canvas = page.Window().GetMatControl()->GetWidget();
-    const QString text {QChar(letter)};
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (letter - 'a'), Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (letter - 'a'), Qt::NoModifier, text);
-    QApplication::sendEvent(canvas, &press);
-    QApplication::sendEvent(canvas, &release);
-    FullPage::Settle();
-}
-
 void BM_TypingIntoAText(benchmark::State& state)
 {
     FullPage& page = FullPageOf(int(state.range(0)));
@@ -58,7 +46,7 @@ void BM_TypingIntoAText(benchmark::State& state)
     // click into it, as a user starts editing a text already there.
     ClickAt(page, 3.0, 1.2);
     for (const char letter : {'t', 'y', 'p', 'e'})
-        TypeLetter(page, letter);
+        page.TypeLetter(letter);
     const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(page.Page().GetSingleSelectedObject());
     if (text == nullptr || text->GetGlyphCount() != 4) {
         state.SkipWithError("no text was typed");
@@ -75,7 +63,7 @@ void BM_TypingIntoAText(benchmark::State& state)
     for (auto _ : state) {
         const char letter = static_cast<char>('a' + typed++ % 26);
         const auto start = std::chrono::steady_clock::now();
-        TypeLetter(page, letter);
+        page.TypeLetter(letter);
         const double seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);

@@ -970,12 +970,14 @@ public:
     /// (HasDecorations of the tree is then true). Kept as objects join and leave the tree and
     /// change their fill type, shadow, decorations or editing, so that a page of any size
     /// answers at once; the first call on a tree counts it. Main thread only: the first call
-    /// writes the counts.
+    /// writes the counts. `pictures` counts the pictures among the single-threaded ones that
+    /// hold no decoration: each paints its pixels within its outline.
     struct PaintCounts {
         int singleThreaded = 0;
         int shadows = 0;
         int editedTexts = 0;
         int decorated = 0;
+        int pictures = 0;
     };
     PaintCounts GetPaintCounts() const;
 

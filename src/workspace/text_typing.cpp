@@ -14,6 +14,7 @@
 #include "string_ids/doc_commands.h"
 #include "string_ids/text_settings.h"
 #include "string_ids/text_typing.h"
+#include "workspace/edited_area.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -143,6 +144,8 @@ void CZM_TextTyping::ApplyTextFont(const CZM_TalvoFont& font, std::int32_t index
     if (page != nullptr && document != nullptr && !page->GetSelection().IsEmpty()
         && page->GetSelection().AreAllTexts()) {
         editing = document->GetToolData().currentTool == CZM_ToolKind::Text;
+        // The font changes how the selected texts are drawn and nothing else.
+        const CZM_EditedArea edited(workspace_, page->GetSelection().Objects());
         CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTextFont));
         CZM_TalvoUndoRecorder* recorder
             = Has(flags, CZM_ApplyFontFlags::Undoable) ? undo.Recorder() : nullptr;
@@ -155,7 +158,7 @@ void CZM_TextTyping::ApplyTextFont(const CZM_TalvoFont& font, std::int32_t index
             } else {
                 undo.Cancel();
             }
-            workspace_.RedrawCanvas(false);
+            edited.Redraw();
             fonts_.ReportNewDocumentFonts();
         } else {
             undo.Cancel();
@@ -181,6 +184,7 @@ bool CZM_TextTyping::ApplyTextSize(double size)
     CZM_TalvoPage* page = workspace_.GetCurrentPage();
     if (page != nullptr && !page->GetSelection().IsEmpty() && page->GetSelection().AreAllTexts()) {
         bool changed = false;
+        const CZM_EditedArea edited(workspace_, page->GetSelection().Objects());
         {
             CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoFontSize));
             page->GetSelection().SetFontSize(size, WholeText(), undo.Recorder());
@@ -188,7 +192,7 @@ bool CZM_TextTyping::ApplyTextSize(double size)
             changed = undo.Commit();
         }
         if (changed) {
-            workspace_.RedrawCanvas(false);
+            edited.Redraw();
         }
     }
     SetSize(size);

@@ -8,6 +8,7 @@
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_items_state.h"
 #include "ui/base/four_char_code.h"
+#include "workspace/edited_area.h"
 #include "workspace/workspace_ui.h"
 
 #include "string_ids/panels.h"
@@ -187,12 +188,16 @@ std::int32_t ShowLayerProperties(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoObjec
     if (object == nullptr && (page == nullptr || page->GetSelection().IsEmpty())) {
         return DialogResult::None;
     }
+    // The properties change how the objects are drawn, if at all, and nothing else: the canvas
+    // draws again where they are.
+    const CZM_EditedArea edited(workspace,
+                                object != nullptr ? CZM_ObjectList {object} : page->GetSelection().Objects());
     CZM_TalvoLayerPropertiesDialog dialog(workspace, object);
     const std::int32_t result
         = dialog.DoModal(CZM_TalvoLayerPropertiesDialog::kWindowName, workspace.GetWindowRef(),
                          CZM_TalvoLayerPropertiesDialog::kDialogNumber);
     if (result == DialogResult::Ok) {
-        workspace.RedrawCanvas(false);
+        edited.Redraw();
         workspace.RefreshProperties(false);
     }
     return result;

@@ -256,7 +256,7 @@ void CZM_TalvoControlMatUI::RedrawSelectionChange()
     // drawn again sharply, is a picture of the objects too: the selection is composed over it,
     // and over the sharp drawing when its slices end.
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (!ObjectsLayerPicturesPage() || !PaintsWithinBoxes(page->GetRoot())) {
+    if (!ObjectsLayerPicturesPage() || !PaintsWithinBoxesOnOneThread(page->GetRoot())) {
         Redraw(0);
         return;
     }
@@ -433,8 +433,8 @@ std::optional<std::pair<ZM_ImageRect, CZM_Bounds>>
 CZM_TalvoControlMatUI::PartToDrawAgain(const CZM_Bounds& edited) const
 {
     // An object outside the part may paint into it where the culling does not know how far it
-    // paints (a picture, a pattern fill, a text edited inside a group): then the whole view. The
-    // text being edited is the page's single selected text.
+    // paints (a pattern fill, a text on a path, a text edited inside a group): then the whole
+    // view. The text being edited is the page's single selected text.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (page == nullptr || page != objectsLayerPage_ || !objectsLayerCurrent_ || previewShown_
         || !(PaintsWithinCullBoxes(page->GetRoot())

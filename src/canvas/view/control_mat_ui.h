@@ -315,7 +315,7 @@ public:
     /// lie in, with where their shadows and decorations paint, widened by their strokes (PaintReach).
     /// Taken before an edit of the objects, it answers nothing when only a redraw of the whole
     /// view is right: the objects layer does not show the page as it is, or one of the objects
-    /// paints what its reach does not hold (pictures, pattern fills, texts on paths or edited
+    /// paints what its reach does not hold (pattern fills, texts on paths or edited
     /// inside a group).
     std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const override;
     std::uint64_t ObjectsLayerDrawCount() const override { return objectsLayerDraws_; }

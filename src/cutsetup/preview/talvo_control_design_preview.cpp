@@ -62,11 +62,26 @@ bool CZM_TalvoControlDesignPreview::Enable(bool enabled)
 
 void CZM_TalvoControlDesignPreview::SetDesign(const CZM_ObjectList* objects)
 {
+    TakeDesign(objects);
+    LayoutSurface();
+}
+
+void CZM_TalvoControlDesignPreview::SetDesignBeforeShowing(const CZM_ObjectList* objects)
+{
+    TakeDesign(objects);
+    // A widget not shown yet gets its size as it shows, with the resize that lays it out again.
+    const QWidget* widget = GetWidget();
+    if (widget == nullptr || widget->isVisible() || !widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        LayoutSurface();
+    }
+}
+
+void CZM_TalvoControlDesignPreview::TakeDesign(const CZM_ObjectList* objects)
+{
     view_.ClearObjects();
     if (objects != nullptr) {
         view_.AddObjectList(*objects, false);
     }
-    LayoutSurface();
 }
 
 void CZM_TalvoControlDesignPreview::LayoutSurface()

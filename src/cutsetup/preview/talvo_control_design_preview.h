@@ -31,6 +31,9 @@ public:
 
     /// The design (not owned; null for none), drawn anew.
     void SetDesign(const CZM_ObjectList* objects);
+    /// SetDesign for a window about to show: a control that has not had the size it shows at yet
+    /// draws the design when it gets it, not once before at the size it was made at.
+    void SetDesignBeforeShowing(const CZM_ObjectList* objects);
     /// Draws the design again at the control's size, then the overlay.
     void LayoutSurface();
     /// The overlay again over the kept design, and a redisplay.
@@ -66,6 +69,7 @@ protected:
     void DrawGuideLine(CZM_DrawContext& surface, int x, int y, bool horizontal) const;
 
 private:
+    void TakeDesign(const CZM_ObjectList* objects);
     void PaintToScreen();
     void DrawGrid();
     /// The scene fitted into the kept picture inside the margin; nothing without a scene.

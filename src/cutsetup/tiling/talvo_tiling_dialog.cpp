@@ -145,7 +145,8 @@ void CZM_TalvoTilingDialog::LoadValues()
     for (const auto& layer : page_.GetRoot().Children()) {
         layers_.push_back(layer.get());
     }
-    preview_.SetDesign(&layers_);
+    // Filled before the window shows, and again by Reset while it shows.
+    preview_.SetDesignBeforeShowing(&layers_);
     ShowGridField(true);
     ShowGridField(false);
     ShowOverlap(true);

@@ -1,5 +1,6 @@
 // The paint counts of an object's tree: how many of its objects the painter must draw on one
-// thread, how many hold a shadow, how many texts are being edited and how many hold decorations.
+// thread (and how many of those are plain pictures), how many hold a shadow, how many texts are
+// being edited and how many hold decorations.
 // A canvas asks them of the page's root before every partial redraw, so they are kept as the tree
 // changes instead of walked: a tree's counts are its own part plus its children's, and each change
 // adds its difference to the object and the trees above it.
@@ -12,6 +13,7 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
 #include "objects/object.h"
+#include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
@@ -36,8 +38,9 @@ CZM_TalvoObject::PaintCounts CZM_TalvoObject::OwnPaintCounts() const
         && fillType_ != CZM_FillType::Pattern;
     const bool decorated = rhinestone_ || lattice_ || lineFill_ || pierce_;
     const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(this);
+    const bool picture = type == typeid(CZM_TalvoObjectImage) && !decorated;
     return {(container || plainShape) && !decorated ? 0 : 1, shadow_ ? 1 : 0,
-            text != nullptr && text->GetCaretFlag() ? 1 : 0, decorated ? 1 : 0};
+            text != nullptr && text->GetCaretFlag() ? 1 : 0, decorated ? 1 : 0, picture ? 1 : 0};
 }
 
 void CZM_TalvoObject::CountPaint() const
@@ -52,6 +55,7 @@ void CZM_TalvoObject::CountPaint() const
         paintCounts_.shadows += child->paintCounts_.shadows;
         paintCounts_.editedTexts += child->paintCounts_.editedTexts;
         paintCounts_.decorated += child->paintCounts_.decorated;
+        paintCounts_.pictures += child->paintCounts_.pictures;
     }
     paintCounted_ = true;
 }
@@ -65,7 +69,7 @@ CZM_TalvoObject::PaintCounts CZM_TalvoObject::GetPaintCounts() const
 void CZM_TalvoObject::AddPaintCountsUp(const PaintCounts& difference)
 {
     if (difference.singleThreaded == 0 && difference.shadows == 0 && difference.editedTexts == 0
-        && difference.decorated == 0)
+        && difference.decorated == 0 && difference.pictures == 0)
         return;
     // Above a tree not counted yet nothing is counted either: its count will take this one's.
     for (CZM_TalvoObject* object = this; object && object->paintCounted_; object = object->parent_) {
@@ -73,6 +77,7 @@ void CZM_TalvoObject::AddPaintCountsUp(const PaintCounts& difference)
         object->paintCounts_.shadows += difference.shadows;
         object->paintCounts_.editedTexts += difference.editedTexts;
         object->paintCounts_.decorated += difference.decorated;
+        object->paintCounts_.pictures += difference.pictures;
     }
 }
 
@@ -82,7 +87,8 @@ void CZM_TalvoObject::PaintKindChanged()
         return;
     const PaintCounts own = OwnPaintCounts();
     AddPaintCountsUp({own.singleThreaded - ownPaint_.singleThreaded, own.shadows - ownPaint_.shadows,
-                      own.editedTexts - ownPaint_.editedTexts, own.decorated - ownPaint_.decorated});
+                      own.editedTexts - ownPaint_.editedTexts, own.decorated - ownPaint_.decorated,
+                      own.pictures - ownPaint_.pictures});
     ownPaint_ = own;
 }
 
@@ -91,7 +97,8 @@ void CZM_TalvoObject::SetParent(CZM_TalvoObject* parent)
     if (parent == parent_)
         return;
     const auto negated = [](const PaintCounts& counts) {
-        return PaintCounts {-counts.singleThreaded, -counts.shadows, -counts.editedTexts, -counts.decorated};
+        return PaintCounts {-counts.singleThreaded, -counts.shadows, -counts.editedTexts, -counts.decorated,
+                            -counts.pictures};
     };
     if (parent_ && parent_->paintCounted_)
         parent_->AddPaintCountsUp(negated(paintCounts_));

@@ -28,6 +28,12 @@ bool PaintsWithinBoxes(const CZM_TalvoObject& tree)
     return counts.singleThreaded == 0 && counts.shadows == 0 && counts.editedTexts == 0;
 }
 
+bool PaintsWithinBoxesOnOneThread(const CZM_TalvoObject& tree)
+{
+    const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
+    return counts.singleThreaded == counts.pictures && counts.shadows == 0 && counts.editedTexts == 0;
+}
+
 namespace {
 
 /// Whether the tree's counts leave the one text being edited, if any, to be `edited`, a text of
@@ -45,11 +51,12 @@ bool EditsOnlyATextOfTheRoot(const CZM_TalvoObject& tree, const CZM_TalvoObject:
         && parent->GetKind() == CZM_ObjectKind::Root && (&tree == edited || &tree == parent);
 }
 
-/// How many objects of the tree the painter draws on one thread for what they are, not for a
-/// decoration: every decorated object counts once among those drawn on one thread.
-int UndecoratedOnOneThread(const CZM_TalvoObject::PaintCounts& counts)
+/// How many objects of the tree the painter draws on one thread that may paint past the boxes the
+/// canvas culls by: every decorated object and every plain picture counts once among those drawn
+/// on one thread, and CullBox takes in a decoration, as a picture's outline holds its pixels.
+int OnOneThreadPastCullBoxes(const CZM_TalvoObject::PaintCounts& counts)
 {
-    return counts.singleThreaded - counts.decorated;
+    return counts.singleThreaded - counts.decorated - counts.pictures;
 }
 
 /// Unites into `box` where the shadows and decorations of the tree paint: each one's box widened
@@ -77,13 +84,13 @@ void UnitePaintedPastBox(const CZM_TalvoObject& tree, CZM_Bounds& box)
 bool PaintsWithinCullBoxes(const CZM_TalvoObject& tree)
 {
     const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
-    return UndecoratedOnOneThread(counts) == 0 && counts.editedTexts == 0;
+    return OnOneThreadPastCullBoxes(counts) == 0 && counts.editedTexts == 0;
 }
 
 bool PaintsWithinCullBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited)
 {
     const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
-    return UndecoratedOnOneThread(counts) == 0 && EditsOnlyATextOfTheRoot(tree, counts, edited);
+    return OnOneThreadPastCullBoxes(counts) == 0 && EditsOnlyATextOfTheRoot(tree, counts, edited);
 }
 
 CZM_Bounds PaintedBox(const CZM_TalvoObject& object)

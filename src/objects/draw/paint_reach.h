@@ -25,8 +25,12 @@ bool PaintsOnThreads(const CZM_TalvoObject& object);
 /// view again may leave out what an object outside it paints inside it.
 bool PaintsWithinBoxes(const CZM_TalvoObject& tree);
 
+/// PaintsWithinBoxes for a painter on one thread: the tree may hold pictures too, which build
+/// their screen copy when first drawn but paint their pixels within their outline.
+bool PaintsWithinBoxesOnOneThread(const CZM_TalvoObject& tree);
+
 /// Whether everything the tree paints lies within the boxes the canvas culls its objects by
-/// (CullBox), widened as its culling widens them: as PaintsWithinBoxes, but shadows and
+/// (CullBox), widened as its culling widens them: as PaintsWithinBoxesOnOneThread, but shadows and
 /// decorations, which CullBox takes in, are allowed.
 bool PaintsWithinCullBoxes(const CZM_TalvoObject& tree);
 
@@ -81,8 +85,8 @@ double WidestStroke(const CZM_TalvoObject& object);
 /// layer folders, may reach (a group may draw a member by what the others are: clips, texts laid
 /// on paths), with the cells a text of the root highlights and what its shadows and decorations
 /// paint (CullBox). Nothing when that is not known: an empty outline, whose all-zero box tells
-/// nothing, or a tree holding what may paint outside its box (pictures, texts on paths or edited
-/// inside a group, pattern fills).
+/// nothing, or a tree holding what may paint outside its box (texts on paths or edited inside a
+/// group, pattern fills).
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object);
 
 /// PaintReach of the objects united; nothing when one of them is not known, or for none.

@@ -12,6 +12,7 @@
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/resources/cursor.h"
+#include "workspace/edited_area.h"
 #include "workspace/measure_units.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
@@ -509,6 +510,8 @@ bool CZM_TalvoPropertiesSectionUI4Text::EditTexts(
     }
     bool changed = false;
     GetWorkspace().FinishToolEdit();
+    // The edit changes how the selected texts are drawn and nothing else.
+    const CZM_EditedArea edited(GetWorkspace(), selection->Objects());
     {
         CZM_UndoBracket undo(GetWorkspace(), CZM_String(title));
         edit(*selection, undo.Recorder());
@@ -516,7 +519,7 @@ bool CZM_TalvoPropertiesSectionUI4Text::EditTexts(
         changed = undo.Commit();
     }
     if (changed) {
-        GetWorkspace().RedrawCanvas(false);
+        edited.Redraw();
     }
     return changed;
 }

@@ -295,6 +295,16 @@ struct EditStep {
     std::function<void(EditedWindow&)> edit;
 };
 
+/// The Rotate window's angle set to 37 degrees, and OK.
+void RotateInTheWindow(EditedWindow& w)
+{
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        EXPECT_TRUE(d.Type(FourCharCode("eOra"), "37"));
+        EXPECT_TRUE(d.Click(CommonCommand::Ok));
+    });
+    (void)w.window.OnCommand(cmd::Rotate);
+}
+
 TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
 {
     EditedWindow f;
@@ -337,6 +347,15 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"undo of the hide again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"lock", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::LockSelected); }},
         {"undo of the lock", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"hidden in the layer properties",
+         [](EditedWindow& w) {
+             CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+                 EXPECT_TRUE(d.Click(FourCharCode("cLps")));
+                 EXPECT_TRUE(d.Click(CommonCommand::Ok));
+             });
+             (void)w.window.OnCommand(cmd::LayerProperties);
+         }},
+        {"undo of the layer properties", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"a drop on top in the layers list", [](EditedWindow& w) { (void)w.Layers().MoveRow(0, 0); }},
         {"undo of the drop", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"redo of the drop", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
@@ -1856,6 +1875,19 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
     const auto type = [](char c) {
         return [c](EditedWindow& w) { w.Key(Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c))); };
     };
+    // A click on a button of the text section, or a value typed into its field and Enter.
+    const auto textSection = [](const char* control, const char* typed) {
+        return [control, typed](EditedWindow& w) {
+            marlo::test::ShowPropertiesSectionOf(*w.window.GetWindowRef(), control);
+            CZM_DialogDriver driver(w.window.GetWindowRef());
+            if (typed == nullptr) {
+                EXPECT_TRUE(driver.Click(FourCharCodeFromText(control))) << control;
+            } else {
+                EXPECT_TRUE(driver.Type(FourCharCodeFromText(control), typed)) << control;
+                (void)driver.PressKey(Qt::Key_Return);
+            }
+        };
+    };
     const EditStep steps[] = {
         {"the first letter", type('a')},
         {"the second", type('c')},
@@ -1888,6 +1920,17 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
                     (cell.left + cell.right) / 2 / k, (cell.top + cell.bottom) / 2 / k);
              ASSERT_NE(text(), nullptr);
          }},
+        // The text, selected with the arrow, changed from the Text menu and the text section.
+        {"a size from the Text menu", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FontSize2In); }},
+        {"bold", textSection("bTbl", nullptr)},
+        {"justified right", textSection("bJsr", nullptr)},
+        {"wider spacing", textSection("eTtk", "60")},
+        {"undo of the spacing", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"undo of the size",
+         [](EditedWindow& w) {
+             for (int i = 0; i < 3; ++i)
+                 (void)w.window.OnCommand(cmd::Undo);
+         }},
         {"undo of the typing", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
     };
     for (const auto& step : steps) {
@@ -1903,8 +1946,8 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
 
 // A page of objects that paint past their outlines in each way the program knows, edited one
 // object at a time by a fixed run of random steps as a user gives them: after every step the view
-// shows what drawing it whole shows. A picture and a shadow, which make the canvas draw the whole
-// view while they are on the page, join the page for the last steps, so that their removal and
+// shows what drawing it whole shows. A picture, and then a shadow, which makes the canvas draw the
+// whole view while it is on the page, join the page for the last steps, so that their removal and
 // return are among them.
 TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWholeViewShows)
 {
@@ -2051,14 +2094,7 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
         {"nudge up", [](EditedWindow& w) { w.Key(Qt::Key_Up); }},
         {"flip", command(cmd::FlipHorizontal)},
         {"flip vertically", command(cmd::FlipVertical)},
-        {"rotate",
-         [](EditedWindow& w) {
-             CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
-                 EXPECT_TRUE(d.Type(FourCharCode("eOra"), "37"));
-                 EXPECT_TRUE(d.Click(CommonCommand::Ok));
-             });
-             (void)w.window.OnCommand(cmd::Rotate);
-         }},
+        {"rotate", RotateInTheWindow},
         {"delete", [](EditedWindow& w) { w.Key(Qt::Key_Delete); }},
         {"copy and paste",
          [](EditedWindow& w) {
@@ -2106,6 +2142,50 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
     f.ChooseInPanel("mSty", 1);
     f.ExpectAsDrawnWhole("a picture and a shadow");
     run(60);
+}
+
+// A picture paints within its outline, so a page that holds one draws again only where an edit
+// reaches: the edits of a square over it and of the picture itself, each undone and done again,
+// show what drawing the whole view shows.
+TEST(CanvasAfterEditTest, EditsOfAndOverAPictureShowWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    auto made = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(made->SetImage(marlo::test::GradientPicture(), CZM_SetImageFlags::Store));
+    // Resampled: its pixels land across the view's.
+    made->Scale(19.3, 17.1, CZM_TransformFlags::Store);
+    made->Translate(0.9, 1.2, CZM_TransformFlags::Store);
+    CZM_TalvoObject* picture = made.get();
+    ASSERT_TRUE(page.AddLayer(std::move(made), CZM_LayerFlags::None, nullptr));
+    picture->SendToBack();
+    f.window.RedrawCanvas(false);
+    f.ExpectAsDrawnWhole("the picture laid");
+    ASSERT_TRUE(PaintsWithinBoxesOnOneThread(page.GetRoot())) << "the steps draw parts of the view";
+
+    const auto command
+        = [](std::uint32_t code) { return [code](EditedWindow& w) { (void)w.window.OnCommand(code); }; };
+    const auto steps = [&](CZM_TalvoObject& object) {
+        return std::vector<EditStep> {
+            {"select", [&object](EditedWindow& w) { w.SelectObject(object); }},
+            {"nudge right", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
+            {"nudge down", [](EditedWindow& w) { w.Key(Qt::Key_Down); }},
+            {"flip", command(cmd::FlipHorizontal)},
+            {"rotate", RotateInTheWindow},
+            {"undo", command(cmd::Undo)},
+            {"redo", command(cmd::Redo)},
+            {"delete", [](EditedWindow& w) { w.Key(Qt::Key_Delete); }},
+            {"undo", command(cmd::Undo)},
+            {"redo", command(cmd::Redo)},
+            {"undo", command(cmd::Undo)},
+        };
+    };
+    for (CZM_TalvoObject* object : {page.GetRoot().GetChild(2), picture}) {
+        for (const EditStep& step : steps(*object)) {
+            step.edit(f);
+            f.ExpectAsDrawnWhole(step.name);
+        }
+    }
 }
 
 }  // namespace

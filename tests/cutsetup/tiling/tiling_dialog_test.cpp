@@ -115,6 +115,19 @@ TEST_F(TilingDialogTest, TheToolsSplitDragAndRemoveTilesAndOnlyOkPutsThemOnThePa
     EXPECT_TRUE(kept.GetTile(0)->active) << "kept tiles are all active again";
 }
 
+// The design is drawn once as the window opens, at the size the preview shows at, not first at
+// the size it was made at.
+TEST_F(TilingDialogTest, TheDesignIsDrawnOnceAsTheWindowOpens)
+{
+    Run([](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
+        const CZM_TalvoControlDesignPreview& preview = dialog.GetPreview();
+        EXPECT_EQ(preview.GetDesignDraws(), 1);
+        EXPECT_EQ(preview.GetSurface().GetWidth(), preview.GetWidget()->width());
+        EXPECT_EQ(preview.GetSurface().GetHeight(), preview.GetWidget()->height());
+        d.Click(CommonCommand::Cancel);
+    });
+}
+
 TEST_F(TilingDialogTest, GridFieldsShowTheDocumentsUnitAndRefuseWhatTheGridCannotUse)
 {
     workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);

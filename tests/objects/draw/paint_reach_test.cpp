@@ -42,22 +42,36 @@ TEST(PaintReach, EachChangeAnywhereInTheTreeReachesThePageAndGoesWithItsUndoing)
         std::function<void(PaintedPage&)> change;
         std::function<void(PaintedPage&)> back;
         bool onThreads;  // while changed
+        bool onOneThread;  // PaintsWithinBoxesOnOneThread while changed
         bool withinCullBoxes;  // while changed: the canvas may draw a part of the page
     };
     const Case cases[] = {
         {"a shadow", [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Shadow); },
-         [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Normal); }, true, true},
+         [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Normal); }, true, false, true},
         {"a shadow expanded into the outline",
          [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::ShadowBlackout); },
-         [](PaintedPage& p) { p.Inner().ExpandStyle(); }, true, true},
+         [](PaintedPage& p) { p.Inner().ExpandStyle(); }, true, false, true},
         {"a pattern fill", [](PaintedPage& p) { p.Inner().SetFillType(CZM_FillType::Pattern); },
-         [](PaintedPage& p) { p.Inner().SetFillType(CZM_FillType::Color); }, false, false},
+         [](PaintedPage& p) { p.Inner().SetFillType(CZM_FillType::Color); }, false, false, false},
         {"a decoration", [](PaintedPage& p) { p.Inner().SetPierceObject(MakeRect(300, 0, 310, 10)); },
-         [](PaintedPage& p) { p.Inner().RemoveDecorations(kDecorationPierce); }, false, true},
+         [](PaintedPage& p) { p.Inner().RemoveDecorations(kDecorationPierce); }, false, false, true},
+        // A picture builds its screen copy as it is first drawn, but paints within its outline.
         {"a picture added to the group",
          [](PaintedPage& p) { p.root.GetChild(1)->AddChild(std::make_unique<CZM_TalvoObjectImage>()); },
          [](PaintedPage& p) { (void)p.root.GetChild(1)->DeleteChild(p.root.GetChild(1)->GetChild(2)); },
-         false, false},
+         false, true, true},
+        {"a picture decorated in the group",
+         [](PaintedPage& p) {
+             CZM_TalvoObject* picture
+                 = p.root.GetChild(1)->AddChild(std::make_unique<CZM_TalvoObjectImage>());
+             picture->SetPierceObject(MakeRect(300, 0, 310, 10));
+         },
+         [](PaintedPage& p) {
+             p.root.GetChild(1)->GetChild(2)->RemoveDecorations(kDecorationPierce);
+             EXPECT_TRUE(PaintsWithinBoxesOnOneThread(p.root));
+             (void)p.root.GetChild(1)->DeleteChild(p.root.GetChild(1)->GetChild(2));
+         },
+         false, false, true},
         {"a shadowed square, made so before it joins the page",
          [](PaintedPage& p) {
              auto square = MakeRect(500, 0, 596, 96);
@@ -65,10 +79,10 @@ TEST(PaintReach, EachChangeAnywhereInTheTreeReachesThePageAndGoesWithItsUndoing)
              p.root.GetChild(1)->InsertChild(std::move(square), 0);
          },
          [](PaintedPage& p) { (void)p.root.GetChild(1)->RemoveChild(p.root.GetChild(1)->GetChild(0)); }, true,
-         true},
+         false, true},
         {"a cleared outline drops the shadow",
          [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Shadow); },
-         [](PaintedPage& p) { p.Inner().Clear(); }, true, true},
+         [](PaintedPage& p) { p.Inner().Clear(); }, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +90,7 @@ TEST(PaintReach, EachChangeAnywhereInTheTreeReachesThePageAndGoesWithItsUndoing)
         c.change(page);
         EXPECT_FALSE(PaintsWithinBoxes(page.root));
         EXPECT_EQ(PaintsOnThreads(page.root), c.onThreads);
+        EXPECT_EQ(PaintsWithinBoxesOnOneThread(page.root), c.onOneThread);
         EXPECT_EQ(PaintsWithinCullBoxes(page.root), c.withinCullBoxes);
         EXPECT_EQ(PaintReach(page.Inner()).has_value(), c.withinCullBoxes);
         EXPECT_FALSE(PaintsWithinBoxes(*page.root.GetChild(1)));
@@ -83,6 +98,7 @@ TEST(PaintReach, EachChangeAnywhereInTheTreeReachesThePageAndGoesWithItsUndoing)
         c.back(page);
         EXPECT_TRUE(PaintsWithinBoxes(page.root));
         EXPECT_TRUE(PaintsOnThreads(page.root));
+        EXPECT_TRUE(PaintsWithinBoxesOnOneThread(page.root));
     }
 }
 

@@ -661,7 +661,8 @@ TEST(UndoAction, TheSelectionComesBackAsTheObjectsAtTheirPlacesAndByIdInFilesWit
 // A move of every object of a page of many, listed topmost first as Select All lists them, finds
 // its objects by their places on threads; with a layer at the bottom holding one of them, by a
 // walk of the page. Either way its undo and redo give back the page before and after the move;
-// so they do with a picture on top, which the move item takes but no batch moves.
+// so they do with a picture on top, which the move item takes but no batch moves, and which draws
+// within its box as the shapes do.
 TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
 {
     constexpr int kShapes = 17000;
@@ -703,8 +704,7 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
                       : page == "a picture on top" ? std::vector<int> {root.GetChild(kShapes)->GetId()}
                                                    : std::vector<int> {})
             << page;
-        // Where a picture draws is not known from its box.
-        const bool areaKnown = page != "a picture on top";
+        const bool areaKnown = true;
         const std::string after = marlo::test::Describe(f.document);
         ASSERT_NE(after, before);
         // The selection's box, as the canvas's frame asks it after the step, is the one a walk of
