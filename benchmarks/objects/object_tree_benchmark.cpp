@@ -1,7 +1,7 @@
 // A page of n small rectangles in one layer folder: building it, selecting everything and moving
-// it, and picking the object under a point by walking over every object (the page picks through
-// its index instead: BM_HitTest). Each ancestor's boxes are refreshed once per edit, so the times
-// grow with n, not with n squared.
+// it, moving one rectangle in the middle of the page there and back, and picking the object under a point by
+// walking over every object (the page picks through its index instead: BM_HitTest). Each ancestor's boxes are
+// refreshed once per edit, so the times grow with n, not with n squared.
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
@@ -55,6 +55,21 @@ void BM_SelectAllLeavesAndMove(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_SelectAllLeavesAndMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_OneInnerObjectMovedAndBack(benchmark::State& state)
+{
+    // Within the page, as most objects of a full page lie: the folder's box holds its sides.
+    const int n = static_cast<int>(state.range(0));
+    auto root = BuildPage(n);
+    CZM_TalvoObject& folder = *root->GetChild(0);
+    CZM_TalvoObject* const moved[] = {folder.GetChild(n / 2 + static_cast<int>(std::sqrt(n)) / 2)};
+    for (auto _ : state) {
+        CZM_TalvoObject::TranslateEach(moved, 0.01, 0.0);
+        CZM_TalvoObject::TranslateEach(moved, -0.01, 0.0);
+        benchmark::DoNotOptimize(root->GetTightBox());
+    }
+}
+BENCHMARK(BM_OneInnerObjectMovedAndBack)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTestByWalk(benchmark::State& state)
 {

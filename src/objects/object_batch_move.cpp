@@ -795,6 +795,14 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
     // outlines, then, in the listed order, each group's pictures, notes and boxes and each other
     // object's own move. No listed object lies inside another.
     const CZM_Matrix t = CZM_Matrix::Translation(dx * kUnitsPerInch, dy * kUnitsPerInch);
+    // A few objects keep their boxes from before the move: a page's root then grows its old boxes
+    // by their new ones, where that is their union, instead of reading every other child again.
+    constexpr std::size_t kFewMoved = 64;
+    std::vector<EditedChild> before;
+    if (objects.size() <= kFewMoved)
+        for (const CZM_TalvoObject* object : objects)
+            before.push_back(object != nullptr ? EditedChild {object, object->hullBox_, object->tightBox_}
+                                               : EditedChild {});
     const bool eachTopLevel = std::all_of(objects.begin(), objects.end(), [](const CZM_TalvoObject* object) {
         return object == nullptr || object->GetTopLevelAncestor() == nullptr;
     });
@@ -848,7 +856,10 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
         // which bringing each up to date again would only repeat.
         if (onItsOwnThreads.empty() || onItsOwnThreads[i] == 0)
             object->UpdateBoundsFromChildren();
-        ancestors.Add(*object);
+        if (before.empty())
+            ancestors.Add(*object);
+        else
+            ancestors.Add(*object, before[i].hull, before[i].tight);
     }
     ancestors.Apply();
 }

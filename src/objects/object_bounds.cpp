@@ -711,6 +711,9 @@ struct CZM_TalvoObject::AncestorBoxUpdate::Ancestor {
     ChildBoxUnion changedBoxes;
     // A child is itself an ancestor of a changed object, so its recorded boxes may be stale.
     bool holdsAncestor = false;
+    // Each recorded child with its boxes before, while every one came with them.
+    std::vector<EditedChild> before;
+    bool beforeKnown = true;
 };
 
 CZM_TalvoObject::AncestorBoxUpdate::AncestorBoxUpdate() = default;
@@ -748,6 +751,20 @@ void CZM_TalvoObject::AncestorBoxUpdate::Add(const CZM_TalvoObject& changed)
     Ancestor& entry = EntryOf(changed.parent_);
     ++entry.changedChildren;
     entry.changedBoxes.Add(changed);
+    entry.beforeKnown = false;
+    entry.before.clear();
+}
+
+void CZM_TalvoObject::AncestorBoxUpdate::Add(const CZM_TalvoObject& changed, const CZM_Bounds& hullBefore,
+                                             const CZM_Bounds& tightBefore)
+{
+    if (!changed.parent_)
+        return;
+    Ancestor& entry = EntryOf(changed.parent_);
+    ++entry.changedChildren;
+    entry.changedBoxes.Add(changed);
+    if (entry.beforeKnown)
+        entry.before.push_back({&changed, hullBefore, tightBefore});
 }
 
 void CZM_TalvoObject::AncestorBoxUpdate::AddUnited(CZM_TalvoObject& parent, std::size_t count,
@@ -755,6 +772,8 @@ void CZM_TalvoObject::AncestorBoxUpdate::AddUnited(CZM_TalvoObject& parent, std:
 {
     Ancestor& entry = EntryOf(&parent);
     entry.changedChildren += count;
+    entry.beforeKnown = false;
+    entry.before.clear();
     if (hull != nullptr && tight != nullptr)
         entry.changedBoxes.AddUnion(*hull, *tight);
 }
@@ -768,11 +787,19 @@ void CZM_TalvoObject::AncestorBoxUpdate::Apply()
               [](const Ancestor& a, const Ancestor& b) { return a.depth > b.depth; });
     for (const Ancestor& entry : ancestors_) {
         // The changed children come in any order, so a group with clips unites its own.
-        if (!entry.holdsAncestor && entry.changedChildren == entry.object->children_.size()
-            && !entry.object->HidesByClips())
-            entry.changedBoxes.StoreIn(*entry.object);
-        else
-            entry.object->UniteChildBoxes();
+        CZM_TalvoObject& container = *entry.object;
+        if (!entry.holdsAncestor && entry.changedChildren == container.children_.size()
+            && !container.HidesByClips()) {
+            entry.changedBoxes.StoreIn(container);
+        } else if (!entry.holdsAncestor && entry.beforeKnown && !container.boundsDeferred_
+                   && !CZM_RootUnionDeferral::Active()) {
+            // The page's root or a folder a few children of which moved need not read the others.
+            const CZM_Bounds hull = container.hullBox_;
+            const CZM_Bounds tight = container.tightBox_;
+            container.UniteAfterEdits(hull, tight, entry.before);
+        } else {
+            container.UniteChildBoxes();
+        }
     }
     ancestors_.clear();
     index_.clear();

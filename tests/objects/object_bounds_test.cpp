@@ -341,3 +341,44 @@ TEST(ObjectBounds, AGroupLosingOneOfItsClipOutlinesIsStillClippedByTheOthers)
         EXPECT_TRUE(cut.empty()) << c.what << ", the other deleted";
     }
 }
+
+// A few children of the page's root moved: its boxes are those of all its children united again,
+// whether the moved ones held a side, left it, took it over or stayed within.
+TEST(ObjectBounds, ARootAfterAFewChildrenMovedHoldsTheUnionOfAllItsChildren)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> moved;  // children of the root, by index
+        double dx;  // inches; 96 units each
+        double dy;
+    };
+    const Case cases[] = {
+        {"an inner one within", {1}, 0.25, 0.25},
+        {"the one holding the left side, inwards", {0}, 0.5, 0.0},
+        {"the one holding the left side, outwards", {0}, -0.5, 0.0},
+        {"an inner one past the right side", {1}, 3.0, 0.0},
+        {"the one holding the bottom, upwards", {2}, 0.0, -1.0},
+        {"a group within", {3}, 0.25, -0.25},
+        {"two, one leaving the top it held and one taking it over", {2, 1}, 0.0, -2.0},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoObjectRoot root;
+        root.AddChild(MakeRect(0, 40, 20, 60));
+        root.AddChild(MakeRect(50, 50, 70, 70));
+        root.AddChild(MakeRect(100, 150, 120, 200));
+        auto group = MakeGroup();
+        group->AddChild(MakeRect(60, 100, 80, 110));
+        group->AddChild(MakePolygon({{70, 90}, {90, 120}, {65, 125}}));
+        root.AddChild(std::move(group));
+        root.AddChild(MakeRect(30, 0, 40, 10));
+        std::vector<CZM_TalvoObject*> moved;
+        for (const int index : c.moved)
+            moved.push_back(root.GetChild(index));
+        CZM_TalvoObject::TranslateEach(moved, c.dx, c.dy);
+        const CZM_Bounds hull = root.GetHullBox();
+        const CZM_Bounds tight = root.GetTightBox();
+        root.UnionChildBounds(false);
+        EXPECT_EQ(hull, root.GetHullBox()) << c.name;
+        EXPECT_EQ(tight, root.GetTightBox()) << c.name;
+    }
+}
