@@ -1479,7 +1479,8 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         const CZM_Bounds box = object->IsTextGroup() ? PaintedBox(*object) : object->GetHullBox();
         if (!asLayer && near == nullptr
             && CulledFromView(*object, box, visible, zoom_, plainView, plainPixels)
-            && CulledFromView(*object, CullBox(*object), visible, zoom_, plainView, plainPixels)) {
+            && (!PaintsPastItsBox(*object)
+                || CulledFromView(*object, CullBox(*object), visible, zoom_, plainView, plainPixels))) {
             return;
         }
         if (object->IsTextGroup()) {
@@ -1557,9 +1558,10 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         return;
     }
     // A shadow or a decoration may paint past the object's box: culled by its box alone, the
-    // object is asked where they paint.
+    // object is asked where they paint. Most objects hold neither, and their box is the answer.
     if (CulledFromView(*object, object->GetHullBox(), visible, zoom_, plainView, plainPixels)
-        && CulledFromView(*object, CullBox(*object), visible, zoom_, plainView, plainPixels)) {
+        && (!PaintsPastItsBox(*object)
+            || CulledFromView(*object, CullBox(*object), visible, zoom_, plainView, plainPixels))) {
         return;
     }
     std::uint32_t flags = ThePreferences().outlinesOnly ? kOutlineFlags : kCanvasFlags;

@@ -103,6 +103,12 @@ CZM_Bounds PaintedBox(const CZM_TalvoObject& object)
     return box;
 }
 
+bool PaintsPastItsBox(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject::PaintCounts counts = object.GetPaintCounts();
+    return counts.shadows != 0 || counts.decorated != 0;
+}
+
 CZM_Bounds CullBox(const CZM_TalvoObject& object)
 {
     CZM_Bounds box = PaintedBox(object);

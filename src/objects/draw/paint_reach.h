@@ -46,6 +46,10 @@ const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object);
 /// with the cells of the characters it highlights.
 CZM_Bounds PaintedBox(const CZM_TalvoObject& object);
 
+/// Whether a shadow or a decoration in the object's tree may paint past its PaintedBox: where
+/// none does, its CullBox is that box.
+bool PaintsPastItsBox(const CZM_TalvoObject& object);
+
 /// The box (internal units) by which the canvas culls the object and everything in it: its
 /// PaintedBox, united with where each shadow and decoration of the tree paints (a shadow is the
 /// outline grown, rhinestones lie across the outline, the strips of a lattice or a line fill and
