@@ -956,10 +956,13 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         // edge or at the tip of a mitre. Only its own pixels go back.
         CZM_DrawContext& band = columnLayers_[i];
         const ColumnPixels column {rects[i], region.top, deviceScale};
-        column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), true);
-        band.MarkDirty();
+        // The mat, painted opaque over its whole layer, covers the band's rows: only without it
+        // do the rows of the context come in.
         if (withMat) {
             matBands_[i].PaintOnto(rects[i].left, rects[i].top - region.top, band);
+        } else {
+            column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), true);
+            band.MarkDirty();
         }
         band.Save();
         band.Translate(0, -region.top);
