@@ -112,13 +112,14 @@ constexpr std::size_t kObjectsPerBandSortPart = 1024;
 /// places each point at 1/256 of a device pixel, and the view's transform rounds as well.
 constexpr double kPlacingSlack = 1.0 / 16.0;
 
-/// The pixels of a column of a part of the view: its device pixels in the rows of the context,
-/// and the same pixels of a surface of those rows alone, as wide as the context.
+/// The pixels of a band or a column of a part of the view: its device pixels in the rows of the
+/// context, and the same pixels of a surface of all the part's rows, as wide as the context.
 struct ColumnPixels {
     ZM_ImageRect rect;  // logical pixels of the context
+    int rowsTop;  // the context's row the surface's first row stands for
     double deviceScale;
 
-    /// Copies the column from the context's pixels to the surface's (`in`), or back.
+    /// Copies the band or column from the context's pixels to the surface's (`in`), or back.
     void Copy(std::span<std::uint8_t> context, int contextStride, std::span<std::uint8_t> rows,
               int rowsStride, bool in) const
     {
@@ -126,11 +127,12 @@ struct ColumnPixels {
         const auto width = static_cast<std::size_t>(rect.right * deviceScale) * 4 - left;
         const int top = static_cast<int>(rect.top * deviceScale);
         const int height = static_cast<int>(rect.bottom * deviceScale) - top;
+        const int first = top - static_cast<int>(rowsTop * deviceScale);
         for (int row = 0; row < height; ++row) {
             std::uint8_t* const shared = context.data()
                 + static_cast<std::size_t>(top + row) * static_cast<std::size_t>(contextStride) + left;
-            std::uint8_t* const own
-                = rows.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(rowsStride) + left;
+            std::uint8_t* const own = rows.data()
+                + static_cast<std::size_t>(first + row) * static_cast<std::size_t>(rowsStride) + left;
             if (in) {
                 std::copy(shared, shared + width, own);
             } else {
@@ -850,8 +852,8 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
                                                    const ZM_ImageRect& region, const ZM_ImageRect& culled,
                                                    bool withMat)
 {
-    // Each band is drawn as the whole would be, moved up (or left) by a whole number of device
-    // pixels, so that every pixel comes out as it would on the one surface.
+    // Each band is drawn as the whole would be, on a surface of the part's rows, so that every
+    // pixel comes out as it would on the one surface.
     const double deviceScale = context.GetDeviceScale();
     // Work beside the bands (RunBands) keeps a thread of its own.
     const int threads = besideBands_ != nullptr ? drawThreads_ - 1 : drawThreads_;
@@ -925,8 +927,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         }
         bool windows = true;
         for (int i = 0; i < bands && windows; ++i) {
-            windows = (columns ? ColumnRowsOf(i, context, region.Height())
-                               : bandLayers_[i].CreateWindowOnto(context, rects[i]))
+            windows = ColumnRowsOf(i, context, region.Height())
                 && (!withMat || matBands_[i].CreateWindowOnto(matLayer_, rects[i]));
         }
         return windows;
@@ -938,9 +939,9 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
             matBands_[i].Release();
         }
     };
-    // The context's pixels, read before the threads start: each column copies its own to and
-    // from them.
-    const std::span<std::uint8_t> pixels = columns ? context.GetPixels() : std::span<std::uint8_t> {};
+    // The context's pixels, read before the threads start: each band copies its own to and from
+    // them.
+    const std::span<std::uint8_t> pixels = context.GetPixels();
     const int stride = context.GetStride();
     // The work of the bands the drawing threads take, beside the caller's own, tells what the
     // whole drawing costs whatever the load.
@@ -948,20 +949,23 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     const auto drawBand = [&](int i) {
         const bool worker = std::this_thread::get_id() != caller;
         const std::int64_t begun = worker ? ThreadCpuNs() : 0;
-        // A column is drawn on rows as wide as the context, so that the edges of what crosses
-        // its sides meet the surface's own sides where a whole drawing meets them, and what it
-        // draws comes out pixel for pixel the same; only its own pixels go back.
-        CZM_DrawContext& band = columns ? columnLayers_[i] : bandLayers_[i];
-        const ColumnPixels column {rects[i], deviceScale};
-        if (columns) {
+        // A band or a column is drawn on all the part's rows, as wide as the context, so that
+        // what crosses its edges meets the surface's own edges where a whole drawing meets them:
+        // cairo's cut of a path at a surface's edges and its rasteriser's rows near them come
+        // out a level or two apart from a surface whose edges lie elsewhere, along a slanted
+        // edge or at the tip of a mitre. Only its own pixels go back.
+        CZM_DrawContext& band = columnLayers_[i];
+        const ColumnPixels column {rects[i], region.top, deviceScale};
+        // The mat, painted opaque over its whole layer, covers the band's rows: only without it
+        // do the rows of the context come in.
+        if (withMat) {
+            matBands_[i].PaintOnto(rects[i].left, rects[i].top - region.top, band);
+        } else {
             column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), true);
             band.MarkDirty();
         }
-        if (withMat) {
-            matBands_[i].PaintOnto(columns ? rects[i].left : 0, 0, band);
-        }
         band.Save();
-        band.Translate(columns ? 0 : -rects[i].left, -rects[i].top);
+        band.Translate(0, -region.top);
         band.Scale(zoom_, zoom_);
         band.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
         band.SetScale(zoom_);
@@ -1012,9 +1016,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         }
         band.Restore();
         band.Flush();
-        if (columns) {
-            column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), false);
-        }
+        column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), false);
         if (worker) {
             bandsCpuNs_.fetch_add(ThreadCpuNs() - begun, std::memory_order_relaxed);
         }
@@ -1048,11 +1050,15 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
 bool CZM_TalvoControlMatUI::ColumnRowsOf(int column, const CZM_DrawContext& context, int rows)
 {
     // A window of exactly these rows cuts what crosses its edges where a surface of them alone
-    // would; only the store under it is kept from one drawing to the next.
+    // would; only the store under it is kept from one drawing to the next, as large as the most
+    // rows asked, so that bands of the view and columns of a low part share it.
     CZM_DrawContext& store = columnStores_[column];
     const int width = context.GetWidth();
-    return store.Create(width, std::max(rows, 2 * kMinBandHeight), context.GetKind(),
-                        context.GetDeviceScale())
+    const bool fits = store.GetWidth() == width && store.GetHeight() >= rows
+        && store.GetKind() == context.GetKind() && store.GetDeviceScale() == context.GetDeviceScale();
+    return (fits
+            || store.Create(width, std::max(rows, 2 * kMinBandHeight), context.GetKind(),
+                            context.GetDeviceScale()))
         && columnLayers_[column].CreateWindowOnto(store, {0, 0, width, rows});
 }
 

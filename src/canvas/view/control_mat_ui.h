@@ -827,7 +827,8 @@ private:
     /// picture: where the step was that move and nothing else, NoteEverythingMoved from the
     /// reading that stood before it.
     void NoteStepMovedEverything(const CZM_TalvoPage& page, const CZM_UndoAction* step);
-    /// Makes column `column`'s surface of `rows` rows as wide as `context`, onto its kept store.
+    /// Makes the surface of band or column `column`, of `rows` rows as wide as `context`, onto its
+    /// kept store.
     [[nodiscard]] bool ColumnRowsOf(int column, const CZM_DrawContext& context, int rows);
     /// Lays the bands out by the edges of their rows and makes their windows; false where a
     /// window cannot be made.
@@ -1189,12 +1190,14 @@ private:
     CZM_PendingDraw pendingDraw_ = CZM_PendingDraw::Document;
     std::array<std::vector<std::unique_ptr<CZM_TalvoObject>>, 3> overlayObjects_;
     CZM_Bounds visibleRect_;  // 1/96 inch, taken at the start of each document drawing
-    // Windows onto the rows of the surface a drawing of the page is split into, one a thread.
+    // Windows onto the rows of the sharp layer a slice drawn after a zoom is split into, one a
+    // thread.
     int drawThreads_ = kMaxDrawThreads;
     std::array<CZM_DrawContext, kMaxDrawThreads> bandLayers_;
-    // Windows onto the rows of a part drawn in columns, one a thread, each as wide as the view,
-    // each onto its thread's store: a surface of the most rows a part drawn in columns has, kept
-    // from one such drawing to the next, so that a nudge neither allocates nor clears the rows.
+    // The surfaces of all the rows of a part drawn in bands or in columns, one a thread, each as
+    // wide as the view, each a window onto its thread's store: a surface of the most rows a part
+    // drawn so has had, kept from one such drawing to the next, so that a nudge neither
+    // allocates nor clears the rows.
     std::array<CZM_DrawContext, kMaxDrawThreads> columnLayers_;
     std::array<CZM_DrawContext, kMaxDrawThreads> columnStores_;
     // Windows onto the same rows of the mat layer: each thread reads its own, as a surface read

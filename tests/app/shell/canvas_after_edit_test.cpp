@@ -1949,6 +1949,50 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
 // shows what drawing it whole shows. A picture, and then a shadow, which makes the canvas draw the
 // whole view while it is on the page, join the page for the last steps, so that their removal and
 // return are among them.
+/// "Mw" typed with each text tool, at a size of 1 inch, in the upper left, on the right and
+/// lower down; the arrow tool chosen after.
+void TypeTexts(EditedWindow& f)
+{
+    for (const auto& [tool, x, y] :
+         {std::tuple {CZM_ToolKind::Text, 0.5, 4.3}, std::tuple {CZM_ToolKind::TextVertical, 5.3, 1.0},
+          std::tuple {CZM_ToolKind::TextArch, 2.5, 4.6}}) {
+        f.window.SelectToolById(tool);
+        ASSERT_TRUE(f.window.ApplyTextSize(1.0));
+        f.Drag(x, y, x, y);
+        for (const char c : std::string_view("Mw"))
+            f.Key(Qt::Key_A + (std::tolower(c) - 'a'), Qt::NoModifier, QString(QChar(c)));
+    }
+    f.window.SelectToolById(CZM_ToolKind::Arrow);
+}
+
+// Where the bands of a whole drawing lie changes no pixel: texts typed with each text tool, whose
+// glyphs' many short edges cross the bands' edges, drawn with the bands laid at other rows by
+// each count of threads and by a square moved beside them, show what one thread draws.
+TEST(CanvasAfterEditTest, WhereverTheBandsLieTheViewShowsWhatOneThreadDraws)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    TypeTexts(f);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    auto made = Filled(RectInches(0.2, 0.5, 0.6, 0.9), 0xFF30C0C0);
+    CZM_TalvoObject* square = made.get();
+    ASSERT_TRUE(page.AddLayer(std::move(made), CZM_LayerFlags::None, nullptr));
+    for (int move = 0; move < 24; ++move) {
+        SCOPED_TRACE(move);
+        f.Canvas().SetDrawThreads(1);
+        f.Canvas().Redraw(1);
+        const QImage alone = f.Canvas().CopyViewImage();
+        for (const int threads : {2, 3, 5, 6, CZM_TalvoControlMatUI::kMaxDrawThreads}) {
+            f.Canvas().SetDrawThreads(threads);
+            f.Canvas().Redraw(1);
+            EXPECT_TRUE(alone == f.Canvas().CopyViewImage()) << threads << " threads";
+        }
+        square->Translate(0.0, 13.0, CZM_TransformFlags::Store);
+    }
+    f.Canvas().SetDrawThreads(CZM_TalvoControlMatUI::kMaxDrawThreads);
+}
+
 TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWholeViewShows)
 {
     EditedWindow f;
@@ -2059,16 +2103,9 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
     }
     page.GetRoot().GetChild(page.GetRoot().GetChildCount() - 1)->SendToBack();
     // Texts typed with each text tool where nothing lies yet, at a size of their own.
-    for (const auto& [tool, x, y] :
-         {std::tuple {CZM_ToolKind::Text, 0.5, 4.3}, std::tuple {CZM_ToolKind::TextVertical, 5.3, 1.0},
-          std::tuple {CZM_ToolKind::TextArch, 2.5, 4.6}}) {
-        f.window.SelectToolById(tool);
-        ASSERT_TRUE(f.window.ApplyTextSize(1.0));
-        f.Drag(x, y, x, y);
-        for (const char c : std::string_view("Mw"))
-            f.Key(Qt::Key_A + (std::tolower(c) - 'a'), Qt::NoModifier, QString(QChar(c)));
-    }
-    f.window.SelectToolById(CZM_ToolKind::Arrow);
+    TypeTexts(f);
+    if (::testing::Test::HasFatalFailure())
+        return;
     f.window.RedrawCanvas(false);
     f.ExpectAsDrawnWhole("the page laid");
     ASSERT_TRUE(PaintsWithinBoxes(page.GetRoot())) << "the first steps draw parts of the view";
