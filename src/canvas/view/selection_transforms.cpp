@@ -966,19 +966,17 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         roused.emplace(BatchThreadsBesideCaller(selection.Objects().size()));
     }
     // Groups of plain shapes, only moved so far, show and read as they did once their matrices
-    // are passed to their members: what the panels read still stands, and the step moves them
-    // alone. A move of everything still has the page's picture, whether it is shown moved from
-    // it or drawn again within the event: the picture before stands for the page the undo gives
-    // back.
+    // are passed to their members: what the panels read still stands, the step moves them alone,
+    // and the page's picture still shows the page, whether it is shown moved from it or drawn
+    // again only where the selection was and is.
     const bool passedUnseen = !(read.eachMovesAlone && read.eachTopLevel) && selection.PassesMatricesUnseen();
     const bool everything = ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection);
-    const bool pictureStays = passedUnseen && everything;
     const std::uint64_t unpassed = page->GetRoot().GetTreeRevision();
     // Nothing reads the members' outlines before the move maps them all again: the snapshot
     // holds ids, and the page's picture either stands for the page or, the tree changed by the
     // pass, is not read for the area of the move.
     selection.PushTopLevelTransforms(&read, moves);
-    if (pictureStays) {
+    if (passedUnseen) {
         KeepLayerThroughMatricesPassed(unpassed);
     }
     std::unique_ptr<CZM_UndoAction_Talvo> action
