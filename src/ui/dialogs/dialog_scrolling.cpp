@@ -15,6 +15,20 @@ namespace {
 constexpr char kScrollerName[] = "marloDialogScroller";
 constexpr char kUnscrolledSizeProperty[] = "marloUnscrolledSize";
 
+/// `needed` within `room`, with a scroll bar `bar` wide across each way `needed` does not fit: a
+/// bar takes room across the way the content scrolls.
+QSize WithScrollBars(const QSize& needed, const QSize& room, int bar)
+{
+    QSize shown = needed;
+    if (needed.width() > room.width()) {
+        shown.rheight() += bar;
+    }
+    if (needed.height() > room.height()) {
+        shown.rwidth() += bar;
+    }
+    return shown.boundedTo(room);
+}
+
 /// A scrolled area as large as its content, where the screen leaves room for it: so the window
 /// round it keeps that size whenever it is fitted to its layout again.
 class RoomScroller final : public QScrollArea {
@@ -30,17 +44,8 @@ public:
         if (content == nullptr) {
             return QScrollArea::sizeHint();
         }
-        // A scroll bar takes room across the way the content does not fit.
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-        const QSize needed = content->sizeHint().expandedTo(content->minimumSizeHint());
-        QSize hint = needed;
-        if (needed.width() > room_.width()) {
-            hint.rheight() += bar;
-        }
-        if (needed.height() > room_.height()) {
-            hint.rwidth() += bar;
-        }
-        return hint.boundedTo(room_);
+        return WithScrollBars(content->sizeHint().expandedTo(content->minimumSizeHint()), room_, bar);
     }
 
 private:
@@ -153,15 +158,8 @@ bool ScrollContentBeyondRoom(QWidget& window, const QSize& room)
     // Across the way the content scrolls, the window takes what the screen leaves, and a scroll
     // bar more the other way.
     const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
-    QSize shown = unscrolled;
-    if (unscrolled.width() > room.width()) {
-        shown.rheight() += bar;
-    }
-    if (unscrolled.height() > room.height()) {
-        shown.rwidth() += bar;
-    }
     window.setProperty(kUnscrolledSizeProperty, unscrolled);
-    window.resize(shown.boundedTo(room));
+    window.resize(WithScrollBars(unscrolled, room, bar));
     return true;
 }
 
