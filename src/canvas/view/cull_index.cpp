@@ -3,6 +3,7 @@
 #include "canvas/view/view_culling.h"
 #include "foundation/system/in_parts.h"
 #include "objects/child_list_changes.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
 
@@ -361,8 +362,7 @@ void CZM_CanvasCullIndex::Read(Entry& entry)
 
 void CZM_CanvasCullIndex::WidenPastBox(Entry& entry)
 {
-    const CZM_TalvoObject::PaintCounts counts = entry.object->GetPaintCounts();
-    if (!entry.boxed || (counts.shadows == 0 && counts.decorated == 0))
+    if (!entry.boxed || !PaintsPastItsBox(*entry.object))
         return;
     const CZM_Bounds painted = CullBox(*entry.object);
     // The stroke Read widened the hull by: the object's own stroke paints its shadow.
@@ -405,8 +405,7 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
                     Read(entries_[id]);
             });
     // The page's counts say at once whether any object paints past its box.
-    const CZM_TalvoObject::PaintCounts counts = root.GetPaintCounts();
-    if (counts.shadows != 0 || counts.decorated != 0)
+    if (PaintsPastItsBox(root))
         for (Entry& entry : entries_)
             WidenPastBox(entry);
     bool anyBox = false;

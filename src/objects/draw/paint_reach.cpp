@@ -63,8 +63,7 @@ int OnOneThreadPastCullBoxes(const CZM_TalvoObject::PaintCounts& counts)
 /// by its widest stroke. Only the branches that hold one are walked.
 void UnitePaintedPastBox(const CZM_TalvoObject& tree, CZM_Bounds& box)
 {
-    const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
-    if (counts.shadows == 0 && counts.decorated == 0)
+    if (!PaintsPastItsBox(tree))
         return;
     for (const CZM_TalvoObject* painted :
          {tree.GetShadowObject(), tree.GetRhinestoneObject(), tree.GetLatticeObject(),
