@@ -217,7 +217,8 @@ void LayAText(FullPage& page)
         page.SelectOnly(*text);
     page.Window().GetPropertiesUI()->GetSection(CZM_PropertiesEntryKind::Text)->UpdateFromSelection();
 }
-/// LayAText's text with the text tool still typing into it.
+/// LayAText's text with the text tool typing into it, a space typed last: the next letter's step
+/// is its own, where a letter straight after another joins its word's step.
 void TypeAText(FullPage& page)
 {
     LayAText(page);
@@ -226,6 +227,7 @@ void TypeAText(FullPage& page)
     FullPage::Settle();
     if (text != nullptr)
         page.ClickAt(text->GetLeft() + text->GetWidth() / 2, text->GetTop() + text->GetHeight() / 2);
+    page.TypeLetter(' ');
 }
 void TakeTheTextAway(FullPage& page)
 {

@@ -95,6 +95,27 @@ void CZM_UndoApplyContext::KnowPlaced(CZM_TalvoPage& page, std::span<const int> 
     }
 }
 
+void CZM_UndoApplyContext::KnowAt(CZM_TalvoPage& page, int id, std::span<const int> path)
+{
+    if (path.empty() || index_.contains(&page))
+        return;
+    if (CZM_TalvoObject* object = undo_selection::AtPath(page.GetRoot(), path);
+        object && object->GetId() == id)
+        (void)KnownOf(&page).try_emplace(id, object);
+}
+
+CZM_TalvoObject* CZM_UndoApplyContext::Known(int pageId, int objectId) const
+{
+    const CZM_TalvoPage* page = FindPage(pageId);
+    if (!page)
+        return nullptr;
+    for (const auto* map : {&known_, &index_})
+        if (const auto found = map->find(page); found != map->end())
+            if (const auto object = found->second.find(objectId); object != found->second.end())
+                return object->second;
+    return nullptr;
+}
+
 CZM_UndoApplyContext::ObjectIndex& CZM_UndoApplyContext::KnownOf(const CZM_TalvoPage* page)
 {
     auto [it, fresh] = known_.try_emplace(page);
@@ -818,6 +839,36 @@ std::vector<int> undo_selection::PlacesOf(std::span<CZM_TalvoObject* const> obje
                              : -1);
     }
     return places;
+}
+
+std::vector<int> undo_selection::PathOf(const CZM_TalvoObject& object, std::span<const int> hint)
+{
+    std::vector<int> path;
+    if (!object.GetPage())
+        return path;
+    for (const CZM_TalvoObject* each = &object; each->GetParent() != nullptr; each = each->GetParent())
+        path.push_back(-1);
+    const bool hinted = hint.size() == path.size();
+    std::size_t level = path.size();
+    for (const CZM_TalvoObject* each = &object; each->GetParent() != nullptr; each = each->GetParent()) {
+        const CZM_TalvoObject* parent = each->GetParent();
+        --level;
+        path[level]
+            = hinted && parent->GetChild(hint[level]) == each ? hint[level] : parent->IndexOfChild(each);
+    }
+    return path;
+}
+
+CZM_TalvoObject* undo_selection::AtPath(const CZM_TalvoObject& root, std::span<const int> path)
+{
+    CZM_TalvoObject* object = nullptr;
+    const CZM_TalvoObject* parent = &root;
+    for (const int index : path) {
+        if (object = parent->GetChild(index); object == nullptr)
+            return nullptr;
+        parent = object;
+    }
+    return object;
 }
 
 namespace {
