@@ -29,6 +29,16 @@
 
 // ---- Apply context
 
+namespace {
+
+/// A layer folder that holds nothing, which paints nothing at all.
+bool IsEmptyFolder(const CZM_TalvoObject& object)
+{
+    return object.GetKind() == CZM_ObjectKind::LayerFolder && !object.HasChildren();
+}
+
+}  // namespace
+
 CZM_UndoApplyContext::CZM_UndoApplyContext(CZM_TalvoDocument& document, CZM_TalvoDrelmV4& codec,
                                            CZM_UndoDirection direction)
     : document_(document)
@@ -186,6 +196,10 @@ bool CZM_UndoApplyContext::AddReach(int pageId, const CZM_TalvoObject& object)
 {
     if (!areaKnown_)
         return false;
+    if (IsEmptyFolder(object) && (areaPage_ == pageId || areaPage_ == -1)) {
+        areaPage_ = pageId;
+        return true;
+    }
     if (areaPage_ != pageId && areaPage_ != -1) {
         areaKnown_ = false;
         return false;
@@ -228,6 +242,13 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
     const CZM_TalvoObject& group = OutermostGroupOf(object);
     if (touched_.contains(&group))
         return;
+    // A folder that holds nothing paints nothing: it reaches nowhere now, and is measured again
+    // as it stands after the step.
+    if (IsEmptyFolder(group)) {
+        areaPage_ = pageId;
+        touched_.insert(&group);
+        return;
+    }
     const std::optional<CZM_Bounds> reach = PaintReach(object);
     if (!AddMeasuredReach(pageId, reach))
         return;
@@ -448,13 +469,19 @@ std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
     // Every object left in the set is on the page: those taken out left it (NoteRemoved) and
     // draw nowhere now.
     for (const CZM_TalvoObject* object : touched_) {
+        if (IsEmptyFolder(*object))
+            continue;
         const std::optional<CZM_Bounds> reach = PaintReach(*object);
         if (!reach)
             return std::nullopt;
-        area_->Unite(*reach);
+        if (area_)
+            area_->Unite(*reach);
+        else
+            area_ = reach;
     }
     touched_.clear();
-    return std::pair {areaPage_, *area_};
+    // Items that changed only folders holding nothing change no pixel: an empty box.
+    return std::pair {areaPage_, area_.value_or(CZM_Bounds {})};
 }
 
 void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject& object)

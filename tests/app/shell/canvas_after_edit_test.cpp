@@ -349,6 +349,10 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"undo of the hide again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"lock", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::LockSelected); }},
         {"undo of the lock", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a new folder", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::LayerNewFolder); }},
+        {"undo of the new folder", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of the new folder", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"undo of the new folder again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"hidden in the layer properties",
          [](EditedWindow& w) {
              CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
