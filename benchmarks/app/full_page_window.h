@@ -169,13 +169,14 @@ public:
         QApplication::sendEvent(canvas, &release);
         Settle();
     }
-    /// The key of a lower-case letter, with its text, as the canvas gets it.
+    /// The key of a lower-case letter or a space, with its text, as the canvas gets it.
     void TypeLetter(char letter)
     {
         QWidget* canvas = window_->GetMatControl()->GetWidget();
         const QString text {QChar(letter)};
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (letter - 'a'), Qt::NoModifier, text);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (letter - 'a'), Qt::NoModifier, text);
+        const int key = letter == ' ' ? int(Qt::Key_Space) : Qt::Key_A + (letter - 'a');
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(canvas, &press);
         QApplication::sendEvent(canvas, &release);
         Settle();

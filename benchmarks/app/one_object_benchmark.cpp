@@ -217,6 +217,18 @@ void LayAText(FullPage& page)
         page.SelectOnly(*text);
     page.Window().GetPropertiesUI()->GetSection(CZM_PropertiesEntryKind::Text)->UpdateFromSelection();
 }
+/// LayAText's text with the text tool typing into it, a space typed last: the next letter's step
+/// is its own, where a letter straight after another joins its word's step.
+void TypeAText(FullPage& page)
+{
+    LayAText(page);
+    CZM_TalvoObject* text = page.Page().GetSingleSelectedObject();
+    page.Window().SelectToolById(CZM_ToolKind::Text);
+    FullPage::Settle();
+    if (text != nullptr)
+        page.ClickAt(text->GetLeft() + text->GetWidth() / 2, text->GetTop() + text->GetHeight() / 2);
+    page.TypeLetter(' ');
+}
 void TakeTheTextAway(FullPage& page)
 {
     CZM_UndoManager_Talvo& undo = *page.Window().GetUndoManager();
@@ -465,6 +477,13 @@ const Step kSteps[] = {
     {"TextBold", LayAText, ClickInSection(CZM_PropertiesEntryKind::Text, FourCharCode("bTbl")), true,
      TakeTheTextAway},
     {"TextSize", LayAText, Run(cmd::FontSize2In), true, TakeTheTextAway},
+    // A letter typed into the text with the text tool.
+    {"TextTypeLetter", TypeAText, [](FullPage& page) { page.TypeLetter('s'); }, true,
+     [](FullPage& page) {
+         ChooseTheArrow(page);
+         TakeTheTextAway(page);
+     }},
+    {"LayersNewFolder", SelectTarget, Run(cmd::LayerNewFolder)},
     // OK with the values the window shows: nothing changes, no step.
     {"LayerProperties", SelectTarget, RunWindow(cmd::LayerProperties), false},
     {"Tiling", SelectTarget, RunWindow(cmd::Tiling), false},

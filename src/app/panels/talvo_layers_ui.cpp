@@ -145,6 +145,11 @@ void CZM_TalvoLayersUI::AddLayerFolder()
     if (page == nullptr) {
         return;
     }
+    // The new folder holds nothing and paints nothing: only the selection changes, drawn again
+    // where the objects it leaves are (a text paints its selected letters).
+    const bool noneSelected = page->GetSelection().IsEmpty();
+    const bool showedPage = workspace_.CanvasShowsPageAsItIs();
+    const CZM_EditedArea edited(workspace_, page->GetSelection().Objects());
     std::unique_ptr<CZM_UndoAction_Talvo> action = OpenUndo(CZM_String(strings::UndoNewLayerFolder));
     auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
     folder->SetName(std::string_view(CZM_String(strings::LayersNewFolderName)));
@@ -155,7 +160,10 @@ void CZM_TalvoLayersUI::AddLayerFolder()
         workspace_.OnSelectionChanged(&page->GetSelection(), 0);
     }
     CloseUndo(std::move(action));
-    workspace_.RedrawCanvas(false);
+    if (noneSelected && showedPage)
+        workspace_.RedrawCanvasArea(CZM_Bounds {});
+    else
+        edited.Redraw();
     RefreshPanel();
     UpdateScrollRange();
 }

@@ -12,6 +12,7 @@
 #include "objects/text/text_format.h"
 #include "string_ids/text_typing.h"
 #include "ui/dialogs/dialog.h"
+#include "workspace/edited_area.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -194,8 +195,11 @@ void CZM_TalvoToolUI_Text::FinishPendingWork()
     }
     Canvas().SetBlinkTimer(false);
     CZM_TalvoSelection& selection = page->GetSelection();
+    // Ending the edit changes how the texts edited paint (their selected letters) and nothing
+    // else, unless an empty one goes: then the page is drawn whole.
+    const CZM_EditedArea edited(*workspace, selection.Objects());
+    bool removed = false;
     if (selection.AreAllTexts() || selection.AreAllTextPathPairs()) {
-        bool removed = false;
         {
             const bool joins = workspace->LastStepEmptiedText();
             CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoTextEdit));
@@ -211,7 +215,10 @@ void CZM_TalvoToolUI_Text::FinishPendingWork()
         }
         selection.ClearTextEditFlags();
     }
-    workspace->RedrawCanvas(false);
+    if (removed)
+        workspace->RedrawCanvas(false);
+    else
+        edited.Redraw();
 }
 
 // ---- Pointer

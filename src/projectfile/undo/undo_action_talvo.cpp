@@ -847,6 +847,9 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     context.ExpectObjects(read.size());
     for (const SelectList& list : others)
         context.KnowPlaced(*list.page, list.ids, list.places);
+    for (const TypedText& text : typedTexts_)
+        if (CZM_TalvoPage* page = document_.FindPageById(text.pageId))
+            context.KnowAt(*page, text.id, text.path);
     const std::size_t end = after ? 1 : 0;
     CZM_TalvoPage* endPage = rootEnds_ ? document_.FindPageById(rootEnds_->pageId) : nullptr;
     if (endPage && temporaryCopy_.IsEmpty() && rootEnds_->at != end
@@ -906,6 +909,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     read.clear();
     context.FinishBounds();
     changedArea_ = context.ChangedArea();
+    PlaceTypedTexts(context);
     // The selection comes back through the apply's index: one lookup per id, not one search.
     // A selection kept that lists exactly the objects of the one move, in its order, takes the
     // boxes the move measured, once the step's change is counted.
@@ -1071,6 +1075,8 @@ void CZM_UndoAction_Talvo::RecordAddGlyph(CZM_TalvoObject& glyph)
             return;
         }
     }
+    if (const CZM_TalvoObject* text = glyph.GetParent())
+        NoteTypedText(*text);
     Append(std::make_unique<CZM_UndoActionItem_Talvo_AddGlyph>(glyph));
 }
 
@@ -1078,7 +1084,34 @@ void CZM_UndoAction_Talvo::RecordDeleteGlyph(std::unique_ptr<CZM_TalvoObject> gl
                                              int formerIndex)
 {
     NoteChangedTop(text);
+    NoteTypedText(text);
     Append(std::make_unique<CZM_UndoActionItem_Talvo_DeleteGlyph>(std::move(glyph), text, formerIndex));
+}
+
+void CZM_UndoAction_Talvo::NoteTypedText(const CZM_TalvoObject& text)
+{
+    const CZM_TalvoPage* page = text.GetPage();
+    if (page == nullptr)
+        return;
+    const int pageId = page->GetId();
+    const int id = text.GetId();
+    // A letter typed or taken out moves no text: the path found at the step's first letter holds
+    // at its end.
+    if (std::any_of(typedTexts_.begin(), typedTexts_.end(),
+                    [&](const TypedText& each) { return each.pageId == pageId && each.id == id; }))
+        return;
+    if (std::vector<int> path = undo_selection::PathOf(text); !path.empty())
+        typedTexts_.push_back({pageId, id, std::move(path)});
+}
+
+void CZM_UndoAction_Talvo::PlaceTypedTexts(const CZM_UndoApplyContext& context)
+{
+    std::erase_if(typedTexts_, [&context](TypedText& text) {
+        const CZM_TalvoObject* object = context.Known(text.pageId, text.id);
+        if (object != nullptr)
+            text.path = undo_selection::PathOf(*object, text.path);
+        return object == nullptr || text.path.empty();
+    });
 }
 
 void CZM_UndoAction_Talvo::RecordAddPage(CZM_TalvoPage& page)

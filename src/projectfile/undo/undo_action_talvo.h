@@ -227,6 +227,11 @@ private:
                       std::vector<SelectList>& selects, std::vector<SelectList>& others);
     std::optional<KeptMove> TakeStandingMove(bool stood);
     void NoteChangedPage(int pageId);
+    /// Notes the text a letter of the step went into or came out of (typedTexts_).
+    void NoteTypedText(const CZM_TalvoObject& text);
+    /// After an apply: each typed text's path as the apply left it; one it did not find is
+    /// dropped.
+    void PlaceTypedTexts(const CZM_UndoApplyContext& context);
 
     CZM_TalvoDocument& document_;
     int creatorFlags_;
@@ -259,6 +264,15 @@ private:
         std::vector<int> places;
     };
     std::vector<PlacedSelection> placesBefore_;
+    // The texts the step's letters went into or came out of, each with its path
+    // (undo_selection::PathOf) on the page as the step last left it. The step's file names a text
+    // by its id alone: the next undo or redo finds it at its path instead of indexing the page.
+    struct TypedText {
+        int pageId = -1;
+        int id = -1;
+        std::vector<int> path;
+    };
+    std::vector<TypedText> typedTexts_;
     // The stored pictures the action's files name: a deleted picture's pixels stay on disk for
     // as long as the step may bring it back.
     CZM_HeldPictures heldPictures_;

@@ -29,6 +29,16 @@
 
 // ---- Apply context
 
+namespace {
+
+/// A layer folder that holds nothing, which paints nothing at all.
+bool IsEmptyFolder(const CZM_TalvoObject& object)
+{
+    return object.GetKind() == CZM_ObjectKind::LayerFolder && !object.HasChildren();
+}
+
+}  // namespace
+
 CZM_UndoApplyContext::CZM_UndoApplyContext(CZM_TalvoDocument& document, CZM_TalvoDrelmV4& codec,
                                            CZM_UndoDirection direction)
     : document_(document)
@@ -93,6 +103,27 @@ void CZM_UndoApplyContext::KnowPlaced(CZM_TalvoPage& page, std::span<const int> 
         if (child->GetId() == ids[i])
             (void)KnownOf(&page).try_emplace(ids[i], child);
     }
+}
+
+void CZM_UndoApplyContext::KnowAt(CZM_TalvoPage& page, int id, std::span<const int> path)
+{
+    if (path.empty() || index_.contains(&page))
+        return;
+    if (CZM_TalvoObject* object = undo_selection::AtPath(page.GetRoot(), path);
+        object && object->GetId() == id)
+        (void)KnownOf(&page).try_emplace(id, object);
+}
+
+CZM_TalvoObject* CZM_UndoApplyContext::Known(int pageId, int objectId) const
+{
+    const CZM_TalvoPage* page = FindPage(pageId);
+    if (!page)
+        return nullptr;
+    for (const auto* map : {&known_, &index_})
+        if (const auto found = map->find(page); found != map->end())
+            if (const auto object = found->second.find(objectId); object != found->second.end())
+                return object->second;
+    return nullptr;
 }
 
 CZM_UndoApplyContext::ObjectIndex& CZM_UndoApplyContext::KnownOf(const CZM_TalvoPage* page)
@@ -165,6 +196,10 @@ bool CZM_UndoApplyContext::AddReach(int pageId, const CZM_TalvoObject& object)
 {
     if (!areaKnown_)
         return false;
+    if (IsEmptyFolder(object) && (areaPage_ == pageId || areaPage_ == -1)) {
+        areaPage_ = pageId;
+        return true;
+    }
     if (areaPage_ != pageId && areaPage_ != -1) {
         areaKnown_ = false;
         return false;
@@ -207,6 +242,13 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
     const CZM_TalvoObject& group = OutermostGroupOf(object);
     if (touched_.contains(&group))
         return;
+    // A folder that holds nothing paints nothing: it reaches nowhere now, and is measured again
+    // as it stands after the step.
+    if (IsEmptyFolder(group)) {
+        areaPage_ = pageId;
+        touched_.insert(&group);
+        return;
+    }
     const std::optional<CZM_Bounds> reach = PaintReach(object);
     if (!AddMeasuredReach(pageId, reach))
         return;
@@ -427,13 +469,19 @@ std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
     // Every object left in the set is on the page: those taken out left it (NoteRemoved) and
     // draw nowhere now.
     for (const CZM_TalvoObject* object : touched_) {
+        if (IsEmptyFolder(*object))
+            continue;
         const std::optional<CZM_Bounds> reach = PaintReach(*object);
         if (!reach)
             return std::nullopt;
-        area_->Unite(*reach);
+        if (area_)
+            area_->Unite(*reach);
+        else
+            area_ = reach;
     }
     touched_.clear();
-    return std::pair {areaPage_, *area_};
+    // Items that changed only folders holding nothing change no pixel: an empty box.
+    return std::pair {areaPage_, area_.value_or(CZM_Bounds {})};
 }
 
 void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject& object)
@@ -818,6 +866,36 @@ std::vector<int> undo_selection::PlacesOf(std::span<CZM_TalvoObject* const> obje
                              : -1);
     }
     return places;
+}
+
+std::vector<int> undo_selection::PathOf(const CZM_TalvoObject& object, std::span<const int> hint)
+{
+    std::vector<int> path;
+    if (!object.GetPage())
+        return path;
+    for (const CZM_TalvoObject* each = &object; each->GetParent() != nullptr; each = each->GetParent())
+        path.push_back(-1);
+    const bool hinted = hint.size() == path.size();
+    std::size_t level = path.size();
+    for (const CZM_TalvoObject* each = &object; each->GetParent() != nullptr; each = each->GetParent()) {
+        const CZM_TalvoObject* parent = each->GetParent();
+        --level;
+        path[level]
+            = hinted && parent->GetChild(hint[level]) == each ? hint[level] : parent->IndexOfChild(each);
+    }
+    return path;
+}
+
+CZM_TalvoObject* undo_selection::AtPath(const CZM_TalvoObject& root, std::span<const int> path)
+{
+    CZM_TalvoObject* object = nullptr;
+    const CZM_TalvoObject* parent = &root;
+    for (const int index : path) {
+        if (object = parent->GetChild(index); object == nullptr)
+            return nullptr;
+        parent = object;
+    }
+    return object;
 }
 
 namespace {

@@ -85,6 +85,13 @@ public:
     /// id is known to the lookups below without indexing the page. Lists without one index for
     /// each id, and pages already indexed, are passed over.
     void KnowPlaced(CZM_TalvoPage& page, std::span<const int> ids, std::span<const int> places);
+    /// An object of the page as it stands before the items apply, with its path there
+    /// (undo_selection::PathOf): found at the path with its id, it is known to the lookups below
+    /// without indexing the page. A page already indexed is passed over.
+    void KnowAt(CZM_TalvoPage& page, int id, std::span<const int> path);
+    /// The object of the id on the page as the items left it, when a lookup or an item made it
+    /// known; null otherwise. Never walks the page.
+    CZM_TalvoObject* Known(int pageId, int objectId) const;
     /// The page's root for its id, else the object with that id in the page's tree; null when
     /// either is missing. The first lookup on a page indexes its tree.
     CZM_TalvoObject* FindObject(int pageId, int objectId);
@@ -338,6 +345,13 @@ namespace undo_selection {
 inline constexpr std::size_t kMostPlaced = 16;
 /// The places of the objects, or nothing past kMostPlaced.
 std::vector<int> PlacesOf(std::span<CZM_TalvoObject* const> objects);
+/// The object's index among its parent's children, and before it its parent's, up to the page's
+/// top level: empty for an object off a page. `hint`, a path the object may still stand at, is
+/// checked first, one step a level, before any parent's children are searched.
+std::vector<int> PathOf(const CZM_TalvoObject& object, std::span<const int> hint = {});
+/// The object at the path below the root, or null where a level has no such child (and for an
+/// empty path).
+CZM_TalvoObject* AtPath(const CZM_TalvoObject& root, std::span<const int> path);
 }  // namespace undo_selection
 
 /// Where an object stands, so that an item finds it again at undo and redo without searching

@@ -31,7 +31,9 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -347,6 +349,10 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"undo of the hide again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"lock", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::LockSelected); }},
         {"undo of the lock", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a new folder", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::LayerNewFolder); }},
+        {"undo of the new folder", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of the new folder", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"undo of the new folder again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"hidden in the layer properties",
          [](EditedWindow& w) {
              CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
@@ -1941,6 +1947,90 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
             ASSERT_NE(text(), nullptr);
             EXPECT_TRUE(PaintsWithinCullBoxesBesides(page.GetRoot(), text()));
         }
+    }
+}
+
+// A letter typed, a letter taken out with Backspace and words pasted with the text tool, each
+// undone and redone with the tool still typing: the text comes back as each step left it, and the
+// view shows what drawing it whole shows, for a text on the page itself and for one in a group.
+TEST(CanvasAfterEditTest, TheUndoAndRedoOfTypingInTheTextToolShowWhatDrawingTheWholeViewShows)
+{
+    for (const bool inGroup : {false, true}) {
+        SCOPED_TRACE(inGroup ? "a text in a group" : "a text on the page");
+        EditedWindow f;
+        CZM_TalvoPage& page = *f.window.GetCurrentPage();
+        const auto type = [&f](char c) {
+            f.Key(c == ' ' ? int(Qt::Key_Space) : Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+        };
+        f.window.SelectToolById(CZM_ToolKind::Text);
+        ASSERT_TRUE(f.window.ApplyTextSize(1.0));
+        f.Drag(1.0, 3.0, 1.0, 3.0);
+        // A space ends the word: the letter after it is a step of its own.
+        for (const char c : std::string_view("ac "))
+            type(c);
+        CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(page.GetSingleSelectedObject());
+        ASSERT_NE(text, nullptr);
+        if (inGroup) {
+            f.window.SelectToolById(CZM_ToolKind::Arrow);
+            CZM_TalvoSelection& selection = page.GetSelection();
+            selection.Clear();
+            selection.Add(text, false, false);
+            selection.Add(page.GetRoot().GetChild(1), false, false);
+            ASSERT_TRUE(f.window.OnCommand(cmd::Group));
+            ASSERT_NE(text->GetParent(), &page.GetRoot());
+            f.window.SelectToolById(CZM_ToolKind::Text);
+            // The text selected in the group, as a click on its row in the layers list selects
+            // it, and typed into at its end with the text tool.
+            f.SelectObject(*text);
+            f.window.SelectToolById(CZM_ToolKind::Text);
+            text->SetCaret(text->GetGlyphCount());
+            ASSERT_EQ(CZM_TalvoObjectGroupText::FromObject(page.GetSingleSelectedObject()), text);
+        }
+        const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+        const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+        const struct {
+            const char* name;
+            std::function<void(EditedWindow&)> edit;
+            std::u16string_view left;
+        } steps[] = {
+            {"a letter", [&type](EditedWindow&) { type('e'); }, u"ac e"},
+            {"its undo", undo, u"ac "},
+            {"its redo", redo, u"ac e"},
+            {"Backspace", [](EditedWindow& w) { w.Key(Qt::Key_Backspace, Qt::NoModifier, "\b"); }, u"ac "},
+            {"its undo", undo, u"ac e"},
+            {"its redo", redo, u"ac "},
+            {"a paste",
+             [](EditedWindow& w) {
+                 QGuiApplication::clipboard()->setText(QStringLiteral("xy"));
+                 (void)w.window.OnCommand(cmd::Paste);
+             },
+             u"ac xy"},
+            {"its undo", undo, u"ac "},
+            {"its redo", redo, u"ac xy"},
+        };
+        for (const auto& step : steps) {
+            step.edit(f);
+            f.ExpectAsDrawnWhole(step.name);
+            std::u16string letters;
+            for (int i = 0; i < text->GetGlyphCount(); ++i)
+                letters.push_back(static_cast<char16_t>(text->GetGlyph(i)->GetCode()));
+            EXPECT_EQ(letters, step.left) << step.name;
+            EXPECT_EQ(CZM_TalvoObjectGroupText::FromObject(page.GetSingleSelectedObject()), text)
+                << step.name;
+        }
+        // The undo of a nudge of a square while two letters of the text are selected: ending the
+        // edit takes their mark away.
+        f.window.SelectToolById(CZM_ToolKind::Arrow);
+        f.Select(inGroup ? 2 : 3);
+        f.Key(Qt::Key_Right);
+        f.SelectObject(*text);
+        f.window.SelectToolById(CZM_ToolKind::Text);
+        text->SetCaretFlag(true);
+        text->SetSelection(0, 2);
+        f.Canvas().ResumeTextCaret();
+        f.window.RedrawCanvas(false);
+        (void)f.window.OnCommand(cmd::Undo);
+        f.ExpectAsDrawnWhole("the undo of a nudge with letters selected");
     }
 }
 
