@@ -1,6 +1,7 @@
 #include "library/views/library_thumbnails.h"
 
 #include "foundation/images/image.h"
+#include "foundation/strings/readable_name.h"
 #include "library/designfile/design_preview.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entry.h"
@@ -548,8 +549,8 @@ void CZM_TalvoControlMyLibraryThumbnails::DrawCell(QPainter& painter, CZM_TalvoF
         painter.setBrush(QColor::fromRgba(kPlaceholder));
         painter.drawRoundedRect(picture, 3, 3);
         painter.setPen(QColor::fromRgba(kTitleColour));
-        const QString title
-            = QString::fromStdString(entry.GetTitle().empty() ? entry.GetName() : entry.GetTitle());
+        const QString title = QString::fromStdString(
+            ReadableName(entry.GetTitle().empty() ? entry.GetName() : entry.GetTitle()));
         painter.drawText(picture, Qt::AlignCenter | Qt::TextWordWrap, title);
     }
 }
