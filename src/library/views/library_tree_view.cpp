@@ -455,7 +455,7 @@ bool CZM_TalvoMyLibraryTreeView::DeleteFolder(CZM_TalvoFileEntry& folder)
     // their items out of the tree.
     const CZM_LibraryEditResult result = edits->DeleteFolder(folder);
     if (!result) {
-        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFolderNotDeleted);
+        (void)MessageBoxById(DialogParent(), kAlertTitle, result.message);
         return false;
     }
     return true;
