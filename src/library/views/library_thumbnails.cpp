@@ -5,7 +5,9 @@
 #include "library/designfile/design_preview.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entry.h"
+#include "library/managers/library_manager.h"
 #include "library/views/library_thumb_view.h"
+#include "library/views/library_tree_view.h"
 #include "library/views/library_view.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
@@ -77,6 +79,15 @@ void CZM_TalvoControlMyLibraryThumbView::ForgetEntry(const CZM_TalvoFileEntry& g
 void CZM_TalvoControlMyLibraryThumbView::ContentsChanged()
 {
     (void)RefreshContents();
+    // The tree names how many files each folder holds: a file deleted or moved changes the count
+    // of its folder, and of the folder it went to.
+    CZM_TalvoMyLibraryTreeView* treeView = owner_ != nullptr ? owner_->GetTreeView() : nullptr;
+    CZM_TalvoControlMyLibraryTree* tree = treeView != nullptr ? treeView->GetTreeControl() : nullptr;
+    CZM_TalvoMyLibraryManager* manager = owner_ != nullptr ? owner_->GetLibraryManager() : nullptr;
+    if (tree == nullptr || manager == nullptr)
+        return;
+    for (CZM_TalvoFileEntry* top : manager->GetRoot().GetFolders())
+        tree->RefreshItemText(nullptr, top, true);
 }
 
 // ---- Layout and hit test ------------------------------------------------------------------------------
