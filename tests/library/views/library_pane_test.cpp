@@ -90,6 +90,14 @@ TEST_F(LibraryPane, ADeletedFileLeavesItsFoldersCount)
     EXPECT_EQ(shownText(), "Cards");
 }
 
+// A folder another program named with a line break shows on one line, the break as its symbol.
+TEST_F(LibraryPane, AFolderNameWithALineBreakShowsOnOneLine)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Two\nLines");
+    EXPECT_EQ(CZM_TalvoControlMyLibraryTree::ItemText(folder), "Two\u23CELines (1)");
+    EXPECT_EQ(folder.GetPath().filename(), "Two\nLines");
+}
+
 TEST_F(LibraryPane, DeletingALinkedFolderRemovesOnlyTheLink)
 {
     const fs::path target = temp_ / "Elsewhere";
