@@ -5,6 +5,8 @@
 #include "string_ids/library.h"
 
 #include <cstdlib>
+#include <functional>
+#include <span>
 
 namespace {
 
@@ -185,6 +187,98 @@ TEST_F(LibraryEdits, DeletedFilesGoToTheTrash)
     EXPECT_TRUE(manager_.GetSearchFolder()->GetFiles().empty()) << "the search result lets go of it";
     EXPECT_EQ(Rows(), "");
     unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+
+namespace {
+
+using NamedEdit = std::pair<const char*, std::function<CZM_LibraryEditResult()>>;
+
+/// Each edit is refused with the message, and says which edit it was when it is not.
+void ExpectRefused(std::span<const NamedEdit> edits, StringId message)
+{
+    for (const auto& [what, edit] : edits) {
+        const CZM_LibraryEditResult result = edit();
+        EXPECT_FALSE(result) << what;
+        EXPECT_EQ(result.message, message) << what;
+    }
+}
+
+// Another running copy (or a file manager) moved the file and then its folder away since this
+// copy listed them: each change is refused as gone, and makes nothing in their place.
+TEST_F(LibraryEdits, WhatAnotherCopyTookAwayIsRefusedAsGone)
+{
+    CZM_TalvoFileEntry& top = *manager_.GetMyLibraryFolder();
+    const CZM_LibraryEditResult other = edits_.AddFolder(top, "Other");
+    ASSERT_TRUE(other);
+    CZM_TalvoFileEntry* owl = Cards()->GetFiles().at(0);
+    const fs::path elsewhere = temp_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::rename(designs_ / "Cards" / "owl.talvo", elsewhere / "owl.talvo");
+
+    const NamedEdit fileEdits[] = {
+        {"rename", [&] { return edits_.RenameFile(*owl, "night owl"); }},
+        {"move", [&] { return edits_.MoveFile(*owl, *other.entry); }},
+        {"delete", [&] { return edits_.DeleteFile(*owl); }},
+    };
+    ExpectRefused(fileEdits, strings::LibraryItemGone);
+    EXPECT_FALSE(fs::exists(designs_ / "Cards" / "night owl.talvo"));
+    EXPECT_TRUE(fs::is_empty(designs_ / "Other"));
+
+    fs::rename(designs_ / "Cards", elsewhere / "Cards");
+    const NamedEdit folderEdits[] = {
+        {"rename", [&] { return edits_.RenameFolder(*Cards(), "Greeting Cards"); }},
+        {"move", [&] { return edits_.MoveFolder(*Cards(), *other.entry); }},
+        {"delete", [&] { return edits_.DeleteFolder(*Cards()); }},
+        {"new folder inside", [&] { return edits_.AddFolder(*Cards(), "Birthdays"); }},
+    };
+    ExpectRefused(folderEdits, strings::LibraryItemGone);
+    EXPECT_FALSE(fs::exists(designs_ / "Greeting Cards"));
+    EXPECT_FALSE(fs::exists(designs_ / "Cards"));
+    EXPECT_TRUE(fs::is_empty(designs_ / "Other"));
+}
+
+}  // namespace
+
+namespace {
+
+/// Makes the folder take no changes, not even from the superuser, while it lives: what a
+/// read-only disk does. Not every file system has the attribute.
+class UnchangeableFolder {
+public:
+    explicit UnchangeableFolder(fs::path folder)
+        : folder_(std::move(folder))
+        , set_(marlo::test::RunProgram({"chattr", "+i", folder_.native()}, nullptr) == 0)
+    { }
+    ~UnchangeableFolder()
+    {
+        if (set_)
+            (void)marlo::test::RunProgram({"chattr", "-i", folder_.native()}, nullptr);
+    }
+    UnchangeableFolder(const UnchangeableFolder&) = delete;
+    UnchangeableFolder& operator=(const UnchangeableFolder&) = delete;
+    bool IsSet() const { return set_; }
+
+private:
+    fs::path folder_;
+    bool set_;
+};
+
+TEST_F(LibraryEdits, AFolderThatTakesNoChangesIsSaidToBeReadOnly)
+{
+    CZM_TalvoFileEntry* owl = Cards()->GetFiles().at(0);
+    const UnchangeableFolder locked(designs_ / "Cards");
+    if (!locked.IsSet())
+        GTEST_SKIP() << "this file system cannot make a folder unchangeable";
+    const NamedEdit edits[] = {
+        {"new folder", [&] { return edits_.AddFolder(*Cards(), "Birthdays"); }},
+        {"rename", [&] { return edits_.RenameFile(*owl, "night owl"); }},
+        {"delete", [&] { return edits_.DeleteFile(*owl); }},
+    };
+    ExpectRefused(edits, strings::LibraryFolderReadOnly);
+    EXPECT_TRUE(fs::exists(designs_ / "Cards" / "owl.talvo"));
+    EXPECT_EQ(Cards()->GetFiles().size(), 1u);
 }
 
 }  // namespace

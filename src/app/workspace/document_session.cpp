@@ -11,6 +11,7 @@
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/ascii_case.h"
+#include "foundation/strings/readable_name.h"
 #include "foundation/system/let_go.h"
 #include "legacy/drelm_older.h"
 #include "objects/draw/paint_reach.h"
@@ -1173,7 +1174,7 @@ void CZM_DocumentSession::UpdateWindowTitle()
 {
     // The project's name first, as desktop windows are named: "Untitled - Marlo".
     const CZM_TalvoDocument* document = GetDocument();
-    std::string title = document ? std::string(std::string_view(document->GetTitle())) : std::string();
+    std::string title = document ? ReadableName(std::string_view(document->GetTitle())) : std::string();
     title += std::string_view(CZM_String(strings::WindowTitleSuffix));
     window_.SetWindowTitle(title);
 }

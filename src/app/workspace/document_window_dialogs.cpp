@@ -1,14 +1,35 @@
 #include "app/workspace/document_window_dialogs.h"
 
 #include "app/workspace/file_choosers.h"
+#include "foundation/strings/readable_name.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
+#include "ui/base/text_format.h"
 #include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
 
 #include <QApplication>
 #include <QCursor>
+
+namespace {
+
+/// Shows the box with the message filled in. The arguments are names of files, folders, pages and
+/// hosts, and numbers: a name that holds a line break or another control character shows it as
+/// its symbol, so it reads as one name.
+bool ShowWithNames(std::unique_ptr<CZM_MessageBox> box, StringId title, StringId message,
+                   std::initializer_list<std::string_view> arguments)
+{
+    std::vector<std::string> names;
+    names.reserve(arguments.size());
+    for (const std::string_view argument : arguments)
+        names.push_back(ReadableName(argument));
+    const std::vector<std::string_view> shown(names.begin(), names.end());
+    return CZM_MessageBox::Show(std::move(box), UiText(title), FillFormat(UiText(message), shown));
+}
+
+}  // namespace
 
 CZM_DocumentWindowDialogs::CZM_DocumentWindowDialogs(QWidget* window)
     : window_(window)
@@ -48,8 +69,8 @@ CZM_ChangedFileAnswer CZM_DocumentWindowDialogs::AskToReplaceChangedFile(std::st
     box->SetCancelText(std::string_view(CZM_String(strings::AlertButtonCancel)));
     box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
                      &answer);
-    (void)CZM_MessageBox::ShowById(std::move(box), strings::ProjectChangedTitle,
-                                   strings::ProjectChangedMessage, {fileName});
+    (void)ShowWithNames(std::move(box), strings::ProjectChangedTitle, strings::ProjectChangedMessage,
+                        {fileName});
     if (answer == DialogResult::Ok)
         return CZM_ChangedFileAnswer::Replace;
     if (answer == DialogResult::No)
@@ -67,15 +88,17 @@ bool CZM_DocumentWindowDialogs::AskToRetrySaveBusyElsewhere(std::string_view fil
     box->SetCancelText(std::string_view(CZM_String(strings::AlertButtonCancel)));
     box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
                      &answer);
-    (void)CZM_MessageBox::ShowById(std::move(box), strings::ProjectSaveBusyTitle,
-                                   strings::ProjectSaveBusyMessage, {fileName});
+    (void)ShowWithNames(std::move(box), strings::ProjectSaveBusyTitle, strings::ProjectSaveBusyMessage,
+                        {fileName});
     return answer == DialogResult::Ok;
 }
 
 void CZM_DocumentWindowDialogs::ShowError(StringId title, StringId message,
                                           std::initializer_list<std::string_view> arguments)
 {
-    (void)MessageBoxById(window_, title, message, arguments);
+    (void)ShowWithNames(
+        std::make_unique<CZM_MessageBox>(window_, MessageBoxFlag::Ok | MessageBoxFlag::StopIcon), title,
+        message, arguments);
 }
 
 bool CZM_DocumentWindowDialogs::AskToRecoverWork()
@@ -90,7 +113,7 @@ void CZM_DocumentWindowDialogs::ShowNote(StringId title, StringId message,
 {
     auto box = std::make_unique<CZM_MessageBox>(
         window_, MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon | MessageBoxFlag::Sheet);
-    (void)CZM_MessageBox::ShowById(std::move(box), title, message, arguments);
+    (void)ShowWithNames(std::move(box), title, message, arguments);
 }
 
 void CZM_DocumentWindowDialogs::ShowErrorText(StringId title, std::string_view message)
@@ -169,6 +192,6 @@ std::int32_t CZM_DocumentWindowDialogs::Ask(std::uint32_t flags, StringId title,
     auto box = std::make_unique<CZM_MessageBox>(window_, flags);
     box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
                      &answer);
-    (void)CZM_MessageBox::ShowById(std::move(box), title, message, arguments);
+    (void)ShowWithNames(std::move(box), title, message, arguments);
     return answer;
 }

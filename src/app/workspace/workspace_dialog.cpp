@@ -72,6 +72,7 @@
 #include "foundation/preferences/mat_size_limits.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/localization.h"
+#include "foundation/strings/readable_name.h"
 #include "foundation/strings/string.h"
 #include "library/libraries.h"
 #include "library/views/library_dialog.h"
@@ -942,7 +943,7 @@ void CZM_TalvoWorkspaceDialog::RebuildRecentMenu()
     std::vector<std::pair<std::uint32_t, std::string>> items;
     for (std::size_t i = 0; i < files.GetVisibleCount(); ++i) {
         items.emplace_back(CZM_CommandRanges::kRecentFiles + static_cast<std::uint32_t>(i),
-                           files.GetAt(i)->GetText());
+                           ReadableName(files.GetAt(i)->GetText()));
     }
     FillMenu(menuBar_.FindSubmenuByTitleId(strings::MenuOpenRecent), items);
     UpdateMenus();

@@ -1,6 +1,7 @@
 #include "cutsetup/presets/preset_dialog_support.h"
 
 #include "cutting/cutters/xml_access.h"
+#include "foundation/strings/readable_name.h"
 #include "ui/base/four_char_code.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_little_arrows.h"
@@ -65,7 +66,7 @@ void TellFilesSetAside(QWidget* window)
 {
     std::string files;
     for (const cutter_xml::SetAsideFile& file : cutter_xml::TakeFilesSetAside()) {
-        files += "\n" + file.to.string();
+        files += "\n" + ReadableName(file.to.string());
     }
     if (files.empty()) {
         return;

@@ -6,6 +6,7 @@
 #include "string_ids/library.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,27 @@ bool Exists(const fs::path& path)
 {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
+}
+
+/// The refusal of a change the disk would not make: why, where the error tells, else `otherwise`.
+/// `item` is what the change starts from; when it has gone (another running copy or another
+/// program moved or deleted it) that is why.
+CZM_LibraryEditResult RefusedByDisk(int error, const fs::path& item, StringId otherwise)
+{
+    if (!item.empty() && !Exists(item))
+        return Refused(strings::LibraryItemGone);
+    switch (error) {
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return Refused(strings::LibraryFolderReadOnly);
+    case ENOSPC:
+        return Refused(strings::LibraryDiskFull);
+    case EDQUOT:
+        return Refused(strings::LibraryQuotaFull);
+    default:
+        return Refused(otherwise);
+    }
 }
 
 /// Folders a user may put things into and take things out of.
@@ -154,7 +176,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::AddFolder(CZM_TalvoFileEntry& paren
         return Refused(strings::LibraryNameTaken);
     CZM_FilePath folder(path);
     if (!folder.CreateFolder())
-        return Refused(strings::LibraryFolderNotMade);
+        return RefusedByDisk(GetLastFileError(), parent.GetPath(), strings::LibraryFolderNotMade);
     auto entry = std::make_unique<CZM_TalvoFileEntryFolder>();
     if (!entry->SetPath(path))
         return Refused(strings::LibraryFolderNotMade);
@@ -175,7 +197,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::AddLink(CZM_TalvoFileEntry& parent,
     if (Exists(path))
         return Refused(strings::LibraryNameTaken);
     if (!CZM_FilePath(target).MakeAlias(CZM_FilePath(path)))
-        return Refused(strings::LibraryFolderNotMade);
+        return RefusedByDisk(GetLastFileError(), parent.GetPath(), strings::LibraryFolderNotMade);
     auto entry = std::make_unique<CZM_TalvoFileEntryFolderShortcut>();
     if (!entry->SetPath(path))
         return Refused(strings::LibraryFolderNotMade);
@@ -200,8 +222,9 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::RenameFolder(CZM_TalvoFileEntry& fo
     Unindex(folder, favourites);
     CZM_FilePath item(from);
     if (!item.Rename(name)) {
+        const int error = GetLastFileError();
         Reindex(folder, favourites);
-        return Refused(strings::LibraryNotRenamed);
+        return RefusedByDisk(error, from, strings::LibraryNotRenamed);
     }
     Repath(folder, from, to);
     folder.SetName(name);
@@ -237,7 +260,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFolder(CZM_TalvoFileEntry& fold
     fs::rename(from, to, error);
     if (error) {
         Reindex(folder, favourites);
-        return Refused(strings::LibraryFolderNotMoved);
+        return RefusedByDisk(error.value(), from, strings::LibraryFolderNotMoved);
     }
     Repath(folder, from, to);
     CZM_TalvoFileEntry* moved = into.AddChild(folder.Detach());
@@ -250,20 +273,23 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::DeleteFolder(CZM_TalvoFileEntry& fo
     if (!IsRemovableFolder(folder))
         return Refused(strings::LibraryFolderNotDeleted);
     auto* shortcut = dynamic_cast<CZM_TalvoFileEntryFolderShortcut*>(&folder);
+    const fs::path item = shortcut != nullptr ? shortcut->GetAliasPath() : folder.GetPath();
     bool deleted = false;
+    int failure = 0;
     if (shortcut != nullptr) {
         // Only the link goes; the folder it leads to is the user's and stays.
         std::error_code error;
-        deleted
-            = fs::is_symlink(shortcut->GetAliasPath(), error) && fs::remove(shortcut->GetAliasPath(), error);
+        deleted = fs::is_symlink(item, error) && fs::remove(item, error);
+        failure = error.value();
     } else {
         // To the trash, as a file goes: the folder may hold more than this window shows (designs
         // another running copy put there since, files of other kinds), and all of it can come back.
-        CZM_FilePath item(folder.GetPath());
-        deleted = item.MoveToTrash();
+        CZM_FilePath trashed(item);
+        deleted = trashed.MoveToTrash();
+        failure = GetLastFileError();
     }
     if (!deleted)
-        return Refused(strings::LibraryFolderNotDeleted);
+        return RefusedByDisk(failure, item, strings::LibraryFolderNotDeleted);
     std::vector<CZM_TalvoFileEntry*> favourites;
     Unindex(folder, favourites);
     manager_.DropEntry(folder);
@@ -289,8 +315,9 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::RenameFile(CZM_TalvoFileEntry& file
     Unindex(file, favourites);
     CZM_FilePath item(from);
     if (!item.Rename(fullName)) {
+        const int error = GetLastFileError();
         Reindex(file, favourites);
-        return Refused(strings::LibraryFileNotRenamed);
+        return RefusedByDisk(error, from, strings::LibraryFileNotRenamed);
     }
     file.SetPathOnly(to);
     file.SetName(fullName);
@@ -314,8 +341,9 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFile(CZM_TalvoFileEntry& file, 
     Unindex(file, favourites);
     CZM_FilePath item(file.GetPath());
     if (!item.MoveTo(CZM_FilePath(to), false)) {
+        const int error = GetLastFileError();
         Reindex(file, favourites);
-        return Refused(strings::LibraryFileNotMoved);
+        return RefusedByDisk(error, file.GetPath(), strings::LibraryFileNotMoved);
     }
     file.SetPathOnly(NormalLibraryPath(to));
     CZM_TalvoFileEntry* moved = folder.AddChild(file.Detach());
@@ -329,7 +357,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::DeleteFile(CZM_TalvoFileEntry& file
         return Refused(strings::LibraryFileNotDeleted);
     CZM_FilePath item(file.GetPath());
     if (!item.MoveToTrash())
-        return Refused(strings::LibraryFileNotDeleted);
+        return RefusedByDisk(GetLastFileError(), file.GetPath(), strings::LibraryFileNotDeleted);
     (void)manager_.RemoveEntry(&file);
     manager_.DropEntry(file);
     return Done(nullptr);

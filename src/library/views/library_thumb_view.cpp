@@ -1,5 +1,6 @@
 #include "library/views/library_thumb_view.h"
 
+#include "foundation/strings/readable_name.h"
 #include "foundation/strings/string.h"
 #include "library/entries/file_entry.h"
 #include "library/views/library_thumbnails.h"
@@ -105,7 +106,7 @@ void CZM_TalvoMyLibraryThumbView::ShowEntryInfo(const CZM_TalvoFileEntry* entry)
         return;
     std::string text;
     if (entry != nullptr)
-        text = entry->GetTitle().empty() ? entry->GetName() : entry->GetTitle();
+        text = ReadableName(entry->GetTitle().empty() ? entry->GetName() : entry->GetTitle());
     (void)info_.SetText(text, true);
 }
 

@@ -152,7 +152,7 @@ bool CZM_TalvoControlMyLibraryThumbView::Delete()
     // The owner forgets the entry (and this grid with it) through the manager's notice.
     const CZM_LibraryEditResult result = edits->DeleteFile(*entry);
     if (!result) {
-        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFileNotDeleted);
+        (void)MessageBoxById(DialogParent(), kAlertTitle, result.message);
         return false;
     }
     ContentsChanged();
@@ -190,10 +190,11 @@ bool CZM_TalvoControlMyLibraryThumbView::Move()
         if (target == nullptr && top->GetFolderType() != CZM_FolderType::Favorites)
             target = owner_->RevealFolder(chosen, top);
     }
-    const CZM_LibraryEditResult result
-        = target != nullptr ? edits->MoveFile(*entry, *target) : CZM_LibraryEditResult {};
+    const CZM_LibraryEditResult result = target != nullptr
+        ? edits->MoveFile(*entry, *target)
+        : CZM_LibraryEditResult {false, strings::LibraryFileNotMoved, nullptr};
     if (!result) {
-        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFileNotMoved);
+        (void)MessageBoxById(DialogParent(), kAlertTitle, result.message);
         return false;
     }
     ContentsChanged();

@@ -1,10 +1,13 @@
 #include "library/views/library_thumbnails.h"
 
 #include "foundation/images/image.h"
+#include "foundation/strings/readable_name.h"
 #include "library/designfile/design_preview.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entry.h"
+#include "library/managers/library_manager.h"
 #include "library/views/library_thumb_view.h"
+#include "library/views/library_tree_view.h"
 #include "library/views/library_view.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
@@ -76,6 +79,15 @@ void CZM_TalvoControlMyLibraryThumbView::ForgetEntry(const CZM_TalvoFileEntry& g
 void CZM_TalvoControlMyLibraryThumbView::ContentsChanged()
 {
     (void)RefreshContents();
+    // The tree names how many files each folder holds: a file deleted or moved changes the count
+    // of its folder, and of the folder it went to.
+    CZM_TalvoMyLibraryTreeView* treeView = owner_ != nullptr ? owner_->GetTreeView() : nullptr;
+    CZM_TalvoControlMyLibraryTree* tree = treeView != nullptr ? treeView->GetTreeControl() : nullptr;
+    CZM_TalvoMyLibraryManager* manager = owner_ != nullptr ? owner_->GetLibraryManager() : nullptr;
+    if (tree == nullptr || manager == nullptr)
+        return;
+    for (CZM_TalvoFileEntry* top : manager->GetRoot().GetFolders())
+        tree->RefreshItemText(nullptr, top, true);
 }
 
 // ---- Layout and hit test ------------------------------------------------------------------------------
@@ -311,6 +323,25 @@ QImage AsQImage(const CZM_Image& image)
                   image.GetWidth() * (bits / 8), format);
 }
 
+/// Draws the picture fitted into the box and centred there. The picture is shrunk first to the
+/// pixels it covers on the device, averaging all of its pixels: a fine outline drawn shrunk
+/// on the fly would show as dots where the few pixels sampled fall on it.
+void DrawFittedPicture(QPainter& painter, const CZM_Image& picture, const QRect& box)
+{
+    const QImage shown = AsQImage(picture);
+    QSize size = shown.size();
+    size.scale(box.size(), Qt::KeepAspectRatio);
+    if (size.isEmpty())
+        return;
+    const QRect target(box.x() + (box.width() - size.width()) / 2,
+                       box.y() + (box.height() - size.height()) / 2, size.width(), size.height());
+    const qreal scale = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(std::max(1, qRound(size.width() * scale)), std::max(1, qRound(size.height() * scale)));
+    QImage fitted = shown.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(scale);
+    painter.drawImage(target.topLeft(), fitted);
+}
+
 }  // namespace
 
 class ThumbnailsFilter final : public QObject {
@@ -523,19 +554,14 @@ void CZM_TalvoControlMyLibraryThumbnails::DrawCell(QPainter& painter, CZM_TalvoF
     const int pad = 6;
     const QRect picture = frame.adjusted(pad, pad, -pad, -pad);
     if (const CZM_Image* image = Thumbnail(entry)) {
-        const QImage shown = AsQImage(*image);
-        QSize size = shown.size();
-        size.scale(picture.size(), Qt::KeepAspectRatio);
-        const QRect target(picture.x() + (picture.width() - size.width()) / 2,
-                           picture.y() + (picture.height() - size.height()) / 2, size.width(), size.height());
-        painter.drawImage(target, shown);
+        DrawFittedPicture(painter, *image, picture);
     } else {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(kPlaceholder));
         painter.drawRoundedRect(picture, 3, 3);
         painter.setPen(QColor::fromRgba(kTitleColour));
-        const QString title
-            = QString::fromStdString(entry.GetTitle().empty() ? entry.GetName() : entry.GetTitle());
+        const QString title = QString::fromStdString(
+            ReadableName(entry.GetTitle().empty() ? entry.GetName() : entry.GetTitle()));
         painter.drawText(picture, Qt::AlignCenter | Qt::TextWordWrap, title);
     }
 }
@@ -773,13 +799,7 @@ void CZM_TalvoControlMyLibraryThumbnails::DrawExtraContents(QPainter& painter)
         }
         const QRect inside = frame.adjusted(6, 6, -6, -6);
         if (extra.picture) {
-            const QImage shown = AsQImage(*extra.picture);
-            QSize size = shown.size();
-            size.scale(inside.size(), Qt::KeepAspectRatio);
-            painter.drawImage(QRect(inside.x() + (inside.width() - size.width()) / 2,
-                                    inside.y() + (inside.height() - size.height()) / 2, size.width(),
-                                    size.height()),
-                              shown);
+            DrawFittedPicture(painter, *extra.picture, inside);
         } else {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor::fromRgba(kPlaceholder));

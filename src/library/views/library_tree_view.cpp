@@ -3,6 +3,7 @@
 #include "command_codes.h"
 #include "foundation/files/file_path.h"
 #include "foundation/strings/ascii_case.h"
+#include "foundation/strings/readable_name.h"
 #include "library/entries/file_entry.h"
 #include "library/managers/library_edits.h"
 #include "library/managers/library_manager.h"
@@ -126,7 +127,7 @@ bool CZM_TalvoControlMyLibraryTree::OnTreeAttached()
 
 std::string CZM_TalvoControlMyLibraryTree::ItemText(const CZM_TalvoFileEntry& entry)
 {
-    const std::string& title = entry.GetTitle().empty() ? entry.GetName() : entry.GetTitle();
+    std::string title = ReadableName(entry.GetTitle().empty() ? entry.GetName() : entry.GetTitle());
     const std::size_t count = entry.GetFiles().size();
     if (count == 0)
         return title;
@@ -455,7 +456,7 @@ bool CZM_TalvoMyLibraryTreeView::DeleteFolder(CZM_TalvoFileEntry& folder)
     // their items out of the tree.
     const CZM_LibraryEditResult result = edits->DeleteFolder(folder);
     if (!result) {
-        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFolderNotDeleted);
+        (void)MessageBoxById(DialogParent(), kAlertTitle, result.message);
         return false;
     }
     return true;

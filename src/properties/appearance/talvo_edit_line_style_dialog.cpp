@@ -1,4 +1,5 @@
 #include "properties/appearance/talvo_edit_line_style_dialog.h"
+#include "foundation/strings/readable_name.h"
 
 #include "foundation/files/file_set_aside.h"
 #include "ui/base/four_char_code.h"
@@ -111,7 +112,7 @@ void CZM_TalvoEditLineStyleDialog::Finish()
     const bool saved = styles_.SaveCustomStyles();
     // A damaged file found at the save was moved aside before the fresh one was written.
     for (const file_aside::SetAsideFile& file : file_aside::TakeFilesSetAside()) {
-        const std::string to = "\n" + file.to.string();
+        const std::string to = "\n" + ReadableName(file.to.string());
         MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::LineStylesSetAside, {to});
     }
     if (!saved) {

@@ -5,7 +5,11 @@
 
 std::string FillFormat(std::string_view format, std::initializer_list<std::string_view> arguments)
 {
-    const std::vector<std::string_view> values(arguments);
+    return FillFormat(format, std::span<const std::string_view>(arguments.begin(), arguments.size()));
+}
+
+std::string FillFormat(std::string_view format, std::span<const std::string_view> values)
+{
     std::size_t next = 0;
     std::string text;
     text.reserve(format.size());

@@ -4,6 +4,8 @@
 #include "library/views/library_dialog.h"
 #include "library/views/library_thumbnails.h"
 #include "library_window_fixture.h"
+#include "objects/draw/draw_context.h"
+#include "projectfile/designfile/design_file_tags.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
@@ -179,6 +181,78 @@ TEST(LibraryPaneFiles, OpenAsPlainWindowsAndCloseAtTheirCloseBoxes)
         (void)plain.DoModal(name, nullptr, number);
         EXPECT_TRUE(seen) << name;
     }
+}
+
+}  // namespace
+}  // namespace marlo::test
+
+namespace marlo::test {
+namespace {
+
+/// A bundle of one design whose stored picture is a one-pixel black diagonal on white, as the
+/// outline of a design's picture is, and a library window on it.
+class LibraryGridPicture : public LibraryTest {
+protected:
+    LibraryGridPicture()
+    {
+        CZM_DrawContext picture;
+        EXPECT_TRUE(picture.Create(kSide, kSide, CZM_SurfaceKind::Argb32));
+        picture.FillRect({0, 0, kSide, kSide}, 0xFFFFFFFF);
+        const std::span<std::uint8_t> pixels = picture.GetPixels();
+        for (int i = 0; i < kSide; ++i) {
+            std::uint8_t* p = pixels.data() + i * picture.GetStride() + i * 4;
+            p[0] = p[1] = p[2] = 0;
+        }
+        picture.MarkDirty();
+        CZM_TalvoDigiFile file;
+        auto contents = std::make_unique<CZM_TalvoDigiFile_TagContents>();
+        contents->SetObjects(Triangle());
+        contents->SetPreview(CZM_DesignPictureKind::Png, picture.EncodePng());
+        file.SetContentsTag(std::move(contents));
+        const std::filesystem::path part = temp_ / "line.talvo";
+        EXPECT_TRUE(file.Save(part));
+        CZM_TalvoDigiBundle bundle;
+        bundle.AddFile(part);
+        EXPECT_TRUE(bundle.Save(Content("Library") / "Basic Shapes.talvo", true));
+        libraries_ = std::make_unique<CZM_TalvoLibraries>(services_);
+        (void)libraries_->Open();
+        host_ = std::make_unique<FakeLibraryHost>(*libraries_);
+    }
+
+    static constexpr int kSide = 160;
+    std::unique_ptr<CZM_TalvoLibraries> libraries_;
+    std::unique_ptr<FakeLibraryHost> host_;
+};
+
+// Shrunk into its cell, a fine line of the picture shades every pixel it crosses a little, as
+// the eye averages it: no pixel on it comes out as dark as the line, none of it is lost.
+TEST_F(LibraryGridPicture, AFineLineShrinksEvenlyWithoutDarkDots)
+{
+    CZM_TalvoMyLibraryDialog window(*host_);
+    ASSERT_TRUE(window.Create(nullptr));
+    ASSERT_TRUE(window.SelectView(0));
+    auto* designs = dynamic_cast<CZM_TalvoMyLibraryView_MyLibrary*>(window.GetDesignsView());
+    ASSERT_NE(designs, nullptr);
+    CZM_TalvoControlMyLibraryThumbnails* grid = designs->GetThumbView()->GetThumbnailGrid();
+    ASSERT_EQ(grid->GetEntryCount(), 1);
+    ASSERT_GE(grid->RenderVisibleRows(true), 0);
+    CZM_DrawContext& buffer = grid->GetBackBuffer();
+    ASSERT_DOUBLE_EQ(buffer.GetDeviceScale(), 1.0);
+    const int cell = static_cast<int>(grid->CellSize());
+    ASSERT_LT(cell, kSide / 2);  // the picture is shrunk by more than half
+    const std::span<std::uint8_t> pixels = buffer.GetPixels();
+    int darkest = 255;
+    int shaded = 0;
+    const int inset = 9;  // past the cell's frame: the picture's box
+    for (int y = inset; y < cell - inset; ++y) {
+        for (int x = inset; x < cell - inset; ++x) {
+            const int green = pixels[static_cast<std::size_t>(y * buffer.GetStride() + x * 4 + 1)];
+            darkest = std::min(darkest, green);
+            shaded += green < 240 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(darkest, 110) << "a pixel of the line came out nearly black";
+    EXPECT_GE(shaded, (cell - 2 * inset) / 2) << "the line went missing";
 }
 
 }  // namespace

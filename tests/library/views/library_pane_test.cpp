@@ -72,6 +72,32 @@ TEST_F(LibraryPane, ADeletedFolderLeavesTheTreeTheGridAndTheSelection)
     EXPECT_FALSE(Grid().OnDoubleClick(20, 20));
 }
 
+// The tree names how many files a folder holds, and says so again once one is deleted.
+TEST_F(LibraryPane, ADeletedFileLeavesItsFoldersCount)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Cards");
+    const auto shownText = [this, &folder] {
+        ZM_TVITEM query;
+        query.handle = Tree().FindItem(&folder);
+        query.mask = ZM_TVITEM::kText;
+        EXPECT_TRUE(Tree().GetItem(query));
+        return std::string(query.text != nullptr ? query.text : "");
+    };
+    ASSERT_EQ(shownText(), "Cards (1)");
+    Grid().SetContextTarget(Grid().GetEntryAt(0));
+    ASSERT_TRUE(Grid().Delete());
+    EXPECT_EQ(Grid().GetEntryCount(), 0);
+    EXPECT_EQ(shownText(), "Cards");
+}
+
+// A folder another program named with a line break shows on one line, the break as its symbol.
+TEST_F(LibraryPane, AFolderNameWithALineBreakShowsOnOneLine)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Two\nLines");
+    EXPECT_EQ(CZM_TalvoControlMyLibraryTree::ItemText(folder), "Two\u23CELines (1)");
+    EXPECT_EQ(folder.GetPath().filename(), "Two\nLines");
+}
+
 TEST_F(LibraryPane, DeletingALinkedFolderRemovesOnlyTheLink)
 {
     const fs::path target = temp_ / "Elsewhere";

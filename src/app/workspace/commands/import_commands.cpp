@@ -9,6 +9,7 @@
 #include "exchange/format_registry.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
+#include "foundation/strings/readable_name.h"
 #include "imaging/trace/picture_trace.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
@@ -305,7 +306,7 @@ void CZM_FileImport::ReportFailure(const std::filesystem::path& path, CZM_Import
                                    const CZM_TalvoObjectImporter& importer)
 {
     // Several files may be imported at once (a drop, the command line): each error names its file.
-    const std::string name = path.filename().string();
+    const std::string name = ReadableName(path.filename().string());
     const int notKept = importer.GetPictureKeepError();
     if (IsPicturePlacement(placement) && notKept == EDQUOT)
         window_.ShowError(strings::AlertTitleError, strings::PictureNotKeptQuotaFull, {name});
