@@ -52,6 +52,7 @@ void CZM_BandWorkers::Run(int count, const std::function<void(int)>& task, bool 
         running_ = 0;
         // The caller wakes one worker; each woken one wakes the next before it takes a task.
         toWake_ = count - 2;
+        posts_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_one();
     task(0);
@@ -74,20 +75,55 @@ void CZM_BandWorkers::Run(int count, const std::function<void(int)>& task, bool 
     count_ = 0;
 }
 
+void CZM_BandWorkers::Rouse(int count, std::chrono::microseconds held)
+{
+    count = std::clamp(count, 0, threads_);
+    if (count < 2) {
+        return;
+    }
+    {
+        std::scoped_lock lock(mutex_);
+        if (count_ != 0) {
+            return;  // called from a task of a run under way
+        }
+        while (static_cast<int>(workers_.size()) < count - 1) {
+            workers_.emplace_back([this](const std::stop_token& stop) { Work(stop); });
+        }
+        ++rousings_;
+        rousedUntil_.store((std::chrono::steady_clock::now() + held).time_since_epoch().count(),
+                           std::memory_order_relaxed);
+        toWake_ = count - 2;
+    }
+    wake_.notify_one();
+}
+
+void CZM_BandWorkers::EndRouse()
+{
+    rousedUntil_.store(0, std::memory_order_relaxed);
+}
+
 void CZM_BandWorkers::Work(const std::stop_token& stop)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto roused = [this] {
+        return Clock::now().time_since_epoch().count() < rousedUntil_.load(std::memory_order_relaxed);
+    };
     std::unique_lock lock(mutex_);
+    std::uint64_t served = rousings_;
     for (;;) {
         // A worker started for this run finds it posted already. Any worker takes any task, so
-        // that a wake never goes to one that has no place in the run.
-        if (!wake_.wait(lock, stop, [&] { return next_ < count_; })) {
+        // that a wake never goes to one that has no place in the run. One roused ahead does not
+        // sleep until the rousing's time is up.
+        if (!roused()) {
+            if (!wake_.wait(lock, stop, [&] { return next_ < count_ || rousings_ != served; })) {
+                return;
+            }
+        } else if (stop.stop_requested()) {
             return;
         }
-        int wakes = 0;
-        while (wakes < kWokenByEach && toWake_ > 0) {
-            --toWake_;
-            ++wakes;
-        }
+        served = rousings_;
+        const int wakes = std::clamp(toWake_, 0, kWokenByEach);
+        toWake_ -= wakes;
         if (wakes > 0) {
             lock.unlock();
             for (int k = 0; k < wakes; ++k) {
@@ -105,6 +141,16 @@ void CZM_BandWorkers::Work(const std::stop_token& stop)
             if (--running_ == 0 && next_ >= count_) {
                 finished_.notify_one();
             }
+        }
+        // Roused: the next run is looked for on this core. The run and its count of posts change
+        // together under the lock, so none posted since its tasks were taken is passed over.
+        if (roused() && next_ >= count_) {
+            const std::uint64_t seen = posts_.load(std::memory_order_relaxed);
+            lock.unlock();
+            while (posts_.load(std::memory_order_acquire) == seen && !stop.stop_requested() && roused()) {
+                std::this_thread::yield();
+            }
+            lock.lock();
         }
     }
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <stop_token>
@@ -29,6 +31,13 @@ public:
     /// until they return: asleep, it came back to its core some 60 microseconds after the last
     /// band beside a step's record had returned.
     void Run(int count, const std::function<void(int)>& task, bool watchEnd = false);
+    /// Wakes the workers a run of `count` tasks would take, ahead of it: each one woken looks for
+    /// a run for `held`, then sleeps again. A run posted meanwhile finds them on their cores,
+    /// where one woken at the run came to its first task a quarter of a millisecond to a
+    /// millisecond later, its wake passed on from worker to worker.
+    void Rouse(int count, std::chrono::microseconds held);
+    /// Lets the roused workers sleep once their tasks are done: no run is due.
+    void EndRouse();
 
 private:
     void Work(const std::stop_token& stop);
@@ -42,5 +51,10 @@ private:
     int next_ = 0;  // the current run's next task that no thread has taken
     std::atomic<int> running_ = 0;  // tasks of the current run under way on the workers
     int toWake_ = 0;  // sleeping workers the woken ones still wake for the current run
+    std::uint64_t rousings_ = 0;  // Rouse calls so far: a worker serves each once
+    // Until when the roused workers look for a run, in ticks of the steady clock: read by them
+    // while they look, without the lock.
+    std::atomic<std::chrono::steady_clock::rep> rousedUntil_ = 0;
+    std::atomic<std::uint64_t> posts_ = 0;  // runs posted so far, looked for by roused workers
     std::vector<std::jthread> workers_;  // as many as the largest run wants, started on first use
 };

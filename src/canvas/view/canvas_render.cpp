@@ -1346,6 +1346,24 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
     bandWorkers_->Run(bands, drawBand);
 }
 
+void CZM_TalvoControlMatUI::RouseBandWorkers(std::chrono::microseconds held)
+{
+    if (bandsBeside_ || drawThreads_ < 2) {
+        return;
+    }
+    if (bandWorkers_ == nullptr) {
+        bandWorkers_ = std::make_unique<CZM_BandWorkers>(kMaxDrawThreads);
+    }
+    bandWorkers_->Rouse(drawThreads_, held);
+}
+
+void CZM_TalvoControlMatUI::EndBandWorkersRouse()
+{
+    if (bandWorkers_ != nullptr) {
+        bandWorkers_->EndRouse();
+    }
+}
+
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
 CZM_TalvoControlMatUI::BandEdges(const ZM_ImageRect& region, int bands, const ObjectWalk& walk) const
 {

@@ -752,6 +752,10 @@ private:
     /// part is drawn beside other work (besideBands_), the bands all go to the workers and the
     /// calling thread does that work; bands asked for by that work are drawn on the calling thread.
     void RunBands(int bands, const std::function<void(int)>& drawBand);
+    /// Wakes the drawing threads ahead of a drawing in bands due within `held` (RunBands).
+    void RouseBandWorkers(std::chrono::microseconds held);
+    /// Lets roused drawing threads sleep: the drawing they were roused for is done.
+    void EndBandWorkersRouse();
     /// Calls the visitor it is given for each top-level object a drawing is to draw.
     using ObjectWalk = std::function<void(const std::function<void(const CZM_TalvoObject&)>&)>;
     /// The rows of the view (region.top to region.bottom) where each of `bands` bands begins and

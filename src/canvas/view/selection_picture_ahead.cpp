@@ -50,6 +50,9 @@ constexpr int kAheadWaitMs = 16;
 /// what commonly follows, and the commands that may come first (a copy, a nudge) wait at most
 /// one slice.
 constexpr int kAheadRestWaitMs = 500;
+/// The picture a press begins is sorted into its bands and drawn in the event loop's next turn,
+/// a millisecond or so after the press.
+constexpr auto kPressedBandsDueWithin = std::chrono::microseconds(2500);
 
 /// The objects a picture of `object` draws, each member of its groups counted, up to `limit`.
 int CountDrawnUpTo(const CZM_TalvoObject& object, int limit)
@@ -250,6 +253,9 @@ void CZM_TalvoControlMatUI::DrawMovingPictureBeforeTheFirstStep()
     if (selectionAhead_ && !selectionAhead_->sorted) {
         selectionAhead_->pressed = true;
     }
+    if (selectionAhead_ && selectionAhead_->wanted && selectionAhead_->picture == nullptr) {
+        RouseBandWorkers(kPressedBandsDueWithin);
+    }
 }
 
 void CZM_TalvoControlMatUI::PassMatricesUnderPictureAhead()
@@ -356,6 +362,8 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
         }
         ahead.rowsDrawn = bottom;
     } while (ahead.rowsDrawn < height && std::chrono::steady_clock::now() < until);
+    // Threads a press roused for these bands sleep again.
+    EndBandWorkersRouse();
     if (ahead.rowsDrawn == height && ahead.passDue) {
         // Noted once the picture is whole, for the press that passes the matrices.
         ahead.beforePass = DrawnGeometry(page);

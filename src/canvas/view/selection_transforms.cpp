@@ -48,7 +48,7 @@ constexpr int kDirtyMargin = 8;  // pixels around the selection that a step repa
 constexpr int kMinPictureBandRows = 16;
 /// The fewest objects of a selection a range of its sorting into the picture's bands takes: each
 /// is a box and a stroke's reach read and a few tests, a cache miss or two.
-constexpr std::size_t kObjectsPerBandSortPart = 4096;
+constexpr std::size_t kObjectsPerBandSortPart = 1024;
 constexpr CZM_DrawFlags kStepDrawFlags = CZM_TalvoControlMatUI::kMovingPictureFlags;
 constexpr CZM_DrawFlags kRotateDrawFlags = kStepDrawFlags | CZM_DrawFlags::Hairline;
 
@@ -458,13 +458,27 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
     // A plain group's members are sorted in its place, each listed with it: a band then draws
     // only the members that may touch it, where the group in every band walked all of them.
     const std::vector<CZM_TalvoObject*>& selected = selection.Objects();
+    // The walks run in ranges on the drawing threads, which a press that begins the picture has
+    // roused for its bands: each walk is a few tests an object and a cache miss or two, which a
+    // thread that has to be woken for it costs more than.
+    const auto partsFor = [this](std::size_t count) {
+        return std::clamp<std::size_t>(count / kObjectsPerBandSortPart, 1,
+                                       static_cast<std::size_t>(drawThreads_));
+    };
+    const auto inRanges = [this](std::size_t count, std::size_t parts, const auto& task) {
+        const std::size_t share = (count + parts - 1) / parts;
+        RunBands(static_cast<int>(parts), [&](int k) {
+            const auto part = static_cast<std::size_t>(k);
+            task(part, std::min(count, part * share), std::min(count, (part + 1) * share));
+        });
+    };
     const auto asMembers = [](const CZM_TalvoObject* object) {
         return CZM_TalvoSelection::HighlightsAsItsMembers(*object, kMovingPictureFlags);
     };
-    // Looked for on threads: the look reads each selected object, a cache line apiece.
-    const std::size_t lookParts = PartsFor(selected.size(), kObjectsPerBandSortPart, kMostMovingParts);
+    // Looked for in ranges: the look reads each selected object, a cache line apiece.
+    const std::size_t lookParts = partsFor(selected.size());
     std::vector<std::uint8_t> holdsGroup(lookParts, 0);
-    InParts(selected.size(), lookParts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    inRanges(selected.size(), lookParts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         holdsGroup[part] = std::any_of(selected.begin() + static_cast<std::ptrdiff_t>(begin),
                                        selected.begin() + static_cast<std::ptrdiff_t>(end), asMembers)
             ? 1
@@ -486,7 +500,7 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
         }
     }
     const std::vector<CZM_TalvoObject*>& objects = owners.empty() ? selected : listed;
-    const std::size_t parts = PartsFor(objects.size(), kObjectsPerBandSortPart, kMostMovingParts);
+    const std::size_t parts = partsFor(objects.size());
     // Weighed bands: each object counts on the row of its box's middle. A container is drawn by
     // every band, each walking its members: a selection that holds one takes half the bands.
     const CZM_Bounds all = ViewRectToDocument({area.left, area.top, area.right, area.bottom});
@@ -495,7 +509,7 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
                                                       std::vector<std::uint32_t>(height, 0));
     if (!rowCounts.empty()) {
         std::vector<std::uint8_t> containers(parts, 0);
-        InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        inRanges(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 const CZM_Bounds box = objects[i]->GetHullBox();
                 const double row = ((box.top + box.bottom) / 2 - all.top) * rowsPerUnit;
@@ -564,7 +578,7 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
     std::vector<Run> runs(objects.size());
     std::vector<std::vector<std::uint32_t>> counted(parts, std::vector<std::uint32_t>(count, 0));
     const double zoom = zoom_;
-    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    inRanges(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::vector<std::uint32_t>& counts = counted[part];
         for (std::size_t i = begin; i < end; ++i) {
             const CZM_TalvoObject& object = *objects[i];
@@ -602,7 +616,7 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
     bands.starts[count] = at;
     bands.objects.resize(at);
     bands.owners.resize(owners.empty() ? 0 : at);
-    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    inRanges(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::vector<std::uint32_t>& next = counted[part];
         for (std::size_t i = begin; i < end; ++i) {
             for (int k = runs[i].first; k < runs[i].end; ++k) {

@@ -92,3 +92,45 @@ TEST(BandWorkers, EveryWorkerARunWantsIsWokenForIt)
         }
     }
 }
+
+// Workers roused ahead of a run look for it on their cores rather than asleep: each run posted
+// while they look, however soon after the one before, is taken by all of them (each task waits
+// until all the run's tasks are under way, and only a worker that never saw the run leaves one
+// waiting until the rousing's time is up); once the rousing ends, they sleep and are woken for
+// each run as ever.
+TEST(BandWorkers, WorkersRousedAheadTakeEveryRunPostedWhileTheyLook)
+{
+    constexpr int kThreads = 8;
+    CZM_BandWorkers workers(kThreads);
+    const auto runAll = [&](int count) {
+        std::atomic<int> begun = 0;
+        std::atomic<int> metAll = 0;
+        const auto posted = std::chrono::steady_clock::now();
+        workers.Run(count, [&](int) {
+            begun.fetch_add(1);
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (begun.load() < count && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::yield();
+            }
+            if (begun.load() == count) {
+                metAll.fetch_add(1);
+            }
+        });
+        EXPECT_EQ(metAll.load(), count) << count << " tasks";
+        EXPECT_LT(std::chrono::steady_clock::now() - posted, std::chrono::seconds(5)) << count << " tasks";
+    };
+    for (int round = 0; round < 3; ++round) {
+        workers.Rouse(kThreads, std::chrono::seconds(60));
+        // The first run before the workers may have come to their cores, the later ones at once
+        // or after a pause in which they look.
+        for (const int count : {8, 8, 3, 8, 2, 8}) {
+            runAll(count);
+            if (round == 1) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        workers.EndRouse();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        runAll(8);
+    }
+}
