@@ -228,6 +228,7 @@ bool CZM_TalvoObjectGlyph::BuildOutline(CZM_TalvoFontContext* context, bool& fro
     // the box itself, which would be cut.
     const bool lacks = own != nullptr && !ownGlyphsOnly_ && !IsInvisible(code_) && Lacks(own, code_);
     const CZM_SystemFontFace* fallback = lacks ? FallbackFace(FamilyOf(own), code_, font_) : nullptr;
+    inNoFont_ = lacks && fallback == nullptr;
     fromFace = file != nullptr;
     if (file != nullptr && fallback == nullptr) {
         if (!CZM_GlyphOutlineBuilder::BuildFromFace(file, code_, outlineOnly_, paths_, outline))
