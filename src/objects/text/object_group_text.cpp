@@ -21,9 +21,34 @@ struct MeasuredLine {
     double width = 0.0;
 };
 
-/// Walks the lines as GetMaxLineWidth measures them: a line's last glyph counts with its outline
-/// width; a later line's first glyph is never its last; a line that starts with a line break
-/// keeps the width of the line before it.
+/// The glyph of [start, end) that stands rightmost: `last`, unless right-to-left letters turn
+/// the line round, when it is the one the turned order puts at the right.
+const CZM_TalvoObjectGlyph* RightmostOf(const CZM_TalvoObjectGroupText& text, int start, int end,
+                                        const CZM_TalvoObjectGlyph* last)
+{
+    if (last == nullptr || text.GetTextKind() != CZM_TextKind::Straight)
+        return last;
+    if (end > start && text.GetGlyph(end - 1)->IsLineBreak())
+        --end;
+    bool turned = false;
+    for (int i = start; i < end && !turned; ++i)
+        turned = text_bidi::IsRightToLeft(text.GetGlyph(i)->GetCode());
+    if (!turned)
+        return last;
+    std::vector<std::uint16_t> codes;
+    codes.reserve(static_cast<std::size_t>(end - start));
+    for (int i = start; i < end; ++i)
+        codes.push_back(text.GetGlyph(i)->GetCode());
+    const std::vector<int> order = text_bidi::VisualOrder(text_bidi::ResolveLevels(codes), codes);
+    const CZM_TalvoObjectGlyph* rightmost = text.GetGlyph(start + order.back());
+    return rightmost->IsLineBreak() ? last : rightmost;
+}
+
+/// Walks the lines as GetMaxLineWidth measures them: the glyph that stands rightmost in a line
+/// (its last, unless right-to-left letters turn it round) counts with its outline width, so that
+/// aligned lines end where their letters' outlines end whichever way they read; a later line's
+/// first glyph is never its last; a line that starts with a line break keeps the width of the
+/// line before it.
 std::vector<MeasuredLine> MeasureLines(const CZM_TalvoObjectGroupText& text)
 {
     std::vector<MeasuredLine> lines;
@@ -35,8 +60,8 @@ std::vector<MeasuredLine> MeasureLines(const CZM_TalvoObjectGroupText& text)
     double w = 0.0;
     const CZM_TalvoObjectGlyph* last = nullptr;
     const auto endLine = [&](int end) {
-        if (last)
-            w = w - last->GetAdvanceWidth() + last->GetWidth();
+        if (const CZM_TalvoObjectGlyph* rightmost = RightmostOf(text, start, end, last))
+            w = w - rightmost->GetAdvanceWidth() + rightmost->GetWidth();
         lines.push_back({start, end, w});
     };
     for (int i = 0; i < n; ++i) {
