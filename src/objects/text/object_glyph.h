@@ -177,6 +177,9 @@ public:
     /// Whether the latest build found the character in neither the glyph's font nor any
     /// installed font: the glyph keeps the character and its advance, but has no outline.
     bool IsInNoInstalledFont() const { return inNoFont_; }
+    /// The height of the glyph's cell in a column of vertical text, inches: its size, but none
+    /// for a mark, which stands in the cell of the letter before it.
+    double GetCellHeight() const;
     CZM_GlyphType GetGlyphType() const { return type_; }
     int GetLine() const { return line_; }
     int GetSizeMode() const { return sizeMode_; }
