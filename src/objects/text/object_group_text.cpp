@@ -21,20 +21,13 @@ struct MeasuredLine {
     double width = 0.0;
 };
 
-/// The glyph of [start, end) that stands rightmost: `last`, unless right-to-left letters turn
-/// the line round, when it is the one the turned order puts at the right.
-const CZM_TalvoObjectGlyph* RightmostOf(const CZM_TalvoObjectGroupText& text, int start, int end,
-                                        const CZM_TalvoObjectGlyph* last)
+/// The glyph of [start, end), a line holding right-to-left letters, that the turned order puts at
+/// the right; `last` where that is the line break.
+const CZM_TalvoObjectGlyph* RightmostOfTurned(const CZM_TalvoObjectGroupText& text, int start, int end,
+                                              const CZM_TalvoObjectGlyph* last)
 {
-    if (last == nullptr || text.GetTextKind() != CZM_TextKind::Straight)
-        return last;
     if (end > start && text.GetGlyph(end - 1)->IsLineBreak())
         --end;
-    bool turned = false;
-    for (int i = start; i < end && !turned; ++i)
-        turned = text_bidi::IsRightToLeft(text.GetGlyph(i)->GetCode());
-    if (!turned)
-        return last;
     std::vector<std::uint16_t> codes;
     codes.reserve(static_cast<std::size_t>(end - start));
     for (int i = start; i < end; ++i)
@@ -55,18 +48,24 @@ std::vector<MeasuredLine> MeasureLines(const CZM_TalvoObjectGroupText& text)
     const int n = text.GetGlyphCount();
     if (n == 0)
         return lines;
+    const bool straight = text.GetTextKind() == CZM_TextKind::Straight;
     int line = 1;
     int start = 0;
     double w = 0.0;
     const CZM_TalvoObjectGlyph* last = nullptr;
+    bool turned = false;  // the line holds right-to-left letters
     const auto endLine = [&](int end) {
-        if (const CZM_TalvoObjectGlyph* rightmost = RightmostOf(text, start, end, last))
+        const CZM_TalvoObjectGlyph* rightmost
+            = turned && last != nullptr ? RightmostOfTurned(text, start, end, last) : last;
+        if (rightmost != nullptr)
             w = w - rightmost->GetAdvanceWidth() + rightmost->GetWidth();
         lines.push_back({start, end, w});
     };
     for (int i = 0; i < n; ++i) {
         const CZM_TalvoObjectGlyph* g = text.GetGlyph(i);
+        const bool rightToLeft = straight && text_bidi::IsRightToLeft(g->GetCode());
         if (g->GetLine() == line) {
+            turned = turned || rightToLeft;
             if (!g->IsLineBreak()) {
                 w += g->GetAdvanceWidth();
                 last = g;
@@ -74,6 +73,7 @@ std::vector<MeasuredLine> MeasureLines(const CZM_TalvoObjectGroupText& text)
             continue;
         }
         endLine(i);
+        turned = rightToLeft;
         line = g->GetLine();
         start = i;
         if (!g->IsLineBreak())
