@@ -14,11 +14,14 @@
 #include "string_ids/doc_commands.h"
 #include "string_ids/text_settings.h"
 #include "string_ids/text_typing.h"
+#include "ui/base/text_format.h"
 #include "workspace/edited_area.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -241,10 +244,37 @@ bool CZM_TextTyping::AddGlyph(std::uint16_t character, CZM_ToolKind toolKind, CZ
         return false;
     }
     glyph->ApplyStyleRecord(CurrentStyleRecord(), CZM_StyleParts::Fill | CZM_StyleParts::Stroke);
+    const bool inNoFont = glyph->IsInNoInstalledFont();
     // Recording the glyph counts its font in use.
     const bool added = page->AddLayer(std::move(glyph), CZM_LayerFlags::None, undo);
     fonts_.ReportNewDocumentFonts();
+    if (added && inNoFont && inNoFont_.find(character) == std::u16string::npos) {
+        inNoFont_.push_back(character);
+    }
     return added;
+}
+
+void CZM_TextTyping::TellCharactersInNoFont()
+{
+    if (inNoFont_.empty()) {
+        return;
+    }
+    // A few are named, by the codes a font's character list shows: no font here can draw them.
+    constexpr std::size_t kNamed = 3;
+    std::string named;
+    for (std::size_t i = 0; i < inNoFont_.size() && i < kNamed; ++i) {
+        std::array<char, 12> code {};
+        std::snprintf(code.data(), code.size(), "%sU+%04X", i == 0 ? "" : ", ",
+                      static_cast<unsigned>(inNoFont_[i]));
+        named += code.data();
+    }
+    if (inNoFont_.size() > kNamed) {
+        named += ", \u2026";
+    }
+    const CZM_String format(inNoFont_.size() == 1 ? strings::TypedLetterInNoFont
+                                                  : strings::TypedLettersInNoFont);
+    workspace_.SetStatusMessage(FillFormat(format.GetText(), {named}));
+    inNoFont_.clear();
 }
 
 bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind)
@@ -268,6 +298,7 @@ bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKin
         if (undo.Action() != nullptr)
             undo.Action()->SetJoinsPrevious(continues);
     }
+    TellCharactersInNoFont();
     if (const CZM_UndoManager_Talvo* manager = workspace_.GetUndoManager()) {
         lastTyped_
             = {manager->GetUndoAction(), manager->GetPosition(), character, std::chrono::steady_clock::now()};
@@ -396,6 +427,7 @@ bool CZM_TextTyping::SetSelectedText(std::u16string_view text)
         }
         undo.Commit();
     }
+    TellCharactersInNoFont();
     workspace_.RedrawCanvas(false);
     workspace_.RefreshProperties(false);
     return true;
@@ -437,6 +469,7 @@ bool CZM_TextTyping::PasteText(std::u16string_view text, bool typing)
             undo.Cancel();
         }
     }
+    TellCharactersInNoFont();
     (void)workspace_.OnSelectionChanged(&page->GetSelection(), 0);
     workspace_.RedrawCanvas(false);
     workspace_.RefreshProperties(false);

@@ -64,6 +64,9 @@ private:
     /// Builds the glyph and hands it to the page; false when the font lacks the character or the
     /// page refused it.
     bool AddGlyph(std::uint16_t character, CZM_ToolKind toolKind, CZM_TalvoUndoRecorder* undo);
+    /// Says in the status bar which of the characters just added no installed font holds, if
+    /// any, and forgets them.
+    void TellCharactersInNoFont();
     /// Moves a new text's insertion point below the mat's top edge and into view.
     void PrepareInsertionPoint();
 
@@ -93,6 +96,8 @@ private:
     Emptying emptying_;
     CZM_TalvoTextFormat format_;
     CZM_FontLists fonts_;
+    /// Characters added since the last word to the user that no installed font holds, each once.
+    std::u16string inNoFont_;
     bool pending_ = false;
     bool fontChosenWhileEditing_ = false;
     std::function<void(CZM_PointD&)> insertionCheck_;

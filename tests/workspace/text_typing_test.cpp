@@ -5,6 +5,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/text/text_object_hooks.h"
+#include "foundation/strings/localization.h"
 #include "objects/text/font_face_cache.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
@@ -154,6 +155,40 @@ TEST_F(TextTypingTest, PastedTextGoesAtTheCaretOfTheEditedTextElseIntoANewOne)
     ASSERT_NE(pasted, nullptr);
     EXPECT_EQ(Characters(*pasted), u"xy");
     EXPECT_EQ(page.GetSingleSelectedObject(), pasted);
+}
+
+// A character that neither the text's font nor any installed font holds (Cherokee, Tibetan, Khmer) is kept
+// with its advance but no outline, and the status bar says which: it would otherwise be a blank
+// nobody notices until the cut.
+TEST_F(TextTypingTest, ACharacterNoInstalledFontHoldsIsKeptAndNamedInTheStatusBar)
+{
+    ASSERT_TRUE(OpenDefaultLocalization(marlo::test::SourcePath("resources")));
+    workspace_.GetDocument()->SetInsertionPoint(3.0, 3.0);
+    ASSERT_TRUE(workspace_.TypeCharacter('A', CZM_ToolKind::Text));
+    EXPECT_TRUE(workspace_.statusTexts.empty());
+
+    ASSERT_TRUE(workspace_.TypeCharacter(0x13A0, CZM_ToolKind::Text));
+    ASSERT_NE(OnlyText(), nullptr);
+    ASSERT_EQ(Characters(*OnlyText()), u"A\u13A0");
+    const CZM_TalvoObjectGlyph& kept = *OnlyText()->GetGlyph(1);
+    EXPECT_TRUE(kept.IsInNoInstalledFont());
+    EXPECT_EQ(kept.GetPathList().GetPathCount(), 0);
+    EXPECT_GT(kept.GetAdvanceWidth(), 0.0);
+    ASSERT_EQ(workspace_.statusTexts.size(), 1u);
+    EXPECT_EQ(workspace_.statusTexts.back(),
+              "No installed font has the character U+13A0. It is kept in the "
+              "text, but is not drawn or cut.");
+
+    // A paste names each such character once, and the first few only.
+    OnlyText()->SetCaretFlag(true);
+    ASSERT_TRUE(workspace_.PasteText(u"\u0F00\u13A0B\u1780\u0D05\u1781"));
+    ASSERT_NE(OnlyText(), nullptr);
+    EXPECT_EQ(Characters(*OnlyText()), u"A\u13A0\u0F00\u13A0B\u1780\u0D05\u1781");
+    ASSERT_EQ(workspace_.statusTexts.size(), 2u);
+    EXPECT_EQ(workspace_.statusTexts.back(),
+              "No installed font has the characters U+0F00, U+13A0, U+1780, "
+              "\u2026. They are kept in the text, but are not drawn or cut.");
+    EXPECT_FALSE(OnlyText()->GetGlyph(4)->IsInNoInstalledFont());
 }
 
 // A paste lays its letters out where typing them one by one puts them.

@@ -85,6 +85,10 @@ void CZM_TalvoControlMatUI::SetRubberBandRect(double x0, double y0, double x1, d
     overlayRect_ = {x0, y0, x1, y1};
     overlayDirtyRect_ = {static_cast<int>(std::min(x0, x1) - 8), static_cast<int>(std::min(y0, y1) - 8),
                          static_cast<int>(std::max(x0, x1) + 8), static_cast<int>(std::max(y0, y1) + 8)};
+    // The rectangle is the caret while a text tool is chosen: the candidates follow it.
+    if (TakesTypedText()) {
+        NotifyInputMethod();
+    }
 }
 
 void CZM_TalvoControlMatUI::InvalidateObjects()

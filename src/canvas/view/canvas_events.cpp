@@ -18,12 +18,6 @@
 
 namespace {
 
-bool IsTextTool(CZM_ToolKind kind)
-{
-    return kind == CZM_ToolKind::Text || kind == CZM_ToolKind::TextVertical || kind == CZM_ToolKind::TextPath
-        || kind == CZM_ToolKind::TextArch;
-}
-
 /// The tool a lower-case shortcut letter picks.
 std::optional<CZM_ToolKind> ShortcutTool(char32_t letter)
 {
@@ -304,7 +298,7 @@ bool CZM_TalvoControlMatUI::OnRawKeyDown(const CZM_KeyEvent& event)
     }
     const CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
     if (document == nullptr || workspace_->GetCurrentPage() == nullptr
-        || IsTextTool(document->GetToolData().currentTool)) {
+        || IsTextToolKind(document->GetToolData().currentTool)) {
         return false;
     }
     if (const std::optional<CZM_ToolKind> kind = ShortcutTool(character)) {

@@ -567,6 +567,9 @@ void CZM_TalvoControlMatUI::OnDraw(QPainter& painter, const QRect& area)
             painter.fillRect(area, Qt::white);
         }
     }
+    if (!preedit_.empty()) {
+        DrawPreedit(painter);
+    }
     pendingDraw_ = CZM_PendingDraw::Document;
     StartSharpeningAfterPaint();
     DrawSelectionPictureAheadUnderResting();

@@ -1,5 +1,6 @@
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/band_workers.h"
+#include "canvas/view/canvas_input_method.h"
 #include "canvas/view/cull_index.h"
 
 #include "canvas/tools/tool_box.h"
@@ -59,7 +60,9 @@ CZM_TalvoControlMatUI::CZM_TalvoControlMatUI(CZM_TalvoWorkspaceUI* workspace)
 
 CZM_TalvoControlMatUI::~CZM_TalvoControlMatUI()
 {
-    // The caret, sharpening and drawing-ahead timers call back into the canvas: they go first.
+    // The caret, sharpening and drawing-ahead timers and the input method's filter call back into
+    // the canvas: they go first.
+    inputMethod_.reset();
     caretTimer_.reset();
     sharpTimer_.reset();
     readAheadTimer_.reset();
@@ -117,6 +120,7 @@ bool CZM_TalvoControlMatUI::OnAttach()
     LoadCursors();
     LoadContextMenus();
     InstallKeyWatch();
+    inputMethod_ = std::make_unique<CZM_CanvasInputMethod>(*this, *view_->viewport());
     rulersVisible_ = true;
     const CZM_MatLayoutFlags flags = OrientationFlags(workspace_);
     SetMatSize(12.0, 6.0, flags);

@@ -57,12 +57,15 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 class CZM_CanvasCullIndex;
+class CZM_CanvasInputMethod;
+class QFont;
 class CZM_TalvoWorkspaceUI;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
@@ -128,6 +131,9 @@ inline constexpr int ForwardDelete = 127;
 
 /// How a canvas made without a dialog is shown (CreateDetached).
 enum class CZM_CanvasViewKind : int { Window = 0, Offscreen = 1 };
+
+/// Whether the tool types text: straight, vertical, on a path or on an arc.
+bool IsTextToolKind(CZM_ToolKind kind);
 
 /// Overlay object lists drawn over the page (AddOverlayObject).
 enum class CZM_OverlayList : int { A = 0, B = 1, C = 2 };
@@ -598,6 +604,21 @@ public:
     const ZM_RECT& GetOverlayDirtyRect() const { return overlayDirtyRect_; }
     /// The blink: marks the objects area for repaint.
     void InvalidateObjects();
+
+    // ---- The desktop's input method (canvas_input_method.cpp) ----------------------------------
+
+    /// Whether text typed through the input method goes into a text here: a text tool is chosen
+    /// on a page.
+    bool TakesTypedText() const;
+    /// The caret in view pixels, beside which the input method shows its candidates.
+    QRect CaretRectInView() const;
+    /// The input method's text: `commit` goes in as letters typed at the keyboard do, `preedit`
+    /// (being composed, not yet in the text) shows at the caret until the next call.
+    void OnInputMethodText(std::u16string_view commit, std::u16string_view preedit);
+    /// The text being composed, empty when none.
+    std::u16string_view GetPreedit() const { return preedit_; }
+    /// Tells the input method that the caret moved or the tool changed.
+    void NotifyInputMethod();
     /// The blink's tick: the caret's old and new places are painted again, the caret shown or not.
     void InvalidateCaret();
     void RedrawWithTextCaret();
@@ -731,6 +752,13 @@ public:
     void DrawCropFrame(CZM_DrawContext& context, const CZM_Bounds& crop) override;
 
 private:
+    /// Drops the text being composed, and the input method's composing with it: the text tool
+    /// was left.
+    void EndInputMethodText();
+    /// The font and the box (view pixels) of the text being composed, beside the caret.
+    QFont PreeditFont() const;
+    QRect PreeditRect() const;
+    void DrawPreedit(QPainter& painter) const;
     /// Draws the page's objects over `region` of the context (view pixels, no transform in
     /// place) in bands on several threads, each band laying its rows of the mat layer first when
     /// `withMat` and culling by the columns of `culled`; false, with nothing drawn, when the page
@@ -1409,6 +1437,10 @@ private:
     std::array<CZM_DrawContext, 2> acrossPictures_;
     std::size_t acrossKept_ = 0;
     std::function<void()> stepShown_;
+
+    // The input method: what it composes, shown at the caret, and its questions' filter.
+    std::u16string preedit_;
+    std::unique_ptr<CZM_CanvasInputMethod> inputMethod_;
 
     // Caret and overlay rectangle.
     bool caretBlinking_ = false;  // between SetBlinkTimer(true) and SetBlinkTimer(false)

@@ -135,6 +135,13 @@ void CZM_TalvoControlMatUI::SelectTool(CZM_ToolKind kind, bool releaseStack)
         tools_->hoveredNode = nullptr;
     }
 
+    // Text being composed belongs to the text tool; the input method hears whether the canvas
+    // takes text now.
+    if (!IsTextToolKind(kind)) {
+        EndInputMethodText();
+    }
+    NotifyInputMethod();
+
     // Repaint: the objects, unless their layer shows the page as it is, then the marks this tool
     // shows over them.
     if (!ObjectsLayerShowsPage()) {

@@ -1,5 +1,7 @@
 #include "objects/text/object_glyph.h"
 
+#include "objects/text/text_bidi.h"
+
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/draw/draw_flags.h"
@@ -228,6 +230,7 @@ bool CZM_TalvoObjectGlyph::BuildOutline(CZM_TalvoFontContext* context, bool& fro
     // the box itself, which would be cut.
     const bool lacks = own != nullptr && !ownGlyphsOnly_ && !IsInvisible(code_) && Lacks(own, code_);
     const CZM_SystemFontFace* fallback = lacks ? FallbackFace(FamilyOf(own), code_, font_) : nullptr;
+    inNoFont_ = lacks && fallback == nullptr;
     fromFace = file != nullptr;
     if (file != nullptr && fallback == nullptr) {
         if (!CZM_GlyphOutlineBuilder::BuildFromFace(file, code_, outlineOnly_, paths_, outline))
@@ -305,7 +308,7 @@ bool CZM_TalvoObjectGlyph::BuildFromFont(const CZM_TalvoGlyphRequest& request)
     ScaleMetricsToSize();
     bottomOffset_ = tightBox_.bottom / kEm * size_ - ascent_;
     if (type_ == CZM_GlyphType::Vertical)
-        advanceWidth_ = size_;
+        advanceWidth_ = GetCellHeight();
     initialTransform_ = matrix_;
 
     tracking_ = 1.0;
@@ -370,7 +373,7 @@ bool CZM_TalvoObjectGlyph::ChangeFont(const CZM_TalvoFont* font, CZM_TalvoFontCo
     ScaleMetricsToSize();
     Translate(0.0, oldAscent - ascent_, kMatrixStore);
     if (type_ == CZM_GlyphType::Vertical)
-        advanceWidth_ = size_;
+        advanceWidth_ = GetCellHeight();
     advanceWidth_ *= tracking_;
     return true;
 }
@@ -385,6 +388,11 @@ bool CZM_TalvoObjectGlyph::ApplyFontSubstitutions(const CZM_FontSubstitutions& t
         return false;
     UpdateBounds();
     return true;
+}
+
+double CZM_TalvoObjectGlyph::GetCellHeight() const
+{
+    return text_bidi::IsMark(code_) ? 0.0 : size_;
 }
 
 bool CZM_TalvoObjectGlyph::HasFont(const CZM_TalvoFont& font) const

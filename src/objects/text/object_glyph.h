@@ -174,6 +174,12 @@ public:
 
     const CZM_TalvoFont& GetFont() const { return font_; }
     std::uint16_t GetCode() const { return code_; }
+    /// Whether the latest build found the character in neither the glyph's font nor any
+    /// installed font: the glyph keeps the character and its advance, but has no outline.
+    bool IsInNoInstalledFont() const { return inNoFont_; }
+    /// The height of the glyph's cell in a column of vertical text, inches: its size, but none
+    /// for a mark, which stands in the cell of the letter before it.
+    double GetCellHeight() const;
     CZM_GlyphType GetGlyphType() const { return type_; }
     int GetLine() const { return line_; }
     int GetSizeMode() const { return sizeMode_; }
@@ -240,6 +246,7 @@ private:
     CZM_Matrix initialTransform_;
     bool outlineOnly_ = false;
     bool ownGlyphsOnly_ = false;  // see CZM_TalvoGlyphRequest
+    bool inNoFont_ = false;  // see IsInNoInstalledFont
     bool rightToLeft_ = false;
     CZM_PointD justifyOffset_ {0.0, 0.0};
     CZM_PointD spacingOffset_ {0.0, 0.0};

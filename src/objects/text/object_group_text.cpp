@@ -21,27 +21,51 @@ struct MeasuredLine {
     double width = 0.0;
 };
 
-/// Walks the lines as GetMaxLineWidth measures them: a line's last glyph counts with its outline
-/// width; a later line's first glyph is never its last; a line that starts with a line break
-/// keeps the width of the line before it.
+/// The glyph of [start, end), a line holding right-to-left letters, that the turned order puts at
+/// the right; `last` where that is the line break.
+const CZM_TalvoObjectGlyph* RightmostOfTurned(const CZM_TalvoObjectGroupText& text, int start, int end,
+                                              const CZM_TalvoObjectGlyph* last)
+{
+    if (end > start && text.GetGlyph(end - 1)->IsLineBreak())
+        --end;
+    std::vector<std::uint16_t> codes;
+    codes.reserve(static_cast<std::size_t>(end - start));
+    for (int i = start; i < end; ++i)
+        codes.push_back(text.GetGlyph(i)->GetCode());
+    const std::vector<int> order = text_bidi::VisualOrder(text_bidi::ResolveLevels(codes), codes);
+    const CZM_TalvoObjectGlyph* rightmost = text.GetGlyph(start + order.back());
+    return rightmost->IsLineBreak() ? last : rightmost;
+}
+
+/// Walks the lines as GetMaxLineWidth measures them: the glyph that stands rightmost in a line
+/// (its last, unless right-to-left letters turn it round) counts with its outline width, so that
+/// aligned lines end where their letters' outlines end whichever way they read; a later line's
+/// first glyph is never its last; a line that starts with a line break keeps the width of the
+/// line before it.
 std::vector<MeasuredLine> MeasureLines(const CZM_TalvoObjectGroupText& text)
 {
     std::vector<MeasuredLine> lines;
     const int n = text.GetGlyphCount();
     if (n == 0)
         return lines;
+    const bool straight = text.GetTextKind() == CZM_TextKind::Straight;
     int line = 1;
     int start = 0;
     double w = 0.0;
     const CZM_TalvoObjectGlyph* last = nullptr;
+    bool turned = false;  // the line holds right-to-left letters
     const auto endLine = [&](int end) {
-        if (last)
-            w = w - last->GetAdvanceWidth() + last->GetWidth();
+        const CZM_TalvoObjectGlyph* rightmost
+            = turned && last != nullptr ? RightmostOfTurned(text, start, end, last) : last;
+        if (rightmost != nullptr)
+            w = w - rightmost->GetAdvanceWidth() + rightmost->GetWidth();
         lines.push_back({start, end, w});
     };
     for (int i = 0; i < n; ++i) {
         const CZM_TalvoObjectGlyph* g = text.GetGlyph(i);
+        const bool rightToLeft = straight && text_bidi::IsRightToLeft(g->GetCode());
         if (g->GetLine() == line) {
+            turned = turned || rightToLeft;
             if (!g->IsLineBreak()) {
                 w += g->GetAdvanceWidth();
                 last = g;
@@ -49,6 +73,7 @@ std::vector<MeasuredLine> MeasureLines(const CZM_TalvoObjectGroupText& text)
             continue;
         }
         endLine(i);
+        turned = rightToLeft;
         line = g->GetLine();
         start = i;
         if (!g->IsLineBreak())

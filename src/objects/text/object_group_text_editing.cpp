@@ -738,7 +738,7 @@ int CZM_TalvoObjectGroupText::DeleteStackedGlyphs(CZM_DeleteDirection direction,
     if (result > 0) {
         double height = 0.0;
         for (int i = first; i < last; ++i)
-            height += GetGlyph(i)->GetSize();
+            height += GetGlyph(i)->GetCellHeight();
         RemoveRange(first, last, undo);
         for (int i = first; i < GetGlyphCount(); ++i)
             GetGlyph(i)->Translate(0.0, -height, kPlace);

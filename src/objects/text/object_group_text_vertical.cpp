@@ -3,7 +3,11 @@
 #include "objects/text/object_glyph.h"
 #include "objects/text/text_glyph_place.h"
 
+#include <algorithm>
+
 using text_place::kPlace;
+using text_place::PlaceX;
+using text_place::PlaceY;
 
 CZM_TalvoObjectGroupTextVertical::CZM_TalvoObjectGroupTextVertical()
     : CZM_TalvoObjectGroupText(CZM_TextKind::Vertical)
@@ -18,8 +22,31 @@ double CZM_TalvoObjectGroupTextVertical::SizeSum(int start, int end) const
 {
     double sum = 0.0;
     for (int i = start; i < end; ++i)
-        sum += GetGlyph(i)->GetSize();
+        sum += GetGlyph(i)->GetCellHeight();
     return sum;
+}
+
+void CZM_TalvoObjectGroupTextVertical::PlaceInColumn(CZM_TalvoObjectGlyph& glyph, int index) const
+{
+    int letter = index - 1;
+    while (letter >= 0 && GetGlyph(letter)->GetCellHeight() == 0.0)
+        --letter;
+    if (letter < 0) {
+        glyph.Translate(-glyph.GetWidth() / 2.0, 0.0, kPlace);
+        return;
+    }
+    // Placed from the letter above as it stands, which a project saved by an earlier version
+    // may have laid out with a cell for each mark.
+    const CZM_TalvoObjectGlyph& base = *GetGlyph(letter);
+    const double inch = CZM_TalvoObject::kUnitsPerInch;
+    const double dy = (PlaceY(base) - PlaceY(glyph)) / inch;
+    if (glyph.GetCellHeight() == 0.0) {
+        // A mark stands where it stands in straight text: after its letter's advance, in its
+        // cell, its outline hanging back over the letter.
+        glyph.Translate((PlaceX(base) - PlaceX(glyph)) / inch + base.GetHiliteBox().GetWidth(), dy, kPlace);
+        return;
+    }
+    glyph.Translate(-glyph.GetWidth() / 2.0, dy + base.GetCellHeight(), kPlace);
 }
 
 void CZM_TalvoObjectGroupTextVertical::ShiftBelow(int index, double dy)
@@ -43,15 +70,14 @@ bool CZM_TalvoObjectGroupTextVertical::InsertGlyph(std::unique_ptr<CZM_TalvoObje
     GetSelectionRange(u, v);
     const double removed = SizeSum(u, v);
     RemoveRange(u, v, undo);
-    const double y = SizeSum(0, u);
     caret_ = u + 1;
     selectionEnd_ = u + 1;
-    glyph->Translate(-glyph->GetWidth() / 2.0, y, kPlace);
+    PlaceInColumn(*glyph, u);
     CZM_TalvoObjectGlyph* g = PutGlyphAt(std::move(glyph), u);
     SetModified();
-    ShiftBelow(u, g->GetSize() - removed);
+    ShiftBelow(u, g->GetCellHeight() - removed);
     ShowTextMatrix();
-    MoveInsertionPoint(0.0, g->GetSize());
+    MoveInsertionPoint(0.0, g->GetCellHeight());
     g->PropagateBoundsUp();
     return true;
 }
@@ -70,10 +96,10 @@ bool CZM_TalvoObjectGroupTextVertical::InsertGlyphAsIs(std::unique_ptr<CZM_Talvo
     caret_ = u + 1;
     selectionEnd_ = u + 1;
     CZM_TalvoObjectGlyph* g = PutGlyphAt(std::move(glyph), u);
-    ShiftBelow(u, g->GetSize() - removed);
+    ShiftBelow(u, g->GetCellHeight() - removed);
     if (!batch_)
         ShowTextMatrix();
-    MoveInsertionPoint(0.0, g->GetSize());
+    MoveInsertionPoint(0.0, g->GetCellHeight());
     return true;
 }
 
@@ -91,10 +117,14 @@ void CZM_TalvoObjectGroupTextVertical::GetCaretRect(double& x1, double& y1, doub
         y1 = fallbackCaret_[1];
         x2 = fallbackCaret_[2];
         y2 = fallbackCaret_[3];
-    } else if (k < n) {
+    } else if (k < n && GetGlyph(k)->GetCellHeight() != 0.0) {
         GetGlyph(k)->GetCaretEdge(x1, y1, x2, y2, true);
     } else {
-        GetGlyph(n - 1)->GetCaretEdge(x1, y1, x2, y2, false);
+        // After a mark, or before one: below the cell of the letter it stands on.
+        int letter = k - 1;
+        while (letter > 0 && GetGlyph(letter)->GetCellHeight() == 0.0)
+            --letter;
+        GetGlyph(std::max(letter, 0))->GetCaretEdge(x1, y1, x2, y2, letter < 0);
     }
 }
 

@@ -2,8 +2,9 @@
 //
 // Each glyph (a vertical glyph: its advance is its size times its tracking) takes one font size
 // of height and is centred on the column's axis, x = 0. The column has no lines and no
-// justification; a line break is stacked like any other glyph. Glyph i has its top at 96 times
-// the sum of the sizes of the glyphs before it.
+// justification; a line break is stacked like any other glyph. A mark typed after a letter (an
+// accent) takes no height: it stands on its letter, as in straight text. Glyph i has its top at
+// 96 times the sum of the cell heights of the glyphs before it.
 #pragma once
 
 #include "objects/text/object_group_text.h"
@@ -25,8 +26,11 @@ public:
     bool SetBaselineOffset(double offset, bool wholeText) override;
 
 private:
-    /// Sum of the sizes of glyphs start..end-1, inches.
+    /// Sum of the cell heights of glyphs start..end-1, inches.
     double SizeSum(int start, int end) const;
+    /// Moves a new glyph, about to stand at `index`, to its place: a letter centred in the cell
+    /// below the glyphs before it, a mark on its letter.
+    void PlaceInColumn(CZM_TalvoObjectGlyph& glyph, int index) const;
     /// Every glyph after `index` moves down by dy inches.
     void ShiftBelow(int index, double dy);
     /// The column setters: `change` alters one glyph; the glyphs below follow the change of its

@@ -17,6 +17,10 @@ namespace text_bidi {
 /// Whether the character reads right to left: a letter of Hebrew or Arabic, an Arabic digit.
 bool IsRightToLeft(std::uint16_t code);
 
+/// Whether the character is a mark typed after its letter (an accent, a Hebrew point, a Thai
+/// vowel sign), which the font hangs over that letter.
+bool IsMark(std::uint16_t code);
+
 /// Whether any character of the line is of a right-to-left script: a line without one stands in
 /// reading order and needs no other rule.
 bool HasRightToLeft(std::span<const std::uint16_t> codes);

@@ -88,6 +88,71 @@ TEST_F(TextKindsTest, VerticalTextStacksCentredGlyphsOneSizeApart)
     EXPECT_EQ(text.GetCaretIndex(), 2);
 }
 
+// An accent typed after its letter in vertical text stands on that letter, as it stands in
+// straight text, and takes no cell of its own: the next letter follows one cell below.
+TEST_F(TextKindsTest, AMarkInVerticalTextStandsOnItsLetterAsInStraightText)
+{
+    CZM_TalvoFont sans;
+    if (!sans.SetSystemFont("Liberation Sans") || sans.GetSystemFace() == nullptr)
+        GTEST_SKIP() << "Liberation Sans is not installed";
+    const auto type
+        = [&](CZM_TalvoObjectGroupText& text, std::u16string_view characters, CZM_GlyphType kind) {
+              for (const char16_t c : characters) {
+                  CZM_TalvoGlyphRequest request;
+                  request.code = c;
+                  request.font = &sans;
+                  request.type = kind;
+                  auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+                  ASSERT_TRUE(glyph->BuildFromFont(request));
+                  ASSERT_TRUE(text.InsertGlyph(std::move(glyph), nullptr));
+              }
+              text.RefreshGeometry(CZM_TransformFlags::NoPropagate);
+          };
+    // The accent's outline from its letter's, in the text's units.
+    const auto offset = [](const CZM_TalvoObjectGroupText& text) {
+        const CZM_Bounds& letter = text.GetGlyph(0)->GetTightBox();
+        const CZM_Bounds& mark = text.GetGlyph(1)->GetTightBox();
+        return std::pair {mark.left - letter.left, mark.top - letter.top};
+    };
+    CZM_TalvoObjectGroupText straight;
+    type(straight, u"e\u0301x", CZM_GlyphType::Horizontal);
+    CZM_TalvoObjectGroupTextVertical column;
+    type(column, u"e\u0301x", CZM_GlyphType::Vertical);
+    EXPECT_NEAR(offset(column).first, offset(straight).first, 1e-6);
+    EXPECT_NEAR(offset(column).second, offset(straight).second, 1e-6);
+    EXPECT_NEAR(Y(*column.GetGlyph(2)) - Y(*column.GetGlyph(0)), 96.0, 1e-9);
+
+    // The caret after the accent, and at the end of the column, stands as after its letter
+    // alone; Backspace takes the accent alone and leaves the next letter where it stood.
+    CZM_TalvoObjectGroupTextVertical alone;
+    type(alone, u"ex", CZM_GlyphType::Vertical);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    alone.SetCaret(1);
+    alone.GetCaretRect(x1, y1, x2, y2);
+    column.SetCaret(2);
+    double c1 = 0, d1 = 0, c2 = 0, d2 = 0;
+    column.GetCaretRect(c1, d1, c2, d2);
+    EXPECT_NEAR(c1, x1, 1e-6);
+    EXPECT_NEAR(d1, y1, 1e-6);
+    CZM_TalvoObjectGroupTextVertical last;
+    type(last, u"e\u0301", CZM_GlyphType::Vertical);
+    alone.SetCaret(1);
+    (void)alone.DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr);
+    alone.GetCaretRect(x1, y1, x2, y2);
+    last.GetCaretRect(c1, d1, c2, d2);
+    EXPECT_NEAR(c1, x1, 1e-6);
+    EXPECT_NEAR(d1, y1, 1e-6);
+    const double below = Y(*column.GetGlyph(2));
+    EXPECT_EQ(column.DeleteGlyphs(CZM_DeleteDirection::Backward, nullptr), 1);
+    EXPECT_NEAR(Y(*column.GetGlyph(1)), below, 1e-9);
+
+    // A larger size moves the letters below by the letters' cells alone.
+    CZM_TalvoObjectGroupTextVertical sized;
+    type(sized, u"e\u0301x", CZM_GlyphType::Vertical);
+    EXPECT_TRUE(sized.SetFontSize(2.0, CZM_TextSetFlags::None, true));
+    EXPECT_NEAR(Y(*sized.GetGlyph(2)) - Y(*sized.GetGlyph(0)), 2.0 * 96.0, 1e-9);
+}
+
 TEST_F(TextKindsTest, BaselineGivesPointsAlongItsLength)
 {
     CZM_TalvoObjectGroupPath group;

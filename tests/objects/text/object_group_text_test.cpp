@@ -133,6 +133,42 @@ TEST_F(TextLayoutTest, JustificationAlignsLinesToTheWidestByTheLineMeasure)
     }
 }
 
+// A line of Hebrew stands turned round: its last letter stands at its left. Aligned, it must end
+// where a line of the same shapes typed left to right ends, or its right edge is off by the
+// difference of its end letters' side bearings. Here alef and bet take the shapes of A and B.
+TEST_F(TextLayoutTest, ALineOfHebrewAlignsAsTheSameShapesReadLeftToRightDo)
+{
+    const std::filesystem::path hebrew = MakeTestFont(dir_.path(), "hebrew.ttf", "Marlo Hebrew Test");
+    ASSERT_FALSE(hebrew.empty());
+    RunFontTools(hebrew,
+                 "for table in font['cmap'].tables:\n"
+                 "    table.cmap[0x05D0] = 'A'\n"
+                 "    table.cmap[0x05D1] = 'B'\n"
+                 "font.save(sys.argv[1])");
+    ASSERT_TRUE(font_.SetFromFile(hebrew));
+    // The widest line sets the width; "BA" and alef-bet then stand as the same two shapes.
+    CZM_TalvoObjectGroupText text;
+    for (const std::uint16_t code : {std::uint16_t {'A'}, std::uint16_t {'A'}, std::uint16_t {'A'},
+                                     std::uint16_t {'\n'}, std::uint16_t {'B'}, std::uint16_t {'A'},
+                                     std::uint16_t {'\n'}, std::uint16_t {0x05D0}, std::uint16_t {0x05D1}})
+        ASSERT_TRUE(text.InsertGlyph(Glyph(code), nullptr));
+    const auto inked = [&](int first, int last) {
+        CZM_Bounds box = text.GetGlyph(first)->GetTightBox();
+        for (int i = first + 1; i <= last; ++i)
+            box.Unite(text.GetGlyph(i)->GetTightBox());
+        return box;
+    };
+    for (const auto justification :
+         {CZM_TextJustification::Left, CZM_TextJustification::Centre, CZM_TextJustification::Right}) {
+        text.SetJustification(justification);
+        const CZM_Bounds latin = inked(4, 5);
+        const CZM_Bounds turned = inked(7, 8);
+        EXPECT_NEAR(turned.left, latin.left, 1e-6) << int(justification);
+        EXPECT_NEAR(turned.right, latin.right, 1e-6) << int(justification);
+        EXPECT_LT(text.GetGlyph(8)->GetTightBox().right, text.GetGlyph(7)->GetTightBox().left + 1e-6);
+    }
+}
+
 TEST_F(TextLayoutTest, EveryFormatChangeLeavesTheTextsBoxAroundItsLetters)
 {
     const auto expectBoxAroundLetters = [](const CZM_TalvoObjectGroupText& text, const char* change) {
