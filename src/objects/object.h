@@ -770,7 +770,10 @@ public:
     /// on several threads, the change marks, the tree's revision and its box log set here once,
     /// as one child after the other would leave them. False, having changed nothing, otherwise.
     /// With `outlines` false, only the marks: the caller maps every outline and box again.
-    [[nodiscard]] bool ShowThroughChildren(const CZM_Matrix& t, bool outlines = true);
+    /// `membersMoveAlone`: the caller has just found every child a plain shape, and nothing has
+    /// changed them since; they are not asked again.
+    [[nodiscard]] bool ShowThroughChildren(const CZM_Matrix& t, bool outlines = true,
+                                           bool membersMoveAlone = false);
     /// ApplyMatrix(t, flags) of each child of this container with MatrixOnly and no Commit in
     /// `flags`: each child's matrix takes `t`, its outline left as it is. When every child is a
     /// plain shape, on several threads with the change marks set here once, as ShowThroughChildren

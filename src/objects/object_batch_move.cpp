@@ -381,16 +381,19 @@ void CZM_TalvoObject::CountChildrenModified(std::size_t count)
     AddToChangeCount(static_cast<int>(count) * (1 + depth));
 }
 
-bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines)
+bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bool membersMoveAlone)
 {
     const std::size_t count = children_.size();
-    const std::size_t parts = MovingThreadsFor(count);
     std::vector<CZM_TalvoObject*> listed(count);
-    if (!AllInParts(count, parts, [&](std::size_t i) {
+    if (membersMoveAlone) {
+        for (std::size_t i = 0; i < count; ++i)
             listed[i] = children_[i].get();
-            return listed[i]->MovesAlone();
-        }))
+    } else if (!AllInParts(count, MovingThreadsFor(count), [&](std::size_t i) {
+                   listed[i] = children_[i].get();
+                   return listed[i]->MovesAlone();
+               })) {
         return false;
+    }
     // What each child's Transform marks beyond itself: its modification, the tree's revision and
     // the box log.
     const bool changes = !CZM_Matrix::IsIdentity(t);
@@ -848,13 +851,19 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
         CZM_TalvoObject* object = objects[i];
         if (object == nullptr)
             continue;
+        // A group left to its own threads had each member asked above whether it moves alone:
+        // its move does not ask again.
+        const bool ownThreads = !onItsOwnThreads.empty() && onItsOwnThreads[i] != 0;
+        const CZM_TransformFlags moveFlags = ownThreads
+            ? CZM_TransformFlags::StoreNoPropagate | CZM_TransformFlags::MembersMoveAlone
+            : CZM_TransformFlags::StoreNoPropagate;
         if (shown[i] != 0)
             FinishPlanned(*object, planned[i], finished[i], shown[i] == 2, shapes);
         else
-            object->Translate(dx, dy, CZM_TransformFlags::StoreNoPropagate);
+            object->Translate(dx, dy, moveFlags);
         // A group of plain shapes moved on its own threads united their boxes as it moved them,
         // which bringing each up to date again would only repeat.
-        if (onItsOwnThreads.empty() || onItsOwnThreads[i] == 0)
+        if (!ownThreads)
             object->UpdateBoundsFromChildren();
         if (before.empty())
             ancestors.Add(*object);

@@ -328,14 +328,17 @@ void CZM_TalvoObjectGroup::Transform(const CZM_Matrix& t, CZM_TransformFlags fla
     // The children show the group's matrix but keep their own; they leave the ancestors alone
     // so that the group unites their boxes once instead of once per child.
     const CZM_TransformFlags passed
-        = static_cast<CZM_TransformFlags>(static_cast<std::uint32_t>(flags)
-                                          & ~static_cast<std::uint32_t>(CZM_TransformFlags::Store))
+        = static_cast<CZM_TransformFlags>(
+              static_cast<std::uint32_t>(flags)
+              & ~static_cast<std::uint32_t>(CZM_TransformFlags::Store | CZM_TransformFlags::MembersMoveAlone))
         | CZM_TransformFlags::NoPropagate;
     // A large group of plain shapes shows its matrix through them on several threads, as a move
     // of as many on the page moves them. Its members being plain shapes, it looks alike moved
     // unless it has a fill ramp of its own; any other group's members are asked before they move.
+    // A caller that has just asked each member whether it moves alone says so in `flags`.
     bool thumbnailKept = false;
-    if (children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(product)) {
+    if (children_.size() >= kObjectsPerMovingPart
+        && ShowThroughChildren(product, true, Has(flags, CZM_TransformFlags::MembersMoveAlone))) {
         thumbnailKept = thumbnailMayStay && kind_ == CZM_ObjectKind::Group && !fillGradient_;
     } else {
         thumbnailKept = thumbnailMayStay && LooksAlikeWhenMoved();
