@@ -15,6 +15,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -390,5 +391,31 @@ void BM_EverythingCopiedAndPasted(benchmark::State& state)
     state.counters["redo_ms"] = benchmark::Counter(redo, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EverythingCopiedAndPasted)->Apply(AtEachPageSize);
+
+/// The main window's right edge dragged out by 4 pixels a step for ten steps and back, nothing
+/// selected, each step timed as above until the view shows the page at its new width
+/// (`step_ms`, the mean of the twenty).
+void BM_WindowEdgeDragged(benchmark::State& state)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    QWidget* window = page->Window().GetMatControl()->GetWidget()->window();
+    const QSize size = window->size();
+    constexpr int kSteps = 10;
+    double steps = 0;
+    for (auto _ : state) {
+        double spent = 0;
+        for (int i = 1; i <= 2 * kSteps; ++i) {
+            const int wider = 4 * (i <= kSteps ? i : 2 * kSteps - i);
+            spent += Milliseconds([&] {
+                window->resize(size.width() + wider, size.height());
+                page->SettleExactly();
+            });
+        }
+        steps += spent / (2 * kSteps);
+        state.SetIterationTime(spent / 1000.0);
+    }
+    state.counters["step_ms"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WindowEdgeDragged)->Apply(AtEachPageSize);
 
 }  // namespace
