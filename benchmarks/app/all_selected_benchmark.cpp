@@ -5,8 +5,8 @@
 // `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. A zoom
 // step is also timed until the canvas shows it sharply (`zoom_sharp_ms`), where a scaled picture of
 // the page stood in for it first. Select None after Select All, and after the undo of a nudge, is
-// timed beside it, a click on a square of the selection, a drag of everything, and a copy and
-// paste of everything.
+// timed beside it, a click on a square of the selection, a drag of everything, a copy and paste
+// of everything, and the window's edge dragged over the page.
 // The same steps on the same squares held in one group, as an SVG import gives them, are
 // `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`;
 // on letters of many curves in pages of 500, `BM_EverythingInLetterPages`.
