@@ -5,8 +5,8 @@
 // `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. A zoom
 // step is also timed until the canvas shows it sharply (`zoom_sharp_ms`), where a scaled picture of
 // the page stood in for it first. Select None after Select All, and after the undo of a nudge, is
-// timed beside it, a click on a square of the selection, a drag of everything, and a copy and
-// paste of everything.
+// timed beside it, a click on a square of the selection, a drag of everything, a copy and paste
+// of everything, and the window's edge dragged over the page.
 // The same steps on the same squares held in one group, as an SVG import gives them, are
 // `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`;
 // on letters of many curves in pages of 500, `BM_EverythingInLetterPages`.
@@ -15,6 +15,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -390,5 +391,31 @@ void BM_EverythingCopiedAndPasted(benchmark::State& state)
     state.counters["redo_ms"] = benchmark::Counter(redo, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EverythingCopiedAndPasted)->Apply(AtEachPageSize);
+
+/// The main window's right edge dragged out by 4 pixels a step for ten steps and back, nothing
+/// selected, each step timed as above until the view shows the page at its new width
+/// (`step_ms`, the mean of the twenty).
+void BM_WindowEdgeDragged(benchmark::State& state)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    QWidget* window = page->Window().GetMatControl()->GetWidget()->window();
+    const QSize size = window->size();
+    constexpr int kSteps = 10;
+    double steps = 0;
+    for (auto _ : state) {
+        double spent = 0;
+        for (int i = 1; i <= 2 * kSteps; ++i) {
+            const int wider = 4 * (i <= kSteps ? i : 2 * kSteps - i);
+            spent += Milliseconds([&] {
+                window->resize(size.width() + wider, size.height());
+                page->SettleExactly();
+            });
+        }
+        steps += spent / (2 * kSteps);
+        state.SetIterationTime(spent / 1000.0);
+    }
+    state.counters["step_ms"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WindowEdgeDragged)->Apply(AtEachPageSize);
 
 }  // namespace

@@ -1052,16 +1052,20 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
 
 bool CZM_TalvoControlMatUI::ColumnRowsOf(int column, const CZM_DrawContext& context, int rows)
 {
-    // A window of exactly these rows cuts what crosses its edges where a surface of them alone
-    // would; only the store under it is kept from one drawing to the next, as large as the most
-    // rows asked, so that bands of the view and columns of a low part share it.
+    // A window of exactly these rows, as wide as the context, cuts what crosses its edges where a
+    // surface of them alone would; only the store under it is kept from one drawing to the next.
+    // It only grows, to the widest view and the most rows asked, so that bands of the view and
+    // columns of a low part share it, and a view resized wider and back (a window's edge dragged)
+    // neither allocates nor clears eight surfaces of the view at each drawing.
     CZM_DrawContext& store = columnStores_[column];
     const int width = context.GetWidth();
-    const bool fits = store.GetWidth() == width && store.GetHeight() >= rows
-        && store.GetKind() == context.GetKind() && store.GetDeviceScale() == context.GetDeviceScale();
+    const bool alike
+        = store.GetKind() == context.GetKind() && store.GetDeviceScale() == context.GetDeviceScale();
+    const bool fits = alike && store.GetWidth() >= width && store.GetHeight() >= rows;
     return (fits
-            || store.Create(width, std::max(rows, 2 * kMinBandHeight), context.GetKind(),
-                            context.GetDeviceScale()))
+            || store.Create(std::max(width, alike ? store.GetWidth() : 0),
+                            std::max({rows, 2 * kMinBandHeight, alike ? store.GetHeight() : 0}),
+                            context.GetKind(), context.GetDeviceScale()))
         && columnLayers_[column].CreateWindowOnto(store, {0, 0, width, rows});
 }
 

@@ -1227,9 +1227,9 @@ private:
     int drawThreads_ = kMaxDrawThreads;
     std::array<CZM_DrawContext, kMaxDrawThreads> bandLayers_;
     // The surfaces of all the rows of a part drawn in bands or in columns, one a thread, each as
-    // wide as the view, each a window onto its thread's store: a surface of the most rows a part
-    // drawn so has had, kept from one such drawing to the next, so that a nudge neither
-    // allocates nor clears the rows.
+    // wide as the view, each a window onto its thread's store: a surface as wide as the widest
+    // view and of the most rows a part drawn so has had, kept from one such drawing to the next,
+    // so that neither a nudge nor a resized view allocates or clears the rows.
     std::array<CZM_DrawContext, kMaxDrawThreads> columnLayers_;
     std::array<CZM_DrawContext, kMaxDrawThreads> columnStores_;
     // Windows onto the same rows of the mat layer: each thread reads its own, as a surface read

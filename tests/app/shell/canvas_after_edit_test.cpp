@@ -2057,7 +2057,9 @@ void TypeTexts(EditedWindow& f)
 
 // Where the bands of a whole drawing lie changes no pixel: texts typed with each text tool, whose
 // glyphs' many short edges cross the bands' edges, drawn with the bands laid at other rows by
-// each count of threads and by a square moved beside them, show what one thread draws.
+// each count of threads and by a square moved beside them, show what one thread draws. The view
+// is made narrower and wider again now and then, as a window's edge dragged makes it, so that the
+// bands also draw on surfaces kept from a wider view.
 TEST(CanvasAfterEditTest, WhereverTheBandsLieTheViewShowsWhatOneThreadDraws)
 {
     EditedWindow f;
@@ -2068,8 +2070,13 @@ TEST(CanvasAfterEditTest, WhereverTheBandsLieTheViewShowsWhatOneThreadDraws)
     auto made = Filled(RectInches(0.2, 0.5, 0.6, 0.9), 0xFF30C0C0);
     CZM_TalvoObject* square = made.get();
     ASSERT_TRUE(page.AddLayer(std::move(made), CZM_LayerFlags::None, nullptr));
+    QWidget* view = f.Canvas().GetViewRef();
     for (int move = 0; move < 24; ++move) {
         SCOPED_TRACE(move);
+        if (move % 4 == 1) {
+            view->resize(view->width() + (move % 8 == 1 ? -60 : 60), view->height());
+            QApplication::processEvents();
+        }
         f.Canvas().SetDrawThreads(1);
         f.Canvas().Redraw(1);
         const QImage alone = f.Canvas().CopyViewImage();
