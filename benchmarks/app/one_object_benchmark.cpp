@@ -189,15 +189,25 @@ void LayAPictureAtTheBack(FullPage& page)
     page.Window().RedrawCanvas(false);
     FullPage::Settle();
 }
+/// The picture laid at the back, as the page now holds it: a step undone may have put a copy of
+/// it in its place.
 void TakeThePictureAway(FullPage& page)
 {
-    if (gPicture != nullptr)
-        (void)page.Page().DeleteLayer(gPicture, nullptr);
+    CZM_TalvoObject& back = *page.Page().GetRoot().GetChild(0);
+    if (gPicture != nullptr && back.GetKind() == CZM_ObjectKind::Image)
+        (void)page.Page().DeleteLayer(&back, nullptr);
     gPicture = nullptr;
     page.Window().RedrawCanvas(false);
     FullPage::Settle();
 }
 
+/// The picture laid at the back and selected alone.
+void SelectAPicture(FullPage& page)
+{
+    LayAPictureAtTheBack(page);
+    if (gPicture != nullptr)
+        page.SelectOnly(*gPicture);
+}
 /// Where the undo stack stood before LayAText typed its text.
 int gBeforeTheText = 0;
 /// A text typed right of the large squares, clear of the small ones, and selected with the arrow,
@@ -461,6 +471,11 @@ const Step kSteps[] = {
          page.SelectOnly(*gPicture);
      },
      [](FullPage& page) { page.Key(Qt::Key_Right); }, true, TakeThePictureAway},
+    // The picture windows on the picture selected alone, each closed with OK at its defaults.
+    {"PictureBlackWhite", SelectAPicture, RunWindow(cmd::ImageBlackWhite), true, TakeThePictureAway},
+    {"PictureGrayscale", SelectAPicture, RunWindow(cmd::ImageGrayscale), true, TakeThePictureAway},
+    {"PictureHalftone", SelectAPicture, RunWindow(cmd::ImageHalftone), true, TakeThePictureAway},
+    {"PictureBrightness", SelectAPicture, RunWindow(cmd::ImageBrightness), true, TakeThePictureAway},
     // A text made bold in the text section, and given a size from the Text menu.
     {"TextBold", LayAText, ClickInSection(CZM_PropertiesEntryKind::Text, FourCharCode("bTbl")), true,
      TakeTheTextAway},

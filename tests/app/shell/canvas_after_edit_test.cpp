@@ -2223,6 +2223,18 @@ TEST(CanvasAfterEditTest, EditsOfAndOverAPictureShowWhatDrawingTheWholeViewShows
             f.ExpectAsDrawnWhole(step.name);
         }
     }
+    // The picture windows give the picture new pixels: OK draws again only where it lies.
+    for (const char* window : {"mIbw", "mIgr", "mIhf", "mIbr"}) {
+        f.SelectObject(*page.GetRoot().GetChild(0));
+        const int position = f.window.GetUndoManager()->GetPosition();
+        f.ApplyEffect(window);
+        EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), position + 1) << window;
+        f.ExpectAsDrawnWhole(window);
+        (void)f.window.OnCommand(cmd::Undo);
+        f.ExpectAsDrawnWhole((std::string(window) + ", undone").c_str());
+        (void)f.window.OnCommand(cmd::Redo);
+        f.ExpectAsDrawnWhole((std::string(window) + ", redone").c_str());
+    }
 }
 
 }  // namespace
