@@ -208,6 +208,27 @@ void SelectAPicture(FullPage& page)
     if (gPicture != nullptr)
         page.SelectOnly(*gPicture);
 }
+void EraserOverAPicture(FullPage& page)
+{
+    LayAPictureAtTheBack(page);
+    page.Page().GetSelection().Clear();
+    page.Window().SelectToolById(CZM_ToolKind::Erase);
+    FullPage::Settle();
+}
+/// The eraser dragged across the right half of the picture, halfway down.
+void EraseAcrossThePicture(FullPage& page)
+{
+    const CZM_TalvoObject& picture = *page.Page().GetRoot().GetChild(0);
+    const double y = picture.GetTop() + picture.GetHeight() / 2;
+    page.Drag(picture.GetLeft() + picture.GetWidth() * 0.3, y, picture.GetLeft() + picture.GetWidth() * 0.8,
+              y);
+}
+void PutTheEraserAway(FullPage& page)
+{
+    page.Window().SelectToolById(CZM_ToolKind::Arrow);
+    FullPage::Settle();
+    TakeThePictureAway(page);
+}
 /// Where the undo stack stood before LayAText typed its text.
 int gBeforeTheText = 0;
 /// A text typed right of the large squares, clear of the small ones, and selected with the arrow,
@@ -476,6 +497,7 @@ const Step kSteps[] = {
     {"PictureGrayscale", SelectAPicture, RunWindow(cmd::ImageGrayscale), true, TakeThePictureAway},
     {"PictureHalftone", SelectAPicture, RunWindow(cmd::ImageHalftone), true, TakeThePictureAway},
     {"PictureBrightness", SelectAPicture, RunWindow(cmd::ImageBrightness), true, TakeThePictureAway},
+    {"PictureEraser", EraserOverAPicture, EraseAcrossThePicture, true, PutTheEraserAway},
     // A text made bold in the text section, and given a size from the Text menu.
     {"TextBold", LayAText, ClickInSection(CZM_PropertiesEntryKind::Text, FourCharCode("bTbl")), true,
      TakeTheTextAway},
