@@ -189,8 +189,9 @@ void LayAPictureAtTheBack(FullPage& page)
     page.Window().RedrawCanvas(false);
     FullPage::Settle();
 }
-/// The picture laid at the back, as the page now holds it: a step undone may have put a copy of
-/// it in its place.
+/// Takes away the picture at the back of the page, as the page now holds it: the undo of a picture
+/// window puts a copy read from its step in the laid picture's place and frees that one, so a
+/// delete through gPicture would read freed memory.
 void TakeThePictureAway(FullPage& page)
 {
     CZM_TalvoObject& back = *page.Page().GetRoot().GetChild(0);
