@@ -189,15 +189,47 @@ void LayAPictureAtTheBack(FullPage& page)
     page.Window().RedrawCanvas(false);
     FullPage::Settle();
 }
+/// Takes away the picture at the back of the page, as the page now holds it: the undo of a picture
+/// window puts a copy read from its step in the laid picture's place and frees that one, so a
+/// delete through gPicture would read freed memory.
 void TakeThePictureAway(FullPage& page)
 {
-    if (gPicture != nullptr)
-        (void)page.Page().DeleteLayer(gPicture, nullptr);
+    CZM_TalvoObject& back = *page.Page().GetRoot().GetChild(0);
+    if (gPicture != nullptr && back.GetKind() == CZM_ObjectKind::Image)
+        (void)page.Page().DeleteLayer(&back, nullptr);
     gPicture = nullptr;
     page.Window().RedrawCanvas(false);
     FullPage::Settle();
 }
 
+/// The picture laid at the back and selected alone.
+void SelectAPicture(FullPage& page)
+{
+    LayAPictureAtTheBack(page);
+    if (gPicture != nullptr)
+        page.SelectOnly(*gPicture);
+}
+void EraserOverAPicture(FullPage& page)
+{
+    LayAPictureAtTheBack(page);
+    page.Page().GetSelection().Clear();
+    page.Window().SelectToolById(CZM_ToolKind::Erase);
+    FullPage::Settle();
+}
+/// The eraser dragged across the right half of the picture, halfway down.
+void EraseAcrossThePicture(FullPage& page)
+{
+    const CZM_TalvoObject& picture = *page.Page().GetRoot().GetChild(0);
+    const double y = picture.GetTop() + picture.GetHeight() / 2;
+    page.Drag(picture.GetLeft() + picture.GetWidth() * 0.3, y, picture.GetLeft() + picture.GetWidth() * 0.8,
+              y);
+}
+void PutTheEraserAway(FullPage& page)
+{
+    page.Window().SelectToolById(CZM_ToolKind::Arrow);
+    FullPage::Settle();
+    TakeThePictureAway(page);
+}
 /// Where the undo stack stood before LayAText typed its text.
 int gBeforeTheText = 0;
 /// A text typed right of the large squares, clear of the small ones, and selected with the arrow,
@@ -473,6 +505,12 @@ const Step kSteps[] = {
          page.SelectOnly(*gPicture);
      },
      [](FullPage& page) { page.Key(Qt::Key_Right); }, true, TakeThePictureAway},
+    // The picture windows on the picture selected alone, each closed with OK at its defaults.
+    {"PictureBlackWhite", SelectAPicture, RunWindow(cmd::ImageBlackWhite), true, TakeThePictureAway},
+    {"PictureGrayscale", SelectAPicture, RunWindow(cmd::ImageGrayscale), true, TakeThePictureAway},
+    {"PictureHalftone", SelectAPicture, RunWindow(cmd::ImageHalftone), true, TakeThePictureAway},
+    {"PictureBrightness", SelectAPicture, RunWindow(cmd::ImageBrightness), true, TakeThePictureAway},
+    {"PictureEraser", EraserOverAPicture, EraseAcrossThePicture, true, PutTheEraserAway},
     // A text made bold in the text section, and given a size from the Text menu.
     {"TextBold", LayAText, ClickInSection(CZM_PropertiesEntryKind::Text, FourCharCode("bTbl")), true,
      TakeTheTextAway},

@@ -508,6 +508,60 @@ bool CZM_TalvoObjectImage::SetImage(const CZM_Image& image, CZM_SetImageFlags fl
     return true;
 }
 
+bool CZM_TalvoObjectImage::CropToArea(const CZM_Bounds& area)
+{
+    // The area's corners in the picture's own pixels, widened to whole ones and kept within it.
+    CZM_Matrix toPixels;
+    if (!CZM_Matrix::InvertAffine(imageMatrix_, toPixels))
+        return false;
+    CZM_Bounds pixels;
+    bool first = true;
+    for (const CZM_PointD corner :
+         {CZM_PointD {area.left, area.top}, CZM_PointD {area.right, area.top},
+          CZM_PointD {area.right, area.bottom}, CZM_PointD {area.left, area.bottom}}) {
+        const CZM_PointD p {corner.x * toPixels.m[0][0] + corner.y * toPixels.m[1][0] + toPixels.m[2][0],
+                            corner.x * toPixels.m[0][1] + corner.y * toPixels.m[1][1] + toPixels.m[2][1]};
+        if (first)
+            pixels = CZM_Bounds::At(p);
+        else
+            pixels.Unite(CZM_Bounds::At(p));
+        first = false;
+    }
+    CZM_Image whole;
+    if (!LoadStoredImage(whole))
+        return false;
+    const int left = std::clamp(static_cast<int>(std::floor(pixels.left + kPixelSlack)), 0, whole.GetWidth());
+    const int top = std::clamp(static_cast<int>(std::floor(pixels.top + kPixelSlack)), 0, whole.GetHeight());
+    const int right
+        = std::clamp(static_cast<int>(std::ceil(pixels.right - kPixelSlack)), 0, whole.GetWidth());
+    const int bottom
+        = std::clamp(static_cast<int>(std::ceil(pixels.bottom - kPixelSlack)), 0, whole.GetHeight());
+    const bool keepsAll = left == 0 && top == 0 && right == whole.GetWidth() && bottom == whole.GetHeight();
+    if (right <= left || bottom <= top || keepsAll)
+        return false;
+    CZM_Image kept;
+    if (!kept.Create(right - left, bottom - top, whole.GetBitsPerPixel()))
+        return false;
+    kept.SetHasAlpha(whole.HasAlpha());
+    kept.SetPalette(whole.GetPalette());
+    const std::size_t rowBytes = static_cast<std::size_t>(kept.GetRowBytes());
+    const std::size_t skip
+        = static_cast<std::size_t>(left) * static_cast<std::size_t>(whole.GetBytesPerPixel());
+    for (int row = 0; row < kept.GetHeight(); ++row) {
+        const std::size_t from
+            = static_cast<std::size_t>(top + row) * static_cast<std::size_t>(whole.GetRowBytes());
+        std::copy_n(whole.GetPixels().subspan(from + skip, rowBytes).begin(), rowBytes,
+                    kept.GetPixels().subspan(static_cast<std::size_t>(row) * rowBytes, rowBytes).begin());
+    }
+    // The kept pixels stay where they were drawn: the picture's pixel (0, 0) is the old (left, top).
+    kept.SetResolution(resolutionX_, resolutionY_);
+    const CZM_Matrix placed = CZM_Matrix::Product(CZM_Matrix::Translation(left, top), imageMatrix_);
+    if (!SetImage(kept, CZM_SetImageFlags::Store))
+        return false;
+    SetMatrices(placed);
+    return true;
+}
+
 void CZM_TalvoObjectImage::UpdateSurface()
 {
     const bool empty = !surface_ || surface_->GetWidth() == 0 || surface_->GetHeight() == 0;

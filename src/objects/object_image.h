@@ -93,6 +93,11 @@ public:
     /// the working copy it could not write (ENOSPC when the disk is full). 0 when the picture
     /// itself could not be read, or nothing failed.
     int GetKeepError() const { return keepError_; }
+    /// Keeps only the pixels that lie within `area` (internal units on the page), as a new stored
+    /// picture in the same place on the page; a picture turned on the page keeps the pixels of
+    /// the area's box in its own grid. True when the picture changed; false, the object as it
+    /// was, when the area holds all of its pixels or none, or the new picture cannot be written.
+    [[nodiscard]] bool CropToArea(const CZM_Bounds& area);
     /// Reads the stored picture at full resolution; false when it is missing or unreadable.
     [[nodiscard]] bool LoadStoredImage(CZM_Image& out) const;
     /// Rebuilds the drawing surface from the display copy when it is out of date; a copy that

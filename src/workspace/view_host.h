@@ -42,6 +42,13 @@ public:
     /// CanvasShowsPageAsItIs, but for the part where a preview drew over the page: after an edit
     /// that changes nothing drawn outside an area, RedrawCanvasArea draws that part as well.
     virtual bool CanvasShowsPageBesidePreview() const { return CanvasShowsPageAsItIs(); }
+    /// The current page's objects took their matrices into their points since its tree had the
+    /// revision `treeRevisionBefore`, and nothing drawn changed: the canvas still shows the page as
+    /// it is. A host without a canvas has nothing to keep.
+    virtual void KeepCanvasThroughMatricesPassed(std::uint64_t treeRevisionBefore)
+    {
+        (void)treeRevisionBefore;
+    }
     /// The layers section reloads its rows; `resetTab` also brings its tab to the front.
     virtual void RefreshProperties(bool resetTab) = 0;
     /// RefreshProperties after a move alone of the selection's objects since the current page's

@@ -1228,6 +1228,13 @@ bool CZM_TalvoWorkspaceDialog::CanvasShowsPageBesidePreview() const
     return canvas_ && canvas_->ObjectsLayerShowsPageBesideOverlays();
 }
 
+void CZM_TalvoWorkspaceDialog::KeepCanvasThroughMatricesPassed(std::uint64_t treeRevisionBefore)
+{
+    if (canvas_) {
+        canvas_->KeepLayerThroughMatricesPassed(treeRevisionBefore);
+    }
+}
+
 void CZM_TalvoWorkspaceDialog::ShowSelectionOrigin()
 {
     // A drag reports its own positions as it goes; after any other edit (the properties panel,

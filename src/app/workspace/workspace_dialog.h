@@ -127,6 +127,7 @@ public:
     bool CanvasShowsPageAsItIs() const override;
     void RedrawCanvasPreview() override;
     bool CanvasShowsPageBesidePreview() const override;
+    void KeepCanvasThroughMatricesPassed(std::uint64_t treeRevisionBefore) override;
     void RefreshProperties(bool resetTab) override;
     void RefreshPropertiesAfterMove(std::uint64_t treeRevisionBefore) override;
     void OnUnitsChanged() override;

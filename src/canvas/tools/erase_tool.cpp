@@ -8,6 +8,8 @@
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
+#include <optional>
+
 namespace {
 
 constexpr std::uint32_t kBlack = 0xFF000000;
@@ -86,18 +88,29 @@ void CZM_TalvoToolUI_Erase::FinishStroke()
     std::unique_ptr<CZM_TalvoObjectShapeFreehandErase> stroke = std::move(stroke_);
     CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
     CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    // Where the page changed, when the canvas showed it as it was: the mat the stamps revealed is
+    // composed over again with the rest of the view.
+    std::optional<CZM_Bounds> changed;
     if (stroke != nullptr && page != nullptr) {
         if (std::unique_ptr<CZM_TalvoObjectShape> eraser = stroke->ToShape()) {
+            const bool shown = workspace->CanvasShowsPageAsItIs();
             page->ClearSelection();
             // The step holds what the eraser cuts or sweeps away and the pieces it leaves.
             CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoErase), CZM_UndoMode::Items);
             undo.RecordObjects(*page, page->ObjectsErasedBy(*eraser));
             if (page->EraseWith(eraser.get(), ThePreferences().eraseKeepClosed, nullptr) == 0) {
                 undo.Cancel();
+            } else if (undo.Commit() && shown) {
+                changed = undo.ChangedArea();
             }
         }
     }
-    RedrawAndShowPointer();
+    if (changed) {
+        workspace->RedrawCanvasArea(*changed);
+        ShowPointerPosition();
+    } else {
+        RedrawAndShowPointer();
+    }
     if (workspace != nullptr) {
         workspace->RefreshProperties(false);
         if (page != nullptr) {

@@ -132,8 +132,13 @@ bool CZM_TalvoStrokeTool::OnOtherMouseUp(int, int, std::uint32_t)
 
 void CZM_TalvoStrokeTool::RedrawAndShowPointer()
 {
+    Canvas().Redraw(0);
+    ShowPointerPosition();
+}
+
+void CZM_TalvoStrokeTool::ShowPointerPosition()
+{
     CZM_TalvoToolCanvas& canvas = Canvas();
-    canvas.Redraw(0);
     if (CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace()) {
         double x = 0.0;
         double y = 0.0;

@@ -51,6 +51,8 @@ protected:
     void DrawStrokeStep(CZM_PointD from, CZM_PointD to, std::uint32_t color, bool dotted = false);
     /// Redraws the canvas and shows the pointer position in the document's units.
     void RedrawAndShowPointer();
+    /// Shows the pointer position in the document's units.
+    void ShowPointerPosition();
     bool InStrokeDrag() const;
     /// The modifiers held at the release that finishes the stroke (0 for a cancel).
     std::uint32_t ReleaseModifiers() const { return releaseModifiers_; }

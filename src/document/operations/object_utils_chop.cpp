@@ -1,6 +1,7 @@
 #include "document/operations/object_utils_chop.h"
 
 #include "objects/groups/object_group.h"
+#include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipper_adapter.h"
 
@@ -128,6 +129,9 @@ int CZM_TalvoObjectUtilsChop::Chop(const CZM_Bounds& rectangle)
     for (CZM_TalvoObject* leaf : inside) {
         if (leaf->GetKind() == CZM_ObjectKind::Text)
             ChopText(*leaf, *cutter, rect);
+        else if (auto* picture = dynamic_cast<CZM_TalvoObjectImage*>(leaf))
+            // A picture keeps its pixels within the rectangle; its outline stays their frame.
+            (void)picture->CropToArea(rect);
         else
             ChopLeaf(*leaf, *cutter);
     }

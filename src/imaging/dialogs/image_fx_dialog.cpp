@@ -119,7 +119,16 @@ void CZM_TalvoImageFxDialog::SetEffect(std::unique_ptr<CZM_TalvoImageFx> effect)
     for (const CZM_TalvoObject* object : Page()->GetSelection().Objects()) {
         CollectTransformed(*object, transformed);
     }
+    const CZM_ObjectList& selected = Page()->GetSelection().Objects();
+    const std::uint64_t unbaked = Page()->GetRoot().GetTreeRevision();
     Page()->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    // A picture keeps painting through the matrix it had: with pictures alone the canvas still
+    // shows the page, and OK draws again only where they changed.
+    if (std::all_of(selected.begin(), selected.end(), [](const CZM_TalvoObject* object) {
+            return object->GetKind() == CZM_ObjectKind::Image && object->GetTopLevelAncestor() == nullptr;
+        })) {
+        Workspace().KeepCanvasThroughMatricesPassed(unbaked);
+    }
     if (std::any_of(transformed.begin(), transformed.end(), [](const CZM_TalvoObject* object) {
             return CZM_Matrix::IsIdentity(object->GetMatrix());
         })) {
@@ -207,13 +216,9 @@ bool CZM_TalvoImageFxDialog::OnCommand(std::uint32_t command)
         ThePreferences().fxAutoUpdate = autoUpdate_.IsChecked();
         return true;
     case CommonCommand::Ok:
-        if (Validate() && ApplyToPage()) {
-            CloseWithResult(CommonCommand::Ok);
-        }
-        return true;
     case CommonCommand::Cancel:
-        CloseWithResult(CommonCommand::Cancel);
-        return true;
+        // The base closes: after OK it draws again only where the step changed the page.
+        return CZM_EffectDialog::OnCommand(command);
     default:
         return false;
     }
@@ -224,6 +229,11 @@ void CZM_TalvoImageFxDialog::OnFocusChange(std::uint32_t /*newControl*/, std::ui
     if (IsOpen() && previousControl != 0) {
         (void)OnFieldChanged(previousControl);
     }
+}
+
+bool CZM_TalvoImageFxDialog::CommitEdit()
+{
+    return Validate() && ApplyToPage();
 }
 
 bool CZM_TalvoImageFxDialog::ApplyToPage()

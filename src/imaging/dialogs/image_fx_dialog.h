@@ -79,6 +79,8 @@ protected:
     void WatchField(CZM_ControlEditBox& field);
 
 private:
+    /// OK: the settings are valid and every selected picture takes its result.
+    bool CommitEdit() override;
     bool ApplyToPage();
     void CloseWithResult(std::int32_t result) override;
 

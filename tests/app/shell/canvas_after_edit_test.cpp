@@ -476,6 +476,35 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
 // and its undo and redo show the picture kept on the step's other side. Each check draws the page
 // whole into a surface of its own, so that the pictures kept stay as the steps left them; the
 // changes between the steps (outside undo, drawn or not, a zoom) must each make the canvas draw.
+// The eraser shows the bare mat through its stamps while it drags; after the release the view
+// shows the page, erased where the stamps touched it, as a whole drawing does.
+TEST(CanvasAfterEditTest, AnEraserDragShowsWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    const auto erase = [](double x0, double y0, double x1, double y1) {
+        return [=](EditedWindow& w) {
+            w.window.SelectToolById(CZM_ToolKind::Erase);
+            w.Drag(x0, y0, x1, y1);
+            w.window.SelectToolById(CZM_ToolKind::Arrow);
+        };
+    };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const EditStep steps[] = {
+        {"across two squares and the one beneath", erase(0.4, 1.25, 1.6, 1.3)},
+        {"undo", undo},
+        {"redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"over the bare mat", erase(4.0, 3.0, 5.0, 3.5)},
+        {"through the middle of a square", erase(3.1, 1.2, 3.3, 1.3)},
+        {"undo", undo},
+    };
+    const int position = f.window.GetUndoManager()->GetPosition();
+    for (const EditStep& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+    }
+    EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), position + 1);
+}
+
 TEST(CanvasAfterEditTest, StepsOverMostOfTheViewShowWhatDrawingTheWholeViewShows)
 {
     EditedWindow f;
@@ -2319,6 +2348,18 @@ TEST(CanvasAfterEditTest, EditsOfAndOverAPictureShowWhatDrawingTheWholeViewShows
             step.edit(f);
             f.ExpectAsDrawnWhole(step.name);
         }
+    }
+    // The picture windows give the picture new pixels: OK draws again only where it lies.
+    for (const char* window : {"mIbw", "mIgr", "mIhf", "mIbr"}) {
+        f.SelectObject(*page.GetRoot().GetChild(0));
+        const int position = f.window.GetUndoManager()->GetPosition();
+        f.ApplyEffect(window);
+        EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), position + 1) << window;
+        f.ExpectAsDrawnWhole(window);
+        (void)f.window.OnCommand(cmd::Undo);
+        f.ExpectAsDrawnWhole((std::string(window) + ", undone").c_str());
+        (void)f.window.OnCommand(cmd::Redo);
+        f.ExpectAsDrawnWhole((std::string(window) + ", redone").c_str());
     }
 }
 

@@ -1,5 +1,6 @@
 // Pictures taken off the page in the main window and given back by undo keep their pixels, in
 // the window, in the next save and in the project opened from it.
+#include "app/shell/editing_window.h"
 #include "app/shell/main_window_fixture.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/session_fixture.h"
@@ -11,6 +12,7 @@
 #include "objects/object_image.h"
 #include "objects/styles/pattern_fill.h"
 #include "projectfile/drelm_v4.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -64,6 +66,18 @@ int PatternWidth(const CZM_TalvoObject& object)
             && fill->LoadStoredImage(stored)
         ? stored.GetWidth()
         : 0;
+}
+
+/// Saves the window's project to `path` and opens the file into `opened`: its first picture, or
+/// null.
+const CZM_TalvoObjectImage* SavedAndOpened(CZM_TalvoWorkspaceDialog& window,
+                                           const std::filesystem::path& path, CZM_TalvoDocument& opened)
+{
+    if (!window.Session().SaveProjectTo(path) || !CZM_TalvoDrelmV4().Load(path, opened, 0)) {
+        ADD_FAILURE() << "the project was not saved and opened again";
+        return nullptr;
+    }
+    return FindPicture(opened.GetPageAt(0)->GetRoot());
 }
 
 struct PictureWindow : WindowFixture {
@@ -140,16 +154,70 @@ TEST(PictureUndoTest, APictureTakenOffThePageComesBackWholeOnUndo)
         }
 
         // The save after the undo holds the picture: the project opened from it shows it.
-        const std::filesystem::path saved = f.temp / "after.drelm4";
-        ASSERT_TRUE(f.window.Session().SaveProjectTo(saved));
         CZM_TalvoDocument opened;
-        ASSERT_TRUE(CZM_TalvoDrelmV4().Load(saved, opened, 0));
-        const CZM_TalvoObjectImage* reopened = FindPicture(opened.GetPageAt(0)->GetRoot());
+        const CZM_TalvoObjectImage* reopened = SavedAndOpened(f.window, f.temp / "after.drelm4", opened);
         ASSERT_NE(reopened, nullptr);
         EXPECT_EQ(StoredWidth(*reopened), kWidth);
         EXPECT_EQ(reopened->GetStoredPath().ReadWholeFile(), bytes);
         EXPECT_EQ(reopened->GetDataType(), kind);
     }
+}
+
+/// A photo opened in the real window, worked through the pointer and the keys.
+struct EditedPicture : marlo::test::EditingWindow {
+    EditedPicture() { window.OnOpenFile(WritePng(temp / "photo.png", kWidth, kHeight, Qt::blue)); }
+    const CZM_TalvoObjectImage* Picture() { return FindPicture(Page().GetRoot()); }
+    /// The picture's box on the page, inches.
+    CZM_Bounds Box()
+    {
+        const CZM_TalvoObjectImage* picture = Picture();
+        if (picture == nullptr)
+            return {};
+        const CZM_Bounds& box = picture->GetTightBox();
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+        return {box.left / k, box.top / k, box.right / k, box.bottom / k};
+    }
+};
+
+TEST(PictureUndoTest, ACropOfAPictureIsOneStepThatUndoAndRedoTakeBackAndGiveAgain)
+{
+    EditedPicture f;
+    ASSERT_NE(f.Picture(), nullptr);
+    const CZM_Bounds whole = f.Box();
+    f.window.SelectToolById(CZM_ToolKind::Crop);
+    const std::string before = f.SavedForm();
+    const int position = f.UndoPosition();
+
+    // A frame over the picture's left half, and Enter: the pixels there stay where they were. The
+    // frame's edge falls on a pixel of the view, a few hundredths of an inch at this zoom.
+    constexpr double kViewPixel = 0.04;
+    const double middle = (whole.left + whole.right) / 2;
+    f.Drag(whole.left - 0.25, whole.top - 0.25, middle, whole.bottom + 0.25);
+    f.Key(Qt::Key_Return);
+    ASSERT_EQ(f.UndoPosition(), position + 1);
+    const CZM_Bounds cropped = f.Box();
+    EXPECT_NEAR(cropped.right, middle, kViewPixel);
+    EXPECT_NEAR(cropped.left, whole.left, 0.02);
+    EXPECT_NEAR(cropped.top, whole.top, 0.02);
+    EXPECT_NEAR(cropped.bottom, whole.bottom, 0.02);
+    EXPECT_NEAR(StoredWidth(*f.Picture()), kWidth / 2, 4);
+    const std::string after = f.SavedForm();
+    EXPECT_NE(after, before);
+
+    ASSERT_TRUE(f.Choose(cmd::Undo));
+    EXPECT_EQ(f.SavedForm(), before);
+    EXPECT_NEAR(f.Box().right, whole.right, 0.02);
+    EXPECT_EQ(StoredWidth(*f.Picture()), kWidth);
+    ASSERT_TRUE(f.Choose(cmd::Redo));
+    EXPECT_EQ(f.SavedForm(), after);
+    EXPECT_NEAR(f.Box().right, middle, kViewPixel);
+
+    // Saved and opened again, the picture keeps its crop.
+    CZM_TalvoDocument opened;
+    const CZM_TalvoObjectImage* reopened = SavedAndOpened(f.window, f.temp / "cropped.drelm4", opened);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NEAR(reopened->GetTightBox().right / CZM_TalvoObject::kUnitsPerInch, middle, kViewPixel);
+    EXPECT_NEAR(StoredWidth(*reopened), kWidth / 2, 4);
 }
 
 }  // namespace
