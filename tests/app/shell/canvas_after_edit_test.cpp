@@ -2068,7 +2068,8 @@ TEST(CanvasAfterEditTest, WhereverTheBandsLieTheViewShowsWhatOneThreadDraws)
     f.Canvas().SetDrawThreads(CZM_TalvoControlMatUI::kMaxDrawThreads);
 }
 
-TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWholeViewShows)
+/// Steps picked by the seed over a page of paint of every kind, each checked against the whole view.
+void RunRandomStepsOverPaintOfEveryKind(std::uint32_t seed)
 {
     EditedWindow f;
     CZM_TalvoPage& page = *f.window.GetCurrentPage();
@@ -2223,7 +2224,7 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
         {"undo", command(cmd::Undo)},
         {"redo", command(cmd::Redo)},
     };
-    std::mt19937 random(20261231);
+    std::mt19937 random(seed);
     const auto pick = [&random](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
@@ -2254,6 +2255,18 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
     f.ChooseInPanel("mSty", 1);
     f.ExpectAsDrawnWhole("a picture and a shadow");
     run(60);
+}
+
+// The second seed soon draws again parts whose top or bottom row crosses the slanted edge of a
+// wide stroke: the part must come out as the whole drawing does there too.
+TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWholeViewShows)
+{
+    for (const std::uint32_t seed : {20261231U, 2U}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RunRandomStepsOverPaintOfEveryKind(seed);
+        if (::testing::Test::HasFailure())
+            return;
+    }
 }
 
 // A picture paints within its outline, so a page that holds one draws again only where an edit
