@@ -41,6 +41,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -116,6 +118,28 @@ std::function<void(FullPage&)> RunWindow(std::uint32_t command)
     return [command](FullPage& page) {
         CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.Click(FourCharCode("ok  ")); });
         page.Command(command);
+    };
+}
+/// A transform window of the Object menu given values: its kind chosen in its list, its fields
+/// typed, Apply pressed to preview them, then OK.
+struct TransformFields {
+    std::uint32_t command;
+    const char* kindList;
+    int kind;
+    std::vector<std::pair<const char*, const char*>> fields;
+    const char* apply;
+};
+std::function<void(FullPage&)> TransformInWindow(TransformFields window)
+{
+    return [window](FullPage& page) {
+        CZM_DialogDriver::WhenModalOpens([&window](CZM_DialogDriver& d) {
+            (void)d.Choose(FourCharCodeFromText(window.kindList), window.kind);
+            for (const auto& [field, text] : window.fields)
+                (void)d.Type(FourCharCodeFromText(field), text);
+            (void)d.Click(FourCharCodeFromText(window.apply));
+            (void)d.Click(FourCharCode("ok  "));
+        });
+        page.Command(window.command);
     };
 }
 std::function<void(FullPage&)> Run(std::uint32_t command)
@@ -525,6 +549,12 @@ const Step kSteps[] = {
     // OK with the values the window shows: nothing changes, no step.
     {"LayerProperties", SelectTarget, RunWindow(cmd::LayerProperties), false},
     {"Tiling", SelectTarget, RunWindow(cmd::Tiling), false},
+    // The transform windows: a move by an offset, a turn, and a scale to a size, each previewed.
+    {"MoveWindow", SelectTarget,
+     TransformInWindow({cmd::Move, "mOmt", 1, {{"eOmx", "0.3"}, {"eOmy", "0.2"}}, "bOma"})},
+    {"RotateWindow", SelectTarget, TransformInWindow({cmd::Rotate, "mOrt", 0, {{"eOra", "37"}}, "bOra"})},
+    {"ScaleWindow", SelectTarget,
+     TransformInWindow({cmd::Scale, "mOst", 0, {{"eOsw", "1.25"}, {"eOsh", "1.25"}}, "bOsa"})},
     {"Wave", SelectTarget, RunWindow(cmd::Wave)},
     {"Knife",
      [](FullPage& page) {

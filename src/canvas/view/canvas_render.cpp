@@ -112,11 +112,10 @@ constexpr std::size_t kObjectsPerBandSortPart = 1024;
 /// places each point at 1/256 of a device pixel, and the view's transform rounds as well.
 constexpr double kPlacingSlack = 1.0 / 16.0;
 
-/// The pixels of a band or a column of a part of the view: its device pixels in the rows of the
-/// context, and the same pixels of a surface of all the part's rows, as wide as the context.
+/// The pixels of a band or a column of a part of the view: its device pixels in the context, and
+/// the same pixels of a surface as large as the context.
 struct ColumnPixels {
     ZM_ImageRect rect;  // logical pixels of the context
-    int rowsTop;  // the context's row the surface's first row stands for
     double deviceScale;
 
     /// Copies the band or column from the context's pixels to the surface's (`in`), or back.
@@ -127,12 +126,11 @@ struct ColumnPixels {
         const auto width = static_cast<std::size_t>(rect.right * deviceScale) * 4 - left;
         const int top = static_cast<int>(rect.top * deviceScale);
         const int height = static_cast<int>(rect.bottom * deviceScale) - top;
-        const int first = top - static_cast<int>(rowsTop * deviceScale);
         for (int row = 0; row < height; ++row) {
             std::uint8_t* const shared = context.data()
                 + static_cast<std::size_t>(top + row) * static_cast<std::size_t>(contextStride) + left;
             std::uint8_t* const own = rows.data()
-                + static_cast<std::size_t>(first + row) * static_cast<std::size_t>(rowsStride) + left;
+                + static_cast<std::size_t>(top + row) * static_cast<std::size_t>(rowsStride) + left;
             if (in) {
                 std::copy(shared, shared + width, own);
             } else {
@@ -855,7 +853,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
                                                    const ZM_ImageRect& region, const ZM_ImageRect& culled,
                                                    bool withMat)
 {
-    // Each band is drawn as the whole would be, on a surface of the part's rows, so that every
+    // Each band is drawn as the whole would be, on a surface of all the view's rows, so that every
     // pixel comes out as it would on the one surface.
     const double deviceScale = context.GetDeviceScale();
     // Work beside the bands (RunBands) keeps a thread of its own.
@@ -879,13 +877,23 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
             partCount += children[i]->GetChildCount();
         }
     }
-    const bool columns = bands < 2 && partCount >= kManyPartObjects;
+    bool columns = bands < 2 && partCount >= kManyPartObjects;
     if (columns) {
         bands = std::min(threads, culled.Width() / kMinColumnWidth);
     }
-    // A page holding objects that must be painted on one thread is drawn on one.
-    if (bands < 2 || deviceScale != std::floor(deviceScale) || !PaintsOnThreads(page.GetRoot())) {
+    if (deviceScale != std::floor(deviceScale)) {
         return false;
+    }
+    // A page holding objects that must be painted on one thread is drawn on one. A part of the
+    // view's rows is still drawn as one band on a surface of all of them, on this thread: a clip
+    // to its rows would cut what crosses them where a whole drawing does not.
+    const bool oneBand = bands < 2 || !PaintsOnThreads(page.GetRoot());
+    if (oneBand) {
+        if (region.top <= 0 && region.bottom >= context.GetHeight()) {
+            return false;
+        }
+        bands = 1;
+        columns = false;
     }
     // Boxes a multi-step edit left to be united are united here, before the threads read them.
     (void)page.GetRoot().GetHullBox();
@@ -901,7 +909,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     // Many objects are read once, before the bands, each band then walking only those it keeps.
     const std::size_t topCount
         = partObjects_ != nullptr ? partObjects_->size() : page.GetRoot().Children().size();
-    const bool sorted = topCount >= kObjectsSortedIntoBands;
+    const bool sorted = !oneBand && topCount >= kObjectsSortedIntoBands;
     const std::size_t parts = sorted ? BeginBandSort(page, region, bands, columns) : 0;
     // Columns lie side by side across every row of the part: they need no weights of the rows,
     // and where the last reading stands for the page, as read or moved, each column finds the
@@ -920,9 +928,12 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
                     = {std::max(left, culled.left), culled.top, std::min(right, culled.right), culled.bottom};
             }
         } else {
-            const std::array<int, kMaxDrawThreads + 1> edges = sorted
-                ? sortedEdges
-                : BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
+            std::array<int, kMaxDrawThreads + 1> edges {region.top, region.bottom};
+            if (!oneBand) {
+                edges = sorted
+                    ? sortedEdges
+                    : BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
+            }
             for (int i = 0; i < bands; ++i) {
                 rects[i] = {region.left, edges[i], region.right, edges[i + 1]};
                 shown[i] = {culled.left, edges[i], culled.right, edges[i + 1]};
@@ -930,7 +941,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         }
         bool windows = true;
         for (int i = 0; i < bands && windows; ++i) {
-            windows = ColumnRowsOf(i, context, region.Height())
+            windows = ColumnRowsOf(i, context)
                 && (!withMat || matBands_[i].CreateWindowOnto(matLayer_, rects[i]));
         }
         return windows;
@@ -952,23 +963,23 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     const auto drawBand = [&](int i) {
         const bool worker = std::this_thread::get_id() != caller;
         const std::int64_t begun = worker ? ThreadCpuNs() : 0;
-        // A band or a column is drawn on all the part's rows, as wide as the context, so that
-        // what crosses its edges meets the surface's own edges where a whole drawing meets them:
+        // A band or a column is drawn on all the view's rows, as wide as the context, so that
+        // what crosses its edges or the part's meets the surface's own edges where a whole
+        // drawing meets them:
         // cairo's cut of a path at a surface's edges and its rasteriser's rows near them come
         // out a level or two apart from a surface whose edges lie elsewhere, along a slanted
         // edge or at the tip of a mitre. Only its own pixels go back.
         CZM_DrawContext& band = columnLayers_[i];
-        const ColumnPixels column {rects[i], region.top, deviceScale};
+        const ColumnPixels column {rects[i], deviceScale};
         // The mat, painted opaque over its whole layer, covers the band's rows: only without it
         // do the rows of the context come in.
         if (withMat) {
-            matBands_[i].PaintOnto(rects[i].left, rects[i].top - region.top, band);
+            matBands_[i].PaintOnto(rects[i].left, rects[i].top, band);
         } else {
             column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), true);
             band.MarkDirty();
         }
         band.Save();
-        band.Translate(0, -region.top);
         band.Scale(zoom_, zoom_);
         band.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
         band.SetScale(zoom_);
@@ -1035,6 +1046,11 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         // Work beside the drawing keeps the calling thread throughout: the reading too is the
         // workers', in the same run, and each band is drawn once every range is read.
         windows = ReadAndDrawBeside(parts, bands, layBands, drawBand);
+    } else if (oneBand) {
+        windows = layBands({});
+        if (windows) {
+            drawBand(0);
+        }
     } else {
         windows = layBands(sorted ? ReadBandRanges(parts) : std::array<int, kMaxDrawThreads + 1> {});
         if (windows) {
@@ -1050,15 +1066,16 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     return true;
 }
 
-bool CZM_TalvoControlMatUI::ColumnRowsOf(int column, const CZM_DrawContext& context, int rows)
+bool CZM_TalvoControlMatUI::ColumnRowsOf(int column, const CZM_DrawContext& context)
 {
-    // A window of exactly these rows, as wide as the context, cuts what crosses its edges where a
-    // surface of them alone would; only the store under it is kept from one drawing to the next.
-    // It only grows, to the widest view and the most rows asked, so that bands of the view and
-    // columns of a low part share it, and a view resized wider and back (a window's edge dragged)
-    // neither allocates nor clears eight surfaces of the view at each drawing.
+    // A window of exactly the context's rows, as wide as it, cuts what crosses its edges where the
+    // context would; only the store under it is kept from one drawing to the next. It only grows,
+    // to the widest view and the most rows asked, so that bands of the view and columns of a low
+    // part share it, and a view resized wider and back (a window's edge dragged) neither allocates
+    // nor clears eight surfaces of the view at each drawing.
     CZM_DrawContext& store = columnStores_[column];
     const int width = context.GetWidth();
+    const int rows = context.GetHeight();
     const bool alike
         = store.GetKind() == context.GetKind() && store.GetDeviceScale() == context.GetDeviceScale();
     const bool fits = alike && store.GetWidth() >= width && store.GetHeight() >= rows;

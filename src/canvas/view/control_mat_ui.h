@@ -859,9 +859,8 @@ private:
     /// picture: where the step was that move and nothing else, NoteEverythingMoved from the
     /// reading that stood before it.
     void NoteStepMovedEverything(const CZM_TalvoPage& page, const CZM_UndoAction* step);
-    /// Makes the surface of band or column `column`, of `rows` rows as wide as `context`, onto its
-    /// kept store.
-    [[nodiscard]] bool ColumnRowsOf(int column, const CZM_DrawContext& context, int rows);
+    /// Makes the surface of band or column `column`, as large as `context`, onto its kept store.
+    [[nodiscard]] bool ColumnRowsOf(int column, const CZM_DrawContext& context);
     /// Lays the bands out by the edges of their rows and makes their windows; false where a
     /// window cannot be made.
     using LayBands = std::function<bool(const std::array<int, kMaxDrawThreads + 1>&)>;

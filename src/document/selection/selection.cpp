@@ -739,7 +739,20 @@ void CZM_TalvoSelection::RestoreTransform()
 
 void CZM_TalvoSelection::RestoreTransformOfMembers()
 {
-    CZM_TalvoObject::EditEach(objects_, [](CZM_TalvoObject& object) { object.RestoreTransformOfTree(); });
+    const auto restore = [](CZM_TalvoObject& object) { object.RestoreTransformOfTree(); };
+    // A container that handed its matrix down to its listed members takes it back with theirs.
+    if (topsSavedAt_ == membershipRevision_) {
+        CZM_TalvoObject::EditEach(GetTopLevelObjects(), restore);
+        return;
+    }
+    CZM_TalvoObject::EditEach(objects_, restore);
+}
+
+void CZM_TalvoSelection::RestartTransform()
+{
+    RestoreTransformOfMembers();
+    if (topsSavedAt_ == membershipRevision_)
+        (void)PushTopLevelTransforms();
 }
 
 void CZM_TalvoSelection::ForEachSetFlag(CZM_LatticeUpdate state)

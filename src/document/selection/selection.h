@@ -178,8 +178,13 @@ public:
     void RestoreTransform();
     /// RestoreTransform of each listed object and of every member it holds, for a transform that
     /// refreshed the objects while under way: the refresh moves a group's matrix into its members,
-    /// which the group's own restore would leave where the refresh put them.
+    /// which the group's own restore would leave where the refresh put them. Where members of
+    /// containers are listed, the containers saved by BeginTransform are restored whole.
     void RestoreTransformOfMembers();
+    /// RestoreTransformOfMembers before the next preview of a transform, which works in the page's
+    /// frame: a container holding listed members hands its own matrix down to them first, as a
+    /// flip does, so that a member turns, scales and moves about where it is shown.
+    void RestartTransform();
     void EndTransform() { transforming_ = false; }
     bool IsTransforming() const { return transforming_; }
     void ForEachSetFlag(CZM_LatticeUpdate state);

@@ -3,6 +3,7 @@
 #include "geometry/paths/path_command.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/draw_flags.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 
 #include <algorithm>
@@ -137,8 +138,15 @@ void CZM_PreviewView::Draw(CZM_DrawContext& context, const ZM_ImageRect& rect, C
                            std::uint32_t a, std::uint32_t b)
 {
     Fit(context, rect, true);
-    for (CZM_TalvoObject* object : objects_) {
-        object->Draw(context, flags, a, b);
+    {
+        // A design of many small shapes paints them in runs, as the canvas does: a shape that
+        // paints within its box and stroke may join one. Nothing is left out for lying outside
+        // the picture; what does is clipped.
+        const CZM_ShapeRuns runs(context);
+        const CZM_DrawFlags within = flags | CZM_DrawFlags::Culled;
+        for (CZM_TalvoObject* object : objects_) {
+            object->Draw(context, PaintsWithinBoxes(*object) ? within : flags, a, b);
+        }
     }
     EndFit(context);
 }

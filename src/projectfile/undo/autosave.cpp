@@ -546,7 +546,10 @@ void CZM_TalvoAutosave::ForgetPageForms(int pageId)
 {
     lastMoved_.clear();
     changedPages_.insert(pageId);
-    forms_.erase(pageId);
+    // A page of 100,000 objects holds as many forms: freeing them would cost the change that
+    // forgets them milliseconds.
+    if (auto forgotten = forms_.extract(pageId); !forgotten.empty())
+        CZM_LetGo::Later(std::move(forgotten));
 }
 
 CZM_TalvoAutosave::MadeForm CZM_TalvoAutosave::Made(int pageId, const CZM_TalvoObject& object,

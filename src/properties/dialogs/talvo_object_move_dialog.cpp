@@ -108,7 +108,7 @@ bool CZM_TalvoObjectMoveDialog::Apply(bool refresh)
     }
     const int type = typeList_.GetCurSel() == kRelative ? kRelative : kAbsolute;
     // Measured from the position at opening, so repeated previews never add up.
-    selection->RestoreTransformOfMembers();
+    selection->RestartTransform();
     if (type == kRelative) {
         selection->MoveTo(startX_ + x, startY_ + y);
     } else {

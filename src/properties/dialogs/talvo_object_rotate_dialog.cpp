@@ -113,7 +113,7 @@ bool CZM_TalvoObjectRotateDialog::Apply(bool refresh)
         return false;
     }
     // Every preview starts from the state at opening.
-    selection->RestoreTransformOfMembers();
+    selection->RestartTransform();
     if (type == kTwoAngles) {
         selection->SetRotateType(CZM_RotateType::Skew);
         selection->RotateXY(-angle, -second);

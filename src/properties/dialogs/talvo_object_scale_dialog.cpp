@@ -229,7 +229,7 @@ bool CZM_TalvoObjectScaleDialog::Apply(bool refresh)
     if (selection == nullptr) {
         return false;
     }
-    selection->RestoreTransformOfMembers();
+    selection->RestartTransform();
     if (individually_.IsChecked()) {
         if (!ResizeEachObject(bounds_)) {
             return false;

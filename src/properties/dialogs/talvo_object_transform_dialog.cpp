@@ -19,6 +19,7 @@ CZM_TalvoObjectTransformDialog::CZM_TalvoObjectTransformDialog(CZM_TalvoWorkspac
     // The saved transforms are the state that Cancel and every Apply return to.
     selection->BeginTransform();
     (void)OpenUndoStep(CZM_String(title));
+    shown_.emplace(Workspace(), selection->Objects());
 }
 
 CZM_TalvoObjectTransformDialog::~CZM_TalvoObjectTransformDialog()
@@ -35,11 +36,17 @@ std::int32_t CZM_TalvoObjectTransformDialog::Run(std::string_view windowName, st
 
 void CZM_TalvoObjectTransformDialog::ShowPreview()
 {
-    if (CZM_TalvoSelection* selection = Selection()) {
+    CZM_TalvoSelection* selection = Selection();
+    if (selection != nullptr) {
         selection->RebuildDecorationsAfter(CZM_LatticeUpdate::Rebuild);
         (void)Workspace().OnSelectionChanged(selection, 0);
     }
-    Workspace().RedrawCanvas(false);
+    if (!shown_ || selection == nullptr) {
+        Workspace().RedrawCanvas(false);
+        return;
+    }
+    shown_->Redraw();
+    shown_.emplace(Workspace(), selection->Objects());
 }
 
 void CZM_TalvoObjectTransformDialog::PreviewQuietly()

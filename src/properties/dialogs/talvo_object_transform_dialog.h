@@ -5,9 +5,11 @@
 // was.
 #pragma once
 
+#include "workspace/edited_area.h"
 #include "workspace/effect_dialog.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 class CZM_TalvoSelection;
@@ -51,4 +53,7 @@ private:
 
     std::uint32_t applyCommand_;
     bool quiet_ = false;
+    // Where the canvas shows the selection now: each preview, and the close, draw again only
+    // there and where the selection is drawn after it.
+    std::optional<CZM_EditedArea> shown_;
 };

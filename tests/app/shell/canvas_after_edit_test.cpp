@@ -44,12 +44,14 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <span>
 #include <string>
@@ -1187,6 +1189,79 @@ TEST(CanvasAfterEditTest, TheFirstDragOfAGroupPlacedByItsMatrixShowsWhatDrawingT
     }
 }
 
+// A member of a group placed by the group's own matrix (scaled and moved as a whole), selected
+// alone, is turned, moved and scaled by the transform windows where it is shown: a turn keeps its
+// centre, a move goes by the offset typed, a scale keeps its top-left corner. Each window previews
+// first, then OK; the view shows what drawing it whole shows, and the undo and redo give the
+// member back and forth.
+TEST(CanvasAfterEditTest, TheTransformWindowsWorkOnAMemberOfAGroupPlacedByItsMatrixWhereItIsShown)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 3; ++i) {
+        (void)group->AddChild(Filled(RectInches(i * 0.6, 0, i * 0.6 + 0.4, 0.4), 0xFFE04030));
+    }
+    group->Scale(1.5, 1.5, CZM_TransformFlags::Store);
+    group->Translate(0.5, 2.2, CZM_TransformFlags::Store);
+    CZM_TalvoObject& member = *group->GetChild(1);
+    EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+    f.window.RedrawCanvas(false);
+    struct Box {
+        double left, top, width, height;
+    };
+    const auto boxOf = [&member] {
+        return Box {member.GetLeft(), member.GetTop(), member.GetWidth(), member.GetHeight()};
+    };
+    const auto expectBox = [](const Box& shown, const Box& expected, const char* step) {
+        EXPECT_NEAR(shown.left, expected.left, 1e-6) << step;
+        EXPECT_NEAR(shown.top, expected.top, 1e-6) << step;
+        EXPECT_NEAR(shown.width, expected.width, 1e-6) << step;
+        EXPECT_NEAR(shown.height, expected.height, 1e-6) << step;
+    };
+    // The member is 0.6 inches square; turned 37 degrees, its box grows about its centre.
+    const double turned
+        = 0.6 * (std::cos(37.0 * std::numbers::pi / 180) + std::sin(37.0 * std::numbers::pi / 180));
+    const double growth = (turned - 0.6) / 2;
+    const struct {
+        const char* name;
+        std::uint32_t command;
+        const char* kindList;
+        int kind;
+        std::vector<std::pair<const char*, const char*>> fields;
+        const char* apply;
+        Box moved;  // the offset of its top-left corner, and its new size
+    } windows[] = {
+        {"rotate", cmd::Rotate, "mOrt", 0, {{"eOra", "37"}}, "bOra", {-growth, -growth, turned, turned}},
+        {"move", cmd::Move, "mOmt", 1, {{"eOmx", "0.3"}, {"eOmy", "0.2"}}, "bOma", {0.3, 0.2, 0.6, 0.6}},
+        {"scale", cmd::Scale, "mOst", 0, {{"eOsw", "0.3"}, {"eOsh", "0.3"}}, "bOsa", {0, 0, 0.3, 0.3}},
+    };
+    for (const auto& window : windows) {
+        f.SelectObject(member);
+        const Box before = boxOf();
+        ASSERT_NEAR(before.width, 0.6, 1e-6) << window.name;
+        CZM_DialogDriver::WhenModalOpens([&window](CZM_DialogDriver& d) {
+            EXPECT_TRUE(d.Choose(FourCharCodeFromText(window.kindList), window.kind));
+            for (const auto& [field, text] : window.fields)
+                EXPECT_TRUE(d.Type(FourCharCodeFromText(field), text));
+            EXPECT_TRUE(d.Click(FourCharCodeFromText(window.apply)));
+            EXPECT_TRUE(d.Click(CommonCommand::Ok));
+        });
+        (void)f.window.OnCommand(window.command);
+        const Box after {before.left + window.moved.left, before.top + window.moved.top, window.moved.width,
+                         window.moved.height};
+        expectBox(boxOf(), after, window.name);
+        f.ExpectAsDrawnWhole(window.name);
+        (void)f.window.OnCommand(cmd::Undo);
+        expectBox(boxOf(), before, window.name);
+        f.ExpectAsDrawnWhole(window.name);
+        (void)f.window.OnCommand(cmd::Redo);
+        expectBox(boxOf(), after, window.name);
+        f.ExpectAsDrawnWhole(window.name);
+        (void)f.window.OnCommand(cmd::Undo);
+    }
+}
+
 // A page that draws quickly draws the area of a nudge of everything again within its event; the
 // layer as it was before stays for the undo, and the undo and redo go back and forth between the
 // two pictures while nothing between them drew, changed or moved the view.
@@ -2119,7 +2194,8 @@ TEST(CanvasAfterEditTest, WhereverTheBandsLieTheViewShowsWhatOneThreadDraws)
     f.Canvas().SetDrawThreads(CZM_TalvoControlMatUI::kMaxDrawThreads);
 }
 
-TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWholeViewShows)
+/// Steps picked by the seed over a page of paint of every kind, each checked against the whole view.
+void RunRandomStepsOverPaintOfEveryKind(std::uint32_t seed)
 {
     EditedWindow f;
     CZM_TalvoPage& page = *f.window.GetCurrentPage();
@@ -2274,7 +2350,7 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
         {"undo", command(cmd::Undo)},
         {"redo", command(cmd::Redo)},
     };
-    std::mt19937 random(20261231);
+    std::mt19937 random(seed);
     const auto pick = [&random](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
@@ -2305,6 +2381,18 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
     f.ChooseInPanel("mSty", 1);
     f.ExpectAsDrawnWhole("a picture and a shadow");
     run(60);
+}
+
+// The second seed soon draws again parts whose top or bottom row crosses the slanted edge of a
+// wide stroke: the part must come out as the whole drawing does there too.
+TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWholeViewShows)
+{
+    for (const std::uint32_t seed : {20261231U, 2U}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RunRandomStepsOverPaintOfEveryKind(seed);
+        if (::testing::Test::HasFailure())
+            return;
+    }
 }
 
 // A picture paints within its outline, so a page that holds one draws again only where an edit
