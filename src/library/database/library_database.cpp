@@ -338,9 +338,10 @@ bool CZM_TalvoLibraryDatabase::Insert(CZM_TalvoFileEntry* entry, std::int32_t fl
         entry->SetBuiltIn(true);
     entry->SetIndexedTitle(entry->GetTitle());
     const CZM_IndexKey key = KeyOf(*entry);
-    if (!part && !IsFontEntry(*entry)) {
-        // A single file has one row: one under another title is left from before (the title
-        // its file gave it, or one a user gave a file that has changed since).
+    if (!part && entry->GetKind() == CZM_EntryKind::Design) {
+        // A design file has one row: one under another title is left from before (the title
+        // the file gave it, or one a user gave it before the file changed). A drawing keeps its
+        // title in its file, so its row is always found under it.
         Statement others(Handle(), "DELETE FROM files WHERE fname=? AND path=? AND title<>?");
         if (!others.Prepared() || !others.Bind(1, key.fname).Bind(2, key.path).Bind(3, key.title).Run())
             return false;
