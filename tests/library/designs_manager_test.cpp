@@ -2,10 +2,13 @@
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entries.h"
 #include "library/managers/designs_manager.h"
+#include "library/managers/library_edits.h"
 #include "library_fixture.h"
 #include "support/watched_pipe.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 
 namespace {
 
@@ -341,6 +344,171 @@ TEST_F(DesignsManager, ASearchFindsDesignsOfFoldersNeverShown)
     EXPECT_EQ(Titles(manager.Search("kitchen")->GetFiles()), (std::vector<std::string> {"Kettle"}));
     ASSERT_TRUE(manager.LoadFolder(*manager.GetMyLibraryFolder()));
     EXPECT_EQ(manager.GetMyLibraryFolder()->GetFiles().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> SortedTitles(const CZM_TalvoFileEntry* folder)
+{
+    std::vector<std::string> titles
+        = folder != nullptr ? Titles(folder->GetFiles()) : std::vector<std::string> {};
+    std::ranges::sort(titles);
+    return titles;
+}
+
+CZM_TalvoFileEntry* FileNamed(const CZM_TalvoFileEntry& folder, const std::string& name)
+{
+    for (CZM_TalvoFileEntry* entry : folder.GetFiles()) {
+        if (entry->GetName() == name)
+            return entry;
+    }
+    for (CZM_TalvoFileEntry* entry : folder.GetFolders()) {
+        if (entry->GetName() == name)
+            return entry;
+    }
+    return nullptr;
+}
+
+// A design file keeps the description it was published with; the title and tags a user gives it
+// are kept by the index, across starts, over an index made before it kept them, through a rename,
+// and for each design of a bundle by itself.
+TEST_F(DesignsManager, TheTitleAndTagsGivenToADesignLastAcrossStarts)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    WriteDesign(designs / "fox.talvo", "Fox", 0, {"animal"});
+    WriteDesign(designs / "owl.talvo", "Owl", 0, {"animal"});
+    WriteBundle(designs / "frames.talvo", {"Circle", "Square"});
+    CZM_TalvoLibraryDatabaseSet::DestroyAll();
+    (void)Sql(Data("Designs.dat"),
+              "DROP TABLE files; CREATE TABLE files ('fname' VARCHAR(255) NOT NULL, 'path' VARCHAR(255) "
+              "NOT NULL, 'flags' INTEGER NOT NULL, 'file_id' INTEGER, 'title' VARCHAR(64), 'category' "
+              "VARCHAR(64), 'keywords' VARCHAR(255), 'type' CHAR(8), PRIMARY KEY(fname, path,title));");
+    Restart();
+    {
+        CZM_TalvoMyLibraryManager_MyLibrary first(services_);
+        ASSERT_TRUE(first.Open());
+        ASSERT_TRUE(first.LoadFolder(*first.GetMyLibraryFolder()));
+        CZM_TalvoFileEntry* fox = FileNamed(*first.GetMyLibraryFolder(), "fox.talvo");
+        CZM_TalvoFileEntry* frames = FileNamed(*first.GetMyLibraryFolder(), "frames.talvo");
+        ASSERT_TRUE(fox != nullptr && frames != nullptr && frames->GetFiles().size() == 2);
+        fox->SetTitle("Red fox");
+        fox->SetKeywords({"woodland", "orange"});
+        ASSERT_TRUE(first.UpdateEntry(fox));
+        CZM_TalvoFileEntry* square = frames->GetFiles()[1];
+        square->SetTitle("Square frame");
+        square->SetKeywords({"border"});
+        ASSERT_TRUE(first.UpdateEntry(square));
+    }
+    Restart();
+    {
+        CZM_TalvoMyLibraryManager_MyLibrary second(services_);
+        ASSERT_TRUE(second.Open());
+        // Searched before their folder is shown: the folder is read for the search.
+        EXPECT_EQ(SortedTitles(second.Search("woodland")), (std::vector<std::string> {"Red fox"}));
+        EXPECT_EQ(SortedTitles(second.Search("animal")), (std::vector<std::string> {"Owl"}));
+        EXPECT_EQ(SortedTitles(second.Search("border")), (std::vector<std::string> {"Square frame"}));
+        ASSERT_TRUE(second.LoadFolder(*second.GetMyLibraryFolder()));
+        CZM_TalvoFileEntry* fox = FileNamed(*second.GetMyLibraryFolder(), "fox.talvo");
+        CZM_TalvoFileEntry* frames = FileNamed(*second.GetMyLibraryFolder(), "frames.talvo");
+        ASSERT_TRUE(fox != nullptr && frames != nullptr);
+        EXPECT_EQ(fox->GetTitle(), "Red fox");
+        EXPECT_EQ(fox->GetKeywordsText(), "woodland orange");
+        EXPECT_EQ(Titles(frames->GetFiles()), (std::vector<std::string> {"Circle", "Square frame"}));
+        ASSERT_TRUE(CZM_TalvoLibraryEdits(second).RenameFile(*fox, "vixen"));
+    }
+    Restart();
+    CZM_TalvoMyLibraryManager_MyLibrary third(services_);
+    ASSERT_TRUE(third.Open());
+    EXPECT_EQ(SortedTitles(third.Search("orange")), (std::vector<std::string> {"Red fox"}));
+    EXPECT_EQ(
+        Sql(Data("Designs.dat"), "SELECT fname, title FROM files WHERE fname LIKE '%x%' ORDER BY fname;"),
+        "vixen.talvo|Red fox\n");
+}
+
+// A design file that another program changed or replaced since the user described it comes in
+// with its own title and tags, and the user's no longer find it.
+TEST_F(DesignsManager, ADesignChangedSinceItWasDescribedComesInWithItsOwn)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"saved.talvo", [](const fs::path& file) { WriteDesign(file, "Fox cub", 0, {"animal"}); }, "Fox cub"},
+        {"copied.talvo",
+         [&designs](const fs::path& file) {
+             fs::copy_file(designs / "owl.talvo", file, fs::copy_options::overwrite_existing);
+         },
+         "Owl"},
+        {"same bytes.talvo",
+         [](const fs::path& file) {
+             WriteDesign(file, "Fox", 0, {"animal"});
+             fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
+         },
+         "Fox"},
+    };
+    WriteDesign(designs / "owl.talvo", "Owl", 0, {"bird"});
+    for (const Case& c : cases)
+        WriteDesign(designs / c.name, "Fox", 0, {"animal"});
+    {
+        CZM_TalvoMyLibraryManager_MyLibrary first(services_);
+        ASSERT_TRUE(first.Open());
+        ASSERT_TRUE(first.LoadFolder(*first.GetMyLibraryFolder()));
+        for (const Case& c : cases) {
+            CZM_TalvoFileEntry* entry = FileNamed(*first.GetMyLibraryFolder(), c.name);
+            ASSERT_NE(entry, nullptr) << c.name;
+            entry->SetTitle("Mine");
+            entry->SetKeywords({"kept"});
+            ASSERT_TRUE(first.UpdateEntry(entry)) << c.name;
+        }
+    }
+    for (const Case& c : cases)
+        c.change(designs / c.name);
+    Restart();
+    CZM_TalvoMyLibraryManager_MyLibrary second(services_);
+    ASSERT_TRUE(second.Open());
+    EXPECT_EQ(SortedTitles(second.Search("kept")), std::vector<std::string> {});
+    EXPECT_EQ(SortedTitles(second.Search("Mine")), std::vector<std::string> {});
+    ASSERT_TRUE(second.LoadFolder(*second.GetMyLibraryFolder()));
+    for (const Case& c : cases) {
+        const CZM_TalvoFileEntry* entry = FileNamed(*second.GetMyLibraryFolder(), c.name);
+        ASSERT_NE(entry, nullptr) << c.name;
+        EXPECT_EQ(entry->GetTitle(), c.title) << c.name;
+    }
+}
+
+// Two running copies over one library: tags the second gives a design after the first gave it
+// another title are stored, not lost for want of the row under its old title.
+TEST_F(DesignsManager, TagsGivenInASecondRunningCopyAreKept)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    WriteDesign(designs / "fox.talvo", "Fox", 0, {"animal"});
+    CZM_LibraryServices other = services_;
+    other.databases = CZM_TalvoLibraryDatabaseSet::Create(1, folders_);
+    ASSERT_TRUE(other.databases->OpenAll());
+    CZM_TalvoMyLibraryManager_MyLibrary one(services_);
+    CZM_TalvoMyLibraryManager_MyLibrary two(other);
+    for (CZM_TalvoMyLibraryManager_MyLibrary* manager : {&one, &two}) {
+        ASSERT_TRUE(manager->Open());
+        ASSERT_TRUE(manager->LoadFolder(*manager->GetMyLibraryFolder()));
+    }
+    CZM_TalvoFileEntry* first = FileNamed(*one.GetMyLibraryFolder(), "fox.talvo");
+    CZM_TalvoFileEntry* second = FileNamed(*two.GetMyLibraryFolder(), "fox.talvo");
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    first->SetTitle("Red fox");
+    ASSERT_TRUE(one.UpdateEntry(first));
+    second->SetKeywords({"den"});
+    ASSERT_TRUE(two.UpdateEntry(second));
+
+    Restart();
+    CZM_TalvoMyLibraryManager_MyLibrary again(services_);
+    ASSERT_TRUE(again.Open());
+    EXPECT_EQ(SortedTitles(again.Search("den")), (std::vector<std::string> {"Fox"}));
+    EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT title, keywords FROM files;"), "Fox|den\n");
 }
 
 }  // namespace

@@ -21,11 +21,16 @@ TEST_F(LibraryDatabase, OpensOnceAndCollectsIdsByType)
     EXPECT_EQ(designs.Handle(), handle) << "a second open keeps the connection";
 
     Sql(Data("Designs.dat"),
-        "INSERT INTO files VALUES ('a.talvo','/x',0,11,'A','','','talvo');"
-        "INSERT INTO files VALUES ('b.talvopat','/x',0,12,'B','','','talvopat');"
-        "INSERT INTO files VALUES ('c.talvo','/x',0,0,'C','','','talvo');"
-        "INSERT INTO files VALUES ('d.talvo','/x',0,NULL,'D','','','talvo');"
-        "INSERT INTO files VALUES ('e.svg','/x',0,13,'E','','','svg');");
+        "INSERT INTO files (fname, path, flags, file_id, title, category, keywords, type) VALUES "
+        "('a.talvo','/x',0,11,'A','','','talvo');"
+        "INSERT INTO files (fname, path, flags, file_id, title, category, keywords, type) VALUES "
+        "('b.talvopat','/x',0,12,'B','','','talvopat');"
+        "INSERT INTO files (fname, path, flags, file_id, title, category, keywords, type) VALUES "
+        "('c.talvo','/x',0,0,'C','','','talvo');"
+        "INSERT INTO files (fname, path, flags, file_id, title, category, keywords, type) VALUES "
+        "('d.talvo','/x',0,NULL,'D','','','talvo');"
+        "INSERT INTO files (fname, path, flags, file_id, title, category, keywords, type) VALUES "
+        "('e.svg','/x',0,13,'E','','','svg');");
     std::vector<std::int32_t> ids;
     ASSERT_TRUE(designs.CollectFileIds(ids, kIndexTypeDesigns | kIndexTypePatterns));
     EXPECT_EQ(ids, (std::vector<std::int32_t> {11, 12}));
@@ -63,9 +68,10 @@ TEST_F(LibraryDatabase, AWriteWaitsForAnotherCopysTransaction)
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(Data("Designs.dat").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(
-                  other, "BEGIN IMMEDIATE; INSERT INTO files VALUES ('o.talvo','/o',0,5,'O','','','talvo');",
-                  nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(other,
+                           "BEGIN IMMEDIATE; INSERT INTO files (fname, path, flags, file_id, title, "
+                           "category, keywords, type) VALUES ('o.talvo','/o',0,5,'O','','','talvo');",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     std::atomic<bool> writing {false};
     std::thread otherCopy([&] {

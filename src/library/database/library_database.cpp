@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <array>
+#include <chrono>
 #include <string>
 #include <unordered_map>
 
@@ -21,7 +23,11 @@ constexpr const char* kCreateFiles = "CREATE TABLE files ('fname' VARCHAR(255) N
                                      "NOT NULL, 'flags' INTEGER NOT NULL, "
                                      "'file_id' INTEGER, 'title' VARCHAR(64), 'category' VARCHAR(64), "
                                      "'keywords' VARCHAR(255), 'type' CHAR(8), "
+                                     "'file_title' VARCHAR(64), 'described' VARCHAR(64), "
                                      "PRIMARY KEY(fname, path,title))";
+/// The columns that keep a title and tags a user gave: the title the file itself gives, and the
+/// file's stamp when the user gave them (NULL while the row holds the file's own description).
+constexpr std::array<const char*, 2> kDescribedColumns {"file_title", "described"};
 constexpr const char* kCreateFavorites
     = "CREATE TABLE favorites ('fname' VARCHAR(255), 'path' VARCHAR(255), 'flags' INTEGER NOT NULL, "
       "'title' VARCHAR(64), 'type' CHAR(8), PRIMARY KEY(fname,path,title))";
@@ -101,6 +107,15 @@ public:
         sqlite3_bind_int64(statement_, index, value);
         return *this;
     }
+    /// Binds NULL for an empty text.
+    Statement& BindOrNull(int index, const std::string& text)
+    {
+        if (text.empty()) {
+            sqlite3_bind_null(statement_, index);
+            return *this;
+        }
+        return Bind(index, text);
+    }
     Statement& Bind(int index, const std::string& text)
     {
         sqlite3_bind_text(statement_, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -148,6 +163,12 @@ bool IsFontEntry(const CZM_TalvoFileEntry& entry)
 bool HasBundleParent(const CZM_TalvoFileEntry& entry)
 {
     return entry.GetParent() != nullptr && entry.GetParent()->IsBundle();
+}
+
+/// The title the entry's file gives it, as its row keeps it.
+const std::string& StoredFileTitle(const CZM_TalvoFileEntry& entry)
+{
+    return entry.GetFileTitle().empty() ? entry.GetTitle() : entry.GetFileTitle();
 }
 
 }  // namespace
@@ -245,7 +266,44 @@ CZM_TalvoLibraryDatabase::CZM_TalvoLibraryDatabase(const std::string& name, cons
 
 bool CZM_TalvoLibraryDatabase::Open()
 {
-    return IsOpen() || OpenWithTable("files", kCreateFiles);
+    if (IsOpen())
+        return true;
+    if (!OpenWithTable("files", kCreateFiles))
+        return false;
+    describedColumns_ = EnsureDescribedColumns();
+    return true;
+}
+
+bool CZM_TalvoLibraryDatabase::EnsureDescribedColumns()
+{
+    const auto missing = [this] {
+        std::vector<std::string> names(kDescribedColumns.begin(), kDescribedColumns.end());
+        Statement columns(Handle(), "PRAGMA table_info(files)");
+        while (columns.Prepared() && columns.Step() == SQLITE_ROW)
+            std::erase(names, columns.Text(1));
+        return names;
+    };
+    // Another running copy may add them at the same moment; what it added counts as well.
+    for (const std::string& name : missing()) {
+        Statement add(Handle(), "ALTER TABLE files ADD COLUMN '" + name + "' VARCHAR(64)");
+        if (add.Prepared())
+            (void)add.Run();
+    }
+    return missing().empty();
+}
+
+std::string CZM_TalvoLibraryDatabase::FileStamp(const fs::path& file)
+{
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error)
+        return {};
+    const fs::file_time_type time = fs::last_write_time(file, error);
+    if (error)
+        return {};
+    const auto since1970 = std::chrono::file_clock::to_sys(time).time_since_epoch();
+    return std::to_string(size) + ' '
+        + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count());
 }
 
 bool CZM_TalvoLibraryDatabase::DeleteAll()
@@ -273,15 +331,27 @@ bool CZM_TalvoLibraryDatabase::Insert(CZM_TalvoFileEntry* entry, std::int32_t fl
 {
     if (entry == nullptr)
         return false;
-    if (HasBundleParent(*entry))
+    const bool part = HasBundleParent(*entry);
+    if (part)
         flags |= kIndexBundlePart;
     if (!IsFontEntry(*entry) && IsBuiltInBit(flags))
         entry->SetBuiltIn(true);
     entry->SetIndexedTitle(entry->GetTitle());
     const CZM_IndexKey key = KeyOf(*entry);
+    if (!part && entry->GetKind() == CZM_EntryKind::Design) {
+        // A design file has one row: one under another title is left from before (the title
+        // the file gave it, or one a user gave it before the file changed). A drawing keeps its
+        // title in its file, so its row is always found under it.
+        Statement others(Handle(), "DELETE FROM files WHERE fname=? AND path=? AND title<>?");
+        if (!others.Prepared() || !others.Bind(1, key.fname).Bind(2, key.path).Bind(3, key.title).Run())
+            return false;
+    }
     Statement statement(Handle(),
-                        "INSERT OR REPLACE INTO files (fname, path, flags, file_id, title, category, "
-                        "keywords, type) VALUES (?,?,?,?,?,?,?,?)");
+                        describedColumns_
+                            ? "INSERT OR REPLACE INTO files (fname, path, flags, file_id, title, category, "
+                              "keywords, type, file_title, described) VALUES (?,?,?,?,?,?,?,?,?,?)"
+                            : "INSERT OR REPLACE INTO files (fname, path, flags, file_id, title, category, "
+                              "keywords, type) VALUES (?,?,?,?,?,?,?,?)");
     if (!statement.Prepared())
         return false;
     statement.Bind(1, key.fname)
@@ -292,6 +362,9 @@ bool CZM_TalvoLibraryDatabase::Insert(CZM_TalvoFileEntry* entry, std::int32_t fl
         .Bind(6, entry->GetCategory())
         .Bind(7, entry->GetKeywordsText())
         .Bind(8, std::string(entry->GetIndexType()));
+    if (describedColumns_) {
+        statement.Bind(9, StoredFileTitle(*entry)).BindOrNull(10, entry->GetDescribedStamp());
+    }
     return statement.Run();
 }
 
@@ -300,21 +373,64 @@ bool CZM_TalvoLibraryDatabase::Update(CZM_TalvoFileEntry* entry)
     if (entry == nullptr)
         return false;
     const CZM_IndexKey key = KeyOf(*entry);
+    // A single file is found by its name alone: its row may carry a title another running copy
+    // gave it since this one read it.
+    const bool byTitle = HasBundleParent(*entry) || IsFontEntry(*entry);
+    const std::string stamp = FileStamp(entry->GetPath());
     Statement statement(Handle(),
-                        "UPDATE files SET title=?, category=?, keywords=? WHERE fname=? AND path=? AND "
-                        "title=?");
+                        std::string("UPDATE OR REPLACE files SET title=?, category=?, keywords=?")
+                            + (describedColumns_ ? ", described=?4, file_title=?8" : "")
+                            + " WHERE fname=?5 AND path=?6" + (byTitle ? " AND title=?7" : ""));
     if (!statement.Prepared())
         return false;
-    statement.Bind(1, entry->GetTitle())
-        .Bind(2, entry->GetCategory())
-        .Bind(3, entry->GetKeywordsText())
-        .Bind(4, key.fname)
-        .Bind(5, key.path)
-        .Bind(6, key.title);
+    statement.Bind(1, entry->GetTitle()).Bind(2, entry->GetCategory()).Bind(3, entry->GetKeywordsText());
+    if (describedColumns_)
+        statement.BindOrNull(4, stamp).Bind(8, StoredFileTitle(*entry));
+    statement.Bind(5, key.fname).Bind(6, key.path);
+    if (byTitle)
+        statement.Bind(7, key.title);
     if (!statement.Run())
         return false;
+    const std::string oldStamp = entry->GetDescribedStamp();
+    entry->SetDescribedStamp(stamp);
+    if (sqlite3_changes(Handle()) == 0 && !Insert(entry, 0)) {
+        entry->SetDescribedStamp(oldStamp);
+        return false;
+    }
     entry->SetIndexedTitle(entry->GetTitle());
     return true;
+}
+
+bool CZM_TalvoLibraryDatabase::RestoreDescription(CZM_TalvoFileEntry& entry)
+{
+    const std::string stamp = FileStamp(entry.GetPath());
+    if (!describedColumns_ || stamp.empty())
+        return false;
+    const CZM_IndexKey key = KeyOf(entry);
+    Statement statement(Handle(),
+                        "SELECT title, category, keywords FROM files WHERE fname=? AND path=? AND "
+                        "file_title=? AND described=? AND file_id=?");
+    if (!statement.Prepared())
+        return false;
+    statement.Bind(1, key.fname)
+        .Bind(2, key.path)
+        .Bind(3, StoredFileTitle(entry))
+        .Bind(4, stamp)
+        .Bind(5, std::int64_t {entry.GetContentId()});
+    if (statement.Step() != SQLITE_ROW)
+        return false;
+    entry.SetTitle(statement.Text(0));
+    entry.SetCategory(statement.Text(1));
+    entry.SetKeywordsText(statement.Text(2));
+    entry.SetDescribedStamp(stamp);
+    return true;
+}
+
+bool CZM_TalvoLibraryDatabase::DeleteFileRows(const CZM_TalvoFileEntry& entry)
+{
+    const CZM_IndexKey key = KeyOf(entry);
+    Statement statement(Handle(), "DELETE FROM files WHERE fname=? AND path=?");
+    return statement.Prepared() && statement.Bind(1, key.fname).Bind(2, key.path).Run();
 }
 
 bool CZM_TalvoLibraryDatabase::Delete(const CZM_TalvoFileEntry* entry)

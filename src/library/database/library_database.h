@@ -101,9 +101,20 @@ public:
     /// Writes the entry's row; flags with a built-in bit mark the entry built-in first. A part
     /// of a bundle always carries kIndexBundlePart.
     [[nodiscard]] bool Insert(CZM_TalvoFileEntry* entry, std::int32_t flags);
-    /// Writes title, category and keywords into the entry's row, found by the title it was
-    /// indexed with.
+    /// Writes the title, category and keywords a user gave the entry into its row (a part of a
+    /// bundle is found by the title it was indexed with), with the file's stamp, so that loading
+    /// the file again keeps them while the file is unchanged. A row another running copy took
+    /// away is written anew.
     [[nodiscard]] bool Update(CZM_TalvoFileEntry* entry);
+    /// Gives a freshly loaded entry the title, category and keywords a user gave it, when its row
+    /// has them and the file is the one they were given to (same stamp, content id and title of
+    /// its own). False, with the entry as it was, otherwise.
+    bool RestoreDescription(CZM_TalvoFileEntry& entry);
+    /// Deletes every row of the entry's file (a bundle's parts too).
+    [[nodiscard]] bool DeleteFileRows(const CZM_TalvoFileEntry& entry);
+    /// The size of a file and its modification time (nanoseconds since 1970), as a text; empty when
+    /// it cannot be read.
+    static std::string FileStamp(const std::filesystem::path& file);
     [[nodiscard]] bool Delete(const CZM_TalvoFileEntry* entry);
     /// The tree's entry for the last row with this content id; null for id 0.
     CZM_TalvoFileEntry* FindByFileId(std::uint32_t id, CZM_TalvoMyLibraryManager& manager, bool addMissing);
@@ -123,7 +134,12 @@ private:
                                    const std::string& title, std::int32_t flags,
                                    CZM_TalvoMyLibraryManager& manager, bool addMissing) const;
 
+    /// Adds the columns that keep a user's description to an index made before they existed;
+    /// false when they are missing still (the index then works without them).
+    bool EnsureDescribedColumns();
+
     CZM_LibraryContentFolders content_;
+    bool describedColumns_ = false;
 };
 
 /// The favourites of one manager; CZM_TalvoRecentDownloadsTable keeps only today's rows.

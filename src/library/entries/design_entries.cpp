@@ -88,6 +88,8 @@ void CZM_TalvoFileEntryTalvo::SetFromDesignFile(const CZM_TalvoDigiFile& file)
     }
     if (GetTitle().empty())
         SetTitle(GetPath().stem().native());
+    SetFileTitle(GetTitle());
+    SetDescribedStamp({});
 }
 
 std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoFileEntryTalvo::ReadWhole() const

@@ -12,7 +12,6 @@
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 #include <memory>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -36,15 +35,6 @@ std::string Attribute(xmlTextReader* reader, const char* name)
 {
     std::unique_ptr<xmlChar, XmlFree> value(xmlTextReaderGetAttribute(reader, BAD_CAST name));
     return value ? reinterpret_cast<const char*>(value.get()) : std::string {};
-}
-
-std::vector<std::string> SplitWords(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::istringstream stream(text);
-    for (std::string word; stream >> word;)
-        words.push_back(word);
-    return words;
 }
 
 bool IsCompressed(const fs::path& path)
@@ -101,7 +91,7 @@ bool CZM_TalvoFileEntrySvg::SetPath(const fs::path& path)
             SetArtist(Attribute(reader.get(), "artist"));
             SetCategory(Attribute(reader.get(), "category"));
             SetDescription(Attribute(reader.get(), "description"));
-            SetKeywords(SplitWords(Attribute(reader.get(), "keywords")));
+            SetKeywordsText(Attribute(reader.get(), "keywords"));
             return true;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -207,6 +208,14 @@ std::string CZM_TalvoFileEntry::GetKeywordsText() const
         text += keyword;
     }
     return text;
+}
+
+void CZM_TalvoFileEntry::SetKeywordsText(const std::string& text)
+{
+    keywords_.clear();
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;)
+        keywords_.push_back(word);
 }
 
 fs::path CZM_TalvoFileEntry::GetFolderPath() const

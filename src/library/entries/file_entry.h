@@ -124,6 +124,8 @@ public:
     void SetKeywords(std::vector<std::string> keywords) { keywords_ = std::move(keywords); }
     /// The keywords joined by single spaces.
     std::string GetKeywordsText() const;
+    /// Takes the keywords from a text of words separated by white space.
+    void SetKeywordsText(const std::string& text);
     bool IsReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
     /// Built-in content stores a placeholder for its folder in the index.
@@ -138,6 +140,14 @@ public:
     /// The title the index row was written with: a renamed entry is found by it.
     const std::string& GetIndexedTitle() const { return indexedTitle_; }
     void SetIndexedTitle(std::string title) { indexedTitle_ = std::move(title); }
+    /// The title the entry's own file gives it (its header's, else its file name's). The index
+    /// finds the title and tags a user gave a design by it, as a bundle holds several designs.
+    const std::string& GetFileTitle() const { return fileTitle_; }
+    void SetFileTitle(std::string title) { fileTitle_ = std::move(title); }
+    /// Set while the title and tags are the ones a user gave, not the file's: the size and
+    /// modification time the file had then (CZM_TalvoLibraryDatabase::FileStamp). Empty otherwise.
+    const std::string& GetDescribedStamp() const { return describedStamp_; }
+    void SetDescribedStamp(std::string stamp) { describedStamp_ = std::move(stamp); }
 
     /// Loaded objects, owned by the entry.
     CZM_TalvoObject* GetContent() const { return content_.get(); }
@@ -160,6 +170,8 @@ private:
     std::vector<std::string> keywords_;
     std::string dateText_;
     std::string indexedTitle_;
+    std::string fileTitle_;
+    std::string describedStamp_;
     bool readOnly_ = false;
     bool builtIn_ = false;
 

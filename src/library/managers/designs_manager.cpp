@@ -189,8 +189,12 @@ std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager_MyLibrary::AddFile
         if (loaded) {
             design->SetReadOnly(loadingBuiltIn_);
             ReplaceOlderCopy(*design);
-            if (index != nullptr)
+            if (index != nullptr) {
+                // A design file keeps the title and tags it was published with; the ones a
+                // user gave it live in the index, as long as the file stays the same.
+                (void)index->RestoreDescription(*design);
                 (void)index->Insert(design.get(), builtIn);
+            }
             return design;
         }
         auto bundle = std::make_unique<CZM_TalvoFileEntryFolderTalvoBundle>();
@@ -200,7 +204,10 @@ std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager_MyLibrary::AddFile
         LogElapsed();
         Log("InitBundle");
         if (index != nullptr) {
-            (void)index->Delete(bundle.get());
+            for (CZM_TalvoFileEntry* part : bundle->GetFiles())
+                (void)index->RestoreDescription(*part);
+            // The bundle's rows are written again whole: none is left of a design it no longer holds.
+            (void)index->DeleteFileRows(*bundle);
             for (CZM_TalvoFileEntry* part : bundle->GetFiles())
                 (void)index->Insert(part, kIndexBundlePart | builtIn);
         }

@@ -323,6 +323,9 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::RenameFile(CZM_TalvoFileEntry& file
     file.SetName(fullName);
     if (file.GetTitle() == from.stem())
         file.SetTitle(name);
+    // A design without a title of its own is titled by its file name, now the new one.
+    if (file.GetFileTitle() == from.stem())
+        file.SetFileTitle(name);
     Reindex(file, favourites);
     return Done(&file);
 }

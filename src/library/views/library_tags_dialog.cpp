@@ -48,7 +48,10 @@ bool CZM_TalvoMyLibraryTagsDialog::OnCommand(std::uint32_t command)
     if (Apply(title_.GetFullText(), tags_.GetFullText()))
         EndDialog(DialogResult::Ok);
     else
-        (void)MessageBoxById(GetWindowRef(), kAlertTitle, strings::LibraryTagsNotSaved);
+        (void)MessageBoxById(GetWindowRef(), kAlertTitle,
+                             dynamic_cast<const CZM_TalvoFileEntrySvg*>(&entry_) != nullptr
+                                 ? strings::LibraryTagsNotSaved
+                                 : strings::LibraryTagsNotIndexed);
     return true;
 }
 
@@ -87,7 +90,12 @@ bool CZM_TalvoMyLibraryTagsDialog::Apply(const std::string& title, const std::st
             return false;
         }
     }
-    if (manager_ != nullptr)
-        (void)manager_->UpdateEntry(&entry_);
+    // Other files keep them in the index alone: one it would not take must not look kept.
+    const bool indexed = manager_ != nullptr && manager_->UpdateEntry(&entry_);
+    if (!indexed && manager_ != nullptr && dynamic_cast<const CZM_TalvoFileEntrySvg*>(&entry_) == nullptr) {
+        entry_.SetTitle(oldTitle);
+        entry_.SetKeywords(oldTags);
+        return false;
+    }
     return true;
 }

@@ -1,6 +1,7 @@
 // CZM_TalvoMyLibraryTagsDialog: edits the title and the tags of a library file. The tags are
 // typed as words separated by spaces or commas; on OK the entry takes them, a drawing writes them
-// into its own file, and the library's index takes them so that search finds them.
+// into its own file, and the library's index takes them so that search finds them. The index is
+// where a design file's title and tags are kept: they last while the file stays as it is.
 #pragma once
 
 #include "ui/base/four_char_code.h"
@@ -28,7 +29,8 @@ public:
 
     /// The words of a tags text: split at spaces and commas, empty words dropped, each once.
     static std::vector<std::string> ParseTags(const std::string& text);
-    /// Gives the entry the title and tags and stores them; false when the file could not take them.
+    /// Gives the entry the title and tags and stores them; false, with the entry as it was, when
+    /// the drawing's file, or for other files the index, could not take them.
     bool Apply(const std::string& title, const std::string& tags);
 
 private:

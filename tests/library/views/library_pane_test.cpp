@@ -282,6 +282,24 @@ TEST_F(LibraryPane, TheTagsWindowTakesTypedTitleAndTagsOnlyOnOk)
     EXPECT_EQ(Grid().GetEntryAt(0)->GetPath(), drawing.GetPath());
 }
 
+// A design file's title and tags are kept by the index alone: when it refuses them, OK says so
+// and the design keeps what it had, rather than show tags that the next start would lose.
+TEST_F(LibraryPane, TagsTheIndexRefusesForADesignAreNotTaken)
+{
+    WriteDesign(MyDesigns() / "fox.talvo", "Fox", 0, {"animal"});
+    ASSERT_TRUE(libraries_->Designs().LoadFolder(MyLibrary()));
+    ASSERT_EQ(MyLibrary().GetFiles().size(), 1u);
+    CZM_TalvoFileEntry& design = *MyLibrary().GetFiles().front();
+    (void)Sql(Data("Designs.dat"),
+              "CREATE TRIGGER refuse BEFORE UPDATE ON files BEGIN SELECT RAISE(FAIL, 'refused'); END;");
+    EXPECT_FALSE(CZM_TalvoMyLibraryTagsDialog(design, &libraries_->Designs()).Apply("Red fox", "den"));
+    EXPECT_EQ(design.GetTitle(), "Fox");
+    EXPECT_EQ(design.GetKeywordsText(), "animal");
+    (void)Sql(Data("Designs.dat"), "DROP TRIGGER refuse;");
+    EXPECT_TRUE(CZM_TalvoMyLibraryTagsDialog(design, &libraries_->Designs()).Apply("Red fox", "den"));
+    EXPECT_EQ(design.GetTitle(), "Red fox");
+}
+
 // The pane's own controls as a user works them: a word typed into the search box is looked up by
 // the search button and by leaving the box, and the size slider grows and shrinks the thumbnails.
 TEST_F(LibraryPane, TheSearchBoxItsButtonAndTheSizeSliderWorkTheGrid)
