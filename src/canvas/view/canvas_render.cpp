@@ -140,6 +140,15 @@ struct ColumnPixels {
             }
         }
     }
+
+    /// The band's or column's own device pixels of the surface: the only ones copied back.
+    ZM_ImageRect Own() const
+    {
+        const int first = static_cast<int>(rowsTop * deviceScale);
+        return {static_cast<int>(rect.left * deviceScale), static_cast<int>(rect.top * deviceScale) - first,
+                static_cast<int>(rect.right * deviceScale),
+                static_cast<int>(rect.bottom * deviceScale) - first};
+    }
 };
 
 /// `box` lies within `outer`; false for a box with a NaN side.
@@ -967,6 +976,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
             column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), true);
             band.MarkDirty();
         }
+        band.ReadBackOnly(column.Own());
         band.Save();
         band.Translate(0, -region.top);
         band.Scale(zoom_, zoom_);
