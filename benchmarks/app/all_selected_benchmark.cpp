@@ -6,7 +6,7 @@
 // step is also timed until the canvas shows it sharply (`zoom_sharp_ms`), where a scaled picture of
 // the page stood in for it first. Select None after Select All, and after the undo of a nudge, is
 // timed beside it, a click on a square of the selection, a drag of everything, a copy and paste
-// of everything, and the window's edge dragged over the page.
+// of everything, the window's edge dragged over the page, and a zoom step in a large window.
 // The same steps on the same squares held in one group, as an SVG import gives them, are
 // `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`;
 // on letters of many curves in pages of 500, `BM_EverythingInLetterPages`.
@@ -417,5 +417,57 @@ void BM_WindowEdgeDragged(benchmark::State& state)
     state.counters["step_ms"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WindowEdgeDragged)->Apply(AtEachPageSize);
+
+/// A zoom step in and back out, each timed until the view shows it sharply (`zoom_sharp_ms`, the
+/// mean of the two), in a main window made 2,000 × 1,300: a view of more than a million pixels,
+/// whose bands are each drawn on all its rows. The view's size is given as `view_width` and
+/// `view_height`; a window that does not take its size is reported as an error.
+void BM_ZoomInALargeWindow(benchmark::State& state)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    QWidget* window = page->Window().GetMatControl()->GetWidget()->window();
+    const QWidget* view = page->Window().GetMatControl()->GetViewRef();
+    const QSize size = window->size();
+    // A window just shown takes the size it was laid out at once its first events are run: it is
+    // asked again until the view has grown.
+    for (int i = 0; i < 50 && view->width() * view->height() <= 1 << 20; ++i) {
+        window->resize(2000, 1300);
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    page->SettleExactly();
+    const QSize shown = view->size();
+    if (shown.width() * shown.height() <= 1 << 20) {
+        window->resize(size);
+        page->SettleExactly();
+        state.SkipWithError("the main window did not take its size");
+        return;
+    }
+    double sharp = 0;
+    for (auto _ : state) {
+        const double in = Milliseconds([&] {
+            page->ZoomStep(true);
+            page->SettleExactly();
+        });
+        const double out = Milliseconds([&] {
+            page->ZoomStep(false);
+            page->SettleExactly();
+        });
+        sharp += (in + out) / 2;
+        state.SetIterationTime((in + out) / 1000.0);
+    }
+    state.counters["zoom_sharp_ms"] = benchmark::Counter(sharp, benchmark::Counter::kAvgIterations);
+    state.counters["view_width"] = shown.width();
+    state.counters["view_height"] = shown.height();
+    window->resize(size);
+    page->SettleExactly();
+}
+BENCHMARK(BM_ZoomInALargeWindow)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -138,6 +138,13 @@ struct ColumnPixels {
             }
         }
     }
+
+    /// The band's or column's own device pixels of the surface: the only ones copied back.
+    ZM_ImageRect Own() const
+    {
+        return {static_cast<int>(rect.left * deviceScale), static_cast<int>(rect.top * deviceScale),
+                static_cast<int>(rect.right * deviceScale), static_cast<int>(rect.bottom * deviceScale)};
+    }
 };
 
 /// `box` lies within `outer`; false for a box with a NaN side.
@@ -979,6 +986,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
             column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), true);
             band.MarkDirty();
         }
+        band.ReadBackOnly(column.Own());
         band.Save();
         band.Scale(zoom_, zoom_);
         band.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);

@@ -58,46 +58,74 @@ bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
 
 }  // namespace
 
-void CZM_CoverageRuns::Begin(cairo_surface_t* surface, int width, int height, cairo_format_t format,
-                             double deviceScale, cairo_fill_rule_t rule, const ZM_ImageRect& clip)
+bool CZM_CoverageRuns::Begin(cairo_surface_t* surface, int width, int height, cairo_format_t format,
+                             double deviceScale, cairo_fill_rule_t rule, const ZM_ImageRect& clip,
+                             const ZM_ImageRect& read, const ZM_ImageRect& first)
 {
+    // Read whole, the surface is the masks' area, as large as it.
+    const bool whole = read.left <= 0 && read.top <= 0 && read.right >= width && read.bottom >= height;
+    const int past = whole ? 0 : kReachPast;
+    ZM_ImageRect area {std::max(read.left - past, 0), std::max(read.top - past, 0),
+                       std::min(read.right + past, width), std::min(read.bottom + past, height)};
+    if (area.left >= area.right || area.top >= area.bottom)
+        return false;
+    // Too many rows for the masks: as many as fit, from a little above the first shape, which
+    // the shapes after it follow down a page drawn from its top.
+    const long rows = kMostPixels / area.Width();
+    windowed_ = area.Height() > rows;
+    if (windowed_) {
+        if (rows <= 2 * kReachPast)
+            return false;
+        const int height = static_cast<int>(rows);
+        const int top = std::clamp(first.top - kReachPast, area.top, area.bottom - height);
+        area.top = top;
+        area.bottom = top + height;
+    }
     surface_ = surface;
-    surfacePixels_ = nullptr;
-    surfaceStride_ = 0;
     width_ = width;
     height_ = height;
+    surfacePixels_ = nullptr;
+    surfaceStride_ = 0;
     deviceScale_ = deviceScale;
     format_ = format;
     fillRule_ = rule;
-    clip_ = clip;
-    // Clear but for the shapes gathered, and none is: a larger surface needs only more of it.
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    clip_ = {std::max(clip.left, read.left), std::max(clip.top, read.top), std::min(clip.right, read.right),
+             std::min(clip.bottom, read.bottom)};
+    area_ = area;
+    // Clear but for the shapes gathered, and none is: a larger area needs only more of it.
+    const std::size_t pixels
+        = static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height());
     if (taken_.size() < pixels)
         taken_.resize(pixels);
     if (format != pixelsFormat_) {
         pixelsFormat_ = format;
         pixels_ = {};
     }
+    return true;
 }
 
 void CZM_CoverageRuns::Fit(Mask& mask)
 {
-    if (mask.surface && cairo_image_surface_get_width(mask.surface.get()) == width_
-        && cairo_image_surface_get_height(mask.surface.get()) == height_) {
-        double scale = 0.0;
-        cairo_surface_get_device_scale(mask.surface.get(), &scale, &scale);
-        if (scale == deviceScale_)
-            return;
-    }
+    const ZM_ImageRect& area = area_;
+    const ZM_ImageRect& kept = mask.area;
+    if (mask.surface && kept.left == area.left && kept.top == area.top && kept.right == area.right
+        && kept.bottom == area.bottom && mask.deviceScale == deviceScale_)
+        return;
+    // Cleared as its shapes are laid, the memory is clear whatever area it is read as.
     mask.context.reset();
     mask.surface.reset();
-    mask.stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width_);
-    const std::size_t bytes = static_cast<std::size_t>(mask.stride) * static_cast<std::size_t>(height_);
+    mask.area = area;
+    mask.deviceScale = deviceScale_;
+    mask.stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, area.Width());
+    const std::size_t bytes = static_cast<std::size_t>(mask.stride) * static_cast<std::size_t>(area.Height());
     if (mask.memory.size() < bytes)
         mask.memory.resize(bytes);
-    mask.surface.reset(cairo_image_surface_create_for_data(mask.memory.data(), CAIRO_FORMAT_ARGB32, width_,
-                                                           height_, mask.stride));
+    mask.surface.reset(cairo_image_surface_create_for_data(mask.memory.data(), CAIRO_FORMAT_ARGB32,
+                                                           area.Width(), area.Height(), mask.stride));
+    // The surface's device pixels, shifted by whole pixels: a path within the area is covered
+    // as on the surface.
     cairo_surface_set_device_scale(mask.surface.get(), deviceScale_, deviceScale_);
+    cairo_surface_set_device_offset(mask.surface.get(), -area.left, -area.top);
     mask.context.reset(cairo_create(mask.surface.get()));
     cairo_set_line_join(mask.context.get(), CAIRO_LINE_JOIN_MITER);
 }
@@ -106,8 +134,8 @@ void CZM_CoverageRuns::Add(const CZM_RunLook& look, const cairo_matrix_t& matrix
 {
     adding_.look = look;
     adding_.matrix = matrix;
-    adding_.pixels = {std::max(pixels.left, 0), std::max(pixels.top, 0), std::min(pixels.right, width_),
-                      std::min(pixels.bottom, height_)};
+    adding_.pixels = {std::max(pixels.left, area_.left), std::max(pixels.top, area_.top),
+                      std::min(pixels.right, area_.right), std::min(pixels.bottom, area_.bottom)};
     adding_.count = 0;
     adding_.more.clear();
 }
@@ -116,8 +144,9 @@ bool CZM_CoverageRuns::End()
 {
     const Pending& shape = adding_;
     const ZM_ImageRect& box = shape.pixels;
-    if (box.left >= box.right || box.top >= box.bottom)
-        return true;  // nothing of it lies on the surface
+    if (box.left >= clip_.right || clip_.left >= box.right || box.top >= clip_.bottom
+        || clip_.top >= box.bottom)
+        return true;  // it lays none of the pixels laid
     if (std::optional<CZM_RectCoverage> coverage = RectangleOf(shape)) {
         const ZM_ImageRect reach = coverage->Pixels();
         const ZM_ImageRect pixels {std::max(box.left, reach.left), std::max(box.top, reach.top),
@@ -201,10 +230,9 @@ bool CZM_CoverageRuns::TakeLayer()
     const ZM_ImageRect& box = adding_.pixels;
     std::uint32_t used = 0;
     for (int y = box.top; y < box.bottom; ++y) {
-        const std::uint8_t* row
-            = taken_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        const std::uint8_t* row = TakenRow(y);
         for (int x = box.left; x < box.right; ++x)
-            used |= row[x];
+            used |= row[x - area_.left];
     }
     const int index = std::countr_one(used);
     if (index >= kLayers)
@@ -226,9 +254,9 @@ bool CZM_CoverageRuns::TakeLayer()
     }
     const std::uint8_t bit = static_cast<std::uint8_t>(1U << index);
     for (int y = box.top; y < box.bottom; ++y) {
-        std::uint8_t* row = taken_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        std::uint8_t* row = TakenRow(y);
         for (int x = box.left; x < box.right; ++x)
-            row[x] |= bit;
+            row[x - area_.left] |= bit;
     }
     shapes_.push_back({box,
                        index,
@@ -326,18 +354,19 @@ void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
         const std::uint8_t others = static_cast<std::uint8_t>(~(1U << shape.layer));
         const ZM_ImageRect& box = shape.pixels;
         for (int y = box.top; y < box.bottom; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y);
-            std::uint8_t* taken = taken_.data() + row * static_cast<std::size_t>(width_);
-            std::uint8_t* coverage = mask.memory.data() + row * static_cast<std::size_t>(mask.stride);
+            std::uint8_t* taken = TakenRow(y);
+            std::uint8_t* coverage = mask.memory.data()
+                + static_cast<std::size_t>(y - area_.top) * static_cast<std::size_t>(mask.stride);
             for (int x = box.left; x < box.right; ++x)
-                taken[x] &= others;
+                taken[x - area_.left] &= others;
             if (pixels != nullptr && y >= clip_.top && y < clip_.bottom) {
-                std::uint8_t* line = pixels + row * static_cast<std::size_t>(stride);
+                std::uint8_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
                 const int last = std::min(box.right, clip_.right);
                 for (int x = std::max(box.left, clip_.left); x < last; ++x) {
                     // A mask pixel is alpha, red, green and blue from its high byte down.
                     std::uint32_t covered = 0;
-                    std::memcpy(&covered, coverage + static_cast<std::size_t>(x) * 4, sizeof covered);
+                    std::memcpy(&covered, coverage + static_cast<std::size_t>(x - area_.left) * 4,
+                                sizeof covered);
                     const auto a = static_cast<std::uint8_t>(shape.fill ? covered >> 16 : 0U);
                     const auto b = static_cast<std::uint8_t>(shape.stroke ? covered >> 8 : 0U);
                     if ((a | b) == 0)
@@ -346,7 +375,7 @@ void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
                              b);
                 }
             }
-            std::memset(coverage + static_cast<std::size_t>(box.left) * 4, 0,
+            std::memset(coverage + static_cast<std::size_t>(box.left - area_.left) * 4, 0,
                         static_cast<std::size_t>(box.right - box.left) * 4);
         }
     }

@@ -32,9 +32,15 @@ public:
     /// The layers a pixel may take, one bit each: shapes stacked deeper lay what is gathered first.
     /// A grid of shapes that each meet the next in its row and the row below takes four.
     static constexpr int kLayers = 4;
-    /// The most device pixels of a surface laid this way: each layer's mask is as large, 4 bytes
-    /// a pixel. A band of a drawing split over threads is well within it; a whole view is not.
+    /// The most device pixels the masks cover, 4 bytes a pixel each: the pixels read after the
+    /// drawing and kReachPast about them where they are no more, else as many of their rows as
+    /// fit, from a little above the first shape gathered. A band of a drawing split over threads
+    /// is mostly within it, however many rows its surface holds.
     static constexpr long kMostPixels = 1L << 20;
+    /// How far past the pixels read the masks reach, device pixels, and how far above the first
+    /// shape a window of their rows begins: a shape that crosses their edges is gathered, whole on
+    /// the masks as cairo paints it whole onto the surface, only where it reaches no further.
+    static constexpr int kReachPast = 16;
     /// The most device pixels a shape laid this way may paint: each of them is mixed here, where
     /// cairo fills the inside of a large shape a row at a time, so the pool's cost a shape is
     /// worth saving only for small ones.
@@ -45,13 +51,31 @@ public:
     CZM_CoverageRuns& operator=(const CZM_CoverageRuns&) = delete;
 
     /// Starts gathering onto the image surface, of width × height device pixels of the format at
-    /// the scale, painted with the fill rule, within the clip (device pixels). Only while nothing
-    /// is gathered. Until Lay, nothing but the shapes gathered paints the surface.
-    void Begin(cairo_surface_t* surface, int width, int height, cairo_format_t format, double deviceScale,
-               cairo_fill_rule_t rule, const ZM_ImageRect& clip);
+    /// the scale, painted with the fill rule, laying only the pixels within the clip of those read
+    /// after the drawing (device pixels), with the masks over a window of their rows that holds
+    /// the first shape's pixels where they are too many for the masks. Only while nothing is
+    /// gathered. Until Lay, nothing but the shapes gathered paints the surface. False, with
+    /// nothing begun, where the surface is too wide for a window of the masks.
+    [[nodiscard]] bool Begin(cairo_surface_t* surface, int width, int height, cairo_format_t format,
+                             double deviceScale, cairo_fill_rule_t rule, const ZM_ImageRect& clip,
+                             const ZM_ImageRect& read, const ZM_ImageRect& first);
+    /// Whether a shape whose paint lies within pixels (device pixels) can be gathered: one that
+    /// lays nothing is left out, and one that does must not cross an edge of the masks that the
+    /// surface has not, where the mask would cut its path and cairo does not.
+    [[nodiscard]] bool Takes(const ZM_ImageRect& pixels) const
+    {
+        const bool lays = pixels.left < clip_.right && clip_.left < pixels.right && pixels.top < clip_.bottom
+            && clip_.top < pixels.bottom;
+        return !lays
+            || ((pixels.left >= area_.left || area_.left == 0) && (pixels.top >= area_.top || area_.top == 0)
+                && (pixels.right <= area_.right || area_.right == width_)
+                && (pixels.bottom <= area_.bottom || area_.bottom == height_));
+    }
+    /// Whether the masks cover a window of the rows read, which a shape they do not take moves.
+    bool Windowed() const { return windowed_; }
 
     /// Starts a shape of the look (opaque parts only) under the transform, whose paint lies within
-    /// pixels: the path calls after it are kept for End.
+    /// pixels, which it Takes: the path calls after it are kept for End.
     void Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const ZM_ImageRect& pixels);
     void MoveTo(double x, double y) { adding_.Push(PathCall::Kind::Move, x, y); }
     void LineTo(double x, double y) { adding_.Push(PathCall::Kind::Line, x, y); }
@@ -68,13 +92,15 @@ public:
     void Lay(std::uint8_t* pixels, int stride);
 
 private:
-    /// A mask of 32-bit pixels over the surface and a context on it: a shape's fill covers the
-    /// red byte of its pixels, its stroke the green one. Its memory is clear but for the coverage
-    /// of the shapes gathered.
+    /// A mask of 32-bit pixels over the area of the surface and a context on it, whose device
+    /// pixels are the surface's: a shape's fill covers the red byte of its pixels, its stroke the
+    /// green one. Its memory is clear but for the coverage of the shapes gathered.
     struct Mask {
         std::vector<std::uint8_t> memory;
         std::unique_ptr<cairo_surface_t, CZM_DrawContext::SurfaceDeleter> surface;
         std::unique_ptr<cairo_t, CZM_DrawContext::ContextDeleter> context;
+        ZM_ImageRect area;
+        double deviceScale = 0.0;
         int stride = 0;
     };
     /// The line settings of a layer's path: one fill and one stroke paint it.
@@ -93,7 +119,7 @@ private:
         int pathShapes = 0;  // shapes in the path not yet painted onto the masks
     };
     struct Shape {
-        ZM_ImageRect pixels;  // within the surface
+        ZM_ImageRect pixels;  // within the area
         int layer = 0;  // kNoLayer: laid from its coverage
         bool fill = false;
         bool stroke = false;
@@ -114,7 +140,7 @@ private:
         static constexpr std::size_t kKeptCalls = 8;
         CZM_RunLook look;
         cairo_matrix_t matrix {};
-        ZM_ImageRect pixels;  // within the surface; empty where none of it lies there
+        ZM_ImageRect pixels;  // within the area
         std::array<PathCall, kKeptCalls> calls {};
         std::vector<PathCall> more;
         std::size_t count = 0;
@@ -151,7 +177,13 @@ private:
                                                       const cairo_matrix_t& matrix);
     /// Sends the shape being added to the first layer free of its pixels; false where none is.
     bool TakeLayer();
-    /// Fits the mask to the surface's size, its memory clear.
+    /// The row of the area's taken bits at the surface's row y, from the area's left pixel.
+    std::uint8_t* TakenRow(int y)
+    {
+        return taken_.data()
+            + static_cast<std::size_t>(y - area_.top) * static_cast<std::size_t>(area_.Width());
+    }
+    /// Fits the mask to the area, its memory clear.
     void Fit(Mask& mask);
     /// Fills and strokes the layer's path onto its mask.
     void PaintPath(Layer& layer);
@@ -167,14 +199,16 @@ private:
     std::uint8_t* surfacePixels_ = nullptr;  // its pixels once flushed for a rectangle laid at once
     int surfaceStride_ = 0;
     int layered_ = 0;  // shapes gathered on the layers and not yet laid
-    int width_ = 0;
-    int height_ = 0;
     double deviceScale_ = 1.0;
     cairo_format_t format_ = CAIRO_FORMAT_RGB24;
     cairo_fill_rule_t fillRule_ = CAIRO_FILL_RULE_WINDING;
-    ZM_ImageRect clip_;
+    int width_ = 0;
+    int height_ = 0;
+    ZM_ImageRect clip_;  // the pixels laid: those of the clip read after the drawing
+    ZM_ImageRect area_;  // the pixels the masks cover: those read and kReachPast about them
+    bool windowed_ = false;  // the area holds only some of those rows
     std::array<Layer, kLayers> layers_;
-    std::vector<std::uint8_t> taken_;  // a bit for each layer holding a shape over the pixel
+    std::vector<std::uint8_t> taken_;  // a bit for each layer holding a shape over the area's pixel
     std::vector<Shape> shapes_;
     Pending adding_;
     KeptPen pen_;

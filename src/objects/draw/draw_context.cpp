@@ -182,6 +182,7 @@ bool CZM_DrawContext::Adopt(_cairo_surface* surface, int bitsPerPixel, const ZM_
     bounds_ = bounds;
     pixelWidth_ = cairo_image_surface_get_width(surface_.get());
     pixelHeight_ = cairo_image_surface_get_height(surface_.get());
+    readBack_ = {0, 0, pixelWidth_, pixelHeight_};
     deviceScale_ = deviceScale;
     saveDepth_ = 0;
     unevenClipFrom_ = kNoUnevenClip;
@@ -227,6 +228,7 @@ void CZM_DrawContext::BecomeInert()
     bitsPerPixel_ = 0;
     pixelWidth_ = 0;
     pixelHeight_ = 0;
+    readBack_ = {};
     deviceScale_ = 1.0;
     saveDepth_ = 0;
     unevenClipFrom_ = kNoUnevenClip;

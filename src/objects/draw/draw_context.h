@@ -257,6 +257,12 @@ public:
     void PaintRegionOnto(double dx, double dy, double sx, double sy, double w, double h,
                          CZM_DrawContext& target) const;
 
+    /// Only these device pixels of the surface are read after what is drawn next, as a band drawn
+    /// on more rows than it keeps reads its own: shapes laid from their coverage leave the others
+    /// as they were, and their masks need cover little more than these. Until the surface is made
+    /// again or released.
+    void ReadBackOnly(const ZM_ImageRect& devicePixels) { readBack_ = devicePixels; }
+
     /// Tell cairo about drawing done outside it, or finish its own before reading pixels.
     void Flush();
     void MarkDirty();
@@ -378,6 +384,7 @@ private:
     int bitsPerPixel_ = 0;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
+    ZM_ImageRect readBack_;  // device pixels read after the drawing: all of them unless told
     double deviceScale_ = 1.0;
     int saveDepth_ = 0;
     static constexpr int kNoUnevenClip = 1 << 30;

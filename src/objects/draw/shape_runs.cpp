@@ -127,12 +127,14 @@ bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, const cairo_ma
                                          int right, int bottom)
 {
     cairo_t* cr = context_.get();
+    const ZM_ImageRect pixels {left, top, right, bottom};
+    // A shape past a window of the rows read moves it: what is gathered is laid first.
+    if (coverageShapes_ > 0 && coverage_->Windowed() && !coverage_->Takes(pixels))
+        LayCoverage();
     if (coverageShapes_ == 0) {
         // Pixels are mixed as cairo mixes them into 32-bit surfaces it paints directly, at a scale
-        // of whole device pixels, where it paints with its usual operator and smoothing; the
-        // masks are kept for surfaces no larger than a band.
+        // of whole device pixels, where it paints with its usual operator and smoothing.
         if ((bitsPerPixel_ != 24 && bitsPerPixel_ != 32) || deviceScale_ != std::floor(deviceScale_)
-            || static_cast<long>(pixelWidth_) * pixelHeight_ > CZM_CoverageRuns::kMostPixels
             || cairo_get_group_target(cr) != surface_.get() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER
             || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
             return false;
@@ -150,15 +152,20 @@ bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, const cairo_ma
         };
         const ZM_ImageRect clip {whole(std::min(x1, x2), pixelWidth_), whole(std::min(y1, y2), pixelHeight_),
                                  whole(std::max(x1, x2), pixelWidth_), whole(std::max(y1, y2), pixelHeight_)};
+        // Only the pixels read back are laid, on masks of about them (a band's, however many rows
+        // its surface holds) or of a window of their rows.
         if (!coverage_)
             coverage_ = std::make_unique<CZM_CoverageRuns>();
-        coverage_->Begin(surface_.get(), pixelWidth_, pixelHeight_,
-                         cairo_image_surface_get_format(surface_.get()), deviceScale_,
-                         cairo_get_fill_rule(cr), clip);
+        if (!coverage_->Begin(surface_.get(), pixelWidth_, pixelHeight_,
+                              cairo_image_surface_get_format(surface_.get()), deviceScale_,
+                              cairo_get_fill_rule(cr), clip, readBack_, pixels))
+            return false;
     }
+    if (!coverage_->Takes(pixels))
+        return false;
     if (runShapes_ > 0)
         PaintRun();
-    coverage_->Add(look, m, {left, top, right, bottom});
+    coverage_->Add(look, m, pixels);
     ++coverageShapes_;
     addingToRun_ = true;
     addingCoverage_ = true;

@@ -143,14 +143,11 @@ constexpr std::uint32_t kLayerColours[] = {0xFF00C000, 0xFF0000FF, 0xFFFF8000};
 /// What the shapes are painted over: white, nothing, or a translucent grey.
 enum class Ground { White, Clear, Translucent };
 
-/// The shapes painted with the flags onto a surface of the kind over the ground; a highlight takes
-/// the layer colours in turn.
-std::vector<std::uint8_t> Paint(const std::vector<std::unique_ptr<CZM_TalvoObjectShape>>& shapes,
-                                const View& view, CZM_SurfaceKind kind, bool inRuns, F flags = kFlags,
-                                Ground ground = Ground::White)
+/// The shapes painted with the flags onto the context over the ground; a highlight takes the layer
+/// colours in turn.
+void PaintOnto(CZM_DrawContext& context, const std::vector<std::unique_ptr<CZM_TalvoObjectShape>>& shapes,
+               const View& view, bool inRuns, F flags, Ground ground)
 {
-    CZM_DrawContext context;
-    EXPECT_TRUE(context.Create(300, 200, kind, view.deviceScale));
     if (ground == Ground::White)
         context.PaintColor(0xFFFFFFFF);
     else if (ground == Ground::Translucent)
@@ -173,6 +170,16 @@ std::vector<std::uint8_t> Paint(const std::vector<std::unique_ptr<CZM_TalvoObjec
             shapes[i]->Draw(context, flags, 0, kLayerColours[i % std::size(kLayerColours)]);
     }
     context.Restore();
+}
+
+/// The same onto a surface of the kind of their own.
+std::vector<std::uint8_t> Paint(const std::vector<std::unique_ptr<CZM_TalvoObjectShape>>& shapes,
+                                const View& view, CZM_SurfaceKind kind, bool inRuns, F flags = kFlags,
+                                Ground ground = Ground::White)
+{
+    CZM_DrawContext context;
+    EXPECT_TRUE(context.Create(300, 200, kind, view.deviceScale));
+    PaintOnto(context, shapes, view, inRuns, flags, ground);
     const std::span<const std::uint8_t> pixels = context.GetPixels();
     return {pixels.begin(), pixels.end()};
 }
@@ -362,4 +369,89 @@ TEST(ShapeRuns, OpaqueShapesThatShareFewPixelsGatherAndPileOnesAreLaidInTheirOrd
     EXPECT_EQ(gathered[29], 30);
     EXPECT_EQ(gathered[30 + 2 * kLayers - 1], 30 + 2 * kLayers);
     EXPECT_EQ(gathered[30 + 2 * kLayers], 1);
+}
+
+TEST(ShapeRuns, ShapesDrawnWhereOnlySomeRowsAreReadBackGiveThoseRowsTheirPixels)
+{
+    // A band drawn on a surface of more rows than it keeps: the opaque shapes are laid on its rows
+    // alone, from masks of about them, and tall thin wedges that reach far past them are painted
+    // by cairo. One context draws each page twice, its rows read at two places, so that the masks
+    // kept from the first are read at another place by the second.
+    for (unsigned seed = 0; seed < 120; ++seed) {
+        std::mt19937 random(seed + 2000);
+        auto shapes = MakeShapes(random);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int i = 0; i < 12; ++i) {
+            const double x = unit(random) * 280.0;
+            const double y = unit(random) * 150.0;
+            shapes.push_back(MakePolygon({{x, y}, {x + 1.5, y + 45.0}, {x - 0.5, y + 45.0}}));
+            SetLook(*shapes.back(), i % 2 == 0 ? 0 : 7);
+        }
+        const View view = MakeView(random);
+        const CZM_SurfaceKind kind
+            = seed % 2 == 0 ? CZM_SurfaceKind::Rgb24Screen : CZM_SurfaceKind::Argb32Screen;
+        const std::vector<std::uint8_t> whole = Paint(shapes, view, kind, false);
+        CZM_DrawContext band;
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(band.Create(300, 200, kind, view.deviceScale));
+            const auto scale = static_cast<int>(view.deviceScale);
+            const int top = static_cast<int>(random() % 160) * scale;
+            const int bottom = top + (4 + static_cast<int>(random() % 36)) * scale;
+            band.ReadBackOnly({0, top, 300 * scale, bottom});
+            PaintOnto(band, shapes, view, true, kFlags, Ground::White);
+            const std::span<const std::uint8_t> pixels = band.GetPixels();
+            const std::size_t stride = static_cast<std::size_t>(band.GetStride());
+            std::size_t differing = 0;
+            for (std::size_t i = static_cast<std::size_t>(top) * stride;
+                 i < static_cast<std::size_t>(bottom) * stride; ++i) {
+                if (whole[i] != pixels[i] && (kind != CZM_SurfaceKind::Rgb24Screen || i % 4 != 3))
+                    ++differing;
+            }
+            EXPECT_EQ(differing, 0U) << "seed " << seed << ", pass " << pass << ", rows " << top << " to "
+                                     << bottom << ", zoom " << view.zoom << ", scale " << view.deviceScale;
+        }
+    }
+}
+
+TEST(ShapeRuns, ShapesOnASurfaceLargerThanTheMasksGiveThePixelsOfTheShapesOneByOne)
+{
+    // More rows than the masks hold: they cover a window of the rows, which moves to each shape
+    // beyond it, the shapes strewn down and up the surface and gathered in a grid from its top.
+    constexpr int kWidth = 1100;
+    constexpr int kHeight = 1000;
+    static_assert(static_cast<long>(kWidth) * kHeight > CZM_CoverageRuns::kMostPixels);
+    for (const bool strewn : {true, false}) {
+        std::mt19937 random(strewn ? 7U : 8U);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
+        for (int i = 0; i < 3000; ++i) {
+            const double x = strewn ? unit(random) * (kWidth - 12) : (i % 90) * 12.0 + 0.4;
+            const double y = strewn ? unit(random) * (kHeight - 12) : (i / 90) * 29.0 + 0.3;
+            const double s = 3.0 + unit(random) * 9.0;
+            if (i % 3 == 0)
+                shapes.push_back(MakePolygon({{x, y}, {x + s, y + s / 4}, {x + s / 3, y + s}}));
+            else
+                shapes.push_back(MakeRect(x, y, x + s, y + s * 0.8));
+            SetLook(*shapes.back(), i % 2 == 0 ? 0 : 8);
+        }
+        const auto paint = [&shapes](bool inRuns) {
+            CZM_DrawContext context;
+            EXPECT_TRUE(context.Create(kWidth, kHeight, CZM_SurfaceKind::Argb32Screen));
+            context.PaintColor(0xFFFFFFFF);
+            std::unique_ptr<CZM_ShapeRuns> runs;
+            if (inRuns)
+                runs = std::make_unique<CZM_ShapeRuns>(context);
+            for (const auto& shape : shapes)
+                shape->Draw(context, kFlags, 0, 0);
+            runs.reset();
+            const std::span<const std::uint8_t> pixels = context.GetPixels();
+            return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
+        };
+        const std::vector<std::uint8_t> apart = paint(false);
+        const std::vector<std::uint8_t> inRuns = paint(true);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < apart.size(); ++i)
+            differing += apart[i] != inRuns[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0U) << (strewn ? "strewn" : "in a grid");
+    }
 }
