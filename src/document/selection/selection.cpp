@@ -748,11 +748,16 @@ void CZM_TalvoSelection::RestoreTransformOfMembers()
     CZM_TalvoObject::EditEach(objects_, restore);
 }
 
+void CZM_TalvoSelection::PassMatricesToListedMembers()
+{
+    if (topsSavedAt_ == membershipRevision_)
+        (void)PushTopLevelTransforms();
+}
+
 void CZM_TalvoSelection::RestartTransform()
 {
     RestoreTransformOfMembers();
-    if (topsSavedAt_ == membershipRevision_)
-        (void)PushTopLevelTransforms();
+    PassMatricesToListedMembers();
 }
 
 void CZM_TalvoSelection::ForEachSetFlag(CZM_LatticeUpdate state)

@@ -181,9 +181,12 @@ public:
     /// which the group's own restore would leave where the refresh put them. Where members of
     /// containers are listed, the containers saved by BeginTransform are restored whole.
     void RestoreTransformOfMembers();
-    /// RestoreTransformOfMembers before the next preview of a transform, which works in the page's
-    /// frame: a container holding listed members hands its own matrix down to them first, as a
-    /// flip does, so that a member turns, scales and moves about where it is shown.
+    /// After BeginTransform, for an edit that places, turns or sizes the listed objects by their
+    /// box in the page's frame: a container holding listed members hands its own matrix down to
+    /// them, as a flip does, so that a member turns, scales and moves about where it is shown.
+    void PassMatricesToListedMembers();
+    /// RestoreTransformOfMembers before the next preview of a transform, then
+    /// PassMatricesToListedMembers.
     void RestartTransform();
     void EndTransform() { transforming_ = false; }
     bool IsTransforming() const { return transforming_; }

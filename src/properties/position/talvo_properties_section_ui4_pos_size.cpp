@@ -347,6 +347,8 @@ bool CZM_TalvoPropertiesSectionUI4PosSize::RunTransform(StringId title, const Ed
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(title), CZM_UndoMode::Items);
     // The saved transforms are what the undo items give back.
     selection->BeginTransform();
+    // A member of a group is placed, sized and turned by its box where it is shown.
+    selection->PassMatricesToListedMembers();
     edit(*selection);
     selection->RefreshTopLevelObjects(CZM_TransformFlags::None);
     selection->EndTransform();

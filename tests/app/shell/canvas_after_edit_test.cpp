@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -1189,15 +1190,10 @@ TEST(CanvasAfterEditTest, TheFirstDragOfAGroupPlacedByItsMatrixShowsWhatDrawingT
     }
 }
 
-// A member of a group placed by the group's own matrix (scaled and moved as a whole), selected
-// alone, is turned, moved and scaled by the transform windows where it is shown: a turn keeps its
-// centre, a move goes by the offset typed, a scale keeps its top-left corner. Each window previews
-// first, then OK; the view shows what drawing it whole shows, and the undo and redo give the
-// member back and forth.
-TEST(CanvasAfterEditTest, TheTransformWindowsWorkOnAMemberOfAGroupPlacedByItsMatrixWhereItIsShown)
+/// Adds a row of three red squares grouped, the group scaled by 1.5 and moved by its own matrix;
+/// answers the middle one, 0.6 inches square, shown from (1.4, 2.2) to (2.0, 2.8).
+CZM_TalvoObject& AddGroupPlacedByItsMatrix(CZM_TalvoPage& page)
 {
-    EditedWindow f;
-    CZM_TalvoPage& page = *f.window.GetCurrentPage();
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     for (int i = 0; i < 3; ++i) {
         (void)group->AddChild(Filled(RectInches(i * 0.6, 0, i * 0.6 + 0.4, 0.4), 0xFFE04030));
@@ -1206,6 +1202,18 @@ TEST(CanvasAfterEditTest, TheTransformWindowsWorkOnAMemberOfAGroupPlacedByItsMat
     group->Translate(0.5, 2.2, CZM_TransformFlags::Store);
     CZM_TalvoObject& member = *group->GetChild(1);
     EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+    return member;
+}
+
+// A member of a group placed by the group's own matrix (scaled and moved as a whole), selected
+// alone, is turned, moved and scaled by the transform windows where it is shown: a turn keeps its
+// centre, a move goes by the offset typed, a scale keeps its top-left corner. Each window previews
+// first, then OK; the view shows what drawing it whole shows, and the undo and redo give the
+// member back and forth.
+TEST(CanvasAfterEditTest, TheTransformWindowsWorkOnAMemberOfAGroupPlacedByItsMatrixWhereItIsShown)
+{
+    EditedWindow f;
+    CZM_TalvoObject& member = AddGroupPlacedByItsMatrix(*f.window.GetCurrentPage());
     f.window.RedrawCanvas(false);
     struct Box {
         double left, top, width, height;
@@ -1258,6 +1266,73 @@ TEST(CanvasAfterEditTest, TheTransformWindowsWorkOnAMemberOfAGroupPlacedByItsMat
         (void)f.window.OnCommand(cmd::Redo);
         expectBox(boxOf(), after, window.name);
         f.ExpectAsDrawnWhole(window.name);
+        (void)f.window.OnCommand(cmd::Undo);
+    }
+}
+
+// A member of a group placed by the group's own matrix, selected alone, lands where the same
+// command puts a loose square lying where the member is shown: the position fields, the turn
+// button, the arrow keys, Align, Flip and Fit to Cutting Area. The view shows what drawing it
+// whole shows, and the undo and redo give the member back and forth.
+TEST(CanvasAfterEditTest, CommandsPlacingTheSelectionByItsBoxPlaceAMemberOfAGroupWhereItIsShown)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    CZM_TalvoObject& member = AddGroupPlacedByItsMatrix(page);
+    auto square = Filled(RectInches(1.4, 2.2, 2.0, 2.8), 0xFF30A0E0);
+    CZM_TalvoObject* loose = square.get();
+    ASSERT_TRUE(page.AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
+    f.window.RedrawCanvas(false);
+    marlo::test::ShowPropertiesSectionOf(*f.window.GetWindowRef(), "ePsx");
+    CZM_DialogDriver panel(f.window.GetWindowRef());
+    const auto enter = [&f, &panel](const char* field, const char* text) {
+        ASSERT_TRUE(panel.Type(FourCharCodeFromText(field), text)) << field;
+        QWidget* edit = panel.Find(FourCharCodeFromText(field));
+        ASSERT_NE(edit, nullptr) << field;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        f.Canvas().GetWidget()->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"X field", [&] { enter("ePsx", "4.25"); }},
+        {"Y field", [&] { enter("ePsy", "3.5"); }},
+        {"turn button", [&] { EXPECT_TRUE(panel.Click(FourCharCode("bRcw"))); }},
+        {"arrow key", [&] { f.Key(Qt::Key_Right); }},
+        {"align left", [&] { (void)f.window.OnCommand(cmd::AlignLeft); }},
+        {"flip", [&] { (void)f.window.OnCommand(cmd::FlipVertical); }},
+        {"fit to cutting area", [&] { (void)f.window.OnCommand(cmd::FitToCuttingArea); }},
+    };
+    const auto boxOf = [](const CZM_TalvoObject& object) {
+        return std::array {object.GetLeft(), object.GetTop(), object.GetWidth(), object.GetHeight()};
+    };
+    const auto expectBox = [](const std::array<double, 4>& shown, const std::array<double, 4>& expected,
+                              const std::string& step) {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_NEAR(shown[i], expected[i], 1e-6) << step << ", value " << i;
+    };
+    (void)f.window.OnCommand(cmd::AlignToPage);
+    for (const auto& command : commands) {
+        const std::string name = command.name;
+        f.SelectObject(*loose);
+        command.run();
+        const std::array<double, 4> expected = boxOf(*loose);
+        (void)f.window.OnCommand(cmd::Undo);
+        f.SelectObject(member);
+        const std::array<double, 4> before = boxOf(member);
+        expectBox(before, {1.4, 2.2, 0.6, 0.6}, name + " before");
+        command.run();
+        expectBox(boxOf(member), expected, name);
+        f.ExpectAsDrawnWhole(command.name);
+        (void)f.window.OnCommand(cmd::Undo);
+        expectBox(boxOf(member), before, name + " undone");
+        f.ExpectAsDrawnWhole(command.name);
+        (void)f.window.OnCommand(cmd::Redo);
+        expectBox(boxOf(member), expected, name + " redone");
+        f.ExpectAsDrawnWhole(command.name);
         (void)f.window.OnCommand(cmd::Undo);
     }
 }

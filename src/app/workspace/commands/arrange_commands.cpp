@@ -87,6 +87,8 @@ void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId nam
         CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
         // The saved transforms are what the items give back on undo.
         selection.BeginTransform();
+        // A member of a group is placed by its box where it is shown.
+        selection.PassMatricesToListedMembers();
         // Each edit brings the boxes of the containers it changed up to date as it ends.
         edit(selection, page->GetDocument());
         selection.RefreshEditedTopLevelObjects(CZM_TransformFlags::None);
