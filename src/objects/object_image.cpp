@@ -514,19 +514,10 @@ bool CZM_TalvoObjectImage::CropToArea(const CZM_Bounds& area)
     CZM_Matrix toPixels;
     if (!CZM_Matrix::InvertAffine(imageMatrix_, toPixels))
         return false;
-    CZM_Bounds pixels;
-    bool first = true;
-    for (const CZM_PointD corner :
-         {CZM_PointD {area.left, area.top}, CZM_PointD {area.right, area.top},
-          CZM_PointD {area.right, area.bottom}, CZM_PointD {area.left, area.bottom}}) {
-        const CZM_PointD p {corner.x * toPixels.m[0][0] + corner.y * toPixels.m[1][0] + toPixels.m[2][0],
-                            corner.x * toPixels.m[0][1] + corner.y * toPixels.m[1][1] + toPixels.m[2][1]};
-        if (first)
-            pixels = CZM_Bounds::At(p);
-        else
-            pixels.Unite(CZM_Bounds::At(p));
-        first = false;
-    }
+    CZM_Bounds pixels = CZM_Bounds::At(toPixels.Map({area.left, area.top}));
+    for (const CZM_PointD corner : {CZM_PointD {area.right, area.top}, CZM_PointD {area.right, area.bottom},
+                                    CZM_PointD {area.left, area.bottom}})
+        pixels.Unite(CZM_Bounds::At(toPixels.Map(corner)));
     CZM_Image whole;
     if (!LoadStoredImage(whole))
         return false;
