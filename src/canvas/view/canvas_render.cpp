@@ -978,6 +978,17 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         // edge or at the tip of a mitre. Only its own pixels go back.
         CZM_DrawContext& band = columnLayers_[i];
         const ColumnPixels column {rects[i], deviceScale};
+        if (columnStoresUnwritten_[i]) {
+            // A new store's pages come from the system untouched. Painted over with the mat,
+            // each would be read before it is written: mapped first to the zero page, then
+            // copied off it, which makes every core that runs this process drop the mapping,
+            // some milliseconds of the first drawing in columns after a view is laid out.
+            // Written whole first, by the thread that draws on it, each page is taken once.
+            // Its pixels were clear and stay clear.
+            const std::span<std::uint8_t> bytes = columnStores_[i].GetPixels();
+            std::fill(bytes.begin(), bytes.end(), std::uint8_t {0});
+            columnStoresUnwritten_[i] = false;
+        }
         // The mat, painted opaque over its whole layer, covers the band's rows: only without it
         // do the rows of the context come in.
         if (withMat) {
@@ -1087,11 +1098,15 @@ bool CZM_TalvoControlMatUI::ColumnRowsOf(int column, const CZM_DrawContext& cont
     const bool alike
         = store.GetKind() == context.GetKind() && store.GetDeviceScale() == context.GetDeviceScale();
     const bool fits = alike && store.GetWidth() >= width && store.GetHeight() >= rows;
-    return (fits
-            || store.Create(std::max(width, alike ? store.GetWidth() : 0),
-                            std::max({rows, 2 * kMinBandHeight, alike ? store.GetHeight() : 0}),
-                            context.GetKind(), context.GetDeviceScale()))
-        && columnLayers_[column].CreateWindowOnto(store, {0, 0, width, rows});
+    if (!fits) {
+        if (!store.Create(std::max(width, alike ? store.GetWidth() : 0),
+                          std::max({rows, 2 * kMinBandHeight, alike ? store.GetHeight() : 0}),
+                          context.GetKind(), context.GetDeviceScale())) {
+            return false;
+        }
+        columnStoresUnwritten_[column] = true;
+    }
+    return columnLayers_[column].CreateWindowOnto(store, {0, 0, width, rows});
 }
 
 bool CZM_TalvoControlMatUI::ReadAndDrawBeside(std::size_t parts, int bands, const LayBands& layBands,

@@ -1231,6 +1231,9 @@ private:
     // so that neither a nudge nor a resized view allocates or clears the rows.
     std::array<CZM_DrawContext, kMaxDrawThreads> columnLayers_;
     std::array<CZM_DrawContext, kMaxDrawThreads> columnStores_;
+    // Whether a store is as it was made, its memory not yet written: its thread writes it whole
+    // before it first draws there.
+    std::array<bool, kMaxDrawThreads> columnStoresUnwritten_ {};
     // Windows onto the same rows of the mat layer: each thread reads its own, as a surface read
     // by two threads at once would share its pixman image, whose count is not thread-safe.
     std::array<CZM_DrawContext, kMaxDrawThreads> matBands_;

@@ -181,7 +181,11 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
     // write (every page, the whole file again) waits for the quiet spell as any later one does,
     // rather than falling beside the step's own drawing. A kill before it loses that change
     // alone, as a kill before any write does. An untitled document, or one changed already
-    // outside the stack, has nothing else holding its work: its first change is written at once.
+    // outside the stack, has nothing else holding its work: its first change is written by the
+    // window's next check, however recent the step, rather than within the step's own event,
+    // where gathering the page's forms held a nudge of 10,000 objects up by most of a
+    // millisecond. The check ticks every quarter of a second, so the set holds the change that
+    // much later at most.
     const bool fileHoldsTheRest = !autosaveStarted_ && !autosaveDue_ && !HasFurtherChanges()
         && !document_.GetFilePath().GetFsPath().empty();
     NoteChangeForAutosave();
@@ -189,14 +193,12 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
         autosaveStarted_ = true;
         return true;
     }
-    // The first change writes the set at once. A run of many steps comes due every sixteenth,
-    // written from the window's next check rather than within the step's own event, which the
-    // gathering of a whole page's forms held up by most of a millisecond at 10,000 objects.
-    // The others wait for the timer, which writes them within kAutosaveLongest.
-    if (!autosaveStarted_)
-        Autosave(std::chrono::steady_clock::now());
-    else if (added >= kAutosaveEvery && !typing)
+    // A run of many steps comes due every sixteenth, from the window's next check too. The
+    // others wait for the timer, which writes them within kAutosaveLongest.
+    if (!autosaveStarted_ || (added >= kAutosaveEvery && !typing)) {
+        autosaveStarted_ = true;
         AutosaveAtNextCheck();
+    }
     return true;
 }
 

@@ -38,13 +38,17 @@ TEST(AutosaveCheck, SleepsWhileTheWorkIsSavedAndAnEditIsStillWrittenOnTime)
     const auto asleep = [&] { return !w.window.IsAutosaveCheckSet(); };
     EXPECT_TRUE(RunUntil(asleep, 2s)) << "an untouched document has nothing to save";
 
-    // The first change of an untitled document is written at once; the check wakes to take the
-    // write's outcome, then sleeps again.
+    // The first change of an untitled document is written by the check's next tick, not within
+    // the step's own event, and without waiting for a quiet spell; the check then takes the
+    // write's outcome and sleeps again.
+    const Clock::time_point placed = Clock::now();
     ASSERT_TRUE(w.window.PlaceObject(marlo::test::RectInches(1, 1, 2, 2), CZM_PlaceFlags::None, 0, 0));
+    EXPECT_FALSE(undo.GetAutosave().IsWriting()) << "the step began the write itself";
     EXPECT_TRUE(w.window.IsAutosaveCheckSet());
-    ASSERT_TRUE(RunUntil(asleep, 5s));
     const std::filesystem::path pageFile = undo.GetAutosave().PageFilePath(w.Page().GetId()).GetFsPath();
-    ASSERT_TRUE(std::filesystem::exists(pageFile));
+    ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(pageFile); }, 5s));
+    EXPECT_LT(Clock::now() - placed, CZM_UndoManager_Talvo::kAutosaveQuiet);
+    ASSERT_TRUE(RunUntil(asleep, 5s));
     const auto firstWrite = std::filesystem::last_write_time(pageFile);
 
     // A later change waits for the quiet spell after it, as it always has.

@@ -99,8 +99,11 @@ struct ProgramRun {
         document.GetCurrentPage()->AddLayer(MakeRectInches(x, 0.1, x + 0.3, 0.9), CZM_LayerFlags::NextColor,
                                             action.get());
         (void)manager.FinishAction(std::move(action));
-        (void)manager.GetAutosave().FinishWrite(
-            true);  // an autosave the step started is on disk before a kill
+        // The window's check after the step, which writes a set that came due with it (the
+        // first step's, every sixteenth's) however recent the step; the write is on disk before
+        // a kill.
+        (void)manager.AutosaveWhenDue(std::chrono::steady_clock::now());
+        (void)manager.GetAutosave().FinishWrite(true);
     }
 
     /// The start of the run after a kill: a page, and the one set the killed run left recovered
@@ -133,9 +136,6 @@ void EditThreePagesAndNote(const fs::path& root, const fs::path& note)
         run.document.SetCurrentPageIndex(i % 3);
         run.AddShape(0.1 * i);
     }
-    if (!run.manager.AutosaveWhenDue(std::chrono::steady_clock::now()))
-        Die();
-    (void)run.manager.GetAutosave().FinishWrite(true);
     (void)WriteFileBytes(note, Pages(run.document));
     Die();
 }
@@ -158,7 +158,7 @@ TEST(Autosave, KillAfterEditingThreePagesRecoversAllThreeAndAgainAfterASecondKil
             Die();
         (void)WriteFileBytes(dir / "recovered", Pages(run.document));
         run.document.SetCurrentPageIndex(1);
-        run.AddShape(2.0);  // the first action of the run autosaves
+        run.AddShape(2.0);  // the check after the run's first action autosaves
         (void)WriteFileBytes(dir / "second", Pages(run.document));
         Die();
     });
@@ -178,7 +178,7 @@ TEST(Autosave, KillAfterEditingThreePagesRecoversAllThreeAndAgainAfterASecondKil
     EXPECT_EQ(run.document.FindPageById(run.document.NextPageId(false)), nullptr);
 }
 
-TEST(Autosave, OnlyTheFirstStepWritesAtOnceNotEachEditAfterUndoingEverything)
+TEST(Autosave, OnlyTheFirstStepIsWrittenAtTheNextCheckNotEachEditAfterUndoingEverything)
 {
     // Each write holds the whole page, so a user who nudges and undoes on a big page must not pay
     // for one at every nudge; the quiet spell after the edit writes it instead.
@@ -186,7 +186,7 @@ TEST(Autosave, OnlyTheFirstStepWritesAtOnceNotEachEditAfterUndoingEverything)
     ProgramRun run {CZM_FilePath(dir / "ru")};
     (void)run.document.AppendPage(run.document.CreatePage());
     run.AddShape(0.1);
-    EXPECT_FALSE(run.manager.IsAutosaveDue()) << "the first step is written at once";
+    EXPECT_FALSE(run.manager.IsAutosaveDue()) << "the check after the first step writes it";
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(run.manager.Undo());
         ASSERT_EQ(run.manager.GetActionCount(), 1);
@@ -206,7 +206,7 @@ TEST(Autosave, ChangesThatKeepComingAreWrittenWithinTheLongestWait)
     TempDir dir;
     ProgramRun run {CZM_FilePath(dir / "ru")};
     (void)run.document.AppendPage(run.document.CreatePage());
-    run.AddShape(0.1);  // the first step is written at once
+    run.AddShape(0.1);  // the first step is written by the check after it
     const fs::path pageFile
         = run.manager.GetAutosave().PageFilePath(run.document.GetCurrentPage()->GetId()).GetFsPath();
     const std::string written = ReadFileBytes(pageFile);
@@ -373,7 +373,7 @@ TEST(Autosave, WorkKeptForRecoveryOutlivesACloseWithItsLatestEdits)
             ProgramRun run {root};
             (void)run.document.AppendPage(run.document.CreatePage());
             for (int i = 0; i < 3; ++i)
-                run.AddShape(0.5 * i);  // only the first action autosaves
+                run.AddShape(0.5 * i);  // only the check after the first action autosaves
             (void)WriteFileBytes(dir / "kept", Pages(run.document));
             if (!run.manager.KeepForRecovery())
                 ::_exit(2);

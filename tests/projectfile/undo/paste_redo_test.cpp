@@ -235,7 +235,7 @@ TEST_F(PasteRedo, ThePastesFileGivesTheRecoveryFormsAFreshWriteMakes)
                 moved.Translate(0.5, 0.0, CZM_TransformFlags::Store);
             });
         };
-        // The first change is written at once, making what forms it lacks itself.
+        // The first change is written by the next check, making what forms it lacks itself.
         const std::vector<std::tuple<std::string, std::function<bool()>, bool>> steps {
             {"a first change", [&] { return move(0); }, false},
             {"the paste", paste, c.handedAfterThePaste},

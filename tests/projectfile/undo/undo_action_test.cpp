@@ -1163,7 +1163,7 @@ TEST(UndoManagerTalvo, UndoAndRedoClearTheSavedMark)
     EXPECT_TRUE(f.manager.HasUnsavedChanges());
 }
 
-TEST(UndoManagerTalvo, AutosavesAtTheFirstActionThenEverySixteenthSkippingTyping)
+TEST(UndoManagerTalvo, AutosavesAfterTheFirstActionThenEverySixteenthSkippingTyping)
 {
     UndoFixture f;
     const std::filesystem::path index = f.manager.GetAutosave().GetIndexPath().GetFsPath();
@@ -1179,7 +1179,10 @@ TEST(UndoManagerTalvo, AutosavesAtTheFirstActionThenEverySixteenthSkippingTyping
         (void)f.manager.GetAutosave().FinishWrite(true);
         return started;
     };
+    // The first is written by the check after it too, however recent the step.
     add();
+    EXPECT_FALSE(std::filesystem::exists(index));
+    EXPECT_TRUE(check());
     EXPECT_TRUE(std::filesystem::exists(index));
     std::filesystem::remove(index);
     for (int i = 0; i < 15; ++i)
@@ -1233,6 +1236,9 @@ TEST(UndoManagerTalvo, TwoDocumentsKeepTheirFilesApartAndACloseRemovesOnlyItsOwn
     ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
         f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, &a);
     }));
+    // The window's check after the first step writes its set.
+    ASSERT_TRUE(f.manager.AutosaveWhenDue(std::chrono::steady_clock::now()));
+    (void)f.manager.GetAutosave().FinishWrite(true);
     otherManager.reset();
     other.reset();
     EXPECT_TRUE(std::filesystem::exists(f.manager.GetAutosave().GetIndexPath().GetFsPath()));

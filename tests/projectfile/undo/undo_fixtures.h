@@ -150,7 +150,7 @@ struct UndoFixture {
         edit(*action);
         const bool finished = manager.FinishAction(std::move(action));
         (void)manager.GetAutosave().FinishWrite(
-            true);  // an autosave the step started is on disk when the test looks
+            true);  // a write the step's check started is on disk when the test looks
         return finished;
     }
 
