@@ -184,6 +184,10 @@ void CZM_TalvoToolUI_Arrow::PassSelectionMatricesDown(CZM_TalvoToolCanvas& canva
     if (unseen) {
         canvas.KeepLayerThroughMatricesPassed(unpassed);
     }
+    CZM_CanvasTools::Of(canvas).arrow.unseenPass_ = unseen
+        ? std::optional(UnseenPass {page.GetRoot().GetTreeRevision(), selection.GetMembershipRevision(),
+                                    CZM_TalvoObject::GetChangesEver()})
+        : std::nullopt;
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     if (CZM_UndoManager_Talvo* undo = workspace != nullptr ? workspace->GetUndoManager() : nullptr)
         undo->NoteFormsChangedOutsideUndo(page.GetId(), passed);
@@ -520,7 +524,12 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
         && CZM_TalvoObject::GetChangeCount(false) == 0;
     // Objects that only move, each looking alike moved, reach after the move where they reached
     // before, moved as their box moves: the members of a page in one group are not read again.
-    const bool onlyMoved = before && moving.IsActive() && selection.PassesMatricesUnseen();
+    // The steps only moved the picture, so what the press found when it passed the matrices down
+    // holds while nothing changed since.
+    const bool passedUnseen = unseenPass_ && unseenPass_->tree == page->GetRoot().GetTreeRevision()
+        && unseenPass_->membership == selection.GetMembershipRevision()
+        && unseenPass_->changes == CZM_TalvoObject::GetChangesEver();
+    const bool onlyMoved = before && moving.IsActive() && (passedUnseen || selection.PassesMatricesUnseen());
     // Everything on the page only moved: the page's picture as it is stays for the undo.
     const bool keptBefore = onlyMoved && !duplicate && drag.GetAction() != nullptr
         && page->GetRoot().GetPaintCounts().editedTexts == 0 && canvas.KeepPictureBeforeMovingEverything();
@@ -539,8 +548,11 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
         drag.DiscardUndo();
     } else if (!duplicated) {
         // Decorations follow the objects (a moved lattice is moved, stones are laid out again)
-        // before the marks that say how each object changed are cleared.
-        selection.UpdateAttachments();
+        // before the marks that say how each object changed are cleared. Objects that only
+        // moved are plain shapes and groups of them: they hold none, nor a node picked on one.
+        if (!onlyMoved || !selection.GetNodeSelection().IsEmpty()) {
+            selection.UpdateAttachments();
+        }
         selection.ForEachSetFlag(CZM_LatticeUpdate::None);
         // A move of everything that only moved is recorded while the threads draw its area: the
         // record only reads the objects.

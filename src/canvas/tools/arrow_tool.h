@@ -97,6 +97,16 @@ private:
     CZM_SavedTransformsReading dragRead_;
     std::uint64_t dragTreeRevision_ = 0;
     std::uint64_t dragMembership_ = 0;
+    // Where the selection's matrices were last passed down with each object only moving
+    // (CZM_TalvoSelection::PassesMatricesUnseen): the page's tree revision, the selection's
+    // listing and the changes ever counted right after the pass. While all three stand, no
+    // object changed since and each still only moves.
+    struct UnseenPass {
+        std::uint64_t tree = 0;
+        std::uint64_t membership = 0;
+        std::uint64_t changes = 0;
+    };
+    std::optional<UnseenPass> unseenPass_;
     // A scale or turn by a handle changes the objects at every step while the objects layer shows
     // them as the press found them: where they were drawn then, and the layer's count of drawings.
     std::optional<CZM_Bounds> gripReach_;

@@ -288,18 +288,30 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
             }
         }
     };
-    // Work beside the bands keeps the calling thread; the picture's own time is that of its
-    // longest band.
+    // The layer becomes the mat with the picture moved over it, once every row of the picture is
+    // made.
+    const auto layMoved = [&] {
+        movedPicture_.MarkDirty();
+        matLayer_.PaintOnto(0, 0, objectsLayer_);
+        movedPicture_.PaintOnto(dx, dy, objectsLayer_);
+    };
+    // Work beside the bands keeps the calling thread, and the band that ends last lays the moved
+    // picture there too; the picture's own time is that of its longest band.
     const bool withBeside = beside != nullptr;
     const int threads = withBeside ? drawThreads_ - 1 : drawThreads_;
     const int bands = std::clamp(height / kMinPictureBandRows, 1, std::max(threads, 1));
     std::array<double, kMaxDrawThreads> bandMs {};
     const auto banded = Clock::now();
     if (bands > 1 || withBeside) {
+        std::atomic<int> bandsLeft = bands;
         besideBands_ = withBeside ? &once : nullptr;
         RunBands(bands, [&](int band) {
             const auto begun = Clock::now();
             pictureRows(height * band / bands, height * (band + 1) / bands);
+            // The last band's count sees every other band's rows written.
+            if (withBeside && bandsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                layMoved();
+            }
             bandMs[static_cast<std::size_t>(band)]
                 = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
         });
@@ -309,10 +321,10 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
     }
     once();
     const auto afterBands = Clock::now();
-    movedPicture_.MarkDirty();
     ++objectsLayerDraws_;
-    matLayer_.PaintOnto(0, 0, objectsLayer_);
-    movedPicture_.PaintOnto(dx, dy, objectsLayer_);
+    if (!withBeside) {
+        layMoved();
+    }
     objectsLayerScaled_ = true;
     objectsLayerCurrent_ = false;
     movedStandIn_ = *target;

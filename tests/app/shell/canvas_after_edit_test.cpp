@@ -1572,6 +1572,37 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingShownFromItsPictureIsDrawnExactlyAfte
     f.ExpectAsDrawnWhole("at the end");
 }
 
+// A drag of everything whose area draws slowly is shown moved from its picture at the release, while
+// the step is recorded beside it: at once the objects show where they went and the mat where they
+// left, as the area drawn exactly after the paint then shows them.
+TEST(CanvasAfterEditTest, ADragOfEverythingShownFromItsPictureShowsTheObjectsWhereTheyWentAtOnce)
+{
+    EditedWindow f;
+    ThePreferences().snapObjects = false;
+    ThePreferences().snapGrid = false;
+    f.Canvas().SetMovedAreaPictureThreshold(0.0);
+    (void)f.window.OnCommand(cmd::SelectAll);
+    f.ExpectAsDrawnWhole("select all");
+    // The last small square, one inch down: where it lay only the mat lies after.
+    const auto pixel = [&f](const QImage& view, double x, double y) {
+        double vx = 0;
+        double vy = 0;
+        f.Canvas().DocumentToView(x, y, vx, vy);
+        return view.pixel(int(vx), int(vy));
+    };
+    f.Drag(4.5, 1.25, 4.5, 2.25);
+    ASSERT_TRUE(f.Canvas().IsSharpening()) << "shown moved from its picture";
+    const QImage atOnce = f.Canvas().CopyViewImage();
+    f.ExpectAsDrawnWhole("the area drawn after the paint");
+    const QImage exact = f.Canvas().CopyViewImage();
+    for (const auto& [x, y, name] :
+         {std::tuple {4.5, 1.2, "where it left"}, std::tuple {4.5, 2.2, "where it went"},
+          std::tuple {1.0, 2.6, "the large square moved"}}) {
+        EXPECT_EQ(pixel(atOnce, x, y), pixel(exact, x, y)) << name;
+    }
+    EXPECT_NE(pixel(exact, 4.5, 1.2), pixel(exact, 4.5, 2.2)) << "the square is shown where it went";
+}
+
 // The pass of the event loop that paints a nudge shown from its picture does not also draw its
 // area, even where another timer falls due in it (the autosave check's tick): the next key is read
 // before that drawing. The pass after the paint draws it, without waiting for the timer that

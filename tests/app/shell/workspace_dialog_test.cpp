@@ -18,6 +18,7 @@
 #include "foundation/files/app_folders.h"
 #include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/preferences.h"
+#include "objects/decorations/line_fill_settings.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
@@ -450,6 +451,28 @@ TEST(WorkspaceDialogTest, ThePositionFieldFollowsTheSelectionAfterAnEditOutsideT
     EXPECT_NE(std::string(expected), "0.00,0.00");
 }
 
+namespace {
+
+/// The window shown with the arrow tool chosen and no snapping, ready for a drag on the canvas.
+void ReadyToDrag(WindowFixture& f)
+{
+    ThePreferences().snapObjects = false;
+    ThePreferences().snapGrid = false;
+    f.window.ShowWorkspace();
+    f.window.SelectToolById(CZM_ToolKind::Arrow);
+}
+
+/// The view pixel of the point (x, y) inches.
+std::pair<int, int> ViewPoint(CZM_TalvoControlMatUI& canvas, double x, double y)
+{
+    double vx = 0;
+    double vy = 0;
+    canvas.DocumentToView(x, y, vx, vy);
+    return {int(std::lround(vx)), int(std::lround(vy))};
+}
+
+}  // namespace
+
 // A drag of everything shows a picture of it moving: the status bar follows the picture, the
 // position fields the objects, which move at the release; the fields then show what a whole
 // refresh of the panel shows. So too for the objects in one group, whose release reads the panel
@@ -459,10 +482,7 @@ TEST(WorkspaceDialogTest, ADragShowsWhereItGoesAndThePositionFieldsFollowAtTheRe
     for (const bool grouped : {false, true}) {
         SCOPED_TRACE(grouped ? "in one group" : "side by side");
         WindowFixture f;
-        ThePreferences().snapObjects = false;
-        ThePreferences().snapGrid = false;
-        f.window.ShowWorkspace();
-        f.window.SelectToolById(CZM_ToolKind::Arrow);
+        ReadyToDrag(f);
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         for (double left : {1.0, 3.0}) {
             if (grouped) {
@@ -491,12 +511,7 @@ TEST(WorkspaceDialogTest, ADragShowsWhereItGoesAndThePositionFieldsFollowAtTheRe
         const std::string startX = fields.Text(FourCharCode("ePsx"));
         const std::string startY = fields.Text(FourCharCode("ePsy"));
         CZM_TalvoControlMatUI& canvas = *f.window.GetMatControl();
-        const auto view = [&canvas](double x, double y) {
-            double vx = 0;
-            double vy = 0;
-            canvas.DocumentToView(x, y, vx, vy);
-            return std::pair {int(std::lround(vx)), int(std::lround(vy))};
-        };
+        const auto view = [&canvas](double x, double y) { return ViewPoint(canvas, x, y); };
         const auto [pressX, pressY] = view(1.5, 1.5);
         (void)canvas.OnMouseDown(pressX, pressY, 0);
         const auto [stepX, stepY] = view(3.5, 2.5);
@@ -520,6 +535,49 @@ TEST(WorkspaceDialogTest, ADragShowsWhereItGoesAndThePositionFieldsFollowAtTheRe
         f.window.RefreshProperties(false);
         EXPECT_EQ(fields.Text(FourCharCode("ePsx")), afterX);
         EXPECT_EQ(fields.Text(FourCharCode("ePsy")), afterY);
+    }
+}
+
+// The release of a drag of a page in one group lays the decorations of its members again where
+// they went: a line fill given to a member before the press, and one given after it, once what the
+// press found of the members (plain shapes, with nothing to lay again) no longer holds.
+TEST(WorkspaceDialogTest, TheReleaseOfADragOfALargeGroupLaysItsMembersDecorationsAgain)
+{
+    for (const bool afterThePress : {false, true}) {
+        SCOPED_TRACE(afterThePress ? "given after the press" : "given before the press");
+        WindowFixture f;
+        ReadyToDrag(f);
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        CZM_TalvoObject* hatched = group->AddChild(marlo::test::RectInches(1, 1, 2, 2));
+        // Enough small squares that the drag shows a picture of the group moving.
+        for (int i = 0; i < 2200; ++i) {
+            const double x = 2.5 + 0.02 * (i % 40);
+            const double y = 1.2 + 0.02 * (i / 40);
+            group->AddChild(marlo::test::RectInches(x, y, x + 0.01, y + 0.01));
+        }
+        const CZM_TalvoLineFillSettings lines {30.0, 0.1, 1, false, true};
+        if (!afterThePress) {
+            ASSERT_TRUE(hatched->SetLineFill(&lines, true));
+        }
+        ASSERT_TRUE(f.window.PlaceObject(std::move(group), CZM_PlaceFlags::KeepPosition, 0, 0));
+        ASSERT_TRUE(f.window.OnCommand(cmd::SelectAll));
+        CZM_TalvoControlMatUI& canvas = *f.window.GetMatControl();
+        const auto view = [&canvas](double x, double y) { return ViewPoint(canvas, x, y); };
+        const auto [pressX, pressY] = view(1.5, 1.5);
+        (void)canvas.OnMouseDown(pressX, pressY, 0);
+        if (afterThePress) {
+            ASSERT_TRUE(hatched->SetLineFill(&lines, true));
+        }
+        ASSERT_NE(hatched->GetLineFillObject(), nullptr);
+        const int laid = hatched->GetLineFillObject()->GetId();
+        const double left = hatched->GetHullBox().left;
+        const auto [stepX, stepY] = view(2.5, 2.0);
+        (void)canvas.OnMouseMoved(stepX, stepY, 0);
+        (void)canvas.OnMouseReleased(stepX, stepY, 0);
+        QApplication::processEvents();
+        EXPECT_NE(hatched->GetHullBox().left, left) << "the member moved";
+        ASSERT_NE(hatched->GetLineFillObject(), nullptr);
+        EXPECT_NE(hatched->GetLineFillObject()->GetId(), laid) << "the line fill laid again";
     }
 }
 
