@@ -340,6 +340,11 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFile(CZM_TalvoFileEntry& file, 
     const fs::path to = folder.GetPath() / file.GetPath().filename();
     if (Exists(to))
         return Refused(strings::LibraryNameTaken);
+    // A title and tags given in this window are tied to the file's size and time; a move to
+    // another disk is a copy, whose time that disk may keep coarser. The file moved is the one
+    // described when its stamp is the one they were given with, and then so is its copy.
+    const bool described = !file.GetDescribedStamp().empty()
+        && CZM_TalvoLibraryDatabase::FileStamp(file.GetPath()) == file.GetDescribedStamp();
     std::vector<CZM_TalvoFileEntry*> favourites;
     Unindex(file, favourites);
     CZM_FilePath item(file.GetPath());
@@ -349,6 +354,8 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFile(CZM_TalvoFileEntry& file, 
         return RefusedByDisk(error, file.GetPath(), strings::LibraryFileNotMoved);
     }
     file.SetPathOnly(NormalLibraryPath(to));
+    if (described)
+        file.SetDescribedStamp(CZM_TalvoLibraryDatabase::FileStamp(file.GetPath()));
     CZM_TalvoFileEntry* moved = folder.AddChild(file.Detach());
     Reindex(*moved, favourites);
     return Done(moved);

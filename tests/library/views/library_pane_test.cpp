@@ -300,6 +300,25 @@ TEST_F(LibraryPane, TagsTheIndexRefusesForADesignAreNotTaken)
     EXPECT_EQ(design.GetTitle(), "Red fox");
 }
 
+// A compressed drawing is not rewritten: the title and tags typed for it go to the index alone.
+TEST_F(LibraryPane, ACompressedDrawingTakesItsTitleAndTagsInTheIndex)
+{
+    WriteSvg(temp_ / "leaf.svg", "<metadata><talvo_meta title=\"Leaf\" keywords=\"tree\"/></metadata>");
+    const fs::path leafFile = MyDesigns() / "leaf.svgz";
+    ASSERT_EQ(RunProgram({"sh", "-c",
+                          "gzip -c '" + (temp_ / "leaf.svg").native() + "' > '" + leafFile.native() + "'"}),
+              0);
+    const auto before = CZM_FilePath(leafFile).ReadWholeFile();
+    ASSERT_TRUE(libraries_->Designs().LoadFolder(MyLibrary()));
+    ASSERT_EQ(MyLibrary().GetFiles().size(), 1u);
+    CZM_TalvoFileEntry& leaf = *MyLibrary().GetFiles().front();
+    ASSERT_TRUE(CZM_TalvoMyLibraryTagsDialog(leaf, &libraries_->Designs()).Apply("Maple leaf", "autumn"));
+    EXPECT_EQ(leaf.GetTitle(), "Maple leaf");
+    EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT title, keywords FROM files WHERE fname='leaf.svgz';"),
+              "Maple leaf|autumn\n");
+    EXPECT_EQ(CZM_FilePath(leafFile).ReadWholeFile(), before);
+}
+
 // The pane's own controls as a user works them: a word typed into the search box is looked up by
 // the search button and by leaving the box, and the size slider grows and shrinks the thumbnails.
 TEST_F(LibraryPane, TheSearchBoxItsButtonAndTheSizeSliderWorkTheGrid)
