@@ -239,6 +239,62 @@ TEST_F(LibraryEdits, WhatAnotherCopyTookAwayIsRefusedAsGone)
     EXPECT_TRUE(fs::is_empty(designs_ / "Other"));
 }
 
+// A second running copy moves a design out of a folder, makes a folder in it and deletes another
+// folder, and another program puts a design in: the first copy's move into the deleted folder
+// says that folder has gone, and bringing its folders up to date lists what is there now, keeping
+// the entries of what stayed.
+TEST_F(LibraryEdits, WhatAnotherCopyChangedIsListedOnceTheFoldersAreBroughtUpToDate)
+{
+    const std::string data = (temp_ / "xdg").native();
+    ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
+    CZM_TalvoFileEntry& top = *manager_.GetMyLibraryFolder();
+    WriteDesign(designs_ / "kite.talvo", "Kite");
+    ASSERT_TRUE(manager_.LoadFolder(top));
+    CZM_TalvoFileEntry* kite = top.GetFiles().at(0);
+    const CZM_LibraryEditResult trip = edits_.AddFolder(top, "Trip");
+    ASSERT_TRUE(trip);
+    {
+        CZM_LibraryServices services = services_;
+        services.databases = CZM_TalvoLibraryDatabaseSet::Create(1, folders_);
+        ASSERT_TRUE(services.databases->OpenAll());
+        CZM_TalvoMyLibraryManager_MyLibrary other(services);
+        ASSERT_TRUE(other.Open());
+        CZM_TalvoFileEntry& otherTop = *other.GetMyLibraryFolder();
+        CZM_TalvoFileEntry* otherCards = otherTop.GetFolders().at(0);
+        CZM_TalvoFileEntry* otherTrip = otherTop.GetFolders().at(1);
+        ASSERT_EQ(otherTrip->GetTitle(), "Trip");
+        ASSERT_TRUE(other.LoadFolder(*otherCards));
+        CZM_TalvoLibraryEdits otherEdits(other);
+        ASSERT_TRUE(otherEdits.MoveFile(*otherCards->GetFiles().at(0), otherTop));
+        ASSERT_TRUE(otherEdits.AddFolder(*otherCards, "New"));
+        ASSERT_TRUE(otherEdits.DeleteFolder(*otherTrip));
+    }
+    WriteDesign(designs_ / "Cards" / "wren.talvo", "Wren");
+
+    const CZM_LibraryEditResult refused = edits_.MoveFile(*kite, *trip.entry);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.message, strings::LibraryFolderGone);
+    EXPECT_TRUE(fs::exists(designs_ / "kite.talvo"));
+
+    bool changed = false;
+    const std::vector<CZM_TalvoFileEntry*> added = manager_.RefreshFolder(*Cards(), &changed);
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->GetTitle(), "New");
+    ASSERT_EQ(Cards()->GetFiles().size(), 1u);
+    EXPECT_EQ(Cards()->GetFiles()[0]->GetTitle(), "Wren");
+    EXPECT_TRUE(manager_.RefreshFolder(top, &changed).empty());
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(top.GetFolders().size(), 1u) << "the deleted folder is no longer listed";
+    ASSERT_EQ(top.GetFiles().size(), 2u);
+    EXPECT_EQ(top.GetFiles()[0], kite) << "what stayed keeps its entry";
+    EXPECT_EQ(top.GetFiles()[1]->GetTitle(), "Owl");
+    EXPECT_EQ(top.GetFiles()[1]->GetKeywordsText(), "bird");
+    (void)manager_.RefreshFolder(top, &changed);
+    EXPECT_FALSE(changed);
+    unsetenv("XDG_DATA_HOME");
+}
+
 }  // namespace
 
 namespace {

@@ -29,12 +29,15 @@ bool Exists(const fs::path& path)
 }
 
 /// The refusal of a change the disk would not make: why, where the error tells, else `otherwise`.
-/// `item` is what the change starts from; when it has gone (another running copy or another
-/// program moved or deleted it) that is why.
-CZM_LibraryEditResult RefusedByDisk(int error, const fs::path& item, StringId otherwise)
+/// `item` is what the change starts from, `into` the folder it goes to, if any; when either has
+/// gone (another running copy or another program moved or deleted it) that is why.
+CZM_LibraryEditResult RefusedByDisk(int error, const fs::path& item, StringId otherwise,
+                                    const fs::path& into = {})
 {
     if (!item.empty() && !Exists(item))
         return Refused(strings::LibraryItemGone);
+    if (!into.empty() && !Exists(into))
+        return Refused(strings::LibraryFolderGone);
     switch (error) {
     case EROFS:
     case EACCES:
@@ -260,7 +263,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFolder(CZM_TalvoFileEntry& fold
     fs::rename(from, to, error);
     if (error) {
         Reindex(folder, favourites);
-        return RefusedByDisk(error.value(), from, strings::LibraryFolderNotMoved);
+        return RefusedByDisk(error.value(), from, strings::LibraryFolderNotMoved, into.GetPath());
     }
     Repath(folder, from, to);
     CZM_TalvoFileEntry* moved = into.AddChild(folder.Detach());
@@ -351,7 +354,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFile(CZM_TalvoFileEntry& file, 
     if (!item.MoveTo(CZM_FilePath(to), false)) {
         const int error = GetLastFileError();
         Reindex(file, favourites);
-        return RefusedByDisk(error, file.GetPath(), strings::LibraryFileNotMoved);
+        return RefusedByDisk(error, file.GetPath(), strings::LibraryFileNotMoved, folder.GetPath());
     }
     file.SetPathOnly(NormalLibraryPath(to));
     if (described)

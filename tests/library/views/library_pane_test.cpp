@@ -90,6 +90,61 @@ TEST_F(LibraryPane, ADeletedFileLeavesItsFoldersCount)
     EXPECT_EQ(shownText(), "Cards");
 }
 
+// Another running copy or another program changes My Designs while this window shows it: a folder
+// chosen again lists what its folder holds now, as does the shown folder when the window is shown
+// again; a chosen folder that was deleted leaves the tree, and a drop onto one says it has gone.
+TEST_F(LibraryPane, WhatAnotherCopyChangedShowsWhenAFolderIsChosenOrTheWindowShownAgain)
+{
+    CZM_TalvoFileEntry& cards = ShowNewFolder("Cards");
+    CZM_TalvoFileEntry& trip = ShowNewFolder("Trip");
+    designs_->ShowFolder(&cards);
+    const fs::path folder = cards.GetPath();
+    const auto shownNames = [this] {
+        std::vector<std::string> names;
+        for (int i = 0; i < Grid().GetEntryCount(); ++i)
+            names.push_back(Grid().GetEntryAt(i)->GetName());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    fs::remove(folder / "drawing.svg");
+    WriteSvg(folder / "new.svg");
+    fs::create_directory(folder / "Sub");
+    fs::remove_all(trip.GetPath());
+
+    designs_->ShowFolder(&trip);
+    EXPECT_EQ(Tree().FindItem(&trip), nullptr) << "the deleted folder leaves the tree";
+    EXPECT_EQ(designs_->GetShownFolder(), &MyLibrary());
+    designs_->ShowFolder(&cards);
+    EXPECT_EQ(shownNames(), std::vector<std::string> {"new.svg"});
+    ASSERT_EQ(cards.GetFolders().size(), 1u);
+    EXPECT_NE(Tree().FindItem(cards.GetFolders()[0]), nullptr);
+    EXPECT_EQ(CZM_TalvoControlMyLibraryTree::ItemText(cards), "Cards (1)");
+
+    ASSERT_TRUE(window_.Show(true));
+    ASSERT_TRUE(window_.Show(false));
+    WriteSvg(folder / "more.svg");
+    ASSERT_TRUE(window_.Show(true));
+    EXPECT_EQ(shownNames(), (std::vector<std::string> {"more.svg", "new.svg"}));
+
+    CZM_TalvoFileEntry* sub = cards.GetFolders()[0];
+    fs::remove(sub->GetPath());
+    std::vector<std::string> alerts;
+    CZM_DialogDriver::WhenModalOpens([&alerts](CZM_DialogDriver& alert) {
+        for (const QLabel* label : alert.Window()->findChildren<QLabel*>())
+            alerts.push_back(label->text().toStdString());
+        alert.Click(CommonCommand::Ok);
+    });
+    EXPECT_FALSE(designs_->GetTreeView()->OnDropOnFolder(false, *sub, {Grid().GetEntryAt(0)}));
+    EXPECT_NE(std::find_if(alerts.begin(), alerts.end(),
+                           [](const std::string& text) {
+                               return text.find("that folder is no longer there") != std::string::npos;
+                           }),
+              alerts.end());
+    EXPECT_EQ(Tree().FindItem(sub), nullptr);
+    EXPECT_TRUE(cards.GetFolders().empty());
+    EXPECT_EQ(shownNames(), (std::vector<std::string> {"more.svg", "new.svg"}));
+}
+
 // A folder another program named with a line break shows on one line, the break as its symbol.
 TEST_F(LibraryPane, AFolderNameWithALineBreakShowsOnOneLine)
 {
