@@ -145,6 +145,26 @@ TEST_F(LibraryPane, WhatAnotherCopyChangedShowsWhenAFolderIsChosenOrTheWindowSho
     EXPECT_EQ(shownNames(), (std::vector<std::string> {"more.svg", "new.svg"}));
 }
 
+// A design that another copy deleted is refused as gone when the user deletes it here too, and the
+// grid then lets go of it.
+TEST_F(LibraryPane, ADesignRefusedAsGoneLeavesTheGrid)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Cards");
+    fs::remove(folder.GetPath() / "drawing.svg");
+    std::string alert;
+    CZM_DialogDriver::WhenModalOpens([&alert](CZM_DialogDriver& box) {
+        for (const QLabel* label : box.Window()->findChildren<QLabel*>())
+            alert += label->text().toStdString();
+        box.Click(CommonCommand::Ok);
+    });
+    Grid().SetContextTarget(Grid().GetEntryAt(0));
+    EXPECT_FALSE(Grid().Delete());
+    EXPECT_NE(alert.find("it is no longer there"), std::string::npos) << alert;
+    EXPECT_EQ(Grid().GetEntryCount(), 0);
+    EXPECT_TRUE(folder.GetFiles().empty());
+    EXPECT_EQ(CZM_TalvoControlMyLibraryTree::ItemText(folder), "Cards");
+}
+
 // A folder another program named with a line break shows on one line, the break as its symbol.
 TEST_F(LibraryPane, AFolderNameWithALineBreakShowsOnOneLine)
 {
