@@ -5,11 +5,14 @@ Cards. Copy B moves the first design of Cards to My Library (dragging it onto My
 tree) and deletes Trip (right-click, Delete Folder). In copy A, which still lists both designs, the
 user drags the second design onto Trip: A says that folder is no longer there and drops it from
 its tree. The user chooses My Library and then Cards again, which lists what Cards holds now, and
-drags the first design shown onto My Library.
+drags the first design shown onto My Library. Another program puts a design into Cards while
+A's library window is closed (Ctrl+L); shown again, A lists it, and the user drags it onto My
+Library too.
 
 Checked: the design dropped on the deleted folder stayed in Cards, and A said why in a message; the
 design A moved at the end is the one Cards still held (the one B moved is not shown any more), so
-both designs are in My Designs and Cards is empty.
+both designs are in My Designs and Cards is empty; the design put in while the window was closed
+is moved as well.
 """
 
 import subprocess
@@ -92,6 +95,20 @@ def main():
         check(sorted(path.name for path in designs.iterdir() if path.is_file()) == ["fox.talvo", "owl.talvo"]
               and not any(cards.iterdir()),
               f"My Designs holds {sorted(p.name for p in designs.iterdir())}, Cards {sorted(p.name for p in cards.iterdir())}")
+
+        # Another program puts a design into Cards while the library window is closed; shown
+        # again, the window lists it, and it can be moved.
+        s.focus(r" - Marlo$", "copy A's main window")
+        s.key("ctrl+l")
+        s.wait_until("copy A's library window closed", lambda: not s.find_windows(r"^Library$"))
+        write_design(cards / "kite.talvo", "Kite", ["toy"])
+        s.key("ctrl+l")
+        library_a = s.wait_window(r"^Library$", "copy A's Library window again")
+        time.sleep(1.0)
+        s.screenshot("a-shown-again.png")
+        s.drag(on_screen(s, library_a, FIRST_DESIGN), on_screen(s, library_a, MY_LIBRARY))
+        s.wait_until("the design put in while the window was closed moved by copy A",
+                     lambda: (designs / "kite.talvo").exists())
 
 
 if __name__ == "__main__":
