@@ -5,7 +5,7 @@ to the second only (as many USB sticks and older disks do). The user gives the d
 tags (right-click, Title and Tags…), drags it onto that folder in the Library window's tree, quits
 and starts again, and searches for one of the tags, which reads that folder's designs again.
 
-Checked: the design was moved there by a copy whose time is not the original's; after the second
+Checked: the design was moved there by a copy whose time is not the one it had; after the second
 run the library's index still holds the user's title and tags for it, in one row, and the search
 found it under that title.
 """
@@ -23,7 +23,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from journey_library_tags_restart import (  # noqa: E402
     EXPANDER, FIRST_DESIGN, FIRST_SUBFOLDER, MY_LIBRARY, describe, quit_program, restart_and_search, show,
     write_design)
-from marlo_session import SKIPPED, Session, check, in_private_mounts, mount, parse_arguments  # noqa: E402
+from marlo_session import SKIPPED, Session, check, in_private_mounts, parse_arguments  # noqa: E402
 
 
 def coarse_disk(image, folder):
@@ -58,8 +58,9 @@ def main():
         coarse_disk(s.work / "stick.img", stick)
         write_design(designs / "fox.talvo", "Fox", ["animal"])
         fox = designs / "fox.talvo"
+        # A time with a fraction of a second, which the other disk cannot keep.
         os.utime(fox, ns=(time.time_ns(), time.time_ns() // 10**9 * 10**9 - 10**9 + 123456789))
-        original = fox.stat().st_mtime_ns
+        before = fox.stat().st_mtime_ns
         data = fox.read_bytes()
 
         s.start_program()
@@ -74,7 +75,7 @@ def main():
         s.wait_until("the design moved to the other disk", lambda: moved.exists() and not fox.exists())
         s.screenshot("moved.png")
         check(moved.read_bytes() == data, "the moved design is not the one given tags")
-        check(moved.stat().st_mtime_ns != original,
+        check(moved.stat().st_mtime_ns != before,
               f"the other disk kept the time to the nanosecond ({moved.stat().st_mtime_ns}), so it shows nothing")
         quit_program(s)
 

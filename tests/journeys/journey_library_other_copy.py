@@ -50,7 +50,7 @@ def main():
         write_design(cards / "fox.talvo", "Fox", ["animal"])
         write_design(cards / "owl.talvo", "Owl", ["bird"])
 
-        main_a = s.start_program()
+        s.start_program()
         library_a = s.wait_window(r"^Library$", "copy A's Library window")
         time.sleep(1.5)
         show(s, library_a, MY_LIBRARY, EXPANDER, FIRST_SUBFOLDER)
