@@ -239,6 +239,40 @@ TEST_F(LibraryEdits, WhatAnotherCopyTookAwayIsRefusedAsGone)
     EXPECT_TRUE(fs::is_empty(designs_ / "Other"));
 }
 
+// A second running copy gives a design a title and tags after this copy listed it; this copy then
+// renames the design and moves it, and the title and tags go with it to the next start.
+TEST_F(LibraryEdits, TagsGivenInAnotherCopyGoWithADesignThisCopyRenamesAndMoves)
+{
+    CZM_TalvoFileEntry& top = *manager_.GetMyLibraryFolder();
+    {
+        CZM_LibraryServices services = services_;
+        services.databases = CZM_TalvoLibraryDatabaseSet::Create(1, folders_);
+        ASSERT_TRUE(services.databases->OpenAll());
+        CZM_TalvoMyLibraryManager_MyLibrary other(services);
+        ASSERT_TRUE(other.Open());
+        CZM_TalvoFileEntry* cards = other.GetMyLibraryFolder()->GetFolders().at(0);
+        ASSERT_TRUE(other.LoadFolder(*cards));
+        CZM_TalvoFileEntry* owl = cards->GetFiles().at(0);
+        owl->SetTitle("Barn owl");
+        owl->SetKeywords({"night"});
+        ASSERT_TRUE(other.UpdateEntry(owl));
+    }
+    CZM_TalvoFileEntry* owl = Cards()->GetFiles().at(0);
+    ASSERT_TRUE(edits_.RenameFile(*owl, "barn owl"));
+    ASSERT_TRUE(edits_.MoveFile(*owl, top));
+    EXPECT_EQ(owl->GetTitle(), "Barn owl");
+    Restart();
+    CZM_TalvoMyLibraryManager_MyLibrary again(services_);
+    ASSERT_TRUE(again.Open());
+    ASSERT_TRUE(again.LoadFolder(*again.GetMyLibraryFolder()));
+    ASSERT_EQ(again.GetMyLibraryFolder()->GetFiles().size(), 1u);
+    const CZM_TalvoFileEntry* moved = again.GetMyLibraryFolder()->GetFiles()[0];
+    EXPECT_EQ(moved->GetName(), "barn owl.talvo");
+    EXPECT_EQ(moved->GetTitle(), "Barn owl");
+    EXPECT_EQ(moved->GetKeywordsText(), "night");
+    EXPECT_EQ(Rows(), designs_.native() + "|barn owl.talvo|night\n") << "no row is left at the old place";
+}
+
 // A second running copy moves a design out of a folder, makes a folder in it and deletes another
 // folder, and another program puts a design in: the first copy's move into the deleted folder
 // says that folder has gone, and bringing its folders up to date lists what is there now, keeping

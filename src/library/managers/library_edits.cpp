@@ -120,8 +120,14 @@ void CZM_TalvoLibraryEdits::Unindex(CZM_TalvoFileEntry& entry, std::vector<CZM_T
     CZM_TalvoLibraryDatabase* index = manager_.GetIndex();
     const CZM_IndexBatch batch(index);
     for (CZM_TalvoFileEntry* file : indexed) {
+        // Another running copy may have given the file a title and tags since this one read it:
+        // they are in its row alone, and go with the file to its new row.
+        if (index != nullptr && !file->KeepsDescriptionInFile())
+            (void)index->RestoreDescription(*file);
+        // A file's row goes whatever title it holds now; a design of a bundle has one row of its own.
+        const bool part = file->GetParent() != nullptr && file->GetParent()->IsBundle();
         if (index != nullptr)
-            (void)index->Delete(file);
+            (void)(part ? index->Delete(file) : index->DeleteFileRows(*file));
         if (file->IsReferencedBy(CZM_FolderType::Favorites) && manager_.GetFavoritesTable() != nullptr) {
             (void)manager_.GetFavoritesTable()->Remove(file);
             favourites.push_back(file);
@@ -343,13 +349,13 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFile(CZM_TalvoFileEntry& file, 
     const fs::path to = folder.GetPath() / file.GetPath().filename();
     if (Exists(to))
         return Refused(strings::LibraryNameTaken);
-    // A title and tags given in this window are tied to the file's size and time; a move to
-    // another disk is a copy, whose time that disk may keep coarser. The file moved is the one
-    // described when its stamp is the one they were given with, and then so is its copy.
-    const bool described = !file.GetDescribedStamp().empty()
-        && CZM_TalvoLibraryDatabase::FileStamp(file.GetPath()) == file.GetDescribedStamp();
     std::vector<CZM_TalvoFileEntry*> favourites;
     Unindex(file, favourites);
+    // A title and tags given to the file are tied to its size and time; a move to another disk
+    // is a copy, whose time that disk may keep coarser. The file moved is the one described when
+    // its stamp is the one they were given with, and then so is its copy.
+    const bool described = !file.GetDescribedStamp().empty()
+        && CZM_TalvoLibraryDatabase::FileStamp(file.GetPath()) == file.GetDescribedStamp();
     CZM_FilePath item(file.GetPath());
     if (!item.MoveTo(CZM_FilePath(to), false)) {
         const int error = GetLastFileError();
