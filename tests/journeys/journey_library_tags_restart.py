@@ -83,6 +83,19 @@ def show(s, library, *places):
         time.sleep(1.5)
 
 
+def restart_and_search(s, text):
+    """Starts the program again and searches the library for the text; the Library window."""
+    s.start_program()
+    library = s.wait_window(r"^Library$", "the Library window")
+    time.sleep(1.5)
+    s.click_content(library, *SEARCH, repeat=3)
+    s.type(text)
+    s.key("Return")
+    time.sleep(1.5)
+    s.screenshot("search-after-restart.png")
+    return library
+
+
 def quit_program(s):
     s.focus(r" - Marlo$", "the main window")
     s.key("ctrl+q")
@@ -115,14 +128,7 @@ def main():
         describe(s, library, "Tea kettle", "steam")
         quit_program(s)
 
-        s.start_program()
-        library = s.wait_window(r"^Library$", "the Library window")
-        time.sleep(1.5)
-        s.click_content(library, *SEARCH, repeat=3)
-        s.type("woodland")
-        s.key("Return")
-        time.sleep(1.5)
-        s.screenshot("search-after-restart.png")
+        library = restart_and_search(s, "woodland")
         show(s, library, MY_LIBRARY)
         quit_program(s)
 

@@ -371,6 +371,31 @@ CZM_TalvoFileEntry* FileNamed(const CZM_TalvoFileEntry& folder, const std::strin
     return nullptr;
 }
 
+/// The file names of a table of cases.
+template <typename Case, std::size_t N> std::vector<std::string> NamesOf(const Case (&cases)[N])
+{
+    std::vector<std::string> names;
+    for (const Case& c : cases)
+        names.emplace_back(c.name);
+    return names;
+}
+
+/// Gives each design file of My Designs named so the title "Mine" and the tag "kept", as a user
+/// would in a run of the program.
+void DescribeAsMine(const CZM_LibraryServices& services, const std::vector<std::string>& names)
+{
+    CZM_TalvoMyLibraryManager_MyLibrary manager(services);
+    ASSERT_TRUE(manager.Open());
+    ASSERT_TRUE(manager.LoadFolder(*manager.GetMyLibraryFolder()));
+    for (const std::string& name : names) {
+        CZM_TalvoFileEntry* entry = FileNamed(*manager.GetMyLibraryFolder(), name);
+        ASSERT_NE(entry, nullptr) << name;
+        entry->SetTitle("Mine");
+        entry->SetKeywords({"kept"});
+        ASSERT_TRUE(manager.UpdateEntry(entry)) << name;
+    }
+}
+
 // A design file keeps the description it was published with; the title and tags a user gives it
 // are kept by the index, across starts, over an index made before it kept them, through a rename,
 // and for each design of a bundle by itself.
@@ -454,18 +479,7 @@ TEST_F(DesignsManager, ADesignChangedSinceItWasDescribedComesInWithItsOwn)
     WriteDesign(designs / "owl.talvo", "Owl", 0, {"bird"});
     for (const Case& c : cases)
         WriteDesign(designs / c.name, "Fox", 0, {"animal"});
-    {
-        CZM_TalvoMyLibraryManager_MyLibrary first(services_);
-        ASSERT_TRUE(first.Open());
-        ASSERT_TRUE(first.LoadFolder(*first.GetMyLibraryFolder()));
-        for (const Case& c : cases) {
-            CZM_TalvoFileEntry* entry = FileNamed(*first.GetMyLibraryFolder(), c.name);
-            ASSERT_NE(entry, nullptr) << c.name;
-            entry->SetTitle("Mine");
-            entry->SetKeywords({"kept"});
-            ASSERT_TRUE(first.UpdateEntry(entry)) << c.name;
-        }
-    }
+    DescribeAsMine(services_, NamesOf(cases));
     for (const Case& c : cases)
         c.change(designs / c.name);
     Restart();
@@ -509,6 +523,98 @@ TEST_F(DesignsManager, TagsGivenInASecondRunningCopyAreKept)
     ASSERT_TRUE(again.Open());
     EXPECT_EQ(SortedTitles(again.Search("den")), (std::vector<std::string> {"Fox"}));
     EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT title, keywords FROM files;"), "Fox|den\n");
+}
+
+// The title and tags a user gave are tied to the file's bytes, not only to its time: the same
+// bytes under a new time (touched, or copied back from a backup) keep them, and another design
+// put in its place under the same name, title and size does not take them.
+TEST_F(DesignsManager, TheTitleAndTagsGivenToADesignFollowItsBytes)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    const fs::path backup = temp_ / "backup.talvo";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        const char* title;
+        const char* tags;
+    };
+    const auto later = [](const fs::path& file) {
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(3));
+    };
+    const Case cases[] = {
+        {"touched.talvo", later, "Mine", "kept"},
+        {"restored.talvo",
+         [&](const fs::path& file) {
+             fs::copy_file(backup, file, fs::copy_options::overwrite_existing);
+             later(file);
+         },
+         "Mine", "kept"},
+        {"stranger.talvo",
+         [&](const fs::path& file) {
+             const std::uintmax_t size = fs::file_size(file);
+             WriteDesign(file, "Fox", 0, {"bandit"});
+             ASSERT_EQ(fs::file_size(file), size);
+         },
+         "Fox", "bandit"},
+    };
+    for (const Case& c : cases)
+        WriteDesign(designs / c.name, "Fox", 0, {"animal"});
+    fs::copy_file(designs / "restored.talvo", backup);
+    DescribeAsMine(services_, NamesOf(cases));
+    for (const Case& c : cases)
+        c.change(designs / c.name);
+    for (int start = 0; start < 2; ++start) {
+        Restart();
+        CZM_TalvoMyLibraryManager_MyLibrary again(services_);
+        ASSERT_TRUE(again.Open());
+        ASSERT_TRUE(again.LoadFolder(*again.GetMyLibraryFolder()));
+        for (const Case& c : cases) {
+            const CZM_TalvoFileEntry* entry = FileNamed(*again.GetMyLibraryFolder(), c.name);
+            ASSERT_NE(entry, nullptr) << c.name;
+            EXPECT_EQ(entry->GetTitle(), c.title) << c.name << ", start " << start;
+            EXPECT_EQ(entry->GetKeywordsText(), c.tags) << c.name << ", start " << start;
+        }
+    }
+    EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT fname, title FROM files ORDER BY fname;"),
+              "restored.talvo|Mine\nstranger.talvo|Fox\ntouched.talvo|Mine\n");
+}
+
+// A compressed drawing is not rewritten: the title and tags given to it are kept by the index, and
+// the next start does not put the drawing's own in their place.
+TEST_F(DesignsManager, TheTitleAndTagsGivenToACompressedDrawingLastAcrossStarts)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    WriteSvg(temp_ / "leaf.svg", "<metadata><talvo_meta title=\"Leaf\" keywords=\"tree\"/></metadata>");
+    ASSERT_EQ(marlo::test::RunProgram({"sh", "-c",
+                                       "gzip -c '" + (temp_ / "leaf.svg").native() + "' > '"
+                                           + (designs / "leaf.svgz").native() + "'"}),
+              0);
+    const auto bytes = [&] { return CZM_FilePath(designs / "leaf.svgz").ReadWholeFile(); };
+    const auto before = bytes();
+    {
+        CZM_TalvoMyLibraryManager_MyLibrary first(services_);
+        ASSERT_TRUE(first.Open());
+        ASSERT_TRUE(first.LoadFolder(*first.GetMyLibraryFolder()));
+        CZM_TalvoFileEntry* leaf = FileNamed(*first.GetMyLibraryFolder(), "leaf.svgz");
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_FALSE(leaf->KeepsDescriptionInFile());
+        leaf->SetTitle("Maple leaf");
+        leaf->SetKeywords({"autumn"});
+        ASSERT_TRUE(first.UpdateEntry(leaf));
+    }
+    for (int start = 0; start < 2; ++start) {
+        Restart();
+        CZM_TalvoMyLibraryManager_MyLibrary again(services_);
+        ASSERT_TRUE(again.Open());
+        EXPECT_EQ(SortedTitles(again.Search("autumn")), (std::vector<std::string> {"Maple leaf"}));
+        ASSERT_TRUE(again.LoadFolder(*again.GetMyLibraryFolder()));
+        const CZM_TalvoFileEntry* leaf = FileNamed(*again.GetMyLibraryFolder(), "leaf.svgz");
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_EQ(leaf->GetTitle(), "Maple leaf") << "start " << start;
+        EXPECT_EQ(leaf->GetKeywordsText(), "autumn") << "start " << start;
+    }
+    EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT title, keywords FROM files;"), "Maple leaf|autumn\n");
+    EXPECT_EQ(bytes(), before);
 }
 
 }  // namespace

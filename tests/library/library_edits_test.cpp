@@ -239,6 +239,96 @@ TEST_F(LibraryEdits, WhatAnotherCopyTookAwayIsRefusedAsGone)
     EXPECT_TRUE(fs::is_empty(designs_ / "Other"));
 }
 
+// A second running copy gives a design a title and tags after this copy listed it; this copy then
+// renames the design and moves it, and the title and tags go with it to the next start.
+TEST_F(LibraryEdits, TagsGivenInAnotherCopyGoWithADesignThisCopyRenamesAndMoves)
+{
+    CZM_TalvoFileEntry& top = *manager_.GetMyLibraryFolder();
+    {
+        CZM_LibraryServices services = services_;
+        services.databases = CZM_TalvoLibraryDatabaseSet::Create(1, folders_);
+        ASSERT_TRUE(services.databases->OpenAll());
+        CZM_TalvoMyLibraryManager_MyLibrary other(services);
+        ASSERT_TRUE(other.Open());
+        CZM_TalvoFileEntry* cards = other.GetMyLibraryFolder()->GetFolders().at(0);
+        ASSERT_TRUE(other.LoadFolder(*cards));
+        CZM_TalvoFileEntry* owl = cards->GetFiles().at(0);
+        owl->SetTitle("Barn owl");
+        owl->SetKeywords({"night"});
+        ASSERT_TRUE(other.UpdateEntry(owl));
+    }
+    CZM_TalvoFileEntry* owl = Cards()->GetFiles().at(0);
+    ASSERT_TRUE(edits_.RenameFile(*owl, "barn owl"));
+    ASSERT_TRUE(edits_.MoveFile(*owl, top));
+    EXPECT_EQ(owl->GetTitle(), "Barn owl");
+    Restart();
+    CZM_TalvoMyLibraryManager_MyLibrary again(services_);
+    ASSERT_TRUE(again.Open());
+    ASSERT_TRUE(again.LoadFolder(*again.GetMyLibraryFolder()));
+    ASSERT_EQ(again.GetMyLibraryFolder()->GetFiles().size(), 1u);
+    const CZM_TalvoFileEntry* moved = again.GetMyLibraryFolder()->GetFiles()[0];
+    EXPECT_EQ(moved->GetName(), "barn owl.talvo");
+    EXPECT_EQ(moved->GetTitle(), "Barn owl");
+    EXPECT_EQ(moved->GetKeywordsText(), "night");
+    EXPECT_EQ(Rows(), designs_.native() + "|barn owl.talvo|night\n") << "no row is left at the old place";
+}
+
+// A second running copy moves a design out of a folder, makes a folder in it and deletes another
+// folder, and another program puts a design in: the first copy's move into the deleted folder
+// says that folder has gone, and bringing its folders up to date lists what is there now, keeping
+// the entries of what stayed.
+TEST_F(LibraryEdits, WhatAnotherCopyChangedIsListedOnceTheFoldersAreBroughtUpToDate)
+{
+    const std::string data = (temp_ / "xdg").native();
+    ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
+    CZM_TalvoFileEntry& top = *manager_.GetMyLibraryFolder();
+    WriteDesign(designs_ / "kite.talvo", "Kite");
+    ASSERT_TRUE(manager_.LoadFolder(top));
+    CZM_TalvoFileEntry* kite = top.GetFiles().at(0);
+    const CZM_LibraryEditResult trip = edits_.AddFolder(top, "Trip");
+    ASSERT_TRUE(trip);
+    {
+        CZM_LibraryServices services = services_;
+        services.databases = CZM_TalvoLibraryDatabaseSet::Create(1, folders_);
+        ASSERT_TRUE(services.databases->OpenAll());
+        CZM_TalvoMyLibraryManager_MyLibrary other(services);
+        ASSERT_TRUE(other.Open());
+        CZM_TalvoFileEntry& otherTop = *other.GetMyLibraryFolder();
+        CZM_TalvoFileEntry* otherCards = otherTop.GetFolders().at(0);
+        CZM_TalvoFileEntry* otherTrip = otherTop.GetFolders().at(1);
+        ASSERT_EQ(otherTrip->GetTitle(), "Trip");
+        ASSERT_TRUE(other.LoadFolder(*otherCards));
+        CZM_TalvoLibraryEdits otherEdits(other);
+        ASSERT_TRUE(otherEdits.MoveFile(*otherCards->GetFiles().at(0), otherTop));
+        ASSERT_TRUE(otherEdits.AddFolder(*otherCards, "New"));
+        ASSERT_TRUE(otherEdits.DeleteFolder(*otherTrip));
+    }
+    WriteDesign(designs_ / "Cards" / "wren.talvo", "Wren");
+
+    const CZM_LibraryEditResult refused = edits_.MoveFile(*kite, *trip.entry);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.message, strings::LibraryFolderGone);
+    EXPECT_TRUE(fs::exists(designs_ / "kite.talvo"));
+
+    bool changed = false;
+    const std::vector<CZM_TalvoFileEntry*> added = manager_.RefreshFolder(*Cards(), &changed);
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->GetTitle(), "New");
+    ASSERT_EQ(Cards()->GetFiles().size(), 1u);
+    EXPECT_EQ(Cards()->GetFiles()[0]->GetTitle(), "Wren");
+    EXPECT_TRUE(manager_.RefreshFolder(top, &changed).empty());
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(top.GetFolders().size(), 1u) << "the deleted folder is no longer listed";
+    ASSERT_EQ(top.GetFiles().size(), 2u);
+    EXPECT_EQ(top.GetFiles()[0], kite) << "what stayed keeps its entry";
+    EXPECT_EQ(top.GetFiles()[1]->GetTitle(), "Owl");
+    EXPECT_EQ(top.GetFiles()[1]->GetKeywordsText(), "bird");
+    (void)manager_.RefreshFolder(top, &changed);
+    EXPECT_FALSE(changed);
+    unsetenv("XDG_DATA_HOME");
+}
+
 }  // namespace
 
 namespace {

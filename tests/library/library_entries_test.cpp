@@ -134,6 +134,33 @@ TEST_F(OtherManagers, BuiltInPatternsStoreAPlaceholderAndUserPatternsTheirFolder
     EXPECT_EQ(image->GetWidth(), 4);
 }
 
+// A pattern keeps the title and tags a user gave it in the index, as a design file does: the next
+// start reads the file again and keeps them, in the pattern's one row.
+TEST_F(OtherManagers, ThePatternsTitleAndTagsAUserGaveLastAcrossStarts)
+{
+    const fs::path file = User(CZM_AppFolders::Folder::Patterns) / "mine.talvopat";
+    WritePattern(file, "Dots");
+    {
+        CZM_TalvoMyLibraryManager_Patterns first(services_);
+        ASSERT_TRUE(first.Open());
+        ASSERT_TRUE(first.LoadFolder(*first.GetMyPatternsFolder()));
+        CZM_TalvoFileEntry* dots = first.GetMyPatternsFolder()->GetFiles().at(0);
+        dots->SetTitle("Polka dots");
+        dots->SetKeywords({"spots"});
+        ASSERT_TRUE(first.UpdateEntry(dots));
+    }
+    for (int start = 0; start < 2; ++start) {
+        Restart();
+        CZM_TalvoMyLibraryManager_Patterns again(services_);
+        ASSERT_TRUE(again.Open());
+        ASSERT_TRUE(again.LoadFolder(*again.GetMyPatternsFolder()));
+        const CZM_TalvoFileEntry* dots = again.GetMyPatternsFolder()->GetFiles().at(0);
+        EXPECT_EQ(dots->GetTitle(), "Polka dots") << "start " << start;
+        EXPECT_EQ(dots->GetKeywordsText(), "spots") << "start " << start;
+    }
+    EXPECT_EQ(Sql(Data("Patterns.dat"), "SELECT title, keywords FROM files;"), "Polka dots|spots\n");
+}
+
 TEST_F(OtherManagers, AMatBundleGivesOneDatedTemplatePerMat)
 {
     CZM_TalvoDigiBundleCanvas bundle;

@@ -1,5 +1,6 @@
 #include "library/database/library_database.h"
 
+#include "foundation/crypto/content_digest.h"
 #include "foundation/files/app_folders.h"
 #include "library/entries/folder_entries.h"
 #include "library/managers/library_manager.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -24,10 +26,11 @@ constexpr const char* kCreateFiles = "CREATE TABLE files ('fname' VARCHAR(255) N
                                      "'file_id' INTEGER, 'title' VARCHAR(64), 'category' VARCHAR(64), "
                                      "'keywords' VARCHAR(255), 'type' CHAR(8), "
                                      "'file_title' VARCHAR(64), 'described' VARCHAR(64), "
-                                     "PRIMARY KEY(fname, path,title))";
-/// The columns that keep a title and tags a user gave: the title the file itself gives, and the
-/// file's stamp when the user gave them (NULL while the row holds the file's own description).
-constexpr std::array<const char*, 2> kDescribedColumns {"file_title", "described"};
+                                     "'described_digest' VARCHAR(64), PRIMARY KEY(fname, path,title))";
+/// The columns that keep a title and tags a user gave: the title the file itself gives, the
+/// file's stamp when the user gave them (NULL while the row holds the file's own description),
+/// and the digest of what the file held then.
+constexpr std::array<const char*, 3> kDescribedColumns {"file_title", "described", "described_digest"};
 constexpr const char* kCreateFavorites
     = "CREATE TABLE favorites ('fname' VARCHAR(255), 'path' VARCHAR(255), 'flags' INTEGER NOT NULL, "
       "'title' VARCHAR(64), 'type' CHAR(8), PRIMARY KEY(fname,path,title))";
@@ -169,6 +172,28 @@ bool HasBundleParent(const CZM_TalvoFileEntry& entry)
 const std::string& StoredFileTitle(const CZM_TalvoFileEntry& entry)
 {
     return entry.GetFileTitle().empty() ? entry.GetTitle() : entry.GetFileTitle();
+}
+
+/// Whether a user's title replaces the one the row was indexed under, so that a file has one row
+/// whatever it was titled before: designs, patterns and compressed drawings keep a user's title
+/// in the index alone. A plain drawing keeps it in its file, so its row is always found under it.
+bool KeepsDescriptionInIndex(const CZM_TalvoFileEntry& entry)
+{
+    switch (entry.GetKind()) {
+    case CZM_EntryKind::Design:
+    case CZM_EntryKind::PatternDesign:
+        return true;
+    case CZM_EntryKind::Svg:
+        return !entry.KeepsDescriptionInFile();
+    default:
+        return false;
+    }
+}
+
+/// The size part of a FileStamp text.
+std::string_view StampSize(std::string_view stamp)
+{
+    return stamp.substr(0, stamp.find(' '));
 }
 
 }  // namespace
@@ -338,10 +363,9 @@ bool CZM_TalvoLibraryDatabase::Insert(CZM_TalvoFileEntry* entry, std::int32_t fl
         entry->SetBuiltIn(true);
     entry->SetIndexedTitle(entry->GetTitle());
     const CZM_IndexKey key = KeyOf(*entry);
-    if (!part && entry->GetKind() == CZM_EntryKind::Design) {
-        // A design file has one row: one under another title is left from before (the title
-        // the file gave it, or one a user gave it before the file changed). A drawing keeps its
-        // title in its file, so its row is always found under it.
+    if (!part && KeepsDescriptionInIndex(*entry)) {
+        // Such a file has one row: one under another title is left from before (the title the
+        // file gave it, or one a user gave it before the file changed).
         Statement others(Handle(), "DELETE FROM files WHERE fname=? AND path=? AND title<>?");
         if (!others.Prepared() || !others.Bind(1, key.fname).Bind(2, key.path).Bind(3, key.title).Run())
             return false;
@@ -349,7 +373,8 @@ bool CZM_TalvoLibraryDatabase::Insert(CZM_TalvoFileEntry* entry, std::int32_t fl
     Statement statement(Handle(),
                         describedColumns_
                             ? "INSERT OR REPLACE INTO files (fname, path, flags, file_id, title, category, "
-                              "keywords, type, file_title, described) VALUES (?,?,?,?,?,?,?,?,?,?)"
+                              "keywords, type, file_title, described, described_digest) "
+                              "VALUES (?,?,?,?,?,?,?,?,?,?,?)"
                             : "INSERT OR REPLACE INTO files (fname, path, flags, file_id, title, category, "
                               "keywords, type) VALUES (?,?,?,?,?,?,?,?)");
     if (!statement.Prepared())
@@ -363,7 +388,9 @@ bool CZM_TalvoLibraryDatabase::Insert(CZM_TalvoFileEntry* entry, std::int32_t fl
         .Bind(7, entry->GetKeywordsText())
         .Bind(8, std::string(entry->GetIndexType()));
     if (describedColumns_) {
-        statement.Bind(9, StoredFileTitle(*entry)).BindOrNull(10, entry->GetDescribedStamp());
+        statement.Bind(9, StoredFileTitle(*entry))
+            .BindOrNull(10, entry->GetDescribedStamp())
+            .BindOrNull(11, entry->GetDescribedDigest());
     }
     return statement.Run();
 }
@@ -377,24 +404,29 @@ bool CZM_TalvoLibraryDatabase::Update(CZM_TalvoFileEntry* entry)
     // gave it since this one read it.
     const bool byTitle = HasBundleParent(*entry) || IsFontEntry(*entry);
     const std::string stamp = FileStamp(entry->GetPath());
+    const std::string digest
+        = describedColumns_ && !stamp.empty() ? CryptoFileDigest(entry->GetPath()) : std::string();
     Statement statement(Handle(),
                         std::string("UPDATE OR REPLACE files SET title=?, category=?, keywords=?")
-                            + (describedColumns_ ? ", described=?4, file_title=?8" : "")
+                            + (describedColumns_ ? ", described=?4, file_title=?8, described_digest=?9" : "")
                             + " WHERE fname=?5 AND path=?6" + (byTitle ? " AND title=?7" : ""));
     if (!statement.Prepared())
         return false;
     statement.Bind(1, entry->GetTitle()).Bind(2, entry->GetCategory()).Bind(3, entry->GetKeywordsText());
     if (describedColumns_)
-        statement.BindOrNull(4, stamp).Bind(8, StoredFileTitle(*entry));
+        statement.BindOrNull(4, stamp).Bind(8, StoredFileTitle(*entry)).BindOrNull(9, digest);
     statement.Bind(5, key.fname).Bind(6, key.path);
     if (byTitle)
         statement.Bind(7, key.title);
     if (!statement.Run())
         return false;
     const std::string oldStamp = entry->GetDescribedStamp();
+    const std::string oldDigest = entry->GetDescribedDigest();
     entry->SetDescribedStamp(stamp);
+    entry->SetDescribedDigest(digest);
     if (sqlite3_changes(Handle()) == 0 && !Insert(entry, 0)) {
         entry->SetDescribedStamp(oldStamp);
+        entry->SetDescribedDigest(oldDigest);
         return false;
     }
     entry->SetIndexedTitle(entry->GetTitle());
@@ -408,22 +440,37 @@ bool CZM_TalvoLibraryDatabase::RestoreDescription(CZM_TalvoFileEntry& entry)
         return false;
     const CZM_IndexKey key = KeyOf(entry);
     Statement statement(Handle(),
-                        "SELECT title, category, keywords FROM files WHERE fname=? AND path=? AND "
-                        "file_title=? AND described=? AND file_id=?");
+                        "SELECT title, category, keywords, described, described_digest FROM files WHERE "
+                        "fname=? AND path=? AND file_title=? AND file_id=? AND described IS NOT NULL");
     if (!statement.Prepared())
         return false;
     statement.Bind(1, key.fname)
         .Bind(2, key.path)
         .Bind(3, StoredFileTitle(entry))
-        .Bind(4, stamp)
-        .Bind(5, std::int64_t {entry.GetContentId()});
-    if (statement.Step() != SQLITE_ROW)
-        return false;
-    entry.SetTitle(statement.Text(0));
-    entry.SetCategory(statement.Text(1));
-    entry.SetKeywordsText(statement.Text(2));
-    entry.SetDescribedStamp(stamp);
-    return true;
+        .Bind(4, std::int64_t {entry.GetContentId()});
+    std::string digest;  // read only when a stamp differs, once
+    while (statement.Step() == SQLITE_ROW) {
+        // The same size and time: the file the user described. Else the same bytes under another
+        // time (a copy to another disk that keeps times coarser, or none): still that file. A
+        // file of the same name with other bytes is another design.
+        const std::string described = statement.Text(3);
+        const std::string describedDigest = statement.Text(4);
+        if (described != stamp) {
+            if (describedDigest.empty() || StampSize(described) != StampSize(stamp))
+                continue;
+            if (digest.empty())
+                digest = CryptoFileDigest(entry.GetPath());
+            if (digest != describedDigest)
+                continue;
+        }
+        entry.SetTitle(statement.Text(0));
+        entry.SetCategory(statement.Text(1));
+        entry.SetKeywordsText(statement.Text(2));
+        entry.SetDescribedStamp(stamp);
+        entry.SetDescribedDigest(describedDigest);
+        return true;
+    }
+    return false;
 }
 
 bool CZM_TalvoLibraryDatabase::DeleteFileRows(const CZM_TalvoFileEntry& entry)

@@ -107,8 +107,9 @@ public:
     /// away is written anew.
     [[nodiscard]] bool Update(CZM_TalvoFileEntry* entry);
     /// Gives a freshly loaded entry the title, category and keywords a user gave it, when its row
-    /// has them and the file is the one they were given to (same stamp, content id and title of
-    /// its own). False, with the entry as it was, otherwise.
+    /// has them and the file is the one they were given to: same content id and title of its own,
+    /// and the same stamp, or else the same bytes (a copy with another modification time). False,
+    /// with the entry as it was, otherwise.
     bool RestoreDescription(CZM_TalvoFileEntry& entry);
     /// Deletes every row of the entry's file (a bundle's parts too).
     [[nodiscard]] bool DeleteFileRows(const CZM_TalvoFileEntry& entry);

@@ -90,6 +90,7 @@ void CZM_TalvoFileEntryTalvo::SetFromDesignFile(const CZM_TalvoDigiFile& file)
         SetTitle(GetPath().stem().native());
     SetFileTitle(GetTitle());
     SetDescribedStamp({});
+    SetDescribedDigest({});
 }
 
 std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoFileEntryTalvo::ReadWhole() const

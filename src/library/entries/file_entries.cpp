@@ -70,6 +70,21 @@ bool CZM_TalvoFileEntrySvg::SetPath(const fs::path& path)
     if (!CZM_TalvoFileEntry::SetPath(path))
         return false;
     SetTitle(GetPath().stem().native());
+    SetDescribedStamp({});
+    SetDescribedDigest({});
+    const bool read = ReadDescription();
+    SetFileTitle(GetTitle());
+    return read;
+}
+
+bool CZM_TalvoFileEntrySvg::KeepsDescriptionInFile() const
+{
+    return !IsCompressed(GetPath());
+}
+
+bool CZM_TalvoFileEntrySvg::ReadDescription()
+{
+    const fs::path& path = GetPath();
     std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
         xmlReaderForFile(path.c_str(), nullptr, kParseOptions));
     if (!reader)

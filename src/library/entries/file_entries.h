@@ -11,6 +11,9 @@ public:
     ~CZM_TalvoFileEntrySvg() override;
     /// Takes the file and reads its description; false when it is no SVG drawing.
     [[nodiscard]] bool SetPath(const std::filesystem::path& path) override;
+    /// A plain drawing keeps a description in its file; a compressed one, which is not rewritten,
+    /// in the index as a design file does.
+    bool KeepsDescriptionInFile() const override;
     /// The size of the square picture a drawing's preview is drawn into, in pixels.
     static constexpr int kPreviewSize = 200;
     /// Imports the drawing's objects.
@@ -23,6 +26,11 @@ public:
     [[nodiscard]] bool WriteDescription() const;
     const char* GetIndexType() const override { return "svg"; }
     const char* GetFavoritesType() const override { return "svg"; }
+
+private:
+    /// Reads the title, artist, category, description and keywords the drawing carries; false
+    /// when it is no SVG drawing.
+    bool ReadDescription();
 };
 
 /// A project file (kind 4).

@@ -148,6 +148,13 @@ public:
     /// modification time the file had then (CZM_TalvoLibraryDatabase::FileStamp). Empty otherwise.
     const std::string& GetDescribedStamp() const { return describedStamp_; }
     void SetDescribedStamp(std::string stamp) { describedStamp_ = std::move(stamp); }
+    /// With a described stamp: the digest of what the file held then (CryptoFileDigest), by which
+    /// a copy of the same bytes with another time (a move to another disk) is known as the file.
+    const std::string& GetDescribedDigest() const { return describedDigest_; }
+    void SetDescribedDigest(std::string digest) { describedDigest_ = std::move(digest); }
+    /// Whether the title and tags a user gives are written into the file itself (a plain drawing),
+    /// not kept by the index.
+    virtual bool KeepsDescriptionInFile() const { return false; }
 
     /// Loaded objects, owned by the entry.
     CZM_TalvoObject* GetContent() const { return content_.get(); }
@@ -172,6 +179,7 @@ private:
     std::string indexedTitle_;
     std::string fileTitle_;
     std::string describedStamp_;
+    std::string describedDigest_;
     bool readOnly_ = false;
     bool builtIn_ = false;
 

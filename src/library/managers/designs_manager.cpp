@@ -218,8 +218,12 @@ std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager_MyLibrary::AddFile
         if (!svg->SetPath(path))
             return nullptr;
         svg->SetReadOnly(loadingBuiltIn_);
-        if (index != nullptr)
+        if (index != nullptr) {
+            // A compressed drawing is not rewritten: a user's title and tags live in the index.
+            if (!svg->KeepsDescriptionInFile())
+                (void)index->RestoreDescription(*svg);
             (void)index->Insert(svg.get(), 0);
+        }
         return svg;
     }
     return nullptr;

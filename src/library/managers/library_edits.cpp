@@ -29,12 +29,15 @@ bool Exists(const fs::path& path)
 }
 
 /// The refusal of a change the disk would not make: why, where the error tells, else `otherwise`.
-/// `item` is what the change starts from; when it has gone (another running copy or another
-/// program moved or deleted it) that is why.
-CZM_LibraryEditResult RefusedByDisk(int error, const fs::path& item, StringId otherwise)
+/// `item` is what the change starts from, `into` the folder it goes to, if any; when either has
+/// gone (another running copy or another program moved or deleted it) that is why.
+CZM_LibraryEditResult RefusedByDisk(int error, const fs::path& item, StringId otherwise,
+                                    const fs::path& into = {})
 {
     if (!item.empty() && !Exists(item))
         return Refused(strings::LibraryItemGone);
+    if (!into.empty() && !Exists(into))
+        return Refused(strings::LibraryFolderGone);
     switch (error) {
     case EROFS:
     case EACCES:
@@ -117,8 +120,14 @@ void CZM_TalvoLibraryEdits::Unindex(CZM_TalvoFileEntry& entry, std::vector<CZM_T
     CZM_TalvoLibraryDatabase* index = manager_.GetIndex();
     const CZM_IndexBatch batch(index);
     for (CZM_TalvoFileEntry* file : indexed) {
+        // Another running copy may have given the file a title and tags since this one read it:
+        // they are in its row alone, and go with the file to its new row.
+        if (index != nullptr && !file->KeepsDescriptionInFile())
+            (void)index->RestoreDescription(*file);
+        // A file's row goes whatever title it holds now; a design of a bundle has one row of its own.
+        const bool part = file->GetParent() != nullptr && file->GetParent()->IsBundle();
         if (index != nullptr)
-            (void)index->Delete(file);
+            (void)(part ? index->Delete(file) : index->DeleteFileRows(*file));
         if (file->IsReferencedBy(CZM_FolderType::Favorites) && manager_.GetFavoritesTable() != nullptr) {
             (void)manager_.GetFavoritesTable()->Remove(file);
             favourites.push_back(file);
@@ -260,7 +269,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFolder(CZM_TalvoFileEntry& fold
     fs::rename(from, to, error);
     if (error) {
         Reindex(folder, favourites);
-        return RefusedByDisk(error.value(), from, strings::LibraryFolderNotMoved);
+        return RefusedByDisk(error.value(), from, strings::LibraryFolderNotMoved, into.GetPath());
     }
     Repath(folder, from, to);
     CZM_TalvoFileEntry* moved = into.AddChild(folder.Detach());
@@ -342,13 +351,20 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFile(CZM_TalvoFileEntry& file, 
         return Refused(strings::LibraryNameTaken);
     std::vector<CZM_TalvoFileEntry*> favourites;
     Unindex(file, favourites);
+    // A title and tags given to the file are tied to its size and time; a move to another disk
+    // is a copy, whose time that disk may keep coarser. The file moved is the one described when
+    // its stamp is the one they were given with, and then so is its copy.
+    const bool described = !file.GetDescribedStamp().empty()
+        && CZM_TalvoLibraryDatabase::FileStamp(file.GetPath()) == file.GetDescribedStamp();
     CZM_FilePath item(file.GetPath());
     if (!item.MoveTo(CZM_FilePath(to), false)) {
         const int error = GetLastFileError();
         Reindex(file, favourites);
-        return RefusedByDisk(error, file.GetPath(), strings::LibraryFileNotMoved);
+        return RefusedByDisk(error, file.GetPath(), strings::LibraryFileNotMoved, folder.GetPath());
     }
     file.SetPathOnly(NormalLibraryPath(to));
+    if (described)
+        file.SetDescribedStamp(CZM_TalvoLibraryDatabase::FileStamp(file.GetPath()));
     CZM_TalvoFileEntry* moved = folder.AddChild(file.Detach());
     Reindex(*moved, favourites);
     return Done(moved);

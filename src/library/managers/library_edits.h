@@ -53,7 +53,9 @@ public:
 
 private:
     /// Takes the rows of the entry and of every loaded entry below it out of the index and
-    /// favourites (before a change of path), remembering which were favourites.
+    /// favourites (before a change of path), remembering which were favourites. An entry first
+    /// takes the title and tags its row holds for its file, which another running copy may have
+    /// given it since.
     void Unindex(CZM_TalvoFileEntry& entry, std::vector<CZM_TalvoFileEntry*>& favourites);
     /// Writes them again under the new paths.
     void Reindex(CZM_TalvoFileEntry& entry, const std::vector<CZM_TalvoFileEntry*>& favourites);

@@ -5,6 +5,7 @@
 #include "foundation/strings/ascii_case.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -315,27 +316,32 @@ bool CZM_TalvoMyLibraryManager::ScanFolderTree(const fs::path& path, CZM_TalvoFi
         const bool broken = item.link && !fs::exists(item.path, error);
         if (!item.folder && !broken)
             continue;
-        std::unique_ptr<CZM_TalvoFileEntry> made;
-        if (item.link) {
-            auto shortcut = std::make_unique<CZM_TalvoFileEntryFolderShortcut>();
-            if (!shortcut->SetPath(item.path)) {
-                // A link whose folder is gone is still listed, so that the user can delete it.
-                shortcut->SetPathOnly(item.path);
-                shortcut->SetName(item.path.filename().native());
-                shortcut->SetTitle(item.path.filename().native());
-            }
-            made = std::move(shortcut);
-        } else {
-            auto plain = std::make_unique<CZM_TalvoFileEntryFolder>();
-            if (!plain->SetPath(item.path))
-                continue;
-            made = std::move(plain);
-        }
-        CZM_TalvoFileEntry* added = folder.AddChild(std::move(made));
-        if (recursive && !broken)
+        CZM_TalvoFileEntry* added = AddFolderItem(item, folder);
+        if (added != nullptr && recursive && !broken)
             (void)ScanFolderTree(added->GetPath(), *added, true, visited);
     }
     return true;
+}
+
+CZM_TalvoFileEntry* CZM_TalvoMyLibraryManager::AddFolderItem(const Item& item, CZM_TalvoFileEntry& folder)
+{
+    std::unique_ptr<CZM_TalvoFileEntry> made;
+    if (item.link) {
+        auto shortcut = std::make_unique<CZM_TalvoFileEntryFolderShortcut>();
+        if (!shortcut->SetPath(item.path)) {
+            // A link whose folder is gone is still listed, so that the user can delete it.
+            shortcut->SetPathOnly(item.path);
+            shortcut->SetName(item.path.filename().native());
+            shortcut->SetTitle(item.path.filename().native());
+        }
+        made = std::move(shortcut);
+    } else {
+        auto plain = std::make_unique<CZM_TalvoFileEntryFolder>();
+        if (!plain->SetPath(item.path))
+            return nullptr;
+        made = std::move(plain);
+    }
+    return folder.AddChild(std::move(made));
 }
 
 bool CZM_TalvoMyLibraryManager::ScanFolder(const fs::path& path, bool recursive)
@@ -428,6 +434,73 @@ bool CZM_TalvoMyLibraryManager::LoadFolder(const fs::path& path, CZM_TalvoFileEn
     LogElapsed();
     Log("Load Dr End");
     return true;
+}
+
+namespace {
+
+/// The path an adopted child of a folder has in that folder's listing: a link's own path.
+const fs::path& ListedPath(const CZM_TalvoFileEntry& child)
+{
+    if (const auto* shortcut = dynamic_cast<const CZM_TalvoFileEntryFolderShortcut*>(&child))
+        return shortcut->GetAliasPath();
+    return child.GetPath();
+}
+
+}  // namespace
+
+std::vector<CZM_TalvoFileEntry*> CZM_TalvoMyLibraryManager::RefreshFolder(CZM_TalvoFileEntry& folder,
+                                                                          bool* changed)
+{
+    std::vector<CZM_TalvoFileEntry*> added;
+    bool any = false;
+    if (FolderExists(folder.GetPath())) {
+        const std::vector<Item> items = ListItems(folder.GetPath());
+        std::unordered_set<std::string> listed;
+        for (const Item& item : items)
+            listed.insert(item.path.native());
+        // What the folder no longer holds goes; what it still holds is known by its path.
+        std::unordered_set<std::string> known;
+        std::vector<CZM_TalvoFileEntry*> gone;
+        for (const CZM_TalvoFileEntry::List* list : {&folder.GetFiles(), &folder.GetFolders()}) {
+            for (CZM_TalvoFileEntry* child : *list) {
+                if (child->GetParent() != &folder)
+                    continue;
+                std::string path = NormalLibraryPath(ListedPath(*child)).native();
+                if (listed.contains(path))
+                    known.insert(std::move(path));
+                else
+                    gone.push_back(child);
+            }
+        }
+        for (CZM_TalvoFileEntry* child : gone)
+            DeleteEntry(child->Detach());
+        const CZM_IndexBatch batch(index_);
+        for (const Item& item : items) {
+            if (known.contains(item.path.native()))
+                continue;
+            std::error_code error;
+            if (item.folder || (item.link && !fs::exists(item.path, error))) {
+                // Mirrored as the tree was built: this one folder and what lies below it.
+                if (CZM_TalvoFileEntry* made = AddFolderItem(item, folder)) {
+                    if (item.folder)
+                        (void)ScanFolderTree(made->GetPath(), *made, true);
+                    added.push_back(made);
+                    any = true;
+                }
+                continue;
+            }
+            std::unique_ptr<CZM_TalvoFileEntry> entry = AddFile(item.path, 0);
+            CZM_TalvoFileEntry* home = entry ? HomeFor(*entry, folder) : nullptr;
+            if (home != nullptr) {
+                home->AddChild(std::move(entry));
+                any = true;
+            }
+        }
+        any = any || !gone.empty();
+    }
+    if (changed != nullptr)
+        *changed = any;
+    return added;
 }
 
 CZM_TalvoFileEntry* CZM_TalvoMyLibraryManager::HomeFor(const CZM_TalvoFileEntry& entry,

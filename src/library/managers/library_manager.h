@@ -60,6 +60,13 @@ public:
     /// recent-downloads folder, which the first download makes). The folder's entry; null when
     /// its parent folder is not in the tree or it is no folder.
     CZM_TalvoFileEntry* AddUnpackedFolder(const std::filesystem::path& path);
+    /// Brings a folder whose files were read up to date with what its folder on disk holds now:
+    /// the entries of files and sub-folders that are no longer there go (another running copy or
+    /// another program moved or deleted them), files new there are read and listed, and new
+    /// sub-folders mirrored. Entries of files still there are kept as they are. The sub-folders
+    /// it added; `changed`, when given, says whether anything changed. Nothing changes for a
+    /// folder that is gone itself.
+    std::vector<CZM_TalvoFileEntry*> RefreshFolder(CZM_TalvoFileEntry& folder, bool* changed = nullptr);
     /// Deletes the entry's rows (index, favourites, recent downloads); the answer is the index's.
     virtual bool RemoveEntry(CZM_TalvoFileEntry* entry);
 
@@ -156,6 +163,9 @@ private:
     void IndexItem(const std::filesystem::path& path, CZM_TalvoRecentDownloadsTable* downloads);
     bool ScanFolderTree(const std::filesystem::path& path, CZM_TalvoFileEntry& folder, bool recursive,
                         std::set<std::filesystem::path>& visited);
+    /// The entry of a sub-folder or folder link of the listing, adopted by the folder entry; null
+    /// for a folder that cannot be read.
+    static CZM_TalvoFileEntry* AddFolderItem(const Item& item, CZM_TalvoFileEntry& folder);
     /// `downloads`, when given, takes a row for every file indexed.
     bool ScanFolder(const std::filesystem::path& path, bool recursive,
                     std::set<std::filesystem::path>& visited,

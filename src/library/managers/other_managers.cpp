@@ -228,8 +228,11 @@ std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager_Patterns::AddFile(
     const bool builtIn = loading_ != nullptr && loading_ == builtIn_;
     pattern->SetReadOnly(builtIn);
     ReplaceOlderCopy(*pattern);
-    if (GetIndex() != nullptr)
+    if (GetIndex() != nullptr) {
+        // As for a design file: the title and tags a user gave the pattern live in the index.
+        (void)GetIndex()->RestoreDescription(*pattern);
         (void)GetIndex()->Insert(pattern.get(), builtIn ? kIndexBuiltInPattern : 0);
+    }
     return pattern;
 }
 

@@ -29,7 +29,9 @@ public:
     CZM_TalvoMyLibraryThumbView* GetThumbView() override { return thumbs_.get(); }
     bool Reload() override;
     bool Clear() override;
+    /// A user's folder chosen again is brought up to date first.
     void ShowFolder(CZM_TalvoFileEntry* folder) override;
+    bool BringUpToDate(CZM_TalvoFileEntry& folder) override;
     /// The basic shapes of the built-in library.
     void ShowFirstFolder() override;
     bool AddFavorite(CZM_TalvoFileEntry* entry, bool refreshTree) override;
@@ -45,6 +47,10 @@ public:
     CZM_TalvoLibraryEdits* GetEdits() override { return edits_.get(); }
 
 private:
+    /// Whether the folder lists files of its own folder on disk that are read when it is first
+    /// shown: not the built-in folders, bundles, favourites, downloads or search results.
+    bool IsUserFolder(const CZM_TalvoFileEntry& folder);
+
     std::unique_ptr<CZM_TalvoLibraryEdits> edits_;
     std::unique_ptr<CZM_TalvoMyLibraryTreeView> tree_;
     std::unique_ptr<CZM_TalvoMyLibraryThumbView> thumbs_;

@@ -204,10 +204,16 @@ bool CZM_TalvoMyLibraryDialog::Show(bool visible)
         placed_ = true;
         (void)CenterOnMainScreen();
     }
+    const bool again = visible && !IsVisible();
     CZM_Dialog::Show(visible);
     if (visible) {
         BringToFront();
         PlaceCurrent();
+    }
+    // While hidden, another running copy or another program may have changed the folder shown.
+    if (CZM_TalvoMyLibraryViewUI* view = again ? GetCurrentView() : nullptr) {
+        if (CZM_TalvoFileEntry* shown = view->GetShownFolder())
+            (void)view->BringUpToDate(*shown);
     }
     return true;
 }

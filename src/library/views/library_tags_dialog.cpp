@@ -49,9 +49,8 @@ bool CZM_TalvoMyLibraryTagsDialog::OnCommand(std::uint32_t command)
         EndDialog(DialogResult::Ok);
     else
         (void)MessageBoxById(GetWindowRef(), kAlertTitle,
-                             dynamic_cast<const CZM_TalvoFileEntrySvg*>(&entry_) != nullptr
-                                 ? strings::LibraryTagsNotSaved
-                                 : strings::LibraryTagsNotIndexed);
+                             entry_.KeepsDescriptionInFile() ? strings::LibraryTagsNotSaved
+                                                             : strings::LibraryTagsNotIndexed);
     return true;
 }
 
@@ -81,9 +80,10 @@ bool CZM_TalvoMyLibraryTagsDialog::Apply(const std::string& title, const std::st
     if (!title.empty())
         entry_.SetTitle(title);
     entry_.SetKeywords(ParseTags(tags));
-    // A drawing carries its description in its own file; when that cannot be written the entry
-    // keeps what it had, so the library never shows tags that a reload would lose.
-    if (const auto* svg = dynamic_cast<const CZM_TalvoFileEntrySvg*>(&entry_)) {
+    // A plain drawing carries its description in its own file; when that cannot be written the
+    // entry keeps what it had, so the library never shows tags that a reload would lose.
+    const bool inFile = entry_.KeepsDescriptionInFile();
+    if (const auto* svg = dynamic_cast<const CZM_TalvoFileEntrySvg*>(&entry_); svg != nullptr && inFile) {
         if (!svg->WriteDescription()) {
             entry_.SetTitle(oldTitle);
             entry_.SetKeywords(oldTags);
@@ -92,7 +92,7 @@ bool CZM_TalvoMyLibraryTagsDialog::Apply(const std::string& title, const std::st
     }
     // Other files keep them in the index alone: one it would not take must not look kept.
     const bool indexed = manager_ != nullptr && manager_->UpdateEntry(&entry_);
-    if (!indexed && manager_ != nullptr && dynamic_cast<const CZM_TalvoFileEntrySvg*>(&entry_) == nullptr) {
+    if (!indexed && manager_ != nullptr && !inFile) {
         entry_.SetTitle(oldTitle);
         entry_.SetKeywords(oldTags);
         return false;

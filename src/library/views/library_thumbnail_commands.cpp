@@ -120,6 +120,13 @@ bool CZM_TalvoControlMyLibraryThumbView::OnContextCommand(std::uint32_t command)
     }
 }
 
+void CZM_TalvoControlMyLibraryThumbView::TellRefused(StringId message)
+{
+    (void)MessageBoxById(DialogParent(), kAlertTitle, message);
+    if (message == strings::LibraryItemGone && owner_ != nullptr && owner_->GetShownFolder() != nullptr)
+        (void)owner_->BringUpToDate(*owner_->GetShownFolder());
+}
+
 bool CZM_TalvoControlMyLibraryThumbView::Rename()
 {
     CZM_TalvoFileEntry* entry = contextTarget_;
@@ -135,7 +142,7 @@ bool CZM_TalvoControlMyLibraryThumbView::Rename()
         return false;
     const CZM_LibraryEditResult result = edits->RenameFile(*entry, params.text.str());
     if (!result) {
-        (void)MessageBoxById(DialogParent(), kAlertTitle, result.message);
+        TellRefused(result.message);
         return false;
     }
     ContentsChanged();
@@ -152,7 +159,7 @@ bool CZM_TalvoControlMyLibraryThumbView::Delete()
     // The owner forgets the entry (and this grid with it) through the manager's notice.
     const CZM_LibraryEditResult result = edits->DeleteFile(*entry);
     if (!result) {
-        (void)MessageBoxById(DialogParent(), kAlertTitle, result.message);
+        TellRefused(result.message);
         return false;
     }
     ContentsChanged();
@@ -194,7 +201,7 @@ bool CZM_TalvoControlMyLibraryThumbView::Move()
         ? edits->MoveFile(*entry, *target)
         : CZM_LibraryEditResult {false, strings::LibraryFileNotMoved, nullptr};
     if (!result) {
-        (void)MessageBoxById(DialogParent(), kAlertTitle, result.message);
+        TellRefused(result.message);
         return false;
     }
     ContentsChanged();

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "foundation/images/image.h"
+#include "foundation/strings/string_id.h"
 #include "objects/draw/draw_context.h"
 #include "ui/controls/control_scroll_view.h"
 
@@ -114,6 +115,11 @@ protected:
     void ContentsChanged();
 
 private:
+    /// Says why an edit of the grid's design was refused; when the design had gone (another
+    /// running copy or another program moved or deleted it) the shown folder is brought up to
+    /// date, which takes it out of the grid.
+    void TellRefused(StringId message);
+
     CZM_TalvoMyLibraryViewUI* owner_;
     CZM_TalvoFileEntry* folder_ = nullptr;
     CZM_TalvoFileEntry* openedDesign_ = nullptr;

@@ -526,6 +526,7 @@ bool CZM_TalvoMyLibraryTreeView::OnDropOnFolder(bool, CZM_TalvoFileEntry& folder
     bool changed = false;
     bool notMoved = false;
     bool notCopied = false;
+    StringId why = strings::LibraryDropNotMoved;
     for (CZM_TalvoFileEntry* entry : entries) {
         if (entry->GetParent() == &folder)
             continue;
@@ -537,12 +538,16 @@ bool CZM_TalvoMyLibraryTreeView::OnDropOnFolder(bool, CZM_TalvoFileEntry& folder
             continue;
         }
         CZM_TalvoFileEntry* from = entry->GetParent();
-        if (edits->MoveFile(*entry, folder)) {
+        if (const CZM_LibraryEditResult result = edits->MoveFile(*entry, folder)) {
             changed = true;
             if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl())
                 tree->RefreshItemText(nullptr, from, false);
         } else {
             notMoved = true;
+            // What was in the way (a file or the folder gone, a folder that takes no changes)
+            // says more than that some files stayed.
+            if (result.message != strings::LibraryFileNotMoved)
+                why = result.message;
         }
     }
     if (changed) {
@@ -551,9 +556,15 @@ bool CZM_TalvoMyLibraryTreeView::OnDropOnFolder(bool, CZM_TalvoFileEntry& folder
         owner_.ShowFolder(owner_.GetShownFolder());
     }
     if (notMoved)
-        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryDropNotMoved);
+        (void)MessageBoxById(DialogParent(), kAlertTitle, why);
     if (notCopied)
         (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryDropNotCopied);
+    // What another copy took away leaves the listing: the files gone from the folder shown, the
+    // folder dropped on when it is gone.
+    if (why == strings::LibraryFolderGone)
+        (void)owner_.BringUpToDate(folder);
+    else if (why == strings::LibraryItemGone && owner_.GetShownFolder() != nullptr)
+        (void)owner_.BringUpToDate(*owner_.GetShownFolder());
     return changed;
 }
 

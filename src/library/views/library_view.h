@@ -110,6 +110,11 @@ public:
     virtual void ShowFolder(CZM_TalvoFileEntry* folder);
     /// Selects and shows the folder the pane opens on; nothing where it opens on none.
     virtual void ShowFirstFolder() { }
+    /// Brings the folder's listing (its files and sub-folders, here and in the tree) up to date
+    /// with what its folder on disk holds now, which another running copy or another program may
+    /// have changed. A folder that is gone itself leaves the tree (false: the entry is deleted).
+    /// Panes that list no user folders change nothing.
+    virtual bool BringUpToDate(CZM_TalvoFileEntry& /*folder*/) { return true; }
     CZM_TalvoFileEntry* GetShownFolder() const { return shownFolder_; }
     virtual bool AddFavorite(CZM_TalvoFileEntry* /*entry*/, bool /*refreshTree*/) { return false; }
     virtual bool RemoveFavorite(CZM_TalvoFileEntry* /*entry*/) { return false; }

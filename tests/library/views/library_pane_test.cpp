@@ -90,6 +90,81 @@ TEST_F(LibraryPane, ADeletedFileLeavesItsFoldersCount)
     EXPECT_EQ(shownText(), "Cards");
 }
 
+// Another running copy or another program changes My Designs while this window shows it: a folder
+// chosen again lists what its folder holds now, as does the shown folder when the window is shown
+// again; a chosen folder that was deleted leaves the tree, and a drop onto one says it has gone.
+TEST_F(LibraryPane, WhatAnotherCopyChangedShowsWhenAFolderIsChosenOrTheWindowShownAgain)
+{
+    CZM_TalvoFileEntry& cards = ShowNewFolder("Cards");
+    CZM_TalvoFileEntry& trip = ShowNewFolder("Trip");
+    designs_->ShowFolder(&cards);
+    const fs::path folder = cards.GetPath();
+    const auto shownNames = [this] {
+        std::vector<std::string> names;
+        for (int i = 0; i < Grid().GetEntryCount(); ++i)
+            names.push_back(Grid().GetEntryAt(i)->GetName());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    fs::remove(folder / "drawing.svg");
+    WriteSvg(folder / "new.svg");
+    fs::create_directory(folder / "Sub");
+    fs::remove_all(trip.GetPath());
+
+    designs_->ShowFolder(&trip);
+    EXPECT_EQ(Tree().FindItem(&trip), nullptr) << "the deleted folder leaves the tree";
+    EXPECT_EQ(designs_->GetShownFolder(), &MyLibrary());
+    designs_->ShowFolder(&cards);
+    EXPECT_EQ(shownNames(), std::vector<std::string> {"new.svg"});
+    ASSERT_EQ(cards.GetFolders().size(), 1u);
+    EXPECT_NE(Tree().FindItem(cards.GetFolders()[0]), nullptr);
+    EXPECT_EQ(CZM_TalvoControlMyLibraryTree::ItemText(cards), "Cards (1)");
+
+    ASSERT_TRUE(window_.Show(true));
+    ASSERT_TRUE(window_.Show(false));
+    WriteSvg(folder / "more.svg");
+    ASSERT_TRUE(window_.Show(true));
+    EXPECT_EQ(shownNames(), (std::vector<std::string> {"more.svg", "new.svg"}));
+
+    CZM_TalvoFileEntry* sub = cards.GetFolders()[0];
+    fs::remove(sub->GetPath());
+    std::vector<std::string> alerts;
+    CZM_DialogDriver::WhenModalOpens([&alerts](CZM_DialogDriver& alert) {
+        for (const QLabel* label : alert.Window()->findChildren<QLabel*>())
+            alerts.push_back(label->text().toStdString());
+        alert.Click(CommonCommand::Ok);
+    });
+    EXPECT_FALSE(designs_->GetTreeView()->OnDropOnFolder(false, *sub, {Grid().GetEntryAt(0)}));
+    EXPECT_NE(std::find_if(alerts.begin(), alerts.end(),
+                           [](const std::string& text) {
+                               return text.find("that folder is no longer there") != std::string::npos;
+                           }),
+              alerts.end());
+    EXPECT_EQ(Tree().FindItem(sub), nullptr);
+    EXPECT_TRUE(cards.GetFolders().empty());
+    EXPECT_EQ(shownNames(), (std::vector<std::string> {"more.svg", "new.svg"}));
+}
+
+// A design that another copy deleted is refused as gone when the user deletes it here too, and the
+// grid then lets go of it.
+TEST_F(LibraryPane, ADesignRefusedAsGoneLeavesTheGrid)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Cards");
+    fs::remove(folder.GetPath() / "drawing.svg");
+    std::string alert;
+    CZM_DialogDriver::WhenModalOpens([&alert](CZM_DialogDriver& box) {
+        for (const QLabel* label : box.Window()->findChildren<QLabel*>())
+            alert += label->text().toStdString();
+        box.Click(CommonCommand::Ok);
+    });
+    Grid().SetContextTarget(Grid().GetEntryAt(0));
+    EXPECT_FALSE(Grid().Delete());
+    EXPECT_NE(alert.find("it is no longer there"), std::string::npos) << alert;
+    EXPECT_EQ(Grid().GetEntryCount(), 0);
+    EXPECT_TRUE(folder.GetFiles().empty());
+    EXPECT_EQ(CZM_TalvoControlMyLibraryTree::ItemText(folder), "Cards");
+}
+
 // A folder another program named with a line break shows on one line, the break as its symbol.
 TEST_F(LibraryPane, AFolderNameWithALineBreakShowsOnOneLine)
 {
@@ -298,6 +373,25 @@ TEST_F(LibraryPane, TagsTheIndexRefusesForADesignAreNotTaken)
     (void)Sql(Data("Designs.dat"), "DROP TRIGGER refuse;");
     EXPECT_TRUE(CZM_TalvoMyLibraryTagsDialog(design, &libraries_->Designs()).Apply("Red fox", "den"));
     EXPECT_EQ(design.GetTitle(), "Red fox");
+}
+
+// A compressed drawing is not rewritten: the title and tags typed for it go to the index alone.
+TEST_F(LibraryPane, ACompressedDrawingTakesItsTitleAndTagsInTheIndex)
+{
+    WriteSvg(temp_ / "leaf.svg", "<metadata><talvo_meta title=\"Leaf\" keywords=\"tree\"/></metadata>");
+    const fs::path leafFile = MyDesigns() / "leaf.svgz";
+    ASSERT_EQ(RunProgram({"sh", "-c",
+                          "gzip -c '" + (temp_ / "leaf.svg").native() + "' > '" + leafFile.native() + "'"}),
+              0);
+    const auto before = CZM_FilePath(leafFile).ReadWholeFile();
+    ASSERT_TRUE(libraries_->Designs().LoadFolder(MyLibrary()));
+    ASSERT_EQ(MyLibrary().GetFiles().size(), 1u);
+    CZM_TalvoFileEntry& leaf = *MyLibrary().GetFiles().front();
+    ASSERT_TRUE(CZM_TalvoMyLibraryTagsDialog(leaf, &libraries_->Designs()).Apply("Maple leaf", "autumn"));
+    EXPECT_EQ(leaf.GetTitle(), "Maple leaf");
+    EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT title, keywords FROM files WHERE fname='leaf.svgz';"),
+              "Maple leaf|autumn\n");
+    EXPECT_EQ(CZM_FilePath(leafFile).ReadWholeFile(), before);
 }
 
 // The pane's own controls as a user works them: a word typed into the search box is looked up by
