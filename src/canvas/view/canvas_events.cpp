@@ -83,7 +83,8 @@ bool CZM_TalvoControlMatUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
 
 bool CZM_TalvoControlMatUI::OnMouseReleased(int x, int y, std::uint32_t modifiers)
 {
-    JoinPictureBeside();
+    // The drag ends: no step is left to show the picture drawn beside.
+    DropPictureBeside();
     if (previewShown_ || currentTool_ == nullptr) {
         return false;
     }

@@ -556,6 +556,8 @@ public:
     /// Waits until the picture drawn beside is done; every event but the pointer's motion and the
     /// paints waits so, and every call that may read or change what it is drawn from.
     void JoinPictureBeside();
+    /// Ends the picture drawn beside without the bands not yet begun, and lets go of it.
+    void DropPictureBeside();
     /// Steps that paint the page's picture moved in place of the selection's, counted.
     std::uint64_t StandInStepsShown() const { return standInSteps_; }
     /// Called on the drawing thread before a picture drawn beside begins (tests hold it there).
@@ -996,6 +998,8 @@ private:
     /// The thread that sorts and draws the picture beside, and whether it is done.
     std::jthread pictureBeside_;
     std::atomic<bool> pictureBesideDone_ = false;
+    /// The drag ended: the bands not yet begun are left undrawn.
+    std::atomic<bool> pictureBesideDropped_ = false;
     /// Holds off the events that must wait for it, installed on the application while it runs.
     std::unique_ptr<QObject> pictureBesideGuard_;
     /// Where the selection showed in the view when the picture was begun, and the page's

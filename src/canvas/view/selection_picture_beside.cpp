@@ -127,10 +127,11 @@ bool CZM_TalvoControlMatUI::DrawPictureBeside(CZM_TalvoPage& page)
         ahead.sorted = SortSelectionIntoBands(selection, ahead.area, 2 * parts);
         if (ahead.sorted
             && DrawSelectionRows(selection, *ahead.picture, ahead.area, kMovingPictureFlags, 0, height, parts,
-                                 &*ahead.sorted)) {
+                                 &*ahead.sorted)
+            && !pictureBesideDropped_.load(std::memory_order_relaxed)) {
             ahead.rowsDrawn = height;
         } else {
-            ahead.picture.reset();  // the first step draws its own
+            ahead.picture.reset();  // the first step draws its own, or the drag has ended
         }
         EndBandWorkersRouse();
         pictureBesideDone_.store(true, std::memory_order_release);
@@ -161,6 +162,16 @@ void CZM_TalvoControlMatUI::JoinPictureBeside()
     if (selectionAhead_ && selectionAhead_->picture == nullptr) {
         selectionAhead_->wanted = false;
     }
+}
+
+void CZM_TalvoControlMatUI::DropPictureBeside()
+{
+    if (!pictureBeside_.joinable()) {
+        return;
+    }
+    pictureBesideDropped_.store(true, std::memory_order_relaxed);
+    JoinPictureBeside();
+    pictureBesideDropped_.store(false, std::memory_order_relaxed);
 }
 
 bool CZM_TalvoControlMatUI::PaintSelectionStandIn(int dx, int dy, CZM_DrawContext& composed)

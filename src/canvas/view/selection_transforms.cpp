@@ -426,7 +426,8 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
     // under them can change.
     const auto drawBands = [&](int) {
         CZM_DrawContext onto;
-        for (int i = next++; i < bands && !failed; i = next++) {
+        for (int i = next++; i < bands && !failed && !pictureBesideDropped_.load(std::memory_order_relaxed);
+             i = next++) {
             drawBand(onto, i);
         }
         onto.Release();
@@ -1305,7 +1306,7 @@ void CZM_TalvoControlMatUI::BeginDragTracking(double x, double y, int mode,
 
 void CZM_TalvoControlMatUI::EndDragTracking(bool popTool)
 {
-    JoinPictureBeside();
+    DropPictureBeside();
     // A move that nobody finished or dropped leaves the objects where the screen shows them.
     if (CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr) {
         tools_->moving.Apply(page->GetSelection(), page->GetRoot().GetTreeRevision());

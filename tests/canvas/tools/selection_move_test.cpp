@@ -654,6 +654,39 @@ TEST_F(SelectionMoveTest, OnlyThePagesPictureOfEveryObjectInTheViewStandsInForTh
     }
 }
 
+TEST_F(SelectionMoveTest, TheReleaseLeavesTheBandsOfThePictureDrawnBesideUndrawn)
+{
+    // The drag's end needs no picture: a release while it is drawn waits for no band not yet
+    // begun, and keeps no picture of part of the selection for the next drag.
+    (void)AddSquareGrid();
+    Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+    Page().SetAllSelected(true);
+    Canvas().RedrawObjectsLayer();
+    const Step press {V(1.06), V(1.0)};
+    std::atomic<bool> held = true;
+    Canvas().beforePictureBeside = [&held] { HoldWhile(held); };
+    Canvas().OnMouseDown(press.vx, press.vy, 0);
+    (void)Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now());
+    ASSERT_TRUE(Canvas().DrawsPictureBeside());
+    const std::jthread letGo([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        held = false;
+    });
+    Canvas().OnMouseReleased(press.vx, press.vy, 0);
+    EXPECT_FALSE(Canvas().DrawsPictureBeside());
+    EXPECT_FALSE(Canvas().HasSelectionPictureAhead());
+    // The next drag's first step shows the selection as one drawn at the step.
+    Canvas().beforePictureBeside = nullptr;
+    Canvas().OnMouseDown(press.vx, press.vy, 0);
+    (void)Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now());
+    Canvas().OnMouseMoved(press.vx + 23, press.vy + 11, 0);
+    const std::span<std::uint8_t> pixels = Canvas().GetComposedView().GetPixels();
+    const std::vector<std::uint8_t> shown(pixels.begin(), pixels.end());
+    Canvas().OnMouseMoved(press.vx, press.vy, 0);
+    Canvas().OnMouseReleased(press.vx, press.vy, 0);
+    EXPECT_TRUE(shown == ShownAfterAStep(press));
+}
+
 TEST_F(SelectionMoveTest, EventsOtherThanTheDragsOwnWaitForThePictureDrawnBeside)
 {
     // A timer, a queued call and a key each find the picture done, drawn or not when they came:
