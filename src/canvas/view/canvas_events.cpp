@@ -1,4 +1,5 @@
 // Event routing of the canvas: pointer, wheel, key and gesture events reach the current tool here.
+#include "canvas/tools/tool_box.h"
 #include "canvas/tools/tool_ui.h"
 #include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
@@ -60,6 +61,7 @@ bool CZM_TalvoControlMatUI::OnMouseExited()
 
 bool CZM_TalvoControlMatUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
 {
+    JoinPictureBeside();
     if (workspace_ == nullptr || workspace_->GetCurrentPage() == nullptr) {
         return false;
     }
@@ -81,6 +83,8 @@ bool CZM_TalvoControlMatUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
 
 bool CZM_TalvoControlMatUI::OnMouseReleased(int x, int y, std::uint32_t modifiers)
 {
+    // The drag ends: no step is left to show the picture drawn beside.
+    DropPictureBeside();
     if (previewShown_ || currentTool_ == nullptr) {
         return false;
     }
@@ -95,6 +99,10 @@ bool CZM_TalvoControlMatUI::OnMouseMoved(int x, int y, std::uint32_t modifiers)
     }
     if (workspace_ == nullptr || workspace_->GetCurrentPage() == nullptr) {
         return false;
+    }
+    // Only the steps of the move pressed go on beside its picture.
+    if (!moveBeforeFirstStep_ && !tools_->moving.IsActive()) {
+        JoinPictureBeside();
     }
     double dx = 0;
     double dy = 0;

@@ -554,6 +554,7 @@ void CZM_TalvoControlMatUI::OnDraw(QPainter& painter, const QRect& area)
 {
     if (view_ != nullptr && view_->viewport()->devicePixelRatioF() != deviceScale_) {
         // The view moved to a screen of another density: the surfaces follow it.
+        JoinPictureBeside();
         (void)OnResize();
     }
     if (pendingDraw_ == CZM_PendingDraw::Caret) {

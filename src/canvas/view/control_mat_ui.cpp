@@ -60,6 +60,8 @@ CZM_TalvoControlMatUI::CZM_TalvoControlMatUI(CZM_TalvoWorkspaceUI* workspace)
 
 CZM_TalvoControlMatUI::~CZM_TalvoControlMatUI()
 {
+    // The picture drawn beside the events reads the page and the canvas.
+    JoinPictureBeside();
     // The caret, sharpening and drawing-ahead timers and the input method's filter call back into
     // the canvas: they go first.
     inputMethod_.reset();

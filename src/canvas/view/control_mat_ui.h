@@ -83,6 +83,7 @@ class CZM_CutPreviewHost;
 class CZM_BandWorkers;
 class CZM_CutPreviewJob;
 class CZM_TalvoControlMatScrollView;
+class QObject;
 class QPainter;
 class QRect;
 class QTimer;
@@ -546,10 +547,21 @@ public:
     /// draws bands of its rows until `until` (at least one band). True while rows are left.
     bool DrawSelectionPictureAheadSlice(std::chrono::steady_clock::time_point until);
     /// A picture drawn ahead shows the selection as it is now, every row of it drawn.
-    bool HasSelectionPictureAhead() const;
+    bool HasSelectionPictureAhead();
     /// How long after it was asked for the next slice of a picture drawn ahead comes (ms); none
     /// where no slice is due.
     std::optional<int> SelectionPictureAheadWaitMs() const;
+    /// The picture a press began is being drawn on the drawing threads beside the window's events.
+    bool DrawsPictureBeside() const;
+    /// Waits until the picture drawn beside is done; every event but the pointer's motion and the
+    /// paints waits so, and every call that may read or change what it is drawn from.
+    void JoinPictureBeside();
+    /// Ends the picture drawn beside without the bands not yet begun, and lets go of it.
+    void DropPictureBeside();
+    /// Steps that paint the page's picture moved in place of the selection's, counted.
+    std::uint64_t StandInStepsShown() const { return standInSteps_; }
+    /// Called on the drawing thread before a picture drawn beside begins (tests hold it there).
+    std::function<void()> beforePictureBeside;
 
     // ---- Mat picture, grid and mat scale (canvas_mat.cpp) --------------------------------------
 
@@ -706,6 +718,14 @@ public:
     /// Hands the picture drawn ahead, its rows all drawn, to the drag's first step, where it
     /// shows the selection as it is now and covers `needed` (view pixels where the drag began).
     bool TakeSelectionPictureAhead(CZM_MovingSelection& moving, const ZM_RECT& needed);
+    /// While the picture of the selection a press began is drawn beside, paints in its place the
+    /// page's picture of the selection's area, moved (dx, dy) view pixels, onto `composed`: the
+    /// objects layer's pixels there that are not the mat's. False, with nothing painted, where no
+    /// picture is drawn beside, it is done, or the page's picture cannot stand for it.
+    bool PaintSelectionStandIn(int dx, int dy, CZM_DrawContext& composed);
+    /// Once the picture drawn beside is done: where the drag's latest step showed the page's
+    /// picture in its place, shows the step again from the picture.
+    void ShowMovingPictureDrawnBeside();
     void TransformSelectionWithGrip(double dx, double dy, double dw, double dh, bool keepProportions,
                                     std::uint32_t flags) override;
     void ScaleSelectionByFactors(double sx, double sy, bool keepProportions, std::uint32_t flags) override;
@@ -970,6 +990,24 @@ private:
     /// step has not come.
     bool MayDrawSelectionPictureAhead() const;
     std::optional<SelectionPictureAhead> selectionAhead_;
+    /// Begins the picture a press asked for, sorted and drawn in bands on the drawing threads
+    /// beside the window's events, where the page's picture can stand for it until it is done:
+    /// every top-level object selected, all of them in the view, the objects layer showing the
+    /// page as it is over the mat. False, with nothing begun, elsewhere.
+    bool DrawPictureBeside(CZM_TalvoPage& page);
+    /// The thread that sorts and draws the picture beside, and whether it is done.
+    std::jthread pictureBeside_;
+    std::atomic<bool> pictureBesideDone_ = false;
+    /// The drag ended: the bands not yet begun are left undrawn.
+    std::atomic<bool> pictureBesideDropped_ = false;
+    /// Holds off the events that must wait for it, installed on the application while it runs.
+    std::unique_ptr<QObject> pictureBesideGuard_;
+    /// Where the selection showed in the view when the picture was begun, and the page's
+    /// picture of it (made at the first step that needs it).
+    ZM_RECT standInArea_;
+    CZM_DrawContext standIn_;
+    bool standInMade_ = false;
+    std::uint64_t standInSteps_ = 0;
     /// The drag under way is a move of the selection that has not taken its first step.
     bool moveBeforeFirstStep_ = false;
     std::unique_ptr<QTimer> selectionAheadTimer_;

@@ -165,6 +165,7 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y, int wai
     if (!MayDrawSelectionPictureAhead()) {
         return;
     }
+    JoinPictureBeside();
     const std::optional<SelectionPictureStamp> stamp = CurrentSelectionPictureStamp();
     if (selectionAhead_ && stamp && selectionAhead_->stamp == *stamp) {
         // Drawn, being drawn, or nothing to draw; a pointer that moves cuts short a wait begun
@@ -260,6 +261,7 @@ void CZM_TalvoControlMatUI::DrawMovingPictureBeforeTheFirstStep()
 
 void CZM_TalvoControlMatUI::PassMatricesUnderPictureAhead()
 {
+    JoinPictureBeside();
     // Only the arrow tool's press passes the matrices, and it does so before anything else.
     if (!selectionAhead_ || selectionAhead_->picture == nullptr || previousTool_ != nullptr
         || currentTool_ != GetTool(CZM_ToolKind::Arrow)) {
@@ -283,6 +285,7 @@ void CZM_TalvoControlMatUI::PassMatricesUnderPictureAhead()
 
 bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_clock::time_point until)
 {
+    JoinPictureBeside();
     if (!selectionAhead_ || !selectionAhead_->wanted) {
         return false;
     }
@@ -323,6 +326,11 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
     // this one among them: nothing runs between the events while it waits for the others, so
     // nothing changes what they read, and the window is held as long for more rows.
     const int parts = PaintsOnThreads(page.GetRoot()) ? drawThreads_ : 1;
+    // The motion after a press would wait for the whole picture: where the page's picture can
+    // show the selection moved meanwhile, it is drawn on the drawing threads beside the events.
+    if (ahead.pressed && !ahead.sorted && parts > 1 && DrawPictureBeside(page)) {
+        return false;
+    }
     // Each object's box is tested against the bands' rows once, at the first slice, not by every
     // band; what it is sorted by stands as long as the stamp does. After a press the bands are
     // the ones the first step would draw, about as many objects each, and one slice draws them
@@ -374,8 +382,9 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
     return ahead.rowsDrawn < height;
 }
 
-bool CZM_TalvoControlMatUI::HasSelectionPictureAhead() const
+bool CZM_TalvoControlMatUI::HasSelectionPictureAhead()
 {
+    JoinPictureBeside();
     return selectionAhead_ && selectionAhead_->picture != nullptr
         && selectionAhead_->rowsDrawn == selectionAhead_->area.Height()
         && CurrentSelectionPictureStamp() == selectionAhead_->stamp;
@@ -392,6 +401,7 @@ std::optional<int> CZM_TalvoControlMatUI::SelectionPictureAheadWaitMs() const
 
 bool CZM_TalvoControlMatUI::TakeSelectionPictureAhead(CZM_MovingSelection& moving, const ZM_RECT& needed)
 {
+    JoinPictureBeside();
     if (!selectionAhead_) {
         return false;
     }

@@ -251,6 +251,9 @@ void PaintMovingSelection(CZM_TalvoControlMatUI& canvas, CZM_TalvoSelection& sel
         return;
     }
     const bool first = !moving.hasPicture;
+    if (first && canvas.PaintSelectionStandIn(dx, dy, composed)) {
+        return;  // the picture is still being drawn beside the steps
+    }
     if (!moving.hasPicture || !Covers(moving.pictureArea, needed)) {
         if (!(first && canvas.TakeSelectionPictureAhead(moving, needed))) {
             const ZM_RECT area = canvas.MovingPictureArea(start, dx, dy);
@@ -423,7 +426,8 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
     // under them can change.
     const auto drawBands = [&](int) {
         CZM_DrawContext onto;
-        for (int i = next++; i < bands && !failed; i = next++) {
+        for (int i = next++; i < bands && !failed && !pictureBesideDropped_.load(std::memory_order_relaxed);
+             i = next++) {
             drawBand(onto, i);
         }
         onto.Release();
@@ -699,6 +703,25 @@ void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t 
         tools_->snapper, tools_->guidesShown);
     transformDirtyRect_ = current;
     ReportMovingPosition(*this, {box.left, box.top});
+}
+
+void CZM_TalvoControlMatUI::ShowMovingPictureDrawnBeside()
+{
+    JoinPictureBeside();
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    CZM_MovingSelection& moving = tools_->moving;
+    if (page == nullptr || !moving.IsActive() || moving.hasPicture) {
+        return;  // the drag ended, or a step took the picture
+    }
+    const CZM_Bounds box = moving.Box();
+    const ZM_RECT current = Grown(DocumentRectToView(box), kDirtyMargin);
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    CZM_TalvoSelection& selection = page->GetSelection();
+    StepPainter(*this).Repaint(
+        {box.left * k, box.top * k, box.right * k, box.bottom * k}, transformDirtyRect_, current,
+        [&](CZM_DrawContext& composed) { PaintMovingSelection(*this, selection, moving, composed); },
+        tools_->snapper, tools_->guidesShown);
+    transformDirtyRect_ = current;
 }
 
 void CZM_TalvoControlMatUI::DragSelectionBy(double dx, double dy)
@@ -1283,6 +1306,7 @@ void CZM_TalvoControlMatUI::BeginDragTracking(double x, double y, int mode,
 
 void CZM_TalvoControlMatUI::EndDragTracking(bool popTool)
 {
+    DropPictureBeside();
     // A move that nobody finished or dropped leaves the objects where the screen shows them.
     if (CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr) {
         tools_->moving.Apply(page->GetSelection(), page->GetRoot().GetTreeRevision());

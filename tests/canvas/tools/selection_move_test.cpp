@@ -6,15 +6,33 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using marlo::test::CanvasToolTest;
+
+/// Holds the thread while `held`, for five seconds at most: a step that waits for what it holds
+/// then goes on, late.
+void HoldWhile(const std::atomic<bool>& held)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (held && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
+}
 
 /// Every node of every object of the page, in page order.
 std::vector<CZM_PointD> Nodes(const CZM_TalvoObject& object)
@@ -549,6 +567,190 @@ TEST_F(SelectionMoveTest, WhatFollowsADragOfALargeGroupLeavesItsUndoAndRedoWhole
         EXPECT_NEAR(Selection().GetOrigin().x, moved.x, 1e-9);
         EXPECT_NEAR(Selection().GetOrigin().y, moved.y, 1e-9);
     }
+}
+
+TEST_F(SelectionMoveTest, StepsBeforeThePictureDrawnBesideIsDoneShowThePagesPictureMoved)
+{
+    // A press on every square of the page begins their picture on the drawing threads and goes
+    // on: the steps that come before it is done show what the objects layer shows of the squares
+    // over the mat, moved, and the view shows the picture itself once it is done.
+    Canvas().RedrawObjectsLayer();
+    const std::span<std::uint8_t> layer = Canvas().GetObjectsLayer().GetPixels();
+    const std::vector<std::uint8_t> mat(layer.begin(), layer.end());
+    (void)AddSquareGrid();
+    Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+    Page().SetAllSelected(true);
+    Canvas().RedrawObjectsLayer();
+    const std::vector<std::uint8_t> page(layer.begin(), layer.end());
+    const Step press {V(1.06), V(1.0)};  // the first square's top edge
+    const Step step {press.vx + 23, press.vy + 11};
+    std::atomic<bool> held = true;
+    Canvas().beforePictureBeside = [&held] { HoldWhile(held); };
+    Canvas().OnMouseDown(press.vx, press.vy, 0);
+    EXPECT_FALSE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
+    ASSERT_TRUE(Canvas().DrawsPictureBeside());
+    Canvas().OnMouseMoved(step.vx, step.vy, 0);
+    EXPECT_EQ(Canvas().StandInStepsShown(), 1U);
+    // Every pixel of a square shows 23 and 11 pixels on.
+    const std::span<std::uint8_t> shown = Canvas().GetComposedView().GetPixels();
+    const auto stride = static_cast<std::size_t>(Canvas().GetObjectsLayer().GetStride());
+    const auto at = [stride](int x, int y) { return static_cast<std::size_t>(y) * stride + x * 4U; };
+    int squarePixels = 0;
+    int movedWrong = 0;
+    for (int y = V(1.0); y < V(9.2); ++y) {
+        for (int x = V(1.0); x < V(10.1); ++x) {
+            if (std::memcmp(&page[at(x, y)], &mat[at(x, y)], 3) != 0) {
+                ++squarePixels;
+                movedWrong += std::memcmp(&shown[at(x + 23, y + 11)], &page[at(x, y)], 3) != 0;
+            }
+        }
+    }
+    EXPECT_GT(squarePixels, 2250 * 4);
+    EXPECT_EQ(movedWrong, 0);
+    // Once it is done, the drag held still there shows the picture.
+    held = false;
+    Canvas().JoinPictureBeside();
+    QApplication::processEvents();
+    const std::vector<std::uint8_t> fromBeside(shown.begin(), shown.end());
+    Canvas().OnMouseMoved(step.vx, step.vy, 0);
+    EXPECT_EQ(Canvas().StandInStepsShown(), 1U);
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), fromBeside.begin()));
+    Canvas().OnMouseMoved(press.vx, press.vy, 0);
+    Canvas().OnMouseReleased(press.vx, press.vy, 0);
+    // The same step with the picture drawn at the step.
+    EXPECT_TRUE(fromBeside == ShownAfterAStep(press));
+}
+
+TEST_F(SelectionMoveTest, OnlyThePagesPictureOfEveryObjectInTheViewStandsInForThePicture)
+{
+    struct Case {
+        const char* name;
+        bool oneLeftOut;  // a square left out of the selection
+        bool oneFar;  // a square far outside the view, selected with the rest
+        bool beside;
+    };
+    const Step press {V(1.06), V(1.0)};
+    for (const Case& c :
+         {Case {"every square", false, false, true}, Case {"all but one square", true, false, false},
+          Case {"a square outside the view", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Page().RemoveAllLayers();
+        const std::vector<CZM_TalvoObject*> squares = AddSquareGrid();
+        if (c.oneFar) {
+            (void)AddRect(24, 23, 24.5, 23.5);
+        }
+        Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+        Page().SetAllSelected(true);
+        if (c.oneLeftOut) {
+            (void)Selection().Remove(squares[5]);
+        }
+        Canvas().RedrawObjectsLayer();
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        (void)Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now());
+        EXPECT_EQ(Canvas().DrawsPictureBeside(), c.beside);
+        Canvas().JoinPictureBeside();
+        Canvas().OnMouseMoved(press.vx, press.vy, 0);
+        Canvas().OnMouseReleased(press.vx, press.vy, 0);
+    }
+}
+
+TEST_F(SelectionMoveTest, TheReleaseLeavesTheBandsOfThePictureDrawnBesideUndrawn)
+{
+    // The drag's end needs no picture: a release while it is drawn waits for no band not yet
+    // begun, and keeps no picture of part of the selection for the next drag.
+    (void)AddSquareGrid();
+    Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+    Page().SetAllSelected(true);
+    Canvas().RedrawObjectsLayer();
+    const Step press {V(1.06), V(1.0)};
+    std::atomic<bool> held = true;
+    Canvas().beforePictureBeside = [&held] { HoldWhile(held); };
+    Canvas().OnMouseDown(press.vx, press.vy, 0);
+    (void)Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now());
+    ASSERT_TRUE(Canvas().DrawsPictureBeside());
+    const std::jthread letGo([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        held = false;
+    });
+    Canvas().OnMouseReleased(press.vx, press.vy, 0);
+    EXPECT_FALSE(Canvas().DrawsPictureBeside());
+    EXPECT_FALSE(Canvas().HasSelectionPictureAhead());
+    // The next drag's first step shows the selection as one drawn at the step.
+    Canvas().beforePictureBeside = nullptr;
+    Canvas().OnMouseDown(press.vx, press.vy, 0);
+    (void)Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now());
+    Canvas().OnMouseMoved(press.vx + 23, press.vy + 11, 0);
+    const std::span<std::uint8_t> pixels = Canvas().GetComposedView().GetPixels();
+    const std::vector<std::uint8_t> shown(pixels.begin(), pixels.end());
+    Canvas().OnMouseMoved(press.vx, press.vy, 0);
+    Canvas().OnMouseReleased(press.vx, press.vy, 0);
+    EXPECT_TRUE(shown == ShownAfterAStep(press));
+}
+
+TEST_F(SelectionMoveTest, EventsOtherThanTheDragsOwnWaitForThePictureDrawnBeside)
+{
+    // A timer, a queued call and a key each find the picture done, drawn or not when they came:
+    // none of them may change what the threads read while they draw.
+    (void)AddSquareGrid();
+    Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+    Page().SetAllSelected(true);
+    QWidget& view = *Canvas().GetViewRef();
+    const Step press {V(1.06), V(1.0)};
+    std::optional<bool> drawing;
+    const auto note = [&] { drawing = Canvas().DrawsPictureBeside(); };
+    class KeyWatch final : public QObject {
+    public:
+        explicit KeyWatch(std::function<void()> seen)
+            : seen_(std::move(seen))
+        { }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress) {
+                seen_();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        std::function<void()> seen_;
+    } keys(note);
+    view.installEventFilter(&keys);
+    struct Case {
+        const char* name;
+        std::function<void()> deliver;
+    };
+    const Case cases[] {
+        {"a timer", [&] { QTimer::singleShot(0, note); }},
+        {"a queued call", [&] { QMetaObject::invokeMethod(&view, note, Qt::QueuedConnection); }},
+        {"a key",
+         [&] {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+             QApplication::sendEvent(&view, &key);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> held = true;
+        Canvas().beforePictureBeside = [&held] { HoldWhile(held); };
+        Canvas().RedrawObjectsLayer();
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        (void)Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now());
+        Canvas().OnMouseMoved(press.vx + 23, press.vy + 11, 0);
+        ASSERT_TRUE(Canvas().DrawsPictureBeside());
+        const std::jthread letGo([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            held = false;
+        });
+        drawing.reset();
+        c.deliver();
+        QApplication::processEvents();
+        EXPECT_EQ(drawing, std::optional<bool>(false));
+        Canvas().OnMouseMoved(press.vx, press.vy, 0);
+        Canvas().OnMouseReleased(press.vx, press.vy, 0);
+    }
+    view.removeEventFilter(&keys);
 }
 
 }  // namespace
