@@ -78,6 +78,67 @@ std::vector<int> BandEdges(std::span<const RowSpan> spans, int height, std::size
     return edges;
 }
 
+/// Appends the visible leaves of the object (every leaf with `force`) to `leaves`: containers
+/// give their children.
+void AddLeaves(CZM_TalvoObject* object, bool force, std::vector<CZM_TalvoObject*>& leaves)
+{
+    if (object == nullptr || (!force && !object->IsVisible())) {
+        return;
+    }
+    if (object->GetKind() == CZM_ObjectKind::Root || object->IsContainerKind()) {
+        for (int i = 0; i < object->GetChildCount(); ++i) {
+            AddLeaves(object->GetChild(i), force, leaves);
+        }
+        return;
+    }
+    leaves.push_back(object);
+}
+
+/// The sides of objects' tight boxes, internal units.
+struct Extent {
+    double minX, minY, maxX, maxY;
+    double cornerX, cornerY;  // the least left and top, from the first object's
+
+    /// Keeps the first of equal sides, as std::min and std::max do.
+    void Take(const Extent& other)
+    {
+        minX = std::min(minX, other.minX);
+        minY = std::min(minY, other.minY);
+        maxX = std::max(maxX, other.maxX);
+        maxY = std::max(maxY, other.maxY);
+        cornerX = std::min(cornerX, other.cornerX);
+        cornerY = std::min(cornerY, other.cornerY);
+    }
+    void Take(const CZM_Bounds& box) { Take({box.left, box.top, box.right, box.bottom, box.left, box.top}); }
+};
+
+/// The extent from bounds that start past any design, the least corner from the first object's.
+/// The boxes of containers left stale are united by the first reading, on this thread: the ranges
+/// on threads then only read the boxes. The ranges are taken in order, so the sides are those of
+/// one walk.
+Extent MeasureObjects(std::span<CZM_TalvoObject* const> objects)
+{
+    const double cornerX = objects.empty() ? 0.0 : objects.front()->GetTightBox().left;
+    const double cornerY = objects.empty() ? 0.0 : objects.front()->GetTightBox().top;
+    const Extent start {999999.0, 999999.0, -9999999.0, -9999999.0, cornerX, cornerY};
+    const std::size_t count = objects.size();
+    const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
+    std::vector<Extent> ranges(parts, start);
+    InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     Extent range = start;
+                     for (std::size_t i = begin; i < end; ++i) {
+                         range.Take(objects[i]->GetTightBox());
+                     }
+                     ranges[part] = range;
+                 });
+    Extent extent = ranges.front();
+    for (std::size_t part = 1; part < parts; ++part) {
+        extent.Take(ranges[part]);
+    }
+    return extent;
+}
+
 }  // namespace
 
 void CZM_PreviewView::AddObject(CZM_TalvoObject* object, bool force)
@@ -105,6 +166,33 @@ void CZM_PreviewView::AddObject(CZM_TalvoObject* object, bool force)
 
 void CZM_PreviewView::AddObjectList(const std::vector<CZM_TalvoObject*>& objects, bool force)
 {
+    // A long list of one container's objects, as a page's layers are, whose container answers
+    // for where they all paint, is walked in ranges on threads: they only read the objects.
+    const std::size_t count = objects.size();
+    const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
+    const CZM_TalvoObject* parent
+        = count > 0 && objects.front() != nullptr ? objects.front()->GetParent() : nullptr;
+    if (parts > 1 && parent != nullptr && (!paintOnThreads_ || PaintsWithinBoxes(*parent))) {
+        std::vector<std::vector<CZM_TalvoObject*>> leaves(parts);
+        std::atomic<bool> strangers = false;
+        InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                     [&](std::size_t part, std::size_t begin, std::size_t end) {
+                         leaves[part].reserve(end - begin);
+                         for (std::size_t i = begin; i < end; ++i) {
+                             if (objects[i] == nullptr || objects[i]->GetParent() != parent) {
+                                 strangers = true;
+                                 return;
+                             }
+                             AddLeaves(objects[i], force, leaves[part]);
+                         }
+                     });
+        if (!strangers) {
+            for (const std::vector<CZM_TalvoObject*>& range : leaves) {
+                objects_.insert(objects_.end(), range.begin(), range.end());
+            }
+            return;
+        }
+    }
     for (CZM_TalvoObject* object : objects) {
         AddObject(object, force);
     }
@@ -134,28 +222,12 @@ void CZM_PreviewView::Fit(CZM_DrawContext& context, const ZM_ImageRect& rect, bo
         originX = objects_.front()->GetLeft();
         originY = objects_.front()->GetTop();
     } else {
-        // One reading of each object's box gives the extent and the origin: the extent from
-        // bounds that start past any design, the origin from the first object's corner.
-        double minX = 999999.0;
-        double minY = 999999.0;
-        double maxX = -9999999.0;
-        double maxY = -9999999.0;
-        double cornerX = objects_.empty() ? 0.0 : objects_.front()->GetTightBox().left;
-        double cornerY = objects_.empty() ? 0.0 : objects_.front()->GetTightBox().top;
-        for (const CZM_TalvoObject* object : objects_) {
-            const CZM_Bounds& box = object->GetTightBox();
-            minX = std::min(minX, box.left);
-            minY = std::min(minY, box.top);
-            maxX = std::max(maxX, box.right);
-            maxY = std::max(maxY, box.bottom);
-            cornerX = std::min(cornerX, box.left);
-            cornerY = std::min(cornerY, box.top);
-        }
-        w = (maxX - minX) / kU;
-        h = (maxY - minY) / kU;
+        const Extent extent = MeasureObjects(objects_);
+        w = (extent.maxX - extent.minX) / kU;
+        h = (extent.maxY - extent.minY) / kU;
         // Division by the units keeps the order: the least corner in inches is the least corner.
-        originX = cornerX / kU;
-        originY = cornerY / kU;
+        originX = extent.cornerX / kU;
+        originY = extent.cornerY / kU;
     }
     if (withTiling && tiling_ != nullptr && !tiling_->tiles.empty()) {
         double left = tiling_->tiles.front().left;

@@ -55,18 +55,19 @@ void SetLook(CZM_TalvoObjectShape& shape, int look)
 }
 
 /// A grid of `count` small squares, as a page of many, with shapes of every look strewn over it
-/// (thin wedges, turned squares, circles, bars of no height) and a group of a few of them.
-std::vector<std::unique_ptr<CZM_TalvoObject>> MakeDesign(int count, unsigned seed)
+/// (thin wedges, turned squares, circles, bars of no height) and a group of a few of them, all in
+/// one group as a page's objects are in its root.
+std::unique_ptr<CZM_TalvoObjectGroup> MakeDesign(int count, unsigned seed)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<std::unique_ptr<CZM_TalvoObject>> design;
+    auto design = std::make_unique<CZM_TalvoObjectGroup>();
     for (int i = 0; i < count; ++i) {
         const double x = (i % 90) * 3.0;
         const double y = (i / 90) * 3.0;
         auto square = MakeRect(x, y, x + 2.0, y + 2.0);
         SetLook(*square, i % 3 == 0 ? 0 : 2);
-        design.push_back(std::move(square));
+        (void)design->AddChild(std::move(square));
     }
     const double height = (count / 90 + 1) * 3.0;
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
@@ -96,21 +97,27 @@ std::vector<std::unique_ptr<CZM_TalvoObject>> MakeDesign(int count, unsigned see
         if (i % 40 == 0)
             (void)group->AddChild(std::move(shape));
         else
-            design.push_back(std::move(shape));
+            (void)design->AddChild(std::move(shape));
     }
-    design.push_back(std::move(group));
+    (void)design->AddChild(std::move(group));
     return design;
 }
 
-/// The design fitted into a picture over a light grid, as the cut windows show it, on at most
-/// `threads` threads.
-std::vector<std::uint8_t> Picture(const std::vector<std::unique_ptr<CZM_TalvoObject>>& design, F flags,
-                                  double deviceScale, int threads)
+/// The design's objects fitted into a picture over a light grid, as the cut windows show them:
+/// on one thread, each added in turn, or on up to eight, added as the windows add a page's list.
+std::vector<std::uint8_t> Picture(const CZM_TalvoObject& design, F flags, double deviceScale, bool threads)
 {
     CZM_PreviewView view;
-    for (const auto& object : design)
-        view.AddObject(object.get(), false);
-    view.SetDrawThreads(threads);
+    std::vector<CZM_TalvoObject*> objects;
+    for (int i = 0; i < design.GetChildCount(); ++i)
+        objects.push_back(design.GetChild(i));
+    if (threads) {
+        view.AddObjectList(objects, false);
+    } else {
+        for (CZM_TalvoObject* object : objects)
+            view.AddObject(object, false);
+    }
+    view.SetDrawThreads(threads ? 8 : 1);
     CZM_DrawContext context;
     EXPECT_TRUE(context.Create(560, 473, CZM_SurfaceKind::Argb32Screen, deviceScale));
     context.PaintColor(0xFFFFFF);
@@ -145,14 +152,15 @@ TEST(PreviewBands, ADesignOfManyObjectsDrawnInBandsGivesThePixelsOfOneThread)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto objects = MakeDesign(c.squares, static_cast<unsigned>(c.squares));
-        const std::vector<std::uint8_t> one = Picture(objects, c.flags, c.deviceScale, 1);
-        const std::vector<std::uint8_t> bands = Picture(objects, c.flags, c.deviceScale, 8);
+        const auto design = MakeDesign(c.squares, static_cast<unsigned>(c.squares));
+        const std::vector<std::uint8_t> one = Picture(*design, c.flags, c.deviceScale, false);
+        const std::vector<std::uint8_t> bands = Picture(*design, c.flags, c.deviceScale, true);
         ASSERT_EQ(one.size(), bands.size());
         std::size_t differing = 0;
         for (std::size_t i = 0; i < one.size(); ++i)
             differing += one[i] != bands[i] ? 1 : 0;
         EXPECT_EQ(differing, 0U);
-        EXPECT_NE(one, Picture({}, c.flags, c.deviceScale, 1)) << "the design is drawn";
+        EXPECT_NE(one, Picture(CZM_TalvoObjectGroup(), c.flags, c.deviceScale, false))
+            << "the design is drawn";
     }
 }
