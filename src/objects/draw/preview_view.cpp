@@ -28,10 +28,10 @@ constexpr std::size_t kObjectsPerBand = 2048;
 /// children, drawn at its own widths, may touch a pixel: its edge's antialiasing and the rounding
 /// of its extents, with room to spare.
 constexpr double kShapeEdgePixels = 3.0;
-/// The same for anything else: hairlines kept a pixel wide, whose mitre tips reach past the widths
-/// kept, markers, and what containers paint.
+/// The same for what containers paint.
 constexpr double kEdgePixels = 16.0;
-/// Flags that paint lines of widths of their own, or marks around the shapes.
+/// Flags that paint lines of widths of their own, or marks around the shapes, which may reach
+/// further: a picture drawn with them is drawn on one thread.
 constexpr CZM_DrawFlags kOwnLines = CZM_DrawFlags::NodeMarkers | CZM_DrawFlags::SmallMarkers
     | CZM_DrawFlags::GlyphNodeMarkers | CZM_DrawFlags::Highlight | CZM_DrawFlags::Hairline
     | CZM_DrawFlags::AtLeastHairline | CZM_DrawFlags::OutlineMode | CZM_DrawFlags::GreyWhenUnstroked;
@@ -285,7 +285,7 @@ void CZM_PreviewView::Draw(CZM_DrawContext& context, const ZM_ImageRect& rect, C
                            std::uint32_t a, std::uint32_t b)
 {
     Fit(context, rect, true);
-    const std::size_t bands = paintOnThreads_
+    const std::size_t bands = paintOnThreads_ && !HasAny(flags, kOwnLines)
         ? PartsFor(objects_.size(), kObjectsPerBand, static_cast<std::size_t>(drawThreads_))
         : 1;
     if (bands < 2 || !DrawInBands(context, bands, flags | CZM_DrawFlags::Culled, a, b)) {
@@ -306,7 +306,6 @@ bool CZM_PreviewView::DrawInBands(CZM_DrawContext& context, std::size_t bands, C
 {
     const int height = context.GetPixelHeight();
     const double toRows = zoom_ * context.GetDeviceScale();
-    const bool ownWidths = !HasAny(flags, kOwnLines);
     const auto shapePad = static_cast<float>(kShapeEdgePixels * context.GetDeviceScale());
     const auto pad = static_cast<float>(kEdgePixels * context.GetDeviceScale());
     const std::size_t count = objects_.size();
@@ -320,7 +319,7 @@ bool CZM_PreviewView::DrawInBands(CZM_DrawContext& context, std::size_t bands, C
                          const CZM_TalvoObject& object = *objects_[i];
                          const CZM_Bounds& box = object.GetHullBox();
                          const double reach = WidestStroke(object);
-                         const float edge = ownWidths && !object.HasChildren() ? shapePad : pad;
+                         const float edge = object.HasChildren() ? pad : shapePad;
                          // An empty outline's all-zero box tells nothing of where it paints.
                          spans[i] = box.IsAllZero()
                              ? RowSpan {-std::numeric_limits<float>::infinity(),

@@ -147,7 +147,7 @@ TEST(PreviewBands, ADesignOfManyObjectsDrawnInBandsGivesThePixelsOfOneThread)
     const Case cases[] = {
         {"the cut windows' picture", 9000, design, 1.0},
         {"on a screen of twice the density", 9000, design, 2.0},
-        {"strokes kept a pixel wide", 9000, design | F::AtLeastHairline, 1.0},
+        {"faded", 9000, design | F::Faded, 1.0},
         {"more squares than rows", 40000, design, 1.0},
     };
     for (const Case& c : cases) {
