@@ -61,8 +61,10 @@ std::vector<int> BandEdges(std::span<const RowSpan> spans, int height, std::size
 {
     std::vector<std::size_t> begun(static_cast<std::size_t>(height), 0);
     for (const RowSpan& span : spans) {
-        // NaN and rows above the surface count as its first row.
-        const int row = span.top >= 0.0F ? std::min(static_cast<int>(span.top), height - 1) : 0;
+        // NaN and rows above the surface count as its first row, rows below it as its last.
+        const int row = !(span.top >= 0.0F)         ? 0
+            : span.top < static_cast<float>(height) ? static_cast<int>(span.top)
+                                                    : height - 1;
         ++begun[static_cast<std::size_t>(row)];
     }
     std::vector<int> edges {0};
@@ -114,8 +116,8 @@ struct Extent {
 
 /// The extent from bounds that start past any design, the least corner from the first object's.
 /// The boxes of containers left stale are united by the first reading, on this thread: the ranges
-/// on threads then only read the boxes. The ranges are taken in order, so the sides are those of
-/// one walk.
+/// on threads then only read the boxes. The ranges' sides are joined in the ranges' order, so they
+/// are those of one walk, equal sides of opposite zeros included.
 Extent MeasureObjects(std::span<CZM_TalvoObject* const> objects)
 {
     const double cornerX = objects.empty() ? 0.0 : objects.front()->GetTightBox().left;

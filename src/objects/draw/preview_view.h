@@ -93,7 +93,7 @@ private:
     // Every object paints within its box and stroke, reading the objects only: bands of the
     // picture may be drawn on threads at once.
     bool paintOnThreads_ = true;
-    const CZM_TalvoObject* paintsWithin_ = nullptr;  // the last container found to
+    const CZM_TalvoObject* paintsWithin_ = nullptr;  // the last container found to answer so
     int drawThreads_ = 8;
     const CZM_PreviewTiling* tiling_ = nullptr;
     double zoom_ = 1.0;
