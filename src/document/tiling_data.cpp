@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -123,6 +124,21 @@ CZM_TalvoTilingData& CZM_TalvoTilingData::Assign(const CZM_TalvoTilingData& sour
     for (const auto& tile : source.tiles_)
         AddTile(tile->rect);
     return *this;
+}
+
+bool CZM_TalvoTilingData::SameLayout(const CZM_TalvoTilingData& other) const
+{
+    const auto settings = [](const CZM_TalvoTilingData& t) {
+        return std::tie(t.margin_, t.columnType_, t.rowType_, t.columns_, t.rows_, t.columnWidth_,
+                        t.rowHeight_, t.columnOverlapOn_, t.rowOverlapOn_, t.columnOverlap_, t.rowOverlap_,
+                        t.cutInTiles_);
+    };
+    const auto sameTile = [](const std::unique_ptr<CZM_TalvoTilingData_Tile>& a,
+                             const std::unique_ptr<CZM_TalvoTilingData_Tile>& b) {
+        return a->rect == b->rect && a->active == b->active;
+    };
+    return settings(*this) == settings(other)
+        && std::equal(tiles_.begin(), tiles_.end(), other.tiles_.begin(), other.tiles_.end(), sameTile);
 }
 
 void CZM_TalvoTilingData::ClearTiles()

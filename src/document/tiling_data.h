@@ -97,6 +97,9 @@ public:
     void Reset();
     /// Copies the settings and the tiles' rectangles; the copies are all active.
     CZM_TalvoTilingData& Assign(const CZM_TalvoTilingData& source);
+    /// Whether the settings and the tiles in their order, active flags included, are those of
+    /// `other`: all that a file keeps and a cut reads.
+    [[nodiscard]] bool SameLayout(const CZM_TalvoTilingData& other) const;
     void ClearTiles();
 
     // ---- Grid settings: a change rebuilds the grid; a value the grid cannot use is refused

@@ -43,6 +43,7 @@ CZM_TalvoTilingDialog::~CZM_TalvoTilingDialog() = default;
 CZM_TalvoTilingDialog::Outcome CZM_TalvoTilingDialog::Run(QWidget* parent)
 {
     outcome_ = Outcome::Cancelled;
+    changedPage_ = false;
     (void)DoModal(kWindowName, parent, kDialogNumber);
     return outcome_;
 }
@@ -96,6 +97,7 @@ bool CZM_TalvoTilingDialog::OnInitDialog()
         return false;
     }
     LoadValues();
+    opened_.Assign(working_);
     (void)ShowHintPage(hints_, "tiles", "Tiles");
     return true;
 }
@@ -271,7 +273,12 @@ void CZM_TalvoTilingDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uin
 
 void CZM_TalvoTilingDialog::Keep(Outcome outcome)
 {
-    page_.GetTilingData().Assign(working_);
+    // The tiles as the window opened them are those the page's own give at the next fit: kept
+    // unchanged, they leave the page as it was, with the active flags the cut window set.
+    changedPage_ = !working_.SameLayout(opened_);
+    if (changedPage_) {
+        page_.GetTilingData().Assign(working_);
+    }
     preview_.SetDesign(nullptr);
     outcome_ = outcome;
     (void)EndDialog(DialogResult::Ok);

@@ -3,7 +3,7 @@
 // overlap, and a preview of the design with the tiles over it, where the user splits tiles,
 // removes them and drags the borders between them (CZM_TalvoControlTilePreview). The dialog edits
 // a working copy of the page's tiles; OK and Export Image put it back on the page, Cancel leaves
-// the page's tiles as they were.
+// the page's tiles as they were, and so does an OK or Export Image that changed nothing.
 //
 // Lengths show in the document's unit; the tiles themselves are in 1/96 inch. Ownership: the
 // document and page are the caller's and outlive the dialog; the working copy is the dialog's.
@@ -49,6 +49,9 @@ public:
 
     /// Runs the dialog over the parent; the page holds the new tiles unless it was cancelled.
     Outcome Run(QWidget* parent);
+    /// Whether the page took other tiles than it had: false after Cancel, and after an OK or
+    /// Export Image that left the tiles as the window opened them.
+    bool ChangedPage() const { return changedPage_; }
 
     bool InitControls() override;
     bool InitValues() override;
@@ -79,6 +82,9 @@ private:
     CZM_TalvoDocument& document_;
     CZM_TalvoPage& page_;
     CZM_TalvoTilingData working_;
+    // The working copy as the window opened it, fitted to the design as every cut fits the page's.
+    CZM_TalvoTilingData opened_;
+    bool changedPage_ = false;
     double unitFactor_ = 1.0;
     int measureUnit_ = MeasureUnit::Inch;
     Mode mode_ = Mode::SplitRows;

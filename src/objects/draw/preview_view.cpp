@@ -6,8 +6,13 @@
 #include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 
+#include "foundation/system/in_parts.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
+#include <span>
 
 namespace {
 
@@ -16,12 +21,141 @@ constexpr std::uint32_t kRed = 0x0000FF;
 constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr std::uint32_t kBlue = 0xFF0000;
 
+/// The fewest objects a band of the picture takes: a design of a few thousand is drawn sooner on
+/// one thread than split.
+constexpr std::size_t kObjectsPerBand = 2048;
+/// Pixels past its box and its stroke's reach (mitre tips included) within which a shape without
+/// children, drawn at its own widths, may touch a pixel: its edge's antialiasing and the rounding
+/// of its extents, with room to spare.
+constexpr double kShapeEdgePixels = 3.0;
+/// The same for what containers paint.
+constexpr double kEdgePixels = 16.0;
+/// Flags that paint lines of widths of their own, or marks around the shapes, which may reach
+/// further: a picture drawn with them is drawn on one thread.
+constexpr CZM_DrawFlags kOwnLines = CZM_DrawFlags::NodeMarkers | CZM_DrawFlags::SmallMarkers
+    | CZM_DrawFlags::GlyphNodeMarkers | CZM_DrawFlags::Highlight | CZM_DrawFlags::Hairline
+    | CZM_DrawFlags::AtLeastHairline | CZM_DrawFlags::OutlineMode | CZM_DrawFlags::GreyWhenUnstroked;
+
+/// The device rows an object may paint on, [top, bottom); NaN sides meet every band.
+struct RowSpan {
+    float top;
+    float bottom;
+
+    bool Misses(int first, int end) const { return top >= float(end) || bottom <= float(first); }
+};
+
+/// Copies the rows [top, bottom) of one surface's pixels to another's of the same size.
+void CopyRows(std::span<const std::uint8_t> from, int fromStride, std::span<std::uint8_t> to, int toStride,
+              int top, int bottom)
+{
+    const auto bytes = static_cast<std::size_t>(std::min(fromStride, toStride));
+    for (int row = top; row < bottom; ++row) {
+        std::copy_n(from.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(fromStride), bytes,
+                    to.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(toStride));
+    }
+}
+
+/// The first row of each of `bands` bands over `height` rows, and `height` last: each band begins
+/// about as many objects as the next, by the row each object's drawing may begin on.
+std::vector<int> BandEdges(std::span<const RowSpan> spans, int height, std::size_t bands)
+{
+    std::vector<std::size_t> begun(static_cast<std::size_t>(height), 0);
+    for (const RowSpan& span : spans) {
+        // NaN and rows above the surface count as its first row, rows below it as its last.
+        const int row = !(span.top >= 0.0F)         ? 0
+            : span.top < static_cast<float>(height) ? static_cast<int>(span.top)
+                                                    : height - 1;
+        ++begun[static_cast<std::size_t>(row)];
+    }
+    std::vector<int> edges {0};
+    std::size_t counted = 0;
+    for (int row = 0; row < height && edges.size() < bands; ++row) {
+        counted += begun[static_cast<std::size_t>(row)];
+        if (counted * bands >= spans.size() * edges.size()) {
+            edges.push_back(row + 1);
+        }
+    }
+    edges.resize(bands + 1, height);
+    edges.back() = height;
+    return edges;
+}
+
+/// Appends the visible leaves of the object (every leaf with `force`) to `leaves`: containers
+/// give their children.
+void AddLeaves(CZM_TalvoObject* object, bool force, std::vector<CZM_TalvoObject*>& leaves)
+{
+    if (object == nullptr || (!force && !object->IsVisible())) {
+        return;
+    }
+    if (object->GetKind() == CZM_ObjectKind::Root || object->IsContainerKind()) {
+        for (int i = 0; i < object->GetChildCount(); ++i) {
+            AddLeaves(object->GetChild(i), force, leaves);
+        }
+        return;
+    }
+    leaves.push_back(object);
+}
+
+/// The sides of objects' tight boxes, internal units.
+struct Extent {
+    double minX, minY, maxX, maxY;
+    double cornerX, cornerY;  // the least left and top, from the first object's
+
+    /// Keeps the first of equal sides, as std::min and std::max do.
+    void Take(const Extent& other)
+    {
+        minX = std::min(minX, other.minX);
+        minY = std::min(minY, other.minY);
+        maxX = std::max(maxX, other.maxX);
+        maxY = std::max(maxY, other.maxY);
+        cornerX = std::min(cornerX, other.cornerX);
+        cornerY = std::min(cornerY, other.cornerY);
+    }
+    void Take(const CZM_Bounds& box) { Take({box.left, box.top, box.right, box.bottom, box.left, box.top}); }
+};
+
+/// The extent from bounds that start past any design, the least corner from the first object's.
+/// The boxes of containers left stale are united by the first reading, on this thread: the ranges
+/// on threads then only read the boxes. The ranges' sides are joined in the ranges' order, so they
+/// are those of one walk, equal sides of opposite zeros included.
+Extent MeasureObjects(std::span<CZM_TalvoObject* const> objects)
+{
+    const double cornerX = objects.empty() ? 0.0 : objects.front()->GetTightBox().left;
+    const double cornerY = objects.empty() ? 0.0 : objects.front()->GetTightBox().top;
+    const Extent start {999999.0, 999999.0, -9999999.0, -9999999.0, cornerX, cornerY};
+    const std::size_t count = objects.size();
+    const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
+    std::vector<Extent> ranges(parts, start);
+    InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     Extent range = start;
+                     for (std::size_t i = begin; i < end; ++i) {
+                         range.Take(objects[i]->GetTightBox());
+                     }
+                     ranges[part] = range;
+                 });
+    Extent extent = ranges.front();
+    for (std::size_t part = 1; part < parts; ++part) {
+        extent.Take(ranges[part]);
+    }
+    return extent;
+}
+
 }  // namespace
 
 void CZM_PreviewView::AddObject(CZM_TalvoObject* object, bool force)
 {
     if (object == nullptr || (!force && !object->IsVisible())) {
         return;
+    }
+    // A container that paints within its objects' boxes answers for all it holds, from counts it
+    // keeps: a page's objects are known at once.
+    if (paintOnThreads_ && (object->GetParent() == nullptr || object->GetParent() != paintsWithin_)) {
+        if (object->GetParent() != nullptr && PaintsWithinBoxes(*object->GetParent())) {
+            paintsWithin_ = object->GetParent();
+        } else {
+            paintOnThreads_ = PaintsWithinBoxes(*object);
+        }
     }
     if (object->GetKind() == CZM_ObjectKind::Root || object->IsContainerKind()) {
         for (int i = 0; i < object->GetChildCount(); ++i) {
@@ -34,6 +168,33 @@ void CZM_PreviewView::AddObject(CZM_TalvoObject* object, bool force)
 
 void CZM_PreviewView::AddObjectList(const std::vector<CZM_TalvoObject*>& objects, bool force)
 {
+    // A long list of one container's objects, as a page's layers are, whose container answers
+    // for where they all paint, is walked in ranges on threads: they only read the objects.
+    const std::size_t count = objects.size();
+    const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
+    const CZM_TalvoObject* parent
+        = count > 0 && objects.front() != nullptr ? objects.front()->GetParent() : nullptr;
+    if (parts > 1 && parent != nullptr && (!paintOnThreads_ || PaintsWithinBoxes(*parent))) {
+        std::vector<std::vector<CZM_TalvoObject*>> leaves(parts);
+        std::atomic<bool> strangers = false;
+        InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                     [&](std::size_t part, std::size_t begin, std::size_t end) {
+                         leaves[part].reserve(end - begin);
+                         for (std::size_t i = begin; i < end; ++i) {
+                             if (objects[i] == nullptr || objects[i]->GetParent() != parent) {
+                                 strangers = true;
+                                 return;
+                             }
+                             AddLeaves(objects[i], force, leaves[part]);
+                         }
+                     });
+        if (!strangers) {
+            for (const std::vector<CZM_TalvoObject*>& range : leaves) {
+                objects_.insert(objects_.end(), range.begin(), range.end());
+            }
+            return;
+        }
+    }
     for (CZM_TalvoObject* object : objects) {
         AddObject(object, force);
     }
@@ -60,32 +221,15 @@ void CZM_PreviewView::Fit(CZM_DrawContext& context, const ZM_ImageRect& rect, bo
     if (objects_.size() == 1) {
         w = objects_.front()->GetWidth();
         h = objects_.front()->GetHeight();
-    } else {
-        double minX = 999999.0;
-        double minY = 999999.0;
-        double maxX = -9999999.0;
-        double maxY = -9999999.0;
-        for (const CZM_TalvoObject* object : objects_) {
-            double left = 0;
-            double right = 0;
-            double top = 0;
-            double bottom = 0;
-            object->GetBoundsRaw(left, right, top, bottom);
-            minX = std::min(minX, left);
-            minY = std::min(minY, top);
-            maxX = std::max(maxX, right);
-            maxY = std::max(maxY, bottom);
-        }
-        w = (maxX - minX) / kU;
-        h = (maxY - minY) / kU;
-    }
-    if (!objects_.empty()) {
         originX = objects_.front()->GetLeft();
         originY = objects_.front()->GetTop();
-        for (const CZM_TalvoObject* object : objects_) {
-            originX = std::min(originX, object->GetLeft());
-            originY = std::min(originY, object->GetTop());
-        }
+    } else {
+        const Extent extent = MeasureObjects(objects_);
+        w = (extent.maxX - extent.minX) / kU;
+        h = (extent.maxY - extent.minY) / kU;
+        // Division by the units keeps the order: the least corner in inches is the least corner.
+        originX = extent.cornerX / kU;
+        originY = extent.cornerY / kU;
     }
     if (withTiling && tiling_ != nullptr && !tiling_->tiles.empty()) {
         double left = tiling_->tiles.front().left;
@@ -116,15 +260,20 @@ void CZM_PreviewView::Fit(CZM_DrawContext& context, const ZM_ImageRect& rect, bo
     }
     zoom_ = fittedW / w;
     zoomX_ = zoomY_ = zoom_;
-    context.Save();
-    context.SetScale(zoom_);
-    context.Scale(zoom_, zoom_);
     const double mx = (targetW - fittedW) * 0.5 * kU;
     const double my = (targetH - fittedH) * 0.5 * kU;
     marginX_ = int(mx);
     marginY_ = int(my);
     offsetX_ = rect.left / zoom_ - originX * kU + mx / zoom_;
     offsetY_ = rect.top / zoom_ - originY * kU + my / zoom_;
+    ApplyFit(context);
+}
+
+void CZM_PreviewView::ApplyFit(CZM_DrawContext& context) const
+{
+    context.Save();
+    context.SetScale(zoom_);
+    context.Scale(zoomX_, zoomY_);
     context.Translate(offsetX_, offsetY_);
     context.SetLineWidth(1.0 / zoom_);
 }
@@ -138,7 +287,10 @@ void CZM_PreviewView::Draw(CZM_DrawContext& context, const ZM_ImageRect& rect, C
                            std::uint32_t a, std::uint32_t b)
 {
     Fit(context, rect, true);
-    {
+    const std::size_t bands = paintOnThreads_ && !HasAny(flags, kOwnLines)
+        ? PartsFor(objects_.size(), kObjectsPerBand, static_cast<std::size_t>(drawThreads_))
+        : 1;
+    if (bands < 2 || !DrawInBands(context, bands, flags | CZM_DrawFlags::Culled, a, b)) {
         // A design of many small shapes paints them in runs, as the canvas does: a shape that
         // paints within its box and stroke may join one. Nothing is left out for lying outside
         // the picture; what does is clipped.
@@ -151,16 +303,88 @@ void CZM_PreviewView::Draw(CZM_DrawContext& context, const ZM_ImageRect& rect, C
     EndFit(context);
 }
 
+bool CZM_PreviewView::DrawInBands(CZM_DrawContext& context, std::size_t bands, CZM_DrawFlags flags,
+                                  std::uint32_t a, std::uint32_t b) const
+{
+    const int height = context.GetPixelHeight();
+    const double toRows = zoom_ * context.GetDeviceScale();
+    const auto shapePad = static_cast<float>(kShapeEdgePixels * context.GetDeviceScale());
+    const auto pad = static_cast<float>(kEdgePixels * context.GetDeviceScale());
+    const std::size_t count = objects_.size();
+    // The rows each object may paint on. Its boxes were made fresh by the fit, so the threads
+    // only read them.
+    std::vector<RowSpan> spans(count);
+    InTakenParts(count, TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                 PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t /*part*/, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         const CZM_TalvoObject& object = *objects_[i];
+                         const CZM_Bounds& box = object.GetHullBox();
+                         const double reach = WidestStroke(object);
+                         const float edge = object.HasChildren() ? pad : shapePad;
+                         // An empty outline's all-zero box tells nothing of where it paints.
+                         spans[i] = box.IsAllZero()
+                             ? RowSpan {-std::numeric_limits<float>::infinity(),
+                                        std::numeric_limits<float>::infinity()}
+                             : RowSpan {static_cast<float>((box.top - reach + offsetY_) * toRows) - edge,
+                                        static_cast<float>((box.bottom + reach + offsetY_) * toRows) + edge};
+                     }
+                 });
+    const std::vector<int> edges = BandEdges(spans, height, bands);
+    context.Flush();
+    const std::span<std::uint8_t> pixels = context.GetPixels();
+    const int stride = context.GetStride();
+    // Each band is drawn on a surface of all the picture's rows, as the whole picture is, so that
+    // a path crossing the band's edges is cut and rasterised where the whole picture's is: only
+    // the band's own rows are read back.
+    std::vector<CZM_DrawContext> surfaces(bands);
+    std::atomic<bool> made = true;
+    InTakenParts(bands, bands, bands, [&](std::size_t k, std::size_t /*begin*/, std::size_t /*end*/) {
+        const int top = edges[k];
+        const int bottom = edges[k + 1];
+        if (top >= bottom) {
+            return;
+        }
+        CZM_DrawContext& band = surfaces[k];
+        if (!band.Create(context.GetWidth(), context.GetHeight(), context.GetKind(), context.GetDeviceScale())
+            || band.GetPixelHeight() != height || band.GetPixelWidth() != context.GetPixelWidth()) {
+            made = false;
+            return;
+        }
+        CopyRows(pixels, stride, band.GetPixels(), band.GetStride(), top, bottom);
+        band.MarkDirty();
+        band.ReadBackOnly({0, top, band.GetPixelWidth(), bottom});
+        ApplyFit(band);
+        {
+            const CZM_ShapeRuns runs(band);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!spans[i].Misses(top, bottom)) {
+                    objects_[i]->Draw(band, flags, a, b);
+                }
+            }
+        }
+        EndFit(band);
+        band.Flush();
+    });
+    if (!made) {
+        return false;
+    }
+    for (std::size_t k = 0; k < bands; ++k) {
+        if (edges[k] < edges[k + 1]) {
+            CopyRows(surfaces[k].GetPixels(), surfaces[k].GetStride(), pixels, stride, edges[k],
+                     edges[k + 1]);
+        }
+    }
+    context.MarkDirty();
+    return true;
+}
+
 void CZM_PreviewView::DrawTiles(CZM_DrawContext& context) const
 {
     if (tiling_ == nullptr) {
         return;
     }
-    context.Save();
-    context.SetScale(zoom_);
-    context.Scale(zoomX_, zoomY_);
-    context.Translate(offsetX_, offsetY_);
-    context.SetLineWidth(1.0 / zoom_);
+    ApplyFit(context);
     for (const auto& tile : tiling_->tiles) {
         context.AddRect(tile.left, tile.top, tile.right - tile.left, tile.bottom - tile.top);
         if (!tile.active) {

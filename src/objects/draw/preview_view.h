@@ -5,6 +5,8 @@
 
 #include "foundation/images/image.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,13 +40,22 @@ public:
     /// Appends the visible leaves (every leaf with `force`); containers give their children.
     void AddObjectList(const std::vector<CZM_TalvoObject*>& objects, bool force);
     void AddObject(CZM_TalvoObject* object, bool force);
-    void ClearObjects() { objects_.clear(); }
+    void ClearObjects()
+    {
+        objects_.clear();
+        paintOnThreads_ = true;
+        paintsWithin_ = nullptr;
+    }
     const std::vector<CZM_TalvoObject*>& Objects() const { return objects_; }
     /// Not owned; null for none.
     void SetTiling(const CZM_PreviewTiling* tiling) { tiling_ = tiling; }
 
     void DocumentToPixel(double x, double y, int& px, int& py) const;
     void PixelToDocument(int px, int py, double& x, double& y) const;
+
+    /// At most this many threads draw a scene of many objects, the calling one among them; 1 draws
+    /// every scene on the calling thread. The picture is the same whatever the count.
+    void SetDrawThreads(int threads) { drawThreads_ = std::max(threads, 1); }
 
     /// Fits the scene into the rectangle and draws it.
     void Draw(CZM_DrawContext& context, const ZM_ImageRect& rect, CZM_DrawFlags flags, std::uint32_t a,
@@ -70,9 +81,20 @@ public:
 
 private:
     void Fit(CZM_DrawContext& context, const ZM_ImageRect& rect, bool withTiling);
+    /// Sets up the context's transform as the last fit found it (undone by EndFit).
+    void ApplyFit(CZM_DrawContext& context) const;
     static void EndFit(CZM_DrawContext& context);
+    /// Draws the fitted objects in bands of the context's rows, each on a thread and a surface of
+    /// its own; false, with the context as it was, where a band's surface could not be made.
+    bool DrawInBands(CZM_DrawContext& context, std::size_t bands, CZM_DrawFlags flags, std::uint32_t a,
+                     std::uint32_t b) const;
 
     std::vector<CZM_TalvoObject*> objects_;
+    // Every object paints within its box and stroke, reading the objects only: bands of the
+    // picture may be drawn on threads at once.
+    bool paintOnThreads_ = true;
+    const CZM_TalvoObject* paintsWithin_ = nullptr;  // the last container found to answer so
+    int drawThreads_ = 8;
     const CZM_PreviewTiling* tiling_ = nullptr;
     double zoom_ = 1.0;
     double zoomX_ = 1.0;

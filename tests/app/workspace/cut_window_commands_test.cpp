@@ -1,6 +1,6 @@
 // The Weed and Tiling commands: each runs its dialog over the current page; weed lines arrive as
-// one undo step and only around a selection, kept tiles mark the document changed, and Export
-// Image goes on to the Export command.
+// one undo step and only around a selection, tiles kept changed mark the document changed (and
+// tiles kept as they were leave it as it was), and Export Image goes on to the Export command.
 #include "app/workspace/commands/cut_window_commands.h"
 
 #include "cutsetup/tiling/talvo_tiling_dialog.h"
@@ -90,6 +90,40 @@ TEST_F(CutWindowCommandsTest, KeptTilesMarkTheDocumentChangedAndExportGoesOnToTh
     EXPECT_EQ(page().GetTilingData().GetTileCount(), 2);
     EXPECT_EQ(workspace.modifiedNotices, 1);
     EXPECT_EQ(workspace.commands, (std::vector<std::uint32_t> {FourCharCode("mExp")}));
+}
+
+// OK and Export Image with the tiles as the window opened them: on a page never tiled, then on
+// one whose tiles the cut window had partly switched off. Nothing is marked changed, no step is
+// added, and the page's tiles stay as they were.
+TEST_F(CutWindowCommandsTest, TilesKeptAsTheyWereLeaveTheDocumentAsItWas)
+{
+    const auto keepAsOpened = [this](std::uint32_t button) {
+        CZM_DialogDriver::WhenModalOpens([button](CZM_DialogDriver& d) { d.Click(button); });
+        ASSERT_TRUE(table.Dispatch(kTiling));
+    };
+    keepAsOpened(CommonCommand::Ok);
+    EXPECT_EQ(page().GetTilingData().GetTileCount(), 0) << "the page's one tile follows at its next fit";
+    EXPECT_EQ(workspace.modifiedNotices, 0);
+
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        ASSERT_TRUE(Open<CZM_TalvoTilingDialog>(d)->GetWorkingCopy().SetColumnCount(2));
+        d.Click(CommonCommand::Ok);
+    });
+    ASSERT_TRUE(table.Dispatch(kTiling));
+    ASSERT_EQ(page().GetTilingData().GetTileCount(), 2);
+    EXPECT_EQ(workspace.modifiedNotices, 1) << "tiles changed are saved with the project";
+    page().GetTilingData().GetTile(1)->active = false;
+
+    for (const std::uint32_t button : {CommonCommand::Ok, CZM_TalvoTilingDialog::kExport}) {
+        keepAsOpened(button);
+        const CZM_TalvoTilingData& tiles = page().GetTilingData();
+        ASSERT_EQ(tiles.GetTileCount(), 2);
+        EXPECT_TRUE(tiles.GetTile(0)->active);
+        EXPECT_FALSE(tiles.GetTile(1)->active) << "the tile switched off stays off";
+    }
+    EXPECT_EQ(workspace.commands, (std::vector<std::uint32_t> {FourCharCode("mExp")}));
+    EXPECT_EQ(workspace.modifiedNotices, 1);
+    EXPECT_EQ(workspace.undoStepsAdded, 0);
 }
 
 }  // namespace

@@ -53,12 +53,14 @@ bool RunTilingDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoPage& page)
     if (outcome == CZM_TalvoTilingDialog::Outcome::Cancelled) {
         return false;
     }
-    // The tiles are saved with the project.
-    workspace.SetDocumentModified();
+    // The tiles are saved with the project; tiles kept as they were change nothing to save.
+    if (dialog.ChangedPage()) {
+        workspace.SetDocumentModified();
+    }
     if (outcome == CZM_TalvoTilingDialog::Outcome::KeptForExport) {
         (void)workspace.SendCommand(cmd::Export);
     }
-    return true;
+    return dialog.ChangedPage();
 }
 
 bool RegisterCutWindowCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)

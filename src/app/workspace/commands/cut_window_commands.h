@@ -7,8 +7,9 @@ class CZM_CommandTable;
 class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
 
-/// Runs the tiling dialog on the page of the current document; true when the page took the new
-/// tiles. Export Image in the dialog keeps the tiles and then runs the Export command.
+/// Runs the tiling dialog on the page of the current document; true when the page took other
+/// tiles, which marks the document changed. Export Image in the dialog keeps the tiles and then
+/// runs the Export command.
 bool RunTilingDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoPage& page);
 
 /// Registers the commands; false when a code was taken.
