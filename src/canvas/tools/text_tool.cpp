@@ -519,9 +519,12 @@ bool CZM_TalvoToolUI_Text::DeleteCharacter(bool backward)
             text != nullptr && !backward) {
             (void)SelectLetterWithMarks(*text);
         }
+        // The texts stay on the page, emptied or not, until the edit ends: only where they were
+        // and are is drawn again.
+        const CZM_EditedArea edited(*workspace, page->GetSelection().Objects());
         (void)workspace->DeleteTextCharacter(backward);
         Canvas().UpdateTextCaret();
-        workspace->RedrawCanvas(false);
+        edited.Redraw();
     }
     return true;
 }

@@ -223,6 +223,35 @@ struct EditedWindow : marlo::test::WindowFixture {
         EXPECT_TRUE(window.OnCommand(cmd::Group));
         return text.GetParent();
     }
+    /// Marks a pixel in the top-left corner of the objects layer, under the rulers and far from
+    /// the objects, that only a drawing of the whole view reaches.
+    void MarkLayerCorner()
+    {
+        CZM_DrawContext& layer = Canvas().GetObjectsLayer();
+        layer.Flush();
+        const std::span<std::uint8_t> pixels = layer.GetPixels();
+        std::uint8_t* at = pixels.data() + 2 * layer.GetStride() + 2 * 4;
+        std::copy(at, at + 4, cornerKept.begin());
+        std::copy(kCornerMark.begin(), kCornerMark.end(), at);
+        layer.MarkDirty();
+    }
+    /// Whether the mark is still there once the event loop has run what the edit left for it, no
+    /// drawing of the layer since having reached it; the pixel goes back as it was.
+    bool LayerCornerKept()
+    {
+        RunDeferred();
+        CZM_DrawContext& layer = Canvas().GetObjectsLayer();
+        layer.Flush();
+        const std::span<std::uint8_t> pixels = layer.GetPixels();
+        std::uint8_t* at = pixels.data() + 2 * layer.GetStride() + 2 * 4;
+        const bool kept = std::equal(kCornerMark.begin(), kCornerMark.end(), at);
+        if (kept)
+            std::copy(cornerKept.begin(), cornerKept.end(), at);
+        layer.MarkDirty();
+        return kept;
+    }
+    static constexpr std::array<std::uint8_t, 4> kCornerMark {7, 201, 13, 255};
+    std::array<std::uint8_t, 4> cornerKept {};
     /// Selects the root's child alone, as a click on it would show it.
     void Select(int child) { SelectObject(*window.GetCurrentPage()->GetRoot().GetChild(child)); }
     /// Selects the object alone, wherever it lies in the page.
@@ -1371,8 +1400,10 @@ std::pair<double, double> CentreOf(const CZM_TalvoObject& object)
 // A click of the text tool on a text grouped with a square, the group scaled, turned and moved by
 // its own matrix, puts the caret into the text where it is shown and clicked: a letter typed there,
 // Backspace, and their undo and redo edit the text in its group, which keeps its matrix, the letter
-// lands between its neighbours as they are shown, and the view shows what drawing it whole shows.
-// The project saved and opened again holds the group with the text as it was typed.
+// lands where the letter after it was shown, and the view shows what drawing it whole shows,
+// drawn again only where the text was and is, at the end of the edit too: a mark in the corner
+// of the objects layer stays. The project saved and opened again holds the group with the text as it was
+// typed.
 TEST(CanvasAfterEditTest, TheTextToolTypesIntoATextOfAGroupPlacedByItsMatrixWhereItIsShown)
 {
     EditedWindow f;
@@ -1435,7 +1466,9 @@ TEST(CanvasAfterEditTest, TheTextToolTypesIntoATextOfAGroupPlacedByItsMatrixWher
         {"its undo again", undo, u"hello"},
     };
     for (const auto& step : steps) {
+        f.MarkLayerCorner();
         step.edit(f);
+        EXPECT_TRUE(f.LayerCornerKept()) << step.name << " drew the whole view";
         f.ExpectAsDrawnWhole(step.name);
         EXPECT_EQ(LettersOf(*text), step.left) << step.name;
         EXPECT_EQ(text->GetParent(), group) << step.name;
@@ -1447,7 +1480,14 @@ TEST(CanvasAfterEditTest, TheTextToolTypesIntoATextOfAGroupPlacedByItsMatrixWher
             EXPECT_LT(std::hypot(lx - lShown.first, ly - lShown.second), 1e-3) << step.name;
         }
     }
+    // A click on the text again, a letter typed, and the edit ended with the arrow.
+    f.Drag(x, y, x, y);
+    type('s')(f);
+    const std::u16string typed = LettersOf(*text);
+    ASSERT_EQ(typed.size(), 6u);
+    f.MarkLayerCorner();
     f.window.SelectToolById(CZM_ToolKind::Arrow);
+    EXPECT_TRUE(f.LayerCornerKept()) << "the end of the edit drew the whole view";
     f.ExpectAsDrawnWhole("the edit ended");
 
     const std::filesystem::path file = f.temp / "Grouped.mq4";
@@ -1462,7 +1502,7 @@ TEST(CanvasAfterEditTest, TheTextToolTypesIntoATextOfAGroupPlacedByItsMatrixWher
         if (const auto* found = CZM_TalvoObjectGroupText::FromObject(member.get()))
             again = found;
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(LettersOf(*again), u"hello");
+    EXPECT_EQ(LettersOf(*again), typed);
     const CZM_Bounds& reopened = again->GetHullBox();
     for (const auto& [a, b] :
          {std::pair {reopened.left, shown.left}, std::pair {reopened.top, shown.top},
