@@ -381,11 +381,18 @@ void CZM_TalvoPropertiesSectionUI4PosSize::ApplyPosition(Field field)
     }
     const CZM_TalvoPage* page = GetWorkspace().GetCurrentPage();
     const std::uint64_t revision = page != nullptr ? page->GetRoot().GetTreeRevision() : 0;
+    // A member moved within its group changes the layers list's picture of the group; an object
+    // of the page looks in its own the same wherever it lies.
+    const CZM_TalvoSelection* selection = Selection();
+    const bool members = selection != nullptr
+        && std::any_of(selection->Objects().begin(), selection->Objects().end(),
+                       [](const CZM_TalvoObject* object) {
+                           return object->GetTopLevelAncestor() != nullptr;
+                       });
     const bool moved = RunTransform(strings::UndoMove, [field, edge](CZM_TalvoSelection& selection) {
         field == kX ? selection.SetLeft(edge) : selection.SetTop(edge);
     });
-    // A member moved within its group changes the layers list's picture of the group.
-    if (moved && page != nullptr) {
+    if (moved && members && page != nullptr) {
         GetWorkspace().RefreshPropertiesAfterMove(revision);
     }
     UpdateFromSelection();
