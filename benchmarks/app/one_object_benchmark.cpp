@@ -285,6 +285,30 @@ void TypeAText(FullPage& page)
         page.ClickAt(text->GetLeft() + text->GetWidth() / 2, text->GetTop() + text->GetHeight() / 2);
     page.TypeLetter(' ');
 }
+/// LayAText's text grouped with the square beneath it in the stack, and typed into as TypeAText
+/// types into it, the text tool's click on it inside the group.
+void TypeATextInAGroup(FullPage& page)
+{
+    LayAText(page);
+    CZM_TalvoObject* text = page.Page().GetSingleSelectedObject();
+    const CZM_TalvoObject& root = page.Page().GetRoot();
+    if (text == nullptr || root.GetChildCount() < 2)
+        return;
+    page.SelectOnly(*text, root.GetChild(root.GetChildCount() - 2));
+    page.Command(cmd::Group);
+    page.Window().SelectToolById(CZM_ToolKind::Text);
+    FullPage::Settle();
+    page.ClickAt(text->GetLeft() + text->GetWidth() / 2, text->GetTop() + text->GetHeight() / 2);
+    page.TypeLetter(' ');
+}
+/// The text tool has typed a letter into the text, the edit still open.
+std::function<void(FullPage&)> WithALetterTyped(void (*typeInto)(FullPage&))
+{
+    return [typeInto](FullPage& page) {
+        typeInto(page);
+        page.TypeLetter('s');
+    };
+}
 void TakeTheTextAway(FullPage& page)
 {
     CZM_UndoManager_Talvo& undo = *page.Window().GetUndoManager();
@@ -545,6 +569,15 @@ const Step kSteps[] = {
          ChooseTheArrow(page);
          TakeTheTextAway(page);
      }},
+    // The same in a text grouped with a square; and the end of the edit, the arrow chosen after
+    // the letter, in either text.
+    {"TextTypeLetterInAGroup", TypeATextInAGroup, [](FullPage& page) { page.TypeLetter('s'); }, true,
+     [](FullPage& page) {
+         ChooseTheArrow(page);
+         TakeTheTextAway(page);
+     }},
+    {"TextEndEdit", WithALetterTyped(TypeAText), ChooseTheArrow, false, TakeTheTextAway},
+    {"TextEndEditInAGroup", WithALetterTyped(TypeATextInAGroup), ChooseTheArrow, false, TakeTheTextAway},
     {"LayersNewFolder", SelectTarget, Run(cmd::LayerNewFolder)},
     // OK with the values the window shows: nothing changes, no step.
     {"LayerProperties", SelectTarget, RunWindow(cmd::LayerProperties), false},

@@ -100,6 +100,36 @@ CZM_TalvoObjectGroupText* CZM_TalvoToolUI_Text::TextOf(CZM_TalvoObject* object)
     return nullptr;
 }
 
+CZM_TalvoToolUI_Text::Pick CZM_TalvoToolUI_Text::TextAt(CZM_TalvoObject* picked, double x, double y)
+{
+    if (picked == nullptr) {
+        return {};
+    }
+    if (CZM_TalvoObjectGroupText* text = TextOf(picked)) {
+        return {picked, text};
+    }
+    if (picked->GetKind() == CZM_ObjectKind::Group) {
+        // The members are shown through the group's matrix, as their outlines are held.
+        const auto& members = picked->Children();
+        for (auto it = members.rbegin(); it != members.rend(); ++it) {
+            CZM_TalvoObject& member = **it;
+            if (!member.IsVisible() || member.IsLocked() || !member.HitTestBounds(x, y, 0.0, 0.0)) {
+                continue;
+            }
+            if (CZM_TalvoObjectGroupText* text = TextOf(&member)) {
+                // On a letter's cell, or on its outline where that reaches past the cell.
+                if (text->HitTestSide(x * kPerInch, y * kPerInch) != 0
+                    || member.HitTestOutline(x, y, CZM_HitTest::Wide)) {
+                    return {&member, text};
+                }
+            } else if (const Pick inside = TextAt(&member, x, y); inside.text != nullptr) {
+                return inside;
+            }
+        }
+    }
+    return {picked, nullptr};
+}
+
 bool CZM_TalvoToolUI_Text::SwitchToolFor(const CZM_TalvoObjectGroupText& text)
 {
     CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
@@ -241,12 +271,11 @@ bool CZM_TalvoToolUI_Text::PressAt(double x, double y, CZM_TalvoPage& page)
     CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
     CZM_TalvoSelection& selection = page.GetSelection();
     CZM_TalvoObject* previous = page.GetSingleSelectedObject();
-    CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), page, x, y, 0.0);
-    CZM_TalvoObjectGroupText* text = nullptr;
-    if (hit != nullptr) {
+    const Pick hit = TextAt(HitTestPageObjects(Canvas(), page, x, y, 0.0), x, y);
+    CZM_TalvoObjectGroupText* text = hit.text;
+    if (hit.object != nullptr) {
         selection.Clear();
-        selection.Add(hit, false, false);
-        text = TextOf(hit);
+        selection.Add(hit.object, false, false);
     }
     if (text != nullptr) {
         ReleaseOldText(previous, text);
@@ -336,7 +365,7 @@ bool CZM_TalvoToolUI_Text::OnMouseMoved(int x, int y, std::uint32_t /*modifiers*
         Canvas().SetCursor(
             MatCursorFor(document != nullptr ? document->GetToolData().currentTool : CZM_ToolKind::Text),
             false);
-    } else if (TextOf(hit) != nullptr) {
+    } else if (TextAt(hit, dx, dy).text != nullptr) {
         Canvas().SetCursor(kTextEditCursor, false);
     }
     return false;
@@ -353,12 +382,12 @@ bool CZM_TalvoToolUI_Text::OnMouseHover(int x, int y, std::uint32_t /*modifiers*
     double dy = 0;
     Canvas().ViewToDocument(x, y, dx, dy);
     CZM_TalvoObject* previous = page->GetSingleSelectedObject();
-    CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), *page, dx, dy, 0.0);
+    const Pick hit = TextAt(HitTestPageObjects(Canvas(), *page, dx, dy, 0.0), dx, dy);
     page->GetSelection().Clear();
-    if (hit != nullptr) {
-        page->GetSelection().Add(hit, false, false);
+    if (hit.object != nullptr) {
+        page->GetSelection().Add(hit.object, false, false);
     }
-    CZM_TalvoObjectGroupText* text = TextOf(hit);
+    CZM_TalvoObjectGroupText* text = hit.text;
     if (text == nullptr) {
         return false;
     }
@@ -380,7 +409,7 @@ bool CZM_TalvoToolUI_Text::OnDoubleClick(int x, int y, std::uint32_t /*modifiers
     double dx = 0;
     double dy = 0;
     Canvas().ViewToDocument(x, y, dx, dy);
-    CZM_TalvoObjectGroupText* text = TextOf(HitTestPageObjects(Canvas(), *page, dx, dy, 0.0));
+    CZM_TalvoObjectGroupText* text = TextAt(HitTestPageObjects(Canvas(), *page, dx, dy, 0.0), dx, dy).text;
     CZM_TalvoSelection& selection = page->GetSelection();
     if (text == nullptr) {
         // Only a text left without characters goes; any other object stays where it is.
@@ -490,9 +519,12 @@ bool CZM_TalvoToolUI_Text::DeleteCharacter(bool backward)
             text != nullptr && !backward) {
             (void)SelectLetterWithMarks(*text);
         }
+        // The texts stay on the page, emptied or not, until the edit ends: only where they were
+        // and are is drawn again.
+        const CZM_EditedArea edited(*workspace, page->GetSelection().Objects());
         (void)workspace->DeleteTextCharacter(backward);
         Canvas().UpdateTextCaret();
-        workspace->RedrawCanvas(false);
+        edited.Redraw();
     }
     return true;
 }

@@ -75,6 +75,15 @@ private:
     void ExtendTextSelection(int x, int y);
     /// The text the tool edits: the object itself, or the text of a text-and-path group.
     static CZM_TalvoObjectGroupText* TextOf(CZM_TalvoObject* object);
+    /// What a click at (x, y) inches on the picked object edits: the object and its text, or
+    /// in a group the top-most member under the point, at any depth, that is a text or a text
+    /// laid on a path, so that a grouped text is typed into where it lies. The text is null
+    /// where none is there.
+    struct Pick {
+        CZM_TalvoObject* object = nullptr;
+        CZM_TalvoObjectGroupText* text = nullptr;
+    };
+    static Pick TextAt(CZM_TalvoObject* picked, double x, double y);
     /// Switches to the text tool of the text's kind when another one is current; true when it
     /// did, and that tool has the pointer from then on.
     bool SwitchToolFor(const CZM_TalvoObjectGroupText& text);

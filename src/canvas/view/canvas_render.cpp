@@ -452,6 +452,9 @@ CZM_TalvoControlMatUI::PartToDrawAgain(const CZM_Bounds& edited) const
     if (overlayPart_) {
         reach.Unite(*overlayPart_);
     }
+    if (!ReachesGroupOfEditedCells(*page, reach)) {
+        return std::nullopt;
+    }
     // In view pixels, widened by what painting adds past the reach and a pixel for the rounding;
     // a preview shown before was drawn by the overlays' own rules, as far as the culling's pad.
     const double pad = overlayPart_ ? kCullPadPixels : ShapePadPixels();
@@ -472,6 +475,25 @@ CZM_TalvoControlMatUI::PartToDrawAgain(const CZM_Bounds& edited) const
         return std::nullopt;
     }
     return std::pair {area, reach};
+}
+
+bool CZM_TalvoControlMatUI::ReachesGroupOfEditedCells(CZM_TalvoPage& page, const CZM_Bounds& reach) const
+{
+    // The index of boxes gives a part the groups its box meets: one that meets only the cells of a
+    // text edited inside a group, past the group's box, would leave them out.
+    const CZM_TalvoObject* text = page.GetSingleSelectedObject();
+    if (page.GetRoot().GetPaintCounts().editedTexts == 0 || text == nullptr || !text->IsTextGroup()
+        || text->GetParent() == nullptr || text->GetParent() == &page.GetRoot()) {
+        return true;
+    }
+    // The part drawn reaches past the reach by the culling's pad and a margin; the group is asked
+    // by the reach alone.
+    const auto meets = [&reach](const CZM_Bounds& box, double pad) {
+        return box.left <= reach.right + pad && reach.left - pad <= box.right && box.top <= reach.bottom + pad
+            && reach.top - pad <= box.bottom;
+    };
+    return !meets(PaintedBox(*text), 2 * (kCullPadPixels + 1.0) / zoom_)
+        || meets(text->GetParent()->GetHullBox(), 0.0);
 }
 
 void CZM_TalvoControlMatUI::NotePartDrawn(const CZM_Bounds& reach)
@@ -1547,8 +1569,11 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         // children near the part, which read its stroke's reach (asked of every child) once.
         const std::vector<CZM_TalvoObject*>* near
             = partFromIndex_ && cullIndex_ != nullptr ? cullIndex_->ChildrenNear(*object) : nullptr;
-        // Members' shadows and decorations may paint past the group's box: they count too.
-        const CZM_Bounds box = object->IsTextGroup() ? PaintedBox(*object) : object->GetHullBox();
+        // Members' shadows and decorations may paint past the group's box: they count too. So do
+        // the cells of a member text being edited.
+        const CZM_Bounds box = object->IsTextGroup() || object->GetPaintCounts().editedTexts != 0
+            ? PaintedBox(*object)
+            : object->GetHullBox();
         if (!asLayer && near == nullptr
             && CulledFromView(*object, box, visible, zoom_, plainView, plainPixels)
             && (!PaintsPastItsBox(*object)

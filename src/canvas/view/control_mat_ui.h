@@ -794,6 +794,9 @@ private:
     /// The part of the view DrawAreaAgain draws for `reach`, with the reach it takes in; none
     /// where the whole view is to be drawn instead.
     std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> PartToDrawAgain(const CZM_Bounds& reach) const;
+    /// False where the reach (internal units) of a part meets the cells of the text being edited
+    /// inside a group but not the box of the group holding it, which the part would leave out.
+    bool ReachesGroupOfEditedCells(CZM_TalvoPage& page, const CZM_Bounds& reach) const;
     /// After the objects layer was drawn again in that part for a reach: notes what it shows.
     void NotePartDrawn(const CZM_Bounds& reach);
     /// Calls drawBand(i) for each of `bands` bands, each on a drawing thread of its own. Where a

@@ -803,7 +803,9 @@ bool CZM_TalvoControlMatUI::SortRound(SharpSort& sort, std::size_t round)
             if (sort.membersOfGroups && GivesMembers(object)) {
                 SharpGate& inner = found.gates.emplace_back();
                 inner.group = &object;
-                inner.box = object.GetHullBox();
+                // A group holding the text being edited paints its member's cells too.
+                inner.box
+                    = object.GetPaintCounts().editedTexts != 0 ? PaintedBox(object) : object.GetHullBox();
                 inner.pad = kCullPadPixels / zoom_;
                 inner.outer = gate;
                 inner.bands.fill(-1);
@@ -829,7 +831,9 @@ bool CZM_TalvoControlMatUI::SortRound(SharpSort& sort, std::size_t round)
                 return;
             }
             const CullPads pads = CullPadsOf(object, zoom_, sort.plainView);
-            const CZM_Bounds box = object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox();
+            const CZM_Bounds box = object.IsTextGroup() || object.GetPaintCounts().editedTexts != 0
+                ? PaintedBox(object)
+                : object.GetHullBox();
             for (int slice = 0; slice < kSharpSlices; ++slice) {
                 if ((slices & (1 << slice)) != 0 && !OutsideView(box, sort.visible[slice], pads.view)) {
                     piece->lists[slice].push_back(

@@ -36,19 +36,47 @@ bool PaintsWithinBoxesOnOneThread(const CZM_TalvoObject& tree)
 
 namespace {
 
-/// Whether the tree's counts leave the one text being edited, if any, to be `edited`, a text of
-/// the page's root: the canvas culls such a text by its PaintedBox.
-bool EditsOnlyATextOfTheRoot(const CZM_TalvoObject& tree, const CZM_TalvoObject::PaintCounts& counts,
-                             const CZM_TalvoObject* edited)
+/// Whether the tree's counts leave the one text being edited, if any, to be `edited`, within the
+/// tree and held by the page's root or by plain groups below it: the canvas culls such a text,
+/// and each group holding it, by what it paints (PaintedBox). Folders are culled by their own
+/// boxes, which leave out a member's cells.
+bool EditsOnlyOneText(const CZM_TalvoObject& tree, const CZM_TalvoObject::PaintCounts& counts,
+                      const CZM_TalvoObject* edited)
 {
     if (counts.editedTexts == 0)
         return true;
-    // Groups and folders are culled by their own boxes, which leave out a member's cells: only a
-    // text of the root is culled by what it paints.
     const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(edited);
-    const CZM_TalvoObject* parent = edited != nullptr ? edited->GetParent() : nullptr;
-    return counts.editedTexts == 1 && text != nullptr && text->GetCaretFlag() && parent != nullptr
-        && parent->GetKind() == CZM_ObjectKind::Root && (&tree == edited || &tree == parent);
+    if (counts.editedTexts != 1 || text == nullptr || !text->GetCaretFlag())
+        return false;
+    bool inTree = &tree == edited;
+    for (const CZM_TalvoObject* parent = edited->GetParent(); parent != nullptr;
+         parent = parent->GetParent()) {
+        inTree = inTree || parent == &tree;
+        if (parent->GetKind() == CZM_ObjectKind::Root)
+            return inTree;
+        if (parent->GetKind() != CZM_ObjectKind::Group)
+            return false;
+    }
+    return false;
+}
+
+/// The one text being edited in the tree, found down the branches that count it; null where the
+/// tree counts none or more than one.
+const CZM_TalvoObject* EditedTextIn(const CZM_TalvoObject& tree)
+{
+    if (tree.GetPaintCounts().editedTexts != 1)
+        return nullptr;
+    const CZM_TalvoObject* at = &tree;
+    while (!at->IsTextGroup()) {
+        const auto& children = at->Children();
+        const auto holding = std::find_if(children.begin(), children.end(), [](const auto& child) {
+            return child->GetPaintCounts().editedTexts != 0;
+        });
+        if (holding == children.end())
+            return nullptr;
+        at = holding->get();
+    }
+    return at;
 }
 
 /// How many objects of the tree the painter draws on one thread that may paint past the boxes the
@@ -89,16 +117,17 @@ bool PaintsWithinCullBoxes(const CZM_TalvoObject& tree)
 bool PaintsWithinCullBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited)
 {
     const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
-    return OnOneThreadPastCullBoxes(counts) == 0 && EditsOnlyATextOfTheRoot(tree, counts, edited);
+    return OnOneThreadPastCullBoxes(counts) == 0 && EditsOnlyOneText(tree, counts, edited);
 }
 
 CZM_Bounds PaintedBox(const CZM_TalvoObject& object)
 {
     CZM_Bounds box = object.GetHullBox();
-    if (object.IsTextGroup()) {
-        if (const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(&object))
-            text->UniteSelectedCells(box);
-    }
+    // A group holding the text being edited paints its member's cells too.
+    const CZM_TalvoObject* edited
+        = object.IsTextGroup() ? &object : (object.HasChildren() ? EditedTextIn(object) : nullptr);
+    if (const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(edited))
+        text->UniteSelectedCells(box);
     return box;
 }
 
@@ -177,7 +206,8 @@ std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object)
 {
     const CZM_TalvoObject& top = OutermostGroupOf(object);
     const CZM_Bounds box = CullBox(top);
-    if (box.IsAllZero() || !PaintsWithinCullBoxesBesides(top, &top)) {
+    const CZM_TalvoObject* edited = top.IsTextGroup() ? &top : EditedTextIn(top);
+    if (box.IsAllZero() || !PaintsWithinCullBoxesBesides(top, edited)) {
         return std::nullopt;
     }
     const double pad = WidestStroke(top);

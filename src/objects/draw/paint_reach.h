@@ -34,8 +34,9 @@ bool PaintsWithinBoxesOnOneThread(const CZM_TalvoObject& tree);
 /// decorations, which CullBox takes in, are allowed.
 bool PaintsWithinCullBoxes(const CZM_TalvoObject& tree);
 
-/// PaintsWithinCullBoxes, where the one text being edited may be `edited`, a text of the page's
-/// root: the canvas culls such a text by its PaintedBox, so what it paints lies within that.
+/// PaintsWithinCullBoxes, where the one text being edited may be `edited`, a text of the tree held
+/// by the page's root or by plain groups below it: the canvas culls such a text, and each group
+/// holding it, by its PaintedBox, so what it paints lies within that.
 bool PaintsWithinCullBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited);
 
 /// The object whose reach PaintReach measures for the object: the outermost group it lies in
@@ -43,7 +44,8 @@ bool PaintsWithinCullBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoOb
 const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object);
 
 /// The box (internal units) by which the canvas culls the object: its hull box, united for a text
-/// with the cells of the characters it highlights.
+/// with the cells of the characters it highlights, and for a group holding the one text being
+/// edited with that text's.
 CZM_Bounds PaintedBox(const CZM_TalvoObject& object);
 
 /// Whether a shadow or a decoration in the object's tree may paint past its PaintedBox: where

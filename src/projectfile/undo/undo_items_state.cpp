@@ -18,6 +18,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -200,6 +201,52 @@ void CZM_UndoTransformNode::Apply(CZM_TalvoObject& object, bool useAfter) const
         children[i].Apply(*object.GetChild(static_cast<int>(i)), useAfter);
 }
 
+CZM_UndoTransformNode::ShownChange CZM_UndoTransformNode::MarkChanged(CZM_TalvoObject& object,
+                                                                      bool useAfter) const
+{
+    return MarkChanged(object, useAfter, CZM_Matrix(), CZM_Matrix());
+}
+
+CZM_UndoTransformNode::ShownChange CZM_UndoTransformNode::MarkChanged(CZM_TalvoObject& object, bool useAfter,
+                                                                      const CZM_Matrix& above,
+                                                                      const CZM_Matrix& aboveApplied) const
+{
+    using Kind = ShownChange::Kind;
+    // Internal units: rounding apart, as the products are summed.
+    constexpr double kLinear = 1e-9;
+    constexpr double kShift = 1e-6;
+    const CZM_Matrix shown = CZM_Matrix::Product(object.GetMatrix(), above);
+    const CZM_Matrix applied = CZM_Matrix::Product(useAfter ? after : before, aboveApplied);
+    ShownChange change;
+    // Apply leaves the children of a level whose count changed as they are: they show the
+    // products of this level.
+    if (children.empty() || object.GetChildCount() != static_cast<int>(children.size())) {
+        bool linearKept = true;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column)
+                linearKept = linearKept && std::abs(shown.m[row][column] - applied.m[row][column]) <= kLinear;
+        change.shift = {applied.m[2][0] - shown.m[2][0], applied.m[2][1] - shown.m[2][1]};
+        change.kind = !linearKept                                                      ? Kind::More
+            : std::abs(change.shift.x) <= kShift && std::abs(change.shift.y) <= kShift ? Kind::Nothing
+                                                                                       : Kind::OneShift;
+    } else {
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const ShownChange member
+                = children[i].MarkChanged(*object.GetChild(static_cast<int>(i)), useAfter, shown, applied);
+            if (i == 0 || member.kind == Kind::More) {
+                change = member;
+            } else if (change.kind != Kind::More
+                       && (std::abs(member.shift.x - change.shift.x) > kShift
+                           || std::abs(member.shift.y - change.shift.y) > kShift)) {
+                change.kind = Kind::More;
+            }
+        }
+    }
+    if (change.kind == Kind::More)
+        object.SetModified();
+    return change;
+}
+
 CZM_UndoActionItem_Talvo_EditObjectTransform::CZM_UndoActionItem_Talvo_EditObjectTransform()
     : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectTransform)
 { }
@@ -270,7 +317,7 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::Undo(CZM_UndoApplyContext& co
 {
     if (CZM_TalvoObject* object
         = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_)) {
-        root_.ApplyBefore(*object);
+        ApplySide(*object, false);
         RefreshPlaced(*object, context);
     }
 }
@@ -279,9 +326,24 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::Redo(CZM_UndoApplyContext& co
 {
     if (CZM_TalvoObject* object
         = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_)) {
-        root_.ApplyAfter(*object);
+        ApplySide(*object, true);
         RefreshPlaced(*object, context);
     }
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectTransform::ApplySide(CZM_TalvoObject& object, bool after) const
+{
+    // The matrices go in unmarked, and a refresh through a group's identity marks no member: the
+    // thumbnails of what changed shape are drawn again. A member moved at all changes how the
+    // groups holding it look.
+    const CZM_UndoTransformNode::ShownChange change = root_.MarkChanged(object, after);
+    if (change.kind == CZM_UndoTransformNode::ShownChange::Kind::OneShift
+        && object.GetTopLevelAncestor() != nullptr)
+        object.GetParent()->SetModified();
+    if (after)
+        root_.ApplyAfter(object);
+    else
+        root_.ApplyBefore(object);
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectTransform::RefreshPlaced(CZM_TalvoObject& object,

@@ -40,9 +40,21 @@ struct CZM_UndoTransformNode {
     /// its children pairwise; a level whose child count changed since is left as it is.
     void ApplyBefore(CZM_TalvoObject& object) const { Apply(object, false); }
     void ApplyAfter(CZM_TalvoObject& object) const { Apply(object, true); }
+    /// What putting one side's matrices on the object does to what its tree shows: nothing, one
+    /// translation of all of it by `shift` (internal units), or more.
+    struct ShownChange {
+        enum class Kind { Nothing, OneShift, More } kind = Kind::Nothing;
+        CZM_PointD shift;
+    };
+    /// Asked before Apply, which stores the matrices unmarked: marks modified each object of the
+    /// tree whose look in its own box they change (a thumbnail is fitted to the box), and answers
+    /// what they do to the whole tree.
+    ShownChange MarkChanged(CZM_TalvoObject& object, bool after) const;
 
 private:
     void Apply(CZM_TalvoObject& object, bool after) const;
+    ShownChange MarkChanged(CZM_TalvoObject& object, bool after, const CZM_Matrix& above,
+                            const CZM_Matrix& aboveApplied) const;
 };
 
 /// Kind 8. The recorder saves every transform (CZM_TalvoObject::SaveTransform) before the
@@ -63,6 +75,9 @@ public:
 private:
     /// Lays out the object, whose matrices the item placed, as RefreshTop lays it out.
     static void RefreshPlaced(CZM_TalvoObject& object, CZM_UndoApplyContext& context);
+    /// One side's matrices onto the object, which is marked modified where that changes how it
+    /// or a group holding it looks.
+    void ApplySide(CZM_TalvoObject& object, bool after) const;
 
     CZM_TalvoObject* live_ = nullptr;
     int objectId_ = -1;

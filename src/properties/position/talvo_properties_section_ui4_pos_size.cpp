@@ -21,6 +21,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -378,9 +379,22 @@ void CZM_TalvoPropertiesSectionUI4PosSize::ApplyPosition(Field field)
         Refuse(field);
         return;
     }
-    (void)RunTransform(strings::UndoMove, [field, edge](CZM_TalvoSelection& selection) {
+    const CZM_TalvoPage* page = GetWorkspace().GetCurrentPage();
+    const std::uint64_t revision = page != nullptr ? page->GetRoot().GetTreeRevision() : 0;
+    // A member moved within its group changes the layers list's picture of the group; an object
+    // of the page looks in its own the same wherever it lies.
+    const CZM_TalvoSelection* selection = Selection();
+    const bool members = selection != nullptr
+        && std::any_of(selection->Objects().begin(), selection->Objects().end(),
+                       [](const CZM_TalvoObject* object) {
+                           return object->GetTopLevelAncestor() != nullptr;
+                       });
+    const bool moved = RunTransform(strings::UndoMove, [field, edge](CZM_TalvoSelection& selection) {
         field == kX ? selection.SetLeft(edge) : selection.SetTop(edge);
     });
+    if (moved && members && page != nullptr) {
+        GetWorkspace().RefreshPropertiesAfterMove(revision);
+    }
     UpdateFromSelection();
 }
 
@@ -524,11 +538,15 @@ void CZM_TalvoPropertiesSectionUI4PosSize::Rotate(double degrees)
         return;
     }
     // Every object turns about the centre of the selection's bounds.
-    (void)RunTransform(strings::UndoRotate, [degrees](CZM_TalvoSelection& selection) {
+    const bool changed = RunTransform(strings::UndoRotate, [degrees](CZM_TalvoSelection& selection) {
         const CZM_PointD centre = selection.GetCenter();
         selection.SetReferencePoint(centre.x, centre.y);
         selection.Rotate(degrees);
     });
+    // The layers list's pictures of the objects turned, and of the groups holding them.
+    if (changed) {
+        GetWorkspace().RefreshProperties(false);
+    }
     RefreshPositionAndSize();
 }
 

@@ -5,6 +5,7 @@
 #include "app/panels/talvo_layers_ui.h"
 #include "app/panels/talvo_status_bar_ui.h"
 #include "app/shell/main_window_fixture.h"
+#include "app/workspace/document_session.h"
 #include "app/workspace/session_fixture.h"
 #include "canvas/view/control_mat_ui.h"
 #include "command_codes.h"
@@ -209,6 +210,48 @@ struct EditedWindow : marlo::test::WindowFixture {
         ASSERT_TRUE(CZM_DialogDriver(window.GetWindowRef()).Choose(FourCharCodeFromText(control), item))
             << control;
     }
+    /// Groups the text with the first of the row of squares through the Group command, the arrow
+    /// chosen; answers the text's parent after it.
+    CZM_TalvoObject* GroupWithASquare(CZM_TalvoObject& text)
+    {
+        window.SelectToolById(CZM_ToolKind::Arrow);
+        CZM_TalvoPage& page = *window.GetCurrentPage();
+        CZM_TalvoSelection& selection = page.GetSelection();
+        selection.Clear();
+        selection.Add(&text, false, false);
+        selection.Add(page.GetRoot().GetChild(1), false, false);
+        EXPECT_TRUE(window.OnCommand(cmd::Group));
+        return text.GetParent();
+    }
+    /// Marks a pixel in the top-left corner of the objects layer, under the rulers and far from
+    /// the objects, that only a drawing of the whole view reaches.
+    void MarkLayerCorner()
+    {
+        CZM_DrawContext& layer = Canvas().GetObjectsLayer();
+        layer.Flush();
+        const std::span<std::uint8_t> pixels = layer.GetPixels();
+        std::uint8_t* at = pixels.data() + 2 * layer.GetStride() + 2 * 4;
+        std::copy(at, at + 4, cornerKept.begin());
+        std::copy(kCornerMark.begin(), kCornerMark.end(), at);
+        layer.MarkDirty();
+    }
+    /// Whether the mark is still there once the event loop has run what the edit left for it, no
+    /// drawing of the layer since having reached it; the pixel goes back as it was.
+    bool LayerCornerKept()
+    {
+        RunDeferred();
+        CZM_DrawContext& layer = Canvas().GetObjectsLayer();
+        layer.Flush();
+        const std::span<std::uint8_t> pixels = layer.GetPixels();
+        std::uint8_t* at = pixels.data() + 2 * layer.GetStride() + 2 * 4;
+        const bool kept = std::equal(kCornerMark.begin(), kCornerMark.end(), at);
+        if (kept)
+            std::copy(cornerKept.begin(), cornerKept.end(), at);
+        layer.MarkDirty();
+        return kept;
+    }
+    static constexpr std::array<std::uint8_t, 4> kCornerMark {7, 201, 13, 255};
+    std::array<std::uint8_t, 4> cornerKept {};
     /// Selects the root's child alone, as a click on it would show it.
     void Select(int child) { SelectObject(*window.GetCurrentPage()->GetRoot().GetChild(child)); }
     /// Selects the object alone, wherever it lies in the page.
@@ -1337,6 +1380,136 @@ TEST(CanvasAfterEditTest, CommandsPlacingTheSelectionByItsBoxPlaceAMemberOfAGrou
     }
 }
 
+/// The letters of the text, in order.
+std::u16string LettersOf(const CZM_TalvoObjectGroupText& text)
+{
+    std::u16string letters;
+    for (int i = 0; i < text.GetGlyphCount(); ++i)
+        letters.push_back(static_cast<char16_t>(text.GetGlyph(i)->GetCode()));
+    return letters;
+}
+
+/// The centre of a glyph's shown box, inches.
+std::pair<double, double> CentreOf(const CZM_TalvoObject& object)
+{
+    const CZM_Bounds& box = object.GetHullBox();
+    const double k = CZM_TalvoObject::kUnitsPerInch;
+    return {(box.left + box.right) / 2 / k, (box.top + box.bottom) / 2 / k};
+}
+
+// A click of the text tool on a text grouped with a square, the group scaled, turned and moved by
+// its own matrix, puts the caret into the text where it is shown and clicked: a letter typed there,
+// Backspace, and their undo and redo edit the text in its group, which keeps its matrix, the letter
+// lands where the letter after it was shown, and the view shows what drawing it whole shows,
+// drawn again only where the text was and is, at the end of the edit too: a mark in the corner
+// of the objects layer stays. The project saved and opened again holds the group with the text as it was
+// typed.
+TEST(CanvasAfterEditTest, TheTextToolTypesIntoATextOfAGroupPlacedByItsMatrixWhereItIsShown)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    const auto type = [](char c) {
+        return [c](EditedWindow& w) { w.Key(Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c))); };
+    };
+    f.window.SelectToolById(CZM_ToolKind::Text);
+    ASSERT_TRUE(f.window.ApplyTextSize(1.0));
+    f.Drag(1.0, 3.0, 1.0, 3.0);
+    for (const char c : std::string_view("helo"))
+        type(c)(f);
+    CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(page.GetSingleSelectedObject());
+    ASSERT_NE(text, nullptr);
+    CZM_TalvoObject* group = f.GroupWithASquare(*text);
+    ASSERT_NE(group, &page.GetRoot());
+    // The group placed by a matrix of its own, which its members are shown through.
+    page.GetSelection().Clear();
+    const int at = page.GetRoot().GetChildCount() - 1;
+    ASSERT_EQ(page.GetRoot().GetChild(at), group);
+    std::unique_ptr<CZM_TalvoObject> placed = page.GetRoot().RemoveChild(group);
+    placed->Scale(1.5, 1.5, CZM_TransformFlags::Store);
+    placed->RotateAboutCenter(30.0, 30.0, CZM_TransformFlags::Store);
+    placed->Translate(0.4, 0.3, CZM_TransformFlags::Store);
+    ASSERT_TRUE(page.AddLayer(std::move(placed), CZM_LayerFlags::None, nullptr));
+    const CZM_Matrix matrix = group->GetMatrix();
+    ASSERT_FALSE(CZM_Matrix::IsIdentity(matrix));
+    f.window.RedrawCanvas(false);
+    f.ExpectAsDrawnWhole("the group placed");
+
+    // A click on the left half of the cell of the 'l', a little left of its middle.
+    f.window.SelectToolById(CZM_ToolKind::Text);
+    const CZM_TalvoObjectGlyph& l = *text->GetGlyph(2);
+    const std::pair<double, double> lShown = CentreOf(l);
+    const CZM_Bounds& cell = l.GetHiliteBox().GetHullBox();
+    const double k = CZM_TalvoObject::kUnitsPerInch;
+    const double x = (cell.left + cell.right) / 2 / k - 0.03;
+    const double y = (cell.top + cell.bottom) / 2 / k;
+    f.Drag(x, y, x, y);
+    ASSERT_EQ(CZM_TalvoObjectGroupText::FromObject(page.GetSingleSelectedObject()), text);
+    EXPECT_EQ(text->GetCaretIndex(), 2);
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    text->GetCaretRect(x0, y0, x1, y1);
+    EXPECT_LT(std::hypot((x0 + x1) / 2 / k - x, (y0 + y1) / 2 / k - y), 0.3) << "the caret where clicked";
+    f.ExpectAsDrawnWhole("the click");
+
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+    const auto backspace = [](EditedWindow& w) { w.Key(Qt::Key_Backspace, Qt::NoModifier, "\b"); };
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+        std::u16string_view left;
+    } steps[] = {
+        {"a letter", type('l'), u"hello"},  {"its undo", undo, u"helo"},  {"its redo", redo, u"hello"},
+        {"Backspace", backspace, u"helo"},  {"its undo", undo, u"hello"}, {"its redo", redo, u"helo"},
+        {"its undo again", undo, u"hello"},
+    };
+    for (const auto& step : steps) {
+        f.MarkLayerCorner();
+        step.edit(f);
+        EXPECT_TRUE(f.LayerCornerKept()) << step.name << " drew the whole view";
+        f.ExpectAsDrawnWhole(step.name);
+        EXPECT_EQ(LettersOf(*text), step.left) << step.name;
+        EXPECT_EQ(text->GetParent(), group) << step.name;
+        EXPECT_EQ(page.GetRoot().GetChild(at), group) << step.name;
+        EXPECT_TRUE(CZM_Matrix::SameBits(group->GetMatrix(), matrix)) << step.name;
+        if (text->GetGlyphCount() == 5) {
+            // The 'l' typed stands where the one after it stood, as it was shown.
+            const auto [lx, ly] = CentreOf(*text->GetGlyph(2));
+            EXPECT_LT(std::hypot(lx - lShown.first, ly - lShown.second), 1e-3) << step.name;
+        }
+    }
+    // A click on the text again, a letter typed, and the edit ended with the arrow.
+    f.Drag(x, y, x, y);
+    type('s')(f);
+    const std::u16string typed = LettersOf(*text);
+    ASSERT_EQ(typed.size(), 6u);
+    f.MarkLayerCorner();
+    f.window.SelectToolById(CZM_ToolKind::Arrow);
+    EXPECT_TRUE(f.LayerCornerKept()) << "the end of the edit drew the whole view";
+    f.ExpectAsDrawnWhole("the edit ended");
+
+    const std::filesystem::path file = f.temp / "Grouped.mq4";
+    const CZM_Bounds shown = text->GetHullBox();
+    ASSERT_TRUE(f.window.Session().SaveProjectTo(file));
+    ASSERT_TRUE(f.window.Session().NewDocument());
+    ASSERT_TRUE(f.window.Session().OpenPath(file, CZM_OpenFlags::None));
+    const CZM_TalvoObject& opened = *f.window.GetCurrentPage()->GetRoot().GetChild(at);
+    ASSERT_EQ(opened.GetKind(), CZM_ObjectKind::Group);
+    const CZM_TalvoObjectGroupText* again = nullptr;
+    for (const auto& member : opened.Children())
+        if (const auto* found = CZM_TalvoObjectGroupText::FromObject(member.get()))
+            again = found;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(LettersOf(*again), typed);
+    const CZM_Bounds& reopened = again->GetHullBox();
+    for (const auto& [a, b] :
+         {std::pair {reopened.left, shown.left}, std::pair {reopened.top, shown.top},
+          std::pair {reopened.right, shown.right}, std::pair {reopened.bottom, shown.bottom}})
+        EXPECT_NEAR(a, b, 0.1);  // 1/96 inch
+}
+
 // A page that draws quickly draws the area of a nudge of everything again within its event; the
 // layer as it was before stays for the undo, and the undo and redo go back and forth between the
 // two pictures while nothing between them drew, changed or moved the view.
@@ -2181,13 +2354,7 @@ TEST(CanvasAfterEditTest, TheUndoAndRedoOfTypingInTheTextToolShowWhatDrawingTheW
         CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(page.GetSingleSelectedObject());
         ASSERT_NE(text, nullptr);
         if (inGroup) {
-            f.window.SelectToolById(CZM_ToolKind::Arrow);
-            CZM_TalvoSelection& selection = page.GetSelection();
-            selection.Clear();
-            selection.Add(text, false, false);
-            selection.Add(page.GetRoot().GetChild(1), false, false);
-            ASSERT_TRUE(f.window.OnCommand(cmd::Group));
-            ASSERT_NE(text->GetParent(), &page.GetRoot());
+            ASSERT_NE(f.GroupWithASquare(*text), &page.GetRoot());
             f.window.SelectToolById(CZM_ToolKind::Text);
             // The text selected in the group, as a click on its row in the layers list selects
             // it, and typed into at its end with the text tool.

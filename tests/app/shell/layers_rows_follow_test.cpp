@@ -7,6 +7,7 @@
 #include "app/workspace/session_fixture.h"
 #include "command_codes.h"
 #include "document/selection/selection.h"
+#include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "projectfile/undo/undo_action_talvo.h"
@@ -14,11 +15,16 @@
 #include "ui/testing/dialog_driver.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -271,6 +277,74 @@ TEST(LayersRowsFollowTest, AMoveOrAColourInTheListIsOneStepOfTheObjectsItTouches
             EXPECT_EQ(w.SavedForm(), after)
                 << c.name << ", redone: " << FirstDifference(after, w.SavedForm());
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// The picture the object's row shows, as the list last drew it.
+QImage ShownThumbnail(CZM_TalvoObject& object)
+{
+    CZM_DrawContext* picture = object.GetThumbnail(0, 0);
+    if (picture == nullptr || !picture->IsValid())
+        return {};
+    picture->Flush();
+    const std::span<std::uint8_t> pixels = picture->GetPixels();
+    return QImage(pixels.data(), picture->GetWidth(), picture->GetBounds().Height(), picture->GetStride(),
+                  QImage::Format_ARGB32_Premultiplied)
+        .copy();
+}
+
+/// Each row's picture, as the list drew it once the step's events ran, against the one the object
+/// draws afresh: a row the list did not draw again since its object changed still shows the
+/// object as it was.
+void ExpectFreshThumbnails(RowsWindow& w, const std::string& step)
+{
+    QApplication::processEvents();
+    for (int row = 0; row < w.List().GetRowCount(); ++row) {
+        CZM_TalvoObject& object = *w.List().GetRowAt(row);
+        EXPECT_FALSE(object.IsModified()) << step << ", row " << row << " not drawn again";
+        const QImage shown = ShownThumbnail(object);
+        object.ReleaseThumbnail();
+        EXPECT_TRUE(shown == ShownThumbnail(object)) << step << ", row " << row;
+    }
+}
+
+// A member of a group turned by the position panel's turn button, the turn undone and redone, a
+// second turn undone too, and the member nudged and placed by the X field, each undone: after each
+// step every row of the list shows the picture its object draws now, the group's and the member's
+// alike.
+TEST(LayersRowsFollowTest, TheRowsOfAGroupsMembersShowThemAsTheyAreAfterEachStepAndItsUndo)
+{
+    RowsWindow w;
+    w.SelectRows({"g1"});
+    marlo::test::ShowPropertiesSectionOf(*w.window.GetWindowRef(), "bRcw");
+    const auto turn
+        = [&w] { EXPECT_TRUE(CZM_DialogDriver(w.window.GetWindowRef()).Click(FourCharCode("bRcw"))); };
+    const auto nudge = [&w] {
+        w.CanvasView()->setFocus(Qt::OtherFocusReason);
+        w.Key(Qt::Key_Right);
+    };
+    const auto placeAt = [&w] {
+        CZM_DialogDriver panel(w.window.GetWindowRef());
+        ASSERT_TRUE(panel.Type(FourCharCode("ePsx"), "6.5"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(panel.Find(FourCharCode("ePsx")), &enter);
+    };
+    const auto undo = [&w] { w.Menu(cmd::Undo); };
+    const auto redo = [&w] { w.Menu(cmd::Redo); };
+    ExpectFreshThumbnails(w, "selected");
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"turn", turn},        {"undo", undo},       {"redo", redo},
+        {"second turn", turn}, {"its undo", undo},   {"undo of the first", undo},
+        {"its redo", redo},    {"nudge", nudge},     {"undo of the nudge", undo},
+        {"its redo", redo},    {"X field", placeAt}, {"its undo", undo},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        ExpectFreshThumbnails(w, name);
     }
 }
 
