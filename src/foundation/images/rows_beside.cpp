@@ -27,6 +27,10 @@ RowFeed::~RowFeed()
 void RowFeed::Publish(int rows)
 {
     if (!thread_.joinable()) {
+        // A few rows at a time: the copy filters neighbouring rows together, and they are still
+        // in the cache.
+        if (rows - takenInline_ < kInlineRows && rows < rows_)
+            return;
         beside_.TakeRows(block_, takenInline_, rows);
         takenInline_ = rows;
         return;

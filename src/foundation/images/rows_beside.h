@@ -44,6 +44,8 @@ public:
 
 private:
     static constexpr int kStopped = -1;
+    /// Without a thread, rows are handed over in runs of this many (and the last ones).
+    static constexpr int kInlineRows = 16;
 
     void Follow();
     void Stop();
