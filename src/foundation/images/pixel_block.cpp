@@ -27,19 +27,23 @@ void ReservePixelBlock(std::vector<std::uint8_t>& block, std::size_t bytes)
         (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
-void AppendRgbAsRgba(std::vector<std::uint8_t>& block, std::span<const std::uint8_t> row,
-                     std::vector<std::uint8_t>& scratch)
+void WidenRgbToRgba(std::span<const std::uint8_t> row, std::uint8_t* out)
 {
     const std::size_t pixels = row.size() / 3;
-    scratch.resize(pixels * 4);
     const std::uint8_t* in = row.data();
-    std::uint8_t* out = scratch.data();
     for (std::size_t i = 0; i < pixels; ++i, in += 3, out += 4) {
         out[0] = in[0];
         out[1] = in[1];
         out[2] = in[2];
         out[3] = 255;
     }
+}
+
+void AppendRgbAsRgba(std::vector<std::uint8_t>& block, std::span<const std::uint8_t> row,
+                     std::vector<std::uint8_t>& scratch)
+{
+    scratch.resize(row.size() / 3 * 4);
+    WidenRgbToRgba(row, scratch.data());
     block.insert(block.end(), scratch.begin(), scratch.end());
 }
 

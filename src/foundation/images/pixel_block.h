@@ -26,6 +26,9 @@ class RowFeed;
 /// of several megabytes is asked to be backed by large pages; the advice changes no byte.
 void ReservePixelBlock(std::vector<std::uint8_t>& block, std::size_t bytes);
 
+/// Writes the row of 3-byte pixels to `out` as 4-byte pixels, the fourth byte 255.
+void WidenRgbToRgba(std::span<const std::uint8_t> row, std::uint8_t* out);
+
 /// Appends the row of 3-byte pixels to the block as 4-byte pixels, the fourth byte 255.
 void AppendRgbAsRgba(std::vector<std::uint8_t>& block, std::span<const std::uint8_t> row,
                      std::vector<std::uint8_t>& scratch);

@@ -17,9 +17,13 @@ public:
     /// Before the first row: the picture's size in pixels and its resolution in dots per inch.
     /// False when it wants none of this picture's rows.
     virtual bool Start(int width, int height, int xResolution, int yResolution) = 0;
-    /// Rows [first, last) of `block` (width × 4 bytes each, from the top) are final. Called on a
-    /// thread of the decoder's, in order, each row once.
-    virtual void TakeRows(const std::uint8_t* block, int first, int last) = 0;
+    /// Rows [first, last) of the picture are final: `rows` holds them one after the other, from
+    /// row `first`, width × 4 bytes each, and only for the call. Called on a thread of the
+    /// decoder's, in order, each row once.
+    virtual void TakeRows(const std::uint8_t* rows, int first, int last) = 0;
+    /// True when the rows are all it needs of the picture: a decoder that hands them over on its
+    /// own thread as it reads them may then keep no picture at all.
+    virtual bool NeedsNoPicture() const { return false; }
 };
 
 namespace marlo::images {
@@ -49,6 +53,7 @@ private:
 
     void Follow();
     void Stop();
+    const std::uint8_t* RowAt(int row) const { return block_ + static_cast<std::size_t>(row) * rowBytes_; }
 
     CZM_RowsBeside& beside_;
     const std::uint8_t* block_;
