@@ -69,9 +69,9 @@ public:
     /// size at its resolution. On failure the object keeps its old picture, files and outline.
     /// With `keepPixels`, a picture stored as PNG keeps the full-resolution pixels it was read as
     /// until TakeImportedPixels takes them: a trace that follows the import need not decode the
-    /// stored file again. An opaque PNG over the display limit is read without its pixels where
-    /// its display copy is made from its rows on the reading thread (one processor); it keeps
-    /// none, and TakeImportedOpaque says so instead.
+    /// stored file again. An opaque PNG over the display limit, whose display copy is made from
+    /// its rows as they are read, is read without its pixels: it keeps none, and
+    /// TakeImportedOpaque says so instead.
     [[nodiscard]] bool ImportFile(const CZM_FilePath& path, bool keepPixels = false);
     /// The pixels the last import kept, which are what LoadStoredImage reads back from the stored
     /// PNG; null when none were kept or they were taken. Clones never share them.

@@ -113,8 +113,6 @@ void RequestTransformations(png_structp png, png_infop info, ZM_PngDecoded& resu
 
 /// A chunk's length is a 31-bit number.
 constexpr std::size_t kLongestChunk = 0x7FFFFFFF;
-/// Rows widened for rows beside that need no picture are handed over this many at a time.
-constexpr int kRowsOnlyRoom = 16;
 /// Pixel data at least this long has its check sums checked on a second thread while it is read.
 constexpr std::size_t kCheckedBesideBytes = std::size_t {1} << 20;
 
@@ -154,9 +152,8 @@ ChunkCheck CheckCriticalChunks(std::span<const std::uint8_t> data, std::size_t a
 // The body of DecodePngData; every libpng error lands at the setjmp here. Only plain data lives in
 // this frame, so the jump skips no destructor: the widener is the caller's.
 bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, std::vector<png_bytep>& rows,
-                std::vector<png_byte>& row, std::vector<png_byte>& ring,
-                std::optional<marlo::images::RowWidener>& widener, CZM_DecodedLayout layout,
-                CZM_RowsBeside* wanted, std::optional<marlo::images::RowFeed>& feed)
+                std::vector<png_byte>& row, std::optional<marlo::images::RowWidener>& widener,
+                CZM_DecodedLayout layout, CZM_RowsBeside* wanted, std::optional<marlo::images::RowFeed>& feed)
 {
     png_structp png = reader.png_;
     png_infop info = reader.info_;
@@ -203,35 +200,25 @@ bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, st
     const auto [xResolution, yResolution] = PngDotsPerInch(result);
     const bool beside = widen && wanted && !result.background
         && wanted->Start(result.width, result.height, xResolution, yResolution);
-    if (beside && wanted->NeedsNoPicture() && marlo::UsableProcessors() <= 1) {
-        // Nobody wants the picture, only its rows, and they are handed over here: each is widened
-        // into a few rows' room, handed over with its neighbours and then overwritten.
-        const std::size_t wideBytes = static_cast<std::size_t>(width) * 4;
-        row.resize(rowBytes);
-        ring.resize(wideBytes * kRowsOnlyRoom);
-        int first = 0;
-        for (png_uint_32 y = 0; y < height; ++y) {
-            png_read_row(png, row.data(), nullptr);
-            const int held = static_cast<int>(y) + 1 - first;
-            marlo::images::WidenRgbToRgba(row, ring.data() + static_cast<std::size_t>(held - 1) * wideBytes);
-            if (held == kRowsOnlyRoom || y + 1 == height) {
-                wanted->TakeRows(ring.data(), first, static_cast<int>(y) + 1);
-                first = static_cast<int>(y) + 1;
-            }
-        }
-        result.rowsOnly = true;
-    } else if (passes == 1) {
+    if (passes == 1) {
         // Row by row into a block reserved whole, which is never zero-filled first; rows to be
-        // widened are widened on a second thread while the next ones are read.
-        marlo::images::ReservePixelBlock(result.samples,
-                                         static_cast<std::size_t>(width) * result.sampleBytes * height);
-        if (widen) {
-            widener.emplace(result.samples, rowBytes);
+        // widened are widened on a second thread while the next ones are read. Where the rows
+        // beside need no picture, they take the widened rows a batch at a time and nothing is kept.
+        result.rowsOnly = beside && wanted->NeedsNoPicture();
+        if (result.rowsOnly) {
+            widener.emplace(*wanted, rowBytes);
+        } else {
+            marlo::images::ReservePixelBlock(result.samples,
+                                             static_cast<std::size_t>(width) * result.sampleBytes * height);
+            if (widen)
+                widener.emplace(result.samples, rowBytes);
             if (beside) {
                 feed.emplace(*wanted, result.samples.data(), static_cast<std::size_t>(width) * 4,
                              result.height);
                 widener->SetFeed(&*feed);
             }
+        }
+        if (widen) {
             for (png_uint_32 y = 0; y < height; ++y) {
                 png_read_row(png, widener->NextRow(), nullptr);
                 widener->RowRead();
@@ -305,14 +292,12 @@ std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data, C
     std::vector<png_bytep> rows;  // an interlaced picture's rows in `samples`
     std::vector<png_byte> row;  // the row being read, in any other
     std::vector<png_byte> wideRow;  // a row of RGB widened to RGBA
-    std::vector<png_byte> ring;  // the rows widened for the rows beside alone
     {
         // The feed reads `result`'s rows and the widener writes them and publishes them to it:
         // the widener goes first, the feed next, both before `result`.
         std::optional<marlo::images::RowFeed> feed;
         std::optional<marlo::images::RowWidener> widener;
-        const bool decoded
-            = DecodeInto(reader, cursor, result, rows, row, ring, widener, layout, beside, feed);
+        const bool decoded = DecodeInto(reader, cursor, result, rows, row, widener, layout, beside, feed);
         widener.reset();
         checker.reset();
         if (!decoded || !pixelsIntact || (feed && !feed->Finish()))

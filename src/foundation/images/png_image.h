@@ -43,8 +43,8 @@ struct ZM_PngDecoded {
 /// With the Rgba layout a picture without alpha has 255 as its fourth byte. `beside`, when given,
 /// takes the rows as they are decoded where they are final as they come: a picture without alpha
 /// or background colour, not interlaced, read with the Rgba layout. Once the whole data has proved
-/// sound, every row has been taken. Where `beside` needs no picture and the rows are handed to it
-/// on this thread (one processor), no picture is kept: the result is `rowsOnly`.
+/// sound, every row has been taken. Where `beside` needs no picture, no picture is kept: the
+/// result is `rowsOnly`.
 std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data,
                                            CZM_DecodedLayout layout = CZM_DecodedLayout::AsDecoded,
                                            CZM_RowsBeside* beside = nullptr);

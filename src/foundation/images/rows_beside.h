@@ -1,6 +1,7 @@
 // Work on a picture's rows as its decoder finishes them, on a thread beside the decoding, so that
 // what is made from the pixels (a smaller copy of them) is mostly made by the time the last row
-// is in. The rows are the picture's own 32-bit pixels, as the image the decoder fills holds them.
+// is in. The rows are the picture's own 32-bit pixels, as the image the decoder fills holds them;
+// where only the rows are wanted, the decoder fills no image.
 #pragma once
 
 #include <atomic>

@@ -56,9 +56,9 @@ std::unique_ptr<CZM_TalvoObject> ImportAndTrace(const std::filesystem::path& pat
 
 }  // namespace
 
-// An opaque picture imported on one processor is read without its pixels; its outline is the one
-// traced from the pixels an import keeps on many processors, and from the stored picture's own.
-// A picture with alpha keeps its pixels and its shape; a damaged file is refused either way.
+// An opaque picture is imported without its pixels kept, its rows widened on a second thread or
+// on the importing one; its outline is the one traced from the stored picture's own pixels. A
+// picture with alpha keeps its pixels and traces its shape; a damaged file is refused either way.
 TEST(PictureTrace, AnImportedPictureTracesTheSameWithOrWithoutItsPixelsKept)
 {
     const marlo::test::TempDir dir;
