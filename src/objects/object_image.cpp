@@ -296,10 +296,12 @@ bool CZM_TalvoObjectImage::StorePng(std::span<const std::uint8_t> bytes, bool wi
 bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image, CZM_ShrinkingRows* ahead)
 {
     // A large picture is shown through a copy shrunk from it; a smaller one is written as it is.
+    // A picture read without its pixels has its copy made from its rows, or none.
     CZM_Image shrunk;
-    const bool shrink = image.ExceedsInches(displayLimit_);
-    if (shrink && !(ahead && ahead->TakeCopyOf(image, shrunk))
-        && !image.CopyShrunkToInches(displayLimit_, displayResolution_, shrunk))
+    const bool whole = image.HasData();
+    const bool shrink = !whole || image.ExceedsInches(displayLimit_);
+    const bool made = ahead && (whole ? ahead->TakeCopyOf(image, shrunk) : ahead->TakeCopy(shrunk));
+    if (shrink && !made && (!whole || !image.CopyShrunkToInches(displayLimit_, displayResolution_, shrunk)))
         return false;
     const CZM_Image& display = shrink ? shrunk : image;
     const CZM_FilePath folder = GetWorkingImageFolder();
@@ -412,11 +414,17 @@ bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path, bool keepPixels)
     const Files old = CurrentFiles();
     NewFileNames();
     CZM_Image image;
-    // The display copy is filtered across from the rows as they are decoded.
+    // The display copy is filtered across from the rows as they are decoded. Where it is made from
+    // them, nothing here needs the pixels: the stored copy is the file's own bytes, and the outline
+    // of an opaque picture is its frame.
     CZM_ShrinkingRows shrinking(displayLimit_, displayResolution_);
+    shrinking.SetNeedsNoPicture(true);
     const bool stored = LoadImageFile(path, image, true, &shrinking);
-    const int width = image.GetWidth();
-    const int height = image.GetHeight();
+    // Read without its pixels, the picture is the one the rows came from.
+    const bool rowsOnly = stored && !image.HasData();
+    const auto [rowsWidth, rowsHeight] = shrinking.PictureSize();
+    const int width = rowsOnly ? rowsWidth : image.GetWidth();
+    const int height = rowsOnly ? rowsHeight : image.GetHeight();
     const int resolutionX = image.GetXResolution();
     const int resolutionY = image.GetYResolution();
     if (!stored || !SaveThumbnail(image, &shrinking)) {
@@ -445,8 +453,13 @@ bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path, bool keepPixels)
     // A stored PNG reads back as exactly the pixels it was written from or stored as; a JPEG is
     // read back through another reader, so its pixels are not kept.
     importedPixels_.reset();
-    if (keepPixels && dataType_ == CZM_ImageDataType::Png)
-        importedPixels_ = std::make_unique<CZM_Image>(std::move(image));
+    importedOpaque_ = false;
+    if (keepPixels && dataType_ == CZM_ImageDataType::Png) {
+        if (rowsOnly)
+            importedOpaque_ = !image.HasAlpha();
+        else
+            importedPixels_ = std::make_unique<CZM_Image>(std::move(image));
+    }
     return true;
 }
 

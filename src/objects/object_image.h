@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <span>
+#include <utility>
 
 class CZM_Image;
 class CZM_RowsBeside;
@@ -68,11 +69,16 @@ public:
     /// size at its resolution. On failure the object keeps its old picture, files and outline.
     /// With `keepPixels`, a picture stored as PNG keeps the full-resolution pixels it was read as
     /// until TakeImportedPixels takes them: a trace that follows the import need not decode the
-    /// stored file again.
+    /// stored file again. An opaque PNG over the display limit, whose display copy is made from
+    /// its rows as they are read, is read without its pixels: it keeps none, and
+    /// TakeImportedOpaque says so instead.
     [[nodiscard]] bool ImportFile(const CZM_FilePath& path, bool keepPixels = false);
     /// The pixels the last import kept, which are what LoadStoredImage reads back from the stored
     /// PNG; null when none were kept or they were taken. Clones never share them.
     std::unique_ptr<CZM_Image> TakeImportedPixels();
+    /// True, once, when the last import (with `keepPixels`) read an opaque picture without
+    /// keeping its pixels: one of GetPixelWidth × GetPixelHeight whose every pixel is opaque.
+    bool TakeImportedOpaque() { return std::exchange(importedOpaque_, false); }
     /// Replaces the picture by the image (see CZM_SetImageFlags); the old files are released
     /// only once the new ones are written, and the object counts as modified. False when a file
     /// cannot be written, the object then unchanged.
@@ -226,6 +232,8 @@ private:
     std::shared_ptr<CZM_DrawContext> surface_;
     // The full-resolution picture an import kept for the trace that follows it (see ImportFile).
     std::unique_ptr<CZM_Image> importedPixels_;
+    // Or, for a picture read without its pixels, that it was opaque (see ImportFile).
+    bool importedOpaque_ = false;
     CZM_Matrix imageMatrix_;
     int displayResolution_ = kDisplayResolution;
     int displayWidth_ = 1;

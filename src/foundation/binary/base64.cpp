@@ -1,6 +1,8 @@
 #include "foundation/binary/base64.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
@@ -20,21 +22,32 @@ std::vector<std::uint8_t> DecodeAlphabetCharacters(std::string_view text)
 
 }  // namespace
 
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+/// The two characters of every twelve bits: a group of three bytes takes two look-ups, not four.
+constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
+    std::array<std::array<char, 2>, 4096> pairs {};
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = {kAlphabet[i >> 6], kAlphabet[i & 63]};
+    return pairs;
+}();
+
+}  // namespace
+
 std::string Base64Encode(std::span<const std::uint8_t> bytes)
 {
     // Written out rather than through the library's filter chain, which took a quarter of the
     // save of a project holding a large picture.
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text((bytes.size() + 2) / 3 * 4, '=');
     char* out = text.data();
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3, out += 4) {
         const std::uint32_t group
             = (std::uint32_t {bytes[i]} << 16) | (std::uint32_t {bytes[i + 1]} << 8) | bytes[i + 2];
-        out[0] = kAlphabet[group >> 18];
-        out[1] = kAlphabet[(group >> 12) & 63];
-        out[2] = kAlphabet[(group >> 6) & 63];
-        out[3] = kAlphabet[group & 63];
+        std::memcpy(out, kPairs[group >> 12].data(), 2);
+        std::memcpy(out + 2, kPairs[group & 4095].data(), 2);
     }
     if (const std::size_t rest = bytes.size() - i; rest > 0) {
         // One or two bytes left: two or three characters, and the padding already in place.

@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using marlo::images::ImageByteCount;
 
 namespace {
@@ -409,32 +413,107 @@ struct AxisLayout {
     std::size_t targetLineStep;
 };
 
+/// Writes a filtered sample: its sum rounded and kept within a byte.
+std::uint8_t RoundedSample(double sum)
+{
+    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(sum + 0.5), 0, 255));
+}
+
+#if defined(__SSE2__)
+/// A pixel's four samples at `at` as two pairs of doubles.
+inline void WidenPixel(const std::uint8_t* at, __m128d& low, __m128d& high)
+{
+    std::int32_t packed;
+    std::memcpy(&packed, at, sizeof packed);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i samples = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero), zero);
+    low = _mm_cvtepi32_pd(samples);
+    high = _mm_cvtepi32_pd(_mm_shuffle_epi32(samples, 0xEE));
+}
+#endif
+
+// Filters `Lines` neighbouring lines through every entry of the table. The lines share their
+// weights, so each weight is read once for all of them, and their sums are separate chains the
+// processor adds side by side, where a single line waits on each addition in turn. Each sum is
+// still its channel's products added in tap order.
+template <int Channels, int Lines>
+void FilterLineGroup(const std::uint8_t* in, std::uint8_t* out, std::span<const ZM_ResampleWeights> table,
+                     const AxisLayout& layout)
+{
+    const std::size_t step = layout.sourceStride * Channels;
+    const std::size_t inLine = layout.sourceLineStep * Channels;
+    const std::size_t outLine = layout.targetLineStep * Channels;
+    for (const ZM_ResampleWeights& entry : table) {
+        const std::uint8_t* tap = in + entry.first * step;
+#if defined(__SSE2__)
+        if constexpr (Channels == 4) {
+            // Two channels to an instruction: the same products and sums, side by side.
+            __m128d low[Lines];
+            __m128d high[Lines];
+#pragma GCC unroll 4
+            for (int line = 0; line < Lines; ++line)
+                low[line] = high[line] = _mm_setzero_pd();
+            for (const double weight : entry.weights) {
+                const __m128d w = _mm_set1_pd(weight);
+#pragma GCC unroll 4
+                for (int line = 0; line < Lines; ++line) {
+                    __m128d a;
+                    __m128d b;
+                    WidenPixel(tap + line * inLine, a, b);
+                    low[line] = _mm_add_pd(low[line], _mm_mul_pd(w, a));
+                    high[line] = _mm_add_pd(high[line], _mm_mul_pd(w, b));
+                }
+                tap += step;
+            }
+#pragma GCC unroll 4
+            for (int line = 0; line < Lines; ++line) {
+                double sum[4];
+                _mm_storeu_pd(sum, low[line]);
+                _mm_storeu_pd(sum + 2, high[line]);
+                for (int c = 0; c < 4; ++c)
+                    out[line * outLine + c] = RoundedSample(sum[c]);
+            }
+            out += layout.targetStride * Channels;
+            continue;
+        }
+#endif
+        double sum[Lines][Channels] = {};
+        for (const double weight : entry.weights) {
+#pragma GCC unroll 4
+            for (int line = 0; line < Lines; ++line) {
+#pragma GCC unroll 4
+                for (int c = 0; c < Channels; ++c)
+                    sum[line][c] += weight * tap[line * inLine + c];
+            }
+            tap += step;
+        }
+        for (int line = 0; line < Lines; ++line) {
+            for (int c = 0; c < Channels; ++c)
+                out[line * outLine + c] = RoundedSample(sum[line][c]);
+        }
+        out += layout.targetStride * Channels;
+    }
+}
+
 // Filters lines [first, last) of one axis. Each channel's sum runs over the taps in order, so the
-// result does not depend on how the lines are shared out. The channel count is a constant of each
-// instance, which lets the compiler keep a pixel's sums side by side in registers; the sums are
-// the same, operation for operation.
+// result does not depend on how the lines are shared out or grouped. The channel count is a
+// constant of each instance, which lets the compiler keep a pixel's sums side by side in
+// registers; the sums are the same, operation for operation.
 template <int Channels>
 void FilterLinesOf(const std::uint8_t* source, std::uint8_t* target, int first, int last,
                    std::span<const ZM_ResampleWeights> table, const AxisLayout& layout)
 {
-    const std::size_t step = layout.sourceStride * Channels;
-    for (int line = first; line < last; ++line) {
-        const std::uint8_t* in = source + line * layout.sourceLineStep * Channels;
-        std::uint8_t* out = target + line * layout.targetLineStep * Channels;
-        for (const ZM_ResampleWeights& entry : table) {
-            double sum[Channels] = {};
-            const std::uint8_t* tap = in + entry.first * step;
-            for (const double weight : entry.weights) {
-#pragma GCC unroll 4
-                for (int c = 0; c < Channels; ++c)
-                    sum[c] += weight * tap[c];
-                tap += step;
-            }
-            for (int c = 0; c < Channels; ++c)
-                out[c] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(sum[c] + 0.5), 0, 255));
-            out += layout.targetStride * Channels;
-        }
-    }
+    // Four lines of four channels are sixteen sums, which still fit the registers. Only lines side
+    // by side (the columns filtered down) are grouped: their taps share the cache lines. Rows
+    // filtered across each run through memory of their own, and grouped they were no faster.
+    constexpr int kGroup = 4;
+    const auto in = [&](int line) { return source + line * layout.sourceLineStep * Channels; };
+    const auto out = [&](int line) { return target + line * layout.targetLineStep * Channels; };
+    int line = first;
+    for (; layout.sourceLineStep == 1 && last - line >= kGroup; line += kGroup)
+        FilterLineGroup<Channels, kGroup>(in(line), out(line), table, layout);
+    for (; line < last; ++line)
+        FilterLineGroup<Channels, 1>(in(line), out(line), table, layout);
 }
 
 void FilterLines(const std::uint8_t* source, std::uint8_t* target, int first, int last, int channels,

@@ -77,7 +77,8 @@ public:
                                            const std::filesystem::path& path, CZM_Image& image);
     /// Hands the rows of the next DecodeImage to `beside` as they are decoded, where this importer
     /// can (the PNG importer, for pictures whose rows it keeps as they are read); null for none.
-    /// `beside` must outlive that DecodeImage.
+    /// `beside` must outlive that DecodeImage. Where it needs no picture (NeedsNoPicture) and took
+    /// every row, DecodeImage may succeed with `image` left without pixels.
     void SetRowsBeside(CZM_RowsBeside* beside) { rowsBeside_ = beside; }
 
     // Time and sound. A still picture has video, no sound and no time: its time scale, time and

@@ -84,6 +84,12 @@ bool CZM_MediaImporterPng::DecodeImage(const std::span<const std::uint8_t>* byte
     if (!decoded)
         return false;
     TakeFacts(*decoded);
+    if (decoded->rowsOnly) {
+        // The rows beside took every row and wanted no picture: an opaque one, read whole and
+        // sound, of which `image` keeps nothing.
+        image.SetHasAlpha(false);
+        return true;
+    }
     // The same pixels OpenBytes and MakeImage give, made in place: clear pixels white, and an
     // opaque picture's background colour keyed out. The importer keeps no alpha mask.
     std::vector<std::uint8_t>& samples = decoded->samples;

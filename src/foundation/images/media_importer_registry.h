@@ -79,6 +79,8 @@ CZM_MediaImporterRegistry* RegisterDefaultMediaImporters();
 [[nodiscard]] bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out);
 /// The same for a file whose bytes the caller has read already; they are decoded without reading
 /// the file again where the importer decodes from memory; `beside` takes the rows as they are
-/// decoded where the importer can hand them over (CZM_MediaImporter::SetRowsBeside).
+/// decoded where the importer can hand them over (CZM_MediaImporter::SetRowsBeside). With a
+/// `beside` that needs no picture, `out` may be given no pixels, only the resolution, once every
+/// row went to `beside`.
 [[nodiscard]] bool ReadPictureFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                                    CZM_Image& out, CZM_RowsBeside* beside = nullptr);

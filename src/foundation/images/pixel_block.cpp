@@ -27,28 +27,44 @@ void ReservePixelBlock(std::vector<std::uint8_t>& block, std::size_t bytes)
         (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
-void AppendRgbAsRgba(std::vector<std::uint8_t>& block, std::span<const std::uint8_t> row,
-                     std::vector<std::uint8_t>& scratch)
+void WidenRgbToRgba(std::span<const std::uint8_t> row, std::uint8_t* out)
 {
     const std::size_t pixels = row.size() / 3;
-    scratch.resize(pixels * 4);
     const std::uint8_t* in = row.data();
-    std::uint8_t* out = scratch.data();
     for (std::size_t i = 0; i < pixels; ++i, in += 3, out += 4) {
         out[0] = in[0];
         out[1] = in[1];
         out[2] = in[2];
         out[3] = 255;
     }
+}
+
+void AppendRgbAsRgba(std::vector<std::uint8_t>& block, std::span<const std::uint8_t> row,
+                     std::vector<std::uint8_t>& scratch)
+{
+    scratch.resize(row.size() / 3 * 4);
+    WidenRgbToRgba(row, scratch.data());
     block.insert(block.end(), scratch.begin(), scratch.end());
 }
 
 RowWidener::RowWidener(std::vector<std::uint8_t>& block, std::size_t rowBytes)
-    : block_(block)
+    : block_(&block)
     , rowBytes_(rowBytes)
 {
+    Start();
+}
+
+RowWidener::RowWidener(CZM_RowsBeside& rows, std::size_t rowBytes)
+    : sink_(&rows)
+    , rowBytes_(rowBytes)
+{
+    Start();
+}
+
+void RowWidener::Start()
+{
     for (Batch& batch : batches_)
-        batch.rows.resize(rowBytes * kRowsPerBatch);
+        batch.rows.resize(rowBytes_ * kRowsPerBatch);
     try {
         if (UsableProcessors() > 1)
             thread_ = std::thread([this] { Widen(); });
@@ -71,13 +87,37 @@ std::uint8_t* RowWidener::NextRow()
 void RowWidener::RowRead()
 {
     Batch& batch = batches_[filling_];
-    if (!thread_.joinable()) {
-        AppendRgbAsRgba(block_, std::span(batch.rows).first(rowBytes_), scratch_);
+    if (!thread_.joinable() && block_) {
+        AppendRgbAsRgba(*block_, std::span(batch.rows).first(rowBytes_), scratch_);
         Widened(1);
         return;
     }
-    if (++batch.count == kRowsPerBatch)
+    if (++batch.count < kRowsPerBatch)
+        return;
+    if (thread_.joinable()) {
         HandOver();
+        return;
+    }
+    // The rows beside take a batch at a time on this thread.
+    WidenBatch(batch, scratch_);
+    batch.count = 0;
+}
+
+void RowWidener::WidenBatch(const Batch& batch, std::vector<std::uint8_t>& wide)
+{
+    if (block_) {
+        for (int row = 0; row < batch.count; ++row)
+            AppendRgbAsRgba(*block_, std::span(batch.rows).subspan(row * rowBytes_, rowBytes_), wide);
+        Widened(batch.count);
+        return;
+    }
+    const std::size_t wideBytes = rowBytes_ / 3 * 4;
+    wide.resize(wideBytes * kRowsPerBatch);
+    for (int row = 0; row < batch.count; ++row)
+        WidenRgbToRgba(std::span(batch.rows).subspan(row * rowBytes_, rowBytes_),
+                       wide.data() + row * wideBytes);
+    sink_->TakeRows(wide.data(), widened_, widened_ + batch.count);
+    widened_ += batch.count;
 }
 
 void RowWidener::HandOver()
@@ -92,8 +132,13 @@ void RowWidener::HandOver()
 
 void RowWidener::Finish()
 {
-    if (thread_.joinable() && batches_[filling_].count > 0)
+    Batch& batch = batches_[filling_];
+    if (thread_.joinable() && batch.count > 0) {
         HandOver();
+    } else if (!thread_.joinable() && sink_ && batch.count > 0) {
+        WidenBatch(batch, scratch_);
+        batch.count = 0;
+    }
     Stop(true);
 }
 
@@ -129,9 +174,7 @@ void RowWidener::Widen()
             if (!batch.ready || (stopping_ && !finishRows_))
                 return;
         }
-        for (int row = 0; row < batch.count; ++row)
-            AppendRgbAsRgba(block_, std::span(batch.rows).subspan(row * rowBytes_, rowBytes_), scratch);
-        Widened(batch.count);
+        WidenBatch(batch, scratch);
         {
             const std::lock_guard lock(mutex_);
             batch.ready = false;

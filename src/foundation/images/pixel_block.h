@@ -18,6 +18,8 @@
 /// picture's size is made to convert them.
 enum class CZM_DecodedLayout : int { AsDecoded, Rgba };
 
+class CZM_RowsBeside;
+
 namespace marlo::images {
 
 class RowFeed;
@@ -25,6 +27,9 @@ class RowFeed;
 /// Reserves `bytes` in the empty `block` for rows to be appended, without writing them. A block
 /// of several megabytes is asked to be backed by large pages; the advice changes no byte.
 void ReservePixelBlock(std::vector<std::uint8_t>& block, std::size_t bytes);
+
+/// Writes the row of 3-byte pixels to `out` as 4-byte pixels, the fourth byte 255.
+void WidenRgbToRgba(std::span<const std::uint8_t> row, std::uint8_t* out);
 
 /// Appends the row of 3-byte pixels to the block as 4-byte pixels, the fourth byte 255.
 void AppendRgbAsRgba(std::vector<std::uint8_t>& block, std::span<const std::uint8_t> row,
@@ -34,12 +39,16 @@ void AppendRgbAsRgba(std::vector<std::uint8_t>& block, std::span<const std::uint
 /// thread, a few rows at a time, while the decoder reads the next ones into other buffers: the
 /// block is the same, byte for byte, as widening each row as it is read, which is what happens
 /// when no thread can be had. The decoder asks for a row buffer, fills it, says so, and calls
-/// Finish after the last row; only then may the block be read.
+/// Finish after the last row; only then may the block be read. Or, where nobody wants the
+/// picture, the rows are widened a few at a time and handed to a CZM_RowsBeside, and not kept.
 class RowWidener {
 public:
     /// `block` (reserved by the caller) takes the rows; it must outlive the widener and be left
     /// alone until Finish.
     RowWidener(std::vector<std::uint8_t>& block, std::size_t rowBytes);
+    /// `rows` takes the rows, a batch at a time, on the widening thread (or the decoder's, with
+    /// no second thread to be had); it must outlive the widener.
+    RowWidener(CZM_RowsBeside& rows, std::size_t rowBytes);
     /// Stops the thread; rows not yet widened may be lost (a decoder that failed).
     ~RowWidener();
     RowWidener(const RowWidener&) = delete;
@@ -66,13 +75,17 @@ private:
         bool ready = false;  // filled, waiting for the thread or being widened by it
     };
 
+    void Start();
     void Widen();
+    /// Widens the batch's rows into the block, or into `wide` for the rows beside.
+    void WidenBatch(const Batch& batch, std::vector<std::uint8_t>& wide);
     void HandOver();
     /// `rows` more rows are in the block.
     void Widened(int rows);
     void Stop(bool finishRows);
 
-    std::vector<std::uint8_t>& block_;
+    std::vector<std::uint8_t>* block_ = nullptr;
+    CZM_RowsBeside* sink_ = nullptr;  // instead of the block
     std::size_t rowBytes_;
     std::vector<std::uint8_t> scratch_;  // the decoder's thread's when there is no second one
     RowFeed* feed_ = nullptr;

@@ -153,7 +153,7 @@ ChunkCheck CheckCriticalChunks(std::span<const std::uint8_t> data, std::size_t a
 // this frame, so the jump skips no destructor: the widener is the caller's.
 bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, std::vector<png_bytep>& rows,
                 std::vector<png_byte>& row, std::optional<marlo::images::RowWidener>& widener,
-                CZM_DecodedLayout layout, CZM_RowsBeside* beside, std::optional<marlo::images::RowFeed>& feed)
+                CZM_DecodedLayout layout, CZM_RowsBeside* wanted, std::optional<marlo::images::RowFeed>& feed)
 {
     png_structp png = reader.png_;
     png_infop info = reader.info_;
@@ -197,20 +197,28 @@ bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, st
     // An interlaced picture is widened once it is whole, outside this frame.
     const bool widen = layout == CZM_DecodedLayout::Rgba && result.channels == 3 && passes == 1;
     result.sampleBytes = widen ? 4 : result.channels;
+    const auto [xResolution, yResolution] = PngDotsPerInch(result);
+    const bool beside = widen && wanted && !result.background
+        && wanted->Start(result.width, result.height, xResolution, yResolution);
     if (passes == 1) {
         // Row by row into a block reserved whole, which is never zero-filled first; rows to be
-        // widened are widened on a second thread while the next ones are read.
-        marlo::images::ReservePixelBlock(result.samples,
-                                         static_cast<std::size_t>(width) * result.sampleBytes * height);
-        if (widen) {
-            widener.emplace(result.samples, rowBytes);
-            const auto [xResolution, yResolution] = PngDotsPerInch(result);
-            if (beside && !result.background
-                && beside->Start(result.width, result.height, xResolution, yResolution)) {
-                feed.emplace(*beside, result.samples.data(), static_cast<std::size_t>(width) * 4,
+        // widened are widened on a second thread while the next ones are read. Where the rows
+        // beside need no picture, they take the widened rows a batch at a time and nothing is kept.
+        result.rowsOnly = beside && wanted->NeedsNoPicture();
+        if (result.rowsOnly) {
+            widener.emplace(*wanted, rowBytes);
+        } else {
+            marlo::images::ReservePixelBlock(result.samples,
+                                             static_cast<std::size_t>(width) * result.sampleBytes * height);
+            if (widen)
+                widener.emplace(result.samples, rowBytes);
+            if (beside) {
+                feed.emplace(*wanted, result.samples.data(), static_cast<std::size_t>(width) * 4,
                              result.height);
                 widener->SetFeed(&*feed);
             }
+        }
+        if (widen) {
             for (png_uint_32 y = 0; y < height; ++y) {
                 png_read_row(png, widener->NextRow(), nullptr);
                 widener->RowRead();
@@ -295,7 +303,7 @@ std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data, C
         if (!decoded || !pixelsIntact || (feed && !feed->Finish()))
             return std::nullopt;
     }
-    if (layout == CZM_DecodedLayout::Rgba && result.sampleBytes == 3) {
+    if (!result.rowsOnly && layout == CZM_DecodedLayout::Rgba && result.sampleBytes == 3) {
         const std::size_t rowBytes = static_cast<std::size_t>(result.width) * 3;
         std::vector<std::uint8_t> wide;
         marlo::images::ReservePixelBlock(wide, static_cast<std::size_t>(result.width) * 4 * result.height);

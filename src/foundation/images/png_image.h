@@ -34,6 +34,8 @@ struct ZM_PngDecoded {
     /// The pHYs chunk: pixels per unit and the unit (1 = metre), when present.
     std::optional<std::array<std::uint32_t, 3>> physical;
     std::vector<std::uint8_t> samples;  // rows from the top, width × channels bytes each
+    /// Every row went to the rows beside alone, which needed no picture: `samples` is empty.
+    bool rowsOnly = false;
 };
 
 /// Decodes a whole PNG held in memory; nothing for data that is not a complete, sound PNG
@@ -41,7 +43,8 @@ struct ZM_PngDecoded {
 /// With the Rgba layout a picture without alpha has 255 as its fourth byte. `beside`, when given,
 /// takes the rows as they are decoded where they are final as they come: a picture without alpha
 /// or background colour, not interlaced, read with the Rgba layout. Once the whole data has proved
-/// sound, every row has been taken.
+/// sound, every row has been taken. Where `beside` needs no picture, no picture is kept: the
+/// result is `rowsOnly`.
 std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data,
                                            CZM_DecodedLayout layout = CZM_DecodedLayout::AsDecoded,
                                            CZM_RowsBeside* beside = nullptr);

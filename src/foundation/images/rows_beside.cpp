@@ -27,7 +27,11 @@ RowFeed::~RowFeed()
 void RowFeed::Publish(int rows)
 {
     if (!thread_.joinable()) {
-        beside_.TakeRows(block_, takenInline_, rows);
+        // A few rows at a time: the copy filters neighbouring rows together, and they are still
+        // in the cache.
+        if (rows - takenInline_ < kInlineRows && rows < rows_)
+            return;
+        beside_.TakeRows(RowAt(takenInline_), takenInline_, rows);
         takenInline_ = rows;
         return;
     }
@@ -68,7 +72,7 @@ void RowFeed::Follow()
             ready_.wait(taken, std::memory_order_acquire);
             continue;
         }
-        beside_.TakeRows(block_, taken, ready);
+        beside_.TakeRows(RowAt(taken), taken, ready);
         taken = ready;
     }
     finished_.store(true, std::memory_order_relaxed);

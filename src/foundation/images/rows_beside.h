@@ -1,6 +1,7 @@
 // Work on a picture's rows as its decoder finishes them, on a thread beside the decoding, so that
 // what is made from the pixels (a smaller copy of them) is mostly made by the time the last row
-// is in. The rows are the picture's own 32-bit pixels, as the image the decoder fills holds them.
+// is in. The rows are the picture's own 32-bit pixels, as the image the decoder fills holds them;
+// where only the rows are wanted, the decoder fills no image.
 #pragma once
 
 #include <atomic>
@@ -17,9 +18,13 @@ public:
     /// Before the first row: the picture's size in pixels and its resolution in dots per inch.
     /// False when it wants none of this picture's rows.
     virtual bool Start(int width, int height, int xResolution, int yResolution) = 0;
-    /// Rows [first, last) of `block` (width × 4 bytes each, from the top) are final. Called on a
-    /// thread of the decoder's, in order, each row once.
-    virtual void TakeRows(const std::uint8_t* block, int first, int last) = 0;
+    /// Rows [first, last) of the picture are final: `rows` holds them one after the other, from
+    /// row `first`, width × 4 bytes each, and only for the call. Called on a thread of the
+    /// decoder's, in order, each row once.
+    virtual void TakeRows(const std::uint8_t* rows, int first, int last) = 0;
+    /// True when the rows are all it needs of the picture: a decoder that hands them over on its
+    /// own thread as it reads them may then keep no picture at all.
+    virtual bool NeedsNoPicture() const { return false; }
 };
 
 namespace marlo::images {
@@ -44,9 +49,12 @@ public:
 
 private:
     static constexpr int kStopped = -1;
+    /// Without a thread, rows are handed over in runs of this many (and the last ones).
+    static constexpr int kInlineRows = 16;
 
     void Follow();
     void Stop();
+    const std::uint8_t* RowAt(int row) const { return block_ + static_cast<std::size_t>(row) * rowBytes_; }
 
     CZM_RowsBeside& beside_;
     const std::uint8_t* block_;

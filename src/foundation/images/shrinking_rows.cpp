@@ -20,6 +20,7 @@ bool CZM_ShrinkingRows::Start(int width, int height, int xResolution, int yResol
     middle_ = {};
     copy_ = {};
     started_ = false;
+    sizes_ = {};
     if (width < 1 || height < 1 || !ImageExceedsInches(width, height, xResolution, yResolution, limitInches_))
         return false;
     // As CopyShrunkToInches sizes the copy. Fitted with its proportions kept, a picture keeps both
@@ -39,7 +40,7 @@ bool CZM_ShrinkingRows::Start(int width, int height, int xResolution, int yResol
     return true;
 }
 
-void CZM_ShrinkingRows::TakeRows(const std::uint8_t* block, int first, int last)
+void CZM_ShrinkingRows::TakeRows(const std::uint8_t* rows, int first, int last)
 {
     if (!started_ || first != taken_ || last > sizes_.height)
         return;
@@ -48,8 +49,9 @@ void CZM_ShrinkingRows::TakeRows(const std::uint8_t* block, int first, int last)
         middle_.resize(middleBytes_);
         copy_.resize(copyBytes_);
     }
-    ResampleRowsAcross(block, sizes_.width, middle_.data(), sizes_.targetWidth, first, last, kChannels,
-                       across_);
+    const std::size_t middleRow = static_cast<std::size_t>(sizes_.targetWidth) * kChannels;
+    ResampleRowsAcross(rows, sizes_.width, middle_.data() + first * middleRow, sizes_.targetWidth, 0,
+                       last - first, kChannels, across_);
     taken_ = last;
     // The copy's rows whose weights reach no row still to come; with the last row, all of them.
     int ready = made_;
@@ -62,9 +64,16 @@ void CZM_ShrinkingRows::TakeRows(const std::uint8_t* block, int first, int last)
 
 bool CZM_ShrinkingRows::TakeCopyOf(const CZM_Image& picture, CZM_Image& out)
 {
-    if (!started_ || made_ != sizes_.targetHeight || picture.GetWidth() != sizes_.width
-        || picture.GetHeight() != sizes_.height || picture.GetBitsPerPixel() != 32
-        || picture.GetXResolution() != sizes_.xResolution || picture.GetYResolution() != sizes_.yResolution)
+    if (picture.GetWidth() != sizes_.width || picture.GetHeight() != sizes_.height
+        || picture.GetBitsPerPixel() != 32 || picture.GetXResolution() != sizes_.xResolution
+        || picture.GetYResolution() != sizes_.yResolution)
+        return false;
+    return TakeCopy(out);
+}
+
+bool CZM_ShrinkingRows::TakeCopy(CZM_Image& out)
+{
+    if (!started_ || made_ != sizes_.targetHeight)
         return false;
     started_ = false;
     middle_ = {};

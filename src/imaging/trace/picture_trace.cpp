@@ -12,20 +12,28 @@
 
 namespace {
 
-/// The outline of the picture's mask in picture pixels, y downward; null without one. The pixels
-/// an import kept are taken (and let go here); otherwise the stored file is read.
-std::unique_ptr<CZM_TalvoPathList> TraceMask(CZM_TalvoObjectImage& image)
+/// The picture's mask at the trace's level, 0 where it is opaque enough. The pixels an import kept
+/// are taken (and let go here); otherwise the stored file is read.
+bool MaskOf(CZM_TalvoObjectImage& image, CZM_Image& mask)
 {
+    // An opaque picture masks nothing: every byte 0, as CopyRectConverted makes its mask.
+    if (image.TakeImportedOpaque())
+        return mask.Create(static_cast<int>(image.GetPixelWidth()), static_cast<int>(image.GetPixelHeight()),
+                           8);
     std::unique_ptr<CZM_Image> picture = image.TakeImportedPixels();
     if (!picture) {
         picture = std::make_unique<CZM_Image>();
         if (!image.LoadStoredImage(*picture))
-            return nullptr;
+            return false;
     }
+    return picture->CopyRectConverted(8, mask, nullptr, kPictureTraceLevel);
+}
+
+/// The outline of the picture's mask in picture pixels, y downward; null without one.
+std::unique_ptr<CZM_TalvoPathList> TraceMask(CZM_TalvoObjectImage& image)
+{
     CZM_Image mask;
-    const bool masked = picture->CopyRectConverted(8, mask, nullptr, kPictureTraceLevel);
-    picture.reset();
-    if (!masked)
+    if (!MaskOf(image, mask))
         return nullptr;
     CZM_TraceSettings settings;
     settings.writeSvg = 0;  // the outline is all we need
