@@ -534,7 +534,8 @@ const Step kSteps[] = {
     {"PictureGrayscale", SelectAPicture, RunWindow(cmd::ImageGrayscale), true, TakeThePictureAway},
     {"PictureHalftone", SelectAPicture, RunWindow(cmd::ImageHalftone), true, TakeThePictureAway},
     {"PictureBrightness", SelectAPicture, RunWindow(cmd::ImageBrightness), true, TakeThePictureAway},
-    {"PictureEraser", EraserOverAPicture, EraseAcrossThePicture, true, PutTheEraserAway},
+    // The eraser leaves a picture whole: its drag across one changes nothing and leaves no step.
+    {"PictureEraser", EraserOverAPicture, EraseAcrossThePicture, false, PutTheEraserAway},
     // A text made bold in the text section, and given a size from the Text menu.
     {"TextBold", LayAText, ClickInSection(CZM_PropertiesEntryKind::Text, FourCharCode("bTbl")), true,
      TakeTheTextAway},

@@ -46,8 +46,15 @@ bool Erases(CZM_TalvoObject& layer, const CZM_TalvoPath& path, const CZM_Bounds&
         && (layer.IsInsidePath(path, false) || BoxContains(layer.GetTightBox(), eraserBox));
 }
 
+/// Whether the eraser cuts a leaf: one that can be edited and is no picture. A picture is
+/// printed, never cut: its frame only bounds its pixels, and the eraser leaves it whole.
+bool CutsLeaf(const CZM_TalvoObject& leaf)
+{
+    return leaf.IsVisible() && !leaf.IsLocked() && leaf.GetKind() != CZM_ObjectKind::Image;
+}
+
 /// The erase operands below a touched layer: a container gives those children whose boxes
-/// overlap the eraser's, a leaf gives itself when it can be edited.
+/// overlap the eraser's, a leaf gives itself when the eraser cuts it.
 void CollectEraseOperands(CZM_TalvoObject& object, const CZM_Bounds& eraserBox, CZM_ObjectList& out)
 {
     if (object.IsGroup()) {
@@ -56,8 +63,25 @@ void CollectEraseOperands(CZM_TalvoObject& object, const CZM_Bounds& eraserBox, 
                 CollectEraseOperands(*child, eraserBox, out);
         return;
     }
-    if (object.IsVisible() && !object.IsLocked())
+    if (CutsLeaf(object))
         out.push_back(&object);
+}
+
+/// Whether CollectEraseOperands of the layer gives anything: a layer with nothing the eraser
+/// cuts near it is left as it is.
+bool HasEraseOperands(const CZM_TalvoObject& object, const CZM_Bounds& eraserBox)
+{
+    if (!object.IsGroup())
+        return CutsLeaf(object);
+    return std::ranges::any_of(object.Children(), [&eraserBox](const auto& child) {
+        return BoxesOverlap(child->GetTightBox(), eraserBox) && HasEraseOperands(*child, eraserBox);
+    });
+}
+
+/// The layers EraseWith cuts: touched by the eraser and holding something it cuts.
+bool ErasesLayer(CZM_TalvoObject& layer, const CZM_TalvoPath& path, const CZM_Bounds& eraserBox)
+{
+    return Erases(layer, path, eraserBox) && HasEraseOperands(layer, eraserBox);
 }
 
 }  // namespace
@@ -529,8 +553,11 @@ CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_TalvoObject& eraser)
     if (!path)
         return objects;
     for (const auto& child : root_->Children())
-        if (Erases(*child, *path, eraser.GetTightBox()))
+        if (ErasesLayer(*child, *path, eraser.GetTightBox()))
             objects.push_back(child.get());
+    // An erase that cuts no layer sweeps nothing away either.
+    if (objects.empty())
+        return objects;
     CZM_ObjectList stack {root_.get()};
     while (!stack.empty()) {
         CZM_TalvoObject* object = stack.back();
@@ -558,7 +585,7 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
     const CZM_Bounds& eraserBox = eraser->GetTightBox();
     CZM_ObjectList touched;
     for (const auto& child : root_->Children()) {
-        if (Erases(*child, *path, eraserBox)) {
+        if (ErasesLayer(*child, *path, eraserBox)) {
             // The pieces the eraser leaves are built from the outlines as drawn and take their
             // places inside the same groups: no group may still apply its matrix to them.
             child->ReapplyTransform(CZM_TransformFlags::None);

@@ -121,7 +121,8 @@ public:
     /// Breaks the selected groups up. When none comes apart the page and its selection stay as
     /// they were, and the answer is false.
     bool UngroupSelection();
-    /// Cuts the eraser's shape out of the layers it touches; answers how many layers it touched.
+    /// Cuts the eraser's shape out of the layers it touches, pictures left whole; answers how
+    /// many layers it cut into.
     int EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo);
     /// Every object EraseWith of the eraser may change or remove: the layers it touches, and the
     /// empty groups, texts and folders that erasing sweeps away wherever they are.

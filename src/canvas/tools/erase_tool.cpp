@@ -91,6 +91,7 @@ void CZM_TalvoToolUI_Erase::FinishStroke()
     // Where the page changed, when the canvas showed it as it was: the mat the stamps revealed is
     // composed over again with the rest of the view.
     std::optional<CZM_Bounds> changed;
+    bool unchanged = false;
     if (stroke != nullptr && page != nullptr) {
         if (std::unique_ptr<CZM_TalvoObjectShape> eraser = stroke->ToShape()) {
             const bool shown = workspace->CanvasShowsPageAsItIs();
@@ -100,6 +101,7 @@ void CZM_TalvoToolUI_Erase::FinishStroke()
             undo.RecordObjects(*page, page->ObjectsErasedBy(*eraser));
             if (page->EraseWith(eraser.get(), ThePreferences().eraseKeepClosed, nullptr) == 0) {
                 undo.Cancel();
+                unchanged = shown;
             } else if (undo.Commit() && shown) {
                 changed = undo.ChangedArea();
             }
@@ -107,6 +109,11 @@ void CZM_TalvoToolUI_Erase::FinishStroke()
     }
     if (changed) {
         workspace->RedrawCanvasArea(*changed);
+        ShowPointerPosition();
+    } else if (unchanged) {
+        // The page still looks as the canvas shows it: the view is only composed over again, which
+        // takes away the mat the stamps revealed.
+        workspace->RedrawCanvasPreview();
         ShowPointerPosition();
     } else {
         RedrawAndShowPointer();
