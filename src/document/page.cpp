@@ -546,15 +546,30 @@ bool CZM_TalvoPage::UngroupSelection()
     return false;
 }
 
-CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_TalvoObject& eraser)
+CZM_ObjectList CZM_TalvoPage::LayersErasedBy(const CZM_TalvoObject& eraser, const CZM_TalvoPath& path,
+                                             const CZM_ObjectList* near) const
 {
-    CZM_ObjectList objects;
+    CZM_ObjectList layers;
+    const auto ask = [&](CZM_TalvoObject& child) {
+        if (ErasesLayer(child, path, eraser.GetTightBox()))
+            layers.push_back(&child);
+    };
+    if (near != nullptr) {
+        for (CZM_TalvoObject* child : *near)
+            ask(*child);
+    } else {
+        for (const auto& child : root_->Children())
+            ask(*child);
+    }
+    return layers;
+}
+
+CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_TalvoObject& eraser, const CZM_ObjectList* near)
+{
     const CZM_TalvoPath* path = eraser.GetPathList().GetPath(0);
     if (!path)
-        return objects;
-    for (const auto& child : root_->Children())
-        if (ErasesLayer(*child, *path, eraser.GetTightBox()))
-            objects.push_back(child.get());
+        return {};
+    CZM_ObjectList objects = LayersErasedBy(eraser, *path, near);
     // An erase that cuts no layer sweeps nothing away either.
     if (objects.empty())
         return objects;
@@ -573,7 +588,8 @@ CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_TalvoObject& eraser)
     return objects;
 }
 
-int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo)
+int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo,
+                             const CZM_ObjectList* near)
 {
     CZM_TalvoObjectOperationHooks* operations = OperationHooks();
     if (!eraser || !operations)
@@ -583,15 +599,12 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
     if (!path)
         return 0;
     const CZM_Bounds& eraserBox = eraser->GetTightBox();
-    CZM_ObjectList touched;
-    for (const auto& child : root_->Children()) {
-        if (ErasesLayer(*child, *path, eraserBox)) {
-            // The pieces the eraser leaves are built from the outlines as drawn and take their
-            // places inside the same groups: no group may still apply its matrix to them.
-            child->ReapplyTransform(CZM_TransformFlags::None);
-            child->ReapplyTransform(CZM_TransformFlags::Commit);
-            touched.push_back(child.get());
-        }
+    const CZM_ObjectList touched = LayersErasedBy(*eraser, *path, near);
+    for (CZM_TalvoObject* layer : touched) {
+        // The pieces the eraser leaves are built from the outlines as drawn and take their
+        // places inside the same groups: no group may still apply its matrix to them.
+        layer->ReapplyTransform(CZM_TransformFlags::None);
+        layer->ReapplyTransform(CZM_TransformFlags::Commit);
     }
     eraser->SetOrderIndex(9999999);
     CZM_ObjectList operands {eraser};

@@ -96,10 +96,16 @@ void CZM_TalvoToolUI_Erase::FinishStroke()
         if (std::unique_ptr<CZM_TalvoObjectShape> eraser = stroke->ToShape()) {
             const bool shown = workspace->CanvasShowsPageAsItIs();
             page->ClearSelection();
+            // Only the layers near the stroke are asked whether it touches them.
+            std::optional<CZM_ObjectList> near;
+            if (const CZM_ObjectList* found
+                = Canvas().RootChildrenNear(page->GetRoot(), eraser->GetTightBox()))
+                near = *found;
+            const CZM_ObjectList* layers = near ? &*near : nullptr;
             // The step holds what the eraser cuts or sweeps away and the pieces it leaves.
             CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoErase), CZM_UndoMode::Items);
-            undo.RecordObjects(*page, page->ObjectsErasedBy(*eraser));
-            if (page->EraseWith(eraser.get(), ThePreferences().eraseKeepClosed, nullptr) == 0) {
+            undo.RecordObjects(*page, page->ObjectsErasedBy(*eraser, layers));
+            if (page->EraseWith(eraser.get(), ThePreferences().eraseKeepClosed, nullptr, layers) == 0) {
                 undo.Cancel();
                 unchanged = shown;
             } else if (undo.Commit() && shown) {
