@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/page_order.h"
 #include "document/undo_recorder.h"
+#include "foundation/system/in_parts.h"
 #include "objects/root_union_deferral.h"
 #include "objects/text/object_group_text_path.h"
 #include "objects/text/object_path.h"
@@ -82,6 +83,43 @@ bool HasEraseOperands(const CZM_TalvoObject& object, const CZM_Bounds& eraserBox
 bool ErasesLayer(CZM_TalvoObject& layer, const CZM_TalvoPath& path, const CZM_Bounds& eraserBox)
 {
     return Erases(layer, path, eraserBox) && HasEraseOperands(layer, eraserBox);
+}
+
+bool IsEmptyContainerOf(const CZM_TalvoObject& object, CZM_EmptyKinds kinds)
+{
+    const CZM_ObjectKind kind = object.GetKind();
+    return !object.HasChildren()
+        && ((kind == CZM_ObjectKind::Group && Has(kinds, CZM_EmptyKinds::Groups))
+            || (kind == CZM_ObjectKind::Text && Has(kinds, CZM_EmptyKinds::Texts))
+            || (kind == CZM_ObjectKind::LayerFolder && Has(kinds, CZM_EmptyKinds::Folders)));
+}
+
+void CollectEmptyContainers(CZM_TalvoObject& object, CZM_EmptyKinds kinds, CZM_ObjectList& out)
+{
+    if (IsEmptyContainerOf(object, kinds))
+        out.push_back(&object);
+    for (const auto& child : object.Children())
+        CollectEmptyContainers(*child, kinds, out);
+}
+
+/// The groups, texts and folders of those kinds that hold nothing, anywhere below the root, in
+/// the page's order. A long list of the root's children is read in ranges on a few threads: each
+/// child is a cache miss, and most hold nothing to go into.
+CZM_ObjectList EmptyContainersOf(CZM_TalvoObject& root, CZM_EmptyKinds kinds)
+{
+    const auto& children = root.Children();
+    const std::size_t count = children.size();
+    const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
+    std::vector<CZM_ObjectList> found(parts);
+    InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i)
+                         CollectEmptyContainers(*children[i], kinds, found[part]);
+                 });
+    CZM_ObjectList empty;
+    for (const CZM_ObjectList& each : found)
+        empty.insert(empty.end(), each.begin(), each.end());
+    return empty;
 }
 
 }  // namespace
@@ -343,7 +381,12 @@ bool CZM_TalvoPage::DeleteSelected(CZM_TalvoUndoRecorder* undo)
 
 int CZM_TalvoPage::RemoveEmptyContainers(CZM_EmptyKinds kinds, CZM_TalvoUndoRecorder* undo)
 {
-    return RemoveEmptyContainersIn(*root_, kinds, undo);
+    // Listed before any goes, as RemoveEmptyContainersIn takes each child list before it goes
+    // into it: a container that the removal empties stays.
+    int removed = 0;
+    for (CZM_TalvoObject* object : EmptyContainersOf(*root_, kinds))
+        removed += DeleteLayer(object, undo) ? 1 : 0;
+    return removed;
 }
 
 int CZM_TalvoPage::RemoveEmptyContainersIn(CZM_TalvoObject& object, CZM_EmptyKinds kinds,
@@ -573,18 +616,9 @@ CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_TalvoObject& eraser, con
     // An erase that cuts no layer sweeps nothing away either.
     if (objects.empty())
         return objects;
-    CZM_ObjectList stack {root_.get()};
-    while (!stack.empty()) {
-        CZM_TalvoObject* object = stack.back();
-        stack.pop_back();
-        const CZM_ObjectKind kind = object->GetKind();
-        if (!object->HasChildren()
-            && (kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::Text
-                || kind == CZM_ObjectKind::LayerFolder))
-            objects.push_back(object);
-        for (const auto& child : object->Children())
-            stack.push_back(child.get());
-    }
+    // Listed last first, as the record has always taken them.
+    const CZM_ObjectList empty = EmptyContainersOf(*root_, CZM_EmptyKinds::All);
+    objects.insert(objects.end(), empty.rbegin(), empty.rend());
     return objects;
 }
 
