@@ -248,6 +248,26 @@ void EraseAcrossThePicture(FullPage& page)
     page.Drag(picture.GetLeft() + picture.GetWidth() * 0.3, y, picture.GetLeft() + picture.GetWidth() * 0.8,
               y);
 }
+/// The tool chosen with nothing selected (untimed).
+std::function<void(FullPage&)> ChooseWithNothingSelected(CZM_ToolKind tool)
+{
+    return [tool](FullPage& page) {
+        page.Page().GetSelection().Clear();
+        page.Window().SelectToolById(tool);
+        FullPage::Settle();
+    };
+}
+/// A drag from a quarter inch left of the target to a quarter inch right of it, `down` of its
+/// height below its top.
+std::function<void(FullPage&)> DragAcrossTheTarget(double down)
+{
+    return [down](FullPage& page) {
+        const CZM_TalvoObject& target = page.Target();
+        const double y = target.GetTop() + target.GetHeight() * down;
+        const double margin = 0.25;
+        page.Drag(target.GetLeft() - margin, y, target.GetLeft() + target.GetWidth() + margin, y);
+    };
+}
 void PutTheEraserAway(FullPage& page)
 {
     page.Window().SelectToolById(CZM_ToolKind::Arrow);
@@ -558,7 +578,8 @@ const Step kSteps[] = {
     {"PictureGrayscale", SelectAPicture, RunWindow(cmd::ImageGrayscale), true, TakeThePictureAway},
     {"PictureHalftone", SelectAPicture, RunWindow(cmd::ImageHalftone), true, TakeThePictureAway},
     {"PictureBrightness", SelectAPicture, RunWindow(cmd::ImageBrightness), true, TakeThePictureAway},
-    {"PictureEraser", EraserOverAPicture, EraseAcrossThePicture, true, PutTheEraserAway},
+    // The eraser leaves a picture whole: its drag across one changes nothing and leaves no step.
+    {"PictureEraser", EraserOverAPicture, EraseAcrossThePicture, false, PutTheEraserAway},
     // A text made bold in the text section, and given a size from the Text menu.
     {"TextBold", LayAText, ClickInSection(CZM_PropertiesEntryKind::Text, FourCharCode("bTbl")), true,
      TakeTheTextAway},
@@ -589,19 +610,11 @@ const Step kSteps[] = {
     {"ScaleWindow", SelectTarget,
      TransformInWindow({cmd::Scale, "mOst", 0, {{"eOsw", "1.25"}, {"eOsh", "1.25"}}, "bOsa"})},
     {"Wave", SelectTarget, RunWindow(cmd::Wave)},
-    {"Knife",
-     [](FullPage& page) {
-         page.Page().GetSelection().Clear();
-         page.Window().SelectToolById(CZM_ToolKind::Cut);
-         FullPage::Settle();
-     },
-     [](FullPage& page) {
-         const CZM_TalvoObject& target = page.Target();
-         const double y = target.GetTop() + target.GetHeight() / 8;
-         const double margin = 0.25;
-         page.Drag(target.GetLeft() - margin, y, target.GetLeft() + target.GetWidth() + margin, y);
-     },
-     true, [](FullPage& page) { page.Window().SelectToolById(CZM_ToolKind::Arrow); }},
+    {"Knife", ChooseWithNothingSelected(CZM_ToolKind::Cut), DragAcrossTheTarget(1.0 / 8), true,
+     ChooseTheArrow},
+    // The eraser dragged across the target, cutting it in two.
+    {"Eraser", ChooseWithNothingSelected(CZM_ToolKind::Erase), DragAcrossTheTarget(1.0 / 2), true,
+     ChooseTheArrow},
 };
 
 /// The steps also timed on a page whose squares lie in one group beside the target.

@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/page_order.h"
 #include "document/undo_recorder.h"
+#include "foundation/system/in_parts.h"
 #include "objects/root_union_deferral.h"
 #include "objects/text/object_group_text_path.h"
 #include "objects/text/object_path.h"
@@ -46,8 +47,15 @@ bool Erases(CZM_TalvoObject& layer, const CZM_TalvoPath& path, const CZM_Bounds&
         && (layer.IsInsidePath(path, false) || BoxContains(layer.GetTightBox(), eraserBox));
 }
 
+/// Whether the eraser cuts a leaf: one that can be edited and is no picture. A picture is
+/// printed, never cut: its frame only bounds its pixels, and the eraser leaves it whole.
+bool CutsLeaf(const CZM_TalvoObject& leaf)
+{
+    return leaf.IsVisible() && !leaf.IsLocked() && leaf.GetKind() != CZM_ObjectKind::Image;
+}
+
 /// The erase operands below a touched layer: a container gives those children whose boxes
-/// overlap the eraser's, a leaf gives itself when it can be edited.
+/// overlap the eraser's, a leaf gives itself when the eraser cuts it.
 void CollectEraseOperands(CZM_TalvoObject& object, const CZM_Bounds& eraserBox, CZM_ObjectList& out)
 {
     if (object.IsGroup()) {
@@ -56,8 +64,62 @@ void CollectEraseOperands(CZM_TalvoObject& object, const CZM_Bounds& eraserBox, 
                 CollectEraseOperands(*child, eraserBox, out);
         return;
     }
-    if (object.IsVisible() && !object.IsLocked())
+    if (CutsLeaf(object))
         out.push_back(&object);
+}
+
+/// Whether CollectEraseOperands of the layer gives anything: a layer with nothing the eraser
+/// cuts near it is left as it is.
+bool HasEraseOperands(const CZM_TalvoObject& object, const CZM_Bounds& eraserBox)
+{
+    if (!object.IsGroup())
+        return CutsLeaf(object);
+    return std::ranges::any_of(object.Children(), [&eraserBox](const auto& child) {
+        return BoxesOverlap(child->GetTightBox(), eraserBox) && HasEraseOperands(*child, eraserBox);
+    });
+}
+
+/// The layers EraseWith cuts: touched by the eraser and holding something it cuts.
+bool ErasesLayer(CZM_TalvoObject& layer, const CZM_TalvoPath& path, const CZM_Bounds& eraserBox)
+{
+    return Erases(layer, path, eraserBox) && HasEraseOperands(layer, eraserBox);
+}
+
+bool IsEmptyContainerOf(const CZM_TalvoObject& object, CZM_EmptyKinds kinds)
+{
+    const CZM_ObjectKind kind = object.GetKind();
+    return !object.HasChildren()
+        && ((kind == CZM_ObjectKind::Group && Has(kinds, CZM_EmptyKinds::Groups))
+            || (kind == CZM_ObjectKind::Text && Has(kinds, CZM_EmptyKinds::Texts))
+            || (kind == CZM_ObjectKind::LayerFolder && Has(kinds, CZM_EmptyKinds::Folders)));
+}
+
+void CollectEmptyContainers(CZM_TalvoObject& object, CZM_EmptyKinds kinds, CZM_ObjectList& out)
+{
+    if (IsEmptyContainerOf(object, kinds))
+        out.push_back(&object);
+    for (const auto& child : object.Children())
+        CollectEmptyContainers(*child, kinds, out);
+}
+
+/// The groups, texts and folders of those kinds that hold nothing, anywhere below the root, in
+/// the page's order. A long list of the root's children is read in ranges on a few threads: each
+/// child is a cache miss, and most hold nothing to go into.
+CZM_ObjectList EmptyContainersOf(CZM_TalvoObject& root, CZM_EmptyKinds kinds)
+{
+    const auto& children = root.Children();
+    const std::size_t count = children.size();
+    const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
+    std::vector<CZM_ObjectList> found(parts);
+    InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i)
+                         CollectEmptyContainers(*children[i], kinds, found[part]);
+                 });
+    CZM_ObjectList empty;
+    for (const CZM_ObjectList& each : found)
+        empty.insert(empty.end(), each.begin(), each.end());
+    return empty;
 }
 
 }  // namespace
@@ -319,7 +381,12 @@ bool CZM_TalvoPage::DeleteSelected(CZM_TalvoUndoRecorder* undo)
 
 int CZM_TalvoPage::RemoveEmptyContainers(CZM_EmptyKinds kinds, CZM_TalvoUndoRecorder* undo)
 {
-    return RemoveEmptyContainersIn(*root_, kinds, undo);
+    // Listed before any goes, as RemoveEmptyContainersIn takes each child list before it goes
+    // into it: a container that the removal empties stays.
+    int removed = 0;
+    for (CZM_TalvoObject* object : EmptyContainersOf(*root_, kinds))
+        removed += DeleteLayer(object, undo) ? 1 : 0;
+    return removed;
 }
 
 int CZM_TalvoPage::RemoveEmptyContainersIn(CZM_TalvoObject& object, CZM_EmptyKinds kinds,
@@ -522,31 +589,41 @@ bool CZM_TalvoPage::UngroupSelection()
     return false;
 }
 
-CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_TalvoObject& eraser)
+CZM_ObjectList CZM_TalvoPage::LayersErasedBy(const CZM_TalvoObject& eraser, const CZM_TalvoPath& path,
+                                             const CZM_ObjectList* near) const
 {
-    CZM_ObjectList objects;
+    CZM_ObjectList layers;
+    const auto ask = [&](CZM_TalvoObject& child) {
+        if (ErasesLayer(child, path, eraser.GetTightBox()))
+            layers.push_back(&child);
+    };
+    if (near != nullptr) {
+        for (CZM_TalvoObject* child : *near)
+            ask(*child);
+    } else {
+        for (const auto& child : root_->Children())
+            ask(*child);
+    }
+    return layers;
+}
+
+CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_TalvoObject& eraser, const CZM_ObjectList* near)
+{
     const CZM_TalvoPath* path = eraser.GetPathList().GetPath(0);
     if (!path)
+        return {};
+    CZM_ObjectList objects = LayersErasedBy(eraser, *path, near);
+    // An erase that cuts no layer sweeps nothing away either.
+    if (objects.empty())
         return objects;
-    for (const auto& child : root_->Children())
-        if (Erases(*child, *path, eraser.GetTightBox()))
-            objects.push_back(child.get());
-    CZM_ObjectList stack {root_.get()};
-    while (!stack.empty()) {
-        CZM_TalvoObject* object = stack.back();
-        stack.pop_back();
-        const CZM_ObjectKind kind = object->GetKind();
-        if (!object->HasChildren()
-            && (kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::Text
-                || kind == CZM_ObjectKind::LayerFolder))
-            objects.push_back(object);
-        for (const auto& child : object->Children())
-            stack.push_back(child.get());
-    }
+    // Listed last first, as the record has always taken them.
+    const CZM_ObjectList empty = EmptyContainersOf(*root_, CZM_EmptyKinds::All);
+    objects.insert(objects.end(), empty.rbegin(), empty.rend());
     return objects;
 }
 
-int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo)
+int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo,
+                             const CZM_ObjectList* near)
 {
     CZM_TalvoObjectOperationHooks* operations = OperationHooks();
     if (!eraser || !operations)
@@ -556,15 +633,12 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
     if (!path)
         return 0;
     const CZM_Bounds& eraserBox = eraser->GetTightBox();
-    CZM_ObjectList touched;
-    for (const auto& child : root_->Children()) {
-        if (Erases(*child, *path, eraserBox)) {
-            // The pieces the eraser leaves are built from the outlines as drawn and take their
-            // places inside the same groups: no group may still apply its matrix to them.
-            child->ReapplyTransform(CZM_TransformFlags::None);
-            child->ReapplyTransform(CZM_TransformFlags::Commit);
-            touched.push_back(child.get());
-        }
+    const CZM_ObjectList touched = LayersErasedBy(*eraser, *path, near);
+    for (CZM_TalvoObject* layer : touched) {
+        // The pieces the eraser leaves are built from the outlines as drawn and take their
+        // places inside the same groups: no group may still apply its matrix to them.
+        layer->ReapplyTransform(CZM_TransformFlags::None);
+        layer->ReapplyTransform(CZM_TransformFlags::Commit);
     }
     eraser->SetOrderIndex(9999999);
     CZM_ObjectList operands {eraser};

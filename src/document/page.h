@@ -121,11 +121,16 @@ public:
     /// Breaks the selected groups up. When none comes apart the page and its selection stay as
     /// they were, and the answer is false.
     bool UngroupSelection();
-    /// Cuts the eraser's shape out of the layers it touches; answers how many layers it touched.
-    int EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo);
-    /// Every object EraseWith of the eraser may change or remove: the layers it touches, and the
-    /// empty groups, texts and folders that erasing sweeps away wherever they are.
-    CZM_ObjectList ObjectsErasedBy(const CZM_TalvoObject& eraser);
+    /// Cuts the eraser's shape out of the layers it touches, pictures left whole; answers how
+    /// many layers it cut into. `near`, when given, holds the root's children whose boxes may
+    /// meet the eraser's, in the root's order, as an index of the page's boxes finds them: only
+    /// those are asked. Without it every child is.
+    int EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo,
+                  const CZM_ObjectList* near = nullptr);
+    /// Every object EraseWith of the eraser (with the same `near`) may change or remove: the
+    /// layers it touches, and the empty groups, texts and folders that erasing sweeps away
+    /// wherever they are.
+    CZM_ObjectList ObjectsErasedBy(const CZM_TalvoObject& eraser, const CZM_ObjectList* near = nullptr);
     CZM_TalvoObject* FindObjectById(int id) const;
     /// Root 1, then every object in pre-order.
     void RenumberObjects();
@@ -168,6 +173,9 @@ public:
                            CZM_TalvoSelection& selection, CZM_PickFlags flags);
 
 private:
+    /// The layers EraseWith cuts into, from the root's children or those of `near`.
+    CZM_ObjectList LayersErasedBy(const CZM_TalvoObject& eraser, const CZM_TalvoPath& path,
+                                  const CZM_ObjectList* near) const;
     /// After a move: removes the groups among `formerParents` that the move left empty.
     void RemoveEmptiedGroups(std::vector<CZM_TalvoObject*> formerParents);
 

@@ -366,6 +366,34 @@ TEST(Page, RemoveEmptyContainersTakesOnlyTheKindsAsked)
     EXPECT_EQ(f.page().GetRoot().GetChildCount(), 1);
 }
 
+// A long page is searched in ranges of its layers: the empty containers on either side of a
+// range's edge, and one inside a group, go in the page's order, the group that held one stays.
+TEST(Page, RemoveEmptyContainersOfALongPageTakesThemInThePagesOrder)
+{
+    constexpr int kCount = 20000;
+    PageFixture f;
+    std::vector<CZM_TalvoObject*> empty;
+    for (int i = 0; i < kCount; ++i) {
+        if (i == 0 || i == kCount / 2 - 1 || i == kCount / 2 || i == kCount - 1) {
+            empty.push_back(f.Add(std::make_unique<CZM_TalvoObjectGroup>()));
+        } else if (i == kCount / 4) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            (void)group->AddChild(MakeRectInches(0, 0, 1, 1));
+            empty.push_back(group->AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>()));
+            f.Add(std::move(group));
+        } else {
+            f.Add(MakeRectInches(1, 1, 1.5, 1.5));
+        }
+    }
+    std::vector<std::string> expected;
+    for (const CZM_TalvoObject* object : empty)
+        expected.push_back("delete:" + std::to_string(object->GetId()));
+    RecordingUndo undo;
+    EXPECT_EQ(f.page().RemoveEmptyContainers(CZM_EmptyKinds::All, &undo), 5);
+    EXPECT_EQ(undo.items, expected);
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), kCount - 4);
+}
+
 TEST(Page, RegistrationCornerBoundsTakeTheOuterEdges)
 {
     PageFixture f;

@@ -91,15 +91,23 @@ void CZM_TalvoToolUI_Erase::FinishStroke()
     // Where the page changed, when the canvas showed it as it was: the mat the stamps revealed is
     // composed over again with the rest of the view.
     std::optional<CZM_Bounds> changed;
+    bool unchanged = false;
     if (stroke != nullptr && page != nullptr) {
         if (std::unique_ptr<CZM_TalvoObjectShape> eraser = stroke->ToShape()) {
             const bool shown = workspace->CanvasShowsPageAsItIs();
             page->ClearSelection();
+            // Only the layers near the stroke are asked whether it touches them.
+            std::optional<CZM_ObjectList> near;
+            if (const CZM_ObjectList* found
+                = Canvas().RootChildrenNear(page->GetRoot(), eraser->GetTightBox()))
+                near = *found;
+            const CZM_ObjectList* layers = near ? &*near : nullptr;
             // The step holds what the eraser cuts or sweeps away and the pieces it leaves.
             CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoErase), CZM_UndoMode::Items);
-            undo.RecordObjects(*page, page->ObjectsErasedBy(*eraser));
-            if (page->EraseWith(eraser.get(), ThePreferences().eraseKeepClosed, nullptr) == 0) {
+            undo.RecordObjects(*page, page->ObjectsErasedBy(*eraser, layers));
+            if (page->EraseWith(eraser.get(), ThePreferences().eraseKeepClosed, nullptr, layers) == 0) {
                 undo.Cancel();
+                unchanged = shown;
             } else if (undo.Commit() && shown) {
                 changed = undo.ChangedArea();
             }
@@ -107,6 +115,11 @@ void CZM_TalvoToolUI_Erase::FinishStroke()
     }
     if (changed) {
         workspace->RedrawCanvasArea(*changed);
+        ShowPointerPosition();
+    } else if (unchanged) {
+        // The page still looks as the canvas shows it: the view is only composed over again, which
+        // takes away the mat the stamps revealed.
+        workspace->RedrawCanvasPreview();
         ShowPointerPosition();
     } else {
         RedrawAndShowPointer();

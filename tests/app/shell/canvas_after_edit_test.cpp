@@ -551,6 +551,68 @@ TEST(CanvasAfterEditTest, AnEraserDragShowsWhatDrawingTheWholeViewShows)
     EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), position + 1);
 }
 
+// The eraser cuts shapes, never a picture: a drag across a picture leaves it whole, in the page
+// and on the view, and a drag across a picture and a shape cuts the shape alone.
+TEST(CanvasAfterEditTest, AnEraserDragLeavesAPictureWhole)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    CZM_Image pixels;
+    ASSERT_TRUE(pixels.Create(100, 100, 24));
+    pixels.Fill(0xFF406080);
+    auto made = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(made->SetImage(pixels, CZM_SetImageFlags::Store));
+    auto* picture = made.get();
+    ASSERT_TRUE(page.AddLayer(std::move(made), CZM_LayerFlags::None, nullptr));
+    ASSERT_TRUE(picture->SetPosition(4.0, 2.2));
+    ASSERT_TRUE(picture->SetSize(1.0, 1.0));
+    // A square in front of the picture's left part, taller than the eraser is wide.
+    ASSERT_TRUE(
+        page.AddLayer(Filled(RectInches(3.7, 2.4, 4.2, 3.0), 0xFF3050E0), CZM_LayerFlags::None, nullptr));
+    CZM_TalvoObject* square = page.GetRoot().GetChild(page.GetRoot().GetChildCount() - 1);
+    page.GetSelection().Clear();
+    f.window.RedrawCanvas(false);
+    f.ExpectAsDrawnWhole("the picture laid");
+    f.window.SelectToolById(CZM_ToolKind::Erase);
+    const std::filesystem::path stored = picture->GetStoredPath();
+    const CZM_Bounds box = picture->GetTightBox();
+    const auto expectPictureWhole = [&](const char* step) {
+        ASSERT_EQ(page.GetRoot().GetChild(7), picture) << step;
+        EXPECT_EQ(picture->GetKind(), CZM_ObjectKind::Image) << step;
+        EXPECT_EQ(static_cast<const std::filesystem::path&>(picture->GetStoredPath()), stored) << step;
+        EXPECT_EQ(picture->GetTightBox(), box) << step;
+        CZM_Image kept;
+        ASSERT_TRUE(picture->LoadStoredImage(kept)) << step;
+        std::uint32_t pixel = 0;
+        ASSERT_TRUE(kept.GetPixel(70, 50, pixel)) << step;
+        EXPECT_EQ(pixel & 0xFFFFFF, 0x406080U) << step;
+    };
+    const int position = f.window.GetUndoManager()->GetPosition();
+    const QImage before = f.Canvas().CopyViewImage();
+    double vx = 0;
+    double vy = 0;
+    f.Canvas().DocumentToView(4.7, 2.7, vx, vy);
+    const QPoint onThePicture {static_cast<int>(vx), static_cast<int>(vy)};
+
+    f.Drag(4.5, 2.7, 4.9, 2.7);
+    expectPictureWhole("across the picture");
+    EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), position) << "nothing erased, no step";
+    EXPECT_TRUE(f.Canvas().CopyViewImage() == before) << "the mat the stamps showed is gone";
+    f.ExpectAsDrawnWhole("across the picture");
+
+    f.Drag(3.5, 2.7, 4.9, 2.7);
+    expectPictureWhole("across the square and the picture");
+    EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), position + 1);
+    square = page.GetRoot().GetChild(8);
+    EXPECT_EQ(square->GetPathCount(true), 2) << "the square cut in two";
+    EXPECT_EQ(f.Canvas().CopyViewImage().pixel(onThePicture), before.pixel(onThePicture));
+    f.ExpectAsDrawnWhole("across the square and the picture");
+    (void)f.window.OnCommand(cmd::Undo);
+    expectPictureWhole("undone");
+    EXPECT_EQ(page.GetRoot().GetChild(8)->GetPathCount(true), 1) << "undone";
+    f.ExpectAsDrawnWhole("undone");
+}
+
 TEST(CanvasAfterEditTest, StepsOverMostOfTheViewShowWhatDrawingTheWholeViewShows)
 {
     EditedWindow f;
