@@ -198,6 +198,62 @@ TEST_F(LibraryEdits, AFolderMovedToAnotherDiskGoesWholeOrNotAtAll)
     EXPECT_EQ(Rows(), now.native() + "|owl.talvo|winter\n") << "no row is left at the old place";
 }
 
+// A design given a title, tags and a place among the favourites in one run lies in a sub-folder
+// that the next run does not show before it renames or moves the folder above: they go with it.
+TEST_F(LibraryEdits, ADesignInASubFolderNotShownKeepsItsTagsWhenItsFolderMoves)
+{
+    fs::create_directories(designs_ / "Cards" / "Inner");
+    WriteDesign(designs_ / "Cards" / "Inner" / "bee.talvo", "Bee");
+    {
+        CZM_TalvoMyLibraryManager_MyLibrary first(services_);
+        ASSERT_TRUE(first.Open());
+        CZM_TalvoFileEntry* inner = first.GetMyLibraryFolder()->GetFolders().at(0)->GetFolders().at(0);
+        ASSERT_TRUE(first.LoadFolder(*inner));
+        CZM_TalvoFileEntry* bee = inner->GetFiles().at(0);
+        bee->SetTitle("Honey bee");
+        bee->SetKeywords({"summer"});
+        ASSERT_TRUE(first.UpdateEntry(bee));
+        ASSERT_TRUE(first.AddFavorite(bee));
+    }
+    using Edit = std::function<CZM_LibraryEditResult(CZM_TalvoLibraryEdits&, CZM_TalvoFileEntry & top)>;
+    const std::tuple<const char*, Edit, fs::path> edits[] = {
+        {"rename",
+         [](CZM_TalvoLibraryEdits& edits, CZM_TalvoFileEntry& top) {
+             return edits.RenameFolder(*top.GetFolders().at(0), "Greetings");
+         },
+         designs_ / "Greetings" / "Inner"},
+        {"move",
+         [](CZM_TalvoLibraryEdits& edits, CZM_TalvoFileEntry& top) {
+             CZM_TalvoFileEntry* parties = edits.AddFolder(top, "Parties").entry;
+             return edits.MoveFolder(*top.GetFolders().at(0), *parties);
+         },
+         designs_ / "Parties" / "Greetings" / "Inner"},
+    };
+    for (const auto& [what, edit, now] : edits) {
+        Restart();
+        {
+            CZM_TalvoMyLibraryManager_MyLibrary next(services_);
+            ASSERT_TRUE(next.Open());
+            CZM_TalvoLibraryEdits nextEdits(next);
+            ASSERT_TRUE(edit(nextEdits, *next.GetMyLibraryFolder())) << what;
+        }
+        Restart();
+        CZM_TalvoMyLibraryManager_MyLibrary after(services_);
+        ASSERT_TRUE(after.Open());
+        CZM_TalvoFileEntry* inner = after.GetRoot().FindSubfolderByPath(now);
+        ASSERT_NE(inner, nullptr) << what;
+        ASSERT_TRUE(after.LoadFolder(*inner));
+        ASSERT_EQ(inner->GetFiles().size(), 1u) << what;
+        EXPECT_EQ(inner->GetFiles()[0]->GetTitle(), "Honey bee") << what;
+        EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT path, keywords FROM files WHERE fname = 'bee.talvo';"),
+                  now.native() + "|summer\n")
+            << what << ": no row is left at the old place";
+        EXPECT_EQ(Sql(User(CZM_AppFolders::Folder::Favorites) / "Library.fav", "SELECT path FROM favorites;"),
+                  now.native() + "\n")
+            << what;
+    }
+}
+
 TEST_F(LibraryEdits, DeletingALinkKeepsTheFolderItLeadsTo)
 {
     const fs::path elsewhere = temp_ / "Shared designs";

@@ -210,6 +210,14 @@ void CZM_TalvoLibraryEdits::Repath(CZM_TalvoFileEntry& entry, const fs::path& fr
     }
 }
 
+void CZM_TalvoLibraryEdits::ListEveryFile(CZM_TalvoFileEntry& folder)
+{
+    // A design in a folder not shown since the start has no entry yet, and its title and tags
+    // would stay behind in a row at the old place.
+    if (manager_.ListEveryFile(folder))
+        (void)manager_.LoadFavorites();
+}
+
 // ---- Folders
 
 CZM_LibraryEditResult CZM_TalvoLibraryEdits::AddFolder(CZM_TalvoFileEntry& parent, const std::string& name)
@@ -265,6 +273,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::RenameFolder(CZM_TalvoFileEntry& fo
     const fs::path to = from.parent_path() / name;
     if (Exists(to))
         return Refused(strings::LibraryNameTaken);
+    ListEveryFile(folder);
     std::vector<CZM_TalvoFileEntry*> favourites;
     Unindex(folder, favourites);
     CZM_FilePath item(from);
@@ -301,6 +310,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFolder(CZM_TalvoFileEntry& fold
     const fs::path to = NormalLibraryPath(into.GetPath() / from.filename());
     if (Exists(to))
         return Refused(strings::LibraryNameTaken);
+    ListEveryFile(folder);
     std::vector<CZM_TalvoFileEntry*> favourites;
     Unindex(folder, favourites);
     const std::vector<CZM_TalvoFileEntry*> described = DescribedAsTheyAre(folder);

@@ -54,6 +54,8 @@ public:
     CZM_LibraryEditResult DeleteFile(CZM_TalvoFileEntry& file);
 
 private:
+    /// Gives every design of the folder and below it an entry, and the favourites theirs.
+    void ListEveryFile(CZM_TalvoFileEntry& folder);
     /// Takes the rows of the entry and of every loaded entry below it out of the index and
     /// favourites (before a change of path), remembering which were favourites. An entry first
     /// takes the title and tags its row holds for its file, which another running copy may have
