@@ -1,3 +1,4 @@
+#include "foundation/files/small_disk.h"
 #include "library/entries/file_entries.h"
 #include "library/managers/designs_manager.h"
 #include "library/managers/library_edits.h"
@@ -129,6 +130,128 @@ TEST_F(LibraryEdits, AFolderMovesWithItsFilesRowsAndFavouritesButNeverIntoItself
     EXPECT_EQ(Rows(), now.native() + "|owl.talvo|bird\n");
     EXPECT_EQ(Sql(User(CZM_AppFolders::Folder::Favorites) / "Library.fav", "SELECT path FROM favorites;"),
               now.native() + "\n");
+}
+
+// A folder is moved onto a folder that is a disk of its own: a full one and a read-only one refuse
+// it and keep nothing of it, and the folder stays whole with the title and tags given to its
+// design; with room the folder goes there whole, and they go with it to the next start.
+TEST_F(LibraryEdits, AFolderMovedToAnotherDiskGoesWholeOrNotAtAll)
+{
+    CZM_TalvoFileEntry& top = *manager_.GetMyLibraryFolder();
+    CZM_TalvoFileEntry* cards = Cards();
+    CZM_TalvoFileEntry* owl = cards->GetFiles().at(0);
+    owl->SetTitle("Snowy owl");
+    owl->SetKeywords({"winter"});
+    ASSERT_TRUE(manager_.UpdateEntry(owl));
+    ASSERT_TRUE(manager_.AddFavorite(owl));
+    fs::create_directories(designs_ / "Cards" / "Inner");
+    WriteDesign(designs_ / "Cards" / "Inner" / "bee.talvo", "Bee");
+    // Larger than the full disk's room, so that its copy fails part-way, after the folders.
+    ASSERT_TRUE(
+        marlo::test::WriteFileBytes(designs_ / "Cards" / "Inner" / "hive.svg", std::string(64 << 10, ' ')));
+    const CZM_LibraryEditResult stick = edits_.AddFolder(top, "Stick");
+    ASSERT_TRUE(stick);
+    const std::string rows = Rows();
+    const std::string favourites
+        = Sql(User(CZM_AppFolders::Folder::Favorites) / "Library.fav", "SELECT path FROM favorites;");
+
+    enum class Disk : std::uint8_t { Full, ReadOnly };
+    const std::pair<Disk, StringId> refusals[] = {
+        {Disk::Full, strings::LibraryDiskFull},
+        {Disk::ReadOnly, strings::LibraryFolderReadOnly},
+    };
+    for (const auto& [kind, message] : refusals) {
+        marlo::test::SmallDisk disk(designs_ / "Stick", 32 << 10);
+        MARLO_REQUIRE_SMALL_DISK(disk);
+        if (kind == Disk::ReadOnly) {
+            ASSERT_TRUE(disk.MakeReadOnly());
+        }
+        EXPECT_EQ(edits_.MoveFolder(*cards, *stick.entry).message, message);
+        EXPECT_TRUE(fs::is_empty(disk.path())) << "the refused copy left part of the folder behind";
+        EXPECT_EQ(cards->GetParent(), &top);
+        EXPECT_EQ(owl->GetPath(), designs_ / "Cards" / "owl.talvo");
+        EXPECT_TRUE(fs::exists(designs_ / "Cards" / "Inner" / "hive.svg"));
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_EQ(Sql(User(CZM_AppFolders::Folder::Favorites) / "Library.fav", "SELECT path FROM favorites;"),
+                  favourites);
+    }
+
+    const marlo::test::SmallDisk disk(designs_ / "Stick", 1 << 20);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    const CZM_LibraryEditResult moved = edits_.MoveFolder(*cards, *stick.entry);
+    ASSERT_TRUE(moved) << IdNumber(moved.message);
+    const fs::path now = disk / "Cards";
+    EXPECT_FALSE(fs::exists(designs_ / "Cards"));
+    EXPECT_TRUE(fs::exists(now / "Inner" / "bee.talvo"));
+    EXPECT_EQ(fs::file_size(now / "Inner" / "hive.svg"), 64u << 10);
+    EXPECT_EQ(owl->GetPath(), now / "owl.talvo");
+    EXPECT_EQ(Sql(User(CZM_AppFolders::Folder::Favorites) / "Library.fav", "SELECT path FROM favorites;"),
+              now.native() + "\n");
+    Restart();
+    CZM_TalvoMyLibraryManager_MyLibrary again(services_);
+    ASSERT_TRUE(again.Open());
+    CZM_TalvoFileEntry* cardsAgain = again.GetMyLibraryFolder()->GetFolders().at(0)->GetFolders().at(0);
+    ASSERT_TRUE(again.LoadFolder(*cardsAgain));
+    ASSERT_EQ(cardsAgain->GetFiles().size(), 1u);
+    EXPECT_EQ(cardsAgain->GetFiles()[0]->GetTitle(), "Snowy owl");
+    EXPECT_EQ(cardsAgain->GetFiles()[0]->GetKeywordsText(), "winter");
+    EXPECT_EQ(Rows(), now.native() + "|owl.talvo|winter\n") << "no row is left at the old place";
+}
+
+// A design given a title, tags and a place among the favourites in one run lies in a sub-folder
+// that the next run does not show before it renames or moves the folder above: they go with it.
+TEST_F(LibraryEdits, ADesignInASubFolderNotShownKeepsItsTagsWhenItsFolderMoves)
+{
+    fs::create_directories(designs_ / "Cards" / "Inner");
+    WriteDesign(designs_ / "Cards" / "Inner" / "bee.talvo", "Bee");
+    {
+        CZM_TalvoMyLibraryManager_MyLibrary first(services_);
+        ASSERT_TRUE(first.Open());
+        CZM_TalvoFileEntry* inner = first.GetMyLibraryFolder()->GetFolders().at(0)->GetFolders().at(0);
+        ASSERT_TRUE(first.LoadFolder(*inner));
+        CZM_TalvoFileEntry* bee = inner->GetFiles().at(0);
+        bee->SetTitle("Honey bee");
+        bee->SetKeywords({"summer"});
+        ASSERT_TRUE(first.UpdateEntry(bee));
+        ASSERT_TRUE(first.AddFavorite(bee));
+    }
+    using Edit = std::function<CZM_LibraryEditResult(CZM_TalvoLibraryEdits&, CZM_TalvoFileEntry & top)>;
+    const std::tuple<const char*, Edit, fs::path> edits[] = {
+        {"rename",
+         [](CZM_TalvoLibraryEdits& edits, CZM_TalvoFileEntry& top) {
+             return edits.RenameFolder(*top.GetFolders().at(0), "Greetings");
+         },
+         designs_ / "Greetings" / "Inner"},
+        {"move",
+         [](CZM_TalvoLibraryEdits& edits, CZM_TalvoFileEntry& top) {
+             CZM_TalvoFileEntry* parties = edits.AddFolder(top, "Parties").entry;
+             return edits.MoveFolder(*top.GetFolders().at(0), *parties);
+         },
+         designs_ / "Parties" / "Greetings" / "Inner"},
+    };
+    for (const auto& [what, edit, now] : edits) {
+        Restart();
+        {
+            CZM_TalvoMyLibraryManager_MyLibrary next(services_);
+            ASSERT_TRUE(next.Open());
+            CZM_TalvoLibraryEdits nextEdits(next);
+            ASSERT_TRUE(edit(nextEdits, *next.GetMyLibraryFolder())) << what;
+        }
+        Restart();
+        CZM_TalvoMyLibraryManager_MyLibrary after(services_);
+        ASSERT_TRUE(after.Open());
+        CZM_TalvoFileEntry* inner = after.GetRoot().FindSubfolderByPath(now);
+        ASSERT_NE(inner, nullptr) << what;
+        ASSERT_TRUE(after.LoadFolder(*inner));
+        ASSERT_EQ(inner->GetFiles().size(), 1u) << what;
+        EXPECT_EQ(inner->GetFiles()[0]->GetTitle(), "Honey bee") << what;
+        EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT path, keywords FROM files WHERE fname = 'bee.talvo';"),
+                  now.native() + "|summer\n")
+            << what << ": no row is left at the old place";
+        EXPECT_EQ(Sql(User(CZM_AppFolders::Folder::Favorites) / "Library.fav", "SELECT path FROM favorites;"),
+                  now.native() + "\n")
+            << what;
+    }
 }
 
 TEST_F(LibraryEdits, DeletingALinkKeepsTheFolderItLeadsTo)

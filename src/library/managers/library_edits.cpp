@@ -93,6 +93,44 @@ void CollectIndexed(CZM_TalvoFileEntry& entry, std::vector<CZM_TalvoFileEntry*>&
     }
 }
 
+/// The files of the subtree whose title and tags were given to what they hold now: a move to another
+/// disk is a copy, whose time that disk may keep coarser than the original's, and the title and
+/// tags are tied to the size and time of the file they were given to.
+std::vector<CZM_TalvoFileEntry*> DescribedAsTheyAre(CZM_TalvoFileEntry& entry)
+{
+    std::vector<CZM_TalvoFileEntry*> files;
+    CollectIndexed(entry, files);
+    std::erase_if(files, [](const CZM_TalvoFileEntry* file) {
+        return file->GetDescribedStamp().empty()
+            || CZM_TalvoLibraryDatabase::FileStamp(file->GetPath()) != file->GetDescribedStamp();
+    });
+    return files;
+}
+
+/// After the move: each of those files is described as its copy is, at its new path.
+void Restamp(const std::vector<CZM_TalvoFileEntry*>& described)
+{
+    for (CZM_TalvoFileEntry* file : described)
+        file->SetDescribedStamp(CZM_TalvoLibraryDatabase::FileStamp(file->GetPath()));
+}
+
+/// Moves the folder to `to`, on another disk too: there it is copied whole, and the original is
+/// removed only once the copy is complete; a copy that fails part-way is removed again, and the
+/// original stays as it was. 0, or the errno of the failure.
+int MoveFolderTree(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error.value() != EXDEV)
+        return error.value();
+    if (const int copied = CopyObject(from, to.parent_path(), to.filename().native(), false, nullptr))
+        return copied;
+    // What the original still holds if some of it cannot be removed is in the copy as well, and
+    // its folder is listed again when its parent is next chosen: nothing is lost either way.
+    (void)DeleteContainer(from);
+    return 0;
+}
+
 bool IsBelow(const fs::path& path, const fs::path& folder)
 {
     const fs::path relative = path.lexically_relative(folder);
@@ -172,6 +210,14 @@ void CZM_TalvoLibraryEdits::Repath(CZM_TalvoFileEntry& entry, const fs::path& fr
     }
 }
 
+void CZM_TalvoLibraryEdits::ListEveryFile(CZM_TalvoFileEntry& folder)
+{
+    // A design in a folder not shown since the start has no entry yet, and its title and tags
+    // would stay behind in a row at the old place.
+    if (manager_.ListEveryFile(folder))
+        (void)manager_.LoadFavorites();
+}
+
 // ---- Folders
 
 CZM_LibraryEditResult CZM_TalvoLibraryEdits::AddFolder(CZM_TalvoFileEntry& parent, const std::string& name)
@@ -227,6 +273,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::RenameFolder(CZM_TalvoFileEntry& fo
     const fs::path to = from.parent_path() / name;
     if (Exists(to))
         return Refused(strings::LibraryNameTaken);
+    ListEveryFile(folder);
     std::vector<CZM_TalvoFileEntry*> favourites;
     Unindex(folder, favourites);
     CZM_FilePath item(from);
@@ -263,15 +310,16 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFolder(CZM_TalvoFileEntry& fold
     const fs::path to = NormalLibraryPath(into.GetPath() / from.filename());
     if (Exists(to))
         return Refused(strings::LibraryNameTaken);
+    ListEveryFile(folder);
     std::vector<CZM_TalvoFileEntry*> favourites;
     Unindex(folder, favourites);
-    std::error_code error;
-    fs::rename(from, to, error);
-    if (error) {
+    const std::vector<CZM_TalvoFileEntry*> described = DescribedAsTheyAre(folder);
+    if (const int error = MoveFolderTree(from, to)) {
         Reindex(folder, favourites);
-        return RefusedByDisk(error.value(), from, strings::LibraryFolderNotMoved, into.GetPath());
+        return RefusedByDisk(error, from, strings::LibraryFolderNotMoved, into.GetPath());
     }
     Repath(folder, from, to);
+    Restamp(described);
     CZM_TalvoFileEntry* moved = into.AddChild(folder.Detach());
     Reindex(*moved, favourites);
     return Done(moved);
@@ -351,11 +399,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFile(CZM_TalvoFileEntry& file, 
         return Refused(strings::LibraryNameTaken);
     std::vector<CZM_TalvoFileEntry*> favourites;
     Unindex(file, favourites);
-    // A title and tags given to the file are tied to its size and time; a move to another disk
-    // is a copy, whose time that disk may keep coarser. The file moved is the one described when
-    // its stamp is the one they were given with, and then so is its copy.
-    const bool described = !file.GetDescribedStamp().empty()
-        && CZM_TalvoLibraryDatabase::FileStamp(file.GetPath()) == file.GetDescribedStamp();
+    const std::vector<CZM_TalvoFileEntry*> described = DescribedAsTheyAre(file);
     CZM_FilePath item(file.GetPath());
     if (!item.MoveTo(CZM_FilePath(to), false)) {
         const int error = GetLastFileError();
@@ -363,8 +407,7 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFile(CZM_TalvoFileEntry& file, 
         return RefusedByDisk(error, file.GetPath(), strings::LibraryFileNotMoved, folder.GetPath());
     }
     file.SetPathOnly(NormalLibraryPath(to));
-    if (described)
-        file.SetDescribedStamp(CZM_TalvoLibraryDatabase::FileStamp(file.GetPath()));
+    Restamp(described);
     CZM_TalvoFileEntry* moved = folder.AddChild(file.Detach());
     Reindex(*moved, favourites);
     return Done(moved);

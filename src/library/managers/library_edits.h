@@ -43,7 +43,9 @@ public:
     CZM_LibraryEditResult MoveFile(CZM_TalvoFileEntry& file, CZM_TalvoFileEntry& folder);
     /// Moves a folder the user made, with everything in it, into another of the user's folders:
     /// never into itself or a folder below it, nor over something of the same name. Its files keep
-    /// their tags and favourites. Moving into the folder it is in already changes nothing.
+    /// their tags and favourites. Onto another disk it is copied whole before the original goes;
+    /// a copy that fails there (the disk is full or read-only) leaves nothing behind on it.
+    /// Moving into the folder it is in already changes nothing.
     CZM_LibraryEditResult MoveFolder(CZM_TalvoFileEntry& folder, CZM_TalvoFileEntry& into);
     /// Moves a folder with what it holds to the trash; for a link only the link goes, never the
     /// folder it leads to. Built-in and fixed folders are refused.
@@ -52,6 +54,8 @@ public:
     CZM_LibraryEditResult DeleteFile(CZM_TalvoFileEntry& file);
 
 private:
+    /// Gives every design of the folder and below it an entry, and the favourites theirs.
+    void ListEveryFile(CZM_TalvoFileEntry& folder);
     /// Takes the rows of the entry and of every loaded entry below it out of the index and
     /// favourites (before a change of path), remembering which were favourites. An entry first
     /// takes the title and tags its row holds for its file, which another running copy may have

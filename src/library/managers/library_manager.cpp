@@ -489,18 +489,51 @@ std::vector<CZM_TalvoFileEntry*> CZM_TalvoMyLibraryManager::RefreshFolder(CZM_Ta
                 }
                 continue;
             }
-            std::unique_ptr<CZM_TalvoFileEntry> entry = AddFile(item.path, 0);
-            CZM_TalvoFileEntry* home = entry ? HomeFor(*entry, folder) : nullptr;
-            if (home != nullptr) {
-                home->AddChild(std::move(entry));
-                any = true;
-            }
+            any = ListNewFile(item.path, folder) || any;
         }
         any = any || !gone.empty();
     }
     if (changed != nullptr)
         *changed = any;
     return added;
+}
+
+bool CZM_TalvoMyLibraryManager::ListEveryFile(CZM_TalvoFileEntry& folder)
+{
+    if (folder.IsBundle() || dynamic_cast<CZM_TalvoFileEntryFolderShortcut*>(&folder) != nullptr
+        || !FolderExists(folder.GetPath()))
+        return false;
+    std::unordered_set<std::string> known;
+    for (const CZM_TalvoFileEntry* child : folder.GetFiles()) {
+        if (child->GetParent() == &folder)
+            known.insert(NormalLibraryPath(ListedPath(*child)).native());
+    }
+    bool any = false;
+    {
+        const CZM_IndexBatch batch(index_);
+        for (const Item& item : ListItems(folder.GetPath())) {
+            std::error_code error;
+            if (item.folder || (item.link && !fs::exists(item.path, error))
+                || known.contains(item.path.native()))
+                continue;
+            any = ListNewFile(item.path, folder) || any;
+        }
+    }
+    for (CZM_TalvoFileEntry* sub : std::vector<CZM_TalvoFileEntry*>(folder.GetFolders())) {
+        if (sub->GetParent() == &folder)
+            any = ListEveryFile(*sub) || any;
+    }
+    return any;
+}
+
+bool CZM_TalvoMyLibraryManager::ListNewFile(const fs::path& path, CZM_TalvoFileEntry& folder)
+{
+    std::unique_ptr<CZM_TalvoFileEntry> entry = AddFile(path, 0);
+    CZM_TalvoFileEntry* home = entry ? HomeFor(*entry, folder) : nullptr;
+    if (home == nullptr)
+        return false;
+    home->AddChild(std::move(entry));
+    return true;
 }
 
 CZM_TalvoFileEntry* CZM_TalvoMyLibraryManager::HomeFor(const CZM_TalvoFileEntry& entry,

@@ -67,6 +67,11 @@ public:
     /// it added; `changed`, when given, says whether anything changed. Nothing changes for a
     /// folder that is gone itself.
     std::vector<CZM_TalvoFileEntry*> RefreshFolder(CZM_TalvoFileEntry& folder, bool* changed = nullptr);
+    /// Lists every file of the folder and of the folders below it that has no entry yet, read as
+    /// showing its folder reads it, so that each design there has an entry (before the folder is
+    /// moved, say, when its rows go with those entries). Links to folders are not entered.
+    /// Whether any file was listed.
+    bool ListEveryFile(CZM_TalvoFileEntry& folder);
     /// Deletes the entry's rows (index, favourites, recent downloads); the answer is the index's.
     virtual bool RemoveEntry(CZM_TalvoFileEntry* entry);
 
@@ -132,6 +137,9 @@ protected:
     /// equals `bundleTitle` exactly is stored in `found`.
     bool LoadFolder(const std::filesystem::path& path, CZM_TalvoFileEntry& folder,
                     const std::string* bundleTitle = nullptr, CZM_TalvoFileEntry** found = nullptr);
+    /// Reads a file of the folder that has no entry yet and lists its entry where it belongs;
+    /// whether it was.
+    bool ListNewFile(const std::filesystem::path& path, CZM_TalvoFileEntry& folder);
     /// Where an entry from AddFile belongs: the folder asked for, or, for a design that took an
     /// older copy's place, the entry of the folder it now lies in.
     CZM_TalvoFileEntry* HomeFor(const CZM_TalvoFileEntry& entry, CZM_TalvoFileEntry& asked);
