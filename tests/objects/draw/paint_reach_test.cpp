@@ -2,6 +2,7 @@
 // after it was first asked: the answers are kept, so each change must reach them wherever in the
 // tree it is made, and taking the change back must give the first answer again.
 #include "objects/draw/paint_reach.h"
+#include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_image.h"
 #include "objects/text/object_group_text.h"
@@ -151,8 +152,8 @@ TEST(PaintReach, AGroupMovedBetweenPagesTakesWhatItPaintsAlong)
 using EditedTextReach = marlo::test::TextFixture;
 
 // A text paints as plain shapes do until it is edited: then the cells of its selected characters,
-// which reach past its glyphs, paint within its own reach only while it is a text of the root and
-// the only one edited.
+// which reach past its glyphs, paint within its own reach only while it is the only one edited and
+// lies in the root or in plain groups below it.
 TEST_F(EditedTextReach, ATextBeingEditedReachesItsSelectedCellsOnlyFromTheRoot)
 {
     CZM_TalvoObjectRoot root;
@@ -177,8 +178,7 @@ TEST_F(EditedTextReach, ATextBeingEditedReachesItsSelectedCellsOnlyFromTheRoot)
     EXPECT_LE(reach->top, cell.top);
     EXPECT_LE(PaintedBox(*text).top, cell.top);
 
-    // A second text edited at once, or the edited text inside a group, is culled by boxes that
-    // leave its cells out.
+    // A second text edited at once is culled by boxes that leave its cells out.
     auto other = std::make_unique<CZM_TalvoObjectGroupText>();
     Type(*other, "a");
     other->SetCaretFlag(true);
@@ -186,15 +186,24 @@ TEST_F(EditedTextReach, ATextBeingEditedReachesItsSelectedCellsOnlyFromTheRoot)
     EXPECT_FALSE(PaintsWithinCullBoxesBesides(root, text));
     (void)root.DeleteChild(second);
     EXPECT_TRUE(PaintsWithinCullBoxesBesides(root, text));
+
+    // Inside a plain group the group paints its member's cells too; a folder is culled by its own
+    // box, which leaves them out.
     auto group = MakeGroup();
     group->AddChild(root.RemoveChild(text));
     CZM_TalvoObject* holder = root.AddChild(std::move(group));
+    EXPECT_TRUE(PaintsWithinCullBoxesBesides(root, text));
+    EXPECT_TRUE(PaintReach(*text));
+    EXPECT_LE(PaintedBox(*holder).top, cell.top);
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    folder->AddChild(root.RemoveChild(holder));
+    CZM_TalvoObject* layer = root.AddChild(std::move(folder));
     EXPECT_FALSE(PaintsWithinCullBoxesBesides(root, text));
     EXPECT_FALSE(PaintReach(*text));
 
     text->SetCaretFlag(false);
     EXPECT_TRUE(PaintsWithinBoxes(root));
-    EXPECT_TRUE(PaintReach(*holder));
+    EXPECT_TRUE(PaintReach(*layer));
 }
 
 }  // namespace
