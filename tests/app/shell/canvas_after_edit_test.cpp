@@ -1359,10 +1359,10 @@ TEST(CanvasAfterEditTest, CommandsPlacingTheSelectionByItsBoxPlaceAMemberOfAGrou
 }
 
 // A member of a group scaled unevenly or turned by the group's own matrix, selected alone, is
-// sized by the W and H fields (its proportions kept or not) and scaled and turned by the arrow
-// tool's handles as a loose twin shown where the member is: each lands the same, the view shows
-// what drawing it whole shows, the saved file, the cut and the SVG export put it where it is
-// shown, and the undo gives the member back.
+// sized by the W and H fields (its proportions kept or not), scaled and turned by the arrow tool's
+// handles and by a pinch or a turn on a touchpad (with the distort tool too) as a loose twin shown
+// where the member is: each lands the same, the view shows what drawing it whole shows, the saved
+// file, the cut and the SVG export put it where it is shown, and the undo gives the member back.
 TEST(CanvasAfterEditTest, FieldsAndHandlesSizeAndTurnAMemberOfAGroupScaledUnevenlyOrTurnedWhereItIsShown)
 {
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
@@ -1429,6 +1429,13 @@ TEST(CanvasAfterEditTest, FieldsAndHandlesSizeAndTurnAMemberOfAGroupScaledUneven
             std::function<void()> run;
             int steps;  // undo steps it leaves
         } commands[] = {
+            {"distort turn gesture",
+             [&] {
+                 f.window.SelectToolById(CZM_ToolKind::Distort);
+                 gesture(true, 0.4);
+                 f.window.SelectToolById(CZM_ToolKind::Arrow);
+             },
+             1},
             {"pinch", [&] { gesture(false, 0.5); }, 1},
             {"turn gesture", [&] { gesture(true, 0.4); }, 1},
             {"W field", [&] { enter("ePsw", "1.1"); }, 1},
