@@ -726,6 +726,9 @@ bool CZM_TalvoToolUI_Arrow::BeginGesture(int mode, StringId name)
     CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
     CZM_TalvoSelection& selection = page->GetSelection();
+    // No press came first to hand a group's matrix down to its listed members: a member scales and
+    // turns about where it is shown.
+    PassSelectionMatricesDown(canvas, *page);
     canvas.ClearFeedback();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();

@@ -1,5 +1,6 @@
 #include "canvas/tools/distort_tool.h"
 
+#include "canvas/tools/arrow_tool.h"
 #include "canvas/tools/canvas_tools.h"
 #include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/node_finder.h"
@@ -642,6 +643,8 @@ bool CZM_TalvoToolUI_Distort::OnRotateGestureBegin(int x, int y, double, std::ui
     // the objects from where the turn leaves them.
     FinishEdit();
     CZM_TalvoToolCanvas& canvas = Canvas();
+    // A member of a group placed by its own matrix turns about where it is shown.
+    CZM_TalvoToolUI_Arrow::PassSelectionMatricesDown(canvas, *page);
     canvas.ClearFeedback();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();

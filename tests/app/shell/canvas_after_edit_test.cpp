@@ -5,15 +5,21 @@
 #include "app/panels/talvo_layers_ui.h"
 #include "app/panels/talvo_status_bar_ui.h"
 #include "app/shell/main_window_fixture.h"
+#include "app/workspace/commands/preview_commands.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/session_fixture.h"
+#include "app/workspace/workspace_dialog.h"
 #include "canvas/view/control_mat_ui.h"
 #include "command_codes.h"
+#include "cutting/layout/cut_layout.h"
+#include "document/document.h"
 #include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "exchange/svg/object_exporter_svg.h"
 #include "foundation/images/image.h"
 #include "foundation/preferences/preferences.h"
+#include "geometry/math/matrix.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "imaging/dialogs/scan_cut_dialog.h"
@@ -25,8 +31,10 @@
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
+#include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/gradient_picture.h"
+#include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -127,6 +135,17 @@ struct EditedWindow : marlo::test::WindowFixture {
     ~EditedWindow() { CZM_TalvoPage::SetOperationHooks(nullptr); }
 
     CZM_TalvoControlMatUI& Canvas() { return *window.GetMatControl(); }
+    /// Types `text` into a field of the panel and presses Return, then gives the canvas the focus.
+    void Enter(CZM_DialogDriver& panel, const char* field, const char* text)
+    {
+        ASSERT_TRUE(panel.Type(FourCharCodeFromText(field), text)) << field;
+        QWidget* edit = panel.Find(FourCharCodeFromText(field));
+        ASSERT_NE(edit, nullptr) << field;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        Canvas().GetWidget()->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
     CZM_TalvoControlLayers& Layers() { return *window.GetLayersControl()->GetLayersList(); }
     /// Selects the page's object at `index` alone, with its first and third corners picked.
     void PickCorners(int index)
@@ -1310,6 +1329,18 @@ CZM_TalvoObject& AddGroupPlacedByItsMatrix(CZM_TalvoPage& page)
     return member;
 }
 
+/// Adds `square`, a loose twin of a member that the commands compared land beside, to the window's
+/// page and shows the position panel; answers the square, or null when the page refused it.
+CZM_TalvoObject* AddTwinAndShowPositionPanel(EditedWindow& f, std::unique_ptr<CZM_TalvoObject> square)
+{
+    CZM_TalvoObject* twin = square.get();
+    if (!f.window.GetCurrentPage()->AddLayer(std::move(square), CZM_LayerFlags::None, nullptr))
+        return nullptr;
+    f.window.RedrawCanvas(false);
+    marlo::test::ShowPropertiesSectionOf(*f.window.GetWindowRef(), "ePsx");
+    return twin;
+}
+
 // A member of a group placed by the group's own matrix (scaled and moved as a whole), selected
 // alone, is turned, moved and scaled by the transform windows where it is shown: a turn keeps its
 // centre, a move goes by the offset typed, a scale keeps its top-left corner. Each window previews
@@ -1384,21 +1415,11 @@ TEST(CanvasAfterEditTest, CommandsPlacingTheSelectionByItsBoxPlaceAMemberOfAGrou
     EditedWindow f;
     CZM_TalvoPage& page = *f.window.GetCurrentPage();
     CZM_TalvoObject& member = AddGroupPlacedByItsMatrix(page);
-    auto square = Filled(RectInches(1.4, 2.2, 2.0, 2.8), 0xFF30A0E0);
-    CZM_TalvoObject* loose = square.get();
-    ASSERT_TRUE(page.AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
-    f.window.RedrawCanvas(false);
-    marlo::test::ShowPropertiesSectionOf(*f.window.GetWindowRef(), "ePsx");
+    CZM_TalvoObject* loose
+        = AddTwinAndShowPositionPanel(f, Filled(RectInches(1.4, 2.2, 2.0, 2.8), 0xFF30A0E0));
+    ASSERT_NE(loose, nullptr);
     CZM_DialogDriver panel(f.window.GetWindowRef());
-    const auto enter = [&f, &panel](const char* field, const char* text) {
-        ASSERT_TRUE(panel.Type(FourCharCodeFromText(field), text)) << field;
-        QWidget* edit = panel.Find(FourCharCodeFromText(field));
-        ASSERT_NE(edit, nullptr) << field;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(edit, &press);
-        f.Canvas().GetWidget()->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-    };
+    const auto enter = [&f, &panel](const char* field, const char* text) { f.Enter(panel, field, text); };
     const struct {
         const char* name;
         std::function<void()> run;
@@ -1570,6 +1591,156 @@ TEST(CanvasAfterEditTest, TheTextToolTypesIntoATextOfAGroupPlacedByItsMatrixWher
          {std::pair {reopened.left, shown.left}, std::pair {reopened.top, shown.top},
           std::pair {reopened.right, shown.right}, std::pair {reopened.bottom, shown.bottom}})
         EXPECT_NEAR(a, b, 0.1);  // 1/96 inch
+}
+
+// A member of a group scaled unevenly or turned by the group's own matrix, selected alone, is
+// sized by the W and H fields (its proportions kept or not), scaled and turned by the arrow tool's
+// handles and by a pinch or a turn on a touchpad (with the distort tool too) as a loose twin shown
+// where the member is: each lands the same, the view shows what drawing it whole shows, the saved
+// file, the cut and the SVG export put it where it is shown, and the undo gives the member back.
+TEST(CanvasAfterEditTest, FieldsAndHandlesSizeAndTurnAMemberOfAGroupScaledUnevenlyOrTurnedWhereItIsShown)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    const struct {
+        const char* name;
+        CZM_Matrix matrix;
+    } groups[] = {
+        {"scaled unevenly",
+         CZM_Matrix::Product(CZM_Matrix::Scaling(1.5, 0.8), CZM_Matrix::Translation(0.5 * k, 2.2 * k))},
+        {"turned", CZM_Matrix::Product(CZM_Matrix::Rotation(30), CZM_Matrix::Translation(1.5 * k, 2.2 * k))},
+    };
+    const auto boxOf = [](const CZM_TalvoObject& object) {
+        return std::array {object.GetLeft(), object.GetTop(), object.GetWidth(), object.GetHeight()};
+    };
+    const auto expectBox = [](const std::array<double, 4>& shown, const std::array<double, 4>& expected,
+                              double tolerance, const std::string& step) {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_NEAR(shown[i], expected[i], tolerance) << step << ", value " << i;
+    };
+    for (const auto& kind : groups) {
+        EditedWindow f;
+        CZM_TalvoPage& page = *f.window.GetCurrentPage();
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < 3; ++i)
+            (void)group->AddChild(Filled(RectInches(i * 0.6, 0, i * 0.6 + 0.4, 0.4), 0xFFE04030));
+        group->Transform(kind.matrix, CZM_TransformFlags::Store);
+        CZM_TalvoObject& member = *group->GetChild(1);
+        ASSERT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+        const int groupIndex = page.GetRoot().GetChildCount() - 1;
+        auto twin = Filled(RectInches(0.6, 0, 1.0, 0.4), 0xFF30A0E0);
+        twin->Transform(kind.matrix, CZM_TransformFlags::Store);
+        CZM_TalvoObject* loose = AddTwinAndShowPositionPanel(f, std::move(twin));
+        ASSERT_NE(loose, nullptr);
+        CZM_DialogDriver panel(f.window.GetWindowRef());
+        const auto enter = [&f, &panel](const char* field, const char* text) { f.Enter(panel, field, text); };
+        // The top-right handle, clear of the other members in both groups; the turn takes the
+        // band outside it.
+        const auto pull = [&f](bool turn) {
+            ZM_RECT frame;
+            ASSERT_TRUE(f.Canvas().GetSelectionViewRect(frame));
+            // The twin and the member would each snap to the other's edges.
+            ThePreferences().snapObjects = false;
+            ThePreferences().gripMode = turn ? GripMode::Advanced : GripMode::Basic;
+            f.Canvas().SetGripSet(1);
+            const int x = frame.right + (turn ? 6 : 4);
+            const int y = frame.top - (turn ? 6 : 4);
+            (void)f.Canvas().OnMouseDown(x, y, 0);
+            (void)f.Canvas().OnMouseMoved(x + 15, y - 10, 0);
+            (void)f.Canvas().OnMouseMoved(x + 30, y + 40, 0);
+            (void)f.Canvas().OnMouseReleased(x + 30, y + 40, 0);
+        };
+        // A pinch or a turn of two fingers on a touchpad, with no press of the pointer before it.
+        const auto gesture = [&f](bool turn, double amount) {
+            CZM_TalvoControlMatUI& canvas = f.Canvas();
+            EXPECT_TRUE(turn ? canvas.OnRotateGestureBegin(100, 100, 0.0, 0)
+                             : canvas.OnMagnifyGestureBegin(100, 100, 0.0, 0));
+            EXPECT_TRUE(turn ? canvas.OnRotateGesture(100, 100, amount, 0)
+                             : canvas.OnMagnifyGesture(100, 100, amount, 0));
+            (void)(turn ? canvas.OnRotateGestureEnd(100, 100, 0.0, 0)
+                        : canvas.OnMagnifyGestureEnd(100, 100, 0.0, 0));
+        };
+        const struct {
+            const char* name;
+            std::function<void()> run;
+            int steps;  // undo steps it leaves
+        } commands[] = {
+            {"distort turn gesture",
+             [&] {
+                 f.window.SelectToolById(CZM_ToolKind::Distort);
+                 gesture(true, 0.4);
+                 f.window.SelectToolById(CZM_ToolKind::Arrow);
+             },
+             1},
+            {"pinch", [&] { gesture(false, 0.5); }, 1},
+            {"turn gesture", [&] { gesture(true, 0.4); }, 1},
+            {"W field", [&] { enter("ePsw", "1.1"); }, 1},
+            {"H field", [&] { enter("ePsh", "0.9"); }, 1},
+            {"W field, proportions free",
+             [&] {
+                 EXPECT_TRUE(panel.Click(FourCharCode("cRat")));
+                 enter("ePsw", "1.3");
+             },
+             2},
+            {"scale handle", [&] { pull(false); }, 1},
+            {"turn handle", [&] { pull(true); }, 1},
+        };
+        const auto exported = [&f](CZM_TalvoObject& object) {
+            f.SelectObject(object);
+            CZM_TalvoExportOptions options;
+            options.selectionOnly = true;
+            const std::filesystem::path file = f.temp / "selection.svg";
+            EXPECT_TRUE(CZM_TalvoObjectExporterSvg().Export(f.window.Session().GetDocument(),
+                                                            f.window.GetCurrentPage(), file, options));
+            const std::string text = marlo::test::ReadFileBytes(file);
+            const std::size_t at = text.find(" d=\"");
+            return at == std::string::npos ? std::string() : text.substr(at, text.find('"', at + 4) - at);
+        };
+        const auto undo = [&f](int steps) {
+            for (int i = 0; i < steps; ++i)
+                (void)f.window.OnCommand(cmd::Undo);
+        };
+        for (const auto& command : commands) {
+            const std::string name = std::string(kind.name) + ", " + command.name;
+            f.SelectObject(*loose);
+            command.run();
+            const std::array<double, 4> expected = boxOf(*loose);
+            const std::string expectedDrawing = exported(*loose);
+            undo(command.steps);
+            f.SelectObject(member);
+            const std::array<double, 4> before = boxOf(member);
+            command.run();
+            ASSERT_NE(boxOf(member), before) << name;
+            expectBox(boxOf(member), expected, 1e-6, name);
+            f.ExpectAsDrawnWhole(name.c_str());
+            ThePreferences().gripMode = GripMode::Basic;
+
+            const std::filesystem::path saved = f.temp / "member.mq4";
+            CZM_TalvoDocument opened;
+            ASSERT_TRUE(f.window.Session().SaveProjectTo(saved)) << name;
+            ASSERT_TRUE(CZM_TalvoDrelmV4().Load(saved, opened, 0)) << name;
+            // The file holds its numbers to about a millionth of an inch.
+            expectBox(boxOf(*opened.GetPageAt(0)->GetRoot().GetChild(groupIndex)->GetChild(1)), expected,
+                      1e-5, name + ", opened again");
+
+            CZM_CutPreviewMode preview(f.window, ThePreferences());
+            ASSERT_TRUE(preview.Show()) << name;
+            const CZM_ObjectList& cut = preview.GetPreviewLayout()->GetCutObjects();
+            EXPECT_TRUE(std::any_of(cut.begin(), cut.end(),
+                                    [&](const CZM_TalvoObject* object) {
+                                        const std::array<double, 4> box = boxOf(*object);
+                                        return std::equal(
+                                            box.begin(), box.end(), expected.begin(),
+                                            [](double a, double b) { return std::abs(a - b) < 1e-6; });
+                                    }))
+                << name << ", cut";
+            preview.End();
+
+            EXPECT_EQ(exported(member), expectedDrawing) << name;
+            undo(command.steps);
+            expectBox(boxOf(member), before, 1e-9, name + " undone");
+            f.ExpectAsDrawnWhole(name.c_str());
+        }
+    }
 }
 
 // A page that draws quickly draws the area of a nudge of everything again within its event; the
