@@ -303,6 +303,8 @@ bool CZM_TalvoToolUI_Text::PressAt(double x, double y, CZM_TalvoPage& page)
     ReleaseOldText(previous, nullptr);
     CommitTextEdit();
     selection.Clear();
+    // The panels, the menus and the bar's Cut and Copy follow: nothing is selected now.
+    (void)workspace->OnSelectionChanged(&selection, 0);
     workspace->RedrawCanvas(false);
     if (CZM_TalvoDocument* document = workspace->GetDocument()) {
         document->SetUndoInsertionPoint(x, y);

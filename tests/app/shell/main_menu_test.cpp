@@ -4,6 +4,7 @@
 // opens one whose close box leaves the document as it was. The canvas's menus offer only handled
 // items.
 #include "app/panels/talvo_quickbar_ui.h"
+#include "app/shell/editing_window.h"
 #include "app/shell/main_window_fixture.h"
 #include "app/workspace/session_fixture.h"
 #include "canvas/view/control_mat_ui.h"
@@ -35,6 +36,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -758,6 +760,34 @@ TEST(QuickBarTest, EditButtonsFollowTheirMenuItems)
     EXPECT_EQ(Choose(f, FourCharCodeFromText("mPrv")), "");
     ASSERT_TRUE(f.window.GetMatControl()->IsPreviewShown());
     EXPECT_EQ(buttons(), "00000");
+}
+
+// A click of the text tool that ends the typing and leaves nothing selected, on the bare mat or on
+// an object that is no text, turns Cut and Copy off on the bar and in the menu at once.
+TEST(QuickBarTest, CutAndCopyGoOffWhenTheTextToolsClickLeavesNothingSelected)
+{
+    for (const auto& [where, x, y] :
+         {std::tuple {"the bare mat", 5.0, 5.0}, std::tuple {"a square", 4.5, 1.5}}) {
+        marlo::test::EditingWindow w;
+        w.window.ShowWorkspace();
+        ASSERT_TRUE(w.Page().AddLayer(RectInches(4, 1, 5, 2), CZM_LayerFlags::None, nullptr));
+        w.window.SelectToolById(CZM_ToolKind::Text);
+        w.Click(1, 1);
+        QTest::keyClicks(w.CanvasView(), "ab");
+        CZM_DialogDriver bar(w.window.GetQuickBar()->GetPaneView());
+        const std::array<std::uint32_t, 2> commands {FourCharCodeFromText("cut "),
+                                                     FourCharCodeFromText("copy")};
+        for (const std::uint32_t command : commands)
+            ASSERT_TRUE(bar.IsEnabled(command)) << where << " typed " << FourCharText(command);
+
+        w.Click(x, y);
+        EXPECT_TRUE(w.Page().GetSelection().IsEmpty()) << where;
+        EXPECT_EQ(w.Page().GetRoot().GetChildCount(), 2) << where;
+        for (const std::uint32_t command : commands) {
+            EXPECT_FALSE(bar.IsEnabled(command)) << where << ' ' << FourCharText(command);
+            EXPECT_FALSE(w.MenuItem(command)->isEnabled()) << where << ' ' << FourCharText(command);
+        }
+    }
 }
 
 }  // namespace
