@@ -12,7 +12,6 @@ found it under that title.
 
 import os
 import shutil
-import sqlite3
 import subprocess
 import sys
 import time
@@ -23,7 +22,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from journey_library_tags_restart import (  # noqa: E402
     EXPANDER, FIRST_DESIGN, FIRST_SUBFOLDER, MY_LIBRARY, describe, quit_program, restart_and_search, show,
     write_design)
-from marlo_session import SKIPPED, Session, check, in_private_mounts, parse_arguments  # noqa: E402
+from marlo_session import SKIPPED, Session, check, in_private_mounts, library_rows, parse_arguments  # noqa: E402
 
 
 def coarse_disk(image, folder):
@@ -44,9 +43,7 @@ def coarse_disk(image, folder):
 
 
 def rows(home):
-    index = next(home.rglob("Designs.dat"))
-    with sqlite3.connect(index) as db:
-        return sorted(db.execute("SELECT path, fname, title, keywords FROM files WHERE fname NOT LIKE 'Basic%'"))
+    return library_rows(home, "path", "fname", "title", "keywords")
 
 
 def main():

@@ -10,7 +10,6 @@ user's title and tags for each design, in one row per file, and neither design f
 
 import os
 import shutil
-import sqlite3
 import struct
 import sys
 import time
@@ -18,7 +17,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from marlo_session import Session, check, parse_arguments  # noqa: E402
+from marlo_session import Session, check, library_rows, parse_arguments  # noqa: E402
 
 SHIPPED = Path(__file__).resolve().parents[2] / "resources" / "library" / "Library" / "Basic Shapes.talvo"
 MY_LIBRARY = (85, 103)  # the My Library folder in the Library window's tree
@@ -103,9 +102,7 @@ def quit_program(s):
 
 
 def rows(home):
-    index = next(home.rglob("Designs.dat"))
-    with sqlite3.connect(index) as db:
-        return sorted(db.execute("SELECT fname, title, keywords FROM files WHERE fname NOT LIKE 'Basic%'"))
+    return library_rows(home, "fname", "title", "keywords")
 
 
 def main():

@@ -13,6 +13,7 @@ import os
 import resource
 import shutil
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -633,6 +634,14 @@ def page_file_objects(path):
     """The objects of a recovery page file, in order."""
     objects = ElementTree.parse(path).getroot().find(".//page/objects")
     return [] if objects is None else list(objects)
+
+
+def library_rows(home, *columns):
+    """The rows of My Library's index below `home`, sorted, each the named columns, leaving out the
+    built-in basic shapes."""
+    index = next(home.rglob("Designs.dat"))
+    with sqlite3.connect(index) as db:
+        return sorted(db.execute(f"SELECT {', '.join(columns)} FROM files WHERE fname NOT LIKE 'Basic%'"))
 
 
 def check(condition, message):
