@@ -36,6 +36,11 @@ endif()
 if(MARLO_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # A function built once per processor family is chosen by a resolver that the loader runs while
+  # it relocates the program, before the checker's runtime is set up; the checker's calls in that
+  # resolver then jump nowhere. Under the checker each such function is built once, for any
+  # processor.
+  add_compile_definitions(MARLO_NO_PROCESSOR_CLONES)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # The crypto library's headers use fences, which the checker cannot see; GCC says so for each.
     # With the checker GCC 12 also reports a read past the end of a string the same headers join

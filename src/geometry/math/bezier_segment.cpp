@@ -337,7 +337,7 @@ AxisPair Select(AxisMask mask, AxisPair yes, AxisPair no)
 
 }  // namespace
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(MARLO_NO_PROCESSOR_CLONES)
 // Built twice on this processor family, once for those with the wider vector instructions, the
 // one to run chosen as the program loads: the same operations in the same order round alike in
 // both, and neither contracts a product and a sum into one rounding.
