@@ -455,6 +455,8 @@ std::vector<CZM_TalvoFileEntry*> CZM_TalvoMyLibraryManager::RefreshFolder(CZM_Ta
     bool any = false;
     if (FolderExists(folder.GetPath())) {
         const std::vector<Item> items = ListItems(folder.GetPath());
+        // Its files are indexed below, or were when they were first listed.
+        foldersRead_.insert(Identity(folder.GetPath()));
         std::unordered_set<std::string> listed;
         for (const Item& item : items)
             listed.insert(item.path.native());

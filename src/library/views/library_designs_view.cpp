@@ -124,47 +124,7 @@ bool CZM_TalvoMyLibraryView_MyLibrary::IsUserFolder(const CZM_TalvoFileEntry& fo
 
 bool CZM_TalvoMyLibraryView_MyLibrary::BringUpToDate(CZM_TalvoFileEntry& folder)
 {
-    if (!IsUserFolder(folder))
-        return true;
-    // A folder of the user's own that another copy deleted goes, and with it what the grid showed
-    // of it; the fixed folders and a link that leads nowhere stay.
-    const bool own = (folder.GetFolderType() == CZM_FolderType::Plain
-                      || folder.GetFolderType() == CZM_FolderType::Shortcut)
-        && folder.GetParent() != nullptr && folder.GetParent()->GetKind() != CZM_EntryKind::Root;
-    const auto* link = dynamic_cast<const CZM_TalvoFileEntryFolderShortcut*>(&folder);
-    std::error_code error;
-    if (own
-        && !fs::exists(
-            fs::symlink_status(link != nullptr ? link->GetAliasPath() : folder.GetPath(), error))) {
-        CZM_TalvoFileEntry* parent = folder.GetParent();
-        const bool shown = &folder == GetShownFolder();
-        Manager().DropEntry(folder);
-        if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
-            tree->RefreshItemText(nullptr, parent, false);
-        if (shown)
-            CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
-        return false;
-    }
-    if (!loaded_.contains(&folder))
-        return true;
-    bool changed = false;
-    const std::vector<CZM_TalvoFileEntry*> added = Manager().RefreshFolder(folder, &changed);
-    if (!changed)
-        return true;
-    CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl();
-    if (tree != nullptr) {
-        ZM_TVITEM* item = tree->FindItem(&folder);
-        for (CZM_TalvoFileEntry* made : added)
-            (void)tree_->AddItem(*made, item);
-        if (!added.empty())
-            (void)tree->SortItems();
-        tree->RefreshItemText(item, &folder, false);
-    }
-    // Entries made afresh may be favourites; the favourites point at them.
-    (void)Manager().LoadFavorites();
-    if (&folder == GetShownFolder())
-        CZM_TalvoMyLibraryViewUI::ShowFolder(&folder);
-    return true;
+    return !IsUserFolder(folder) || BringUserFolderUpToDate(folder, loaded_.contains(&folder));
 }
 
 void CZM_TalvoMyLibraryView_MyLibrary::ShowFolder(CZM_TalvoFileEntry* folder)
@@ -174,16 +134,8 @@ void CZM_TalvoMyLibraryView_MyLibrary::ShowFolder(CZM_TalvoFileEntry* folder)
         // A user's folder lists its files only once asked, and is brought up to date each time it
         // is chosen again; the built-in folders and bundles read theirs when the tree was built,
         // and favourites and search results only refer.
-        CZM_TalvoFileEntry* parent = folder->GetParent();
-        if (!BringUpToDate(*folder)) {
-            // Gone itself: the folder it was in is chosen, brought up to date in its turn.
-            if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
-                (void)tree->SelectItem(tree->FindItem(parent));
-            if (parent == GetShownFolder() && !BringUpToDate(*parent))
-                return;
-            ShowFolder(parent);
+        if (ShowParentIfGone(*folder))
             return;
-        }
         if (IsUserFolder(*folder) && loaded_.insert(folder).second) {
             CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
             for (CZM_TalvoFileEntry* file : std::vector<CZM_TalvoFileEntry*>(folder->GetFiles()))

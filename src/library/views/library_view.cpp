@@ -4,6 +4,7 @@
 #include "foundation/strings/ascii_case.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entries.h"
+#include "library/entries/folder_entries.h"
 #include "library/libraries.h"
 #include "library/managers/library_manager.h"
 #include "library/views/library_drag.h"
@@ -207,6 +208,67 @@ void CZM_TalvoMyLibraryViewUI::ShowFolder(CZM_TalvoFileEntry* folder)
     selection_.Clear();
     if (CZM_TalvoMyLibraryThumbView* thumbs = GetThumbView())
         thumbs->SetFolder(folder);
+}
+
+bool CZM_TalvoMyLibraryViewUI::BringUserFolderUpToDate(CZM_TalvoFileEntry& folder, bool listed)
+{
+    CZM_TalvoMyLibraryManager* manager = GetLibraryManager();
+    if (manager == nullptr)
+        return true;
+    CZM_TalvoMyLibraryTreeView* treePane = GetTreeView();
+    CZM_TalvoControlMyLibraryTree* tree = treePane != nullptr ? treePane->GetTreeControl() : nullptr;
+    // The fixed folders and a link that leads nowhere stay when their folder is gone.
+    const bool own = (folder.GetFolderType() == CZM_FolderType::Plain
+                      || folder.GetFolderType() == CZM_FolderType::Shortcut)
+        && folder.GetParent() != nullptr && folder.GetParent()->GetKind() != CZM_EntryKind::Root;
+    const auto* link = dynamic_cast<const CZM_TalvoFileEntryFolderShortcut*>(&folder);
+    std::error_code error;
+    if (own
+        && !fs::exists(
+            fs::symlink_status(link != nullptr ? link->GetAliasPath() : folder.GetPath(), error))) {
+        CZM_TalvoFileEntry* parent = folder.GetParent();
+        const bool shown = &folder == GetShownFolder();
+        manager->DropEntry(folder);
+        if (tree != nullptr)
+            tree->RefreshItemText(nullptr, parent, false);
+        if (shown)
+            CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+        return false;
+    }
+    if (!listed)
+        return true;
+    bool changed = false;
+    const std::vector<CZM_TalvoFileEntry*> added = manager->RefreshFolder(folder, &changed);
+    if (!changed)
+        return true;
+    if (tree != nullptr) {
+        ZM_TVITEM* item = tree->FindItem(&folder);
+        for (CZM_TalvoFileEntry* made : added)
+            (void)treePane->AddItem(*made, item);
+        if (!added.empty())
+            (void)tree->SortItems();
+        tree->RefreshItemText(item, &folder, false);
+    }
+    // Entries made afresh may be favourites; the favourites point at them.
+    (void)manager->LoadFavorites();
+    if (&folder == GetShownFolder())
+        CZM_TalvoMyLibraryViewUI::ShowFolder(&folder);
+    return true;
+}
+
+bool CZM_TalvoMyLibraryViewUI::ShowParentIfGone(CZM_TalvoFileEntry& folder)
+{
+    CZM_TalvoFileEntry* parent = folder.GetParent();
+    if (BringUpToDate(folder))
+        return false;
+    // Gone itself: the folder it was in is chosen, brought up to date in its turn.
+    CZM_TalvoMyLibraryTreeView* treePane = GetTreeView();
+    if (CZM_TalvoControlMyLibraryTree* tree = treePane != nullptr ? treePane->GetTreeControl() : nullptr)
+        (void)tree->SelectItem(tree->FindItem(parent));
+    if (parent == GetShownFolder() && !BringUpToDate(*parent))
+        return true;
+    ShowFolder(parent);
+    return true;
 }
 
 bool CZM_TalvoMyLibraryViewUI::UpdateEntryInfo(CZM_TalvoFileEntry* entry)

@@ -175,6 +175,14 @@ protected:
     void SetInitialBounds(const ZM_RECT& bounds) { initialBounds_ = bounds; }
     const ZM_RECT& GetInitialBounds() const { return initialBounds_; }
     void SetShownFolder(CZM_TalvoFileEntry* folder) { shownFolder_ = folder; }
+    /// BringUpToDate for a folder of the user's own (not a fixed folder, the favourites or a
+    /// search result): one that another copy deleted or moved leaves the tree, and with it what
+    /// the grid showed of it (false: the entry is deleted); otherwise, when `listed` (its files
+    /// were read), what its folder holds now is listed in the tree and, shown, in the grid.
+    bool BringUserFolderUpToDate(CZM_TalvoFileEntry& folder, bool listed);
+    /// A folder about to be shown is brought up to date first; when it is gone, the folder it was
+    /// in is selected and shown in its place (true: the caller shows nothing more).
+    bool ShowParentIfGone(CZM_TalvoFileEntry& folder);
 
 private:
     CZM_TalvoMyLibraryUI* window_;

@@ -98,7 +98,8 @@ CZM_TalvoFileEntry* CZM_TalvoMyLibraryTreeView_Projects::SelectedFolderOrTell()
 void CZM_TalvoMyLibraryTreeView_Projects::OnFolderSelected(CZM_TalvoFileEntry* entry)
 {
     CZM_TalvoMyLibraryFolderTreeView::OnFolderSelected(entry);
-    ApplyButtons(ButtonsFor(entry));
+    // A folder that is gone from its disk left the tree, and the folder it was in is shown.
+    ApplyButtons(ButtonsFor(GetOwner().GetShownFolder()));
 }
 
 void CZM_TalvoMyLibraryTreeView_Projects::ApplyButtons(const Buttons& buttons)
@@ -364,6 +365,36 @@ bool CZM_TalvoMyLibraryView_Projects::Clear()
     return Manager().Clear();
 }
 
+bool CZM_TalvoMyLibraryView_Projects::IsUserFolder(const CZM_TalvoFileEntry& folder)
+{
+    return IsFolder(&folder) && folder.GetFolderType() != CZM_FolderType::Favorites
+        && folder.GetFolderType() != CZM_FolderType::RecentDownloads
+        && &folder != Manager().GetSearchFolder();
+}
+
+bool CZM_TalvoMyLibraryView_Projects::BringUpToDate(CZM_TalvoFileEntry& folder)
+{
+    if (!IsUserFolder(folder))
+        return true;
+    // The folder's projects are made afresh, so that one saved again meanwhile shows as it is now:
+    // nothing may point at the old entries, and the favourites are found again among the new.
+    const bool shown = &folder == GetShownFolder();
+    if (shown)
+        CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+    for (CZM_TalvoFileEntry* file : std::vector<CZM_TalvoFileEntry*>(folder.GetFiles()))
+        ForgetEntry(*file);
+    folder.ClearChildren(true, false);
+    const bool kept = BringUserFolderUpToDate(folder, true);
+    (void)Manager().LoadFavorites();
+    if (!kept)
+        return false;
+    if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+        tree->RefreshItemText(nullptr, &folder, false);
+    if (shown)
+        CZM_TalvoMyLibraryViewUI::ShowFolder(&folder);
+    return true;
+}
+
 void CZM_TalvoMyLibraryView_Projects::ShowFolder(CZM_TalvoFileEntry* folder)
 {
     if (folder == nullptr) {
@@ -372,21 +403,12 @@ void CZM_TalvoMyLibraryView_Projects::ShowFolder(CZM_TalvoFileEntry* folder)
     }
     SetFolderPath(folder->GetPath());
     const CZM_FolderType type = IsFolder(folder) ? folder->GetFolderType() : CZM_FolderType::Plain;
-    if (type == CZM_FolderType::RecentDownloads) {
+    if (type == CZM_FolderType::RecentDownloads)
         (void)Manager().LoadRecentDownloads();
-    } else if (type == CZM_FolderType::Favorites) {
+    else if (type == CZM_FolderType::Favorites)
         (void)Manager().LoadFavorites();
-    } else if (folder != Manager().GetSearchFolder()) {
-        // The folder's entries are made afresh: nothing may point at the old ones, and the
-        // favourites are found again among the new.
-        CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
-        for (CZM_TalvoFileEntry* file : std::vector<CZM_TalvoFileEntry*>(folder->GetFiles()))
-            ForgetEntry(*file);
-        (void)Manager().LoadFolder(*folder);
-        (void)Manager().LoadFavorites();
-        if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
-            tree->RefreshItemText(nullptr, folder, false);
-    }
+    else if (ShowParentIfGone(*folder))
+        return;
     CZM_TalvoMyLibraryViewUI::ShowFolder(folder);
 }
 

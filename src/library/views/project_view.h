@@ -36,7 +36,7 @@ public:
 
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
-    /// The owner pane shows the folder; the buttons follow its kind.
+    /// The owner pane shows the folder; the buttons follow the kind of the folder shown.
     void OnFolderSelected(CZM_TalvoFileEntry* entry) override;
     /// Projects dropped on a plain folder or My Projects move there; on the favourites they
     /// become favourites. Anything else is refused with a message.
@@ -129,8 +129,11 @@ public:
     bool OnMenuCommand(std::uint32_t command) override;
     bool Reload() override;
     bool Clear() override;
-    /// Reads the folder's projects afresh (the favourites from their table) and shows them.
+    /// Reads the folder's projects afresh (the favourites from their table) and shows them; a
+    /// folder of the user's is brought up to date first.
     void ShowFolder(CZM_TalvoFileEntry* folder) override;
+    /// Reads the folder's projects afresh and lists the sub-folders its folder holds now.
+    bool BringUpToDate(CZM_TalvoFileEntry& folder) override;
     /// My Projects.
     void ShowFirstFolder() override;
     bool AddFavorite(CZM_TalvoFileEntry* entry, bool refreshTree) override;
@@ -148,6 +151,9 @@ public:
 
 private:
     void RefreshFavoritesItem();
+    /// Whether the folder lists a folder of its own on disk: My Projects and the folders below
+    /// it, not the favourites, downloads or search results.
+    bool IsUserFolder(const CZM_TalvoFileEntry& folder);
 
     std::unique_ptr<CZM_TalvoLibraryEdits> edits_;
     std::unique_ptr<CZM_TalvoMyLibraryTreeView_Projects> tree_;

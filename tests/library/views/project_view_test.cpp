@@ -1,5 +1,5 @@
-// The projects pane: its tree and folder buttons, opening a project, favourites, drops on folders
-// and folders that go while shown.
+// The projects pane: its tree and folder buttons, opening a project, favourites, drops on folders,
+// folders that go while shown and what another copy or program changed in them.
 #include "library/managers/library_edits.h"
 #include "library/views/library_dialog.h"
 #include "library/views/library_thumbnails.h"
@@ -274,6 +274,48 @@ TEST_F(ProjectsPane, AWrittenProjectIsListedAtOnceAndWhatTheLibraryDoesNotTakeCh
          {temp_ / "elsewhere.mq4", Projects() / "notes.txt", Projects() / "gone.mq4"})
         EXPECT_FALSE(window_->OpenLibraryFile(refused, 0)) << refused;
     EXPECT_EQ(Shown(), (std::vector<std::string> {"box.drelm4", "card.drelm4", "plan.mq4"}));
+}
+
+// Another running copy or another program changes My Projects while the window shows it: a folder
+// chosen again lists the projects and folders it holds now, a chosen folder that was deleted leaves
+// the tree for the folder it was in, and the shown folder is brought up to date when the window is
+// shown again.
+TEST_F(ProjectsPane, WhatAnotherCopyChangedShowsWhenAFolderIsChosenOrTheWindowShownAgain)
+{
+    CZM_TalvoMyLibraryTreeView_Projects& tree = pane_->GetProjectsTree();
+    CZM_TalvoControlMyLibraryTree& control = *tree.GetTreeControl();
+    CZM_TalvoFileEntry* gifts = Subfolder("Gifts");
+    ASSERT_NE(gifts, nullptr);
+    fs::remove(Projects() / "card.drelm4");
+    fs::rename(Projects() / "box.drelm4", Projects() / "crate.drelm4");
+    ASSERT_TRUE(WriteFileBytes(Projects() / "new.drelm4", kProject));
+    fs::create_directory(Projects() / "Cards");
+    ASSERT_TRUE(WriteFileBytes(Projects() / "Cards" / "invite.drelm4", kProject));
+    fs::remove_all(Projects() / "Gifts");
+
+    tree.OnFolderSelected(gifts);
+    EXPECT_EQ(control.FindItem(gifts), nullptr) << "the deleted folder leaves the tree";
+    EXPECT_EQ(Subfolder("Gifts"), nullptr);
+    EXPECT_EQ(pane_->GetShownFolder(), &MyProjects());
+    EXPECT_EQ(control.GetSelectedEntry(), &MyProjects());
+    EXPECT_TRUE(tree.GetButtons().addFiles) << "the buttons follow the folder shown in its place";
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"crate.drelm4", "new.drelm4"}));
+    EXPECT_EQ(CZM_TalvoControlMyLibraryTree::ItemText(MyProjects()), "My Projects (2)");
+    CZM_TalvoFileEntry* cards = Subfolder("Cards");
+    ASSERT_NE(cards, nullptr);
+    EXPECT_NE(control.FindItem(cards), nullptr);
+    tree.OnFolderSelected(cards);
+    EXPECT_EQ(Shown(), std::vector<std::string> {"invite.drelm4"});
+
+    tree.OnFolderSelected(&MyProjects());
+    ASSERT_TRUE(window_->SelectView(1));  // the Projects tab
+    ASSERT_TRUE(window_->Show(true));
+    ASSERT_TRUE(window_->Show(false));
+    ASSERT_TRUE(WriteFileBytes(Projects() / "more.drelm4", kProject));
+    fs::remove(Projects() / "new.drelm4");
+    ASSERT_TRUE(window_->Show(true));
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"crate.drelm4", "more.drelm4"}));
+    EXPECT_EQ(CZM_TalvoControlMyLibraryTree::ItemText(MyProjects()), "My Projects (2)");
 }
 
 }  // namespace
