@@ -122,6 +122,13 @@ CZM_ObjectList EmptyContainersOf(CZM_TalvoObject& root, CZM_EmptyKinds kinds)
     return empty;
 }
 
+void Unlist(const CZM_TalvoObject& object, std::unordered_set<const CZM_TalvoObject*>& waiting)
+{
+    waiting.erase(&object);
+    for (const auto& child : object.Children())
+        Unlist(*child, waiting);
+}
+
 }  // namespace
 
 const std::array<std::uint32_t, CZM_TalvoPage::kLayerColorCount>& CZM_TalvoPage::PageLayerColors()
@@ -317,7 +324,8 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     return true;
 }
 
-void CZM_TalvoPage::DeleteLayerNow(CZM_TalvoObject& object, CZM_TalvoUndoRecorder* undo)
+void CZM_TalvoPage::DeleteLayerNow(CZM_TalvoObject& object, CZM_TalvoUndoRecorder* undo,
+                                   std::unordered_set<const CZM_TalvoObject*>* waiting)
 {
     CZM_TalvoObject* removed = &object;
     CZM_TalvoObject* parent = object.GetParent();
@@ -332,6 +340,8 @@ void CZM_TalvoPage::DeleteLayerNow(CZM_TalvoObject& object, CZM_TalvoUndoRecorde
     std::unique_ptr<CZM_TalvoObject> taken = parent->RemoveChild(removed, &index);
     if (!taken)
         return;
+    if (waiting && !waiting->empty())
+        Unlist(*taken, *waiting);
     // The member's item goes first: undo meets the container first and puts the member back
     // into it.
     if (undo)
@@ -342,7 +352,7 @@ void CZM_TalvoPage::DeleteLayerNow(CZM_TalvoObject& object, CZM_TalvoUndoRecorde
     if (CZM_TalvoObject::IsContainerKind(parent->GetKind())
         && std::all_of(rest.begin(), rest.end(),
                        [](const auto& child) { return child->GetKind() == CZM_ObjectKind::ClipChild; }))
-        DeleteLayerNow(*parent, undo);
+        DeleteLayerNow(*parent, undo, waiting);
 }
 
 bool CZM_TalvoPage::DeleteLayer(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* undo)
@@ -381,33 +391,19 @@ bool CZM_TalvoPage::DeleteSelected(CZM_TalvoUndoRecorder* undo)
 
 int CZM_TalvoPage::RemoveEmptyContainers(CZM_EmptyKinds kinds, CZM_TalvoUndoRecorder* undo)
 {
-    // Listed before any goes, as RemoveEmptyContainersIn takes each child list before it goes
-    // into it: a container that the removal empties stays.
+    // Listed first, then removed: a removal changes the tree the listing walks. A deletion can
+    // take more than the object it is given: a group on a path goes whole, with any other listed
+    // object it held. Each leaves the waiting set before it is freed, and is then passed over.
+    const CZM_ObjectList listed = EmptyContainersOf(*root_, kinds);
+    std::unordered_set<const CZM_TalvoObject*> waiting(listed.begin(), listed.end());
     int removed = 0;
-    for (CZM_TalvoObject* object : EmptyContainersOf(*root_, kinds))
-        removed += DeleteLayer(object, undo) ? 1 : 0;
-    return removed;
-}
-
-int CZM_TalvoPage::RemoveEmptyContainersIn(CZM_TalvoObject& object, CZM_EmptyKinds kinds,
-                                           CZM_TalvoUndoRecorder* undo)
-{
-    CZM_ObjectList children;
-    for (const auto& child : object.Children())
-        children.push_back(child.get());
-    if (!children.empty()) {
-        int sum = 0;
-        for (CZM_TalvoObject* child : children)
-            sum += RemoveEmptyContainersIn(*child, kinds, undo);
-        return sum;
+    for (CZM_TalvoObject* object : listed) {
+        if (!waiting.contains(object))
+            continue;
+        DeleteLayerNow(*object, undo, &waiting);
+        ++removed;
     }
-    const CZM_ObjectKind kind = object.GetKind();
-    const bool remove = (kind == CZM_ObjectKind::Group && Has(kinds, CZM_EmptyKinds::Groups))
-        || (kind == CZM_ObjectKind::Text && Has(kinds, CZM_EmptyKinds::Texts))
-        || (kind == CZM_ObjectKind::LayerFolder && Has(kinds, CZM_EmptyKinds::Folders));
-    if (!remove)
-        return 0;
-    return DeleteLayer(&object, undo) ? 1 : 0;
+    return removed;
 }
 
 void CZM_TalvoPage::RemoveAllLayers()

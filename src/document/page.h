@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class CZM_TalvoDocument;
@@ -99,7 +100,6 @@ public:
     /// Deletes every selected object once; objects inside another selected one go with it.
     bool DeleteSelected(CZM_TalvoUndoRecorder* undo);
     int RemoveEmptyContainers(CZM_EmptyKinds kinds, CZM_TalvoUndoRecorder* undo);
-    int RemoveEmptyContainersIn(CZM_TalvoObject& object, CZM_EmptyKinds kinds, CZM_TalvoUndoRecorder* undo);
     void RemoveAllLayers();
     /// Clones the object on top of its siblings; null clones each selected object.
     bool DuplicateObjects(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* undo);
@@ -180,7 +180,9 @@ private:
     void RemoveEmptiedGroups(std::vector<CZM_TalvoObject*> formerParents);
 
     static CZM_SelectObject Adder(CZM_TalvoSelection* selection);
-    void DeleteLayerNow(CZM_TalvoObject& removed, CZM_TalvoUndoRecorder* undo);
+    /// Deletes as DeleteLayer does; each object that goes, with all it held, leaves `waiting`.
+    void DeleteLayerNow(CZM_TalvoObject& removed, CZM_TalvoUndoRecorder* undo,
+                        std::unordered_set<const CZM_TalvoObject*>* waiting = nullptr);
     bool GroupSelectionAs(CZM_GroupKind kind);
     bool AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFlags flags, CZM_TalvoUndoRecorder* undo);
     template <typename Reorder> bool ReorderSelection(Reorder reorder);

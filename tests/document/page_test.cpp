@@ -394,6 +394,32 @@ TEST(Page, RemoveEmptyContainersOfALongPageTakesThemInThePagesOrder)
     EXPECT_EQ(f.page().GetRoot().GetChildCount(), kCount - 4);
 }
 
+// Emptying one member of a group on a path takes the whole group, with the other empty text it
+// held (a project can store a group on a path whose members are no longer a text and its path):
+// that text is gone before its turn comes, freed when nothing records the step, and is passed
+// over.
+TEST(Page, RemoveEmptyContainersPassesOverATextThatWentWithItsGroupOnAPath)
+{
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "recorded" : "not recorded");
+        PageFixture f;
+        auto onPath = std::make_unique<marlo::test::StandInPathGroup>();
+        (void)onPath->AddChild(std::make_unique<marlo::test::StandInText>(CZM_TextKind::OnPath));
+        (void)onPath->AddChild(MakeRectInches(0, 0, 4, 4));
+        (void)onPath->AddChild(std::make_unique<marlo::test::StandInText>(CZM_TextKind::OnPath));
+        const std::string onPathId = Id(f.Add(std::move(onPath)));
+        CZM_TalvoObject* kept = f.Add(MakeRectInches(5, 5, 6, 6));
+
+        RecordingUndo undo;
+        EXPECT_EQ(f.page().RemoveEmptyContainers(CZM_EmptyKinds::Texts, recorded ? &undo : nullptr), 1);
+        if (recorded) {
+            EXPECT_EQ(undo.items, (std::vector<std::string> {"delete:" + onPathId}));
+        }
+        ASSERT_EQ(f.page().GetRoot().GetChildCount(), 1);
+        EXPECT_EQ(f.page().GetRoot().GetChild(0), kept);
+    }
+}
+
 TEST(Page, RegistrationCornerBoundsTakeTheOuterEdges)
 {
     PageFixture f;
