@@ -102,7 +102,7 @@ def main():
         check(not (projects / "photo.mq4").exists(), "the killed save left a file of its new name")
 
         s.accept_recovery()
-        designs = s.home / ".local" / "share" / "Marlo" / "My Designs"
+        designs = s.data_folder("My Designs")
         library = s.wait_window(r"^Library$", "the Library window")
         s.choose_file_to_add(library, photo, MY_LIBRARY)
         watcher = threading.Thread(target=kill_once_written, args=(s.program, designs, seen))

@@ -30,7 +30,7 @@ def main():
     arguments = parse_arguments(__doc__)
     in_private_mounts()
     with Session(arguments.marlo, arguments.out, arguments.limit) as s:
-        designs = s.home / ".local" / "share" / "Marlo" / "My Designs"
+        designs = s.data_folder("My Designs")
         small_disk(designs, "256k")
         drawing = s.work / "squares.svg"
         write_squares(drawing, 300, columns=20, pitch=40, side=30, inches=4, units=1000)

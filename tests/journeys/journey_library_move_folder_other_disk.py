@@ -42,7 +42,7 @@ def main():
     arguments = parse_arguments(__doc__)
     in_private_mounts()
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
-        designs = s.home / ".local" / "share" / "Marlo" / "My Designs"
+        designs = s.data_folder("My Designs")
         cards, stick = designs / "Cards", designs / "Stick"
         coarse_disk(s.work / "stick.img", stick)
         (cards / "Inner").mkdir(parents=True)

@@ -43,7 +43,7 @@ def second_library(s, known):
 def main():
     arguments = parse_arguments(__doc__)
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
-        designs = s.home / ".local" / "share" / "Marlo" / "My Designs"
+        designs = s.data_folder("My Designs")
         cards = designs / "Cards"
         cards.mkdir(parents=True)
         (designs / "Trip").mkdir()

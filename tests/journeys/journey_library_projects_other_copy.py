@@ -38,7 +38,7 @@ def on_screen(s, window, place):
 def main():
     arguments = parse_arguments(__doc__)
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
-        projects = s.home / ".local" / "share" / "Marlo" / "My Projects"
+        projects = s.data_folder("My Projects")
         projects.mkdir(parents=True)
         (projects / "box.drelm4").write_text(PROJECT)
         (projects / "Gifts").mkdir()

@@ -108,7 +108,7 @@ def rows(home):
 def main():
     arguments = parse_arguments(__doc__)
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
-        designs = s.home / ".local" / "share" / "Marlo" / "My Designs"
+        designs = s.data_folder("My Designs")
         locked = designs / "Locked"
         locked.mkdir(parents=True)
         write_design(designs / "fox.talvo", "Fox", ["animal"])

@@ -155,6 +155,10 @@ class Session:
         env.pop("SESSION_MANAGER", None)
         return env
 
+    def data_folder(self, name):
+        """A folder of the program's own below its home's data, such as "My Designs"."""
+        return self.home / ".local" / "share" / "Marlo" / name
+
     def start_program(self, *arguments, file_size_limit=None):
         """Starts the program; with file_size_limit, under that limit on the bytes of any file it
         writes (as `ulimit -f` sets it)."""
