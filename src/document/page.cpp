@@ -54,35 +54,25 @@ bool CutsLeaf(const CZM_TalvoObject& leaf)
     return leaf.IsVisible() && !leaf.IsLocked() && leaf.GetKind() != CZM_ObjectKind::Image;
 }
 
-/// The erase operands below a touched layer: a container gives those children whose boxes
-/// overlap the eraser's, a leaf gives itself when the eraser cuts it.
-void CollectEraseOperands(CZM_TalvoObject& object, const CZM_Bounds& eraserBox, CZM_ObjectList& out)
-{
-    if (object.IsGroup()) {
-        for (const auto& child : object.Children())
-            if (BoxesOverlap(child->GetTightBox(), eraserBox))
-                CollectEraseOperands(*child, eraserBox, out);
-        return;
-    }
-    if (CutsLeaf(object))
-        out.push_back(&object);
-}
-
-/// Whether CollectEraseOperands of the layer gives anything: a layer with nothing the eraser
-/// cuts near it is left as it is.
-bool HasEraseOperands(const CZM_TalvoObject& object, const CZM_Bounds& eraserBox)
+/// Hands `take` the erase operands below a touched layer, in the page's order, until it answers
+/// false: a container gives those children whose boxes overlap the eraser's, a leaf gives itself
+/// when the eraser cuts it. Answers whether `take` stopped the walk.
+template <typename Take>
+bool ForEachEraseOperand(CZM_TalvoObject& object, const CZM_Bounds& eraserBox, Take&& take)
 {
     if (!object.IsGroup())
-        return CutsLeaf(object);
-    return std::ranges::any_of(object.Children(), [&eraserBox](const auto& child) {
-        return BoxesOverlap(child->GetTightBox(), eraserBox) && HasEraseOperands(*child, eraserBox);
+        return CutsLeaf(object) && !take(object);
+    return std::ranges::any_of(object.Children(), [&eraserBox, &take](const auto& child) {
+        return BoxesOverlap(child->GetTightBox(), eraserBox) && ForEachEraseOperand(*child, eraserBox, take);
     });
 }
 
-/// The layers EraseWith cuts: touched by the eraser and holding something it cuts.
+/// The layers an eraser cuts: touched by the eraser and holding something it cuts. A layer with
+/// nothing the eraser cuts near it is left as it is.
 bool ErasesLayer(CZM_TalvoObject& layer, const CZM_TalvoPath& path, const CZM_Bounds& eraserBox)
 {
-    return Erases(layer, path, eraserBox) && HasEraseOperands(layer, eraserBox);
+    return Erases(layer, path, eraserBox)
+        && ForEachEraseOperand(layer, eraserBox, [](const CZM_TalvoObject&) { return false; });
 }
 
 bool IsEmptyContainerOf(const CZM_TalvoObject& object, CZM_EmptyKinds kinds)
@@ -585,12 +575,14 @@ bool CZM_TalvoPage::UngroupSelection()
     return false;
 }
 
-CZM_ObjectList CZM_TalvoPage::LayersErasedBy(const CZM_TalvoObject& eraser, const CZM_TalvoPath& path,
-                                             const CZM_ObjectList* near) const
+CZM_ObjectList CZM_TalvoPage::LayersErasedBy(const CZM_TalvoObject& eraser, const CZM_ObjectList* near) const
 {
+    const CZM_TalvoPath* path = eraser.GetPathList().GetPath(0);
+    if (!path)
+        return {};
     CZM_ObjectList layers;
     const auto ask = [&](CZM_TalvoObject& child) {
-        if (ErasesLayer(child, path, eraser.GetTightBox()))
+        if (ErasesLayer(child, *path, eraser.GetTightBox()))
             layers.push_back(&child);
     };
     if (near != nullptr) {
@@ -603,43 +595,44 @@ CZM_ObjectList CZM_TalvoPage::LayersErasedBy(const CZM_TalvoObject& eraser, cons
     return layers;
 }
 
-CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_TalvoObject& eraser, const CZM_ObjectList* near)
+CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_ObjectList& layers)
 {
-    const CZM_TalvoPath* path = eraser.GetPathList().GetPath(0);
-    if (!path)
-        return {};
-    CZM_ObjectList objects = LayersErasedBy(eraser, *path, near);
     // An erase that cuts no layer sweeps nothing away either.
-    if (objects.empty())
-        return objects;
+    if (layers.empty())
+        return {};
     // Listed last first, as the record has always taken them.
     const CZM_ObjectList empty = EmptyContainersOf(*root_, CZM_EmptyKinds::All);
+    CZM_ObjectList objects;
+    objects.reserve(layers.size() + empty.size());
+    objects.insert(objects.end(), layers.begin(), layers.end());
     objects.insert(objects.end(), empty.rbegin(), empty.rend());
     return objects;
 }
 
-int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo,
-                             const CZM_ObjectList* near)
+int CZM_TalvoPage::EraseWith(CZM_TalvoObject& eraser, const CZM_ObjectList& touched, bool flag,
+                             CZM_TalvoUndoRecorder* undo)
 {
     CZM_TalvoObjectOperationHooks* operations = OperationHooks();
-    if (!eraser || !operations)
+    if (!operations)
         return 0;
     selection_.Clear();
-    const CZM_TalvoPath* path = eraser->GetPathList().GetPath(0);
-    if (!path)
+    if (!eraser.GetPathList().GetPath(0))
         return 0;
-    const CZM_Bounds& eraserBox = eraser->GetTightBox();
-    const CZM_ObjectList touched = LayersErasedBy(*eraser, *path, near);
+    const CZM_Bounds& eraserBox = eraser.GetTightBox();
     for (CZM_TalvoObject* layer : touched) {
         // The pieces the eraser leaves are built from the outlines as drawn and take their
         // places inside the same groups: no group may still apply its matrix to them.
         layer->ReapplyTransform(CZM_TransformFlags::None);
         layer->ReapplyTransform(CZM_TransformFlags::Commit);
     }
-    eraser->SetOrderIndex(9999999);
-    CZM_ObjectList operands {eraser};
-    for (CZM_TalvoObject* object : touched)
-        CollectEraseOperands(*object, eraserBox, operands);
+    eraser.SetOrderIndex(9999999);
+    CZM_ObjectList operands {&eraser};
+    for (CZM_TalvoObject* object : touched) {
+        (void)ForEachEraseOperand(*object, eraserBox, [&operands](CZM_TalvoObject& operand) {
+            operands.push_back(&operand);
+            return true;
+        });
+    }
     // The eraser replaces the paths it cuts, and a text running along one loses its baseline
     // with it: each such group is linked again, from where its text started. A text whose letters
     // the eraser took closes up around the rest, as a text read from a file does; one left

@@ -121,16 +121,18 @@ public:
     /// Breaks the selected groups up. When none comes apart the page and its selection stay as
     /// they were, and the answer is false.
     bool UngroupSelection();
-    /// Cuts the eraser's shape out of the layers it touches, pictures left whole; answers how
-    /// many layers it cut into. `near`, when given, holds the root's children whose boxes may
+    /// The layers an eraser cuts into: the visible, unlocked children of the root it touches
+    /// that hold something it cuts. `near`, when given, holds the root's children whose boxes may
     /// meet the eraser's, in the root's order, as an index of the page's boxes finds them: only
     /// those are asked. Without it every child is.
-    int EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo,
-                  const CZM_ObjectList* near = nullptr);
-    /// Every object EraseWith of the eraser (with the same `near`) may change or remove: the
-    /// layers it touches, and the empty groups, texts and folders that erasing sweeps away
-    /// wherever they are.
-    CZM_ObjectList ObjectsErasedBy(const CZM_TalvoObject& eraser, const CZM_ObjectList* near = nullptr);
+    CZM_ObjectList LayersErasedBy(const CZM_TalvoObject& eraser, const CZM_ObjectList* near = nullptr) const;
+    /// Every object an erase into those layers may change or remove: the layers, and the empty
+    /// groups, texts and folders that erasing sweeps away wherever they are.
+    CZM_ObjectList ObjectsErasedBy(const CZM_ObjectList& layers);
+    /// Cuts the eraser's shape out of the layers LayersErasedBy gave for it, with nothing changed
+    /// since, pictures left whole; answers how many layers it cut into.
+    int EraseWith(CZM_TalvoObject& eraser, const CZM_ObjectList& touched, bool flag,
+                  CZM_TalvoUndoRecorder* undo);
     CZM_TalvoObject* FindObjectById(int id) const;
     /// Root 1, then every object in pre-order.
     void RenumberObjects();
@@ -173,9 +175,6 @@ public:
                            CZM_TalvoSelection& selection, CZM_PickFlags flags);
 
 private:
-    /// The layers EraseWith cuts into, from the root's children or those of `near`.
-    CZM_ObjectList LayersErasedBy(const CZM_TalvoObject& eraser, const CZM_TalvoPath& path,
-                                  const CZM_ObjectList* near) const;
     /// After a move: removes the groups among `formerParents` that the move left empty.
     void RemoveEmptiedGroups(std::vector<CZM_TalvoObject*> formerParents);
 

@@ -572,7 +572,7 @@ TEST(Page, EraseBakesTheTransformsOfWhatItTouches)
     const CZM_Bounds drawn = near->GetTightBox();
     ASSERT_NEAR(drawn.right, 4.0 * CZM_TalvoObject::kUnitsPerInch, 1e-9);
     auto eraser = MakeRectInches(1, 1, 1.5, 1.5);
-    EXPECT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    EXPECT_EQ(f.page().EraseWith(*eraser, f.page().LayersErasedBy(*eraser), true, nullptr), 1);
     EXPECT_TRUE(CZM_Matrix::IsIdentity(touchedGroup->GetMatrix()));
     EXPECT_TRUE(CZM_Matrix::IsIdentity(near->GetMatrix()));
     const CZM_TalvoPathNode& corner = *near->GetPathList().GetPath(0)->GetNode(2);
@@ -590,7 +590,7 @@ TEST(Page, EraseHandsTheTouchedLeavesToTheOperation)
     f.Add(std::move(group));
     f.Add(MakeRectInches(20, 20, 21, 21));
     auto eraser = MakeRectInches(1, 1, 1.5, 1.5);
-    EXPECT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    EXPECT_EQ(f.page().EraseWith(*eraser, f.page().LayersErasedBy(*eraser), true, nullptr), 1);
     EXPECT_EQ(operations.erased, (CZM_ObjectList {eraser.get(), near}));
     EXPECT_EQ(operations.eraseFlags, 7);
 }

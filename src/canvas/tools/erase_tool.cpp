@@ -104,8 +104,9 @@ void CZM_TalvoToolUI_Erase::FinishStroke()
             const CZM_ObjectList* layers = near ? &*near : nullptr;
             // The step holds what the eraser cuts or sweeps away and the pieces it leaves.
             CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoErase), CZM_UndoMode::Items);
-            undo.RecordObjects(*page, page->ObjectsErasedBy(*eraser, layers));
-            if (page->EraseWith(eraser.get(), ThePreferences().eraseKeepClosed, nullptr, layers) == 0) {
+            const CZM_ObjectList touched = page->LayersErasedBy(*eraser, layers);
+            undo.RecordObjects(*page, page->ObjectsErasedBy(touched));
+            if (page->EraseWith(*eraser, touched, ThePreferences().eraseKeepClosed, nullptr) == 0) {
                 undo.Cancel();
                 unchanged = shown;
             } else if (undo.Commit() && shown) {

@@ -14,6 +14,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/images/pixel_rows.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/system/in_parts.h"
 #include "objects/draw/draw_flags.h"
@@ -118,25 +119,12 @@ struct ColumnPixels {
     ZM_ImageRect rect;  // logical pixels of the context
     double deviceScale;
 
-    /// Copies the band or column from the context's pixels to the surface's (`in`), or back.
-    void Copy(std::span<std::uint8_t> context, int contextStride, std::span<std::uint8_t> rows,
-              int rowsStride, bool in) const
+    /// The band's or column's device pixels of the context and the surface, 4 bytes each.
+    marlo::images::PixelRows Rows() const
     {
-        const auto left = static_cast<std::size_t>(rect.left * deviceScale) * 4;
-        const auto width = static_cast<std::size_t>(rect.right * deviceScale) * 4 - left;
-        const int top = static_cast<int>(rect.top * deviceScale);
-        const int height = static_cast<int>(rect.bottom * deviceScale) - top;
-        for (int row = 0; row < height; ++row) {
-            std::uint8_t* const shared = context.data()
-                + static_cast<std::size_t>(top + row) * static_cast<std::size_t>(contextStride) + left;
-            std::uint8_t* const own = rows.data()
-                + static_cast<std::size_t>(top + row) * static_cast<std::size_t>(rowsStride) + left;
-            if (in) {
-                std::copy(shared, shared + width, own);
-            } else {
-                std::copy(own, own + width, shared);
-            }
-        }
+        const ZM_ImageRect own = Own();
+        return {own.top, own.bottom, static_cast<std::size_t>(own.left) * 4,
+                static_cast<std::size_t>(own.right) * 4};
     }
 
     /// The band's or column's own device pixels of the surface: the only ones copied back.
@@ -1017,7 +1005,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         if (withMat) {
             matBands_[i].PaintOnto(rects[i].left, rects[i].top, band);
         } else {
-            column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), true);
+            marlo::images::CopyPixelRows(pixels, stride, band.GetPixels(), band.GetStride(), column.Rows());
             band.MarkDirty();
         }
         band.ReadBackOnly(column.Own());
@@ -1072,7 +1060,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         }
         band.Restore();
         band.Flush();
-        column.Copy(pixels, stride, band.GetPixels(), band.GetStride(), false);
+        marlo::images::CopyPixelRows(band.GetPixels(), band.GetStride(), pixels, stride, column.Rows());
         if (worker) {
             bandsCpuNs_.fetch_add(ThreadCpuNs() - begun, std::memory_order_relaxed);
         }

@@ -79,17 +79,6 @@ private:
     CZM_TalvoControlMatUI& canvas_;
 };
 
-/// The selection is every object at the top of the page, none of them a layer folder: the page's
-/// picture of the selection's area shows no object the drag leaves where it is.
-bool SelectsEveryTopObject(const CZM_TalvoObject& root, const CZM_TalvoSelection& selection)
-{
-    const std::vector<CZM_TalvoObject*>& selected = selection.Objects();
-    return !selected.empty() && selected.size() == root.Children().size()
-        && std::all_of(selected.begin(), selected.end(), [&root](const CZM_TalvoObject* object) {
-               return object->GetParent() == &root && object->GetKind() != CZM_ObjectKind::LayerFolder;
-           });
-}
-
 }  // namespace
 
 bool CZM_TalvoControlMatUI::DrawPictureBeside(CZM_TalvoPage& page)
@@ -101,12 +90,13 @@ bool CZM_TalvoControlMatUI::DrawPictureBeside(CZM_TalvoPage& page)
     const ZM_RECT shown = DocumentRectToView(CZM_Bounds {box.x1, box.y1, box.x2, box.y2});
     const ZM_RECT area {shown.left - kStandInMargin, shown.top - kStandInMargin, shown.right + kStandInMargin,
                         shown.bottom + kStandInMargin};
-    // Objects outside the view would come into it without the page's picture holding them. A
-    // press let go of before its picture was begun, a click, has no steps to show it.
+    // Objects outside the view would come into it without the page's picture holding them, and
+    // one the drag leaves where it is would move with the rest. A press let go of before its
+    // picture was begun, a click, has no steps to show it.
     if (!moveBeforeFirstStep_ || QCoreApplication::instance() == nullptr || area.left < 0 || area.top < 0
         || area.right > viewWidth_ || area.bottom > viewHeight_ || area.Width() <= 0 || area.Height() <= 0
         || !ObjectsLayerShowsPage() || objectsLayerScaled_ || matLayerPlacement_ != objectsLayerPlacement_
-        || !PaintsWithinBoxes(root) || !SelectsEveryTopObject(root, selection)) {
+        || !PaintsWithinBoxes(root) || !SelectsEverything(selection)) {
         return false;
     }
     // What the threads would unite or count on their way is taken here, so that they only read.

@@ -6,6 +6,7 @@
 #include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 
+#include "foundation/images/pixel_rows.h"
 #include "foundation/system/in_parts.h"
 
 #include <algorithm>
@@ -44,15 +45,11 @@ struct RowSpan {
     bool Misses(int first, int end) const { return top >= float(end) || bottom <= float(first); }
 };
 
-/// Copies the rows [top, bottom) of one surface's pixels to another's of the same size.
-void CopyRows(std::span<const std::uint8_t> from, int fromStride, std::span<std::uint8_t> to, int toStride,
-              int top, int bottom)
+/// The rows [top, bottom) of two surfaces of one size, whole: as many bytes of each row as both
+/// strides hold.
+marlo::images::PixelRows WholeRows(int top, int bottom, int fromStride, int toStride)
 {
-    const auto bytes = static_cast<std::size_t>(std::min(fromStride, toStride));
-    for (int row = top; row < bottom; ++row) {
-        std::copy_n(from.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(fromStride), bytes,
-                    to.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(toStride));
-    }
+    return {top, bottom, 0, static_cast<std::size_t>(std::min(fromStride, toStride))};
 }
 
 /// The first row of each of `bands` bands over `height` rows, and `height` last: each band begins
@@ -351,7 +348,8 @@ bool CZM_PreviewView::DrawInBands(CZM_DrawContext& context, std::size_t bands, C
             made = false;
             return;
         }
-        CopyRows(pixels, stride, band.GetPixels(), band.GetStride(), top, bottom);
+        marlo::images::CopyPixelRows(pixels, stride, band.GetPixels(), band.GetStride(),
+                                     WholeRows(top, bottom, stride, band.GetStride()));
         band.MarkDirty();
         band.ReadBackOnly({0, top, band.GetPixelWidth(), bottom});
         ApplyFit(band);
@@ -371,8 +369,9 @@ bool CZM_PreviewView::DrawInBands(CZM_DrawContext& context, std::size_t bands, C
     }
     for (std::size_t k = 0; k < bands; ++k) {
         if (edges[k] < edges[k + 1]) {
-            CopyRows(surfaces[k].GetPixels(), surfaces[k].GetStride(), pixels, stride, edges[k],
-                     edges[k + 1]);
+            const int from = surfaces[k].GetStride();
+            marlo::images::CopyPixelRows(surfaces[k].GetPixels(), from, pixels, stride,
+                                         WholeRows(edges[k], edges[k + 1], from, stride));
         }
     }
     context.MarkDirty();

@@ -77,6 +77,19 @@ protected:
         return squares;
     }
 
+    /// The same squares in a layer folder.
+    std::vector<CZM_TalvoObject*> SquareGridInAFolder()
+    {
+        auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+        std::vector<CZM_TalvoObject*> squares;
+        for (int row = 0; row < 45; ++row)
+            for (int column = 0; column < 50; ++column)
+                squares.push_back(folder->AddChild(
+                    Rect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18)));
+        EXPECT_TRUE(Page().AddLayer(std::move(folder), CZM_LayerFlags::None, nullptr));
+        return squares;
+    }
+
     static std::unique_ptr<CZM_TalvoObject> Rect(double left, double top, double right, double bottom)
     {
         constexpr double k = CZM_TalvoObject::kUnitsPerInch;
@@ -627,20 +640,26 @@ TEST_F(SelectionMoveTest, OnlyThePagesPictureOfEveryObjectInTheViewStandsInForTh
         const char* name;
         bool oneLeftOut;  // a square left out of the selection
         bool oneFar;  // a square far outside the view, selected with the rest
+        bool inFolder;  // the squares in a layer folder, all of them selected
         bool beside;
     };
     const Step press {V(1.06), V(1.0)};
-    for (const Case& c :
-         {Case {"every square", false, false, true}, Case {"all but one square", true, false, false},
-          Case {"a square outside the view", false, true, false}}) {
+    for (const Case& c : {Case {"every square", false, false, false, true},
+                          Case {"all but one square", true, false, false, false},
+                          Case {"a square outside the view", false, true, false, false},
+                          Case {"every square of a folder", false, false, true, true}}) {
         SCOPED_TRACE(c.name);
         Page().RemoveAllLayers();
-        const std::vector<CZM_TalvoObject*> squares = AddSquareGrid();
+        const std::vector<CZM_TalvoObject*> squares = c.inFolder ? SquareGridInAFolder() : AddSquareGrid();
         if (c.oneFar) {
             (void)AddRect(24, 23, 24.5, 23.5);
         }
         Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
-        Page().SetAllSelected(true);
+        if (c.inFolder) {
+            Selection().SelectAllChildren(*squares.front()->GetParent());
+        } else {
+            Page().SetAllSelected(true);
+        }
         if (c.oneLeftOut) {
             (void)Selection().Remove(squares[5]);
         }

@@ -284,7 +284,7 @@ TEST_F(TextUngrouping, ErasingATextsPathLaysTheTextAlongWhatIsLeft)
 
     // The eraser cuts a notch in the rectangle's left side, away from the letters.
     auto eraser = MakeRectInches(-0.5, 0.4, 0.5, 0.8);
-    ASSERT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    ASSERT_EQ(f.page().EraseWith(*eraser, f.page().LayersErasedBy(*eraser), true, nullptr), 1);
     ASSERT_NE(placed->GetPathObject(), nullptr);
     EXPECT_GT(placed->GetPathObject()->GetPathList().GetNodeCount(), 5);
     ASSERT_NE(typed->GetPathObject(), nullptr);
@@ -310,7 +310,7 @@ TEST_F(TextUngrouping, ErasingALetterOfAnArcTextLaysTheRestAlongTheArc)
     eraser->GetPathList().AddRectangle(
         CZM_Bounds {first.left - 10, first.top - 10, first.right + 1, first.bottom + 10});
     eraser->RefreshGeometry(CZM_TransformFlags::None);
-    ASSERT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    ASSERT_EQ(f.page().EraseWith(*eraser, f.page().LayersErasedBy(*eraser), true, nullptr), 1);
     ASSERT_EQ(text->GetGlyphCount(), 2);
     const double left = text->GetGlyph(0)->GetLeft();
     EXPECT_GT(std::abs(left - oldLeft), 1e-3);
@@ -405,7 +405,7 @@ TEST_F(TextUngrouping, WhatTheEraserLeavesOfALetterStandsAboveItsText)
         const double x = (box.left + box.right) / 2.0 / k;
         auto eraser = MakeRectInches(x, box.top / k - 0.1, x + 0.05, (box.top + box.bottom) / 2.0 / k);
         eraser->RefreshGeometry(CZM_TransformFlags::None);
-        ASSERT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+        ASSERT_EQ(f.page().EraseWith(*eraser, f.page().LayersErasedBy(*eraser), true, nullptr), 1);
     }
 
     const CZM_TalvoObject& root = f.page().GetRoot();
@@ -556,7 +556,7 @@ TEST_F(TextUngrouping, ErasingALetterAndCuttingThePathLeavesTheOtherLettersStand
     // A band down through the second letter and both long sides of the rectangle.
     const double x = (lefts[1] + lefts[2]) / 2.0;
     auto eraser = MakeRectInches(x - 0.02, -1.0, x + 0.02, 2.0);
-    ASSERT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    ASSERT_EQ(f.page().EraseWith(*eraser, f.page().LayersErasedBy(*eraser), true, nullptr), 1);
     ASSERT_FALSE(typed->HasBaseline());
     ASSERT_LT(typed->GetGlyphCount(), 8);
     for (int i = 0; i < typed->GetGlyphCount(); ++i) {

@@ -284,9 +284,11 @@ TEST_F(TextUndoTest, ErasingATextsPathInTwoUndoesToTheLettersAsTheyStood)
     eraser->RefreshGeometry(CZM_TransformFlags::None);
 
     ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
-        ASSERT_TRUE(
-            f.Command([&](CZM_UndoAction_Talvo& a) { (void)f.page().EraseWith(eraser.get(), true, &a); },
-                      CZM_UndoMode::WholePage));
+        ASSERT_TRUE(f.Command(
+            [&](CZM_UndoAction_Talvo& a) {
+                (void)f.page().EraseWith(*eraser, f.page().LayersErasedBy(*eraser), true, &a);
+            },
+            CZM_UndoMode::WholePage));
         ASSERT_FALSE(text->HasBaseline());
         ASSERT_EQ(text->GetGlyphCount(), 4);
     });
