@@ -177,10 +177,15 @@ bool CZM_TalvoControlMatUI::SelectsEverything(const CZM_TalvoSelection& selectio
     if (page == nullptr || selection.Objects().empty()) {
         return false;
     }
-    // The selection holds every object of the page when it holds as many, each one of them.
+    // The selection holds every object of the page when it holds as many, each one of them. The
+    // page counts a layer folder as the objects in it, so a folder in the selection, empty or not,
+    // would throw the count out: an empty one selected with all but one object matches it.
     const CZM_TalvoObject& root = page->GetRoot();
     const auto onPage = [&root](const CZM_TalvoObject* object) {
         const CZM_TalvoObject* parent = object->GetParent();
+        if (object->GetKind() == CZM_ObjectKind::LayerFolder) {
+            return false;
+        }
         return parent == &root
             || (parent != nullptr && parent->GetKind() == CZM_ObjectKind::LayerFolder
                 && parent->GetParent() == &root);

@@ -641,18 +641,25 @@ TEST_F(SelectionMoveTest, OnlyThePagesPictureOfEveryObjectInTheViewStandsInForTh
         bool oneLeftOut;  // a square left out of the selection
         bool oneFar;  // a square far outside the view, selected with the rest
         bool inFolder;  // the squares in a layer folder, all of them selected
+        bool emptyFolder;  // an empty layer folder beside the squares, selected with them
         bool beside;
     };
     const Step press {V(1.06), V(1.0)};
-    for (const Case& c : {Case {"every square", false, false, false, true},
-                          Case {"all but one square", true, false, false, false},
-                          Case {"a square outside the view", false, true, false, false},
-                          Case {"every square of a folder", false, false, true, true}}) {
+    for (const Case& c : {Case {"every square", false, false, false, false, true},
+                          Case {"all but one square", true, false, false, false, false},
+                          Case {"a square outside the view", false, true, false, false, false},
+                          Case {"every square of a folder", false, false, true, false, true},
+                          Case {"every square beside an empty folder", false, false, false, true, false},
+                          Case {"all but one square and an empty folder", true, false, false, true, false}}) {
         SCOPED_TRACE(c.name);
         Page().RemoveAllLayers();
         const std::vector<CZM_TalvoObject*> squares = c.inFolder ? SquareGridInAFolder() : AddSquareGrid();
         if (c.oneFar) {
             (void)AddRect(24, 23, 24.5, 23.5);
+        }
+        if (c.emptyFolder) {
+            EXPECT_TRUE(Page().AddLayer(std::make_unique<CZM_TalvoObjectGroupFolder>(), CZM_LayerFlags::None,
+                                        nullptr));
         }
         Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
         if (c.inFolder) {
@@ -663,6 +670,8 @@ TEST_F(SelectionMoveTest, OnlyThePagesPictureOfEveryObjectInTheViewStandsInForTh
         if (c.oneLeftOut) {
             (void)Selection().Remove(squares[5]);
         }
+        ASSERT_EQ(Selection().Objects().size(),
+                  squares.size() + (c.oneFar ? 1 : 0) + (c.emptyFolder ? 1 : 0) - (c.oneLeftOut ? 1 : 0));
         Canvas().RedrawObjectsLayer();
         Canvas().OnMouseDown(press.vx, press.vy, 0);
         (void)Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now());
