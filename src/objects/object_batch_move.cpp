@@ -98,15 +98,20 @@ void AskForBytes(const void* from, const void* to)
 
 /// Asks, as a range [at, end) of `objects` moves the object at `at`, for the blocks of the objects
 /// ahead of it: each link of an object's chain of blocks once the link before it has come, the
-/// object itself furthest ahead (its bytes up to movedEnd(object)), then its path, the path's list
-/// of nodes, and the nodes.
-template <typename MovedEnd>
+/// object itself furthest ahead (its bytes from movedFrom(object) up to movedEnd(object) to write,
+/// and its first line to read where the move writes nothing before movedFrom), then its path, the
+/// path's list of nodes, and the nodes.
+template <typename MovedFrom, typename MovedEnd>
 void AskAheadOfMove(std::span<CZM_TalvoObject* const> objects, std::size_t at, std::size_t end,
-                    const MovedEnd& movedEnd)
+                    const MovedFrom& movedFrom, const MovedEnd& movedEnd)
 {
     const auto ahead = [&](std::size_t by) { return at + by < end ? objects[at + by] : nullptr; };
-    if (const CZM_TalvoObject* object = ahead(kAskObjectAhead))
-        AskForBytes(object, movedEnd(*object));
+    if (const CZM_TalvoObject* object = ahead(kAskObjectAhead)) {
+        const void* from = movedFrom(*object);
+        if (from != object)
+            __builtin_prefetch(object);
+        AskForBytes(from, movedEnd(*object));
+    }
     if (const CZM_TalvoObject* object = ahead(kAskPathAhead))
         for (const CZM_TalvoPath* path : object->GetPathList().Paths())
             AskForBytes(path, &path->GetTightBounds() + 1);
@@ -216,7 +221,9 @@ bool CZM_TalvoObject::IsMovedExactlyBy(CZM_PointD offset) const
 
 void CZM_TalvoObject::MoveAloneBy(CZM_PointD offset, bool moves, CZM_MoveAs as)
 {
-    if (moves)
+    // Set only where it is not yet: the line it lies on, which every walk and drawing reads, then
+    // stays shared where they read it, rather than being taken from their cores for no change.
+    if (moves && !modified_)
         modified_ = true;
     // The nudge's refresh is the product with the identity, which is the translation by (0, 0).
     if (as == CZM_MoveAs::Nudge)
@@ -330,8 +337,16 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
             return &object.savedMatrix_ + 1;
         return &object.paths_.GetTightBounds() + 1;
     };
-    const auto askAhead = [&objects, &movedEnd](std::size_t at, std::size_t end) {
-        AskAheadOfMove(objects, at, end, movedEnd);
+    // A move as a transform alone (the undo and redo of a move) writes nothing of an object before
+    // its boxes but the modified mark, which an object moved before already holds: the first line
+    // is only read, and asked for to read, so that the drawing threads that read it since the last
+    // move keep it. A nudge or a release writes its lattice mark there too.
+    const bool headRead = as == CZM_MoveAs::Transform && !saveFirst;
+    const auto movedFrom = [headRead](const CZM_TalvoObject& object) -> const void* {
+        return headRead ? static_cast<const void*>(&object.hullBox_) : static_cast<const void*>(&object);
+    };
+    const auto askAhead = [&objects, &movedFrom, &movedEnd](std::size_t at, std::size_t end) {
+        AskAheadOfMove(objects, at, end, movedFrom, movedEnd);
     };
     // The calling thread goes on to the boxes' unions as the last range returns, not a wake later.
     std::optional<CZM_WalkEndWatched> endWatched(std::in_place);
@@ -402,6 +417,7 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
     CZM_TreeBoxLog::NoteChildren(*this, listed);
     // The outlines are mapped as a batch move maps its shapes: on as many threads, in ranges each
     // taken by whichever thread is free, each asking for the blocks of the shapes ahead of it.
+    const auto movedFrom = [](const CZM_TalvoObject& child) -> const void* { return &child; };
     const auto movedEnd = [](const CZM_TalvoObject& child) -> const void* {
         return &child.GetPathList().GetTightBounds() + 1;
     };
@@ -412,7 +428,7 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
                 child.modified_ = true;
             if (!outlines)
                 continue;
-            AskAheadOfMove(listed, i, end, movedEnd);
+            AskAheadOfMove(listed, i, end, movedFrom, movedEnd);
             child.MapOutlineFromOriginals(CZM_Matrix::Product(child.matrix_, t));
             const CZM_TalvoPathList& outline = child.GetShapeOutline();
             child.tightBox_ = outline.GetTightBounds();
