@@ -86,7 +86,6 @@ public:
     const List& GetFiles() const { return files_; }
     const List& GetFolders() const { return folders_; }
     CZM_TalvoFileEntry* GetParent() const { return parent_; }
-    CZM_TalvoFileEntry* GetTopAncestor();
     /// Whether a reference folder (favourites, recent downloads) lists the entry.
     bool IsReferencedBy(CZM_FolderType type) const;
     /// The folder below this one (at any depth, this included) whose path is the path.

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -118,8 +119,12 @@ void CZM_TalvoMyLibraryTreeView_Projects::BuildTree()
         return;
     if (CZM_TalvoFileEntry* favorites = manager->GetFavoritesFolder())
         (void)AddItem(*favorites, nullptr);
-    if (CZM_TalvoFileEntry* projects = manager->GetMyProjectsFolder())
+    if (CZM_TalvoFileEntry* projects = manager->GetMyProjectsFolder()) {
+        // Every folder counts its projects in the tree, chosen yet or not, so each project below
+        // My Projects has its entry from now on; the favourites' entries are among them already.
+        (void)manager->ListEveryFile(*projects);
         (void)AddItem(*projects, nullptr);
+    }
 }
 
 bool CZM_TalvoMyLibraryTreeView_Projects::OnDropOnFolder(bool, CZM_TalvoFileEntry& folder,
@@ -154,8 +159,13 @@ bool CZM_TalvoMyLibraryTreeView_Projects::OnDropOnFolder(bool, CZM_TalvoFileEntr
             failed = true;
     }
     if (moved) {
-        if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl())
-            tree->RefreshItemText(nullptr, folder.GetTopAncestor(), true);
+        // The folders the projects left and the one they went to count them again.
+        CZM_TalvoControlMyLibraryTree* tree = GetTreeControl();
+        if (CZM_TalvoMyLibraryManager* manager = owner.GetLibraryManager();
+            tree != nullptr && manager != nullptr) {
+            for (CZM_TalvoFileEntry* top : manager->GetRoot().GetFolders())
+                tree->RefreshItemText(nullptr, top, true);
+        }
         owner.ShowFolder(owner.GetShownFolder());
     }
     if (failed)
@@ -384,11 +394,21 @@ bool CZM_TalvoMyLibraryView_Projects::BringUpToDate(CZM_TalvoFileEntry& folder)
     for (CZM_TalvoFileEntry* file : std::vector<CZM_TalvoFileEntry*>(folder.GetFiles()))
         ForgetEntry(*file);
     folder.ClearChildren(true, false);
-    const bool kept = BringUserFolderUpToDate(folder, true);
-    (void)Manager().LoadFavorites();
-    if (!kept)
+    std::set<fs::path> folders;
+    for (const CZM_TalvoFileEntry* sub : folder.GetFolders())
+        folders.insert(sub->GetPath());
+    // Every project of the folder is listed afresh, and with any listed the favourites are read
+    // again to point at the new entries; with none, none of the old is left for them to point at.
+    if (!BringUserFolderUpToDate(folder, true))
         return false;
-    if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+    CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl();
+    // A folder that came meanwhile counts its projects at once, as those the tree began with do.
+    for (CZM_TalvoFileEntry* sub : std::vector<CZM_TalvoFileEntry*>(folder.GetFolders())) {
+        if (sub->GetParent() == &folder && !folders.contains(sub->GetPath()) && Manager().ListEveryFile(*sub)
+            && tree != nullptr)
+            tree->RefreshItemText(nullptr, sub, true);
+    }
+    if (tree != nullptr)
         tree->RefreshItemText(nullptr, &folder, false);
     if (shown)
         CZM_TalvoMyLibraryViewUI::ShowFolder(&folder);

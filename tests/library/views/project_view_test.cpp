@@ -1,5 +1,6 @@
 // The projects pane: its tree and folder buttons, opening a project, favourites, drops on folders,
 // folders that go while shown and what another copy or program changed in them.
+#include "foundation/logs/debug_log.h"
 #include "library/managers/library_edits.h"
 #include "library/views/library_dialog.h"
 #include "library/views/library_thumbnails.h"
@@ -13,10 +14,12 @@
 #include "ui/testing/dialog_driver.h"
 
 #include <QLabel>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <optional>
 
 namespace marlo::test {
@@ -30,6 +33,14 @@ class ProjectsPane : public LibraryWindowTest {
 protected:
     ProjectsPane()
     {
+        // The managers' log names each reading of the favourites.
+        host_.reset();
+        libraries_.reset();
+        EXPECT_TRUE(log_.Open(temp_ / "library.log", true));
+        services_.log = &log_;
+        libraries_ = std::make_unique<CZM_TalvoLibraries>(services_);
+        (void)libraries_->Open();
+        host_ = std::make_unique<FakeLibraryHost>(*libraries_);
         EXPECT_TRUE(WriteFileBytes(Projects() / "card.drelm4", kProject));
         EXPECT_TRUE(WriteFileBytes(Projects() / "box.drelm4", kProject));
         fs::create_directories(Projects() / "Gifts");
@@ -40,7 +51,12 @@ protected:
         EXPECT_TRUE(window_->Create(nullptr));
         pane_ = dynamic_cast<CZM_TalvoMyLibraryView_Projects*>(window_->GetProjectsView());
     }
-    ~ProjectsPane() override { window_.reset(); }
+    ~ProjectsPane() override
+    {
+        window_.reset();
+        host_.reset();
+        libraries_.reset();  // before the log they write to
+    }
 
     fs::path Projects() const { return User(CZM_AppFolders::Folder::Projects); }
     CZM_TalvoFileEntry& MyProjects() { return *libraries_->Projects().GetMyProjectsFolder(); }
@@ -57,6 +73,43 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    QTreeWidget& TreeWidget()
+    {
+        auto* widget = qobject_cast<QTreeWidget*>(pane_->GetProjectsTree().GetTreeControl()->GetWidget());
+        EXPECT_NE(widget, nullptr);
+        return *widget;
+    }
+    /// The texts of the tree's rows, each folder followed by those inside it.
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        const auto walk = [&rows](const auto& self, const QTreeWidgetItem& row) -> void {
+            rows.push_back(row.text(0).toStdString());
+            for (int i = 0; i < row.childCount(); ++i)
+                self(self, *row.child(i));
+        };
+        for (int i = 0; i < TreeWidget().topLevelItemCount(); ++i)
+            walk(walk, *TreeWidget().topLevelItem(i));
+        return rows;
+    }
+    /// Clicks the tree's row whose text begins with the name.
+    void Choose(const std::string& name)
+    {
+        for (QTreeWidgetItem* row :
+             TreeWidget().findItems(QString::fromStdString(name), Qt::MatchStartsWith | Qt::MatchRecursive)) {
+            TreeWidget().setCurrentItem(row);
+            return;
+        }
+        ADD_FAILURE() << "no row " << name;
+    }
+    int FavouritesReads() const
+    {
+        std::ifstream in(temp_ / "library.log");
+        int reads = 0;
+        for (std::string line; std::getline(in, line);)
+            reads += line == "Load Lib Favorites" ? 1 : 0;
+        return reads;
+    }
     /// Answers every alert with OK and keeps its text.
     void CollectAlerts()
     {
@@ -69,6 +122,7 @@ protected:
         });
     }
 
+    CZM_DebugLog log_;
     std::unique_ptr<CZM_TalvoMyLibraryDialog> window_;
     CZM_TalvoMyLibraryView_Projects* pane_ = nullptr;
     std::vector<std::string> alerts_;
@@ -174,6 +228,45 @@ TEST_F(ProjectsPane, DroppedProjectsMoveIntoAFolderAndWhatCannotMoveIsReportedOn
         pane_->GetProjectsTree().OnDropOnFolder(false, *libraries_->Projects().GetFavoritesFolder(), {tag}));
     EXPECT_FALSE(pane_->GetProjectsTree().OnDropOnFolder(false, *tag, {tag}));
     EXPECT_EQ(alerts_.size(), 1u);
+}
+
+TEST_F(ProjectsPane, EveryFolderInTheTreeCountsItsProjectsWhetherChosenYetOrNot)
+{
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (2)", "Gifts (1)"}));
+
+    // A project dropped on a folder not chosen yet counts there and no longer where it was.
+    CZM_TalvoFileEntry* gifts = Subfolder("Gifts");
+    ASSERT_NE(gifts, nullptr);
+    ASSERT_TRUE(pane_->GetProjectsTree().OnDropOnFolder(false, *gifts, {MyProjects().GetFiles().front()}));
+    EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (1)", "Gifts (2)"}));
+
+    // Folders that another program made come with their counts when My Projects is chosen again.
+    fs::create_directories(Projects() / "Cards" / "Old");
+    ASSERT_TRUE(WriteFileBytes(Projects() / "Cards" / "invite.drelm4", kProject));
+    ASSERT_TRUE(WriteFileBytes(Projects() / "Cards" / "Old" / "a.drelm4", kProject));
+    ASSERT_TRUE(WriteFileBytes(Projects() / "Cards" / "Old" / "b.drelm4", kProject));
+    Choose("Favorites");
+    Choose("My Projects");
+    EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (1)", "Cards (1)", "Old (2)", "Gifts (2)"}));
+    Choose("Old");
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"a.drelm4", "b.drelm4"}));
+    EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (1)", "Cards (1)", "Old (2)", "Gifts (2)"}));
+}
+
+TEST_F(ProjectsPane, ChoosingAFolderReadsTheFavouritesOnce)
+{
+    Choose("Gifts");
+    ASSERT_EQ(Grid().GetEntryCount(), 1);
+    ASSERT_TRUE(pane_->AddFavorite(Grid().GetEntryAt(0), true));
+    for (const char* folder : {"My Projects", "Gifts", "Favorites", "Gifts"}) {
+        const int before = FavouritesReads();
+        Choose(folder);
+        EXPECT_EQ(FavouritesReads() - before, 1) << folder;
+        EXPECT_EQ(libraries_->Projects().GetFavoritesFolder()->GetFiles().size(), 1u) << folder;
+    }
+    Choose("Favorites");
+    EXPECT_EQ(Shown(), std::vector<std::string> {"tag.drelm4"});
 }
 
 // Files the kernel refuses to write are not added, and the alert says why: a used-up quota is told
