@@ -119,12 +119,8 @@ void CZM_TalvoMyLibraryTreeView_Projects::BuildTree()
         return;
     if (CZM_TalvoFileEntry* favorites = manager->GetFavoritesFolder())
         (void)AddItem(*favorites, nullptr);
-    if (CZM_TalvoFileEntry* projects = manager->GetMyProjectsFolder()) {
-        // Every folder counts its projects in the tree, chosen yet or not, so each project below
-        // My Projects has its entry from now on; the favourites' entries are among them already.
-        (void)manager->ListEveryFile(*projects);
+    if (CZM_TalvoFileEntry* projects = manager->GetMyProjectsFolder())
         (void)AddItem(*projects, nullptr);
-    }
 }
 
 bool CZM_TalvoMyLibraryTreeView_Projects::OnDropOnFolder(bool, CZM_TalvoFileEntry& folder,
@@ -148,23 +144,24 @@ bool CZM_TalvoMyLibraryTreeView_Projects::OnDropOnFolder(bool, CZM_TalvoFileEntr
         return false;
     }
     bool failed = false;
-    bool moved = false;
+    std::vector<CZM_TalvoFileEntry*> left;  // the folders moved projects came from
     for (CZM_TalvoFileEntry* entry : entries) {
         if (entry == nullptr || entry->GetParent() == &folder)
             continue;
+        CZM_TalvoFileEntry* from = entry->GetParent();
         // The move keeps the index row, the favourite and the entry itself up to date.
-        if (edits->MoveFile(*entry, folder))
-            moved = true;
-        else
+        if (!edits->MoveFile(*entry, folder))
             failed = true;
+        else if (std::find(left.begin(), left.end(), from) == left.end())
+            left.push_back(from);
     }
+    const bool moved = !left.empty();
     if (moved) {
         // The folders the projects left and the one they went to count them again.
-        CZM_TalvoControlMyLibraryTree* tree = GetTreeControl();
-        if (CZM_TalvoMyLibraryManager* manager = owner.GetLibraryManager();
-            tree != nullptr && manager != nullptr) {
-            for (CZM_TalvoFileEntry* top : manager->GetRoot().GetFolders())
-                tree->RefreshItemText(nullptr, top, true);
+        if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl()) {
+            left.push_back(&folder);
+            for (CZM_TalvoFileEntry* changed : left)
+                tree->RefreshItemText(nullptr, changed, false);
         }
         owner.ShowFolder(owner.GetShownFolder());
     }
@@ -371,6 +368,7 @@ bool CZM_TalvoMyLibraryView_Projects::Reload()
 bool CZM_TalvoMyLibraryView_Projects::Clear()
 {
     CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+    read_.clear();
     tree_->ClearTree();
     return Manager().Clear();
 }
@@ -394,25 +392,26 @@ bool CZM_TalvoMyLibraryView_Projects::BringUpToDate(CZM_TalvoFileEntry& folder)
     for (CZM_TalvoFileEntry* file : std::vector<CZM_TalvoFileEntry*>(folder.GetFiles()))
         ForgetEntry(*file);
     folder.ClearChildren(true, false);
-    std::set<fs::path> folders;
-    for (const CZM_TalvoFileEntry* sub : folder.GetFolders())
-        folders.insert(sub->GetPath());
     // Every project of the folder is listed afresh, and with any listed the favourites are read
     // again to point at the new entries; with none, none of the old is left for them to point at.
+    // From now on the tree counts the entries; a folder that came meanwhile counts its names.
+    read_.insert(&folder);
     if (!BringUserFolderUpToDate(folder, true))
         return false;
-    CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl();
-    // A folder that came meanwhile counts its projects at once, as those the tree began with do.
-    for (CZM_TalvoFileEntry* sub : std::vector<CZM_TalvoFileEntry*>(folder.GetFolders())) {
-        if (sub->GetParent() == &folder && !folders.contains(sub->GetPath()) && Manager().ListEveryFile(*sub)
-            && tree != nullptr)
-            tree->RefreshItemText(nullptr, sub, true);
-    }
-    if (tree != nullptr)
+    if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
         tree->RefreshItemText(nullptr, &folder, false);
     if (shown)
         CZM_TalvoMyLibraryViewUI::ShowFolder(&folder);
     return true;
+}
+
+std::size_t CZM_TalvoMyLibraryView_Projects::CountFiles(CZM_TalvoFileEntry& folder, bool fresh)
+{
+    if (!IsUserFolder(folder) || read_.contains(&folder))
+        return CZM_TalvoMyLibraryViewUI::CountFiles(folder, fresh);
+    if (fresh)
+        folder.SetListedFileCount(CZM_TalvoMyLibraryManager_Projects::CountProjectNames(folder.GetPath()));
+    return folder.GetListedFileCount();
 }
 
 void CZM_TalvoMyLibraryView_Projects::ShowFolder(CZM_TalvoFileEntry* folder)
@@ -489,6 +488,13 @@ bool CZM_TalvoMyLibraryView_Projects::CopyFileToFolder(const fs::path& file, CZM
 void CZM_TalvoMyLibraryView_Projects::ForgetEntry(const CZM_TalvoFileEntry& going)
 {
     TheLibraryDrags().Forget(going);
+    std::erase_if(read_, [&going](const CZM_TalvoFileEntry* folder) {
+        for (const CZM_TalvoFileEntry* at = folder; at != nullptr; at = at->GetParent()) {
+            if (at == &going)
+                return true;
+        }
+        return false;
+    });
     CZM_TalvoMyLibraryViewUI::ForgetEntry(going);
 }
 

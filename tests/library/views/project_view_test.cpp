@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -234,12 +235,14 @@ TEST_F(ProjectsPane, EveryFolderInTheTreeCountsItsProjectsWhetherChosenYetOrNot)
 {
     using Rows = std::vector<std::string>;
     EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (2)", "Gifts (1)"}));
-
-    // A project dropped on a folder not chosen yet counts there and no longer where it was.
     CZM_TalvoFileEntry* gifts = Subfolder("Gifts");
     ASSERT_NE(gifts, nullptr);
+    EXPECT_TRUE(gifts->GetFiles().empty()) << "a folder not chosen yet is counted, not read";
+
+    // A project dropped on a folder not chosen yet counts there and no longer where it was.
     ASSERT_TRUE(pane_->GetProjectsTree().OnDropOnFolder(false, *gifts, {MyProjects().GetFiles().front()}));
     EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (1)", "Gifts (2)"}));
+    EXPECT_EQ(gifts->GetFiles().size(), 1u) << "only the dropped project is listed there";
 
     // Folders that another program made come with their counts when My Projects is chosen again.
     fs::create_directories(Projects() / "Cards" / "Old");
@@ -249,9 +252,52 @@ TEST_F(ProjectsPane, EveryFolderInTheTreeCountsItsProjectsWhetherChosenYetOrNot)
     Choose("Favorites");
     Choose("My Projects");
     EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (1)", "Cards (1)", "Old (2)", "Gifts (2)"}));
+    ASSERT_NE(Subfolder("Cards/Old"), nullptr);
+    EXPECT_TRUE(Subfolder("Cards/Old")->GetFiles().empty());
     Choose("Old");
     EXPECT_EQ(Shown(), (std::vector<std::string> {"a.drelm4", "b.drelm4"}));
     EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (1)", "Cards (1)", "Old (2)", "Gifts (2)"}));
+}
+
+// A folder's count before it is chosen, taken from its listing's names, is the number of projects
+// that choosing it lists: hidden files, links to projects and any case of extension count; other
+// files, a folder or broken link named as a project and a pipe do not. A linked folder counts too.
+TEST_F(ProjectsPane, AFolderCountsBeforeItIsChosenTheProjectsChoosingItLists)
+{
+    const fs::path mixed = Projects() / "Mixed";
+    fs::create_directories(mixed / "folder.drelm4");
+    for (const char* name : {"a.drelm4", ".hidden.drelm4", "B.DRELM4", "notes.txt"})
+        ASSERT_TRUE(WriteFileBytes(mixed / name, kProject));
+    ASSERT_TRUE(WriteFileBytes(temp_ / "elsewhere.drelm4", kProject));
+    fs::create_symlink(temp_ / "elsewhere.drelm4", mixed / "link.drelm4");
+    fs::create_symlink(temp_ / "gone.drelm4", mixed / "broken.drelm4");
+    ASSERT_EQ(::mkfifo((mixed / "pipe.drelm4").c_str(), 0600), 0) << std::strerror(errno);
+    fs::create_directory_symlink(Projects() / "Gifts", Projects() / "Linked");
+    ASSERT_TRUE(pane_->Reload());
+
+    const auto row = [this](const std::string& name) {
+        for (const std::string& text : Rows()) {
+            if (text.starts_with(name))
+                return text;
+        }
+        return std::string {};
+    };
+    EXPECT_EQ(row("Mixed"), "Mixed (4)");
+    EXPECT_EQ(row("Linked"), "Linked (1)") << "a linked folder counts what it leads to";
+    CZM_TalvoFileEntry* folder = Subfolder("Mixed");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->GetFiles().empty());
+    // A drop counts the folder's listing again.
+    Choose("My Projects");
+    ASSERT_EQ(Grid().GetEntryCount(), 2);
+    ASSERT_TRUE(pane_->GetProjectsTree().OnDropOnFolder(
+        false, *folder, std::vector<CZM_TalvoFileEntry*>(MyProjects().GetFiles())));
+    EXPECT_EQ(row("Mixed"), "Mixed (6)");
+    Choose("Mixed");
+    EXPECT_EQ(Shown(),
+              (std::vector<std::string> {".hidden.drelm4", "B.DRELM4", "a.drelm4", "box.drelm4",
+                                         "card.drelm4", "link.drelm4"}));
+    EXPECT_EQ(row("Mixed"), "Mixed (6)");
 }
 
 TEST_F(ProjectsPane, ChoosingAFolderReadsTheFavouritesOnce)
