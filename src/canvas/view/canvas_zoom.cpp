@@ -108,9 +108,16 @@ double CZM_TalvoControlMatUI::ZoomToRect(const CZM_Bounds& pixels96)
 
 double CZM_TalvoControlMatUI::ZoomToFitMat() const
 {
+    // The fit is of the room the view has without its scroll bars: the bars shown at the zoom of
+    // the moment would make it a smaller fit after a zoom in than from the fit itself.
+    int width = viewWidth_;
+    int height = viewHeight_;
+    if (view_ != nullptr) {
+        view_->GetRoomWithoutBars(width, height);
+    }
     // The fit is computed with the margins and insets of zoom 1 (2 x (40 + 12) = 104 pixels).
-    const double zx = (viewWidth_ - marginLeft_) / (2.0 * marginLeft_ + 104 + contentWidth_ * kPixelsPerInch);
-    const double zy = (viewHeight_ - marginTop_) / (2.0 * marginTop_ + 104 + contentHeight_ * kPixelsPerInch);
+    const double zx = (width - marginLeft_) / (2.0 * marginLeft_ + 104 + contentWidth_ * kPixelsPerInch);
+    const double zy = (height - marginTop_) / (2.0 * marginTop_ + 104 + contentHeight_ * kPixelsPerInch);
     return std::min(zx, zy);
 }
 

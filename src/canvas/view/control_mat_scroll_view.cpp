@@ -65,6 +65,15 @@ void CZM_TalvoControlMatScrollView::SyncScrollBars(bool layOutFirst)
     syncing_ = false;
 }
 
+void CZM_TalvoControlMatScrollView::GetRoomWithoutBars(int& width, int& height) const
+{
+    // A bar the area shows takes its thickness from the viewport.
+    const QScrollBar* vertical = verticalScrollBar();
+    const QScrollBar* horizontal = horizontalScrollBar();
+    width = viewport()->width() + (vertical->isVisibleTo(this) ? vertical->width() : 0);
+    height = viewport()->height() + (horizontal->isVisibleTo(this) ? horizontal->height() : 0);
+}
+
 void CZM_TalvoControlMatScrollView::SetRanges(int imageWidth, int imageHeight)
 {
     const QSize view = viewport()->size();

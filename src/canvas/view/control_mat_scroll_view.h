@@ -27,6 +27,9 @@ public:
     /// goes resizes the viewport before the step is drawn, which is then drawn once, at the
     /// viewport's final size.
     void SyncScrollBars(bool layOutFirst = false);
+    /// The viewport's width and height with neither scroll bar shown: the room the view has,
+    /// whichever bars the zoom and scroll of the moment show.
+    void GetRoomWithoutBars(int& width, int& height) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

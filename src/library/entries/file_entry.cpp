@@ -178,14 +178,6 @@ bool CZM_TalvoFileEntry::Lists(const CZM_TalvoFileEntry* entry) const
         || std::find(folders_.begin(), folders_.end(), entry) != folders_.end();
 }
 
-CZM_TalvoFileEntry* CZM_TalvoFileEntry::GetTopAncestor()
-{
-    CZM_TalvoFileEntry* entry = this;
-    while (entry->parent_ != nullptr)
-        entry = entry->parent_;
-    return entry;
-}
-
 bool CZM_TalvoFileEntry::IsReferencedBy(CZM_FolderType type) const
 {
     return std::any_of(holders_.begin(), holders_.end(),

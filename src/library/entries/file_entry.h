@@ -7,6 +7,7 @@
 // never outlives what it names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -86,7 +87,11 @@ public:
     const List& GetFiles() const { return files_; }
     const List& GetFolders() const { return folders_; }
     CZM_TalvoFileEntry* GetParent() const { return parent_; }
-    CZM_TalvoFileEntry* GetTopAncestor();
+    /// For a folder: how many of the files its listing named are ones its library takes, told by
+    /// their names alone when its sub-folders were mirrored (or counted again since); none of them
+    /// need be read. 0 where the library does not count them.
+    std::size_t GetListedFileCount() const { return listedFiles_; }
+    void SetListedFileCount(std::size_t count) { listedFiles_ = count; }
     /// Whether a reference folder (favourites, recent downloads) lists the entry.
     bool IsReferencedBy(CZM_FolderType type) const;
     /// The folder below this one (at any depth, this included) whose path is the path.
@@ -182,6 +187,7 @@ private:
     std::string describedDigest_;
     bool readOnly_ = false;
     bool builtIn_ = false;
+    std::size_t listedFiles_ = 0;
 
     CZM_TalvoFileEntry* parent_ = nullptr;
     List files_;

@@ -309,17 +309,23 @@ bool CZM_TalvoMyLibraryManager::ScanFolderTree(const fs::path& path, CZM_TalvoFi
 {
     if (!FolderExists(path))
         return false;
-    if (!visited.insert(Identity(path)).second)
-        return true;
+    // A folder reached again through a link counts its files, but its folders are mirrored once.
+    const bool again = !visited.insert(Identity(path)).second;
+    std::size_t files = 0;
     for (const Item& item : ListItems(path)) {
         std::error_code error;
         const bool broken = item.link && !fs::exists(item.path, error);
-        if (!item.folder && !broken)
+        if (!item.folder && !broken) {
+            files += CountsListedFile(item.path) ? 1 : 0;
+            continue;
+        }
+        if (again)
             continue;
         CZM_TalvoFileEntry* added = AddFolderItem(item, folder);
         if (added != nullptr && recursive && !broken)
             (void)ScanFolderTree(added->GetPath(), *added, true, visited);
     }
+    folder.SetListedFileCount(files);
     return true;
 }
 

@@ -131,7 +131,8 @@ protected:
     void DeleteEntry(std::unique_ptr<CZM_TalvoFileEntry> entry);
 
     /// Mirrors the sub-folders (and folder links) of the path below the folder entry; files stay
-    /// unread. A link back into the folders being scanned is not followed twice.
+    /// unread, and each folder keeps the count of those that CountsListedFile takes. The folders of
+    /// a link back into the folders being scanned are not mirrored twice.
     bool ScanFolderTree(const std::filesystem::path& path, CZM_TalvoFileEntry& folder, bool recursive);
     /// Loads the files of one folder (not below it) into the folder entry. A bundle whose title
     /// equals `bundleTitle` exactly is stored in `found`.
@@ -159,6 +160,9 @@ protected:
     void Log(const char* format, const std::string& text = {}) const;
     void LogElapsed() const;
     static std::string Extension(const std::filesystem::path& path);
+    /// Whether a scan counts the listed file (a file or a link to one) among its folder's files,
+    /// told by its name alone; none by default.
+    virtual bool CountsListedFile(const std::filesystem::path& /*path*/) const { return false; }
     /// The user's folders, searched with everything below them, whose files a search must find
     /// whether or not they were shown; the built-in content is indexed by itself.
     virtual std::vector<std::filesystem::path> SearchedFolders() const { return {}; }

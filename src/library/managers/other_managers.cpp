@@ -132,6 +132,20 @@ bool CZM_TalvoMyLibraryManager_Projects::TakesFile(const fs::path& path)
     return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
 
+std::size_t CZM_TalvoMyLibraryManager_Projects::CountProjectNames(const fs::path& folder)
+{
+    std::size_t count = 0;
+    std::error_code error;
+    for (fs::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
+        // The listing gives each item's kind; only a link is looked through, to what it leads to.
+        // A sub-folder, a broken link, a pipe or a device is no project, whatever its name.
+        std::error_code kind;
+        if (TakesFile(at->path()) && at->is_regular_file(kind))
+            ++count;
+    }
+    return count;
+}
+
 std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager_Projects::AddFile(const fs::path& path,
                                                                                 std::uint32_t /*flags*/)
 {

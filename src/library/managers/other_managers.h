@@ -40,9 +40,14 @@ public:
                                                 std::uint32_t flags) override;
     /// Whether the file is a project of any version, by its extension.
     static bool TakesFile(const std::filesystem::path& path);
+    /// How many projects a read of the folder would list, told from its listing alone: the files
+    /// and links to files (hidden ones too) whose names a project has. No file is opened.
+    static std::size_t CountProjectNames(const std::filesystem::path& folder);
     CZM_TalvoFileEntry* GetMyProjectsFolder() const { return myProjects_; }
 
 protected:
+    /// A scan counts the projects by their names, as CountProjectNames does.
+    bool CountsListedFile(const std::filesystem::path& path) const override { return TakesFile(path); }
     void ForgetFolders() override { myProjects_ = nullptr; }
 
 private:

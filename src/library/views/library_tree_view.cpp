@@ -127,8 +127,12 @@ bool CZM_TalvoControlMyLibraryTree::OnTreeAttached()
 
 std::string CZM_TalvoControlMyLibraryTree::ItemText(const CZM_TalvoFileEntry& entry)
 {
+    return ItemText(entry, entry.GetFiles().size());
+}
+
+std::string CZM_TalvoControlMyLibraryTree::ItemText(const CZM_TalvoFileEntry& entry, std::size_t count)
+{
     std::string title = ReadableName(entry.GetTitle().empty() ? entry.GetName() : entry.GetTitle());
-    const std::size_t count = entry.GetFiles().size();
     if (count == 0)
         return title;
     return title + " (" + std::to_string(count) + ")";
@@ -136,7 +140,7 @@ std::string CZM_TalvoControlMyLibraryTree::ItemText(const CZM_TalvoFileEntry& en
 
 ZM_TVITEM* CZM_TalvoControlMyLibraryTree::InsertEntry(CZM_TalvoFileEntry& entry, ZM_TVITEM* parent)
 {
-    const std::string text = ItemText(entry);
+    const std::string text = ItemText(entry, owner_.GetOwner().CountFiles(entry, false));
     ZM_TVITEM item;
     item.mask = ZM_TVITEM::kText | ZM_TVITEM::kParam | ZM_TVITEM::kImage | ZM_TVITEM::kSelectedImage;
     item.text = text.c_str();
@@ -187,7 +191,7 @@ void CZM_TalvoControlMyLibraryTree::RefreshItemText(ZM_TVITEM* item, CZM_TalvoFi
         entry = GetEntry(item);
     if (item == nullptr || entry == nullptr)
         return;
-    owner_.SetItemText(item, ItemText(*entry));
+    owner_.SetItemText(item, ItemText(*entry, owner_.GetOwner().CountFiles(*entry, true)));
     if (!recursive)
         return;
     for (ZM_TVITEM* child = GetChild(item); child != nullptr; child = GetNextSibling(child))

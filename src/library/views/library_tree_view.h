@@ -45,8 +45,10 @@ public:
     /// Shows the entry's text again in its item (null item: the entry's), below it too when
     /// recursive.
     void RefreshItemText(ZM_TVITEM* item, CZM_TalvoFileEntry* entry, bool recursive);
-    /// The text of an entry's item.
+    /// The text of an entry's item: its title, with the count of its files when it has any (those
+    /// it lists, or the count given).
     static std::string ItemText(const CZM_TalvoFileEntry& entry);
+    static std::string ItemText(const CZM_TalvoFileEntry& entry, std::size_t count);
     /// Which folder commands the entry allows.
     static bool CanAddFolder(const CZM_TalvoFileEntry& folder);
     static bool CanRenameOrDelete(const CZM_TalvoFileEntry& folder);

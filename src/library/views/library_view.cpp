@@ -256,6 +256,11 @@ bool CZM_TalvoMyLibraryViewUI::BringUserFolderUpToDate(CZM_TalvoFileEntry& folde
     return true;
 }
 
+std::size_t CZM_TalvoMyLibraryViewUI::CountFiles(CZM_TalvoFileEntry& folder, bool /*fresh*/)
+{
+    return folder.GetFiles().size();
+}
+
 bool CZM_TalvoMyLibraryViewUI::ShowParentIfGone(CZM_TalvoFileEntry& folder)
 {
     CZM_TalvoFileEntry* parent = folder.GetParent();

@@ -115,6 +115,9 @@ public:
     /// have changed. A folder that is gone itself leaves the tree (false: the entry is deleted).
     /// Panes that list no user folders change nothing.
     virtual bool BringUpToDate(CZM_TalvoFileEntry& /*folder*/) { return true; }
+    /// The count the folder's item in the tree shows: the files it lists. `fresh` when its item is
+    /// shown again, as what the folder holds may have changed since the tree was built.
+    virtual std::size_t CountFiles(CZM_TalvoFileEntry& folder, bool fresh);
     CZM_TalvoFileEntry* GetShownFolder() const { return shownFolder_; }
     virtual bool AddFavorite(CZM_TalvoFileEntry* /*entry*/, bool /*refreshTree*/) { return false; }
     virtual bool RemoveFavorite(CZM_TalvoFileEntry* /*entry*/) { return false; }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -143,19 +144,25 @@ bool CZM_TalvoMyLibraryTreeView_Projects::OnDropOnFolder(bool, CZM_TalvoFileEntr
         return false;
     }
     bool failed = false;
-    bool moved = false;
+    std::vector<CZM_TalvoFileEntry*> left;  // the folders moved projects came from
     for (CZM_TalvoFileEntry* entry : entries) {
         if (entry == nullptr || entry->GetParent() == &folder)
             continue;
+        CZM_TalvoFileEntry* from = entry->GetParent();
         // The move keeps the index row, the favourite and the entry itself up to date.
-        if (edits->MoveFile(*entry, folder))
-            moved = true;
-        else
+        if (!edits->MoveFile(*entry, folder))
             failed = true;
+        else if (std::find(left.begin(), left.end(), from) == left.end())
+            left.push_back(from);
     }
+    const bool moved = !left.empty();
     if (moved) {
-        if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl())
-            tree->RefreshItemText(nullptr, folder.GetTopAncestor(), true);
+        // The folders the projects left and the one they went to count them again.
+        if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl()) {
+            left.push_back(&folder);
+            for (CZM_TalvoFileEntry* changed : left)
+                tree->RefreshItemText(nullptr, changed, false);
+        }
         owner.ShowFolder(owner.GetShownFolder());
     }
     if (failed)
@@ -361,6 +368,7 @@ bool CZM_TalvoMyLibraryView_Projects::Reload()
 bool CZM_TalvoMyLibraryView_Projects::Clear()
 {
     CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+    read_.clear();
     tree_->ClearTree();
     return Manager().Clear();
 }
@@ -384,15 +392,26 @@ bool CZM_TalvoMyLibraryView_Projects::BringUpToDate(CZM_TalvoFileEntry& folder)
     for (CZM_TalvoFileEntry* file : std::vector<CZM_TalvoFileEntry*>(folder.GetFiles()))
         ForgetEntry(*file);
     folder.ClearChildren(true, false);
-    const bool kept = BringUserFolderUpToDate(folder, true);
-    (void)Manager().LoadFavorites();
-    if (!kept)
+    // Every project of the folder is listed afresh, and with any listed the favourites are read
+    // again to point at the new entries; with none, none of the old is left for them to point at.
+    // From now on the tree counts the entries; a folder that came meanwhile counts its names.
+    read_.insert(&folder);
+    if (!BringUserFolderUpToDate(folder, true))
         return false;
     if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
         tree->RefreshItemText(nullptr, &folder, false);
     if (shown)
         CZM_TalvoMyLibraryViewUI::ShowFolder(&folder);
     return true;
+}
+
+std::size_t CZM_TalvoMyLibraryView_Projects::CountFiles(CZM_TalvoFileEntry& folder, bool fresh)
+{
+    if (!IsUserFolder(folder) || read_.contains(&folder))
+        return CZM_TalvoMyLibraryViewUI::CountFiles(folder, fresh);
+    if (fresh)
+        folder.SetListedFileCount(CZM_TalvoMyLibraryManager_Projects::CountProjectNames(folder.GetPath()));
+    return folder.GetListedFileCount();
 }
 
 void CZM_TalvoMyLibraryView_Projects::ShowFolder(CZM_TalvoFileEntry* folder)
@@ -469,6 +488,13 @@ bool CZM_TalvoMyLibraryView_Projects::CopyFileToFolder(const fs::path& file, CZM
 void CZM_TalvoMyLibraryView_Projects::ForgetEntry(const CZM_TalvoFileEntry& going)
 {
     TheLibraryDrags().Forget(going);
+    std::erase_if(read_, [&going](const CZM_TalvoFileEntry* folder) {
+        for (const CZM_TalvoFileEntry* at = folder; at != nullptr; at = at->GetParent()) {
+            if (at == &going)
+                return true;
+        }
+        return false;
+    });
     CZM_TalvoMyLibraryViewUI::ForgetEntry(going);
 }
 

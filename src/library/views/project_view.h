@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 class CZM_TalvoControlMyLibraryThumbView;
 class CZM_TalvoLibraryEdits;
@@ -134,6 +135,10 @@ public:
     void ShowFolder(CZM_TalvoFileEntry* folder) override;
     /// Reads the folder's projects afresh and lists the sub-folders its folder holds now.
     bool BringUpToDate(CZM_TalvoFileEntry& folder) override;
+    /// A folder of the user's not chosen yet counts the projects its listing names, none of them
+    /// read (the listing the tree was built from, or a fresh one when its item is shown again);
+    /// once chosen, the projects it lists.
+    std::size_t CountFiles(CZM_TalvoFileEntry& folder, bool fresh) override;
     /// My Projects.
     void ShowFirstFolder() override;
     bool AddFavorite(CZM_TalvoFileEntry* entry, bool refreshTree) override;
@@ -158,6 +163,7 @@ private:
     std::unique_ptr<CZM_TalvoLibraryEdits> edits_;
     std::unique_ptr<CZM_TalvoMyLibraryTreeView_Projects> tree_;
     std::unique_ptr<CZM_TalvoMyLibraryThumbView_Projects> thumbs_;
+    std::set<const CZM_TalvoFileEntry*> read_;  // user folders whose projects have been listed
 };
 
 /// The library window's maker of the projects pane.

@@ -1,15 +1,19 @@
 // Every way of zooming the main window, used as a user does, leaves the canvas, the document (the
 // zoom that is saved), the status bar's zoom box and the zoom tool's option bar on one value.
 #include "app/shell/editing_window.h"
+#include "command_codes.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSlider>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -105,6 +109,80 @@ TEST(ZoomAgreementTest, AZoomTheDocumentRefusesLeavesEveryFieldOnTheCurrentZoom)
     EXPECT_DOUBLE_EQ(w.Document().GetZoom(), 2.0);
     EXPECT_DOUBLE_EQ(w.Canvas().GetZoom(), 2.0);
     EXPECT_EQ(w.StatusBarZoom(), "200%");
+}
+
+// Zoom to fit gives one view of the mat, whatever zoom and scroll it starts from: the scroll
+// bars that the view before it showed take no part in the fit.
+TEST(ZoomAgreementTest, ZoomToFitGivesTheSameViewFromAnyZoomAndScroll)
+{
+    struct View {
+        double zoom = 0;
+        int scrollX = 0;
+        int scrollY = 0;
+        int originY = 0;
+        bool horizontalBar = false;
+        bool verticalBar = false;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ZoomWindow&)> before;
+    };
+    const auto scrollToEnd = [](ZoomWindow& w) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(w.CanvasView()->parentWidget());
+        ASSERT_NE(area, nullptr);
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    };
+    const Case cases[] = {
+        {"the starting view", [](ZoomWindow&) {}},
+        {"zoom to fit", [](ZoomWindow& w) { ASSERT_TRUE(w.Choose(cmd::ZoomFit)); }},
+        {"actual size", [](ZoomWindow& w) { ASSERT_TRUE(w.Choose(cmd::ZoomActual)); }},
+        {"actual size scrolled to the end",
+         [&scrollToEnd](ZoomWindow& w) {
+             ASSERT_TRUE(w.Choose(cmd::ZoomActual));
+             scrollToEnd(w);
+         }},
+        {"zoomed in far and scrolled",
+         [&scrollToEnd](ZoomWindow& w) {
+             for (int i = 0; i < 6; ++i)
+                 w.Keys(QKeySequence::ZoomIn);
+             scrollToEnd(w);
+         }},
+        {"zoomed out far",
+         [](ZoomWindow& w) {
+             for (int i = 0; i < 4; ++i)
+                 w.Keys(QKeySequence::ZoomOut);
+         }},
+    };
+    std::optional<View> fitted;
+    for (const Case& c : cases) {
+        ZoomWindow w;
+        w.window.GetWindowRef()->resize(1366, 740);
+        QApplication::processEvents();
+        c.before(w);
+        QApplication::processEvents();
+        w.Key(Qt::Key_0, Qt::ControlModifier);
+        QApplication::processEvents();
+        auto* area = qobject_cast<QAbstractScrollArea*>(w.CanvasView()->parentWidget());
+        ASSERT_NE(area, nullptr);
+        const View view {w.Canvas().GetZoom(),
+                         w.Canvas().GetScrollX(),
+                         w.Canvas().GetScrollY(),
+                         w.Canvas().GetOriginY(),
+                         area->horizontalScrollBar()->isVisible(),
+                         area->verticalScrollBar()->isVisible()};
+        EXPECT_DOUBLE_EQ(w.Document().GetZoom(), view.zoom) << c.name;
+        if (!fitted) {
+            fitted = view;
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(view.zoom, fitted->zoom) << c.name;
+        EXPECT_EQ(view.scrollX, fitted->scrollX) << c.name;
+        EXPECT_EQ(view.scrollY, fitted->scrollY) << c.name;
+        EXPECT_EQ(view.originY, fitted->originY) << c.name;
+        EXPECT_EQ(view.horizontalBar, fitted->horizontalBar) << c.name;
+        EXPECT_EQ(view.verticalBar, fitted->verticalBar) << c.name;
+    }
 }
 
 }  // namespace

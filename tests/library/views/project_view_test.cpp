@@ -1,5 +1,6 @@
 // The projects pane: its tree and folder buttons, opening a project, favourites, drops on folders,
 // folders that go while shown and what another copy or program changed in them.
+#include "foundation/logs/debug_log.h"
 #include "library/managers/library_edits.h"
 #include "library/views/library_dialog.h"
 #include "library/views/library_thumbnails.h"
@@ -13,10 +14,13 @@
 #include "ui/testing/dialog_driver.h"
 
 #include <QLabel>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <optional>
 
 namespace marlo::test {
@@ -30,6 +34,14 @@ class ProjectsPane : public LibraryWindowTest {
 protected:
     ProjectsPane()
     {
+        // The managers' log names each reading of the favourites.
+        host_.reset();
+        libraries_.reset();
+        EXPECT_TRUE(log_.Open(temp_ / "library.log", true));
+        services_.log = &log_;
+        libraries_ = std::make_unique<CZM_TalvoLibraries>(services_);
+        (void)libraries_->Open();
+        host_ = std::make_unique<FakeLibraryHost>(*libraries_);
         EXPECT_TRUE(WriteFileBytes(Projects() / "card.drelm4", kProject));
         EXPECT_TRUE(WriteFileBytes(Projects() / "box.drelm4", kProject));
         fs::create_directories(Projects() / "Gifts");
@@ -40,7 +52,12 @@ protected:
         EXPECT_TRUE(window_->Create(nullptr));
         pane_ = dynamic_cast<CZM_TalvoMyLibraryView_Projects*>(window_->GetProjectsView());
     }
-    ~ProjectsPane() override { window_.reset(); }
+    ~ProjectsPane() override
+    {
+        window_.reset();
+        host_.reset();
+        libraries_.reset();  // before the log they write to
+    }
 
     fs::path Projects() const { return User(CZM_AppFolders::Folder::Projects); }
     CZM_TalvoFileEntry& MyProjects() { return *libraries_->Projects().GetMyProjectsFolder(); }
@@ -57,6 +74,43 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    QTreeWidget& TreeWidget()
+    {
+        auto* widget = qobject_cast<QTreeWidget*>(pane_->GetProjectsTree().GetTreeControl()->GetWidget());
+        EXPECT_NE(widget, nullptr);
+        return *widget;
+    }
+    /// The texts of the tree's rows, each folder followed by those inside it.
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        const auto walk = [&rows](const auto& self, const QTreeWidgetItem& row) -> void {
+            rows.push_back(row.text(0).toStdString());
+            for (int i = 0; i < row.childCount(); ++i)
+                self(self, *row.child(i));
+        };
+        for (int i = 0; i < TreeWidget().topLevelItemCount(); ++i)
+            walk(walk, *TreeWidget().topLevelItem(i));
+        return rows;
+    }
+    /// Clicks the tree's row whose text begins with the name.
+    void Choose(const std::string& name)
+    {
+        for (QTreeWidgetItem* row :
+             TreeWidget().findItems(QString::fromStdString(name), Qt::MatchStartsWith | Qt::MatchRecursive)) {
+            TreeWidget().setCurrentItem(row);
+            return;
+        }
+        ADD_FAILURE() << "no row " << name;
+    }
+    int FavouritesReads() const
+    {
+        std::ifstream in(temp_ / "library.log");
+        int reads = 0;
+        for (std::string line; std::getline(in, line);)
+            reads += line == "Load Lib Favorites" ? 1 : 0;
+        return reads;
+    }
     /// Answers every alert with OK and keeps its text.
     void CollectAlerts()
     {
@@ -69,6 +123,7 @@ protected:
         });
     }
 
+    CZM_DebugLog log_;
     std::unique_ptr<CZM_TalvoMyLibraryDialog> window_;
     CZM_TalvoMyLibraryView_Projects* pane_ = nullptr;
     std::vector<std::string> alerts_;
@@ -174,6 +229,90 @@ TEST_F(ProjectsPane, DroppedProjectsMoveIntoAFolderAndWhatCannotMoveIsReportedOn
         pane_->GetProjectsTree().OnDropOnFolder(false, *libraries_->Projects().GetFavoritesFolder(), {tag}));
     EXPECT_FALSE(pane_->GetProjectsTree().OnDropOnFolder(false, *tag, {tag}));
     EXPECT_EQ(alerts_.size(), 1u);
+}
+
+TEST_F(ProjectsPane, EveryFolderInTheTreeCountsItsProjectsWhetherChosenYetOrNot)
+{
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (2)", "Gifts (1)"}));
+    CZM_TalvoFileEntry* gifts = Subfolder("Gifts");
+    ASSERT_NE(gifts, nullptr);
+    EXPECT_TRUE(gifts->GetFiles().empty()) << "a folder not chosen yet is counted, not read";
+
+    // A project dropped on a folder not chosen yet counts there and no longer where it was.
+    ASSERT_TRUE(pane_->GetProjectsTree().OnDropOnFolder(false, *gifts, {MyProjects().GetFiles().front()}));
+    EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (1)", "Gifts (2)"}));
+    EXPECT_EQ(gifts->GetFiles().size(), 1u) << "only the dropped project is listed there";
+
+    // Folders that another program made come with their counts when My Projects is chosen again.
+    fs::create_directories(Projects() / "Cards" / "Old");
+    ASSERT_TRUE(WriteFileBytes(Projects() / "Cards" / "invite.drelm4", kProject));
+    ASSERT_TRUE(WriteFileBytes(Projects() / "Cards" / "Old" / "a.drelm4", kProject));
+    ASSERT_TRUE(WriteFileBytes(Projects() / "Cards" / "Old" / "b.drelm4", kProject));
+    Choose("Favorites");
+    Choose("My Projects");
+    EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (1)", "Cards (1)", "Old (2)", "Gifts (2)"}));
+    ASSERT_NE(Subfolder("Cards/Old"), nullptr);
+    EXPECT_TRUE(Subfolder("Cards/Old")->GetFiles().empty());
+    Choose("Old");
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"a.drelm4", "b.drelm4"}));
+    EXPECT_EQ(this->Rows(), (Rows {"Favorites", "My Projects (1)", "Cards (1)", "Old (2)", "Gifts (2)"}));
+}
+
+// A folder's count before it is chosen, taken from its listing's names, is the number of projects
+// that choosing it lists: hidden files, links to projects and any case of extension count; other
+// files, a folder or broken link named as a project and a pipe do not. A linked folder counts too.
+TEST_F(ProjectsPane, AFolderCountsBeforeItIsChosenTheProjectsChoosingItLists)
+{
+    const fs::path mixed = Projects() / "Mixed";
+    fs::create_directories(mixed / "folder.drelm4");
+    for (const char* name : {"a.drelm4", ".hidden.drelm4", "B.DRELM4", "notes.txt"})
+        ASSERT_TRUE(WriteFileBytes(mixed / name, kProject));
+    ASSERT_TRUE(WriteFileBytes(temp_ / "elsewhere.drelm4", kProject));
+    fs::create_symlink(temp_ / "elsewhere.drelm4", mixed / "link.drelm4");
+    fs::create_symlink(temp_ / "gone.drelm4", mixed / "broken.drelm4");
+    ASSERT_EQ(::mkfifo((mixed / "pipe.drelm4").c_str(), 0600), 0) << std::strerror(errno);
+    fs::create_directory_symlink(Projects() / "Gifts", Projects() / "Linked");
+    ASSERT_TRUE(pane_->Reload());
+
+    const auto row = [this](const std::string& name) {
+        for (const std::string& text : Rows()) {
+            if (text.starts_with(name))
+                return text;
+        }
+        return std::string {};
+    };
+    EXPECT_EQ(row("Mixed"), "Mixed (4)");
+    EXPECT_EQ(row("Linked"), "Linked (1)") << "a linked folder counts what it leads to";
+    CZM_TalvoFileEntry* folder = Subfolder("Mixed");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->GetFiles().empty());
+    // A drop counts the folder's listing again.
+    Choose("My Projects");
+    ASSERT_EQ(Grid().GetEntryCount(), 2);
+    ASSERT_TRUE(pane_->GetProjectsTree().OnDropOnFolder(
+        false, *folder, std::vector<CZM_TalvoFileEntry*>(MyProjects().GetFiles())));
+    EXPECT_EQ(row("Mixed"), "Mixed (6)");
+    Choose("Mixed");
+    EXPECT_EQ(Shown(),
+              (std::vector<std::string> {".hidden.drelm4", "B.DRELM4", "a.drelm4", "box.drelm4",
+                                         "card.drelm4", "link.drelm4"}));
+    EXPECT_EQ(row("Mixed"), "Mixed (6)");
+}
+
+TEST_F(ProjectsPane, ChoosingAFolderReadsTheFavouritesOnce)
+{
+    Choose("Gifts");
+    ASSERT_EQ(Grid().GetEntryCount(), 1);
+    ASSERT_TRUE(pane_->AddFavorite(Grid().GetEntryAt(0), true));
+    for (const char* folder : {"My Projects", "Gifts", "Favorites", "Gifts"}) {
+        const int before = FavouritesReads();
+        Choose(folder);
+        EXPECT_EQ(FavouritesReads() - before, 1) << folder;
+        EXPECT_EQ(libraries_->Projects().GetFavoritesFolder()->GetFiles().size(), 1u) << folder;
+    }
+    Choose("Favorites");
+    EXPECT_EQ(Shown(), std::vector<std::string> {"tag.drelm4"});
 }
 
 // Files the kernel refuses to write are not added, and the alert says why: a used-up quota is told
