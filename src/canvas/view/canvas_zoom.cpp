@@ -108,9 +108,10 @@ double CZM_TalvoControlMatUI::ZoomToRect(const CZM_Bounds& pixels96)
 
 double CZM_TalvoControlMatUI::ZoomToFitMat() const
 {
-    // The fit is computed with the margins and insets of zoom 1 (2 x (40 + 12) = 104 pixels).
-    const double zx = (viewWidth_ - marginLeft_) / (2.0 * marginLeft_ + 104 + contentWidth_ * kPixelsPerInch);
-    const double zy = (viewHeight_ - marginTop_) / (2.0 * marginTop_ + 104 + contentHeight_ * kPixelsPerInch);
+    // The mat's insets grow with the zoom (2 x (40 + 12) = 104 pixels at zoom 1); the margins
+    // around it, on both sides, do not. A fitted view so needs no scroll bar.
+    const double zx = (viewWidth_ - 2.0 * marginLeft_) / (104 + contentWidth_ * kPixelsPerInch);
+    const double zy = (viewHeight_ - 2.0 * marginTop_) / (104 + contentHeight_ * kPixelsPerInch);
     return std::min(zx, zy);
 }
 

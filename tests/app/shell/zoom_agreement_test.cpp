@@ -1,11 +1,15 @@
 // Every way of zooming the main window, used as a user does, leaves the canvas, the document (the
 // zoom that is saved), the status bar's zoom box and the zoom tool's option bar on one value.
+// Zoom to fit shows the whole mat with its margins and no scroll bar.
 #include "app/shell/editing_window.h"
+#include "command_codes.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSlider>
 #include <gtest/gtest.h>
 
@@ -105,6 +109,30 @@ TEST(ZoomAgreementTest, AZoomTheDocumentRefusesLeavesEveryFieldOnTheCurrentZoom)
     EXPECT_DOUBLE_EQ(w.Document().GetZoom(), 2.0);
     EXPECT_DOUBLE_EQ(w.Canvas().GetZoom(), 2.0);
     EXPECT_EQ(w.StatusBarZoom(), "200%");
+}
+
+// Fitted twice, the second time from the fitted view as a user presses Ctrl+0 again: a first fit
+// from a view with scroll bars is measured without them.
+TEST(ZoomAgreementTest, AFittedMatNeedsNoScrollBarAndTheWheelLeavesItWhereItIs)
+{
+    for (const double zoom : {0.2, 1.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "from zoom " << zoom);
+        ZoomWindow w;
+        w.window.SetZoomAt(zoom, 3, 3);
+        QApplication::processEvents();
+        for (int fit = 0; fit < 2; ++fit) {
+            ASSERT_TRUE(w.Choose(cmd::ZoomFit));
+            QApplication::processEvents();
+        }
+        auto* area = qobject_cast<QAbstractScrollArea*>(w.CanvasView()->parentWidget());
+        ASSERT_NE(area, nullptr);
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        w.Wheel(6, 6, -1, Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(w.Canvas().GetScrollX(), 0);
+        EXPECT_EQ(w.Canvas().GetScrollY(), 0);
+    }
 }
 
 }  // namespace
