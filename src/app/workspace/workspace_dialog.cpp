@@ -161,6 +161,13 @@ void FillMenu(QMenu* menu, const std::vector<std::pair<std::uint32_t, std::strin
     }
 }
 
+/// Writes a position, in the document's units, into the status bar's position field: the
+/// pointer's and the selection's look alike, so one does not jump when the other replaces it.
+void ShowPosition(CZM_TalvoStatusBarUI& statusBar, double x, double y)
+{
+    statusBar.FormatFieldText(kPositionField, " %.2f, %.2f", x, y);
+}
+
 }  // namespace
 
 CZM_TalvoWorkspaceDialog::CZM_TalvoWorkspaceDialog(Places places)
@@ -1249,8 +1256,7 @@ void CZM_TalvoWorkspaceDialog::ShowSelectionOrigin()
     const CZM_PointD origin = page->GetSelection().GetOrigin();
     const double factor = canvas_->GetUnitFactor();
     selectionPosition_ = {origin.x * factor, origin.y * factor};
-    statusBar_->FormatFieldText(kPositionField, "%.2f,%.2f", selectionPosition_.first,
-                                selectionPosition_.second);
+    ShowPosition(*statusBar_, selectionPosition_.first, selectionPosition_.second);
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
@@ -1380,7 +1386,7 @@ void CZM_TalvoWorkspaceDialog::ShowPointerPosition(double x, double y)
 {
     pointerPosition_ = {x, y};
     if (statusBar_) {
-        statusBar_->FormatFieldText(kPositionField, " %.2f, %.2f", x, y);
+        ShowPosition(*statusBar_, x, y);
     }
 }
 
@@ -1394,7 +1400,7 @@ void CZM_TalvoWorkspaceDialog::ShowMovingSelectionPosition(double x, double y)
 {
     selectionPosition_ = {x, y};
     if (statusBar_) {
-        statusBar_->FormatFieldText(kPositionField, "%.2f,%.2f", x, y);
+        ShowPosition(*statusBar_, x, y);
     }
 }
 

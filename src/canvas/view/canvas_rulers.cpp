@@ -77,8 +77,12 @@ void CZM_TalvoControlMatUI::DrawRulers()
     left.LineTo(rw - 0.5, left.GetHeight());
     left.Stroke();
 
+    // The square where the strips meet stays clear: each strip's numbers and ticks end at it,
+    // whatever the scroll brings next to it.
     top.Save();
     left.Save();
+    top.ClipToRect(rw, 0, std::max(0, top.GetWidth() - rw), rw);
+    left.ClipToRect(0, rw, rw, std::max(0, left.GetHeight() - rw));
     top.Translate(-scrollX_, 0);
     left.Translate(0, -scrollY_);
     top.SetFont(kRulerFont, kRulerFontSize);

@@ -115,9 +115,10 @@ double CZM_TalvoControlMatUI::ZoomToFitMat() const
     if (view_ != nullptr) {
         view_->GetRoomWithoutBars(width, height);
     }
-    // The fit is computed with the margins and insets of zoom 1 (2 x (40 + 12) = 104 pixels).
-    const double zx = (width - marginLeft_) / (2.0 * marginLeft_ + 104 + contentWidth_ * kPixelsPerInch);
-    const double zy = (height - marginTop_) / (2.0 * marginTop_ + 104 + contentHeight_ * kPixelsPerInch);
+    // The mat's insets grow with the zoom (2 x (40 + 12) = 104 pixels at zoom 1); the margins
+    // around it, on both sides, do not. A fitted view so needs no scroll bar.
+    const double zx = (width - 2.0 * marginLeft_) / (104 + contentWidth_ * kPixelsPerInch);
+    const double zy = (height - 2.0 * marginTop_) / (104 + contentHeight_ * kPixelsPerInch);
     return std::min(zx, zy);
 }
 

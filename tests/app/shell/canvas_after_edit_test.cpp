@@ -2120,7 +2120,7 @@ TEST_P(ManyInSlices, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingDrawsI
         const CZM_PointD at = f.window.GetCurrentPage()->GetSelection().GetOrigin();
         const double factor = f.Canvas().GetUnitFactor();
         char text[64];
-        std::snprintf(text, sizeof text, "%.2f,%.2f", at.x * factor, at.y * factor);
+        std::snprintf(text, sizeof text, " %.2f, %.2f", at.x * factor, at.y * factor);
         return std::string(text);
     };
     for (const auto& step : steps) {

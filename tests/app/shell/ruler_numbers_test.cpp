@@ -1,5 +1,6 @@
 // The numbers along the top ruler stay apart however far the view is zoomed out: they thin out
-// to every second, fifth or tenth unit rather than run into each other.
+// to every second, fifth or tenth unit rather than run into each other. Each ruler's numbers and
+// ticks stay in its own strip, out of the square where the two meet.
 #include "app/shell/editing_window.h"
 #include "ui/base/four_char_code.h"
 
@@ -58,6 +59,30 @@ TEST(RulerNumbersTest, TheTopRulersNumbersStayApartWhenZoomedOut)
         ASSERT_GE(runs.size(), 2U) << c.units << " at " << c.zoom;
         // Wider than four digits, two numbers touch.
         EXPECT_LT(*std::max_element(runs.begin(), runs.end()), 24) << c.units << " at " << c.zoom;
+    }
+}
+
+TEST(RulerNumbersTest, TheSquareWhereTheRulersMeetStaysClearAsTheViewScrolls)
+{
+    EditingWindow w;
+    w.window.GetWindowRef()->resize(1366, 768);
+    const int rw = w.Canvas().GetRulerWidth();
+    for (const double zoom : {1.0, 3.0}) {
+        w.Canvas().SetZoom(zoom);
+        // Steps of 9 pixels bring every row of a unit past the square, and with it a number.
+        for (int scroll = 0; scroll <= 108; scroll += 9) {
+            w.Canvas().SetScrollPosition(scroll, scroll);
+            w.Canvas().UpdateAfterScroll();
+            const QImage shown = w.CanvasView()->grab().toImage();
+            // All of the square but its right and bottom edges, the rulers' own lines.
+            int ink = 0;
+            for (int y = 0; y < rw - 1; ++y) {
+                for (int x = 0; x < rw - 1; ++x) {
+                    ink += qGray(shown.pixel(x, y)) < 200 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(ink, 0) << "zoom " << zoom << ", scrolled " << scroll;
+        }
     }
 }
 

@@ -38,7 +38,8 @@ bool ShowsNear(EditingWindow& w, const QImage& image, double x, double y, QRgb c
 TEST(SplitPartsTest, TheOpenPartsOfASplitFilledShapeShowOnTheCanvasAndInTheOutlines)
 {
     EditingWindow w;
-    auto square = RectInches(2, 2, 4, 4);
+    // Off the inch lines of the grid, whose blue would tint a hairline lying along one.
+    auto square = RectInches(2.3, 2.3, 4.3, 4.3);
     square->SetFillType(CZM_FillType::Color);
     square->SetFillColor(0x00A000);  // green, packed as blue, green, red
     square->SetStrokeType(CZM_StrokeType::None);
@@ -46,8 +47,8 @@ TEST(SplitPartsTest, TheOpenPartsOfASplitFilledShapeShowOnTheCanvasAndInTheOutli
     ASSERT_TRUE(w.Page().AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
     w.Page().GetSelection().Add(added, false, false);
     w.window.SelectToolById(CZM_ToolKind::ArrowNode);
-    w.Click(2, 2);
-    w.Click(4, 4, Qt::ShiftModifier);
+    w.Click(2.3, 2.3);
+    w.Click(4.3, 4.3, Qt::ShiftModifier);
     ASSERT_TRUE(w.Choose(FourCharCodeFromText("mNsp")));
     ASSERT_EQ(w.Page().GetRoot().GetChildCount(), 2);
     w.window.SelectToolById(CZM_ToolKind::Arrow);
@@ -55,12 +56,12 @@ TEST(SplitPartsTest, TheOpenPartsOfASplitFilledShapeShowOnTheCanvasAndInTheOutli
     w.window.RedrawCanvas(false);
     const QImage shown = w.CanvasView()->grab().toImage();
     // The middle of the top edge and of the left edge, one on each part.
-    EXPECT_TRUE(ShowsNear(w, shown, 3, 2, qRgb(0, 160, 0)));
-    EXPECT_TRUE(ShowsNear(w, shown, 2, 3, qRgb(0, 160, 0)));
+    EXPECT_TRUE(ShowsNear(w, shown, 3.3, 2.3, qRgb(0, 160, 0)));
+    EXPECT_TRUE(ShowsNear(w, shown, 2.3, 3.3, qRgb(0, 160, 0)));
     ASSERT_TRUE(w.Choose(FourCharCodeFromText("mDou")));
     const QImage outlines = w.CanvasView()->grab().toImage();
-    EXPECT_TRUE(ShowsNear(w, outlines, 3, 2, qRgb(0, 160, 0)));
-    EXPECT_TRUE(ShowsNear(w, outlines, 2, 3, qRgb(0, 160, 0)));
+    EXPECT_TRUE(ShowsNear(w, outlines, 3.3, 2.3, qRgb(0, 160, 0)));
+    EXPECT_TRUE(ShowsNear(w, outlines, 2.3, 3.3, qRgb(0, 160, 0)));
 }
 
 }  // namespace

@@ -51,6 +51,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -446,9 +448,9 @@ TEST(WorkspaceDialogTest, ThePositionFieldFollowsTheSelectionAfterAnEditOutsideT
     f.window.RedrawCanvas(false);
     const CZM_PointD origin = selection.GetOrigin();
     char expected[64];
-    std::snprintf(expected, sizeof expected, "%.2f,%.2f", origin.x * 25.4, origin.y * 25.4);
+    std::snprintf(expected, sizeof expected, " %.2f, %.2f", origin.x * 25.4, origin.y * 25.4);
     EXPECT_EQ(f.window.GetStatusBar()->GetFieldText(0).str(), expected);
-    EXPECT_NE(std::string(expected), "0.00,0.00");
+    EXPECT_NE(std::string(expected), " 0.00, 0.00");
 }
 
 namespace {
@@ -519,7 +521,7 @@ TEST(WorkspaceDialogTest, ADragShowsWhereItGoesAndThePositionFieldsFollowAtTheRe
         const CZM_PointD shown = f.window.GetCurrentPage()->GetSelection().GetOrigin();
         EXPECT_EQ(shown.x, 1.0);
         char moving[64];
-        std::snprintf(moving, sizeof moving, "%.2f,%.2f",
+        std::snprintf(moving, sizeof moving, " %.2f, %.2f",
                       shown.x + (stepX - pressX) / (96.0 * canvas.GetZoom()),
                       shown.y + (stepY - pressY) / (96.0 * canvas.GetZoom()));
         EXPECT_EQ(f.window.GetStatusBar()->GetFieldText(0).str(), moving);
@@ -535,6 +537,47 @@ TEST(WorkspaceDialogTest, ADragShowsWhereItGoesAndThePositionFieldsFollowAtTheRe
         f.window.RefreshProperties(false);
         EXPECT_EQ(fields.Text(FourCharCode("ePsx")), afterX);
         EXPECT_EQ(fields.Text(FourCharCode("ePsy")), afterY);
+    }
+}
+
+// The pointer's position and the selection's, however the selection came there, read alike, so
+// the field does not change its look as one replaces the other.
+TEST(WorkspaceDialogTest, ThePositionFieldShowsThePointerAndTheSelectionAlike)
+{
+    WindowFixture f;
+    ReadyToDrag(f);
+    ASSERT_TRUE(
+        f.window.PlaceObject(marlo::test::RectInches(1, 1, 2, 2), CZM_PlaceFlags::KeepPosition, 0, 0));
+    ASSERT_TRUE(f.window.OnCommand(cmd::SelectAll));
+    CZM_TalvoControlMatUI& canvas = *f.window.GetMatControl();
+    const auto [pressX, pressY] = ViewPoint(canvas, 1.5, 1.5);
+    const auto [stepX, stepY] = ViewPoint(canvas, 3.5, 2.5);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"the pointer", [&] { (void)canvas.OnMouseMoved(pressX, pressY, 0); }},
+        {"a drag under way",
+         [&] {
+             (void)canvas.OnMouseDown(pressX, pressY, 0);
+             (void)canvas.OnMouseMoved(stepX, stepY, 0);
+         }},
+        {"the drag's undo",
+         [&] {
+             (void)canvas.OnMouseReleased(stepX, stepY, 0);
+             QApplication::processEvents();
+             ASSERT_TRUE(f.window.OnCommand(cmd::Undo));
+         }},
+        {"a selection placed from outside the canvas", [&] { f.window.ShowSelectionPosition(2.0, 3.0); }},
+    };
+    CZM_TalvoStatusBarUI& status = *f.window.GetStatusBar();
+    const std::regex form(R"( \d+\.\d\d, \d+\.\d\d)");
+    for (const Step& step : steps) {
+        status.SetFieldText(0, CZM_String());
+        step.act();
+        const std::string shown = status.GetFieldText(0).str();
+        EXPECT_TRUE(std::regex_match(shown, form)) << step.name << ": \"" << shown << "\"";
     }
 }
 
@@ -665,7 +708,7 @@ TEST(WorkspaceDialogTest, TheStatusBarKeepsAHintAsideAndPutsItBack)
     f.window.SaveStatusText();
     f.window.SetStatusMessage("Rotate (15.00)");
     f.window.ShowSelectionPosition(1.0, 2.0);
-    EXPECT_EQ(status->GetFieldText(0).str(), "1.00,2.00");
+    EXPECT_EQ(status->GetFieldText(0).str(), " 1.00, 2.00");
     EXPECT_EQ(status->GetFieldText(1).str(), "Rotate (15.00)");
     f.window.RestoreStatusText();
     EXPECT_EQ(status->GetFieldText(1).str(), "Drag to move the view.");

@@ -1,5 +1,6 @@
 // Every way of zooming the main window, used as a user does, leaves the canvas, the document (the
 // zoom that is saved), the status bar's zoom box and the zoom tool's option bar on one value.
+// Zoom to fit shows the whole mat with its margins and no scroll bar.
 #include "app/shell/editing_window.h"
 #include "command_codes.h"
 #include "ui/base/four_char_code.h"
@@ -182,6 +183,28 @@ TEST(ZoomAgreementTest, ZoomToFitGivesTheSameViewFromAnyZoomAndScroll)
         EXPECT_EQ(view.originY, fitted->originY) << c.name;
         EXPECT_EQ(view.horizontalBar, fitted->horizontalBar) << c.name;
         EXPECT_EQ(view.verticalBar, fitted->verticalBar) << c.name;
+    }
+}
+
+// A fitted mat leaves nothing to scroll, whichever zoom the fit came from: from one whose view
+// showed scroll bars, the fit is measured without them.
+TEST(ZoomAgreementTest, AFittedMatNeedsNoScrollBarAndTheWheelLeavesItWhereItIs)
+{
+    for (const double zoom : {0.2, 1.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "from zoom " << zoom);
+        ZoomWindow w;
+        w.window.SetZoomAt(zoom, 3, 3);
+        QApplication::processEvents();
+        ASSERT_TRUE(w.Choose(cmd::ZoomFit));
+        QApplication::processEvents();
+        auto* area = qobject_cast<QAbstractScrollArea*>(w.CanvasView()->parentWidget());
+        ASSERT_NE(area, nullptr);
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        w.Wheel(6, 6, -1, Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(w.Canvas().GetScrollX(), 0);
+        EXPECT_EQ(w.Canvas().GetScrollY(), 0);
     }
 }
 

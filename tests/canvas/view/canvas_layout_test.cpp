@@ -156,14 +156,29 @@ TEST(CanvasZoom, AZoomBeforeARepaintLaysOutAndScrollsAsAZoomAndLeavesTheDrawingT
     }
 }
 
-TEST(CanvasZoom, FitMatIsOnlyAnAnswer)
+// The fit leaves nothing to scroll and is the largest zoom that does: the height decides it for
+// a square mat and a tall one, the width for a wide one.
+TEST(CanvasZoom, FitMatIsOnlyAnAnswerAndLeavesNothingToScroll)
 {
-    CanvasFixture f;
-    f.canvas.SetZoom(1.5);
-    f.canvas.SetZoom(1.0);
-    const double fit = f.canvas.ZoomToFitMat();
-    EXPECT_DOUBLE_EQ(fit, (kViewHeight - 36.0) / (72 + 104 + 12 * 96));
-    EXPECT_DOUBLE_EQ(f.canvas.GetZoom(), 1.0);
+    for (const auto& [width, height] :
+         {std::pair {12.0, 12.0}, std::pair {24.0, 12.0}, std::pair {12.0, 24.0}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        CanvasFixture f;
+        f.canvas.SetMatSize(width, height, CZM_MatLayoutFlags::MatHorizontal);
+        f.canvas.SetZoom(1.5);
+        f.canvas.SetZoom(1.0);
+        const double fit = f.canvas.ZoomToFitMat();
+        EXPECT_DOUBLE_EQ(f.canvas.GetZoom(), 1.0);
+        int rangeX = -1;
+        int rangeY = -1;
+        f.canvas.SetZoom(fit);
+        f.canvas.GetScrollRange(rangeX, rangeY);
+        EXPECT_EQ(rangeX, 0);
+        EXPECT_EQ(rangeY, 0);
+        f.canvas.SetZoom(fit * 1.02);
+        f.canvas.GetScrollRange(rangeX, rangeY);
+        EXPECT_GT(width > height ? rangeX : rangeY, 0);
+    }
 }
 
 TEST(CanvasZoom, ZoomToRectFitsAndStaysWithinTheLimits)
