@@ -502,8 +502,8 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     const bool readStands = page->GetRoot().GetTreeRevision() == dragTreeRevision_
         && selection.GetMembershipRevision() == dragMembership_;
     if (moveDrag && !duplicate && drag.moved && readStands && canvas.DropMoveOfEverything(dragRead_)) {
-        canvas.ClearFeedback();
-        canvas.DrawSelection(canvas.GetComposedView());
+        // The drop composed the view over the moved objects, the selection on top; only the rulers
+        // differ from clearing it again, and the end of the drag lays them whole.
         canvas.Invalidate();
         if (IsAdvancedGripMode()) {
             canvas.SetGripSet(1);

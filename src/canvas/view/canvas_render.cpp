@@ -469,9 +469,14 @@ bool CZM_TalvoControlMatUI::ReachesGroupOfEditedCells(CZM_TalvoPage& page, const
 {
     // The index of boxes gives a part the groups its box meets: one that meets only the cells of a
     // text edited inside a group, past the group's box, would leave them out.
+    // Only a page with a text being edited has such cells: the selection, which may list every
+    // object of the page, is asked for its single object only then.
+    if (page.GetRoot().GetPaintCounts().editedTexts == 0) {
+        return true;
+    }
     const CZM_TalvoObject* text = page.GetSingleSelectedObject();
-    if (page.GetRoot().GetPaintCounts().editedTexts == 0 || text == nullptr || !text->IsTextGroup()
-        || text->GetParent() == nullptr || text->GetParent() == &page.GetRoot()) {
+    if (text == nullptr || !text->IsTextGroup() || text->GetParent() == nullptr
+        || text->GetParent() == &page.GetRoot()) {
         return true;
     }
     // The part drawn reaches past the reach by the culling's pad and a margin; the group is asked

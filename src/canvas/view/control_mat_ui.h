@@ -346,6 +346,24 @@ public:
     /// that. False, showing nothing and running nothing, where it does not.
     bool ShowMovedAreaFromPicture(const CZM_Bounds& before, CZM_PointD by,
                                   const std::function<void()>& meanwhile);
+    /// Where the objects of a batch move reach after it, read by the moved picture's bands beside
+    /// their rows: `band(band, bands)` reads one band's share of the objects on its thread, and
+    /// `before`, once every band is done, gives where they reached before the move by `by` (1/96
+    /// inch), or nothing where one reaches nowhere known.
+    struct MovedReachRead {
+        std::function<void(int band, int bands)> band;
+        std::function<std::optional<CZM_Bounds>()> before;
+        CZM_PointD by;
+    };
+    /// Before a batch move of everything by about `by` whose objects' boxes lie within `boxes`
+    /// (1/96 inch): whether its area will be shown from the picture kept before it, as
+    /// ShowMovedAreaFromPicture shows it, so that the batch may leave their reach to the picture's
+    /// bands.
+    bool MovedAreaWillShowFromPicture(const CZM_Bounds& boxes, CZM_PointD by) const;
+    /// ShowMovedAreaFromPicture after such a batch, the objects' reach read beside the picture
+    /// (`read`) and `meanwhile` run beside it. Where the area read is not one to draw alone after
+    /// all, the whole view is drawn again at once, as RedrawMovedWhile would draw it.
+    void ShowMovedAreaReadBeside(const MovedReachRead& read, const std::function<void()>& meanwhile);
     /// The area of a batch move of everything by `by` shown as the page allows: from the picture
     /// kept before it (`keptBefore`, ShowMovedAreaFromPicture), or else drawn again at once
     /// (RedrawMovedWhile); `meanwhile` runs beside either.
@@ -1083,9 +1101,19 @@ private:
     /// mat at once and draws the page sharply in slices, or, right after the paint, only the
     /// `area` of the move again over the picture kept from before it. `beside` (or nothing),
     /// which may only read the objects, runs on the calling thread while the picture is made.
+    /// With `read`, the area is the one its bands read, or, where that is none to draw alone, the
+    /// whole view is drawn again at once.
     void ShowMovedSelection(int dx, int dy,
                             std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::nullopt,
-                            const std::function<void()>* beside = nullptr);
+                            const std::function<void()>* beside = nullptr,
+                            const MovedReachRead* read = nullptr);
+    /// Whether a move's area shows from its picture, by what the last ones cost and what is kept.
+    bool MovedAreaPicturePays() const;
+    /// The part of the view a move reaching `reach` (1/96 inch) draws again after the paint, where
+    /// it is one to draw alone and holds a pixel.
+    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> MovedPartAfterPicture(const CZM_Bounds& reach) const;
+    /// The move `by` (1/96 inch) in whole view pixels, as its picture moves.
+    std::pair<int, int> PictureOffset(CZM_PointD by) const;
     /// The sharp drawing of a move shown from its picture: the page before the move with the
     /// move's area drawn again becomes the objects layer. False, drawing nothing, where the
     /// picture kept from before the move no longer stands for that page.

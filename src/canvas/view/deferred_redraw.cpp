@@ -216,8 +216,7 @@ bool CZM_TalvoControlMatUI::ShowPageMoved(CZM_PointD offset, std::size_t moved)
     return true;
 }
 
-bool CZM_TalvoControlMatUI::ShowMovedAreaFromPicture(const CZM_Bounds& before, CZM_PointD by,
-                                                     const std::function<void()>& meanwhile)
+bool CZM_TalvoControlMatUI::MovedAreaPicturePays() const
 {
     // The layer showed the page as it was, plainly, over no overlays (the picture kept of it
     // says so). The area last drawn tells what this one costs (before any, the whole drawing);
@@ -225,18 +224,52 @@ bool CZM_TalvoControlMatUI::ShowMovedAreaFromPicture(const CZM_Bounds& before, C
     const double estimate = lastMovedAreaMs_ > 0.0 ? lastMovedAreaMs_ : lastWholeDrawMs_;
     const bool pays = movedAreaPictureThreshold_ <= 0.0
         || (estimate >= movedAreaPictureThreshold_ && estimate >= kStandInCostFactor * lastMovedPictureMs_);
-    if (!pays || !moveAcross_ || !objectsLayerPlain_) {
-        return false;
-    }
-    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> part = PartToDrawAgain(MovedReach(before, by));
+    return pays && moveAcross_ && objectsLayerPlain_;
+}
+
+std::optional<std::pair<ZM_ImageRect, CZM_Bounds>>
+CZM_TalvoControlMatUI::MovedPartAfterPicture(const CZM_Bounds& reach) const
+{
+    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> part = PartToDrawAgain(reach);
     if (!part || part->first.Width() <= 0 || part->first.Height() <= 0) {
+        return std::nullopt;
+    }
+    return part;
+}
+
+std::pair<int, int> CZM_TalvoControlMatUI::PictureOffset(CZM_PointD by) const
+{
+    const double k = zoom_ / CZM_TalvoObject::kUnitsPerInch * kPixelsPerInch;
+    return {static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k))};
+}
+
+bool CZM_TalvoControlMatUI::ShowMovedAreaFromPicture(const CZM_Bounds& before, CZM_PointD by,
+                                                     const std::function<void()>& meanwhile)
+{
+    if (!MovedAreaPicturePays()) {
         return false;
     }
-    // The picture moves by whole view pixels; `by` is in 1/96 inch.
-    const double k = zoom_ / CZM_TalvoObject::kUnitsPerInch * kPixelsPerInch;
-    ShowMovedSelection(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)),
-                       std::move(part), &meanwhile);
+    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> part = MovedPartAfterPicture(MovedReach(before, by));
+    if (!part) {
+        return false;
+    }
+    const auto [dx, dy] = PictureOffset(by);
+    ShowMovedSelection(dx, dy, std::move(part), &meanwhile);
     return true;
+}
+
+bool CZM_TalvoControlMatUI::MovedAreaWillShowFromPicture(const CZM_Bounds& boxes, CZM_PointD by) const
+{
+    // Each object reaches at least as far as its box: a part too large to draw alone for the
+    // boxes is one for their reach too. Strokes that take the reach past the line are rare.
+    return MovedAreaPicturePays() && MovedPartAfterPicture(MovedReach(boxes, by));
+}
+
+void CZM_TalvoControlMatUI::ShowMovedAreaReadBeside(const MovedReachRead& read,
+                                                    const std::function<void()>& meanwhile)
+{
+    const auto [dx, dy] = PictureOffset(read.by);
+    ShowMovedSelection(dx, dy, std::nullopt, &meanwhile, &read);
 }
 
 void CZM_TalvoControlMatUI::DrawMoveShownFromPicture()
@@ -248,7 +281,8 @@ void CZM_TalvoControlMatUI::DrawMoveShownFromPicture()
 
 void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
                                                std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area,
-                                               const std::function<void()>* beside)
+                                               const std::function<void()>* beside,
+                                               const MovedReachRead* read)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -319,13 +353,30 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
             }
             bandMs[static_cast<std::size_t>(band)]
                 = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+            // What the band reads beside is no part of what the picture costs.
+            if (read != nullptr) {
+                read->band(band, bands);
+            }
         });
         besideBands_ = nullptr;
     } else {
         pictureRows(0, height);
+        if (read != nullptr) {
+            read->band(0, 1);
+        }
     }
     once();
     const auto afterBands = Clock::now();
+    if (read != nullptr) {
+        const std::optional<CZM_Bounds> before = read->before();
+        area = before ? MovedPartAfterPicture(MovedReach(*before, read->by)) : std::nullopt;
+        if (!area) {
+            // A part too large to draw alone, or one nowhere known: the whole drawing replaces
+            // the picture laid, as it replaces the page's.
+            Redraw(0);
+            return;
+        }
+    }
     ++objectsLayerDraws_;
     if (!withBeside) {
         layMoved();

@@ -1176,9 +1176,6 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
     if (!asPicture && !ObjectsLayerShowsPage()) {
         return false;
     }
-    std::vector<RangeReach> reaches(asPicture ? 0 : CZM_TalvoObject::BatchParts(selection.Objects().size()));
-    const CZM_TalvoObject::EachMoved noteReach
-        = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
     CZM_TalvoMatDragState& drag = GetDragState();
     const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
     CZM_MovingSelection& moving = tools_->moving;
@@ -1186,8 +1183,19 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
     const CZM_Bounds end = moving.Box();
     // The page's picture as it is stays for the undo of the move.
     const bool keptBefore = drag.GetAction() != nullptr && KeepPictureBeforeMove();
+    // An area to be shown from the picture is drawn only after the paint: where the objects reach
+    // is read by the picture's bands, beside the step's record, not by the batch before them.
+    const double units = CZM_TalvoObject::kUnitsPerInch;
+    const bool reachBeside = !asPicture && keptBefore
+        && MovedAreaWillShowFromPicture(
+            {start.left * units, start.top * units, start.right * units, start.bottom * units},
+            {(end.left - start.left) * units, (end.top - start.top) * units});
+    std::vector<RangeReach> reaches(
+        asPicture || reachBeside ? 0 : CZM_TalvoObject::BatchParts(selection.Objects().size()));
+    const CZM_TalvoObject::EachMoved noteReach
+        = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
     const std::optional<CZM_PointD> by
-        = moving.ApplyInBatch(selection, treeBefore, read, asPicture ? nullptr : &noteReach);
+        = moving.ApplyInBatch(selection, treeBefore, read, asPicture || reachBeside ? nullptr : &noteReach);
     if (!by) {
         KeepPictureAcrossMove(nullptr);
         return false;
@@ -1215,8 +1223,26 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
         DocumentToView(end.left, end.top, x1, y1);
         ShowMovedSelection(static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0)));
         SortSlicesWhile(record);
+    } else if (reachBeside) {
+        // Each band reads the reach of a share of the objects, in their order.
+        const std::span<CZM_TalvoObject* const> objects = selection.Objects();
+        std::array<RangeReach, kMaxDrawThreads> bandReaches {};
+        const CZM_PointD moved {by->x * units, by->y * units};
+        const MovedReachRead readBeside {
+            .band =
+                [&](int band, int bands) {
+                    const std::size_t count = objects.size();
+                    const auto share = static_cast<std::size_t>(band);
+                    const auto shares = static_cast<std::size_t>(bands);
+                    for (std::size_t i = count * share / shares; i < count * (share + 1) / shares; ++i) {
+                        bandReaches[share].Add(*objects[i]);
+                    }
+                },
+            .before = [&] { return ReachBeforeMove(bandReaches, moved); },
+            .by = moved,
+        };
+        ShowMovedAreaReadBeside(readBeside, record);
     } else {
-        const double units = CZM_TalvoObject::kUnitsPerInch;
         const CZM_PointD moved {by->x * units, by->y * units};
         if (const std::optional<CZM_Bounds> before = ReachBeforeMove(reaches, moved)) {
             ShowMovedArea(*before, moved, keptBefore, record);

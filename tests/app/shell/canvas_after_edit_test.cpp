@@ -2009,6 +2009,40 @@ TEST(CanvasAfterEditTest, ADragOfEverythingShownFromItsPictureShowsTheObjectsWhe
     EXPECT_NE(pixel(exact, 4.5, 1.2), pixel(exact, 4.5, 2.2)) << "the square is shown where it went";
 }
 
+// A drag of everything whose boxes lie in a small part of the view, but where one square's stroke
+// reaches over most of it, or one shape has no outline to tell where it reaches: the area is none
+// to draw alone after the paint, and the view is drawn whole at the release.
+TEST(CanvasAfterEditTest, ADragOfEverythingThatReachesFarOrNowhereKnownIsDrawnWholeAtTheRelease)
+{
+    enum class Far { Stroke, NoOutline };
+    for (const Far far : {Far::Stroke, Far::NoOutline}) {
+        SCOPED_TRACE(far == Far::Stroke ? "a wide stroke" : "a shape with no outline");
+        EditedWindow f;
+        ThePreferences().snapObjects = false;
+        ThePreferences().snapGrid = false;
+        f.Canvas().SetMovedAreaPictureThreshold(0.0);
+        CZM_TalvoPage& page = *f.window.GetCurrentPage();
+        if (far == Far::Stroke) {
+            ASSERT_TRUE(page.GetRoot().GetChild(3)->SetStrokeWidth(8.0 * CZM_TalvoObject::kUnitsPerInch));
+        } else {
+            ASSERT_TRUE(
+                page.AddLayer(std::make_unique<CZM_TalvoObjectShape>(), CZM_LayerFlags::None, nullptr));
+        }
+        f.window.RedrawCanvas(false);
+        QApplication::processEvents();
+        (void)f.window.OnCommand(cmd::SelectAll);
+        f.ExpectAsDrawnWhole("select all");
+        f.Drag(4.5, 1.25, 4.5, 2.25);
+        EXPECT_FALSE(f.Canvas().IsSharpening()) << "drawn whole at once";
+        const QImage atOnce = f.Canvas().CopyViewImage();
+        f.Canvas().Redraw(1);
+        EXPECT_TRUE(atOnce == f.Canvas().CopyViewImage()) << "as drawn whole";
+        ASSERT_NE(f.window.GetUndoManager()->GetUndoAction(), nullptr);
+        (void)f.window.OnCommand(cmd::Undo);
+        f.ExpectAsDrawnWhole("its undo");
+    }
+}
+
 // The pass of the event loop that paints a nudge shown from its picture does not also draw its
 // area, even where another timer falls due in it (the autosave check's tick): the next key is read
 // before that drawing. The pass after the paint draws it, without waiting for the timer that
