@@ -719,8 +719,10 @@ public:
     /// ReapplyTransform(MatrixOnly | NoPropagate) of each before the move would: a group whose
     /// shapes are mapped with the others' and whose refresh only takes each shape's matrix times
     /// the identity has that done in the mapping, as each shape is reached.
+    /// With `membersKept`, entry i is 1 where object i is a group moved whole on its own threads
+    /// whose every member IsKeptAsSaved after the move, read as each was mapped; 0 for any other.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
-                              bool refreshFirst = false);
+                              bool refreshFirst = false, std::vector<std::uint8_t>* membersKept = nullptr);
     /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
     /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
     /// outlines and pictures among them mapped together on several threads: what each one's own
@@ -771,9 +773,11 @@ public:
     /// as one child after the other would leave them. False, having changed nothing, otherwise.
     /// With `outlines` false, only the marks: the caller maps every outline and box again.
     /// `membersMoveAlone`: the caller has just found every child a plain shape, and nothing has
-    /// changed them since; they are not asked again.
+    /// changed them since; they are not asked again. With `membersKept` and `outlines`, each
+    /// child is also asked, as it is mapped, whether it IsKeptAsSaved: true there when every one
+    /// is, false in any other case.
     [[nodiscard]] bool ShowThroughChildren(const CZM_Matrix& t, bool outlines = true,
-                                           bool membersMoveAlone = false);
+                                           bool membersMoveAlone = false, bool* membersKept = nullptr);
     /// ApplyMatrix(t, flags) of each child of this container with MatrixOnly and no Commit in
     /// `flags`: each child's matrix takes `t`, its outline left as it is. When every child is a
     /// plain shape, on several threads with the change marks set here once, as ShowThroughChildren
@@ -818,6 +822,10 @@ public:
     /// and 0 differ, as a saved number shows them): then moving by the offset and back puts
     /// back exactly what saving and restoring the matrix would.
     bool IsMovedExactlyBy(CZM_PointD offset) const;
+    /// Whether the matrix, the rotation handles and the aspect are what SaveTransform kept, the
+    /// matrix to the bit, it has no fill ramp, and it IsMovedExactlyBy no offset: what a group's
+    /// step reads of a member to know it moved only with its group.
+    bool IsKeptAsSaved() const;
     /// Applies `edit` to each object in turn as one bulk edit: the containers above the edited
     /// objects are re-united once, when the last edit is done or when their boxes are read, so
     /// the result is that of editing one by one and the cost grows with n, not n squared.

@@ -212,6 +212,12 @@ bool CZM_TalvoObject::MovesAlone() const
                 && !rare_->pierceSettings));
 }
 
+bool CZM_TalvoObject::IsKeptAsSaved() const
+{
+    return rotateType_ == savedRotateType_ && keepAspectRatio_ == savedKeepAspectRatio_ && !fillGradient_
+        && CZM_Matrix::SameBits(matrix_, savedMatrix_) && IsMovedExactlyBy({});
+}
+
 bool CZM_TalvoObject::IsMovedExactlyBy(CZM_PointD offset) const
 {
     return CZM_Matrix::SameBits(CZM_Matrix::ProductWithTranslation(savedMatrix_, offset.x, offset.y), matrix_)
@@ -396,8 +402,11 @@ void CZM_TalvoObject::CountChildrenModified(std::size_t count)
     AddToChangeCount(static_cast<int>(count) * (1 + depth));
 }
 
-bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bool membersMoveAlone)
+bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bool membersMoveAlone,
+                                          bool* membersKept)
 {
+    if (membersKept != nullptr)
+        *membersKept = false;
     const std::size_t count = children_.size();
     std::vector<CZM_TalvoObject*> listed(count);
     if (membersMoveAlone) {
@@ -416,12 +425,18 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
         CountChildrenModified(count);
     CZM_TreeBoxLog::NoteChildren(*this, listed);
     // The outlines are mapped as a batch move maps its shapes: on as many threads, in ranges each
-    // taken by whichever thread is free, each asking for the blocks of the shapes ahead of it.
+    // taken by whichever thread is free, each asking for the blocks of the shapes ahead of it (up
+    // to the saved matrix where each is also asked how it changed since the save).
+    const bool asksKept = membersKept != nullptr && outlines;
     const auto movedFrom = [](const CZM_TalvoObject& child) -> const void* { return &child; };
-    const auto movedEnd = [](const CZM_TalvoObject& child) -> const void* {
+    const auto movedEnd = [asksKept](const CZM_TalvoObject& child) -> const void* {
+        if (asksKept)
+            return &child.savedMatrix_ + 1;
         return &child.GetPathList().GetTightBounds() + 1;
     };
+    std::atomic<bool> kept {true};
     const auto showRange = [&](std::size_t, std::size_t begin, std::size_t end) {
+        bool rangeKept = true;
         for (std::size_t i = begin; i < end; ++i) {
             CZM_TalvoObject& child = *listed[i];
             if (changes)
@@ -433,10 +448,15 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
             const CZM_TalvoPathList& outline = child.GetShapeOutline();
             child.tightBox_ = outline.GetTightBounds();
             child.hullBox_ = outline.GetHullBounds();
+            rangeKept = rangeKept && (!asksKept || child.IsKeptAsSaved());
         }
+        if (!rangeKept)
+            kept.store(false, std::memory_order_relaxed);
     };
     if (outlines || changes)
         InTakenParts(count, MovingRangesFor(count), BatchThreadsFor(count), showRange);
+    if (asksKept)
+        *membersKept = kept.load(std::memory_order_relaxed);
     CZM_TalvoObject* top = this;
     while (top->parent_ != nullptr)
         top = top->parent_;
@@ -804,8 +824,10 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
 }
 
 void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
-                                    bool refreshFirst)
+                                    bool refreshFirst, std::vector<std::uint8_t>* membersKept)
 {
+    if (membersKept != nullptr)
+        membersKept->assign(objects.size(), 0);
     // Every object moves without touching its ancestors and brings its own boxes up to date;
     // then each distinct ancestor unites its children once, the deepest first, so a layer of n
     // moved children costs n, not n squared. Top-level groups of plain members (ShownTogether)
@@ -873,10 +895,15 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
         const CZM_TransformFlags moveFlags = ownThreads
             ? CZM_TransformFlags::StoreNoPropagate | CZM_TransformFlags::MembersMoveAlone
             : CZM_TransformFlags::StoreNoPropagate;
-        if (shown[i] != 0)
+        if (shown[i] != 0) {
             FinishPlanned(*object, planned[i], finished[i], shown[i] == 2, shapes);
-        else
+        } else if (ownThreads && membersKept != nullptr) {
+            bool kept = false;
+            static_cast<CZM_TalvoObjectGroup*>(object)->TransformNotingMembersKept(t, moveFlags, kept);
+            (*membersKept)[i] = kept ? 1 : 0;
+        } else {
             object->Translate(dx, dy, moveFlags);
+        }
         // A group of plain shapes moved on its own threads united their boxes as it moved them,
         // which bringing each up to date again would only repeat.
         if (!ownThreads)

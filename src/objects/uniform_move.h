@@ -27,6 +27,10 @@ struct CZM_UniformMoveProof {
     /// keep-proportions as its transform's save left them: then its matrix alone says how it
     /// changed, and a move item can stand for it.
     std::vector<std::uint8_t> plainOnThePage;
+    /// Entry i is 1 when object i is a group moved whole whose every member, a plain shape,
+    /// IsKeptAsSaved right after the move: its matrix, rotation handles and aspect as its
+    /// transform's save left them. Empty, or all 0, where the move noted none.
+    std::vector<std::uint8_t> membersKept;
 };
 
 /// The union of a batch's non-empty tight boxes (an all-zero box is no box), in the listed order,

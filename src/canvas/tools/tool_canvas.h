@@ -167,6 +167,8 @@ public:
     /// they reach where they reached before, moved by as much, and none of them is read again.
     /// `meanwhile` (may be empty), which may only read the objects, runs on the calling thread
     /// while the drawing threads draw the area, or after the drawing where it takes no threads.
+    /// With `meanwhile`, after KeepPictureBeforeMovingEverything, the move may be shown from the
+    /// page's picture moved and drawn sharply after, as a nudge of everything shows it.
     virtual void RedrawMoved(const CZM_Bounds& before, CZM_PointD by, const std::function<void()>& meanwhile)
         = 0;
     /// Before a drag's release moves every object of the page the way RedrawMoved shows it (a

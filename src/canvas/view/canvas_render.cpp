@@ -350,6 +350,12 @@ void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM
 void CZM_TalvoControlMatUI::RedrawMoved(const CZM_Bounds& before, CZM_PointD by,
                                         const std::function<void()>& meanwhile)
 {
+    // Work beside comes with a move of everything whose picture was kept for the undo: it is
+    // shown as a nudge of everything shows its move.
+    if (meanwhile) {
+        ShowMovedArea(before, by, true, meanwhile);
+        return;
+    }
     DrawAreaAgainWhile(MovedReach(before, by), meanwhile);
 }
 

@@ -1152,7 +1152,8 @@ bool CZM_TalvoControlMatUI::KeepPictureBeforeMovingEverything()
 
 void CZM_TalvoControlMatUI::KeepPicturesAcrossMovingEverything(const CZM_UndoAction_Talvo* step)
 {
-    NoteMoveDrawn();
+    // RedrawMoved showed the move as ShowMovedArea does: drawn, and noted so, or shown from its
+    // picture, whose area is noted once it is drawn.
     KeepPictureAcrossRecorded(step);
 }
 

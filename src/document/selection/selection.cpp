@@ -672,7 +672,8 @@ void CZM_TalvoSelection::AddTransformUndoItems(CZM_TalvoUndoRecorder& undo) cons
         undo.RecordObjectTransforms(GetTopLevelObjects(), nullptr);
         return;
     }
-    undo.RecordObjectTransforms(objects_, LastMoveProof());
+    const CZM_UniformMoveProof* batch = LastMoveProof();
+    undo.RecordObjectTransforms(objects_, batch != nullptr ? batch : ProofStanding(lastGroupsMove_));
 }
 
 void CZM_TalvoSelection::AddAppearanceUndoItems(CZM_TalvoUndoRecorder& undo) const
@@ -702,6 +703,7 @@ CZM_SavedTransformsReading CZM_TalvoSelection::BeginTransform()
 {
     transforming_ = true;
     lastMove_.reset();
+    lastGroupsMove_.reset();
     idsReadAt_.reset();
     topsSavedAt_.reset();
     const CZM_SavedTransformsReading read = CZM_TalvoObject::SaveTransformOfEach(objects_);

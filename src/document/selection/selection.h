@@ -418,6 +418,9 @@ private:
     /// Clears the flags of every listed object and of everything inside it.
     void ClearFlags();
     void TranslateEach(double dx, double dy);
+    /// Notes what the move that just ended found of the listed groups it moved whole
+    /// (CZM_TalvoObject::TranslateEach's `membersKept`), while nothing changes since.
+    void NoteGroupsMovedWhole(std::vector<std::uint8_t> membersKept);
     /// RefreshTopLevelObjects(None) before a move of every listed object. When each listed object
     /// is its own top-level object, the move maps all of their nodes from the originals anyway, so
     /// only the matrices are brought up to date here and every node is touched once, by the move.
@@ -465,6 +468,9 @@ private:
         int changes = 0;
     };
     std::optional<MoveRecord> lastMove_;
+    // What the last move of groups whole found of their members (the proof's membersKept alone),
+    // with what says it still holds, as for lastMove_.
+    std::optional<MoveRecord> lastGroupsMove_;
     // The union GetBounds gave of the whole listing last, with what says it still holds: the
     // listing's membership revision, the revision of the objects' tree and the changes counted
     // ever, as they were once it was read (the change count itself is zeroed as each undo step is
@@ -493,4 +499,6 @@ private:
     static std::uint64_t TreeRevisionOf(const CZM_TalvoObject& object);
     /// lastMove_'s proof while nothing changed since, else null.
     const CZM_UniformMoveProof* LastMoveProof() const;
+    /// The proof of `record` while nothing changed since it was noted, else null.
+    const CZM_UniformMoveProof* ProofStanding(const std::optional<MoveRecord>& record) const;
 };

@@ -221,7 +221,23 @@ void CZM_TalvoSelection::FlipVertical(bool aboutLine, double y)
 
 void CZM_TalvoSelection::TranslateEach(double dx, double dy)
 {
-    CZM_TalvoObject::TranslateEach(objects_, dx, dy);
+    std::vector<std::uint8_t> membersKept;
+    CZM_TalvoObject::TranslateEach(objects_, dx, dy, false, &membersKept);
+    NoteGroupsMovedWhole(std::move(membersKept));
+}
+
+void CZM_TalvoSelection::NoteGroupsMovedWhole(std::vector<std::uint8_t> membersKept)
+{
+    lastGroupsMove_.reset();
+    if (objects_.empty()
+        || std::find(membersKept.begin(), membersKept.end(), std::uint8_t {1}) == membersKept.end())
+        return;
+    MoveRecord record;
+    record.proof.membersKept = std::move(membersKept);
+    record.membership = membershipRevision_;
+    record.revision = TreeRevisionOf(*objects_.front());
+    record.changes = CZM_TalvoObject::GetChangeCount(false);
+    lastGroupsMove_ = std::move(record);
 }
 
 void CZM_TalvoSelection::MoveTo(double x, double y)
@@ -262,7 +278,9 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
     // whose shapes the move maps with the others' has its shapes' part of it done as each is
     // mapped, instead of in a walk of every member before.
     if (AllTopLevel(objects_)) {
-        CZM_TalvoObject::TranslateEach(objects_, dx, dy, true);
+        std::vector<std::uint8_t> membersKept;
+        CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept);
+        NoteGroupsMovedWhole(std::move(membersKept));
     } else {
         RefreshBeforeMovingAll();
         TranslateEach(dx, dy);
@@ -311,11 +329,16 @@ bool CZM_TalvoSelection::MoveAlike(double dx, double dy, CZM_MoveAs as,
 
 const CZM_UniformMoveProof* CZM_TalvoSelection::LastMoveProof() const
 {
-    if (!lastMove_ || objects_.empty() || lastMove_->membership != membershipRevision_
-        || lastMove_->changes != CZM_TalvoObject::GetChangeCount(false)
-        || lastMove_->revision != TreeRevisionOf(*objects_.front()))
+    return ProofStanding(lastMove_);
+}
+
+const CZM_UniformMoveProof* CZM_TalvoSelection::ProofStanding(const std::optional<MoveRecord>& record) const
+{
+    if (!record || objects_.empty() || record->membership != membershipRevision_
+        || record->changes != CZM_TalvoObject::GetChangeCount(false)
+        || record->revision != TreeRevisionOf(*objects_.front()))
         return nullptr;
-    return &lastMove_->proof;
+    return &record->proof;
 }
 
 template <typename Place> void CZM_TalvoSelection::AlignEach(Place place)

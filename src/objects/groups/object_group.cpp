@@ -318,6 +318,19 @@ void CZM_TalvoObjectGroup::SetTransform(const CZM_Matrix& t, CZM_TransformFlags 
 
 void CZM_TalvoObjectGroup::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
 {
+    TransformNoting(t, flags, nullptr);
+}
+
+void CZM_TalvoObjectGroup::TransformNotingMembersKept(const CZM_Matrix& t, CZM_TransformFlags flags,
+                                                      bool& membersKept)
+{
+    TransformNoting(t, flags, &membersKept);
+}
+
+void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFlags flags, bool* membersKept)
+{
+    if (membersKept != nullptr)
+        *membersKept = false;
     // Moved by a translation, a group of plain shapes looks in its thumbnail as it did.
     const bool thumbnailMayStay
         = !IsModified() && Has(flags, CZM_TransformFlags::Store) && CZM_Matrix::IsTranslation(t);
@@ -338,7 +351,8 @@ void CZM_TalvoObjectGroup::Transform(const CZM_Matrix& t, CZM_TransformFlags fla
     // A caller that has just asked each member whether it moves alone says so in `flags`.
     bool thumbnailKept = false;
     if (children_.size() >= kObjectsPerMovingPart
-        && ShowThroughChildren(product, true, Has(flags, CZM_TransformFlags::MembersMoveAlone))) {
+        && ShowThroughChildren(product, true, Has(flags, CZM_TransformFlags::MembersMoveAlone),
+                               membersKept)) {
         thumbnailKept = thumbnailMayStay && kind_ == CZM_ObjectKind::Group && !fillGradient_;
     } else {
         thumbnailKept = thumbnailMayStay && LooksAlikeWhenMoved();

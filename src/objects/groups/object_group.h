@@ -73,6 +73,9 @@ public:
     void ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags) override;
     void SetTransform(const CZM_Matrix& t, CZM_TransformFlags flags) override;
     void Transform(const CZM_Matrix& t, CZM_TransformFlags flags) override;
+    /// Transform, and in `membersKept` whether its members were shown the matrix on several
+    /// threads and each IsKeptAsSaved after it (ShowThroughChildren).
+    void TransformNotingMembersKept(const CZM_Matrix& t, CZM_TransformFlags flags, bool& membersKept);
     void TransformPaths(const CZM_Matrix& t, CZM_TransformFlags flags) override;
     void CollectIfOutsideArea(double left, double right, double top, double bottom,
                               CZM_ObjectList& out) override;
@@ -91,6 +94,8 @@ public:
     virtual void PushTransformToChildren(CZM_TransformFlags flags);
 
 private:
+    /// Transform, noting into `membersKept` (if any) what TransformNotingMembersKept says.
+    void TransformNoting(const CZM_Matrix& t, CZM_TransformFlags flags, bool* membersKept);
     void UniteExtent(const CZM_TalvoObject& child);
     /// Gives the opacity, blend mode, isolation and knockout to a copy.
     void CopyLayerTo(CZM_TalvoObject& copy) const;

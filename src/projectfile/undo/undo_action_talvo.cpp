@@ -250,20 +250,26 @@ bool MembersShiftedAloneBy(const CZM_TalvoObject& container, CZM_PointD offset)
 /// How a step notes a moved object: whether it is a large group moved alone and, if so, the shift
 /// of its members (MembersShift). A drag or a nudge of the group leaves every member shifted by
 /// one offset, which one walk of the members proves for both; any other change is read as each
-/// asks.
+/// asks. `membersKept`: the move itself found every member a plain shape that IsKeptAsSaved, and
+/// nothing changed since, which proves them shifted alone by no offset at all.
 struct MovedGroup {
     bool largeMovedAlone = false;
     std::optional<CZM_PointD> shift;
 };
 
-MovedGroup ReadMovedGroup(const CZM_TalvoObject& object)
+bool IsNoOffset(CZM_PointD offset)
+{
+    return std::bit_cast<std::uint64_t>(offset.x) == 0 && std::bit_cast<std::uint64_t>(offset.y) == 0;
+}
+
+MovedGroup ReadMovedGroup(const CZM_TalvoObject& object, bool membersKept)
 {
     if (!IsLargeOnThePage(object) || !IsShiftedAlone(object))
         return {};
     bool ruledOut = false;
     if (const std::optional<CZM_PointD> offset
         = CZM_UndoActionItem_Talvo_ShiftGroup::FirstMemberShift(object, ruledOut);
-        offset && MembersShiftedAloneBy(object, *offset))
+        offset && ((membersKept && IsNoOffset(*offset)) || MembersShiftedAloneBy(object, *offset)))
         return {true, offset};
     if (!MembersShiftedAlone(object))
         return {};
@@ -1155,7 +1161,14 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
     // item of its own, noted as a change.
     // What decides each one's item is read first, many objects' members on a few threads, each
     // thread taking the next object none has taken; the items follow in the listed order.
-    const auto recordEach = [this](std::span<CZM_TalvoObject* const> listed) {
+    // The groups whose move found every member kept as saved: each holds thousands of members,
+    // so they are few.
+    std::vector<const CZM_TalvoObject*> keptWhole;
+    if (moved != nullptr && moved->membersKept.size() == objects.size())
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (moved->membersKept[i] != 0)
+                keptWhole.push_back(objects[i]);
+    const auto recordEach = [this, &keptWhole](std::span<CZM_TalvoObject* const> listed) {
         std::vector<MovedGroup> read(listed.size());
         std::size_t members = 0;
         for (const CZM_TalvoObject* object : listed)
@@ -1164,7 +1177,9 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
                      PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
                      [&](std::size_t, std::size_t begin, std::size_t end) {
                          for (std::size_t i = begin; i < end; ++i)
-                             read[i] = ReadMovedGroup(*listed[i]);
+                             read[i] = ReadMovedGroup(*listed[i],
+                                                      std::find(keptWhole.begin(), keptWhole.end(), listed[i])
+                                                          != keptWhole.end());
                      });
         for (std::size_t i = 0; i < listed.size(); ++i) {
             CZM_TalvoObject& object = *listed[i];

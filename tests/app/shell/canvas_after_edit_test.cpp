@@ -1279,12 +1279,16 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
 // A few squares placed by their group's own matrix, as an import places them: the first drag's
 // press passes the matrix to the squares, which changes nothing drawn, so the release draws again
 // only where they moved. Alone on the page, the group is everything, and the pictures on either
-// side of the drag stand for its undo and redo.
+// side of the drag stand for its undo and redo, whether the release drew its area or showed it
+// from its picture first.
 TEST(CanvasAfterEditTest, TheFirstDragOfAGroupPlacedByItsMatrixShowsWhatDrawingTheWholeViewShows)
 {
-    for (const bool alone : {true, false}) {
-        SCOPED_TRACE(alone ? "alone on the page" : "beside other squares");
+    for (const auto& [alone, fromPicture] : {std::pair {true, false}, std::pair {false, false},
+                                             std::pair {true, true}, std::pair {false, true}}) {
+        SCOPED_TRACE(std::string(alone ? "alone on the page" : "beside other squares")
+                     + (fromPicture ? ", shown from its picture" : ""));
         EditedWindow f;
+        f.Canvas().SetMovedAreaPictureThreshold(fromPicture ? 0.0 : 1e9);
         CZM_TalvoPage& page = *f.window.GetCurrentPage();
         page.GetSelection().Clear();
         while (alone && page.GetRoot().GetChildCount() > 0) {
@@ -1979,34 +1983,42 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingShownFromItsPictureIsDrawnExactlyAfte
 }
 
 // A drag of everything whose area draws slowly is shown moved from its picture at the release, while
-// the step is recorded beside it: at once the objects show where they went and the mat where they
-// left, as the area drawn exactly after the paint then shows them.
+// the step is recorded beside it, on a flat page and on one whose objects lie in one group: at
+// once the objects show where they went and the mat where they left, as the area drawn exactly
+// after the paint then shows them.
 TEST(CanvasAfterEditTest, ADragOfEverythingShownFromItsPictureShowsTheObjectsWhereTheyWentAtOnce)
 {
-    EditedWindow f;
-    ThePreferences().snapObjects = false;
-    ThePreferences().snapGrid = false;
-    f.Canvas().SetMovedAreaPictureThreshold(0.0);
-    (void)f.window.OnCommand(cmd::SelectAll);
-    f.ExpectAsDrawnWhole("select all");
-    // The last small square, one inch down: where it lay only the mat lies after.
-    const auto pixel = [&f](const QImage& view, double x, double y) {
-        double vx = 0;
-        double vy = 0;
-        f.Canvas().DocumentToView(x, y, vx, vy);
-        return view.pixel(int(vx), int(vy));
-    };
-    f.Drag(4.5, 1.25, 4.5, 2.25);
-    ASSERT_TRUE(f.Canvas().IsSharpening()) << "shown moved from its picture";
-    const QImage atOnce = f.Canvas().CopyViewImage();
-    f.ExpectAsDrawnWhole("the area drawn after the paint");
-    const QImage exact = f.Canvas().CopyViewImage();
-    for (const auto& [x, y, name] :
-         {std::tuple {4.5, 1.2, "where it left"}, std::tuple {4.5, 2.2, "where it went"},
-          std::tuple {1.0, 2.6, "the large square moved"}}) {
-        EXPECT_EQ(pixel(atOnce, x, y), pixel(exact, x, y)) << name;
+    for (const bool inOneGroup : {false, true}) {
+        SCOPED_TRACE(inOneGroup ? "in one group" : "flat");
+        EditedWindow f;
+        ThePreferences().snapObjects = false;
+        ThePreferences().snapGrid = false;
+        f.Canvas().SetMovedAreaPictureThreshold(0.0);
+        (void)f.window.OnCommand(cmd::SelectAll);
+        if (inOneGroup) {
+            ASSERT_TRUE(f.window.OnCommand(cmd::Group));
+            (void)f.window.OnCommand(cmd::SelectAll);
+        }
+        f.ExpectAsDrawnWhole("select all");
+        // The last small square, one inch down: where it lay only the mat lies after.
+        const auto pixel = [&f](const QImage& view, double x, double y) {
+            double vx = 0;
+            double vy = 0;
+            f.Canvas().DocumentToView(x, y, vx, vy);
+            return view.pixel(int(vx), int(vy));
+        };
+        f.Drag(4.5, 1.25, 4.5, 2.25);
+        ASSERT_TRUE(f.Canvas().IsSharpening()) << "shown moved from its picture";
+        const QImage atOnce = f.Canvas().CopyViewImage();
+        f.ExpectAsDrawnWhole("the area drawn after the paint");
+        const QImage exact = f.Canvas().CopyViewImage();
+        for (const auto& [x, y, name] :
+             {std::tuple {4.5, 1.2, "where it left"}, std::tuple {4.5, 2.2, "where it went"},
+              std::tuple {1.0, 2.6, "the large square moved"}}) {
+            EXPECT_EQ(pixel(atOnce, x, y), pixel(exact, x, y)) << name;
+        }
+        EXPECT_NE(pixel(exact, 4.5, 1.2), pixel(exact, 4.5, 2.2)) << "the square is shown where it went";
     }
-    EXPECT_NE(pixel(exact, 4.5, 1.2), pixel(exact, 4.5, 2.2)) << "the square is shown where it went";
 }
 
 // A drag of everything whose boxes lie in a small part of the view, but where one square's stroke

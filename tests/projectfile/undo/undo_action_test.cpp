@@ -857,6 +857,89 @@ TEST(UndoAction, ALargeGroupIsNotedAsShiftedOnlyWhenEveryMemberMovedByTheOneOffs
     }
 }
 
+// A group large enough to show its move through its members on several threads, moved whole as a
+// drag's release moves it: the move finds, as it maps each member, whether each kept its matrix
+// and settings as saved, and the step takes that in place of reading each member again. The step
+// writes what reading each member writes, and notes the group as shifted only when every member
+// moved with it alone, whatever changed a member before the move or after it.
+TEST(UndoAction, AGroupMovedWholeIsNotedAsShiftedAsReadingEachMemberWouldNoteIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CZM_TalvoObject&)> before;  // of one member, between the save and the move
+        std::function<void(CZM_TalvoObject&)> after;  // of one member, after the move
+        bool shifted;
+    };
+    const auto further
+        = [](CZM_TalvoObject& m) { m.Translate(0.125, 0.0, CZM_TransformFlags::StoreNoPropagate); };
+    const Case cases[] = {
+        {"moved whole", nullptr, nullptr, true},
+        {"a member moved before the move", further, nullptr, false},
+        {"a member's handles changed before the move",
+         [](CZM_TalvoObject& m) { m.SetRotateType(CZM_RotateType::Skew); }, nullptr, false},
+        {"a member moved after the move", nullptr, further, false},
+    };
+    constexpr int kMembers = 3000;
+    for (const Case& c : cases) {
+        for (const bool squareBeside : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (squareBeside ? ", squares beside" : ""));
+            UndoFixture f;
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < kMembers; ++i)
+                (void)group->AddChild(MakeRectInches(0.002 * i, 0.5, 0.002 * i + 0.001, 0.6));
+            CZM_TalvoObject* top = f.Add(std::move(group));
+            if (squareBeside) {
+                (void)f.Add(MakeRectInches(7, 7, 8, 8));
+                (void)f.Add(MakeRectInches(9, 7, 10, 8));
+            }
+            // A matrix of its own, passed down to the members as the press of a drag passes it.
+            top->Translate(0.5, 0.25, kMove);
+            CZM_TalvoSelection& selection = f.page().GetSelection();
+            f.page().SetAllSelected(true);
+            (void)selection.PushTopLevelTransforms();
+            CZM_TalvoObject& member = *top->GetChild(kMembers / 2);
+            // The item of the move as the step writes it, and as reading each member writes it.
+            std::string written[2];
+            std::string pages[2];
+            const std::string before = marlo::test::Describe(f.document);
+            for (const bool readEach : {false, true}) {
+                CZM_FilePath itemFile;
+                ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+                    (void)selection.BeginTransform();
+                    if (c.before)
+                        c.before(member);
+                    const CZM_PointD origin = selection.GetOrigin();
+                    selection.MoveTo(origin.x + 1.25, origin.y + 0.5);
+                    if (c.after) {
+                        // The member shows the group's matrix on top of its own.
+                        c.after(member);
+                        top->RefreshGeometry(CZM_TransformFlags::None);
+                        top->UpdateBounds();
+                    }
+                    selection.EndTransform();
+                    if (readEach)
+                        a.RecordObjectTransforms(selection.Objects(), nullptr);
+                    else
+                        selection.AddTransformUndoItems(a);
+                    itemFile = a.GetItemFilePath();
+                }));
+                written[readEach ? 1 : 0] = ReadFileBytes(itemFile.GetFsPath());
+                pages[readEach ? 1 : 0] = marlo::test::Describe(f.document);
+                for (int round = 0; round < 2; ++round) {
+                    ASSERT_TRUE(f.manager.Undo());
+                    ASSERT_EQ(marlo::test::Describe(f.document), before) << round;
+                    ASSERT_TRUE(f.manager.Redo());
+                    EXPECT_EQ(marlo::test::Describe(f.document), pages[readEach ? 1 : 0]) << round;
+                }
+                ASSERT_TRUE(f.manager.Undo());
+            }
+            EXPECT_EQ(written[0].find("<item t=\"21\"") != std::string::npos, c.shifted);
+            EXPECT_EQ(written[0], written[1]);
+            EXPECT_EQ(pages[0], pages[1]);
+        }
+    }
+}
+
 // A step that is one move of many keeps the move in memory beside its file: its undo and redo,
 // back and forth, read no file while the page stands as the step left it, and give back the same
 // pages as the file does. Once anything may have changed the page (an object changed or put in
