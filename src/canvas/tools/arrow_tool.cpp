@@ -179,15 +179,16 @@ void CZM_TalvoToolUI_Arrow::PassSelectionMatricesDown(CZM_TalvoToolCanvas& canva
     // objects layer still shows the page, and a drag's release draws again only where it moved.
     CZM_TalvoSelection& selection = page.GetSelection();
     const std::uint64_t unpassed = page.GetRoot().GetTreeRevision();
-    const bool unseen = selection.PassesMatricesUnseen();
-    const std::vector<int> passed = selection.PushTopLevelTransforms();
-    if (unseen) {
+    CZM_PassUnseen unseen = CZM_PassUnseen::No;
+    const std::vector<int> passed = selection.PushTopLevelTransforms(nullptr, false, &unseen);
+    if (unseen == CZM_PassUnseen::Yes) {
         canvas.KeepLayerThroughMatricesPassed(unpassed);
     }
-    CZM_CanvasTools::Of(canvas).arrow.unseenPass_ = unseen
-        ? std::optional(UnseenPass {page.GetRoot().GetTreeRevision(), selection.GetMembershipRevision(),
-                                    CZM_TalvoObject::GetChangesEver()})
-        : std::nullopt;
+    const UnseenPass pass {page.GetRoot().GetTreeRevision(), selection.GetMembershipRevision(),
+                           CZM_TalvoObject::GetChangesEver()};
+    CZM_TalvoToolUI_Arrow& arrow = CZM_CanvasTools::Of(canvas).arrow;
+    arrow.unseenPass_ = unseen == CZM_PassUnseen::Yes ? std::optional(pass) : std::nullopt;
+    arrow.plainPass_ = unseen == CZM_PassUnseen::IfEachMovesAlone ? std::optional(pass) : std::nullopt;
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     if (CZM_UndoManager_Talvo* undo = workspace != nullptr ? workspace->GetUndoManager() : nullptr)
         undo->NoteFormsChangedOutsideUndo(page.GetId(), passed);
@@ -287,6 +288,14 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
     dragRead_ = selection.BeginTransform();
     dragTreeRevision_ = page->GetRoot().GetTreeRevision();
     dragMembership_ = selection.GetMembershipRevision();
+    // A pass that found no container to hand a matrix down left to the save whether each object
+    // is a plain shape of its own, which it reads anyway: then the pass changed nothing drawn.
+    if (plainPass_ && plainPass_->tree == dragTreeRevision_ && plainPass_->membership == dragMembership_
+        && plainPass_->changes == CZM_TalvoObject::GetChangesEver() && dragRead_.eachMovesAlone
+        && dragRead_.eachTopLevel) {
+        unseenPass_ = plainPass_;
+    }
+    plainPass_.reset();
     const bool moves
         = action == GripAction::Move || action == GripAction::MoveX || action == GripAction::MoveY;
     gripReach_ = moves ? std::nullopt : canvas.ReachBeforeEdit(selection.Objects());

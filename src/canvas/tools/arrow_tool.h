@@ -107,6 +107,9 @@ private:
         std::uint64_t changes = 0;
     };
     std::optional<UnseenPass> unseenPass_;
+    // Where the last pass found no container, and so passed nothing: whether it went unseen is
+    // whether each object is a plain shape of its own, which the save at the press tells.
+    std::optional<UnseenPass> plainPass_;
     // A scale or turn by a handle changes the objects at every step while the objects layer shows
     // them as the press found them: where they were drawn then, and the layer's count of drawings.
     std::optional<CZM_Bounds> gripReach_;

@@ -59,6 +59,15 @@ template <> struct CZM_IsFlagSet<CZM_TextFilter> : std::true_type { };
 enum class CZM_DistributeFlags : std::uint32_t { None = 0, KeepFirst = 1 };
 template <> struct CZM_IsFlagSet<CZM_DistributeFlags> : std::true_type { };
 
+/// What PushTopLevelTransforms found of PassesMatricesUnseen before its pass.
+enum class CZM_PassUnseen {
+    Yes,
+    No,
+    /// No container was listed, so nothing was passed: the answer is whether each listed object
+    /// is a plain shape (MovesAlone), which the pass had no need to read.
+    IfEachMovesAlone,
+};
+
 class CZM_TalvoSelection {
 public:
     explicit CZM_TalvoSelection(CZM_TalvoPage* page);
@@ -351,9 +360,10 @@ public:
     /// mapped from their stored points again, and nothing reading them in between): the plain
     /// shapes inside a listed container leave their outlines and boxes to that move. The ids of
     /// the top-level objects whose matrix the pass handed down: their saved form changed, though
-    /// nothing drawn did.
+    /// nothing drawn did. With `unseen`, it is told what PassesMatricesUnseen answered before the
+    /// pass, as far as the pass's own walk read it.
     std::vector<int> PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr,
-                                            bool eachMovedAfter = false);
+                                            bool eachMovedAfter = false, CZM_PassUnseen* unseen = nullptr);
     /// Every listed object is a top-level object, a plain shape or a group of them
     /// (LooksAlikeWhenMoved) whose matrix does nothing but move it: passing the matrices down
     /// changes nothing drawn, and nothing the panels and menus read of the objects but their
