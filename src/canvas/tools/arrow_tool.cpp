@@ -329,7 +329,7 @@ bool CZM_TalvoToolUI_Arrow::OnMouseDown(int vx, int vy, std::uint32_t modifiers)
     }
     CZM_TalvoSelection& selection = page->GetSelection();
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
-    if (CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), *page, x, y, kHitTolerance)) {
+    if (CZM_TalvoObject* hit = HitTestPressedObject(Canvas(), *page, x, y, kHitTolerance)) {
         if (!selection.CoversObject(hit)) {
             if ((modifiers & KeyModifier::Shift) == 0) {
                 selection.Clear();
