@@ -285,19 +285,22 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
     tools.dragStartSize = {size.x, size.y};
     const CZM_PointD origin = selection.GetOrigin();
     tools.moveOffset = {origin.x - x, origin.y - y};
-    dragRead_ = selection.BeginTransform();
-    dragTreeRevision_ = page->GetRoot().GetTreeRevision();
-    dragMembership_ = selection.GetMembershipRevision();
-    // A pass that found no container to hand a matrix down left to the save whether each object
-    // is a plain shape of its own, which it reads anyway: then the pass changed nothing drawn.
-    if (plainPass_ && plainPass_->tree == dragTreeRevision_ && plainPass_->membership == dragMembership_
-        && plainPass_->changes == CZM_TalvoObject::GetChangesEver() && dragRead_.eachMovesAlone
-        && dragRead_.eachTopLevel) {
-        unseenPass_ = plainPass_;
-    }
-    plainPass_.reset();
     const bool moves
         = action == GripAction::Move || action == GripAction::MoveX || action == GripAction::MoveY;
+    // A move's steps show a picture and leave the objects as they are until the release: their
+    // transforms are saved beside the picture's drawing, where the canvas draws it so.
+    if (moves) {
+        selection.BeginTransformUnsaved();
+    } else {
+        dragRead_ = selection.BeginTransform();
+    }
+    dragTreeRevision_ = page->GetRoot().GetTreeRevision();
+    dragMembership_ = selection.GetMembershipRevision();
+    if (plainPass_
+        && (plainPass_->tree != dragTreeRevision_ || plainPass_->membership != dragMembership_
+            || plainPass_->changes != CZM_TalvoObject::GetChangesEver())) {
+        plainPass_.reset();
+    }
     gripReach_ = moves ? std::nullopt : canvas.ReachBeforeEdit(selection.Objects());
     gripLayerDraws_ = canvas.ObjectsLayerDrawCount();
     tools.snapper.Clear();
@@ -310,8 +313,21 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
                              workspace->NewUndoAction(CZM_String(name), 0));
     canvas.GetDragState().startAngle = startAngle;
     if (moves) {
-        canvas.DrawMovingPictureBeforeTheFirstStep();
+        canvas.DrawMovingPictureBeforeTheFirstStep(
+            [this, &selection] { dragRead_ = selection.SaveTransforms(); });
     }
+}
+
+void CZM_TalvoToolUI_Arrow::TakeTheSave()
+{
+    // The canvas runs the press's save, or waits for the thread it runs on.
+    Canvas().JoinPictureBeside();
+    // A pass that found no container to hand a matrix down left to the save whether each object
+    // is a plain shape of its own, which it reads anyway: then the pass changed nothing drawn.
+    if (plainPass_ && dragRead_.eachMovesAlone && dragRead_.eachTopLevel) {
+        unseenPass_ = plainPass_;
+    }
+    plainPass_.reset();
 }
 
 bool CZM_TalvoToolUI_Arrow::OnMouseDown(int vx, int vy, std::uint32_t modifiers)
@@ -493,6 +509,7 @@ void CZM_TalvoToolUI_Arrow::Finish()
 
 void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
 {
+    TakeTheSave();
     CZM_TalvoPage* page = Page();
     CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
     if (page == nullptr || workspace == nullptr) {
@@ -657,6 +674,7 @@ bool CZM_TalvoToolUI_Arrow::OnCancel()
     const int mode = drag.mode;
     CZM_TalvoPage* page = Page();
     if (IsGripMode(mode) && page != nullptr) {
+        TakeTheSave();
         drag.DiscardUndo();
         CZM_CanvasTools::Of(canvas).moving.Drop();
         page->GetSelection().RestoreTransform();

@@ -180,6 +180,12 @@ public:
     /// listed; answers what it read of them on its way, which holds for a move of them until
     /// anything changes them.
     CZM_SavedTransformsReading BeginTransform();
+    /// BeginTransform in two parts, for a transform that leaves every object as it is until the
+    /// save: the selection's own marks now, and the save (SaveTransforms) before anything changes
+    /// the objects. The save writes only what each object keeps of its transform, which nothing
+    /// reads until the transform ends, so it may run on another thread while the objects are read.
+    void BeginTransformUnsaved();
+    CZM_SavedTransformsReading SaveTransforms();
     /// BeginTransform for a nudge: many plain shapes, each its own top-level object, are only read
     /// (leftUnsaved), the nudge's batch saving each transform as it moves it, and their ids are
     /// read on the way for the next SaveSelectedIds(false) while the listing stays the same.
