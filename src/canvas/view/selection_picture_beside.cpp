@@ -142,7 +142,10 @@ bool CZM_TalvoControlMatUI::DrawPictureBeside(CZM_TalvoPage& page, std::function
             save();
         }
         const int height = ahead.area.Height();
-        ahead.sorted = SortSelectionIntoBands(selection, ahead.area, 2 * parts);
+        // A drag let go of during the save has no steps left to show the picture.
+        if (!pictureBesideDropped_.load(std::memory_order_relaxed)) {
+            ahead.sorted = SortSelectionIntoBands(selection, ahead.area, 2 * parts);
+        }
         if (ahead.sorted
             && DrawSelectionRows(selection, *ahead.picture, ahead.area, kMovingPictureFlags, 0, height, parts,
                                  &*ahead.sorted)
