@@ -756,6 +756,7 @@ bool CZM_TalvoToolUI_Arrow::BeginGesture(int mode, StringId name)
     // No press came first to hand a group's matrix down to its listed members: a member scales and
     // turns about where it is shown.
     PassSelectionMatricesDown(canvas, *page);
+    plainPass_.reset();  // a gesture scales or turns: its save's reading is not kept
     canvas.ClearFeedback();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
