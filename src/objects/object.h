@@ -695,6 +695,10 @@ public:
     /// depth, takes the matrix into its own and leaves its outline and boxes to the move, with the
     /// marks the full pass sets; any other member takes it as that pass gives it.
     void PushTransformBeforeMove();
+    /// PushTransformToChildrenGroupsOnly, answering whether the pass changed nothing drawn: this
+    /// object looked alike when moved (LooksAlikeWhenMoved) with a matrix that only moved it, as it
+    /// was before the pass. A long list of plain shapes under the identity is read once for both.
+    bool PushTransformToChildrenUnseen();
     /// A leaf stores M x P; a container passes M x P down and resets its own matrix.
     virtual void ApplyParentTransform(const CZM_Matrix& p);
     /// Shows the outline through M x the ancestor's matrix (and, upward, its ancestors').

@@ -388,6 +388,21 @@ void CZM_TalvoObject::PushTransformBeforeMove()
     PassMatrixToChildren(false);
 }
 
+bool CZM_TalvoObject::PushTransformToChildrenUnseen()
+{
+    // The pass leaves plain shapes under the identity as they are, and a group of them alone
+    // looks alike however it moves.
+    const std::size_t count = children_.size();
+    if (kind_ == CZM_ObjectKind::Group && !fillGradient_ && count >= kObjectsPerMovingPart
+        && CZM_Matrix::IsIdentity(matrix_)
+        && AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                      [this](std::size_t i) { return children_[i]->MovesAlone(); }))
+        return true;
+    const bool unseen = LooksAlikeWhenMoved() && CZM_Matrix::IsTranslation(matrix_);
+    PushTransformToChildrenGroupsOnly();
+    return unseen;
+}
+
 void CZM_TalvoObject::PassMatrixToChildren(bool outlines)
 {
     if (!HoldsMembers(*this))

@@ -1,6 +1,7 @@
 #include "document/selection/selection_bounds.h"
 #include "document_fixtures.h"
 #include "objects/object_clip_shape.h"
+#include "objects/object_shape_freehand.h"
 
 #include <gtest/gtest.h>
 
@@ -538,6 +539,105 @@ TEST(Selection, FlipsAndTurnsOfGroupsCarryTheirClipOutlinesWithThem)
         edit.edit(f.selection());
         edit.edit(f.selection());
         ExpectNear(f.Boxes(), f.start, "outlines");
+    }
+}
+
+// The press of a drag passes the groups' matrices down and is told by the pass whether that changed
+// nothing drawn, as PassesMatricesUnseen answers before the pass: for plain shapes in ranges,
+// where nothing is passed, the answer is left to whether each moves alone; groups small and large,
+// moved or turned, answer in the pass, and a listed member of a group never goes unseen.
+TEST(Selection, ThePassOfTheMatricesTellsWhetherItChangedNothingDrawn)
+{
+    // Squares in a row from (x, 1) inches, a hundredth of an inch wide.
+    const auto square
+        = [](int i, double x) { return MakeRectInches(x + 0.02 * i, 1, x + 0.02 * i + 0.01, 1.01); };
+    const auto group = [&square](int count) {
+        auto g = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < count; ++i)
+            g->AddChild(square(i, 0));
+        return g;
+    };
+    enum class Top {
+        Squares,
+        FreehandAmongSquares,
+        Group,
+        Turned,
+        Moved,
+        LargeGroup,
+        LargeMoved,
+        LargeClip,
+        Member
+    };
+    const struct {
+        const char* name;
+        Top top;
+        bool unseen;
+        CZM_PassUnseen told;
+    } cases[] = {
+        {"plain squares, read in ranges", Top::Squares, true, CZM_PassUnseen::IfEachMovesAlone},
+        {"a freehand line among them", Top::FreehandAmongSquares, false, CZM_PassUnseen::IfEachMovesAlone},
+        {"a small group where it was made", Top::Group, true, CZM_PassUnseen::Yes},
+        {"a small group turned", Top::Turned, false, CZM_PassUnseen::No},
+        {"a small group moved", Top::Moved, true, CZM_PassUnseen::Yes},
+        {"a large group where it was made", Top::LargeGroup, true, CZM_PassUnseen::Yes},
+        {"a large group moved", Top::LargeMoved, true, CZM_PassUnseen::Yes},
+        {"a large group holding a clip outline", Top::LargeClip, false, CZM_PassUnseen::No},
+        {"a member of a group", Top::Member, false, CZM_PassUnseen::No},
+    };
+    constexpr int kMany = 5000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        CZM_TalvoObject& root = f.page().GetRoot();
+        CZM_TalvoObject* member = nullptr;
+        switch (c.top) {
+        case Top::Squares:
+        case Top::FreehandAmongSquares:
+            for (int i = 0; i < 2 * kMany; ++i) {
+                if (i == kMany && c.top == Top::FreehandAmongSquares)
+                    f.Add(MakeRectInches<CZM_TalvoObjectShapeFreehand>(0, 3, 1, 4));
+                f.Add(square(i, 0));
+            }
+            break;
+        case Top::Group:
+        case Top::Turned:
+        case Top::Moved:
+            f.Add(group(3));
+            f.Add(MakeRectInches(2, 2, 3, 3));
+            break;
+        case Top::LargeGroup:
+        case Top::LargeMoved:
+        case Top::LargeClip: {
+            auto large = group(kMany);
+            if (c.top == Top::LargeClip)
+                large->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(0, 3, 1, 4));
+            f.Add(std::move(large));
+            break;
+        }
+        case Top::Member:
+            member = f.Add(group(3))->Children().front().get();
+            break;
+        }
+        CZM_TalvoObject& first = *root.Children().front();
+        if (c.top == Top::Turned)
+            first.Transform(CZM_Matrix::Rotation(30), CZM_TransformFlags::Store);
+        if (c.top == Top::Moved || c.top == Top::LargeMoved)
+            first.Translate(0.5, 0.25, CZM_TransformFlags::Store);
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        if (member != nullptr)
+            selection.Add(member, false, false);
+        else
+            f.page().SetAllSelected(true);
+        ASSERT_EQ(selection.PassesMatricesUnseen(), c.unseen);
+        const std::uint64_t revision = root.GetTreeRevision();
+        CZM_PassUnseen told = CZM_PassUnseen::No;
+        (void)selection.PushTopLevelTransforms(nullptr, false, &told);
+        EXPECT_EQ(told, c.told);
+        // Left to the save's reading only where the pass changed nothing.
+        if (told == CZM_PassUnseen::IfEachMovesAlone) {
+            EXPECT_EQ(root.GetTreeRevision(), revision);
+            EXPECT_EQ(CZM_TalvoObject::SaveTransformOfEach(selection.Objects()).eachMovesAlone, c.unseen);
+        }
     }
 }
 

@@ -179,15 +179,16 @@ void CZM_TalvoToolUI_Arrow::PassSelectionMatricesDown(CZM_TalvoToolCanvas& canva
     // objects layer still shows the page, and a drag's release draws again only where it moved.
     CZM_TalvoSelection& selection = page.GetSelection();
     const std::uint64_t unpassed = page.GetRoot().GetTreeRevision();
-    const bool unseen = selection.PassesMatricesUnseen();
-    const std::vector<int> passed = selection.PushTopLevelTransforms();
-    if (unseen) {
+    CZM_PassUnseen unseen = CZM_PassUnseen::No;
+    const std::vector<int> passed = selection.PushTopLevelTransforms(nullptr, false, &unseen);
+    if (unseen == CZM_PassUnseen::Yes) {
         canvas.KeepLayerThroughMatricesPassed(unpassed);
     }
-    CZM_CanvasTools::Of(canvas).arrow.unseenPass_ = unseen
-        ? std::optional(UnseenPass {page.GetRoot().GetTreeRevision(), selection.GetMembershipRevision(),
-                                    CZM_TalvoObject::GetChangesEver()})
-        : std::nullopt;
+    const UnseenPass pass {page.GetRoot().GetTreeRevision(), selection.GetMembershipRevision(),
+                           CZM_TalvoObject::GetChangesEver()};
+    CZM_TalvoToolUI_Arrow& arrow = CZM_CanvasTools::Of(canvas).arrow;
+    arrow.unseenPass_ = unseen == CZM_PassUnseen::Yes ? std::optional(pass) : std::nullopt;
+    arrow.plainPass_ = unseen == CZM_PassUnseen::IfEachMovesAlone ? std::optional(pass) : std::nullopt;
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     if (CZM_UndoManager_Talvo* undo = workspace != nullptr ? workspace->GetUndoManager() : nullptr)
         undo->NoteFormsChangedOutsideUndo(page.GetId(), passed);
@@ -284,11 +285,22 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
     tools.dragStartSize = {size.x, size.y};
     const CZM_PointD origin = selection.GetOrigin();
     tools.moveOffset = {origin.x - x, origin.y - y};
-    dragRead_ = selection.BeginTransform();
-    dragTreeRevision_ = page->GetRoot().GetTreeRevision();
-    dragMembership_ = selection.GetMembershipRevision();
     const bool moves
         = action == GripAction::Move || action == GripAction::MoveX || action == GripAction::MoveY;
+    // A move's steps show a picture and leave the objects as they are until the release: their
+    // transforms are saved beside the picture's drawing, where the canvas draws it so.
+    if (moves) {
+        selection.BeginTransformUnsaved();
+    } else {
+        dragRead_ = selection.BeginTransform();
+    }
+    dragTreeRevision_ = page->GetRoot().GetTreeRevision();
+    dragMembership_ = selection.GetMembershipRevision();
+    if (plainPass_
+        && (plainPass_->tree != dragTreeRevision_ || plainPass_->membership != dragMembership_
+            || plainPass_->changes != CZM_TalvoObject::GetChangesEver())) {
+        plainPass_.reset();
+    }
     gripReach_ = moves ? std::nullopt : canvas.ReachBeforeEdit(selection.Objects());
     gripLayerDraws_ = canvas.ObjectsLayerDrawCount();
     tools.snapper.Clear();
@@ -301,8 +313,21 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
                              workspace->NewUndoAction(CZM_String(name), 0));
     canvas.GetDragState().startAngle = startAngle;
     if (moves) {
-        canvas.DrawMovingPictureBeforeTheFirstStep();
+        canvas.DrawMovingPictureBeforeTheFirstStep(
+            [this, &selection] { dragRead_ = selection.SaveTransforms(); });
     }
+}
+
+void CZM_TalvoToolUI_Arrow::TakeTheSave()
+{
+    // The canvas runs the press's save, or waits for the thread it runs on.
+    Canvas().JoinPictureBeside();
+    // A pass that found no container to hand a matrix down left to the save whether each object
+    // is a plain shape of its own, which it reads anyway: then the pass changed nothing drawn.
+    if (plainPass_ && dragRead_.eachMovesAlone && dragRead_.eachTopLevel) {
+        unseenPass_ = plainPass_;
+    }
+    plainPass_.reset();
 }
 
 bool CZM_TalvoToolUI_Arrow::OnMouseDown(int vx, int vy, std::uint32_t modifiers)
@@ -320,7 +345,7 @@ bool CZM_TalvoToolUI_Arrow::OnMouseDown(int vx, int vy, std::uint32_t modifiers)
     }
     CZM_TalvoSelection& selection = page->GetSelection();
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
-    if (CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), *page, x, y, kHitTolerance)) {
+    if (CZM_TalvoObject* hit = HitTestPressedObject(Canvas(), *page, x, y, kHitTolerance)) {
         if (!selection.CoversObject(hit)) {
             if ((modifiers & KeyModifier::Shift) == 0) {
                 selection.Clear();
@@ -484,6 +509,7 @@ void CZM_TalvoToolUI_Arrow::Finish()
 
 void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
 {
+    TakeTheSave();
     CZM_TalvoPage* page = Page();
     CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
     if (page == nullptr || workspace == nullptr) {
@@ -648,6 +674,7 @@ bool CZM_TalvoToolUI_Arrow::OnCancel()
     const int mode = drag.mode;
     CZM_TalvoPage* page = Page();
     if (IsGripMode(mode) && page != nullptr) {
+        TakeTheSave();
         drag.DiscardUndo();
         CZM_CanvasTools::Of(canvas).moving.Drop();
         page->GetSelection().RestoreTransform();
@@ -729,6 +756,7 @@ bool CZM_TalvoToolUI_Arrow::BeginGesture(int mode, StringId name)
     // No press came first to hand a group's matrix down to its listed members: a member scales and
     // turns about where it is shown.
     PassSelectionMatricesDown(canvas, *page);
+    plainPass_.reset();  // a gesture scales or turns: its save's reading is not kept
     canvas.ClearFeedback();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();

@@ -71,6 +71,9 @@ private:
     /// lands on an unselected object at document (x, y), which then takes the press.
     bool GripYieldsToObject(int vx, int vy, int x0, int y0, int w, int h, double x, double y) const;
     void BeginGripDrag(CZM_GripPosition grip, int vx, int vy, double x, double y, bool onObject);
+    /// Waits for the save of the transforms a move's press left to the canvas, and takes what it
+    /// read: the release and Escape go back to what it saved.
+    void TakeTheSave();
     void BeginRubberBand(double x, double y);
     void DragStep(int vx, int vy, std::uint32_t modifiers);
     void RubberBandStep(int vx, int vy);
@@ -107,6 +110,10 @@ private:
         std::uint64_t changes = 0;
     };
     std::optional<UnseenPass> unseenPass_;
+    // Where the last pass found no container, and so passed nothing, while nothing changed since:
+    // whether it went unseen is whether each object is a plain shape of its own, which the save
+    // of the press tells.
+    std::optional<UnseenPass> plainPass_;
     // A scale or turn by a handle changes the objects at every step while the objects layer shows
     // them as the press found them: where they were drawn then, and the layer's count of drawings.
     std::optional<CZM_Bounds> gripReach_;

@@ -100,12 +100,18 @@ struct SelectedHits {
     bool everyTopObject = false;
 };
 
+/// Whether a pick needs to know which object takes the point, or only that one does.
+enum class PickFor { Object, Press };
+
 /// The outlines of a long selection lie all over memory: a first pass reads only each object's
 /// boxes, asking for the objects a few ahead, a long listing in ranges on a few threads (it
 /// changes nothing); the outlines of the few whose hulls come near the point are then tried on
-/// this thread, in the listed order (an outline may note what it learnt of its paths).
+/// this thread, in the listed order (an outline may note what it learnt of its paths). For a
+/// press, a selection of every top-level object with a box that takes the point leaves nothing
+/// for the outlines to decide: whichever object takes the press, it is a selected one, and the
+/// members of a large group are not read one by one.
 SelectedHits HitSelected(const CZM_TalvoObject& root, const CZM_ObjectList& selected, double x, double y,
-                         double tolerance)
+                         double tolerance, PickFor pickFor)
 {
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
     constexpr std::size_t kAhead = 8;
@@ -142,14 +148,6 @@ SelectedHits HitSelected(const CZM_TalvoObject& root, const CZM_ObjectList& sele
                      }
                  });
     SelectedHits hits;
-    for (const std::vector<std::size_t>& places : near) {
-        for (const std::size_t i : places) {
-            if (HitsObject(*selected[i], x, y)) {
-                hits.outline = selected[i];
-                return hits;
-            }
-        }
-    }
     const auto box = std::min_element(firstBox.begin(), firstBox.end());
     if (*box < count) {
         hits.box = selected[*box];
@@ -158,15 +156,28 @@ SelectedHits HitSelected(const CZM_TalvoObject& root, const CZM_ObjectList& sele
     // its children, are all of them.
     hits.everyTopObject = count != 0 && count == root.Children().size()
         && std::all_of(onTheRoot.begin(), onTheRoot.end(), [](std::uint8_t on) { return on != 0; });
+    if (pickFor == PickFor::Press && hits.everyTopObject && hits.box != nullptr) {
+        return hits;
+    }
+    for (const std::vector<std::size_t>& places : near) {
+        for (const std::size_t i : places) {
+            if (HitsObject(*selected[i], x, y)) {
+                hits.outline = selected[i];
+                return hits;
+            }
+        }
+    }
     return hits;
 }
 
 /// The pick, with `walk` visiting the top-level objects that may be hit, top-most first, until
 /// the visit answers true.
 template <typename Walk>
-CZM_TalvoObject* Pick(CZM_TalvoPage& page, double x, double y, double tolerance, Walk&& walk)
+CZM_TalvoObject* Pick(CZM_TalvoPage& page, double x, double y, double tolerance, Walk&& walk,
+                      PickFor pickFor = PickFor::Object)
 {
-    const SelectedHits selected = HitSelected(page.GetRoot(), page.GetSelection().Objects(), x, y, tolerance);
+    const SelectedHits selected
+        = HitSelected(page.GetRoot(), page.GetSelection().Objects(), x, y, tolerance, pickFor);
     if (selected.outline != nullptr) {
         return selected.outline;
     }
@@ -199,8 +210,11 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, dou
     return Pick(page, x, y, tolerance, [near](auto&& visit) { (void)VisitNear(near, visit); });
 }
 
-CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
-                                    double tolerance)
+namespace {
+
+/// The pick through the canvas's index of the page's boxes, as HitTestPageObjects makes it.
+CZM_TalvoObject* PickThroughIndex(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
+                                  double tolerance, PickFor pickFor)
 {
     const CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     const CZM_TalvoDocument* document = workspace != nullptr ? workspace->GetDocument() : nullptr;
@@ -214,13 +228,30 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& 
     const CZM_Bounds around {x * k - reach, y * k - reach, x * k + reach, y * k + reach};
     // The index is asked only when no selected outline takes the point: a press on the
     // selection, after an edit of many objects the index would read again, reads nothing.
-    return Pick(page, x, y, tolerance, [&](auto&& visit) {
-        if (const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNear(page.GetRoot(), around)) {
-            (void)VisitNear(*near, visit);
-        } else {
-            (void)VisitPickable(page.GetRoot(), visit);
-        }
-    });
+    return Pick(
+        page, x, y, tolerance,
+        [&](auto&& visit) {
+            if (const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNear(page.GetRoot(), around)) {
+                (void)VisitNear(*near, visit);
+            } else {
+                (void)VisitPickable(page.GetRoot(), visit);
+            }
+        },
+        pickFor);
+}
+
+}  // namespace
+
+CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
+                                    double tolerance)
+{
+    return PickThroughIndex(canvas, page, x, y, tolerance, PickFor::Object);
+}
+
+CZM_TalvoObject* HitTestPressedObject(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
+                                      double tolerance)
+{
+    return PickThroughIndex(canvas, page, x, y, tolerance, PickFor::Press);
 }
 
 namespace {

@@ -29,6 +29,12 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, dou
 CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
                                     double tolerance);
 
+/// For a press, which asks only whether it lands on the selection or on which other object: the
+/// same pick, but where every top-level object is selected and a selected box takes the point,
+/// that box's object, with no outline tried.
+CZM_TalvoObject* HitTestPressedObject(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
+                                      double tolerance);
+
 /// Replaces the page's selection by the top-level objects of visible, unlocked layers that lie
 /// wholly inside the rectangle or, with `touching`, overlap it. Returns how many were selected.
 int SelectObjectsInBand(CZM_TalvoPage& page, double left, double top, double right, double bottom,

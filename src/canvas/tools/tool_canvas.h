@@ -109,7 +109,14 @@ public:
     virtual void DragMoveSelection(double x, double y, std::uint32_t flags) = 0;
     /// A press began a move of the selection: the picture its first step shows is drawn in the
     /// time before that step, between events, where the selection is large enough to need it.
-    virtual void DrawMovingPictureBeforeTheFirstStep() = 0;
+    /// `save` is the press's save of the objects' transforms, which writes only what nothing
+    /// reads until the drag ends: it runs first on the thread of a picture drawn beside the
+    /// events, and otherwise on this thread at the picture's first slice or at once; in any case
+    /// before any event but the drag's own motions and the paints is handled.
+    virtual void DrawMovingPictureBeforeTheFirstStep(std::function<void()> save) = 0;
+    /// Waits for the picture drawn beside the events, and runs the press's save if it is still
+    /// due: what reads the saved transforms, or may change the objects, asks this first.
+    virtual void JoinPictureBeside() = 0;
     /// The release of a drag whose steps moved the picture of every object of the page, each a
     /// plain shape on its own (`read`, what BeginTransform read of them when the drag began):
     /// the objects go where the last step put the picture in one batch, the drag's undo action

@@ -60,7 +60,9 @@ CZM_TalvoControlMatUI::CZM_TalvoControlMatUI(CZM_TalvoWorkspaceUI* workspace)
 
 CZM_TalvoControlMatUI::~CZM_TalvoControlMatUI()
 {
-    // The picture drawn beside the events reads the page and the canvas.
+    // The picture drawn beside the events reads the page and the canvas; a press's save still
+    // due has no drag left to end.
+    pressSave_ = nullptr;
     JoinPictureBeside();
     // The caret, sharpening and drawing-ahead timers and the input method's filter call back into
     // the canvas: they go first.

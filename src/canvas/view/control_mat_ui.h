@@ -571,9 +571,10 @@ public:
     std::optional<int> SelectionPictureAheadWaitMs() const;
     /// The picture a press began is being drawn on the drawing threads beside the window's events.
     bool DrawsPictureBeside() const;
-    /// Waits until the picture drawn beside is done; every event but the pointer's motion and the
-    /// paints waits so, and every call that may read or change what it is drawn from.
-    void JoinPictureBeside();
+    /// Waits until the picture drawn beside is done, and runs the press's save if it is still
+    /// due; every event but the pointer's motion and the paints waits so, and every call that may
+    /// read or change what it is drawn from.
+    void JoinPictureBeside() override;
     /// Ends the picture drawn beside without the bands not yet begun, and lets go of it.
     void DropPictureBeside();
     /// Steps that paint the page's picture moved in place of the selection's, counted.
@@ -718,7 +719,7 @@ public:
     void MoveSelectedNodesBy(double dx, double dy) override;
     void DragSelectionBy(double dx, double dy);
     void DragMoveSelection(double x, double y, std::uint32_t flags) override;
-    void DrawMovingPictureBeforeTheFirstStep() override;
+    void DrawMovingPictureBeforeTheFirstStep(std::function<void()> save) override;
     [[nodiscard]] bool DropMoveOfEverything(const CZM_SavedTransformsReading& read) override;
     /// Draws the selection with `flags` into `picture`, a surface over the view area `area` (view
     /// pixels), as one drawing on this thread would: in parts of the picture on the drawing
@@ -1014,8 +1015,11 @@ private:
     /// Begins the picture a press asked for, sorted and drawn in bands on the drawing threads
     /// beside the window's events, where the page's picture can stand for it until it is done:
     /// every top-level object selected, all of them in the view, the objects layer showing the
-    /// page as it is over the mat. False, with nothing begun, elsewhere.
-    bool DrawPictureBeside(CZM_TalvoPage& page);
+    /// page as it is over the mat. The thread runs the press's `save` first, which it takes.
+    /// False, with nothing begun nor taken, elsewhere.
+    bool DrawPictureBeside(CZM_TalvoPage& page, std::function<void()>& save);
+    /// Installs the guard that makes every event but the drag's own wait for JoinPictureBeside.
+    void GuardPictureBeside();
     /// The thread that sorts and draws the picture beside, and whether it is done.
     std::jthread pictureBeside_;
     std::atomic<bool> pictureBesideDone_ = false;
@@ -1031,6 +1035,9 @@ private:
     std::uint64_t standInSteps_ = 0;
     /// The drag under way is a move of the selection that has not taken its first step.
     bool moveBeforeFirstStep_ = false;
+    /// The press's save of the transforms, left for the picture's first slice to take beside
+    /// the events or to run (DrawMovingPictureBeforeTheFirstStep).
+    std::function<void()> pressSave_;
     std::unique_ptr<QTimer> selectionAheadTimer_;
     /// Where the tool's point last was over the view (view pixels); none once the pointer left it.
     std::optional<CZM_Point<int>> pointerOverView_;

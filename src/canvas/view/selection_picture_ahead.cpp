@@ -21,6 +21,7 @@
 #include "objects/object_clip_shape.h"
 #include "workspace/workspace_ui.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -241,12 +242,13 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnderResting()
     }
 }
 
-void CZM_TalvoControlMatUI::DrawMovingPictureBeforeTheFirstStep()
+void CZM_TalvoControlMatUI::DrawMovingPictureBeforeTheFirstStep(std::function<void()> save)
 {
     // The hand takes a moment between the press and the motion that moves the selection: the
     // picture is begun at once, as after a motion over the selection. The press has passed the
     // containers' matrices down already, so the picture shows the objects the steps will move.
     if (!pointerOverView_ || previewShown_) {
+        save();
         return;
     }
     moveBeforeFirstStep_ = true;
@@ -254,9 +256,17 @@ void CZM_TalvoControlMatUI::DrawMovingPictureBeforeTheFirstStep()
     if (selectionAhead_ && !selectionAhead_->sorted) {
         selectionAhead_->pressed = true;
     }
-    if (selectionAhead_ && selectionAhead_->wanted && selectionAhead_->picture == nullptr) {
-        RouseBandWorkers(kPressedBandsDueWithin);
+    if (!selectionAhead_ || !selectionAhead_->wanted || selectionAhead_->picture != nullptr
+        || QCoreApplication::instance() == nullptr) {
+        save();
+        return;
     }
+    RouseBandWorkers(kPressedBandsDueWithin);
+    // The save goes with the picture's first slice, beside the events where the picture is drawn
+    // so; until then every event but the drag's own motions and paints waits for it.
+    JoinPictureBeside();
+    pressSave_ = std::move(save);
+    GuardPictureBeside();
 }
 
 void CZM_TalvoControlMatUI::PassMatricesUnderPictureAhead()
@@ -285,6 +295,25 @@ void CZM_TalvoControlMatUI::PassMatricesUnderPictureAhead()
 
 bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_clock::time_point until)
 {
+    // A press's save that the picture does not take beside the events runs once this slice is
+    // drawn, and the events it held go on.
+    struct SaveLeft {
+        CZM_TalvoControlMatUI& canvas;
+        std::function<void()> save;
+        SaveLeft(CZM_TalvoControlMatUI& of, std::function<void()> due)
+            : canvas(of)
+            , save(std::move(due))
+        { }
+        SaveLeft(const SaveLeft&) = delete;
+        SaveLeft& operator=(const SaveLeft&) = delete;
+        ~SaveLeft()
+        {
+            if (save) {
+                canvas.pressSave_ = std::move(save);
+                canvas.JoinPictureBeside();
+            }
+        }
+    } left(*this, std::exchange(pressSave_, nullptr));
     JoinPictureBeside();
     if (!selectionAhead_ || !selectionAhead_->wanted) {
         return false;
@@ -328,7 +357,7 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
     const int parts = PaintsOnThreads(page.GetRoot()) ? drawThreads_ : 1;
     // The motion after a press would wait for the whole picture: where the page's picture can
     // show the selection moved meanwhile, it is drawn on the drawing threads beside the events.
-    if (ahead.pressed && !ahead.sorted && parts > 1 && DrawPictureBeside(page)) {
+    if (ahead.pressed && !ahead.sorted && parts > 1 && DrawPictureBeside(page, left.save)) {
         return false;
     }
     // Each object's box is tested against the bands' rows once, at the first slice, not by every

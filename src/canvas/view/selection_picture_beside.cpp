@@ -9,7 +9,9 @@
 //
 // Nothing may change what the threads read, nor fill a cache they read, while they draw: every
 // event but the pointer's motion and the paints waits for the picture first, and so does every
-// call into the canvas that does not come from the drag's own steps.
+// call into the canvas that does not come from the drag's own steps. The thread first saves the
+// objects' transforms for the press, which the steps leave as they are: the release and Escape
+// wait for the thread before they read what it saved.
 
 #include "canvas/tools/tool_box.h"
 #include "canvas/view/control_mat_ui.h"
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -38,9 +41,13 @@ constexpr int kStandInMargin = 8;
 /// Events handled at once while the picture is drawn beside: the drag's motions, whose steps
 /// note where the selection goes and paint, and the layouts and paints of the window (the canvas
 /// and the status bar's position) but for the items of lists. The rest waits for the picture.
-bool GoesOnBeside(const QObject* watched, QEvent::Type type, const QWidget* viewport)
+/// Before the picture is begun, the timer of its slices goes on too: its first slice takes the
+/// press's save beside the events, or runs it.
+bool GoesOnBeside(const QObject* watched, QEvent::Type type, const QWidget* viewport, const QObject* slices)
 {
     switch (type) {
+    case QEvent::Timer:
+        return watched != nullptr && watched == slices;
     case QEvent::MouseMove:
     case QEvent::UpdateRequest:
     case QEvent::UpdateLater:
@@ -65,11 +72,12 @@ public:
     explicit PictureBesideGuard(CZM_TalvoControlMatUI& canvas)
         : canvas_(canvas)
     { }
+    void SetSlices(const QObject* slices) { slices_ = slices; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!GoesOnBeside(watched, event->type(), canvas_.GetViewRef())) {
+        if (!GoesOnBeside(watched, event->type(), canvas_.GetViewRef(), slices_)) {
             canvas_.JoinPictureBeside();
         }
         return QObject::eventFilter(watched, event);
@@ -77,11 +85,21 @@ protected:
 
 private:
     CZM_TalvoControlMatUI& canvas_;
+    const QObject* slices_ = nullptr;  // the timer of the picture's slices
 };
 
 }  // namespace
 
-bool CZM_TalvoControlMatUI::DrawPictureBeside(CZM_TalvoPage& page)
+void CZM_TalvoControlMatUI::GuardPictureBeside()
+{
+    if (pictureBesideGuard_ == nullptr) {
+        pictureBesideGuard_ = std::make_unique<PictureBesideGuard>(*this);
+    }
+    static_cast<PictureBesideGuard&>(*pictureBesideGuard_).SetSlices(selectionAheadTimer_.get());
+    QCoreApplication::instance()->installEventFilter(pictureBesideGuard_.get());
+}
+
+bool CZM_TalvoControlMatUI::DrawPictureBeside(CZM_TalvoPage& page, std::function<void()>& save)
 {
     SelectionPictureAhead& ahead = *selectionAhead_;
     CZM_TalvoSelection& selection = page.GetSelection();
@@ -104,17 +122,20 @@ bool CZM_TalvoControlMatUI::DrawPictureBeside(CZM_TalvoPage& page)
     standInArea_ = area;
     standInMade_ = false;
     pictureBesideDone_.store(false, std::memory_order_relaxed);
-    if (pictureBesideGuard_ == nullptr) {
-        pictureBesideGuard_ = std::make_unique<PictureBesideGuard>(*this);
-    }
-    QCoreApplication::instance()->installEventFilter(pictureBesideGuard_.get());
+    GuardPictureBeside();
     const int parts = drawThreads_;
-    pictureBeside_ = std::jthread([this, &selection, &ahead, parts] {
+    pictureBeside_ = std::jthread([this, &selection, &ahead, parts, save = std::exchange(save, nullptr)] {
         if (beforePictureBeside) {
             beforePictureBeside();
         }
+        if (save) {
+            save();
+        }
         const int height = ahead.area.Height();
-        ahead.sorted = SortSelectionIntoBands(selection, ahead.area, 2 * parts);
+        // A drag let go of during the save has no steps left to show the picture.
+        if (!pictureBesideDropped_.load(std::memory_order_relaxed)) {
+            ahead.sorted = SortSelectionIntoBands(selection, ahead.area, 2 * parts);
+        }
         if (ahead.sorted
             && DrawSelectionRows(selection, *ahead.picture, ahead.area, kMovingPictureFlags, 0, height, parts,
                                  &*ahead.sorted)
@@ -144,14 +165,19 @@ bool CZM_TalvoControlMatUI::DrawsPictureBeside() const
 
 void CZM_TalvoControlMatUI::JoinPictureBeside()
 {
-    if (!pictureBeside_.joinable()) {
+    if (!pictureBeside_.joinable() && !pressSave_) {
         return;
     }
-    pictureBeside_.join();
-    QCoreApplication::instance()->removeEventFilter(pictureBesideGuard_.get());
-    if (selectionAhead_ && selectionAhead_->picture == nullptr) {
-        selectionAhead_->wanted = false;
+    if (pictureBeside_.joinable()) {
+        pictureBeside_.join();
+        if (selectionAhead_ && selectionAhead_->picture == nullptr) {
+            selectionAhead_->wanted = false;
+        }
     }
+    if (pressSave_) {
+        std::exchange(pressSave_, nullptr)();
+    }
+    QCoreApplication::instance()->removeEventFilter(pictureBesideGuard_.get());
 }
 
 void CZM_TalvoControlMatUI::DropPictureBeside()

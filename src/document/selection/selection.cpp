@@ -701,11 +701,21 @@ void CZM_TalvoSelection::AddAppearanceSimpleUndoItemsFor(CZM_TalvoUndoRecorder& 
 
 CZM_SavedTransformsReading CZM_TalvoSelection::BeginTransform()
 {
+    BeginTransformUnsaved();
+    return SaveTransforms();
+}
+
+void CZM_TalvoSelection::BeginTransformUnsaved()
+{
     transforming_ = true;
     lastMove_.reset();
     lastGroupsMove_.reset();
     idsReadAt_.reset();
     topsSavedAt_.reset();
+}
+
+CZM_SavedTransformsReading CZM_TalvoSelection::SaveTransforms()
+{
     const CZM_SavedTransformsReading read = CZM_TalvoObject::SaveTransformOfEach(objects_);
     if (!read.eachTopLevel) {
         // Saved after the members, over them again to the same values.

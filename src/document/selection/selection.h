@@ -59,6 +59,15 @@ template <> struct CZM_IsFlagSet<CZM_TextFilter> : std::true_type { };
 enum class CZM_DistributeFlags : std::uint32_t { None = 0, KeepFirst = 1 };
 template <> struct CZM_IsFlagSet<CZM_DistributeFlags> : std::true_type { };
 
+/// What PushTopLevelTransforms found of PassesMatricesUnseen before its pass.
+enum class CZM_PassUnseen {
+    Yes,
+    No,
+    /// No container was listed, so nothing was passed: the answer is whether each listed object
+    /// is a plain shape (MovesAlone), which the pass had no need to read.
+    IfEachMovesAlone,
+};
+
 class CZM_TalvoSelection {
 public:
     explicit CZM_TalvoSelection(CZM_TalvoPage* page);
@@ -171,6 +180,12 @@ public:
     /// listed; answers what it read of them on its way, which holds for a move of them until
     /// anything changes them.
     CZM_SavedTransformsReading BeginTransform();
+    /// BeginTransform in two parts, for a transform that leaves every object as it is until the
+    /// save: the selection's own marks now, and the save (SaveTransforms) before anything changes
+    /// the objects. The save writes only what each object keeps of its transform, which nothing
+    /// reads until the transform ends, so it may run on another thread while the objects are read.
+    void BeginTransformUnsaved();
+    CZM_SavedTransformsReading SaveTransforms();
     /// BeginTransform for a nudge: many plain shapes, each its own top-level object, are only read
     /// (leftUnsaved), the nudge's batch saving each transform as it moves it, and their ids are
     /// read on the way for the next SaveSelectedIds(false) while the listing stays the same.
@@ -351,9 +366,10 @@ public:
     /// mapped from their stored points again, and nothing reading them in between): the plain
     /// shapes inside a listed container leave their outlines and boxes to that move. The ids of
     /// the top-level objects whose matrix the pass handed down: their saved form changed, though
-    /// nothing drawn did.
+    /// nothing drawn did. With `unseen`, it is told what PassesMatricesUnseen answered before the
+    /// pass, as far as the pass's own walk read it.
     std::vector<int> PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr,
-                                            bool eachMovedAfter = false);
+                                            bool eachMovedAfter = false, CZM_PassUnseen* unseen = nullptr);
     /// Every listed object is a top-level object, a plain shape or a group of them
     /// (LooksAlikeWhenMoved) whose matrix does nothing but move it: passing the matrices down
     /// changes nothing drawn, and nothing the panels and menus read of the objects but their

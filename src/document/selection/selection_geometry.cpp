@@ -133,11 +133,17 @@ void CZM_TalvoSelection::RefreshBeforeMovingAll()
 }
 
 std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* read,
-                                                            bool eachMovedAfter)
+                                                            bool eachMovedAfter, CZM_PassUnseen* unseen)
 {
+    const auto tell = [unseen](CZM_PassUnseen answer) {
+        if (unseen != nullptr)
+            *unseen = answer;
+    };
     // Plain shapes, each its own top-level object, hold nothing to pass down.
-    if (read != nullptr && read->eachMovesAlone && read->eachTopLevel)
+    if (read != nullptr && read->eachMovesAlone && read->eachTopLevel) {
+        tell(CZM_PassUnseen::Yes);
         return {};
+    }
     // A container whose matrix is the identity hands nothing down: its saved form stays.
     std::vector<int> passed;
     const auto notePassed = [&passed](std::span<CZM_TalvoObject* const> tops) {
@@ -167,20 +173,40 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
                      }
                  });
     if (std::find(topLevel.begin(), topLevel.end(), 0) == topLevel.end()) {
+        std::vector<CZM_TalvoObject*> listed;
         for (const std::vector<CZM_TalvoObject*>& part : containers)
-            notePassed(part);
+            listed.insert(listed.end(), part.begin(), part.end());
+        notePassed(listed);
+        // Whether each container looked alike moved before its pass; the other objects the pass
+        // leaves as they are, and they are asked after it.
+        bool alike = true;
         if (eachMovedAfter) {
-            std::vector<CZM_TalvoObject*> listed;
-            for (const std::vector<CZM_TalvoObject*>& part : containers)
-                listed.insert(listed.end(), part.begin(), part.end());
+            if (unseen != nullptr)
+                alike = std::all_of(listed.begin(), listed.end(), [](const CZM_TalvoObject* top) {
+                    return top->LooksAlikeWhenMoved() && CZM_Matrix::IsTranslation(top->GetMatrix());
+                });
             CZM_TalvoObject::PushTransformBeforeMoveOfEach(listed);
-            return passed;
+        } else {
+            for (CZM_TalvoObject* top : listed) {
+                if (unseen == nullptr)
+                    top->PushTransformToChildrenGroupsOnly();
+                else
+                    alike = top->PushTransformToChildrenUnseen() && alike;
+            }
         }
-        for (const std::vector<CZM_TalvoObject*>& part : containers)
-            for (CZM_TalvoObject* top : part)
-                top->PushTransformToChildrenGroupsOnly();
+        if (unseen != nullptr)
+            *unseen = listed.empty() ? CZM_PassUnseen::IfEachMovesAlone
+                : alike
+                    && std::all_of(objects_.begin(), objects_.end(),
+                                   [](const CZM_TalvoObject* object) {
+                                       return object->IsContainerKind() || object->MovesAlone();
+                                   })
+                ? CZM_PassUnseen::Yes
+                : CZM_PassUnseen::No;
         return passed;
     }
+    // A listed member of a container is not its own top-level object.
+    tell(CZM_PassUnseen::No);
     const CZM_ObjectList tops = TopLevelObjects(objects_);
     for (CZM_TalvoObject* top : tops)
         if (top->HasChildren() && !CZM_Matrix::IsIdentity(top->GetMatrix()))

@@ -715,6 +715,49 @@ TEST_F(SelectionMoveTest, TheReleaseLeavesTheBandsOfThePictureDrawnBesideUndrawn
     EXPECT_TRUE(shown == ShownAfterAStep(press));
 }
 
+TEST_F(SelectionMoveTest, EscapeAndTheUndoOfADragDrawnBesideGoBackToWhereItsPressFoundTheObjects)
+{
+    // The press leaves the save of the transforms to the thread of the picture drawn beside:
+    // Escape, and the release whose step the undo takes back, come while that thread is held,
+    // and still go back to where the press found the squares, not to where a drag before saved
+    // them.
+    (void)AddSquareGrid();
+    Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+    Page().SetAllSelected(true);
+    const std::vector<CZM_PointD> before = Nodes(Page().GetRoot());
+    const Step first {V(1.06), V(1.0)};
+    const Step press {first.vx + 23, first.vy + 11};
+    Canvas().OnMouseDown(first.vx, first.vy, 0);
+    Canvas().OnMouseMoved(press.vx, press.vy, 0);
+    Canvas().OnMouseReleased(press.vx, press.vy, 0);
+    const std::vector<CZM_PointD> pressed = Nodes(Page().GetRoot());
+    ASSERT_NE(pressed, before);
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "the undo");
+        std::atomic<bool> held = true;
+        Canvas().beforePictureBeside = [&held] { HoldWhile(held); };
+        Canvas().RedrawObjectsLayer();
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        (void)Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now());
+        ASSERT_TRUE(Canvas().DrawsPictureBeside());
+        Canvas().OnMouseMoved(press.vx + 40, press.vy + 20, 0);
+        const std::jthread letGo([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            held = false;
+        });
+        if (escape) {
+            (void)Canvas().OnEscapeKey();
+            Canvas().OnMouseReleased(press.vx + 40, press.vy + 20, 0);
+        } else {
+            Canvas().OnMouseReleased(press.vx + 40, press.vy + 20, 0);
+            ASSERT_NE(Nodes(Page().GetRoot()), pressed);
+            ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+        }
+        EXPECT_EQ(Nodes(Page().GetRoot()), pressed);
+    }
+    Canvas().beforePictureBeside = nullptr;
+}
+
 TEST_F(SelectionMoveTest, EventsOtherThanTheDragsOwnWaitForThePictureDrawnBeside)
 {
     // A timer, a queued call and a key each find the picture done, drawn or not when they came:
