@@ -481,19 +481,20 @@ bool CZM_TalvoAutosave::MarkEveryFormMoved(std::span<const int> objectIds)
     const auto firstRun = std::ranges::find_if(runs, [](const auto& run) { return !run->ids.empty(); });
     if (firstRun == runs.end())
         return false;
+    // Select All lists the objects front to back, the page holds them back to front.
     const bool reversed = objectIds.front() != (*firstRun)->ids.front();
     const std::size_t count = objectIds.size();
     std::size_t at = 0;
     for (const auto& run : runs) {
-        if (run->ids.size() != run->forms.size() || count - at < run->ids.size())
+        const std::size_t size = run->ids.size();
+        if (!run->shapesOnly || size != run->forms.size() || count - at < size)
             return false;
-        for (std::size_t k = 0; k < run->ids.size(); ++k, ++at) {
-            const TakenForm& form = run->forms[k];
-            // A shape whose form holds its transform's place, moved alone.
-            if (run->ids[k] != objectIds[reversed ? count - 1 - at : at] || !form.whole || !form.cuts
-                || form.pieces || form.children || form.textMarks)
-                return false;
-        }
+        const bool same = reversed
+            ? std::equal(run->ids.begin(), run->ids.end(), std::make_reverse_iterator(objectIds.end() - at))
+            : std::equal(run->ids.begin(), run->ids.end(), objectIds.begin() + at);
+        if (!same)
+            return false;
+        at += size;
     }
     if (at != count)
         return false;
@@ -798,6 +799,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
         }
         taking.run->objects.push_back(&top);
         taking.run->ids.push_back(top.GetId());
+        taking.run->shapesOnly = taking.run->shapesOnly && form.MendsAsItMoves();
         taking.run->forms.push_back(std::move(form));
         if (taking.run->objects.size() >= kTakenRun) {
             taking.runs.push_back(std::move(taking.run));
@@ -1318,6 +1320,7 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
                 || (!pending->objects.empty() && pending->objects.size() + size <= kTakenRun)) {
                 pending->objects.insert(pending->objects.end(), taken.objects.begin(), taken.objects.end());
                 pending->ids.insert(pending->ids.end(), taken.ids.begin(), taken.ids.end());
+                pending->shapesOnly = pending->shapesOnly && taken.shapesOnly;
                 pending->forms.insert(pending->forms.end(), taken.forms.begin(), taken.forms.end());
             } else {
                 flush();
@@ -1336,6 +1339,7 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
             pending->forms.push_back(last[run]->forms[at++]);
         else
             pending->forms.push_back(TakeForm(kept, top, codec));
+        pending->shapesOnly = pending->shapesOnly && pending->forms.back().MendsAsItMoves();
         if (pending->objects.size() >= kTakenRun)
             flush();
     }

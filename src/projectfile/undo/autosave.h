@@ -296,6 +296,9 @@ private:
         std::optional<MoveCuts> cuts;  // found in `whole` (or the start of `pieces`), when it holds them
         std::shared_ptr<const ChildFlags> children;  // with `pieces`, when the form has childFlags
         std::shared_ptr<const TextMarks> textMarks;  // with a long text's `pieces`
+        /// Whether it is a shape's form in one part that holds its transform's place: a move by
+        /// an offset leaves it as it is, the write putting the new transform in.
+        bool MendsAsItMoves() const { return whole && cuts && !pieces && !children && !textMarks; }
     };
     /// A run of a page file's objects as a write took them, in page order: the objects (compared,
     /// never read through) and their forms. Never changed once made: a write shares the runs of
@@ -305,6 +308,7 @@ private:
         std::vector<const CZM_TalvoObject*> objects;
         std::vector<int> ids;  // the objects' ids, as they were when taken
         std::vector<TakenForm> forms;
+        bool shapesOnly = true;  // every form MendsAsItMoves (false may be said of one that does)
     };
     using TakenRuns = std::vector<std::shared_ptr<const TakenRun>>;
     /// The form of a large top-level object while the slices make it: the containers entered,
