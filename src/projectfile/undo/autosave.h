@@ -104,7 +104,8 @@ public:
     /// and selection flag in as they are then.
     void MarkObjectMoved(int objectId);
     /// MarkObjectMoved of each id (each listed once, as a move's objects are) in turn; a long
-    /// list's kept forms are looked up and marked on several threads first. The same ids again,
+    /// list's kept forms are looked up and marked on several threads first, and a move of every
+    /// shape of a page its last write took is marked for the page at once. The same ids again,
     /// with nothing else asked of the forms since (a nudge, its undo and redo), mark nothing new.
     void MarkObjectsMoved(std::span<const int> objectIds);
     /// The top-level object handed its matrix down to the objects inside it and changed in
