@@ -425,6 +425,10 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
     // first marks did not.
     if (!objectIds.empty() && std::ranges::equal(objectIds, lastMoved_))
         return;
+    if (MarkEveryFormMoved(objectIds)) {
+        lastMoved_.assign(objectIds.begin(), objectIds.end());
+        return;
+    }
     // Each id's kept form is looked up, and marked moved, on one thread; a mark changes nothing
     // but its own form's flag, and marking it again leaves it so. The counts and the notes of the
     // marked objects follow in the listed order. An id found in no page takes MarkObjectMoved's
@@ -461,9 +465,61 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
     lastMoved_.assign(objectIds.begin(), objectIds.end());
 }
 
+bool CZM_TalvoAutosave::MarkEveryFormMoved(std::span<const int> objectIds)
+{
+    // A form of another page may hold one of the ids (its object moved between pages): each id
+    // is then looked up, as the marks of each find the form they find.
+    if (forms_.size() != 1 || objectIds.empty())
+        return false;
+    PageForms& kept = forms_.begin()->second;
+    if (!kept.taken || !kept.marked.empty() || kept.passTaking || kept.making
+        || kept.byId.size() != objectIds.size())
+        return false;
+    // The taken runs list the page's objects as the last write took them, each one's form the
+    // one it kept, unchanged since: nothing was marked. A move lists each object once.
+    const TakenRuns& runs = *kept.taken;
+    const auto firstRun = std::ranges::find_if(runs, [](const auto& run) { return !run->ids.empty(); });
+    if (firstRun == runs.end())
+        return false;
+    // Select All lists the objects front to back, the page holds them back to front.
+    const bool reversed = objectIds.front() != (*firstRun)->ids.front();
+    const std::size_t count = objectIds.size();
+    std::size_t at = 0;
+    for (const auto& run : runs) {
+        const std::size_t size = run->ids.size();
+        if (!run->shapesOnly || size != run->forms.size() || count - at < size)
+            return false;
+        const bool same = reversed
+            ? std::equal(run->ids.begin(), run->ids.end(), std::make_reverse_iterator(objectIds.end() - at))
+            : std::equal(run->ids.begin(), run->ids.end(), objectIds.begin() + at);
+        if (!same)
+            return false;
+        at += size;
+    }
+    if (at != count)
+        return false;
+    kept.everyMovedBefore = NextBirth();
+    kept.everyListedInRound = kept.movedRound;
+    return true;
+}
+
+void CZM_TalvoAutosave::TakeMoveOfEveryForm(const PageForms& forms, SavedForm& form)
+{
+    if (form.born < forms.everyMovedBefore)
+        form.moved = true;
+}
+
+std::uint64_t CZM_TalvoAutosave::NextBirth()
+{
+    static std::atomic<std::uint64_t> next {1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 CZM_TalvoAutosave::MovedForm CZM_TalvoAutosave::TakeMovedForm(const PageForms& forms, SavedForm& form)
 {
-    const MovedForm moved {form.object, form.cuts.has_value(), form.listedInRound == forms.movedRound};
+    const bool listed = form.listedInRound == forms.movedRound
+        || (forms.everyListedInRound == forms.movedRound && form.born < forms.everyMovedBefore);
+    const MovedForm moved {form.object, form.cuts.has_value(), listed};
     form.listedInRound = forms.movedRound;
     return moved;
 }
@@ -738,9 +794,12 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
         PageForms::PassTaking& taking = *kept.passTaking;
         if (taking.run->objects.empty()) {
             taking.run->objects.reserve(kTakenRun);
+            taking.run->ids.reserve(kTakenRun);
             taking.run->forms.reserve(kTakenRun);
         }
         taking.run->objects.push_back(&top);
+        taking.run->ids.push_back(top.GetId());
+        taking.run->shapesOnly = taking.run->shapesOnly && form.MendsAsItMoves();
         taking.run->forms.push_back(std::move(form));
         if (taking.run->objects.size() >= kTakenRun) {
             taking.runs.push_back(std::move(taking.run));
@@ -754,6 +813,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
             if (form.object == &top && form.IsMade()) {
                 // A moved shape's form is taken with its new transform, which the write's worker
                 // puts in: the window makes no text for it.
+                TakeMoveOfEveryForm(kept, form);
                 take(top, Taken(form, top, codec));
                 // Looking a form up is cheap, but a pass over a page of 100,000 is not.
                 if (++looked % 4096 == 0 && std::chrono::steady_clock::now() >= deadline) {
@@ -1259,6 +1319,8 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
             if (size < kTakenRun / 4
                 || (!pending->objects.empty() && pending->objects.size() + size <= kTakenRun)) {
                 pending->objects.insert(pending->objects.end(), taken.objects.begin(), taken.objects.end());
+                pending->ids.insert(pending->ids.end(), taken.ids.begin(), taken.ids.end());
+                pending->shapesOnly = pending->shapesOnly && taken.shapesOnly;
                 pending->forms.insert(pending->forms.end(), taken.forms.begin(), taken.forms.end());
             } else {
                 flush();
@@ -1272,10 +1334,12 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
         }
         const CZM_TalvoObject& top = *children[i++];
         pending->objects.push_back(&top);
+        pending->ids.push_back(top.GetId());
         if (run < last.size() && last[run]->objects[at] == &top)
             pending->forms.push_back(last[run]->forms[at++]);
         else
             pending->forms.push_back(TakeForm(kept, top, codec));
+        pending->shapesOnly = pending->shapesOnly && pending->forms.back().MendsAsItMoves();
         if (pending->objects.size() >= kTakenRun)
             flush();
     }
@@ -1324,6 +1388,7 @@ CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::TakeForm(PageForms& kept, const 
     SavedForm& form = kept.byId[top.GetId()];
     if (form.object != &top || !form.IsMade())
         form = MakeForm(top, codec, nullptr);
+    TakeMoveOfEveryForm(kept, form);
     kept.holdsLongText = kept.holdsLongText || form.textMarks != nullptr;
     return Taken(form, top, codec);
 }
@@ -1332,13 +1397,14 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
                                          CZM_TalvoDrelmV4& codec)
 {
     std::vector<const CZM_TalvoObject*>& moved = kept.moved;
-    if (moved.empty() && !flags)
+    const bool everyMoved = kept.everyListedInRound == kept.movedRound;
+    if (moved.empty() && !flags && !everyMoved)
         return;
     std::size_t objects = 0;
     for (const auto& run : runs)
         objects += run->objects.size();
     // A move of most of the page reads every shape again rather than search the list for each.
-    const bool everyShape = moved.size() * 8 >= objects;
+    const bool everyShape = everyMoved || moved.size() * 8 >= objects;
     if (!everyShape) {
         std::sort(moved.begin(), moved.end());
         moved.erase(std::unique(moved.begin(), moved.end()), moved.end());

@@ -104,7 +104,8 @@ public:
     /// and selection flag in as they are then.
     void MarkObjectMoved(int objectId);
     /// MarkObjectMoved of each id (each listed once, as a move's objects are) in turn; a long
-    /// list's kept forms are looked up and marked on several threads first. The same ids again,
+    /// list's kept forms are looked up and marked on several threads first, and a move of every
+    /// shape of a page its last write took is marked for the page at once. The same ids again,
     /// with nothing else asked of the forms since (a nudge, its undo and redo), mark nothing new.
     void MarkObjectsMoved(std::span<const int> objectIds);
     /// The top-level object handed its matrix down to the objects inside it and changed in
@@ -245,6 +246,8 @@ private:
         std::vector<CZM_Matrix> matrices;
         std::vector<std::uint8_t> selected;
     };
+    /// A number no form made before has: each SavedForm takes the next as it is made. Any thread.
+    static std::uint64_t NextBirth();
     /// The saved form of a top-level object as it was last written, and which object it was.
     /// A form marked changed keeps its object, unmade, so that a second mark knows it.
     struct SavedForm {
@@ -271,6 +274,8 @@ private:
         bool innerMoved = false;
         // A long text's pieces: its flags and caret as they were made.
         std::shared_ptr<const TextMarks> textMarks;
+        // When it was made, against its page's move of every form (PageForms::everyMovedBefore).
+        std::uint64_t born = NextBirth();
         bool IsMade() const { return whole || pieces; }
         /// Whether a move by an offset leaves the form as it is, the write putting the new
         /// transform in.
@@ -292,6 +297,9 @@ private:
         std::optional<MoveCuts> cuts;  // found in `whole` (or the start of `pieces`), when it holds them
         std::shared_ptr<const ChildFlags> children;  // with `pieces`, when the form has childFlags
         std::shared_ptr<const TextMarks> textMarks;  // with a long text's `pieces`
+        /// Whether it is a shape's form in one part that holds its transform's place: a move by
+        /// an offset leaves it as it is, the write putting the new transform in.
+        bool MendsAsItMoves() const { return whole && cuts && !pieces && !children && !textMarks; }
     };
     /// A run of a page file's objects as a write took them, in page order: the objects (compared,
     /// never read through) and their forms. Never changed once made: a write shares the runs of
@@ -299,7 +307,9 @@ private:
     /// object.
     struct TakenRun {
         std::vector<const CZM_TalvoObject*> objects;
+        std::vector<int> ids;  // the objects' ids, as they were when taken
         std::vector<TakenForm> forms;
+        bool shapesOnly = true;  // every form MendsAsItMoves (false may be said of one that does)
     };
     using TakenRuns = std::vector<std::shared_ptr<const TakenRun>>;
     /// The form of a large top-level object while the slices make it: the containers entered,
@@ -345,6 +355,12 @@ private:
         std::vector<const CZM_TalvoObject*> moved;
         // Counts the times `moved` was emptied: a form whose listedInRound is this is in it.
         std::uint64_t movedRound = 1;
+        // A move of every object of the page, each a shape whose form holds the places of its
+        // transform and flag, with nothing marked since the last write took them, is marked
+        // once for all: every form born before `everyMovedBefore` is moved, and in the round
+        // `everyListedInRound` every one is listed, as marking each would have left them.
+        std::uint64_t everyMovedBefore = 0;
+        std::uint64_t everyListedInRound = 0;
         // The page's start as the last write took it: when its selection differs, the write
         // brings the taken forms' selection flags up to date.
         Part start;
@@ -379,6 +395,13 @@ private:
         bool listed = false;
     };
     static MovedForm TakeMovedForm(const PageForms& forms, SavedForm& form);
+    /// Marks every form of the only page kept moved at once, when `objectIds` are the objects its
+    /// last write took, in their order or the reverse, each a shape whose form mends as it moves,
+    /// and nothing was marked since: false, with nothing marked, otherwise.
+    bool MarkEveryFormMoved(std::span<const int> objectIds);
+    /// Whether the form moved with every other form of its page since it was made: then it
+    /// counts as moved from now on, as a mark of it would have left it.
+    static void TakeMoveOfEveryForm(const PageForms& forms, SavedForm& form);
     /// Notes that the kept form of object `id` moved by an offset: when its form is mendable and
     /// the page keeps its taken forms, the write reads the shape again through them; else it is
     /// marked (and no longer counts as listed).

@@ -1122,6 +1122,64 @@ TEST(AutosaveSlices, RunsOfMovesBetweenWritesGiveWhatAFreshWriteGives)
     }
 }
 
+// A move of every shape of the page is marked for all its forms at once: each form stays moved
+// through what comes after it, so that the writes that look the shapes up one by one, or a pass
+// of the slices, still take each shape's transform as it is.
+TEST(AutosaveSlices, AMoveOfEveryShapeLeavesEachFormMovedForTheWritesAfterIt)
+{
+    constexpr int kChanged = 1100;  // more marks than the write takes around: it looks every shape up
+    const auto settle = [](UndoFixture& f) {
+        RunSlices(f.manager);
+        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        RunSlices(f.manager);
+        return !f.manager.IsAutosaveDue();
+    };
+    const auto moveAll = [](UndoFixture& f, double dx) {
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            CZM_TalvoSelection& selection = f.page().GetSelection();
+            selection.SelectAllChildren(f.page().GetRoot());
+            selection.BeginTransform();
+            selection.MoveRight(dx);
+            selection.EndTransform();
+            selection.AddTransformUndoItems(a);
+        });
+    };
+    const auto changeMany = [](UndoFixture& f) {
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            for (int i = 0; i < kChanged; ++i) {
+                CZM_TalvoObject& object = *f.page().GetRoot().GetChild(3 * i);
+                a.RecordObjectTransform(object);
+                object.Scale(1.5, 1.0, CZM_TransformFlags::Store);
+            }
+        });
+    };
+    const std::vector<std::pair<std::string, std::function<bool(UndoFixture&)>>> runs {
+        {"moved, then many changed", [&](UndoFixture& f) { return moveAll(f, 0.25) && changeMany(f); }},
+        {"moved and written, then many changed",
+         [&](UndoFixture& f) { return moveAll(f, 0.25) && settle(f) && changeMany(f); }},
+        {"moved twice, undone, then many changed",
+         [&](UndoFixture& f) {
+             return moveAll(f, 0.25) && moveAll(f, 0.5) && f.manager.Undo() && changeMany(f);
+         }},
+    };
+    for (const auto& [name, run] : runs) {
+        UndoFixture f;
+        AddManyShapes(f.page(), Layout::Flat);
+        // Selected before the first write, so that no write mends a flag gone stale, and with it
+        // the transform, for another reason than the move.
+        f.page().GetSelection().SelectAllChildren(f.page().GetRoot());
+        f.manager.AutosaveAllPages();
+        RunSlices(f.manager);
+        ASSERT_TRUE(run(f)) << name;
+        ASSERT_TRUE(settle(f)) << name;
+        EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
+        CZM_TalvoDocument recovered;
+        ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()))
+            << name;
+        EXPECT_EQ(DescribePage(*recovered.GetPageAt(0), false), DescribePage(f.page(), false)) << name;
+    }
+}
+
 // The forms of a move of many shapes by one offset are found on threads and mended: with a shape
 // among them whose form a step before took away (made again instead), what the write gives after
 // the move, its undo and its redo is what a write making every form afresh gives.
