@@ -337,6 +337,7 @@ TEST(Autosave, ACleanCloseOrALiveCopyOffersNothing)
         ::_exit(0);
     }
     char byte = 0;
+    ::close(ready[1]);  // a child that ends before it is ready fails the read instead of hanging it
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
 
     ProgramRun run {root};
@@ -355,7 +356,6 @@ TEST(Autosave, ACleanCloseOrALiveCopyOffersNothing)
     sets.clear();
     EXPECT_FALSE(run.manager.GetAutosave().FindRecoverable(sets));
     ::close(ready[0]);
-    ::close(ready[1]);
     ::close(release[0]);
     ::close(release[1]);
 }
@@ -411,6 +411,7 @@ TEST(Autosave, ALiveCopyWithTheSameProcessIdKeepsItsFolder)
         ::_exit(0);
     }
     char byte = 0;
+    ::close(ready[1]);  // a child that ends before it is ready fails the read instead of hanging it
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     ASSERT_EQ(byte, 1);
     {
@@ -425,7 +426,6 @@ TEST(Autosave, ALiveCopyWithTheSameProcessIdKeepsItsFolder)
     ::kill(child, SIGKILL);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     ::close(ready[0]);
-    ::close(ready[1]);
 }
 
 // A save keeps the mat, the material, the units, the notes and the current page of the project:
