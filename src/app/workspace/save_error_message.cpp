@@ -29,6 +29,15 @@ std::uint64_t FreeBytes(const fs::path& folder)
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
+/// Whether the disk that holds the folder can take no more files (every file entry in use),
+/// whatever room it has left. Disks that keep no count of file entries tell 0 of them.
+bool OutOfFileEntries(const fs::path& folder)
+{
+    struct statvfs info { };
+    return ::statvfs(folder.empty() ? "." : folder.c_str(), &info) == 0 && info.f_files > 0
+        && info.f_favail == 0;
+}
+
 /// The largest file this process may write (`ulimit -f`), when it has a limit.
 std::optional<std::uint64_t> SessionFileSizeLimit()
 {
@@ -62,6 +71,7 @@ bool IsOthersFileInSharedFolder(const fs::path& file)
 struct WriteMessages {
     StringId diskFull;
     StringId diskFullNoRoom;
+    StringId noMoreFiles;
     StringId quotaFull;
     StringId tooLargeForSession;
     StringId tooLargeForDisk;
@@ -74,17 +84,17 @@ struct WriteMessages {
 };
 
 constexpr WriteMessages kProjectMessages {
-    strings::DocumentSaveDiskFull,        strings::DocumentSaveDiskFullNoRoom,
-    strings::DocumentSaveQuotaFull,       strings::DocumentSaveTooLargeForSession,
-    strings::DocumentSaveTooLargeForDisk, strings::DocumentSaveReadOnly,
-    strings::DocumentSaveReadOnlyDisk,    strings::DocumentSaveOthersFile,
-    strings::DocumentSaveNoPermission,    strings::DocumentSaveFolderMissing,
-    strings::DocumentSaveSystemError};
+    strings::DocumentSaveDiskFull,           strings::DocumentSaveDiskFullNoRoom,
+    strings::DocumentSaveNoMoreFiles,        strings::DocumentSaveQuotaFull,
+    strings::DocumentSaveTooLargeForSession, strings::DocumentSaveTooLargeForDisk,
+    strings::DocumentSaveReadOnly,           strings::DocumentSaveReadOnlyDisk,
+    strings::DocumentSaveOthersFile,         strings::DocumentSaveNoPermission,
+    strings::DocumentSaveFolderMissing,      strings::DocumentSaveSystemError};
 constexpr WriteMessages kExportMessages {
-    strings::ExportDiskFull,           strings::ExportDiskFullNoRoom,  strings::ExportQuotaFull,
-    strings::ExportTooLargeForSession, strings::ExportTooLargeForDisk, strings::ExportReadOnly,
-    strings::ExportReadOnlyDisk,       strings::ExportOthersFile,      strings::ExportNoPermission,
-    strings::ExportFolderMissing,      strings::ExportSystemError};
+    strings::ExportDiskFull,     strings::ExportDiskFullNoRoom,     strings::ExportNoMoreFiles,
+    strings::ExportQuotaFull,    strings::ExportTooLargeForSession, strings::ExportTooLargeForDisk,
+    strings::ExportReadOnly,     strings::ExportReadOnlyDisk,       strings::ExportOthersFile,
+    strings::ExportNoPermission, strings::ExportFolderMissing,      strings::ExportSystemError};
 
 CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path& path,
                                   const WriteMessages& messages)
@@ -98,6 +108,10 @@ CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path
         // nothing here.
         return {messages.quotaFull, FormatByteCount(bytes), {}};
     case ENOSPC:
+        // A disk out of file entries refuses a new file with room to spare: its free room beside
+        // what the save needs would read as nonsense.
+        if (OutOfFileEntries(folder))
+            return {messages.noMoreFiles, {}, {}};
         // "only 0 bytes free" would read as a fault of its own: a disk with nothing left (or
         // whose room cannot be told) is only said to be full.
         if (const std::uint64_t free = FreeBytes(folder); free > 0)

@@ -58,8 +58,21 @@ std::vector<CZM_FcmBatchItem> CollectFcmBatchInputs(std::span<const std::filesys
 }
 
 bool ConvertToFcm(const CZM_FcmBatchItem& item, const std::filesystem::path& outputFolder, bool keepFolders,
-                  std::string& error)
+                  CZM_FcmBatchWritten& written, std::string& error)
 {
+    std::filesystem::path folder = outputFolder;
+    if (keepFolders && !item.subfolder.empty() && !item.subfolder.is_absolute()
+        && *item.subfolder.begin() != "..")
+        folder /= item.subfolder;
+    const std::filesystem::path target = folder / (item.input.stem().string() + ".fcm");
+    // Drawings of one name from several folders, or of several kinds, would each replace the file
+    // the one before made: the first keeps it, and the user decides about the others.
+    if (const auto made = written.find(target.lexically_normal());
+        made != written.end() && made->second != item.input) {
+        error = target.filename().string() + " was already made from " + made->second.string()
+            + ". Rename one of the two and convert it again.";
+        return false;
+    }
     const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(item.input);
     if (!format || !format->IsDrawing()) {
         error = "This kind of file cannot be imported.";
@@ -71,19 +84,15 @@ bool ConvertToFcm(const CZM_FcmBatchItem& item, const std::filesystem::path& out
         error = importer->GetLastError().empty() ? "The file holds no drawing." : importer->GetLastError();
         return false;
     }
-    std::filesystem::path folder = outputFolder;
-    if (keepFolders && !item.subfolder.empty() && !item.subfolder.is_absolute()
-        && *item.subfolder.begin() != "..")
-        folder /= item.subfolder;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     CZM_TalvoDocument document;
     CZM_TalvoPage page(document);
     page.GetRoot().AddChild(std::move(drawing));
-    const std::filesystem::path target = folder / (item.input.stem().string() + ".fcm");
     if (!CZM_TalvoObjectExporterFcm().Export(&document, &page, target, {})) {
         error = "The FCM file cannot be written.";
         return false;
     }
+    written[target.lexically_normal()] = item.input;
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,8 +20,12 @@ struct CZM_FcmBatchItem {
 std::vector<CZM_FcmBatchItem> CollectFcmBatchInputs(std::span<const std::filesystem::path> dropped,
                                                     bool subfolders);
 
+/// The FCM files one batch window wrote, each with the drawing it was made from.
+using CZM_FcmBatchWritten = std::map<std::filesystem::path, std::filesystem::path>;
+
 /// Imports the item and writes it as outputFolder/[subfolder/]name.fcm (the subfolder with
-/// `keepFolders`). False with a message for the user when the file gives no drawing or the FCM
-/// file cannot be written.
+/// `keepFolders`), noting it in `written`. False with a message for the user when the file gives
+/// no drawing, when `written` holds that FCM file as made from another drawing (two drawings of
+/// one name), or when the FCM file cannot be written.
 bool ConvertToFcm(const CZM_FcmBatchItem& item, const std::filesystem::path& outputFolder, bool keepFolders,
-                  std::string& error);
+                  CZM_FcmBatchWritten& written, std::string& error);

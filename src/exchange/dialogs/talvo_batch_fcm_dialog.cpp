@@ -116,7 +116,7 @@ void CZM_TalvoBatchFcmDialog::Convert(std::span<const std::filesystem::path> dro
     for (std::size_t i = 0; i < items.size(); ++i) {
         std::string error;
         ++tried_;
-        if (ConvertToFcm(items[i], outputFolder_, keepFolders_.IsChecked(), error))
+        if (ConvertToFcm(items[i], outputFolder_, keepFolders_.IsChecked(), written_, error))
             ++converted_;
         else
             (void)status_.SetTextFormat(true, CZM_String(strings::BatchFcmFailed),

@@ -5,6 +5,7 @@
 // while the program runs.
 #pragma once
 
+#include "exchange/cad/fcm_batch.h"
 #include "ui/controls/control_button.h"
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_static_text.h"
@@ -47,4 +48,5 @@ private:
     CZM_ControlProgressBar progress_;
     int converted_ = 0;
     int tried_ = 0;
+    CZM_FcmBatchWritten written_;  // since the window opened
 };

@@ -134,6 +134,34 @@ public:
     }
 };
 
+/// A chooser whose save names get their default extension before the dialog takes them, so the
+/// file written is of the kind chosen and the question before replacing a file asks about that
+/// file. Qt's own default suffix goes only to a name without any dot, and so never to
+/// "Card v1.2". Open choosers, and saves without a default extension, take names as typed.
+class NamingChooser final : public QFileDialog {
+public:
+    /// `saveOptions`, the caller's, outlive the dialog; null takes names as typed.
+    NamingChooser(QWidget* parent, const CZM_FileDialogOptions* saveOptions)
+        : QFileDialog(parent)
+        , saveOptions_(saveOptions)
+    { }
+
+    void accept() override
+    {
+        auto* field = findChild<QLineEdit*>("fileNameEdit");
+        if (saveOptions_ != nullptr && field != nullptr && !field->text().isEmpty()
+            && !QFileInfo(directory(), field->text()).isDir()) {
+            const std::string typed = field->text().toStdString();
+            field->setText(
+                QString::fromStdString(SaveNameWithExtension(typed, *saveOptions_, PopupIndex(*this))));
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    const CZM_FileDialogOptions* saveOptions_;
+};
+
 void CollectReply(QFileDialog& dialog, int filterIndex, CZM_FileDialogReply& reply)
 {
     reply.filterIndex = filterIndex;
@@ -291,6 +319,25 @@ std::string ReplaceNameExtension(std::string_view name, std::string_view extensi
     return extension.empty() ? std::string(name) : std::string(name) + "." + std::string(extension);
 }
 
+std::string SaveNameWithExtension(std::string_view typed, const CZM_FileDialogOptions& options,
+                                  int filterIndex)
+{
+    const std::string_view extension = options.defaultExtension;
+    if (!(options.flags & FileDialogFlag::DefaultExtension) || extension.empty()) {
+        return std::string(typed);
+    }
+    const std::string own = std::filesystem::path(typed).extension().string();
+    if (own == ".") {
+        return std::string(typed) + std::string(extension);
+    }
+    const std::string_view ownExtension = own.empty() ? std::string_view() : std::string_view(own).substr(1);
+    const CZM_FileFilter* filter
+        = (options.flags & FileDialogFlag::Filters) ? options.filters.GetFilter(filterIndex) : nullptr;
+    const bool taken = filter != nullptr ? !ownExtension.empty() && filter->MatchesExtension(ownExtension)
+                                         : EqualNoCase(ownExtension, extension);
+    return taken ? std::string(typed) : std::string(typed) + "." + std::string(extension);
+}
+
 std::string CZM_FileDialog::ApplyFilterExtension(int index, std::string_view typedName)
 {
     currentFilter_ = index;
@@ -365,7 +412,8 @@ bool CZM_FileDialog::Run(const CZM_FileDialogOptions& options, CZM_FileDialogRep
         const CZM_FileDialogOptions*& held;
         ~Forget() { held = nullptr; }
     } forget {options_};
-    QFileDialog dialog(parent);
+    const bool namesSaves = kind_ == Kind::Save && (options.flags & FileDialogFlag::DefaultExtension);
+    NamingChooser dialog(parent, namesSaves ? &options : nullptr);
     switch (kind_) {
     case Kind::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -169,6 +169,12 @@ std::string QtFilterText(const CZM_FileFilter& filter);
 /// The name with everything after its last dot replaced (cut at the dot for an empty extension;
 /// appended after a new dot when it has none).
 std::string ReplaceNameExtension(std::string_view name, std::string_view extension);
+/// The name a save chooser with a default extension writes for the name typed: as typed when the
+/// chosen filter (the default extension, without filters) takes its extension, else with the
+/// default extension appended: "Card v1.2" and "card.svg" chosen as projects are
+/// "Card v1.2.mq4" and "card.svg.mq4", "Card." is "Card.mq4".
+std::string SaveNameWithExtension(std::string_view typed, const CZM_FileDialogOptions& options,
+                                  int filterIndex);
 
 /// The filter set of the pattern library's picture chooser.
 class CZM_TalvoChooseFileUI {

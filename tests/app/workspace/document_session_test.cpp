@@ -210,6 +210,21 @@ TEST_F(UnsavedSession, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheFileAlone)
     EXPECT_TRUE(window.errorArguments[0][1].ends_with(" KB")) << window.errorArguments[0][1];
 }
 
+// A disk whose file entries are all in use (full of small files) refuses a new file with room to
+// spare: the save says it can hold no more files, not that it is full with room left.
+TEST_F(UnsavedSession, ASaveOnADiskThatCanHoldNoMoreFilesSaysSo)
+{
+    marlo::test::SmallDisk disk(1 << 20, 4);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    for (int i = 0; i < 16 && WriteFileBytes(disk / std::to_string(i), ""); ++i) { }
+    const auto filled = std::distance(std::filesystem::directory_iterator(disk.path()), {});
+    EXPECT_FALSE(session.SaveProjectTo(disk / "Cards.mq4"));
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::DocumentSaveNoMoreFiles);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), filled) << "left a file";
+    EXPECT_TRUE(session.HasUnsavedChanges());
+}
+
 // A project opened through a link whose file is gone with its folder (a drive that is away):
 // Save says that folder is missing and keeps the link, never putting a file in its place.
 TEST_F(UnsavedSession, ASaveThroughALinkIntoAFolderThatIsGoneSaysSoAndKeepsTheLink)

@@ -204,6 +204,16 @@ TEST_F(Exports, AnUnwritableTargetIsReportedWithItsCause)
     ASSERT_EQ(window.errors.size(), 1u);
     EXPECT_EQ(window.errors[0], strings::ExportReadOnlyDisk);
     EXPECT_EQ(window.errorArguments[0][0], disk.path().string());
+
+    // A disk with room but no file entries left is told as one that can hold no more files.
+    marlo::test::SmallDisk crowded(1 << 20, 4);
+    for (int i = 0; i < 16 && marlo::test::WriteFileBytes(crowded / std::to_string(i), ""); ++i) { }
+    window.errors.clear();
+    window.saveChoice = crowded / "page.svg";
+    Send("mExp");
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::ExportNoMoreFiles);
+    EXPECT_FALSE(std::filesystem::exists(crowded / "page.svg"));
 }
 
 TEST_F(Exports, AnExportLargerThanTheSessionAllowsSaysSoWithTheLimit)

@@ -200,6 +200,60 @@ TEST(BatchFcmDialog, ConvertsDroppedDrawingsAndRemembersTheBoxes)
 
 }  // namespace
 
+// Two drawings of one name, from two folders, would be written to one FCM file when the folders
+// are not kept: the second is not converted and says why, and the first one's file stays.
+TEST(BatchFcmDialog, TwoDrawingsOfOneNameNeverGoToOneFile)
+{
+    RegisterCadFormats(CZM_FormatRegistry::Get());
+    marlo::test::TempDir dir;
+    std::filesystem::create_directories(dir / "out");
+    for (const char* folder : {"", "inner"}) {
+        std::filesystem::create_directories(dir / "in" / folder);
+        ASSERT_TRUE(
+            marlo::test::WriteFileBytes(dir / "in" / folder / "card.plt",
+                                        *folder ? "PU0,0;PD500,500;" : "PU0,0;PD1016,0;PD1016,1016;PD0,0;"));
+    }
+    std::string count, status, again, first;
+    CZM_TalvoBatchFcmDialog dialog;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        EXPECT_TRUE(dialog.SetOutputFolder(dir / "out"));
+        if (!d.IsChecked(FourCharCode("cSub")))
+            d.Click(FourCharCode("cSub"));
+        if (d.IsChecked(FourCharCode("cStr")))
+            d.Click(FourCharCode("cStr"));
+        const std::filesystem::path dropped = dir / "in";
+        dialog.Convert(std::span(&dropped, 1));
+        count = d.Text(FourCharCode("sNum"));
+        status = d.Text(FourCharCode("sSta"));
+        first = marlo::test::ReadFileBytes(dir / "out" / "card.fcm");
+        // The same drawing dropped again is converted again, over its own file.
+        const std::filesystem::path same = dir / "in" / "card.plt";
+        dialog.Convert(std::span(&same, 1));
+        again = d.Text(FourCharCode("sNum"));
+        d.Click(CommonCommand::Cancel);
+    });
+    (void)dialog.Run(nullptr);
+    EXPECT_EQ(count, "1 of 2 files converted");
+    EXPECT_NE(status.find((dir / "in" / "card.plt").string()), std::string::npos) << status;
+    EXPECT_EQ(again, "2 of 3 files converted");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
+
+    // The file kept is the first drawing's: converted alone, it gives the same bytes.
+    marlo::test::TempDir alone;
+    std::string expected;
+    CZM_TalvoBatchFcmDialog single;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        EXPECT_TRUE(single.SetOutputFolder(alone.path()));
+        const std::filesystem::path only = dir / "in" / "card.plt";
+        single.Convert(std::span(&only, 1));
+        expected = marlo::test::ReadFileBytes(alone / "card.fcm");
+        d.Click(CommonCommand::Cancel);
+    });
+    (void)single.Run(nullptr);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_TRUE(first == expected) << "card.fcm holds the other drawing";
+}
+
 namespace {
 
 // The output folder's button opens the folder chooser; the folder chosen there is shown and takes

@@ -208,6 +208,41 @@ TEST(FileDialog, ChoosingAFilterInASaveDialogGivesTheNameItsExtension)
     EXPECT_EQ(reply.firstPath.GetFsPath().filename(), "Untitled.png");
 }
 
+// Qt gives its default suffix only to names without a dot: a name with a dot of its own whose
+// extension is not the chosen kind's was taken as typed, and written under a name no reader of
+// that kind knows.
+TEST(FileDialog, ASaveNameOfAnotherKindGetsTheDefaultExtension)
+{
+    marlo::test::TempDir folder;
+    CZM_FileDialogOptions options;
+    options.filters.AddFilter("Projects", {"*.mq4"});
+    options.filters.AddAllFilesFilter();
+    options.flags = FileDialogFlag::Filters | FileDialogFlag::StartFolder | FileDialogFlag::DefaultExtension;
+    options.defaultExtension = CZM_String("mq4");
+    options.startFolder = CZM_FilePath(folder.path());
+    struct Case {
+        const char* typed;
+        int filter;
+        const char* written;
+    };
+    for (const Case& c : {Case {"Card v1.2", 0, "Card v1.2.mq4"}, Case {"card.svg", 0, "card.svg.mq4"},
+                          Case {"Card.", 0, "Card.mq4"}, Case {"plain", 0, "plain.mq4"},
+                          Case {"kept.MQ4", 0, "kept.MQ4"}, Case {"logo v2.1", 1, "logo v2.1"}}) {
+        SCOPED_TRACE(c.typed);
+        CZM_DialogDriver::WhenModalOpens([&c](CZM_DialogDriver& d) {
+            auto* dialog = qobject_cast<QFileDialog*>(d.Window());
+            Choose(*dialog->findChild<QComboBox*>("fileTypeCombo"), c.filter);
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromUtf8(c.typed));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        CZM_FileDialog save;
+        save.InitSave();
+        CZM_FileDialogReply reply;
+        ASSERT_TRUE(save.Run(options, reply, nullptr));
+        EXPECT_EQ(reply.firstPath.GetFsPath(), folder.path() / c.written);
+    }
+}
+
 TEST(FileDialog, AnOpenDialogListsFoldersAndTheFilesOfTheChosenFilter)
 {
     marlo::test::TempDir folder;
