@@ -523,6 +523,7 @@ private:
 /// after it.
 struct LeftOut {
     std::size_t deepUses = 0;  // uses nested past kMaxUseDepth
+    std::size_t deepPaints = 0;  // patterns, markers and clip paths nested past kMaxUseDepth
     std::size_t deepPictures = 0;  // pictures inside pictures past kMaxPictureDepth
     std::size_t unreadPictures = 0;  // pictures past kMaxPictureBytesRead
     std::size_t farShapes = 0;  // outlines past kMaxInternal
@@ -547,11 +548,14 @@ std::string LeftOutNotice(const LeftOut& left)
               }
           };
     add(left.deepUses, "use", "uses", " nested more than 32 deep");
+    add(left.deepPaints, "pattern, marker or clip path", "patterns, markers or clip paths",
+        " nested more than 32 deep");
     add(left.deepPictures, "picture", "pictures", " inside pictures more than 8 deep");
     add(left.unreadPictures, "picture", "pictures", " past the 256 MB of pictures a drawing may read");
     add(left.farShapes, "shape", "shapes", " more than 1,000 feet from the origin");
     std::string notice;
-    const std::size_t total = left.deepUses + left.deepPictures + left.unreadPictures + left.farShapes;
+    const std::size_t total
+        = left.deepUses + left.deepPaints + left.deepPictures + left.unreadPictures + left.farShapes;
     if (total > 0) {
         notice = Counted(total, "element was", "elements were") + " left out: ";
         for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -1412,6 +1416,10 @@ private:
         if (it == document_.ids.end() || it->second->name != "clipPath" || clipsOpen_.contains(it->second)) {
             return nullptr;
         }
+        if (clipsOpen_.size() >= kMaxUseDepth) {
+            ++budget_.leftOut.deepPaints;  // each level is a few frames of the stack
+            return nullptr;
+        }
         const CZM_SvgElement& clipPath = *it->second;
         clipsOpen_.insert(&clipPath);
         std::unique_ptr<CZM_TalvoPathList> region = ClipPathRegion(clipPath, clipped, ctm);
@@ -1834,6 +1842,10 @@ private:
         if (chain.empty() || useStack_.contains(chain.front())) {
             return false;
         }
+        if (useStack_.size() >= kMaxUseDepth) {
+            ++budget_.leftOut.deepPaints;  // a pattern's content painted with patterns, and so on
+            return false;
+        }
         const auto attribute = [&](std::string_view name) -> const std::string* {
             for (const CZM_SvgElement* p : chain) {
                 if (const std::string* value = p->Find(name)) {
@@ -2067,6 +2079,10 @@ private:
             const std::string& id = first ? style.markerStart : last ? style.markerEnd : style.markerMid;
             const auto it = id.empty() ? document_.ids.end() : document_.ids.find(id);
             if (it == document_.ids.end() || it->second->name != "marker" || useStack_.contains(it->second)) {
+                continue;
+            }
+            if (useStack_.size() >= kMaxUseDepth) {
+                ++budget_.leftOut.deepPaints;  // markers on the paths of markers, and so on
                 continue;
             }
             const CZM_SvgElement& marker = *it->second;
