@@ -56,6 +56,10 @@ using svg::Translate;
 double g_importDpi = 72.0;
 
 constexpr int kMaxUseDepth = 32;
+/// Elements within elements as the walk meets them, uses followed: each level is a few frames of
+/// the stack. A drawing nests its own elements at most kMaxDepth deep; only uses of deep groups
+/// inside deep groups go past this.
+constexpr int kMaxWalkDepth = 1024;
 // Use chains multiply what a small file draws; these bound the result. Real drawings stay far
 // below them (the largest clip art holds some ten thousand paths).
 constexpr std::size_t kMaxShapes = 250'000;
@@ -524,6 +528,7 @@ private:
 struct LeftOut {
     std::size_t deepUses = 0;  // uses nested past kMaxUseDepth
     std::size_t deepPaints = 0;  // patterns, markers and clip paths nested past kMaxUseDepth
+    std::size_t deepElements = 0;  // elements reached through uses past kMaxWalkDepth
     std::size_t deepPictures = 0;  // pictures inside pictures past kMaxPictureDepth
     std::size_t unreadPictures = 0;  // pictures past kMaxPictureBytesRead
     std::size_t farShapes = 0;  // outlines past kMaxInternal
@@ -550,12 +555,13 @@ std::string LeftOutNotice(const LeftOut& left)
     add(left.deepUses, "use", "uses", " nested more than 32 deep");
     add(left.deepPaints, "pattern, marker or clip path", "patterns, markers or clip paths",
         " nested more than 32 deep");
+    add(left.deepElements, "element", "elements", " nested more than 1,024 levels deep through uses");
     add(left.deepPictures, "picture", "pictures", " inside pictures more than 8 deep");
     add(left.unreadPictures, "picture", "pictures", " past the 256 MB of pictures a drawing may read");
     add(left.farShapes, "shape", "shapes", " more than 1,000 feet from the origin");
     std::string notice;
-    const std::size_t total
-        = left.deepUses + left.deepPaints + left.deepPictures + left.unreadPictures + left.farShapes;
+    const std::size_t total = left.deepUses + left.deepPaints + left.deepElements + left.deepPictures
+        + left.unreadPictures + left.farShapes;
     if (total > 0) {
         notice = Counted(total, "element was", "elements were") + " left out: ";
         for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -926,6 +932,18 @@ private:
 
     void Walk(const CZM_SvgElement& e, Affine ctm, const CZM_SvgComputedStyle& inherited,
               CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
+    {
+        if (walkDepth_ >= kMaxWalkDepth) {
+            ++budget_.leftOut.deepElements;
+            return;
+        }
+        ++walkDepth_;
+        WalkLevel(e, ctm, inherited, parent, cut, marks);
+        --walkDepth_;
+    }
+
+    void WalkLevel(const CZM_SvgElement& e, Affine ctm, const CZM_SvgComputedStyle& inherited,
+                   CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
         if (budget_.shapes >= kMaxShapes || ++budget_.visits > kMaxVisits) {
             budget_.overflow = true;
@@ -3346,6 +3364,7 @@ private:
     CZM_SvgStyleSheet sheet_;
     CZM_TalvoObjectGroup* marks_ = nullptr;
     bool marksOpen_ = false;
+    int walkDepth_ = 0;  // levels of Walk under way
     double viewportWidth_ = 0;
     double viewportHeight_ = 0;
     std::set<const CZM_SvgElement*> useStack_;

@@ -411,6 +411,33 @@ TEST(SvgImport, PatternsMarkersAndClipPathsNestedThousandsDeepStopAtTheirDepth)
     }
 }
 
+TEST(SvgImport, ElementsReachedThousandsDeepThroughUsesAreLeftOut)
+{
+    // Each group nests 250 deep, near the deepest a drawing may, and uses the next at its
+    // bottom: 16 of them put the last square 4,000 levels down, past what the stack holds.
+    std::string defs;
+    for (int k = 0; k <= 16; ++k) {
+        const std::string bottom = k < 16 ? "<use href=\"#c" + std::to_string(k + 1) + "\"/>"
+                                          : "<rect width=\"10\" height=\"10\"/>";
+        std::string open;
+        std::string close;
+        for (int level = 0; level < 247; ++level) {
+            open += "<g>";
+            close += "</g>";
+        }
+        defs += "<g id=\"c" + std::to_string(k) + "\">" + open + bottom + close + "</g>";
+    }
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer,
+                           Svg("width=\"100\" height=\"100\"",
+                               "<defs>" + defs + "</defs><use href=\"#c0\"/>"
+                                   + "<rect x=\"60\" y=\"60\" width=\"20\" height=\"20\"/>"));
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    EXPECT_EQ(root->GetPathCount(true), 1);
+    EXPECT_EQ(importer.GetLastNotice(),
+              "1 element was left out: 1 element nested more than 1,024 levels deep through uses.");
+}
+
 TEST(SvgImport, ShapesFarOffThePageAreLeftOutAndTheRestComesIn)
 {
     // A shape moved some thousands of inches aside and forgotten there, as drawing programs keep
