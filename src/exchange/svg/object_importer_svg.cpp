@@ -59,7 +59,7 @@ constexpr int kMaxUseDepth = 32;
 /// Elements within elements as the walk meets them, uses followed: each level is a few frames of
 /// the stack. A drawing nests its own elements at most kMaxDepth deep; only uses of deep groups
 /// inside deep groups go past this.
-constexpr int kMaxWalkDepth = 1024;
+constexpr int kMaxWalkDepth = 512;
 // Use chains multiply what a small file draws; these bound the result. Real drawings stay far
 // below them (the largest clip art holds some ten thousand paths).
 constexpr std::size_t kMaxShapes = 250'000;
@@ -471,46 +471,98 @@ public:
     [[nodiscard]] bool TooLarge() { return Of(*document_.root, 0) > kMaxExpandedSize; }
 
 private:
-    std::uint64_t Of(const CZM_SvgElement& e, int useDepth)
+    /// Counted level by level, without recursion: uses of deep groups inside deep groups reach
+    /// some thousands of levels down.
+    std::uint64_t Of(const CZM_SvgElement& top, int topDepth)
     {
-        if (const auto found = known_[useDepth].find(&e); found != known_[useDepth].end()) {
-            return found->second;
+        struct Level {
+            const CZM_SvgElement* element = nullptr;
+            int useDepth = 0;
+            std::size_t child = 0;  // the next child to count
+            bool targetCounted = false;
+            const CZM_SvgElement* target = nullptr;  // the use's target while it is counted
+            std::uint64_t size = 1;
+        };
+        std::vector<Level> levels;
+        std::uint64_t known = 0;
+        // Pushes a level for the element, or gives its size in `known` when it was counted before.
+        const auto enter = [&](const CZM_SvgElement& e, int useDepth) {
+            if (const auto found = known_[useDepth].find(&e); found != known_[useDepth].end()) {
+                known = found->second;
+                return false;
+            }
+            levels.push_back({&e, useDepth, 0, false, nullptr, OwnSize(e)});
+            return true;
+        };
+        if (!enter(top, topDepth)) {
+            return known;
         }
+        while (true) {
+            Level& level = levels.back();
+            if (level.child < level.element->children.size()) {
+                const CZM_SvgElement& child = *level.element->children[level.child++];
+                if (!enter(child, level.useDepth)) {
+                    levels.back().size = Add(levels.back().size, known);
+                }
+                continue;
+            }
+            if (level.element->name == "use" && !level.targetCounted) {
+                level.targetCounted = true;
+                if (const CZM_SvgElement* target = TargetOf(*level.element, level.useDepth)) {
+                    open_.insert(target);
+                    level.target = target;
+                    if (!enter(*target, level.useDepth + 1)) {
+                        open_.erase(target);
+                        levels.back().target = nullptr;
+                        levels.back().size = Add(levels.back().size, known);
+                    }
+                }
+                continue;
+            }
+            const std::uint64_t size = level.size;
+            known_[level.useDepth].emplace(level.element, size);
+            levels.pop_back();
+            if (levels.empty()) {
+                return size;
+            }
+            Level& parent = levels.back();
+            parent.size = Add(parent.size, size);
+            if (parent.target != nullptr) {
+                open_.erase(parent.target);
+                parent.target = nullptr;
+            }
+        }
+    }
+
+    /// One for the element, and one per kDrawnBytesPerUnit of its path data and points.
+    static std::uint64_t OwnSize(const CZM_SvgElement& e)
+    {
         std::uint64_t size = 1;
         for (const char* drawn : {"d", "points"}) {
             if (const std::string* text = e.Find(drawn)) {
                 size += text->size() / kDrawnBytesPerUnit;
             }
         }
-        for (const auto& child : e.children) {
-            size = Add(size, Of(*child, useDepth));
-        }
-        if (e.name == "use") {
-            size = Add(size, OfTarget(e, useDepth));
-        }
-        known_[useDepth].emplace(&e, size);
         return size;
     }
 
-    std::uint64_t OfTarget(const CZM_SvgElement& use, int useDepth)
+    /// The element the use draws; nothing for one that draws nothing.
+    const CZM_SvgElement* TargetOf(const CZM_SvgElement& use, int useDepth) const
     {
         const std::string* href = use.Find("href");
         if (href == nullptr || !href->starts_with('#') || useDepth >= kMaxUseDepth) {
-            return 0;
+            return nullptr;
         }
         const auto it = document_.ids.find(std::string_view(*href).substr(1));
         if (it == document_.ids.end() || open_.contains(it->second)) {
-            return 0;
+            return nullptr;
         }
         for (const CZM_SvgElement* up = &use; up != nullptr; up = up->parent) {
             if (up == it->second) {
-                return 0;
+                return nullptr;
             }
         }
-        open_.insert(it->second);
-        const std::uint64_t size = Of(*it->second, useDepth + 1);
-        open_.erase(it->second);
-        return size;
+        return it->second;
     }
 
     static std::uint64_t Add(std::uint64_t a, std::uint64_t b)
@@ -555,7 +607,7 @@ std::string LeftOutNotice(const LeftOut& left)
     add(left.deepUses, "use", "uses", " nested more than 32 deep");
     add(left.deepPaints, "pattern, marker or clip path", "patterns, markers or clip paths",
         " nested more than 32 deep");
-    add(left.deepElements, "element", "elements", " nested more than 1,024 levels deep through uses");
+    add(left.deepElements, "element", "elements", " nested more than 512 levels deep through uses");
     add(left.deepPictures, "picture", "pictures", " inside pictures more than 8 deep");
     add(left.unreadPictures, "picture", "pictures", " past the 256 MB of pictures a drawing may read");
     add(left.farShapes, "shape", "shapes", " more than 1,000 feet from the origin");

@@ -435,7 +435,7 @@ TEST(SvgImport, ElementsReachedThousandsDeepThroughUsesAreLeftOut)
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     EXPECT_EQ(root->GetPathCount(true), 1);
     EXPECT_EQ(importer.GetLastNotice(),
-              "1 element was left out: 1 element nested more than 1,024 levels deep through uses.");
+              "1 element was left out: 1 element nested more than 512 levels deep through uses.");
 }
 
 TEST(SvgImport, ShapesFarOffThePageAreLeftOutAndTheRestComesIn)
