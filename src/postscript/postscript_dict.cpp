@@ -23,6 +23,24 @@ CZM_PostscriptVM_Object_Dict::CZM_PostscriptVM_Object_Dict(std::string name)
     text_ = name.empty() ? GeneratedName() : std::move(name);
 }
 
+CZM_PostscriptVM_Object_Dict::~CZM_PostscriptVM_Object_Dict()
+{
+    std::vector<CZM_PsRef> contents;
+    HandOverContents(contents);
+    ReleasePsObjects(std::move(contents));
+}
+
+void CZM_PostscriptVM_Object_Dict::HandOverContents(std::vector<CZM_PsRef>& into)
+{
+    for (auto& [key, entry] : entries_) {
+        if (entry.key) {
+            into.push_back(std::move(entry.key));  // a text key has no object
+        }
+        into.push_back(std::move(entry.value));
+    }
+    entries_.clear();
+}
+
 std::string CZM_PostscriptVM_Object_Dict::KeyOf(const CZM_PostscriptVM_Object& key)
 {
     // The tags start with a zero byte, which the scanner never puts into a name.

@@ -34,9 +34,14 @@ public:
     /// Without a name the dictionary is called "_" and a number that grows with every dictionary
     /// made, named or not.
     explicit CZM_PostscriptVM_Object_Dict(std::string name = {});
+    ~CZM_PostscriptVM_Object_Dict() override;
+    CZM_PostscriptVM_Object_Dict(const CZM_PostscriptVM_Object_Dict&) = delete;
+    CZM_PostscriptVM_Object_Dict& operator=(const CZM_PostscriptVM_Object_Dict&) = delete;
 
     CZM_PsRef Duplicate() override { return shared_from_this(); }
     std::int32_t GetLength() const override { return static_cast<std::int32_t>(entries_.size()); }
+    /// Every key object and value.
+    void HandOverContents(std::vector<CZM_PsRef>& into) override;
 
     /// The key under which an object is stored: a name's or string's characters, or a tagged form
     /// that no text can take for every other kind.

@@ -23,6 +23,17 @@ bool IsBlank(char c)
 
 }  // namespace
 
+void ReleasePsObjects(std::vector<CZM_PsRef> objects)
+{
+    while (!objects.empty()) {
+        const CZM_PsRef object = std::move(objects.back());
+        objects.pop_back();
+        if (object && object.use_count() == 1) {
+            object->HandOverContents(objects);
+        }
+    }
+}
+
 CZM_PsRef CZM_PostscriptVM_Object::Duplicate()
 {
     return shared_from_this();
@@ -64,6 +75,22 @@ CZM_PostscriptVM_Object_Array::CZM_PostscriptVM_Object_Array(std::shared_ptr<Sto
     , offset_(offset)
     , length_(length)
 { }
+
+CZM_PostscriptVM_Object_Array::~CZM_PostscriptVM_Object_Array()
+{
+    if (storage_ && storage_.use_count() == 1) {
+        ReleasePsObjects(std::move(*storage_));
+    }
+}
+
+void CZM_PostscriptVM_Object_Array::HandOverContents(std::vector<CZM_PsRef>& into)
+{
+    if (storage_ && storage_.use_count() == 1) {
+        into.insert(into.end(), std::make_move_iterator(storage_->begin()),
+                    std::make_move_iterator(storage_->end()));
+        storage_->clear();
+    }
+}
 
 CZM_PsRef CZM_PostscriptVM_Object_Array::GetElement(std::int64_t index) const
 {

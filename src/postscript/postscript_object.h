@@ -32,6 +32,12 @@ template <class T, class... Args> CZM_PsShared<T> MakePsShared(Args&&... args)
 }
 using CZM_PsRef = CZM_PsShared<CZM_PostscriptVM_Object>;
 
+/// Drops the objects, each container this holds the last reference to first handing its contents
+/// over to the same list: a chain of arrays or dictionaries nested a million deep, which a file
+/// builds in a few bytes, is freed in one loop instead of a destructor for each level, which
+/// would overflow the stack.
+void ReleasePsObjects(std::vector<CZM_PsRef> objects);
+
 /// Object kinds with the codes that `type` reports.
 enum class CZM_PsKind : std::int32_t {
     Boolean = 1,
@@ -93,6 +99,9 @@ public:
     virtual void SetText(std::string_view text) { text_ = text; }
     /// Elements of an array or string, entries of a dictionary; 0 for the rest.
     virtual std::int32_t GetLength() const { return 0; }
+    /// Moves the objects this one holds to `into` and lets go of them, for a holder that is about
+    /// to drop its last reference to it (see ReleasePsObjects).
+    virtual void HandOverContents(std::vector<CZM_PsRef>& /*into*/) { }
 
 protected:
     std::string text_;
@@ -239,9 +248,14 @@ public:
     explicit CZM_PostscriptVM_Object_Array(Storage elements, bool executable = false);
     /// An interval of another array's storage.
     CZM_PostscriptVM_Object_Array(std::shared_ptr<Storage> storage, std::size_t offset, std::size_t length);
+    ~CZM_PostscriptVM_Object_Array() override;
+    CZM_PostscriptVM_Object_Array(const CZM_PostscriptVM_Object_Array&) = delete;
+    CZM_PostscriptVM_Object_Array& operator=(const CZM_PostscriptVM_Object_Array&) = delete;
 
     CZM_PsRef Duplicate() override { return shared_from_this(); }
     std::int32_t GetLength() const override { return static_cast<std::int32_t>(length_); }
+    /// The cells, when no interval shares them.
+    void HandOverContents(std::vector<CZM_PsRef>& into) override;
     std::size_t Size() const { return length_; }
 
     /// The element, shared; null outside the array.

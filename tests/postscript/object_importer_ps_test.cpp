@@ -890,6 +890,26 @@ TEST(PostscriptImport, KeepsWhatWasPaintedBeforeADamagedEnd)
     EXPECT_EQ(root->GetChildCount(), 1);
 }
 
+TEST(PostscriptImport, ContainersNestedAnyDepthAreFreedWithoutOverflowingTheStack)
+{
+    // A chain of arrays or dictionaries each holding the last: a few bytes build it, and freeing
+    // it level by level would take a stack frame or two for each of its levels.
+    const std::string square = "0 0 moveto 10 0 lineto 10 10 lineto fill\n";
+    const std::string written = std::string(300'000, '[') + std::string(300'000, ']') + " pop\n";
+    const std::string cases[] = {
+        written,
+        "/a [] def 150000 { /a [a] def } repeat\n",
+        "/a [] def 100000 { /a << /x [a] >> def } repeat\n",
+    };
+    for (const std::string& body : cases) {
+        SCOPED_TRACE(body.substr(0, 40));
+        CZM_TalvoObjectImporterPs importer;
+        const auto root = ImportText("%!PS-Adobe-3.0\n" + body + square, importer);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        EXPECT_EQ(root->GetChildCount(), 1);
+    }
+}
+
 TEST(PostscriptImport, AProgramWithoutDocumentConventionsIsPostScript)
 {
     for (const char* header : {"%!", "%!PS", "% A library program that opens with a comment"}) {

@@ -56,6 +56,10 @@ using svg::Translate;
 double g_importDpi = 72.0;
 
 constexpr int kMaxUseDepth = 32;
+/// Elements within elements as the walk meets them, uses followed: each level is a few frames of
+/// the stack. A drawing nests its own elements at most kMaxDepth deep; only uses of deep groups
+/// inside deep groups go past this.
+constexpr int kMaxWalkDepth = 512;
 // Use chains multiply what a small file draws; these bound the result. Real drawings stay far
 // below them (the largest clip art holds some ten thousand paths).
 constexpr std::size_t kMaxShapes = 250'000;
@@ -467,46 +471,98 @@ public:
     [[nodiscard]] bool TooLarge() { return Of(*document_.root, 0) > kMaxExpandedSize; }
 
 private:
-    std::uint64_t Of(const CZM_SvgElement& e, int useDepth)
+    /// Counted level by level, without recursion: uses of deep groups inside deep groups reach
+    /// some thousands of levels down.
+    std::uint64_t Of(const CZM_SvgElement& top, int topDepth)
     {
-        if (const auto found = known_[useDepth].find(&e); found != known_[useDepth].end()) {
-            return found->second;
+        struct Level {
+            const CZM_SvgElement* element = nullptr;
+            int useDepth = 0;
+            std::size_t child = 0;  // the next child to count
+            bool targetCounted = false;
+            const CZM_SvgElement* target = nullptr;  // the use's target while it is counted
+            std::uint64_t size = 1;
+        };
+        std::vector<Level> levels;
+        std::uint64_t known = 0;
+        // Pushes a level for the element, or gives its size in `known` when it was counted before.
+        const auto enter = [&](const CZM_SvgElement& e, int useDepth) {
+            if (const auto found = known_[useDepth].find(&e); found != known_[useDepth].end()) {
+                known = found->second;
+                return false;
+            }
+            levels.push_back({&e, useDepth, 0, false, nullptr, OwnSize(e)});
+            return true;
+        };
+        if (!enter(top, topDepth)) {
+            return known;
         }
+        while (true) {
+            Level& level = levels.back();
+            if (level.child < level.element->children.size()) {
+                const CZM_SvgElement& child = *level.element->children[level.child++];
+                if (!enter(child, level.useDepth)) {
+                    levels.back().size = Add(levels.back().size, known);
+                }
+                continue;
+            }
+            if (level.element->name == "use" && !level.targetCounted) {
+                level.targetCounted = true;
+                if (const CZM_SvgElement* target = TargetOf(*level.element, level.useDepth)) {
+                    open_.insert(target);
+                    level.target = target;
+                    if (!enter(*target, level.useDepth + 1)) {
+                        open_.erase(target);
+                        levels.back().target = nullptr;
+                        levels.back().size = Add(levels.back().size, known);
+                    }
+                }
+                continue;
+            }
+            const std::uint64_t size = level.size;
+            known_[level.useDepth].emplace(level.element, size);
+            levels.pop_back();
+            if (levels.empty()) {
+                return size;
+            }
+            Level& parent = levels.back();
+            parent.size = Add(parent.size, size);
+            if (parent.target != nullptr) {
+                open_.erase(parent.target);
+                parent.target = nullptr;
+            }
+        }
+    }
+
+    /// One for the element, and one per kDrawnBytesPerUnit of its path data and points.
+    static std::uint64_t OwnSize(const CZM_SvgElement& e)
+    {
         std::uint64_t size = 1;
         for (const char* drawn : {"d", "points"}) {
             if (const std::string* text = e.Find(drawn)) {
                 size += text->size() / kDrawnBytesPerUnit;
             }
         }
-        for (const auto& child : e.children) {
-            size = Add(size, Of(*child, useDepth));
-        }
-        if (e.name == "use") {
-            size = Add(size, OfTarget(e, useDepth));
-        }
-        known_[useDepth].emplace(&e, size);
         return size;
     }
 
-    std::uint64_t OfTarget(const CZM_SvgElement& use, int useDepth)
+    /// The element the use draws; nothing for one that draws nothing.
+    const CZM_SvgElement* TargetOf(const CZM_SvgElement& use, int useDepth) const
     {
         const std::string* href = use.Find("href");
         if (href == nullptr || !href->starts_with('#') || useDepth >= kMaxUseDepth) {
-            return 0;
+            return nullptr;
         }
         const auto it = document_.ids.find(std::string_view(*href).substr(1));
         if (it == document_.ids.end() || open_.contains(it->second)) {
-            return 0;
+            return nullptr;
         }
         for (const CZM_SvgElement* up = &use; up != nullptr; up = up->parent) {
             if (up == it->second) {
-                return 0;
+                return nullptr;
             }
         }
-        open_.insert(it->second);
-        const std::uint64_t size = Of(*it->second, useDepth + 1);
-        open_.erase(it->second);
-        return size;
+        return it->second;
     }
 
     static std::uint64_t Add(std::uint64_t a, std::uint64_t b)
@@ -523,6 +579,8 @@ private:
 /// after it.
 struct LeftOut {
     std::size_t deepUses = 0;  // uses nested past kMaxUseDepth
+    std::size_t deepPaints = 0;  // patterns, markers and clip paths nested past kMaxUseDepth
+    std::size_t deepElements = 0;  // elements reached through uses past kMaxWalkDepth
     std::size_t deepPictures = 0;  // pictures inside pictures past kMaxPictureDepth
     std::size_t unreadPictures = 0;  // pictures past kMaxPictureBytesRead
     std::size_t farShapes = 0;  // outlines past kMaxInternal
@@ -547,11 +605,15 @@ std::string LeftOutNotice(const LeftOut& left)
               }
           };
     add(left.deepUses, "use", "uses", " nested more than 32 deep");
+    add(left.deepPaints, "pattern, marker or clip path", "patterns, markers or clip paths",
+        " nested more than 32 deep");
+    add(left.deepElements, "element", "elements", " nested more than 512 levels deep through uses");
     add(left.deepPictures, "picture", "pictures", " inside pictures more than 8 deep");
     add(left.unreadPictures, "picture", "pictures", " past the 256 MB of pictures a drawing may read");
     add(left.farShapes, "shape", "shapes", " more than 1,000 feet from the origin");
     std::string notice;
-    const std::size_t total = left.deepUses + left.deepPictures + left.unreadPictures + left.farShapes;
+    const std::size_t total = left.deepUses + left.deepPaints + left.deepElements + left.deepPictures
+        + left.unreadPictures + left.farShapes;
     if (total > 0) {
         notice = Counted(total, "element was", "elements were") + " left out: ";
         for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -922,6 +984,18 @@ private:
 
     void Walk(const CZM_SvgElement& e, Affine ctm, const CZM_SvgComputedStyle& inherited,
               CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
+    {
+        if (walkDepth_ >= kMaxWalkDepth) {
+            ++budget_.leftOut.deepElements;
+            return;
+        }
+        ++walkDepth_;
+        WalkLevel(e, ctm, inherited, parent, cut, marks);
+        --walkDepth_;
+    }
+
+    void WalkLevel(const CZM_SvgElement& e, Affine ctm, const CZM_SvgComputedStyle& inherited,
+                   CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
         if (budget_.shapes >= kMaxShapes || ++budget_.visits > kMaxVisits) {
             budget_.overflow = true;
@@ -1412,6 +1486,10 @@ private:
         if (it == document_.ids.end() || it->second->name != "clipPath" || clipsOpen_.contains(it->second)) {
             return nullptr;
         }
+        if (clipsOpen_.size() >= kMaxUseDepth) {
+            ++budget_.leftOut.deepPaints;  // each level is a few frames of the stack
+            return nullptr;
+        }
         const CZM_SvgElement& clipPath = *it->second;
         clipsOpen_.insert(&clipPath);
         std::unique_ptr<CZM_TalvoPathList> region = ClipPathRegion(clipPath, clipped, ctm);
@@ -1834,6 +1912,10 @@ private:
         if (chain.empty() || useStack_.contains(chain.front())) {
             return false;
         }
+        if (useStack_.size() >= kMaxUseDepth) {
+            ++budget_.leftOut.deepPaints;  // a pattern's content painted with patterns, and so on
+            return false;
+        }
         const auto attribute = [&](std::string_view name) -> const std::string* {
             for (const CZM_SvgElement* p : chain) {
                 if (const std::string* value = p->Find(name)) {
@@ -2067,6 +2149,10 @@ private:
             const std::string& id = first ? style.markerStart : last ? style.markerEnd : style.markerMid;
             const auto it = id.empty() ? document_.ids.end() : document_.ids.find(id);
             if (it == document_.ids.end() || it->second->name != "marker" || useStack_.contains(it->second)) {
+                continue;
+            }
+            if (useStack_.size() >= kMaxUseDepth) {
+                ++budget_.leftOut.deepPaints;  // markers on the paths of markers, and so on
                 continue;
             }
             const CZM_SvgElement& marker = *it->second;
@@ -3330,6 +3416,7 @@ private:
     CZM_SvgStyleSheet sheet_;
     CZM_TalvoObjectGroup* marks_ = nullptr;
     bool marksOpen_ = false;
+    int walkDepth_ = 0;  // levels of Walk under way
     double viewportWidth_ = 0;
     double viewportHeight_ = 0;
     std::set<const CZM_SvgElement*> useStack_;

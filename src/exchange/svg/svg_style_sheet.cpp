@@ -163,12 +163,14 @@ std::optional<std::pair<int, int>> ParseNth(std::string_view argument)
 // outweigh types. A selector long enough to carry into the next digit group is far past
 // anything drawing programs write.
 constexpr int kIdWeight = 10'000;
+constexpr int kMaxNegationDepth = 32;  // :not() inside :not()
+constexpr std::size_t kMaxCompounds = 32;  // in one selector, joined by combinators
 constexpr int kClassWeight = 100;
 
 }  // namespace
 
 bool CZM_SvgStyleSheet::ParseCompound(std::string_view text, std::size_t& pos, Compound& compound,
-                                      int& specificity)
+                                      int& specificity, int depth)
 {
     bool any = false;
     if (pos < text.size() && text[pos] == '*') {
@@ -197,7 +199,7 @@ bool CZM_SvgStyleSheet::ParseCompound(std::string_view text, std::size_t& pos, C
             compound.attributes.push_back(std::move(test));
             specificity += kClassWeight;
         } else if (kind == ':') {
-            if (!ParsePseudoClass(text, pos, compound, specificity)) {
+            if (!ParsePseudoClass(text, pos, compound, specificity, depth)) {
                 return false;
             }
         } else {
@@ -259,7 +261,7 @@ bool CZM_SvgStyleSheet::ParseAttribute(std::string_view text, std::size_t& pos, 
 }
 
 bool CZM_SvgStyleSheet::ParsePseudoClass(std::string_view text, std::size_t& pos, Compound& compound,
-                                         int& specificity)
+                                         int& specificity, int depth)
 {
     ++pos;  // past ":"; a pseudo-element's second ":" leaves the name empty
     const std::string name = Lowered(NameAt(text, pos));
@@ -270,6 +272,9 @@ bool CZM_SvgStyleSheet::ParsePseudoClass(std::string_view text, std::size_t& pos
     }
     if ((name != "nth-child" && name != "not") || pos == text.size() || text[pos] != '(') {
         return false;  // a pseudo-class the reader does not match
+    }
+    if (name == "not" && depth >= kMaxNegationDepth) {
+        return false;  // parsed, matched and freed by recursion: no style sheet nests so deep
     }
     const std::size_t close = ClosingParenthesis(text, pos + 1);
     if (close == std::string_view::npos) {
@@ -290,7 +295,7 @@ bool CZM_SvgStyleSheet::ParsePseudoClass(std::string_view text, std::size_t& pos
     const std::string_view inner = svg::Trim(argument);
     std::size_t innerPos = 0;
     Compound negation;
-    if (!ParseCompound(inner, innerPos, negation, specificity) || innerPos != inner.size()) {
+    if (!ParseCompound(inner, innerPos, negation, specificity, depth + 1) || innerPos != inner.size()) {
         return false;
     }
     compound.negations.push_back(std::move(negation));
@@ -327,6 +332,9 @@ bool CZM_SvgStyleSheet::ParseSelector(std::string_view text, Rule& rule)
             return false;  // "> a" has nothing on its left
         }
         pending.reset();
+        if (rule.compounds.size() == kMaxCompounds) {
+            return false;  // matched by recursion, a level for each: no real selector is so long
+        }
         Compound compound;
         if (!ParseCompound(text, pos, compound, rule.specificity)) {
             return false;

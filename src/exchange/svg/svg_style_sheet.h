@@ -61,10 +61,12 @@ private:
     /// False for a selector the reader cannot match.
     static bool ParseSelector(std::string_view text, Rule& rule);
     /// Each reads from `pos` and leaves it past what it read; false for what the reader cannot match.
-    static bool ParseCompound(std::string_view text, std::size_t& pos, Compound& compound, int& specificity);
+    /// `depth` counts the `:not()` the compound stands in.
+    static bool ParseCompound(std::string_view text, std::size_t& pos, Compound& compound, int& specificity,
+                              int depth = 0);
     static bool ParseAttribute(std::string_view text, std::size_t& pos, AttributeTest& test);
     static bool ParsePseudoClass(std::string_view text, std::size_t& pos, Compound& compound,
-                                 int& specificity);
+                                 int& specificity, int depth);
 
     static bool TestMatches(const AttributeTest& test, const CZM_SvgElement& element);
     static bool MatchesCompound(const Compound& compound, const CZM_SvgElement& element);

@@ -364,6 +364,80 @@ TEST(SvgImport, WhatTheReaderLeavesOutAtItsLimitsIsSaidInOneMessage)
     }
 }
 
+TEST(SvgImport, PatternsMarkersAndClipPathsNestedThousandsDeepStopAtTheirDepth)
+{
+    // Each level refers to the next: a pattern painted with a pattern, a marker on a marker's
+    // path, a clip path clipped by a clip path. Followed to the end, 20,000 levels overflow the
+    // stack; the reader stops past 32, says so, and brings in the rest.
+    const auto chain = [](const std::string& level) {
+        std::string defs;
+        for (int i = 0; i < 20'000; ++i) {
+            std::string text = level;
+            for (std::size_t at; (at = text.find("$N")) != std::string::npos;) {
+                text.replace(at, 2, std::to_string(i + 1));
+            }
+            for (std::size_t at; (at = text.find("$I")) != std::string::npos;) {
+                text.replace(at, 2, std::to_string(i));
+            }
+            defs += text;
+        }
+        return "<defs>" + defs + "</defs>";
+    };
+    const std::string plain = "<rect x=\"60\" y=\"60\" width=\"20\" height=\"20\"/>";
+    const struct {
+        std::string body;
+        int children;  // the rest beside the plain square: the shape, and a marker's own group
+    } cases[] = {
+        {chain("<pattern id=\"p$I\" width=\"10\" height=\"10\" patternUnits=\"userSpaceOnUse\">"
+               "<rect width=\"5\" height=\"5\" fill=\"url(#p$N)\"/></pattern>")
+             + "<rect width=\"10\" height=\"10\" fill=\"url(#p0)\"/>",
+         1},
+        {chain("<marker id=\"k$I\" markerWidth=\"10\" markerHeight=\"10\">"
+               "<path d=\"M0 0 L5 5\" stroke=\"#000\" marker-start=\"url(#k$N)\"/></marker>")
+             + "<path d=\"M0 0 L50 50\" stroke=\"#000\" marker-start=\"url(#k0)\"/>",
+         2},
+        {chain("<clipPath id=\"c$I\" clip-path=\"url(#c$N)\"><rect width=\"50\" height=\"50\"/></clipPath>")
+             + "<rect width=\"10\" height=\"10\" clip-path=\"url(#c0)\"/>",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 60));
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = Read(importer, Svg("width=\"100\" height=\"100\"", c.body + plain));
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        EXPECT_EQ(root->GetChildCount(), c.children + 1);
+        EXPECT_EQ(importer.GetLastNotice(),
+                  "1 element was left out: 1 pattern, marker or clip path nested more than 32 deep.");
+    }
+}
+
+TEST(SvgImport, ElementsReachedThousandsDeepThroughUsesAreLeftOut)
+{
+    // Each group nests 250 deep, near the deepest a drawing may, and uses the next at its
+    // bottom: 16 of them put the last square 4,000 levels down, past what the stack holds.
+    std::string defs;
+    for (int k = 0; k <= 16; ++k) {
+        const std::string bottom = k < 16 ? "<use href=\"#c" + std::to_string(k + 1) + "\"/>"
+                                          : "<rect width=\"10\" height=\"10\"/>";
+        std::string open;
+        std::string close;
+        for (int level = 0; level < 247; ++level) {
+            open += "<g>";
+            close += "</g>";
+        }
+        defs += "<g id=\"c" + std::to_string(k) + "\">" + open + bottom + close + "</g>";
+    }
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer,
+                           Svg("width=\"100\" height=\"100\"",
+                               "<defs>" + defs + "</defs><use href=\"#c0\"/>"
+                                   + "<rect x=\"60\" y=\"60\" width=\"20\" height=\"20\"/>"));
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    EXPECT_EQ(root->GetPathCount(true), 1);
+    EXPECT_EQ(importer.GetLastNotice(),
+              "1 element was left out: 1 element nested more than 512 levels deep through uses.");
+}
+
 TEST(SvgImport, ShapesFarOffThePageAreLeftOutAndTheRestComesIn)
 {
     // A shape moved some thousands of inches aside and forgotten there, as drawing programs keep

@@ -152,6 +152,34 @@ TEST(SvgStyleSheet, AttributesAndPseudoClassesWeighAsClasses)
     EXPECT_EQ(LookUp("rect:hover, rect:first-child {fill:1}", a), "fill:1;");
 }
 
+TEST(SvgStyleSheet, SelectorsOfThousandsOfLevelsAreSkippedAndTheRestApply)
+{
+    // Parsed and matched a level at a time, 100,000 nested :not() or compounds in a row would
+    // overflow the stack; up to 32 of each match as they always did.
+    const auto document = Siblings();
+    const auto repeated = [](std::string_view part, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) {
+            text += part;
+        }
+        return text;
+    };
+    const struct {
+        std::string selector;
+        bool matches;
+    } cases[] = {
+        {"rect" + repeated(":not(", 100'000) + "circle" + repeated(")", 100'000), false},
+        {repeated("rect ~ ", 100'000) + "rect", false},
+        {"rect" + repeated(":not(:not(", 16) + "rect" + repeated("))", 16), true},
+        {repeated("rect ~ ", 2) + "rect", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selector.substr(0, 40));
+        EXPECT_EQ(LookUp(c.selector + "{fill:red} #e{stroke:blue}", *document.ids.at("e")),
+                  c.matches ? "fill:red;stroke:blue;" : "stroke:blue;");
+    }
+}
+
 TEST(SvgStyleSheet, LongListsAndDeepTreesAreWalkedOnce)
 {
     // Chained combinators over 3,000 siblings and 250 levels (near the deepest a drawing may
