@@ -58,12 +58,12 @@ bool CutsLeaf(const CZM_TalvoObject& leaf)
 /// false: a container gives those children whose boxes overlap the eraser's, a leaf gives itself
 /// when the eraser cuts it. Answers whether `take` stopped the walk.
 template <typename Take>
-bool ForEachEraseOperand(CZM_TalvoObject& object, const CZM_Bounds& eraserBox, Take&& take)
+bool CollectEraseOperands(CZM_TalvoObject& object, const CZM_Bounds& eraserBox, Take&& take)
 {
     if (!object.IsGroup())
         return CutsLeaf(object) && !take(object);
     return std::ranges::any_of(object.Children(), [&eraserBox, &take](const auto& child) {
-        return BoxesOverlap(child->GetTightBox(), eraserBox) && ForEachEraseOperand(*child, eraserBox, take);
+        return BoxesOverlap(child->GetTightBox(), eraserBox) && CollectEraseOperands(*child, eraserBox, take);
     });
 }
 
@@ -72,7 +72,7 @@ bool ForEachEraseOperand(CZM_TalvoObject& object, const CZM_Bounds& eraserBox, T
 bool ErasesLayer(CZM_TalvoObject& layer, const CZM_TalvoPath& path, const CZM_Bounds& eraserBox)
 {
     return Erases(layer, path, eraserBox)
-        && ForEachEraseOperand(layer, eraserBox, [](const CZM_TalvoObject&) { return false; });
+        && CollectEraseOperands(layer, eraserBox, [](const CZM_TalvoObject&) { return false; });
 }
 
 bool IsEmptyContainerOf(const CZM_TalvoObject& object, CZM_EmptyKinds kinds)
@@ -92,12 +92,12 @@ void CollectEmptyContainers(CZM_TalvoObject& object, CZM_EmptyKinds kinds, CZM_O
         CollectEmptyContainers(*child, kinds, out);
 }
 
-/// The groups, texts and folders of those kinds that hold nothing, anywhere below the root, in
-/// the page's order. A long list of the root's children is read in ranges on a few threads: each
-/// child is a cache miss, and most hold nothing to go into.
-CZM_ObjectList EmptyContainersOf(CZM_TalvoObject& root, CZM_EmptyKinds kinds)
+/// The groups, texts and folders of those kinds that hold nothing, anywhere below `top`, in the
+/// page's order. A long list of its children is read in ranges on a few threads: each child is a
+/// cache miss, and most hold nothing to go into.
+CZM_ObjectList EmptyContainersOf(CZM_TalvoObject& top, CZM_EmptyKinds kinds)
 {
-    const auto& children = root.Children();
+    const auto& children = top.Children();
     const std::size_t count = children.size();
     const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
     std::vector<CZM_ObjectList> found(parts);
@@ -381,16 +381,22 @@ bool CZM_TalvoPage::DeleteSelected(CZM_TalvoUndoRecorder* undo)
 
 int CZM_TalvoPage::RemoveEmptyContainers(CZM_EmptyKinds kinds, CZM_TalvoUndoRecorder* undo)
 {
+    return RemoveEmptyContainersIn(*root_, kinds, undo);
+}
+
+int CZM_TalvoPage::RemoveEmptyContainersIn(CZM_TalvoObject& object, CZM_EmptyKinds kinds,
+                                           CZM_TalvoUndoRecorder* undo)
+{
     // Listed first, then removed: a removal changes the tree the listing walks. A deletion can
     // take more than the object it is given: a group on a path goes whole, with any other listed
     // object it held. Each leaves the waiting set before it is freed, and is then passed over.
-    const CZM_ObjectList listed = EmptyContainersOf(*root_, kinds);
+    const CZM_ObjectList listed = EmptyContainersOf(object, kinds);
     std::unordered_set<const CZM_TalvoObject*> waiting(listed.begin(), listed.end());
     int removed = 0;
-    for (CZM_TalvoObject* object : listed) {
-        if (!waiting.contains(object))
+    for (CZM_TalvoObject* empty : listed) {
+        if (!waiting.contains(empty))
             continue;
-        DeleteLayerNow(*object, undo, &waiting);
+        DeleteLayerNow(*empty, undo, &waiting);
         ++removed;
     }
     return removed;
@@ -628,7 +634,7 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject& eraser, const CZM_ObjectList& touc
     eraser.SetOrderIndex(9999999);
     CZM_ObjectList operands {&eraser};
     for (CZM_TalvoObject* object : touched) {
-        (void)ForEachEraseOperand(*object, eraserBox, [&operands](CZM_TalvoObject& operand) {
+        (void)CollectEraseOperands(*object, eraserBox, [&operands](CZM_TalvoObject& operand) {
             operands.push_back(&operand);
             return true;
         });

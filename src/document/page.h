@@ -99,7 +99,11 @@ public:
     bool DeleteLayer(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* undo);
     /// Deletes every selected object once; objects inside another selected one go with it.
     bool DeleteSelected(CZM_TalvoUndoRecorder* undo);
+    /// RemoveEmptyContainersIn over the root: answers how many containers went.
     int RemoveEmptyContainers(CZM_EmptyKinds kinds, CZM_TalvoUndoRecorder* undo);
+    /// Removes the groups, texts and folders of those kinds that hold nothing, anywhere below
+    /// `object`, and what their removal empties; answers how many it removed.
+    int RemoveEmptyContainersIn(CZM_TalvoObject& object, CZM_EmptyKinds kinds, CZM_TalvoUndoRecorder* undo);
     void RemoveAllLayers();
     /// Clones the object on top of its siblings; null clones each selected object.
     bool DuplicateObjects(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* undo);
