@@ -95,6 +95,33 @@ constexpr WriteMessages kExportMessages {
     strings::ExportQuotaFull,    strings::ExportTooLargeForSession, strings::ExportTooLargeForDisk,
     strings::ExportReadOnly,     strings::ExportReadOnlyDisk,       strings::ExportOthersFile,
     strings::ExportNoPermission, strings::ExportFolderMissing,      strings::ExportSystemError};
+constexpr WriteMessages kLibraryPackageMessages {
+    .diskFull = strings::LibraryPackageDiskFull,
+    .diskFullNoRoom = strings::LibraryPackageDiskFullNoRoom,
+    .noMoreFiles = strings::LibraryPackageNoMoreFiles,
+    .quotaFull = strings::LibraryPackageQuotaFull,
+    .tooLargeForSession = strings::LibraryPackageTooLargeForSession,
+    .tooLargeForDisk = strings::LibraryPackageTooLargeForDisk,
+    .readOnly = strings::LibraryPackageReadOnly,
+    .readOnlyDisk = strings::LibraryPackageReadOnlyDisk,
+    .othersFile = strings::LibraryPackageOthersFile,
+    .noPermission = strings::LibraryPackageNoPermission,
+    .folderMissing = strings::LibraryPackageFolderMissing,
+    .systemError = strings::LibraryPackageSystemError,
+};
+
+/// Bytes of the file, or of every file in the folder tree; 0 where it cannot be told.
+std::uint64_t SizeOfItem(const fs::path& item)
+{
+    std::error_code error;
+    if (!fs::is_directory(item, error))
+        return fs::is_regular_file(item, error) ? fs::file_size(item, error) : 0;
+    std::uint64_t total = 0;
+    for (fs::recursive_directory_iterator it(item, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error))
+            total += it->file_size(error);
+    return total;
+}
 
 CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path& path,
                                   const WriteMessages& messages)
@@ -184,6 +211,17 @@ CZM_SaveErrorMessage DescribeExportError(const CZM_FileWriteFailure& failure, CZ
     if (failure.error == 0 || !thisFile)
         return {strings::ExportFailed, path.string(), {}};
     return WriteFailure(failure.error, failure.bytes, path, kExportMessages);
+}
+
+CZM_SaveErrorMessage DescribeLibraryPackageCopyError(int error, const fs::path& package,
+                                                     const fs::path& libraryFolder)
+{
+    // No package to copy (moved away or made unreadable after it was chosen), or a copy the
+    // engine refused for a reason of its own: nothing on the library's side to name.
+    if (error == 0 || error == EINVAL || libraryFolder.empty() || ::access(package.c_str(), R_OK) != 0)
+        return {strings::LibraryPackageNotCopied, {}, {}};
+    return WriteFailure(error, SizeOfItem(package), libraryFolder / package.filename(),
+                        kLibraryPackageMessages);
 }
 
 CZM_SaveErrorMessage DescribeRecoveryWriteError(int error)

@@ -2,6 +2,7 @@
 
 #include "app/workspace/document_session.h"
 #include "app/workspace/file_choosers.h"
+#include "app/workspace/save_error_message.h"
 #include "command_codes.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/ascii_case.h"
@@ -69,11 +70,12 @@ bool CZM_UserResources::CmdInstallLibraryPackage(const CZM_FilePath& libraryFold
 bool CZM_UserResources::InstallLibraryPackage(const std::filesystem::path& package,
                                               const CZM_FilePath& libraryFolder)
 {
-    if (libraryFolder.IsEmpty() || !CZM_FilePath(package).CopyTo(libraryFolder, {}, true)) {
-        window_.ShowError(strings::AlertTitleError, strings::LibraryPackageNotCopied, {});
-        return false;
-    }
-    return true;
+    if (!libraryFolder.IsEmpty() && CZM_FilePath(package).CopyTo(libraryFolder, {}, true))
+        return true;
+    const CZM_SaveErrorMessage why = DescribeLibraryPackageCopyError(
+        libraryFolder.IsEmpty() ? 0 : GetLastFileError(), package, libraryFolder.GetFsPath());
+    window_.ShowError(strings::AlertTitleError, why.message, {why.first, why.second});
+    return false;
 }
 
 void RegisterUserResourceCommands(CZM_CommandTable& table, CZM_UserResources& resources)
