@@ -269,6 +269,12 @@ std::vector<CZM_TalvoMyLibraryManager::Item> CZM_TalvoMyLibraryManager::ListItem
     return items;
 }
 
+bool CZM_TalvoMyLibraryManager::IsListedFile(const Item& item)
+{
+    std::error_code error;
+    return !item.folder && !(item.link && !fs::exists(item.path, error));
+}
+
 bool CZM_TalvoMyLibraryManager::FolderExists(const fs::path& path)
 {
     std::error_code error;
@@ -313,16 +319,14 @@ bool CZM_TalvoMyLibraryManager::ScanFolderTree(const fs::path& path, CZM_TalvoFi
     const bool again = !visited.insert(Identity(path)).second;
     std::size_t files = 0;
     for (const Item& item : ListItems(path)) {
-        std::error_code error;
-        const bool broken = item.link && !fs::exists(item.path, error);
-        if (!item.folder && !broken) {
+        if (IsListedFile(item)) {
             files += CountsListedFile(item.path) ? 1 : 0;
             continue;
         }
         if (again)
             continue;
         CZM_TalvoFileEntry* added = AddFolderItem(item, folder);
-        if (added != nullptr && recursive && !broken)
+        if (added != nullptr && recursive && item.folder)
             (void)ScanFolderTree(added->GetPath(), *added, true, visited);
     }
     folder.SetListedFileCount(files);

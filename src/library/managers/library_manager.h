@@ -155,6 +155,9 @@ protected:
         bool link = false;
     };
     static std::vector<Item> ListItems(const std::filesystem::path& folder);
+    /// Whether a listed item is a file a read may take: neither a folder nor a link that leads
+    /// nowhere.
+    static bool IsListedFile(const Item& item);
     static bool FolderExists(const std::filesystem::path& path);
     /// Writes a line to the debug log when there is one.
     void Log(const char* format, const std::string& text = {}) const;

@@ -6,6 +6,7 @@
 #include "objects/text/font.h"
 #include "objects/text/font_manager.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -134,16 +135,11 @@ bool CZM_TalvoMyLibraryManager_Projects::TakesFile(const fs::path& path)
 
 std::size_t CZM_TalvoMyLibraryManager_Projects::CountProjectNames(const fs::path& folder)
 {
-    std::size_t count = 0;
-    std::error_code error;
-    for (fs::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
-        // The listing gives each item's kind; only a link is looked through, to what it leads to.
-        // A sub-folder, a broken link, a pipe or a device is no project, whatever its name.
-        std::error_code kind;
-        if (TakesFile(at->path()) && at->is_regular_file(kind))
-            ++count;
-    }
-    return count;
+    // The folder is listed as a scan lists it, which passes over pipes and devices.
+    const std::vector<Item> items = ListItems(folder);
+    return static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [](const Item& item) {
+        return IsListedFile(item) && TakesFile(item.path);
+    }));
 }
 
 std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager_Projects::AddFile(const fs::path& path,
