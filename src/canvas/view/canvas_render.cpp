@@ -1196,38 +1196,48 @@ std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, cons
     // The page's own objects as the last drawing read them, where none has changed since.
     const std::optional<BandReadStamp> stamp = partObjects_ == nullptr
         ? std::optional<BandReadStamp> {{&page, page.GetRoot().GetTreeRevision(),
-                                         CZM_TalvoObject::GetChangesEver(), plainView, parts}}
+                                         CZM_TalvoObject::GetChangesEver(), plainView}}
         : std::nullopt;
-    if (stamp) {
-        bandReads_.resize(parts);
-    }
     // A move of everything since the last reading leaves each object's reach as it was and moves
     // its box: the reading moved holds them, each box within a rounding of the moved one, far
     // inside the slack its pixels are taken with.
     const bool moved = stamp && bandReadStamp_ && stamp != bandReadStamp_ && bandReadMoved_
         && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == *stamp;
     const bool reread = !stamp || (stamp != bandReadStamp_ && !moved);
+    // Columns take the reading as it is kept, in whatever ranges; bands read in other ranges
+    // than it was kept in take it over, each range its share in order, as a reading in these
+    // ranges would have kept it.
+    std::array<std::size_t, kMaxDrawThreads + 1> rangedStarts {};
+    const bool ranged = stamp && !reread && !columns && bandReads_.size() != parts;
+    if (ranged) {
+        std::swap(bandReads_, bandReadsRanged_);
+        for (std::size_t i = 0; i < bandReadsRanged_.size(); ++i) {
+            rangedStarts[i + 1] = rangedStarts[i] + bandReadsRanged_[i].size();
+        }
+    }
+    if (stamp && (reread || !columns)) {
+        bandReads_.resize(parts);
+    }
     CZM_PointD offset {};
     if (moved) {
         offset = {bandReadOffset_.x + bandReadMoved_->by.x, bandReadOffset_.y + bandReadMoved_->by.y};
     } else if (!reread) {
         offset = bandReadOffset_;
     }
-    bandSort_
-        = {&page,  region,
-           bands,  columns,
-           parts,  count,
-           stamp,  reread,
-           offset, plainView,
-           zoom_,  {static_cast<double>(originX_ - scrollX_), static_cast<double>(originY_ - scrollY_)}};
+    bandSort_ = {&page,  region,
+                 bands,  columns,
+                 parts,  count,
+                 stamp,  reread,
+                 offset, plainView,
+                 zoom_,  {static_cast<double>(originX_ - scrollX_), static_cast<double>(originY_ - scrollY_)},
+                 ranged, rangedStarts};
     return parts;
 }
 
-CZM_TalvoControlMatUI::BandReadStamp CZM_TalvoControlMatUI::BandReadStampOf(const CZM_TalvoPage& page,
-                                                                            std::size_t parts) const
+CZM_TalvoControlMatUI::BandReadStamp CZM_TalvoControlMatUI::BandReadStampOf(const CZM_TalvoPage& page) const
 {
     return {&page, page.GetRoot().GetTreeRevision(), CZM_TalvoObject::GetChangesEver(),
-            CullsPlainShapesToReach(), parts};
+            CullsPlainShapesToReach()};
 }
 
 std::optional<CZM_TalvoControlMatUI::BandReadStamp>
@@ -1236,7 +1246,7 @@ CZM_TalvoControlMatUI::CurrentBandReading(const CZM_TalvoPage& page) const
     if (!bandReadStamp_) {
         return std::nullopt;
     }
-    const BandReadStamp now = BandReadStampOf(page, bandReadStamp_->parts);
+    const BandReadStamp now = BandReadStampOf(page);
     if (now == *bandReadStamp_
         || (bandReadMoved_ && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == now)) {
         return now;
@@ -1250,7 +1260,7 @@ void CZM_TalvoControlMatUI::NoteEverythingMoved(const CZM_TalvoPage& page,
     if (!before || !bandReadStamp_ || before->page != &page) {
         return;
     }
-    const BandReadStamp now = BandReadStampOf(page, before->parts);
+    const BandReadStamp now = BandReadStampOf(page);
     if (*before == *bandReadStamp_) {
         bandReadMoved_ = BandReadMoved {*bandReadStamp_, now, by};
     } else if (bandReadMoved_ && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == *before) {
@@ -1315,7 +1325,22 @@ void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
             AddShapeRowWeight({box.left + by.x, box.top + by.y, box.right + by.x, box.bottom + by.y}, rows);
         }
     };
-    if (!sort.reread) {
+    if (!sort.reread && sort.ranged) {
+        reads.clear();
+        const std::size_t total = sort.rangedStarts[bandReadsRanged_.size()];
+        const std::size_t begin = total * part / sort.parts;
+        const std::size_t end = total * (part + 1) / sort.parts;
+        for (std::size_t kept = 0; kept < bandReadsRanged_.size(); ++kept) {
+            const std::size_t start = sort.rangedStarts[kept];
+            const std::size_t from = std::max(begin, start);
+            const std::size_t to = std::min(end, sort.rangedStarts[kept + 1]);
+            for (std::size_t i = from; i < to; ++i) {
+                const BandRead& read = bandReadsRanged_[kept][i - start];
+                take(read);
+                reads.push_back(read);
+            }
+        }
+    } else if (!sort.reread) {
         for (const BandRead& read : reads) {
             take(read);
         }

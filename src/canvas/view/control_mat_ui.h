@@ -865,13 +865,13 @@ private:
         bool everywhere = false;
     };
     /// What a reading of the page's own objects was taken of: the page's tree revision, the count
-    /// of changes ever, whether plain shapes are culled by their reach, and its ranges.
+    /// of changes ever and whether plain shapes are culled by their reach. However many ranges it
+    /// was read in, it holds the same objects in the same order.
     struct BandReadStamp {
         const CZM_TalvoPage* page = nullptr;
         std::uint64_t tree = 0;
         std::uint64_t changes = 0;
         bool plainView = false;
-        std::size_t parts = 0;
         bool operator==(const BandReadStamp&) const = default;
     };
     /// The reading of the top-level objects the drawing under way asks (ForEachTopObject) into
@@ -887,8 +887,8 @@ private:
     std::array<int, kMaxDrawThreads + 1> ReadBandRanges(std::size_t parts);
     /// The view pixels an object read may paint (BandEntry), as the reading under way takes it.
     ZM_ImageRect BandPixels(const BandRead& read) const;
-    /// What a reading of the page's own objects in `parts` ranges would be stamped with now.
-    BandReadStamp BandReadStampOf(const CZM_TalvoPage& page, std::size_t parts) const;
+    /// What a reading of the page's own objects would be stamped with now.
+    BandReadStamp BandReadStampOf(const CZM_TalvoPage& page) const;
     /// The stamp of the page now where the last reading of its objects stands for it, as read
     /// or with every box moved; nothing otherwise.
     std::optional<BandReadStamp> CurrentBandReading(const CZM_TalvoPage& page) const;
@@ -1321,6 +1321,10 @@ private:
     // What the last reading of the page's own objects found of each, in the same ranges (BandRead).
     // While no object changed, the next drawing (a zoom or scroll step) takes it.
     std::vector<std::vector<BandRead>> bandReads_;
+    // The last reading as it was kept, while a drawing in other ranges takes it over into its own
+    // (each range its share of the reading in order), and their stores after: the drawings of a
+    // move of everything and of the view around it alternate between two counts of ranges.
+    std::vector<std::vector<BandRead>> bandReadsRanged_;
     std::optional<BandReadStamp> bandReadStamp_;
     // The reading's boxes moved by this (1/96 inch) are the objects' boxes it stands for: the
     // moves of everything since the objects were read.
@@ -1349,6 +1353,10 @@ private:
         bool plainView = false;
         double zoom = 0.0;
         CZM_PointD origin;  // view pixels of the document's origin
+        // The reading taken is kept in other ranges (bandReadsRanged_): where each of those
+        // ranges starts in the whole reading, in order, and the count of its reads after them.
+        bool ranged = false;
+        std::array<std::size_t, kMaxDrawThreads + 1> rangedStarts {};
     };
     BandSort bandSort_;
     // The page's top-level objects by where they are, for drawing a part of the view again, and

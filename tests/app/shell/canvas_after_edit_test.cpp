@@ -2191,18 +2191,23 @@ INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
 // columns of the part on the drawing threads: each column's edge cuts through squares and strokes,
 // and what the view ends with is what a whole drawing shows. Where the strip is the whole page, its
 // columns are drawn beside the step's recording, culled from the page's own list, over the area it
-// covered moved by the step; the picture from before each step is kept for its undo and redo. The
-// same strip in one group is drawn in columns too, each column culling the group's members. A drag
-// of the strip draws the area of its move as the nudges do.
+// covered moved by the step; the picture from before each step is kept for its undo and redo. A
+// whole page long enough to be read in more ranges than a step has columns beside its recording
+// has its columns culled from that reading as it was kept. The same strip in one group is drawn in
+// columns too, each column culling the group's members. A drag of the strip draws the area of its
+// move as the nudges do.
 TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDrawsIt)
 {
-    enum class Strip { BesideOthers, WholePage, InOneGroup };
-    for (const Strip strip : {Strip::BesideOthers, Strip::WholePage, Strip::InOneGroup}) {
-        const bool wholePage = strip == Strip::WholePage;
+    enum class Strip { BesideOthers, WholePage, LongWholePage, InOneGroup };
+    for (const Strip strip :
+         {Strip::BesideOthers, Strip::WholePage, Strip::LongWholePage, Strip::InOneGroup}) {
+        const bool longPage = strip == Strip::LongWholePage;
+        const bool wholePage = strip == Strip::WholePage || longPage;
         const bool grouped = strip == Strip::InOneGroup;
-        SCOPED_TRACE(wholePage     ? "the strip is the whole page"
-                         : grouped ? "the strip in one group"
-                                   : "the strip beside other objects");
+        SCOPED_TRACE(longPage        ? "the strip is a long whole page"
+                         : wholePage ? "the strip is the whole page"
+                         : grouped   ? "the strip in one group"
+                                     : "the strip beside other objects");
         EditedWindow f;
         // The whole page moves further than the margins of the area drawn again around it.
         ThePreferences().arrowKeyIncrement = wholePage ? 0.25 : 0.01;
@@ -2212,12 +2217,15 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
         while (wholePage && page.GetRoot().GetChildCount() > 0) {
             ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
         }
-        constexpr int kColumns = 400;
+        // The long page is as low, its squares half the size.
+        const int perRow = longPage ? 600 : 400;
+        const int count = longPage ? 8'400 : 2'800;
+        const double pitch = longPage ? 0.01 : 0.02;
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
-        for (int i = 0; i < 2'800; ++i) {
-            const double left = 0.2 + (i % kColumns) * 0.02;
-            const double top = 2.2 + (i / kColumns) * 0.02;
-            auto shape = Filled(RectInches(left, top, left + 0.014, top + 0.014),
+        for (int i = 0; i < count; ++i) {
+            const double left = 0.2 + (i % perRow) * pitch;
+            const double top = 2.2 + (i / perRow) * pitch;
+            auto shape = Filled(RectInches(left, top, left + 0.7 * pitch, top + 0.7 * pitch),
                                 0xFF000000U | (i * 2654435761U >> 8));
             if (i % 7 == 0) {
                 EXPECT_TRUE(shape->SetStrokeWidth(0.008 * CZM_TalvoObject::kUnitsPerInch));
