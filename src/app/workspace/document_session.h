@@ -137,6 +137,11 @@ public:
     virtual void FileImported() = 0;
 };
 
+/// Whether the path names a plain file; otherwise the window says that it is missing or cannot
+/// be read (a folder, a pipe, a device) and this is false. Every file the user opens, imports or
+/// installs passes here before any reader opens it, since opening a pipe waits for ever.
+[[nodiscard]] bool CheckReadableFile(CZM_DocumentWindowServices& window, const std::filesystem::path& path);
+
 class CZM_DocumentSession final : public CZM_DocumentHost {
 public:
     /// The name Save As proposes for a project without a file of its own.

@@ -37,6 +37,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -587,6 +588,26 @@ TEST_F(Imports, ProjectsJoinTheCurrentDocument)
     EXPECT_TRUE(session.HasUnsavedChanges());
     EXPECT_TRUE(import.ImportByType(file));
     EXPECT_EQ(Document().GetPageCount(), 2);
+}
+
+// Opening a named pipe waits for a writer that never comes: every way in refuses it, and a
+// folder, before any reader opens it and before the save-changes prompt.
+TEST_F(Imports, APipeOrAFolderIsRefusedByEveryWayInBeforeTheSavePrompt)
+{
+    AddRect(0, 0, 1, 1);
+    session.SetDocumentModified();
+    for (const char* name : {"x.mq4", "x.svg", "x.png"})
+        ASSERT_EQ(::mkfifo((temp / name).c_str(), 0600), 0);
+    std::filesystem::create_directories(temp / "folder.svg");
+    EXPECT_FALSE(import.OnOpenFile(temp / "x.mq4"));
+    EXPECT_FALSE(import.OnDropFile(temp / "x.svg"));
+    EXPECT_FALSE(import.ImportByType(temp / "x.svg"));
+    EXPECT_FALSE(import.ImportImageFile(temp / "x.png"));
+    EXPECT_FALSE(import.OnOpenFile(temp / "folder.svg"));
+    EXPECT_EQ(window.errors, std::vector<StringId>(5, strings::DocumentNotAFile));
+    EXPECT_EQ(window.errorArguments[0], std::vector<std::string> {"x.mq4"});
+    EXPECT_EQ(window.prompts, 0);
+    EXPECT_EQ(ObjectCount(), 1);
 }
 
 TEST_F(Imports, TheDesktopOpensDrawingsIntoTheDocumentAndProjectsAfterThePrompt)

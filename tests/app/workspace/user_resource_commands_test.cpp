@@ -6,6 +6,9 @@
 #include "string_ids/doc_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,18 @@ TEST_F(UserResources, LibraryPackagesAreCopiedIntoTheLibraryFolder)
     std::filesystem::create_directories(temp / "library");
     EXPECT_TRUE(resources.InstallLibraryPackage(package, CZM_FilePath(temp / "library")));
     EXPECT_TRUE(std::filesystem::exists(temp / "library" / "shapes.vosk2"));
+}
+
+// A named pipe would hold the font reader in its open for ever, and the copy passed it over as empty.
+TEST_F(UserResources, APipeIsRefusedAsAFontAndAsALibraryPackage)
+{
+    std::filesystem::create_directories(temp / "library");
+    for (const char* name : {"pipe.ttf", "pipe.vosk2"})
+        ASSERT_EQ(::mkfifo((temp / name).c_str(), 0600), 0);
+    EXPECT_FALSE(resources.AddFontFile(temp / "pipe.ttf"));
+    EXPECT_FALSE(resources.InstallLibraryPackage(temp / "pipe.vosk2", CZM_FilePath(temp / "library")));
+    EXPECT_EQ(window.errors, (std::vector<StringId> {strings::DocumentNotAFile, strings::DocumentNotAFile}));
+    EXPECT_FALSE(std::filesystem::exists(temp / "library" / "pipe.vosk2"));
 }
 
 /// Library › Install Library Package… as the menu sends it, into the library folder that the
@@ -112,8 +127,9 @@ TEST_F(LibraryPackageInstall, AFailedCopySaysWhyAndKeepsTheInstalledPackage)
     EXPECT_EQ(FailedInstall(package, crowded.path()).first, strings::LibraryPackageNoMoreFiles);
     EXPECT_FALSE(std::filesystem::exists(crowded / "shapes.vosk2"));
 
-    // A package gone since it was chosen tells nothing of the library folder.
-    EXPECT_EQ(FailedInstall(temp / "gone.vosk2", temp.path()).first, strings::LibraryPackageNotCopied);
+    // A package gone since it was chosen tells nothing of the library folder: the package is missing.
+    EXPECT_EQ(FailedInstall(temp / "gone.vosk2", temp.path()),
+              Failure(strings::DocumentFileMissing, "gone.vosk2"));
 }
 
 }  // namespace

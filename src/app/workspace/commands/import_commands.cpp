@@ -234,6 +234,10 @@ bool CZM_FileImport::Bring(const std::filesystem::path& path, const CZM_ImportFo
                            CZM_ImportPlacement placement, CZM_OpenFlags projectFlags,
                            CZM_ImportProgress& progress)
 {
+    // Open, Import, Import Image, a drop, the command line and Open Recent all come here: a pipe or a device
+    // is refused before any reader opens it and waits for ever.
+    if (placement != Placement::NotRead && !CheckReadableFile(window_, path))
+        return false;
     switch (placement) {
     case Placement::NotRead:
         return true;
