@@ -1167,6 +1167,14 @@ bool CZM_DocumentSession::AddRecentFile(const CZM_FilePath& path)
     return true;
 }
 
+bool CZM_DocumentSession::ForgetRecentFile(const CZM_FilePath& path)
+{
+    if (!recentFiles_.Remove(path))
+        return false;
+    window_.RecentFilesChanged(recentFiles_);
+    return true;
+}
+
 void CZM_DocumentSession::ReloadRecentFiles(const CZM_RecentFileList& stored)
 {
     recentFiles_ = stored;

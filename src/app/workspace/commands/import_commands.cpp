@@ -199,6 +199,15 @@ bool CZM_FileImport::OnOpenFile(const std::filesystem::path& path)
     return OpenByType(path, CZM_OpenFlags::AskToSave);
 }
 
+bool CZM_FileImport::OpenRecent(const CZM_FilePath& path)
+{
+    if (KindOfPath(path.GetFsPath()) != CZM_PathKind::Missing)
+        return OpenByType(path.GetFsPath(), CZM_OpenFlags::AskToSave);
+    if (window_.AskToForgetMissingRecent(ReadableName(path.GetFsPath().filename().string())))
+        (void)context_.session.ForgetRecentFile(path);
+    return false;
+}
+
 bool CZM_FileImport::ImportImageFile(const std::filesystem::path& path)
 {
     return BringAs(path, Placement::Picture);
