@@ -105,6 +105,10 @@ TEST_F(LibraryPackageInstall, AFailedCopySaysWhyAndKeepsTheInstalledPackage)
     using Failure = std::pair<StringId, std::string>;
     EXPECT_EQ(FailedInstall(package, temp / "missing" / "library"),
               Failure(strings::LibraryPackageFolderMissing, (temp / "missing" / "library").string()));
+    // A file where the folder should be is no missing folder.
+    ASSERT_TRUE(WriteFileBytes(temp / "library file", "x"));
+    EXPECT_EQ(FailedInstall(package, temp / "library file"),
+              Failure(strings::LibraryPackageFolderIsFile, (temp / "library file").string()));
 
     marlo::test::SmallDisk locked(64 * 1024);
     MARLO_REQUIRE_SMALL_DISK(locked);
