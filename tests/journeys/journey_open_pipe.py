@@ -1,12 +1,12 @@
 """The user opens things that are named like drawings but are no files on a disk: named pipes
-called "x.mq4" and "x.svg".
+called "x.mq4" and "x.svg". Opening a pipe for reading waits for a writer that never comes.
 
-The program starts with the pipe "x.mq4" on its command line, then the user imports the pipe
-"x.svg" and opens "x.mq4" again through File > Open. Opening a pipe for reading waits for a writer
-that never comes.
+A pipe named "x.ttf" lies in My Fonts, which the program reads as it starts. The program starts
+with the pipe "x.mq4" on its command line, then the user imports the pipe "x.svg" and opens
+"x.mq4" again through File > Open.
 
-Checked: each time the program says that the item cannot be opened, and the window stays live: a
-real drawing imported after comes onto the page.
+Checked: the window comes up; each time the program says that the item cannot be opened, and the
+window stays live: a real drawing imported after comes onto the page.
 """
 
 import os
@@ -24,6 +24,9 @@ def main():
         project, drawing = s.work / "x.mq4", s.work / "x.svg"
         os.mkfifo(project)
         os.mkfifo(drawing)
+        fonts = s.data_folder("My Fonts")
+        fonts.mkdir(parents=True)
+        os.mkfifo(fonts / "x.ttf")
 
         s.start_program(project)
         s.answer_message("the message that the pipe on the command line cannot be opened", "command-line.png")
