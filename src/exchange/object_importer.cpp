@@ -1,6 +1,7 @@
 #include "exchange/object_importer.h"
 
 #include "exchange/file_bytes.h"
+#include "foundation/files/file_path.h"
 #include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
@@ -111,6 +112,9 @@ CZM_TalvoObjectImporter::ImportPageWithinReach(const std::filesystem::path& path
     // What the reach leaves out is told after what the import itself tells, of this import alone:
     // not every format's reader clears its notice.
     notice_.clear();
+    // A pipe would hold the reader in its open for ever, a device would never end.
+    if (KindOfPath(path) != CZM_PathKind::File)
+        return Fail("It is not a file on a disk: a folder, a pipe or a device cannot be imported.");
     const auto read = [&](CZM_ImportFlags how) {
         return pageIndex == 0 ? Import(path, how) : ImportPage(path, pageIndex, how);
     };

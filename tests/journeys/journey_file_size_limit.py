@@ -22,13 +22,6 @@ LIMIT = 1_000_000  # bytes
 SQUARES = 5_000
 
 
-def answer_note(s, what, shot):
-    s.focus(r"^Marlo$", what)
-    s.screenshot(shot)
-    s.key("Return")
-    s.wait_closed(r"^Marlo$", what)
-
-
 def main():
     arguments = parse_arguments(__doc__)
     with Session(arguments.marlo, arguments.out, arguments.limit) as s:
@@ -37,11 +30,11 @@ def main():
         s.start_program(file_size_limit=LIMIT)
         s.import_file(squares)
         s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
-        answer_note(s, "the note that work is not saved for recovery", "not-saved-for-recovery.png")
+        s.answer_message("the note that work is not saved for recovery", "not-saved-for-recovery.png")
 
         project = s.work / "squares.mq4"
         s.choose_save_name(project)
-        answer_note(s, "the message that the project could not be saved", "not-saved.png")
+        s.answer_message("the message that the project could not be saved", "not-saved.png")
 
         time.sleep(1.0)
         check(s.program.poll() is None, f"marlo ended with status {s.program.poll()}")

@@ -471,13 +471,28 @@ class Session:
 
     def import_file(self, path):
         """File > Import… (Ctrl+I) with the file's path typed into the chooser."""
+        self._choose_file("ctrl+i", r"^Import$", "the import file chooser", path)
+
+    def open_file(self, path):
+        """File > Open… (Ctrl+O) of an unchanged project, with the file's path typed into the chooser."""
+        self._choose_file("ctrl+o", r"^Open$", "the project chooser", path)
+
+    def _choose_file(self, shortcut, title, what, path):
         self.focus(r" - Marlo$", "the main window")
-        self.key("ctrl+i")
-        self.focus(r"^Import$", "the import file chooser")
+        self.key(shortcut)
+        self.focus(title, what)
         self.key("ctrl+a")
         self.type(str(path))
         self.key("Return")
-        self.wait_closed(r"^Import$", "the import file chooser")
+        self.wait_closed(title, what)
+
+    def answer_message(self, what, shot, keys=("Return",)):
+        """The program's message or question titled "Marlo": a screenshot of it, then the keys
+        (Return takes its default button)."""
+        self.focus(r"^Marlo$", what)
+        self.screenshot(shot)
+        self.key(*keys)
+        self.wait_closed(r"^Marlo$", what)
 
     def open_trace_window_on(self, path, choose_image=(231, 50)):
         """File > Trace Image… with the picture at `path` chosen through Choose Image… (at

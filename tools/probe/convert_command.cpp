@@ -21,7 +21,6 @@
 #include "foundation/images/image.h"
 #include "foundation/images/image_limits.h"
 #include "foundation/images/png_image.h"
-#include "foundation/strings/localization.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/drawn_bounds.h"
 #include "objects/groups/object_root.h"
@@ -29,8 +28,6 @@
 #include "probe_input.h"
 #include "projectfile/drelm_facades.h"
 #include "projectfile/drelm_v4.h"
-#include "ui/base/localized_text.h"
-#include "ui/base/text_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -50,14 +47,9 @@ void ReportCannotWrite(const std::filesystem::path& file, CZM_ExportRefusal refu
 {
     const CZM_FileWriteFailure& failure = CZM_SafeFileWriter::LastFailure();
     if (refusal != CZM_ExportRefusal::None) {
-        if (GetDefaultBundle() == nullptr) {
-            CZM_FilePath resources;
-            resources.SetToResourcesFolder();
-            (void)OpenDefaultLocalization(resources.GetFsPath());
-        }
         const CZM_SaveErrorMessage why = DescribeExportError(failure, refusal, file);
         std::fprintf(stderr, "probe convert: cannot write %s: %s\n", file.c_str(),
-                     FillFormat(UiText(why.message), {why.first, why.second}).c_str());
+                     ProgramText(why.message, {why.first, why.second}).c_str());
     } else if (failure.error != 0)
         std::fprintf(stderr, "probe convert: cannot write %s: %s\n", file.c_str(),
                      std::strerror(failure.error));

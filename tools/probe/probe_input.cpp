@@ -5,13 +5,51 @@
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/file_path.h"
 #include "foundation/preferences/preferences.h"
+#include "foundation/strings/localization.h"
 #include "imaging/trace/picture_trace.h"
 #include "objects/object.h"
 #include "objects/object_image.h"
 #include "objects/styles/stroke_style.h"
+#include "string_ids/doc_commands.h"
+#include "ui/base/localized_text.h"
+#include "ui/base/text_format.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+/// Points the standard output at nothing while it lives: the picture readers write their own
+/// diagnostics there, which the probe's user is given in the window's words instead.
+class StandardOutputHeld {
+public:
+    StandardOutputHeld()
+        : saved_((std::fflush(stdout), ::dup(STDOUT_FILENO)))
+    {
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nowhere >= 0)
+            (void)::dup2(nowhere, STDOUT_FILENO);
+        if (nowhere >= 0)
+            (void)::close(nowhere);
+    }
+    ~StandardOutputHeld()
+    {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            (void)::dup2(saved_, STDOUT_FILENO);
+            (void)::close(saved_);
+        }
+    }
+    StandardOutputHeld(const StandardOutputHeld&) = delete;
+    StandardOutputHeld& operator=(const StandardOutputHeld&) = delete;
+
+private:
+    int saved_;
+};
+
+}  // namespace
 
 std::string LowerExtension(const std::filesystem::path& path)
 {
@@ -31,6 +69,16 @@ void LoadInstalledStones()
     (void)loaded;
 }
 
+std::string ProgramText(StringId id, std::initializer_list<std::string_view> arguments)
+{
+    if (GetDefaultBundle() == nullptr) {
+        CZM_FilePath resources;
+        resources.SetToResourcesFolder();
+        (void)OpenDefaultLocalization(resources.GetFsPath());
+    }
+    return FillFormat(UiText(id), arguments);
+}
+
 bool IsPictureFile(const std::filesystem::path& path)
 {
     const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(path);
@@ -42,16 +90,21 @@ std::unique_ptr<CZM_TalvoObject> ImportPicture(const std::filesystem::path& path
     const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(path);
     const bool pair = format && format->onImport == CZM_ImportPlacement::PrintAndCut;
     const bool trace = pair || (format && format->onImport == CZM_ImportPlacement::Trace);
-    std::unique_ptr<CZM_TalvoObject> image = format
-        ? format->make()->Import(path, trace ? CZM_ImportFlags::KeepPicturePixels : CZM_ImportFlags::None)
-        : nullptr;
+    std::unique_ptr<CZM_TalvoObject> image;
+    if (format) {
+        const StandardOutputHeld held;
+        image = format->make()->Import(path,
+                                       trace ? CZM_ImportFlags::KeepPicturePixels : CZM_ImportFlags::None);
+    }
     if (image && trace && image->GetKind() == CZM_ObjectKind::Image) {
         image = TracePicture(
             std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(image.release())), pair);
     }
     if (!image) {
-        std::fprintf(stderr, "probe %.*s: cannot read the picture %s\n", static_cast<int>(command.size()),
-                     command.data(), path.c_str());
+        // As the window says it: the reader's own diagnostics on the standard output name its
+        // internals ("BMP_READ: Fatal error!"), which tell the user nothing.
+        std::fprintf(stderr, "probe %.*s: %s\n", static_cast<int>(command.size()), command.data(),
+                     ProgramText(strings::ImageImportFailed, {path.filename().string()}).c_str());
     }
     return image;
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "exchange/object_importer.h"
+#include "foundation/strings/string_id.h"
 #include "geometry/math/bounds.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,12 +24,15 @@ void LoadInstalledStones();
 /// that a project's dashed outlines find their pattern.
 void LoadLineStyles();
 
+/// The program's text of that id, filled with the arguments, from the installed string table.
+std::string ProgramText(StringId id, std::initializer_list<std::string_view> arguments);
+
 /// True for the pictures File > Import brings in: PNG, JPEG, TIFF, BMP and GIF.
 bool IsPictureFile(const std::filesystem::path& path);
 
 /// Imports a picture as File > Import does, measured at the picture's resolution: a PNG as its
 /// print-and-cut pair (the picture and its traced outline), the others as picture objects. On
-/// failure prints "probe COMMAND: why" on standard error and answers null.
+/// failure prints "probe COMMAND: why" on standard error, in the window's words, and answers null.
 std::unique_ptr<CZM_TalvoObject> ImportPicture(const std::filesystem::path& path, std::string_view command);
 
 /// True when an importer reads files of this extension.

@@ -520,8 +520,29 @@ bool CZM_DocumentSession::RequestQuit()
     return promptResult_ == CZM_SaveChangesAnswer::Save;
 }
 
+bool CheckReadableFile(CZM_DocumentWindowServices& window, const std::filesystem::path& path)
+{
+    // Several files may be opened at once (the command line, a drop): each error names its file.
+    const std::string name = path.filename().string();
+    switch (KindOfPath(path)) {
+    case CZM_PathKind::File:
+        return true;
+    case CZM_PathKind::Missing:
+        window.ShowError(strings::AlertTitleError, strings::DocumentFileMissing, {name});
+        return false;
+    case CZM_PathKind::Folder:
+    case CZM_PathKind::Special:
+        break;
+    }
+    window.ShowError(strings::AlertTitleError, strings::DocumentNotAFile, {name});
+    return false;
+}
+
 bool CZM_DocumentSession::OpenPath(const std::filesystem::path& path, CZM_OpenFlags flags)
 {
+    // Asking to save the open project first is no use when the chosen one cannot be read.
+    if (!CheckReadableFile(window_, path))
+        return false;
     if (Has(flags, CZM_OpenFlags::AskToSave)) {
         (void)RequestDocumentAction(CZM_DocumentAction::OpenPendingPath, &path, flags);
         return true;
@@ -698,12 +719,10 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     CZM_TalvoDocument* current = GetDocument();
     if (!current)
         return false;
-    // Several projects may be opened at once (the command line, a drop): each error names its file.
-    const std::string name = path.filename().string();
-    if (!std::filesystem::exists(path)) {
-        window_.ShowError(strings::AlertTitleError, strings::DocumentFileMissing, {name});
+    // The file may have gone, or been replaced, behind the save-changes prompt.
+    if (!CheckReadableFile(window_, path))
         return false;
-    }
+    const std::string name = path.filename().string();
     // Side files that a save killed half-way left beside the project go now.
     (void)CZM_SafeFileWriter::RemoveStaleSideFiles(path);
     // The file as it is before the read: a save elsewhere that replaces it while the read runs
@@ -1145,6 +1164,14 @@ bool CZM_DocumentSession::AddRecentFile(const CZM_FilePath& path)
     (void)recentFiles_.Add(path);
     window_.RecentFilesChanged(recentFiles_);
     UpdateWindowTitle();
+    return true;
+}
+
+bool CZM_DocumentSession::ForgetRecentFile(const CZM_FilePath& path)
+{
+    if (!recentFiles_.Remove(path))
+        return false;
+    window_.RecentFilesChanged(recentFiles_);
     return true;
 }
 

@@ -100,6 +100,9 @@ public:
     virtual bool AskToDeletePage(std::string_view pageName) = 0;
     /// Asks whether to restore the work that a run which ended abnormally left behind.
     virtual bool AskToRecoverWork() = 0;
+    /// Says that the project chosen from Open Recent is missing and asks whether to take it off
+    /// the list.
+    virtual bool AskToForgetMissingRecent(std::string_view fileName) = 0;
     /// A note with one OK button, as a sheet of the window.
     virtual void ShowNote(StringId title, StringId message, std::initializer_list<std::string_view> arguments)
         = 0;
@@ -136,6 +139,11 @@ public:
     /// Import brought a file in: the Hints section turns to its import page.
     virtual void FileImported() = 0;
 };
+
+/// Whether the path names a plain file; otherwise the window says that it is missing or cannot
+/// be read (a folder, a pipe, a device) and this is false. Every file the user opens, imports or
+/// installs passes here before any reader opens it, since opening a pipe waits for ever.
+[[nodiscard]] bool CheckReadableFile(CZM_DocumentWindowServices& window, const std::filesystem::path& path);
 
 class CZM_DocumentSession final : public CZM_DocumentHost {
 public:
@@ -242,6 +250,8 @@ public:
 
     // ---- Recent files and title
     bool AddRecentFile(const CZM_FilePath& path);
+    /// Takes the path off the recent-files list; false when it was not on it.
+    bool ForgetRecentFile(const CZM_FilePath& path);
     /// Takes the list stored in the preferences.
     void ReloadRecentFiles(const CZM_RecentFileList& stored);
     /// Removes from the folders of the recent projects, and from My Projects and My Designs, the

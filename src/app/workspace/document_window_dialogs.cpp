@@ -108,6 +108,14 @@ bool CZM_DocumentWindowDialogs::AskToRecoverWork()
         == DialogResult::Ok;
 }
 
+bool CZM_DocumentWindowDialogs::AskToForgetMissingRecent(std::string_view fileName)
+{
+    // Kept unless the user says otherwise: the disk that holds it may only be unplugged.
+    return Ask(MessageBoxFlag::YesNo | MessageBoxFlag::CautionIcon | MessageBoxFlag::DefaultSecond,
+               strings::RecentMissingTitle, strings::RecentMissingMessage, {fileName}, DialogResult::No)
+        == DialogResult::Ok;
+}
+
 void CZM_DocumentWindowDialogs::ShowNote(StringId title, StringId message,
                                          std::initializer_list<std::string_view> arguments)
 {

@@ -21,6 +21,7 @@ public:
     bool AskToTurnObjectsWithMat() override;
     bool AskToDeletePage(std::string_view pageName) override;
     bool AskToRecoverWork() override;
+    bool AskToForgetMissingRecent(std::string_view fileName) override;
     void ShowNote(StringId title, StringId message,
                   std::initializer_list<std::string_view> arguments) override;
     void ShowErrorText(StringId title, std::string_view message) override;

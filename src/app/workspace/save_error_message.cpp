@@ -80,6 +80,7 @@ struct WriteMessages {
     StringId othersFile;
     StringId noPermission;
     StringId folderMissing;
+    StringId folderIsFile;
     StringId systemError;
 };
 
@@ -89,12 +90,14 @@ constexpr WriteMessages kProjectMessages {
     strings::DocumentSaveTooLargeForSession, strings::DocumentSaveTooLargeForDisk,
     strings::DocumentSaveReadOnly,           strings::DocumentSaveReadOnlyDisk,
     strings::DocumentSaveOthersFile,         strings::DocumentSaveNoPermission,
-    strings::DocumentSaveFolderMissing,      strings::DocumentSaveSystemError};
+    strings::DocumentSaveFolderMissing,      strings::DocumentSaveFolderIsFile,
+    strings::DocumentSaveSystemError};
 constexpr WriteMessages kExportMessages {
     strings::ExportDiskFull,     strings::ExportDiskFullNoRoom,     strings::ExportNoMoreFiles,
     strings::ExportQuotaFull,    strings::ExportTooLargeForSession, strings::ExportTooLargeForDisk,
     strings::ExportReadOnly,     strings::ExportReadOnlyDisk,       strings::ExportOthersFile,
-    strings::ExportNoPermission, strings::ExportFolderMissing,      strings::ExportSystemError};
+    strings::ExportNoPermission, strings::ExportFolderMissing,      strings::ExportFolderIsFile,
+    strings::ExportSystemError};
 constexpr WriteMessages kLibraryPackageMessages {
     .diskFull = strings::LibraryPackageDiskFull,
     .diskFullNoRoom = strings::LibraryPackageDiskFullNoRoom,
@@ -107,8 +110,20 @@ constexpr WriteMessages kLibraryPackageMessages {
     .othersFile = strings::LibraryPackageOthersFile,
     .noPermission = strings::LibraryPackageNoPermission,
     .folderMissing = strings::LibraryPackageFolderMissing,
+    .folderIsFile = strings::LibraryPackageFolderIsFile,
     .systemError = strings::LibraryPackageSystemError,
 };
+
+/// The nearest item of the folder's path that exists, when it is no folder.
+std::optional<fs::path> FileInThePath(fs::path folder)
+{
+    std::error_code error;
+    while (!folder.empty() && !fs::exists(folder, error) && folder != folder.parent_path())
+        folder = folder.parent_path();
+    if (folder.empty() || !fs::exists(folder, error) || fs::is_directory(folder, error))
+        return std::nullopt;
+    return folder;
+}
 
 /// Bytes of the file, or of every file in the folder tree; 0 where it cannot be told.
 std::uint64_t SizeOfItem(const fs::path& item)
@@ -165,6 +180,10 @@ CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path
         return {messages.noPermission, folder.string(), {}};
     case ENOENT:
     case ENOTDIR:
+        // A file where the folder, or a folder above it, should be: the folder is not missing,
+        // the path names a file.
+        if (const std::optional<fs::path> file = FileInThePath(folder))
+            return {messages.folderIsFile, file->string(), {}};
         return {messages.folderMissing, folder.string(), {}};
     default:
         return {messages.systemError, std::strerror(error != 0 ? error : EIO), {}};

@@ -688,7 +688,9 @@ void CZM_TalvoWorkspaceDialog::RegisterRanges()
         [this](int index) {
             const CZM_FilePath* path = session_->GetRecentFiles().GetAt(static_cast<std::size_t>(index));
             if (path != nullptr && documentCommands_) {
-                (void)documentCommands_->GetImport().OpenByType(path->GetFsPath(), CZM_OpenFlags::AskToSave);
+                // A copy: forgetting a missing project changes the list the pointer lies in.
+                (void)documentCommands_->GetImport().OpenRecent(
+                    CZM_FilePath(std::string_view(path->GetText())));
             }
         });
     (void)ranges_.Add(

@@ -1182,6 +1182,13 @@ public:
             if (it == blocks_.end() || frozen_.contains(LayerOf(insert.colour, depth, inherited))) {
                 continue;
             }
+            // A block placed inside itself would be drawn without end: that one reference is left
+            // out, and the rest of the drawing comes in.
+            if (std::find(placing_.begin(), placing_.end(), &it->second) != placing_.end()) {
+                selfPlacements_.insert(&insert);
+                out_.selfPlacementsLeftOut = selfPlacements_.size();
+                continue;
+            }
             if (depth >= CZM_DxfReader::kMaxBlockDepth) {
                 return false;
             }
@@ -1203,9 +1210,11 @@ public:
                     }
                     CZM_Matrix combined;
                     CZM_Matrix::Multiply(insert.Placement(it->second.base, column, row), matrix, combined);
+                    placing_.push_back(&it->second);
                     if (!Place(it->second, combined, depth + 1, passed)) {
                         return false;
                     }
+                    placing_.pop_back();
                 }
             }
         }
@@ -1353,6 +1362,8 @@ private:
     CZM_DxfDrawing& out_;
     std::size_t nodes_ = 0;
     std::size_t cells_ = 0;
+    std::vector<const Container*> placing_;  // the blocks being placed, outermost first
+    std::set<const Insert*> selfPlacements_;  // references met that place their own block again
     std::size_t characters_ = 0;
     LimitWatch watch_;
     bool stoppedByLimit_ = false;

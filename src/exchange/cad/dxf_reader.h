@@ -87,6 +87,9 @@ struct CZM_DxfDrawing {
     /// The kinds of entity the reader does not draw, by name, with how many of each the file
     /// holds outside layers that are hidden or not plotted (DEFPOINTS).
     std::map<std::string, std::size_t> leftOut;
+    /// The block references left out because they would place a block inside itself, directly or
+    /// through other blocks, without end.
+    std::size_t selfPlacementsLeftOut = 0;
 };
 
 /// The message that names what the drawing left out ("3 entities of kinds IMAGE, POINT were left

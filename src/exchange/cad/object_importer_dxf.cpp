@@ -444,6 +444,11 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::Import(const std::f
     if (!reader.ReadFile(path))
         return reader.StoppedByWorkLimit() ? FailAtWorkLimit(limit) : Fail(reader.GetError());
     notice_ = DxfLeftOutMessage(reader.Drawing().leftOut);
+    if (const std::size_t loops = reader.Drawing().selfPlacementsLeftOut; loops > 0)
+        notice_ += (notice_.empty() ? "" : " ")
+            + (loops == 1 ? std::string("1 block reference that places a block inside itself was left out.")
+                          : std::to_string(loops)
+                       + " block references that place a block inside itself were left out.");
     return BuildObjects(reader.Drawing(), path.filename().string(), limit);
 }
 

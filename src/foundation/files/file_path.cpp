@@ -247,6 +247,24 @@ bool CZM_FilePath::Exists() const
     return fs::symlink_status(path_, error).type() != fs::file_type::not_found && !error;
 }
 
+CZM_PathKind KindOfPath(const std::filesystem::path& path)
+{
+    std::error_code error;
+    switch (fs::status(path, error).type()) {
+    case fs::file_type::regular:
+        return CZM_PathKind::File;
+    case fs::file_type::directory:
+        return CZM_PathKind::Folder;
+    case fs::file_type::not_found:
+    case fs::file_type::none:
+        return CZM_PathKind::Missing;
+    default:
+        // A pipe, socket or device; also a path whose kind cannot be told, which no read should
+        // risk.
+        return error ? CZM_PathKind::Missing : CZM_PathKind::Special;
+    }
+}
+
 bool CZM_FilePath::ExistsSafe() const
 {
     return GetText().find('\0') == std::string::npos && Exists();

@@ -267,6 +267,11 @@ private:
     std::filesystem::path path_;
 };
 
+/// What a path names once links are followed. Only a plain file is read whole: opening a named
+/// pipe waits for a writer that may never come, and reading a device need never end.
+enum class CZM_PathKind { Missing, File, Folder, Special };
+[[nodiscard]] CZM_PathKind KindOfPath(const std::filesystem::path& path);
+
 /// The errno of the last failed file operation on this thread, 0 after a success that records.
 int GetLastFileError();
 void SetLastFileError(int error);

@@ -2,6 +2,7 @@
 
 #include "foundation/preferences/preference_store.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -48,6 +49,13 @@ bool CZM_RecentFileList::Add(const CZM_FilePath& path)
     return true;
 }
 
+bool CZM_RecentFileList::Remove(const CZM_FilePath& path)
+{
+    const std::size_t before = entries_.size();
+    std::erase_if(entries_, [&](const CZM_FilePath& entry) { return entry.GetText() == path.GetText(); });
+    return entries_.size() != before;
+}
+
 bool CZM_RecentFileList::SavePrefs(CZM_PreferenceStore& store, std::string_view base) const
 {
     store.SetInt(std::string(base) + "_max", static_cast<std::int32_t>(maxCount_));
@@ -84,7 +92,7 @@ bool CZM_RecentFileList::LoadPrefs(CZM_PreferenceStore& store, std::string_view 
             break;
         }
         const CZM_FilePath path {std::string_view(text)};
-        if (!path.IsEmpty() && path.Exists()) {
+        if (!path.IsEmpty()) {
             Add(path);
         }
     }

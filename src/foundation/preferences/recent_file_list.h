@@ -28,12 +28,15 @@ public:
     /// Puts the path's text at the front; an equal entry among the visible ones moves there
     /// instead of appearing twice. Paths are compared by their exact text: letter case counts.
     bool Add(const CZM_FilePath& path);
+    /// Takes every entry of the path's exact text off the list; false when it held none.
+    bool Remove(const CZM_FilePath& path);
 
     /// Writes the count under base + "_max" and the visible entries under base + "_1", "_2", ...,
     /// the last entry as number 1; numbered keys left from a longer list are removed.
     bool SavePrefs(CZM_PreferenceStore& store, std::string_view base) const;
     /// Reads the count and the numbered entries, stopping at the first missing number, and adds
-    /// those whose file or folder still exists (number 1 first). Present entries stay.
+    /// them (number 1 first). Present entries stay. An entry whose file is missing now stays too:
+    /// its disk may only be unplugged, and choosing it offers to take it off.
     bool LoadPrefs(CZM_PreferenceStore& store, std::string_view base);
 
     std::uint32_t GetMaxCount() const { return maxCount_; }

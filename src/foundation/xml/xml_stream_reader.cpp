@@ -372,6 +372,10 @@ CZM_XmlNode CZM_XmlStreamReader::Handle(_xmlNode* element)
 bool CZM_XmlStreamReader::Read(const std::filesystem::path& path, CZM_XmlStreamHandler& handler)
 {
     // Read the bytes ourselves: libxml2 would take the name as a URI and inflate compressed files.
+    // Only a plain file: opening a pipe waits for a writer that may never come.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
     CZM_XmlFileSource source(path);
     if (!source.IsOpen())
         return false;

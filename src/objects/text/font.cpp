@@ -102,9 +102,10 @@ bool CZM_TalvoFont::SetFromFile(const std::filesystem::path& path)
     systemFace_.reset();
     filePath_.Release();
     kind_ = FontKind::None;
-    const CZM_FilePath file(path);
-    if (!file.Exists())
+    // A plain file only: opening a named pipe would wait for a writer for ever.
+    if (KindOfPath(path) != CZM_PathKind::File)
         return false;
+    const CZM_FilePath file(path);
     kind_ = FontKind::File;
     filePath_ = file;
     outlineOnly_ = IsOutlineOnlyFile(file);
@@ -141,9 +142,9 @@ bool CZM_TalvoFont::SetFromDesignFile(const std::filesystem::path& path)
     filePath_.Release();
     kind_ = FontKind::None;
     outlineOnly_ = false;
-    const CZM_FilePath file(path);
-    if (!file.Exists())
+    if (KindOfPath(path) != CZM_PathKind::File)
         return false;
+    const CZM_FilePath file(path);
     filePath_ = file;
     kind_ = FontKind::DesignFile;
     return true;

@@ -1,5 +1,6 @@
 #include "objects/text/font_manager.h"
 
+#include "foundation/files/file_path.h"
 #include "foundation/logs/debug_log.h"
 #include "foundation/strings/ascii_case.h"
 #include "foundation/strings/cf_string.h"
@@ -333,6 +334,9 @@ bool CZM_TalvoFontManager::LoadFolderFonts(const std::filesystem::path& folder, 
         return true;
     std::vector<std::filesystem::path> fontFiles;
     for (const auto& item : items) {
+        // A pipe or device named like a font is passed over: reading it could wait for ever.
+        if (KindOfPath(item->GetFsPath()) != CZM_PathKind::File)
+            continue;
         if (HasExtension(*item, "ttf") || HasExtension(*item, "otf") || HasExtension(*item, "opf")) {
             fontFiles.push_back(item->GetFsPath());
         } else if (HasExtension(*item, "talvofont") && context != nullptr) {

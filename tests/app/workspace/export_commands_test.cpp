@@ -179,6 +179,7 @@ TEST_F(Exports, AnUnwritableTargetIsReportedWithItsCause)
          {Case {temp / "no such folder" / "page.svg", strings::ExportFolderMissing,
                 (temp / "no such folder").string()},
           Case {locked, strings::ExportReadOnly, "locked.svg"},
+          Case {locked / "page.svg", strings::ExportFolderIsFile, locked.string()},
           Case {temp / "to locked.svg", strings::ExportReadOnly, "to locked.svg"},
           Case {temp / "to gone.svg", strings::ExportFolderMissing, (temp / "folder gone").string()}}) {
         window.errors.clear();

@@ -37,6 +37,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -587,6 +588,58 @@ TEST_F(Imports, ProjectsJoinTheCurrentDocument)
     EXPECT_TRUE(session.HasUnsavedChanges());
     EXPECT_TRUE(import.ImportByType(file));
     EXPECT_EQ(Document().GetPageCount(), 2);
+}
+
+// Opening a named pipe waits for a writer that never comes: every way in refuses it, and a
+// folder, before any reader opens it and before the save-changes prompt.
+TEST_F(Imports, APipeOrAFolderIsRefusedByEveryWayInBeforeTheSavePrompt)
+{
+    AddRect(0, 0, 1, 1);
+    session.SetDocumentModified();
+    for (const char* name : {"x.mq4", "x.svg", "x.png"})
+        ASSERT_EQ(::mkfifo((temp / name).c_str(), 0600), 0);
+    std::filesystem::create_directories(temp / "folder.svg");
+    EXPECT_FALSE(import.OnOpenFile(temp / "x.mq4"));
+    EXPECT_FALSE(import.OpenRecent(CZM_FilePath(temp / "x.mq4")));
+    EXPECT_FALSE(import.OnDropFile(temp / "x.svg"));
+    EXPECT_FALSE(import.ImportByType(temp / "x.svg"));
+    EXPECT_FALSE(import.ImportImageFile(temp / "x.png"));
+    EXPECT_FALSE(import.OnOpenFile(temp / "folder.svg"));
+    EXPECT_EQ(window.errors, std::vector<StringId>(6, strings::DocumentNotAFile));
+    EXPECT_EQ(window.errorArguments[1], std::vector<std::string> {"x.mq4"});
+    EXPECT_EQ(window.prompts, 0);
+    EXPECT_EQ(ObjectCount(), 1);
+}
+
+// A project on a disk that is not plugged in stays on Open Recent unless the user takes it off.
+TEST_F(Imports, AMissingRecentProjectIsAskedAboutAndKeptUnlessTheUserTakesItOff)
+{
+    const std::filesystem::path file = temp / "stick.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(file));
+    const auto listed = [&] {
+        const CZM_FilePath* first = session.GetRecentFiles().GetAt(0);
+        return first != nullptr && first->GetFsPath() == file;
+    };
+    ASSERT_TRUE(listed());
+    std::filesystem::rename(file, temp / "away.mq4");
+
+    window.forgetAnswer = false;
+    EXPECT_FALSE(import.OpenRecent(CZM_FilePath(file)));
+    EXPECT_EQ(window.forgetQuestions, 1);
+    EXPECT_TRUE(listed());
+    EXPECT_TRUE(window.errors.empty());
+
+    // Plugged in again, it opens.
+    std::filesystem::rename(temp / "away.mq4", file);
+    EXPECT_TRUE(import.OpenRecent(CZM_FilePath(file)));
+    EXPECT_EQ(window.forgetQuestions, 1);
+
+    std::filesystem::remove(file);
+    window.forgetAnswer = true;
+    EXPECT_FALSE(import.OpenRecent(CZM_FilePath(file)));
+    EXPECT_EQ(window.forgetQuestions, 2);
+    EXPECT_EQ(session.GetRecentFiles().GetCount(), 0u);
+    EXPECT_TRUE(window.errors.empty());
 }
 
 TEST_F(Imports, TheDesktopOpensDrawingsIntoTheDocumentAndProjectsAfterThePrompt)

@@ -101,6 +101,11 @@ public:
         ++deleteQuestions;
         return deleteAnswer;
     }
+    bool AskToForgetMissingRecent(std::string_view) override
+    {
+        ++forgetQuestions;
+        return forgetAnswer;
+    }
     bool AskToRecoverWork() override
     {
         ++recoveryQuestions;
@@ -191,6 +196,8 @@ public:
     int turnQuestions = 0;
     bool turnAnswer = true;
     int deleteQuestions = 0;
+    int forgetQuestions = 0;
+    bool forgetAnswer = false;
     bool deleteAnswer = true;
     bool recoverAnswer = true;
     int openChoosers = 0;

@@ -6,6 +6,9 @@
 #include "string_ids/doc_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,18 @@ TEST_F(UserResources, LibraryPackagesAreCopiedIntoTheLibraryFolder)
     EXPECT_TRUE(std::filesystem::exists(temp / "library" / "shapes.vosk2"));
 }
 
+// A named pipe would hold the font reader in its open for ever, and the copy passed it over as empty.
+TEST_F(UserResources, APipeIsRefusedAsAFontAndAsALibraryPackage)
+{
+    std::filesystem::create_directories(temp / "library");
+    for (const char* name : {"pipe.ttf", "pipe.vosk2"})
+        ASSERT_EQ(::mkfifo((temp / name).c_str(), 0600), 0);
+    EXPECT_FALSE(resources.AddFontFile(temp / "pipe.ttf"));
+    EXPECT_FALSE(resources.InstallLibraryPackage(temp / "pipe.vosk2", CZM_FilePath(temp / "library")));
+    EXPECT_EQ(window.errors, (std::vector<StringId> {strings::DocumentNotAFile, strings::DocumentNotAFile}));
+    EXPECT_FALSE(std::filesystem::exists(temp / "library" / "pipe.vosk2"));
+}
+
 /// Library › Install Library Package… as the menu sends it, into the library folder that the
 /// preferences name.
 class LibraryPackageInstall : public UserResources {
@@ -90,6 +105,10 @@ TEST_F(LibraryPackageInstall, AFailedCopySaysWhyAndKeepsTheInstalledPackage)
     using Failure = std::pair<StringId, std::string>;
     EXPECT_EQ(FailedInstall(package, temp / "missing" / "library"),
               Failure(strings::LibraryPackageFolderMissing, (temp / "missing" / "library").string()));
+    // A file where the folder should be is no missing folder.
+    ASSERT_TRUE(WriteFileBytes(temp / "library file", "x"));
+    EXPECT_EQ(FailedInstall(package, temp / "library file"),
+              Failure(strings::LibraryPackageFolderIsFile, (temp / "library file").string()));
 
     marlo::test::SmallDisk locked(64 * 1024);
     MARLO_REQUIRE_SMALL_DISK(locked);
@@ -112,8 +131,9 @@ TEST_F(LibraryPackageInstall, AFailedCopySaysWhyAndKeepsTheInstalledPackage)
     EXPECT_EQ(FailedInstall(package, crowded.path()).first, strings::LibraryPackageNoMoreFiles);
     EXPECT_FALSE(std::filesystem::exists(crowded / "shapes.vosk2"));
 
-    // A package gone since it was chosen tells nothing of the library folder.
-    EXPECT_EQ(FailedInstall(temp / "gone.vosk2", temp.path()).first, strings::LibraryPackageNotCopied);
+    // A package gone since it was chosen tells nothing of the library folder: the package is missing.
+    EXPECT_EQ(FailedInstall(temp / "gone.vosk2", temp.path()),
+              Failure(strings::DocumentFileMissing, "gone.vosk2"));
 }
 
 }  // namespace

@@ -350,15 +350,48 @@ TEST_F(DxfImport, CountsTheLibraryWouldSeeAreCheckedWhereverTheyHide)
     EXPECT_NE(Import(Dxf(Line(0, 0, 10, 0)) + "\x1a"), nullptr);
 }
 
-TEST_F(DxfImport, BlocksThatPlaceThemselvesFail)
+// A block that places itself, directly or through another block, would be drawn without end: that
+// reference is left out with a word, and the rest of the drawing, the looping blocks' own lines
+// included, comes in.
+TEST_F(DxfImport, ABlockThatPlacesItselfIsLeftOutAndTheRestComesIn)
 {
-    const std::string text = Group(0, "SECTION") + Group(2, "BLOCKS") + Group(0, "BLOCK") + Group(2, "LOOP")
-        + Group(70, "0") + Group(10, "0") + Group(20, "0") + Line(0, 0, 1, 0) + Group(0, "INSERT")
-        + Group(2, "LOOP") + Group(10, "1") + Group(20, "0") + Group(0, "ENDBLK") + Group(0, "ENDSEC")
-        + Group(0, "SECTION") + Group(2, "ENTITIES") + Group(0, "INSERT") + Group(2, "LOOP") + Group(10, "0")
-        + Group(20, "0") + Group(0, "ENDSEC") + Group(0, "EOF");
-    EXPECT_EQ(Import(text), nullptr);
-    EXPECT_FALSE(importer.GetLastError().empty());
+    const auto block = [](const std::string& name, const std::string& entities) {
+        return Group(0, "BLOCK") + Group(2, name) + Group(70, "0") + Group(10, "0") + Group(20, "0")
+            + entities + Group(0, "ENDBLK");
+    };
+    const auto insert = [](const std::string& name, int x) {
+        return Group(0, "INSERT") + Group(2, name) + Group(10, std::to_string(x)) + Group(20, "0");
+    };
+    const auto drawing = [](const std::string& blocks, const std::string& entities) {
+        return Group(0, "SECTION") + Group(2, "BLOCKS") + blocks + Group(0, "ENDSEC") + Group(0, "SECTION")
+            + Group(2, "ENTITIES") + entities + Group(0, "ENDSEC") + Group(0, "EOF");
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int shapes;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"itself",
+         drawing(block("LOOP", Line(0, 0, 1, 0) + insert("LOOP", 3)), insert("LOOP", 0) + Line(0, 5, 4, 5)),
+         2, "1 block reference that places a block inside itself was left out."},
+        // A places B, B places A: the reference in B is the one that closes the loop.
+        {"through another",
+         drawing(block("A", Line(0, 0, 1, 0) + insert("B", 2))
+                     + block("B", Line(0, 1, 1, 1) + insert("A", 2)),
+                 insert("A", 0) + insert("A", 10) + Line(0, 5, 4, 5)),
+         5, "1 block reference that places a block inside itself was left out."},
+        {"twice",
+         drawing(block("LOOP", Line(0, 0, 1, 0) + insert("LOOP", 1) + insert("LOOP", 3)), insert("LOOP", 0)),
+         1, "2 block references that place a block inside itself were left out."},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<CZM_TalvoObject> root = Import(c.text);
+        ASSERT_NE(root, nullptr) << c.what << ": " << importer.GetLastError();
+        EXPECT_EQ(static_cast<int>(marlo::test::Leaves(*root).size()), c.shapes) << c.what;
+        EXPECT_EQ(importer.GetLastNotice(), c.notice) << c.what;
+    }
 }
 
 TEST_F(DxfImport, PlacementsAreCountedAsTheyAreMadeWhateverTheBlocksAreCalled)

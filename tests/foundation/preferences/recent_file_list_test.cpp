@@ -60,7 +60,7 @@ TEST(RecentFileListTest, CopyingReversesAndCopyingBackRestores)
     EXPECT_EQ(Texts(back), Texts(menu));
 }
 
-TEST(RecentFileListTest, SurvivesARestartNewestFirstAndDropsVanishedFiles)
+TEST(RecentFileListTest, SurvivesARestartNewestFirstAndKeepsAMissingFile)
 {
     PreferenceTestHome home;
     std::vector<std::string> files;
@@ -89,6 +89,7 @@ TEST(RecentFileListTest, SurvivesARestartNewestFirstAndDropsVanishedFiles)
         EXPECT_TRUE(store.GetString("recent_projects_1", newest));
         EXPECT_EQ(newest.str(), files[4]);
     }
+    // A project on a disk that is not plugged in at the start keeps its place.
     std::filesystem::remove(files[3]);
 
     CZM_RecentFileList loaded;
@@ -99,6 +100,10 @@ TEST(RecentFileListTest, SurvivesARestartNewestFirstAndDropsVanishedFiles)
     }
     CZM_RecentFileList reopenedMenu;
     reopenedMenu = loaded;
+    EXPECT_EQ(Texts(reopenedMenu),
+              (std::vector<std::string> {files[4], files[0], files[5], files[3], files[1], files[2]}));
+    EXPECT_TRUE(reopenedMenu.Remove(CZM_FilePath(std::string_view(files[3]))));
+    EXPECT_FALSE(reopenedMenu.Remove(CZM_FilePath(std::string_view(files[3]))));
     EXPECT_EQ(Texts(reopenedMenu),
               (std::vector<std::string> {files[4], files[0], files[5], files[1], files[2]}));
 }

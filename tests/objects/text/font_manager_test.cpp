@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -59,6 +60,9 @@ TEST(FontManager, FolderFontsAreSortedIgnoringCaseAndRepeatedNamesDropped)
     ASSERT_TRUE(marlo::test::WriteFileBytes(one / "broken.ttf", "no font"));
     ASSERT_TRUE(marlo::test::WriteFileBytes(one / "notes.txt", "ignored"));
     ASSERT_TRUE(marlo::test::WriteFileBytes(one / "Alpha Design.talvofont", "design"));
+    // Named pipes named like fonts are passed over: opening one would wait for ever.
+    for (const char* pipe : {"pipe.ttf", "Pipe Design.talvofont"})
+        ASSERT_EQ(::mkfifo((one / pipe).c_str(), 0600), 0);
     ASSERT_FALSE(MakeTestFont(two.path(), "again.ttf", "Marlo").empty());
 
     CZM_TalvoFontManager manager;
@@ -89,8 +93,9 @@ TEST(FontManager, LoadFontFilesSkipsUnreadableFilesAndKeepsOneOfEachName)
 {
     TempDir dir;
     const std::vector<std::filesystem::path> paths
-        = {MakeTestFont(dir.path(), "b.ttf", "Beta"), dir / "missing.ttf",
+        = {MakeTestFont(dir.path(), "b.ttf", "Beta"), dir / "missing.ttf", dir / "pipe.ttf",
            MakeTestFont(dir.path(), "a.ttf", "Alpha"), MakeTestFont(dir.path(), "a2.ttf", "Alpha")};
+    ASSERT_EQ(::mkfifo((dir / "pipe.ttf").c_str(), 0600), 0);
     CZM_TalvoFontManager manager;
     ASSERT_TRUE(manager.LoadFontFiles(paths, FontLoad::Replace));
     EXPECT_EQ(Names(manager, FontListKind::All),

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -483,6 +484,95 @@ std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> KeptAndFreshThum
 }
 
 }  // namespace
+
+// After an undo or redo, the canvas moves its picture of the whole page when the step tells as
+// many moved objects as the page holds. A listing that held a layer beside one of its own members
+// would move that member twice and tell it twice; the selection never lists both, whichever way
+// the layers list and Select All list them, so each object moves once and is told once.
+TEST(ObjectEdit, ALayerAndItsMemberListedEitherWayMoveAndTellEachObjectOnce)
+{
+    using List = void (*)(CZM_TalvoSelection&, CZM_TalvoObject & layer, CZM_TalvoObject & member,
+                          const CZM_TalvoObject& root);
+    struct Way {
+        const char* what;
+        List list;
+        std::size_t moved;
+    };
+    const Way ways[] = {
+        {"the layer, then its member",
+         [](CZM_TalvoSelection& s, CZM_TalvoObject& layer, CZM_TalvoObject& member, const CZM_TalvoObject&) {
+             s.Add(&layer, false, true);
+             s.Add(&member, false, true);
+         },
+         2},
+        {"the member, then its layer",
+         [](CZM_TalvoSelection& s, CZM_TalvoObject& layer, CZM_TalvoObject& member, const CZM_TalvoObject&) {
+             s.Add(&member, false, true);
+             s.Add(&layer, false, true);
+         },
+         2},
+        {"the member, then Select All",
+         [](CZM_TalvoSelection& s, CZM_TalvoObject&, CZM_TalvoObject& member, const CZM_TalvoObject& root) {
+             s.Add(&member, false, true);
+             s.SelectAllChildren(root);
+         },
+         3},
+        {"the layer and the shape outside, then the member",
+         [](CZM_TalvoSelection& s, CZM_TalvoObject& layer, CZM_TalvoObject& member,
+            const CZM_TalvoObject& root) {
+             s.Add(&layer, false, true);
+             s.Add(root.Children().back().get(), false, true);
+             s.Add(&member, false, true);
+         },
+         3},
+    };
+    for (const Way& way : ways) {
+        UndoFixture f;
+        auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+        CZM_TalvoObject* member = folder->AddChild(MakeRectInches(0, 0, 1, 1));
+        (void)folder->AddChild(MakeRectInches(2, 0, 3, 1));
+        CZM_TalvoObject& layer = *f.Add(std::move(folder));
+        (void)f.Add(MakeRectInches(5, 0, 6, 1));
+        const std::vector<CZM_TalvoObject*> leaves {member, layer.Children().back().get(),
+                                                    f.page().GetRoot().Children().back().get()};
+        const auto lefts = [&leaves] {
+            std::vector<double> at;
+            for (const CZM_TalvoObject* leaf : leaves)
+                at.push_back(leaf->GetTightBox().left);
+            return at;
+        };
+        const std::vector<double> before = lefts();
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            way.list(selection, layer, *member, f.page().GetRoot());
+            selection.BeginTransform();
+            selection.PushTopLevelTransforms();
+            selection.MoveRight(1.0 / 3.0);
+            selection.EndTransform();
+            selection.AddTransformUndoItems(a);
+        })) << way.what;
+        // Each object moved by the one offset or not at all.
+        const std::vector<double> after = lefts();
+        std::size_t moved = 0;
+        for (std::size_t i = 0; i < leaves.size(); ++i) {
+            const double by = after[i] - before[i];
+            EXPECT_TRUE(by == 0.0 || std::abs(by - 32.0) < 1e-9)
+                << way.what << ", object " << i << " by " << by;
+            moved += by != 0.0 ? 1 : 0;
+        }
+        EXPECT_EQ(moved, way.moved) << way.what;
+        for (const bool undo : {true, false}) {
+            ASSERT_TRUE(undo ? f.manager.Undo() : f.manager.Redo()) << way.what;
+            EXPECT_EQ(lefts(), undo ? before : after) << way.what << ", " << undo;
+            const auto* applied = dynamic_cast<const CZM_UndoAction_Talvo*>(undo ? f.manager.GetRedoAction()
+                                                                                 : f.manager.GetUndoAction());
+            ASSERT_NE(applied, nullptr);
+            const std::optional<CZM_UndoAppliedMove>& told = applied->GetAppliedMove();
+            ASSERT_TRUE(told.has_value()) << way.what << ", " << undo;
+            EXPECT_EQ(told->moved, way.moved) << way.what << ", " << undo;
+        }
+    }
+}
 
 // A group of plain shapes, or of groups of them, moved whole as the window nudges it keeps the
 // thumbnail it had through the nudges, their undo and their redo, and that picture is the one a

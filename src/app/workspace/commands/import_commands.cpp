@@ -199,6 +199,15 @@ bool CZM_FileImport::OnOpenFile(const std::filesystem::path& path)
     return OpenByType(path, CZM_OpenFlags::AskToSave);
 }
 
+bool CZM_FileImport::OpenRecent(const CZM_FilePath& path)
+{
+    if (KindOfPath(path.GetFsPath()) != CZM_PathKind::Missing)
+        return OpenByType(path.GetFsPath(), CZM_OpenFlags::AskToSave);
+    if (window_.AskToForgetMissingRecent(ReadableName(path.GetFsPath().filename().string())))
+        (void)context_.session.ForgetRecentFile(path);
+    return false;
+}
+
 bool CZM_FileImport::ImportImageFile(const std::filesystem::path& path)
 {
     return BringAs(path, Placement::Picture);
@@ -234,6 +243,10 @@ bool CZM_FileImport::Bring(const std::filesystem::path& path, const CZM_ImportFo
                            CZM_ImportPlacement placement, CZM_OpenFlags projectFlags,
                            CZM_ImportProgress& progress)
 {
+    // Open, Import, Import Image, a drop, the command line and Open Recent all come here: a pipe or a device
+    // is refused before any reader opens it and waits for ever.
+    if (placement != Placement::NotRead && !CheckReadableFile(window_, path))
+        return false;
     switch (placement) {
     case Placement::NotRead:
         return true;

@@ -58,6 +58,9 @@ public:
     /// A file the desktop or the command line asked the program to open: by that rule, projects
     /// after the save-changes prompt (true once asked).
     bool OnOpenFile(const std::filesystem::path& path);
+    /// An item of Open Recent: by that rule, projects after the save-changes prompt. A file that
+    /// is missing is said to be so, and taken off the list when the user agrees.
+    bool OpenRecent(const CZM_FilePath& path);
 
     /// Places the picture as a picture object at its true size; an unreadable file is reported
     /// and nothing is placed.

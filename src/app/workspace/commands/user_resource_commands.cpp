@@ -41,6 +41,8 @@ bool CZM_UserResources::CmdAddFontFiles()
 
 bool CZM_UserResources::AddFontFile(const std::filesystem::path& path)
 {
+    if (!CheckReadableFile(window_, path))
+        return false;
     CZM_TalvoFont font;
     if (!font.SetFromFile(path)) {
         window_.ShowError(strings::AlertTitleError, strings::FontFileUnreadable, {});
@@ -70,6 +72,9 @@ bool CZM_UserResources::CmdInstallLibraryPackage(const CZM_FilePath& libraryFold
 bool CZM_UserResources::InstallLibraryPackage(const std::filesystem::path& package,
                                               const CZM_FilePath& libraryFolder)
 {
+    // The copy would pass over a pipe or a device as having nothing in it, and say nothing.
+    if (!CheckReadableFile(window_, package))
+        return false;
     if (!libraryFolder.IsEmpty() && CZM_FilePath(package).CopyTo(libraryFolder, {}, true))
         return true;
     const CZM_SaveErrorMessage why = DescribeLibraryPackageCopyError(
