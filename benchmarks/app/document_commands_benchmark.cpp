@@ -54,6 +54,7 @@ public:
     bool AskToTurnObjectsWithMat() override { return false; }
     bool AskToDeletePage(std::string_view) override { return true; }
     bool AskToRecoverWork() override { return false; }
+    bool AskToForgetMissingRecent(std::string_view) override { return false; }
     void ShowNote(StringId, StringId, std::initializer_list<std::string_view>) override { }
     void ShowErrorText(StringId, std::string_view) override { }
     void ShowWarningText(StringId, std::string_view) override { }
