@@ -76,10 +76,14 @@ const std::size_t kThreadsAtStart = ThreadCount();
 
 /// Forks a child that stands for a run of the program. The thread checker follows no child of a
 /// process that has threads of its own (a recovery leaves its walks' threads), and ends it at its
-/// first thread: a test forks each of its runs before its own work starts any.
+/// first thread: a test forks each of its runs before its own work starts any. Checked where the
+/// test runs alone in its process, as the test command runs each; tests run before it in the same
+/// process may have left threads.
 pid_t ForkARun()
 {
-    EXPECT_EQ(ThreadCount(), kThreadsAtStart) << "a run forked after the test's own threads started";
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1) {
+        EXPECT_EQ(ThreadCount(), kThreadsAtStart) << "a run forked after the test's own threads started";
+    }
     return ::fork();
 }
 
