@@ -16,9 +16,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <iterator>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -139,14 +142,21 @@ void StampAsAnEarlierVersion(const std::filesystem::path& undoRoot)
 
 TEST(CrashRecovery, SaveOfRestoredWorkAsksFirstWhenTheProjectWasSavedElsewhereMeanwhile)
 {
-    for (const auto& [savedElsewhere, earlierIndex] : {std::pair {false, false}, std::pair {true, false},
-                                                       std::pair {false, true}, std::pair {true, true}}) {
-        SCOPED_TRACE(savedElsewhere ? "another copy saved the project meanwhile" : "nothing wrote it since");
-        SCOPED_TRACE(earlierIndex ? "the recovery set of an earlier version" : "this version's recovery set");
-        SessionFixture fixture;
+    const std::pair<bool, bool> cases[] {{false, false}, {true, false}, {false, true}, {true, true}};
+    // Every crashed run is forked before the first recovery, whose threads stay in this process.
+    std::vector<std::unique_ptr<SessionFixture>> fixtures;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SessionFixture& fixture = *fixtures.emplace_back(std::make_unique<SessionFixture>());
         const std::filesystem::path project = fixture.temp / "cards.mq4";
         ASSERT_TRUE(fixture.session.SaveProjectTo(project));
         LeaveWorkBehind(fixture.temp / "undo", 2, project);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto [savedElsewhere, earlierIndex] = cases[i];
+        SCOPED_TRACE(savedElsewhere ? "another copy saved the project meanwhile" : "nothing wrote it since");
+        SCOPED_TRACE(earlierIndex ? "the recovery set of an earlier version" : "this version's recovery set");
+        SessionFixture& fixture = *fixtures[i];
+        const std::filesystem::path project = fixture.temp / "cards.mq4";
         if (earlierIndex)
             StampAsAnEarlierVersion(fixture.temp / "undo");
         const std::string theirs = "the other copy's save";

@@ -63,10 +63,34 @@ std::string Pages(const CZM_TalvoDocument& document)
     ::_exit(1);
 }
 
+/// The threads of this process.
+std::size_t ThreadCount()
+{
+    std::error_code error;
+    const auto tasks = fs::directory_iterator("/proc/self/task", error);
+    return static_cast<std::size_t>(std::distance(fs::begin(tasks), fs::end(tasks)));
+}
+
+/// The threads the process starts with (the thread checker's own among them).
+const std::size_t kThreadsAtStart = ThreadCount();
+
+/// Forks a child that stands for a run of the program. The thread checker follows no child of a
+/// process that has threads of its own (a recovery leaves its walks' threads), and ends it at its
+/// first thread: a test forks each of its runs before its own work starts any. Checked where the
+/// test runs alone in its process, as the test command runs each; tests run before it in the same
+/// process may have left threads.
+pid_t ForkARun()
+{
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1) {
+        EXPECT_EQ(ThreadCount(), kThreadsAtStart) << "a run forked after the test's own threads started";
+    }
+    return ::fork();
+}
+
 /// Runs `work` in a child process, which calls Die() while its documents are open.
 void RunAndKill(const std::function<void()>& work)
 {
-    const pid_t child = ::fork();
+    const pid_t child = ForkARun();
     ASSERT_GE(child, 0);
     if (child == 0) {
         work();
@@ -263,22 +287,23 @@ TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
 // a control character comes back under its own name, not one with the odd bytes replaced.
 TEST(Autosave, AProjectOfAnyNameComesBackUnderThatName)
 {
-    for (const std::string name : {"caf\xe9 cards.mq4", "two\nlines\x01.mq4", "\xc3\xa9t\xc3\xa9.mq4"}) {
-        SCOPED_TRACE(name);
-        TempDir dir;
-        const fs::path root = dir / "ru";
-        const fs::path project = dir / name;
+    const std::vector<std::string> names {"caf\xe9 cards.mq4", "two\nlines\x01.mq4", "\xc3\xa9t\xc3\xa9.mq4"};
+    TempDir dir;
+    const auto root = [&](std::size_t i) { return dir / ("ru" + std::to_string(i)); };
+    for (std::size_t i = 0; i < names.size(); ++i)
         RunAndKill([&] {
-            ProgramRun run {CZM_FilePath(root)};
-            run.document.SetFilePath(CZM_FilePath(project));
+            ProgramRun run {CZM_FilePath(root(i))};
+            run.document.SetFilePath(CZM_FilePath(dir / names[i]));
             (void)run.document.AppendPage(run.document.CreatePage());
             run.AddShape(0.1);
             (void)run.manager.GetAutosave().Write(run.document, CZM_AutosaveFlags::CurrentPage);
             Die();
         });
-        ProgramRun run {CZM_FilePath(root)};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ProgramRun run {CZM_FilePath(root(i))};
         ASSERT_TRUE(run.RecoverTheOneSet());
-        EXPECT_EQ(run.document.GetFilePath().GetFsPath().native(), project.native());
+        EXPECT_EQ(run.document.GetFilePath().GetFsPath().native(), (dir / names[i]).native());
     }
 }
 
@@ -288,12 +313,11 @@ TEST(Autosave, TheProjectFileAsLastSavedComesBackWithTheWork)
 {
     const CZM_FileStamp opened {2049, 7340033, 1824, 1767225600123456789LL};
     const CZM_FileStamp saved {2049, 7340041, 2968, -5};  // a save: a new file, its time from the clock
-    for (const bool titled : {true, false}) {
-        SCOPED_TRACE(titled ? "a project" : "untitled");
-        TempDir dir;
-        const fs::path root = dir / "ru";
+    TempDir dir;
+    const auto root = [&](bool titled) { return dir / (titled ? "ru titled" : "ru untitled"); };
+    for (const bool titled : {true, false})
         RunAndKill([&] {
-            ProgramRun run {CZM_FilePath(root)};
+            ProgramRun run {CZM_FilePath(root(titled))};
             if (titled)
                 run.document.SetFilePath(CZM_FilePath(dir / "cards.mq4"));
             (void)run.document.AppendPage(run.document.CreatePage());
@@ -305,7 +329,9 @@ TEST(Autosave, TheProjectFileAsLastSavedComesBackWithTheWork)
             (void)run.manager.GetAutosave().Write(run.document, CZM_AutosaveFlags::CurrentPage);
             Die();
         });
-        ProgramRun run {CZM_FilePath(root)};
+    for (const bool titled : {true, false}) {
+        SCOPED_TRACE(titled ? "a project" : "untitled");
+        ProgramRun run {CZM_FilePath(root(titled))};
         ASSERT_TRUE(run.RecoverTheOneSet());
         EXPECT_EQ(run.manager.GetAutosave().GetProjectStamp(), titled ? std::optional(saved) : std::nullopt);
     }
@@ -315,17 +341,11 @@ TEST(Autosave, ACleanCloseOrALiveCopyOffersNothing)
 {
     TempDir dir;
     const CZM_FilePath root(dir / "ru");
-    {
-        ProgramRun closed {root};
-        (void)closed.document.AppendPage(closed.document.CreatePage());
-        closed.AddShape(0.5);
-    }
-
     int ready[2];
     int release[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(release), 0);
-    const pid_t child = ::fork();
+    const pid_t child = ForkARun();
     ASSERT_GE(child, 0);
     if (child == 0) {
         ProgramRun live {root};
@@ -339,6 +359,12 @@ TEST(Autosave, ACleanCloseOrALiveCopyOffersNothing)
     char byte = 0;
     ::close(ready[1]);  // a child that ends before it is ready fails the read instead of hanging it
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    // A run closed cleanly beside the live copy, which was forked before this one's threads.
+    {
+        ProgramRun closed {root};
+        (void)closed.document.AppendPage(closed.document.CreatePage());
+        closed.AddShape(0.5);
+    }
 
     ProgramRun run {root};
     std::vector<CZM_FilePath> sets;
@@ -366,7 +392,7 @@ TEST(Autosave, WorkKeptForRecoveryOutlivesACloseWithItsLatestEdits)
 {
     TempDir dir;
     const CZM_FilePath root(dir / "ru");
-    const pid_t child = ::fork();
+    const pid_t child = ForkARun();
     ASSERT_GE(child, 0);
     if (child == 0) {
         {
@@ -695,7 +721,7 @@ TEST(Autosave, AFolderNamedForARunningCopyOfTheProgramIsNotOffered)
 {
     TempDir dir;
     const CZM_FilePath root(dir / "ru");
-    const pid_t crashed = ::fork();
+    const pid_t crashed = ForkARun();
     ASSERT_GE(crashed, 0);
     if (crashed == 0) {
         ProgramRun lost {root};
@@ -1556,9 +1582,11 @@ TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
 // nothing behind.
 TEST(AutosaveSlices, EndingWhileTheSlicesRunKeepsThePageOrLeavesNothing)
 {
+    TempDir dir;
+    const auto folder = [&](bool keep) { return dir / (keep ? "kept" : "closed"); };
     for (const bool keep : {true, false}) {
-        TempDir dir;
-        const fs::path root = dir / "ru";
+        const fs::path root = folder(keep) / "ru";
+        fs::create_directories(folder(keep));
         RunAndKill([&] {
             {
                 ProgramRun run {CZM_FilePath(root)};
@@ -1569,15 +1597,17 @@ TEST(AutosaveSlices, EndingWhileTheSlicesRunKeepsThePageOrLeavesNothing)
                 if (!run.manager.AutosaveSlice(std::chrono::steady_clock::now()))
                     Die();  // the slices must still be running
                 run.AddShape(5.0);
-                (void)WriteFileBytes(dir / "page", Pages(run.document));
+                (void)WriteFileBytes(folder(keep) / "page", Pages(run.document));
                 if (keep && !run.manager.KeepForRecovery())
                     Die();
             }
             Die();
         });
-        const std::string page = ReadFileBytes(dir / "page");
+    }
+    for (const bool keep : {true, false}) {
+        const std::string page = ReadFileBytes(folder(keep) / "page");
         ASSERT_FALSE(page.empty());
-        ProgramRun next {CZM_FilePath(root)};
+        ProgramRun next {CZM_FilePath(folder(keep) / "ru")};
         std::vector<CZM_FilePath> sets;
         ASSERT_EQ(next.manager.GetAutosave().FindRecoverable(sets), keep);
         if (keep) {
@@ -1642,16 +1672,24 @@ TEST(AutosaveSlices, AKillAfterTheBoundLosesNoEditMadeWhileTheSlicesRan)
 TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenInTheQuietSpellAfterItsFirstChangeAndAKillLosesNoPage)
 {
     enum class Moment { BeforeTheWrite, MidWrite, AfterIt };
-    for (const Moment moment : {Moment::BeforeTheWrite, Moment::MidWrite, Moment::AfterIt}) {
+    constexpr Moment kMoments[] {Moment::BeforeTheWrite, Moment::MidWrite, Moment::AfterIt};
+    const auto nameOf = [](Moment moment) {
+        return moment == Moment::BeforeTheWrite ? "killed before the quiet spell"
+            : moment == Moment::MidWrite        ? "killed in the middle of the write"
+                                                : "killed after it";
+    };
+    TempDir top;
+    const auto folder = [&](Moment moment) { return top / std::to_string(static_cast<int>(moment)); };
+    // Every run is killed before the first recovery, whose threads would stay in this process.
+    for (const Moment moment : kMoments) {
         const bool midWrite = moment == Moment::MidWrite;
-        const std::string name = moment == Moment::BeforeTheWrite ? "killed before the quiet spell"
-            : midWrite                                            ? "killed in the middle of the write"
-                                                                  : "killed after it";
-        TempDir dir;
+        const std::string name = nameOf(moment);
+        const fs::path dir = folder(moment);
+        fs::create_directories(dir);
         const fs::path root = dir / "ru";
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
+        const pid_t child = ForkARun();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ready[0]);
@@ -1713,7 +1751,11 @@ TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenInTheQuietSpellAfterItsFirstChang
         ASSERT_EQ(::waitpid(child, nullptr, 0), child);
         ::close(ready[0]);
         EXPECT_EQ(sideSeen, midWrite) << name;
-
+    }
+    for (const Moment moment : kMoments) {
+        const std::string name = nameOf(moment);
+        const fs::path dir = folder(moment);
+        const fs::path root = dir / "ru";
         ProgramRun next {CZM_FilePath(root)};
         (void)next.document.AppendPage(next.document.CreatePage());
         std::vector<CZM_FilePath> sets;
@@ -1722,7 +1764,7 @@ TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenInTheQuietSpellAfterItsFirstChang
             EXPECT_FALSE(offered) << name;
             continue;
         }
-        if (midWrite && !offered)
+        if (moment == Moment::MidWrite && !offered)
             continue;  // the page file had not gone in: nothing names it
         ASSERT_TRUE(offered) << name;
         ASSERT_TRUE(next.manager.RecoverFrom(sets[0])) << name;
