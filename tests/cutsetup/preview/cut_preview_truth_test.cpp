@@ -333,6 +333,55 @@ TEST_F(CutTruthFixture, CopiesOfADesignCutWhereItLiesFollowItOntoTheMat)
     }
 }
 
+TEST_F(CutTruthFixture, ACutOfTheSelectionWeldsNoShapeLeftOutOfIt)
+{
+    // Two welded squares that overlap, from (1, 1) and (2, 2) inches, two inches a side.
+    CZM_TalvoObject* squares[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const double at = (1.0 + i) * kInch;
+        const double end = at + 2.0 * kInch;
+        auto square = marlo::test::MakePolygon({{at, at}, {end, at}, {end, end}, {at, end}});
+        square->SetWeld(true);
+        squares[i] = square.get();
+        ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
+    }
+    struct Case {
+        int selected;  // the square selected; -1: none, and everything is cut
+        bool chosenBefore;  // the cut window opened on the selection only, or it was ticked there
+        CZM_Bounds cut;  // inches: the one outline cut
+    };
+    const Case cases[] = {
+        {-1, false, {1, 1, 4, 4}},  // both squares, welded into one outline
+        {0, true, {1, 1, 3, 3}},   {1, true, {2, 2, 4, 4}},
+        {0, false, {1, 1, 3, 3}},  {1, false, {2, 2, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "square " << c.selected << (c.chosenBefore ? ", chosen before" : ""));
+        for (int i = 0; i < 2; ++i)
+            squares[i]->SetSelected(i == c.selected, false);
+        const bool selectedOnly = c.selected >= 0;
+        cutter.GetSettings()->cutSelectionOnly = selectedOnly && c.chosenBefore;
+        host.SetDuringDialog([selectedOnly](CZM_TalvoCutUI& running) {
+            (void)running.GetCutJob().SetSelectedOnly(selectedOnly);
+        });
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        const DeviceToDocument back = DeviceToDocument::Of(cutter);
+        const std::vector<Stroke> strokes = ReadStrokes(ReadFileBytes(host.GetFile()));
+        ASSERT_EQ(strokes.size(), 1u);
+        CZM_Bounds box {1e9, 1e9, -1e9, -1e9};
+        for (const CZM_PointD& p : strokes[0]) {
+            const CZM_PointD q = back(p);
+            box.Grow({q.x / kInch, q.y / kInch});
+        }
+        EXPECT_NEAR(box.left, c.cut.left, 0.02);
+        EXPECT_NEAR(box.top, c.cut.top, 0.02);
+        EXPECT_NEAR(box.right, c.cut.right, 0.02);
+        EXPECT_NEAR(box.bottom, c.cut.bottom, 0.02);
+    }
+    cutter.GetSettings()->cutSelectionOnly = false;
+}
+
 TEST_F(CutTruthFixture, EachTileOfATwoByTwoGridShowsTheCutOfThatTile)
 {
     // A triangle across the four tiles' meeting point, so that each tile cuts a different piece.
