@@ -104,14 +104,18 @@ CZM_CutSettingsResult CZM_TalvoCutSettings2Dialog::Run(QWidget* parent)
     return result_;
 }
 
-bool CZM_TalvoCutSettings2Dialog::InitControls()
+void CZM_TalvoCutSettings2Dialog::FillPreviewObjects()
 {
     // What a preview of the dialog shows: the objects of the checked colours.
     previewData_.ClearObjects();
     CZM_ObjectList objects;
     GetCutJob().GetColorGroups().CollectCheckedObjects(objects);
     (void)previewData_.AddObjects(objects);
+}
 
+bool CZM_TalvoCutSettings2Dialog::InitControls()
+{
+    FillPreviewObjects();
     if (preview_ && AttachControl(kPreview, *preview_)) {
         preview_->SetPreviewData(&previewData_, false);
     }
@@ -210,7 +214,9 @@ void CZM_TalvoCutSettings2Dialog::LoadFromSettings()
     CZM_TalvoCutJob& job = GetCutJob();
     job.SetCopiesEnabled(false);
     if (const CZM_TalvoCutterSettings* settings = GetSettings()) {
-        job.SetSelectedOnly(settings->cutSelectionOnly);
+        if (job.SetSelectedOnly(settings->cutSelectionOnly)) {
+            FillPreviewObjects();
+        }
     }
     general_->LoadFromSettings();
     colors_->LoadFromSettings();
@@ -403,8 +409,17 @@ void CZM_TalvoCutSettings2Dialog::RebuildPreview(std::uint32_t flags)
 
 void CZM_TalvoCutSettings2Dialog::ApplySelectionOnly()
 {
-    if (const CZM_TalvoCutterSettings* settings = GetSettings()) {
-        previewData_.SetSelectionOnly(settings->cutSelectionOnly);
+    const CZM_TalvoCutterSettings* settings = GetSettings();
+    if (settings == nullptr) {
+        UpdatePreview(0);
+        return;
+    }
+    // The selection alone is welded apart from the rest: the job is prepared again, and with it
+    // the colour groups and the preview's objects.
+    if (previewData_.SetSelectionOnly(settings->cutSelectionOnly)) {
+        colors_->LoadFromSettings();
+        RebuildPreview(preview_rebuild::kObjects);
+        return;
     }
     UpdatePreview(0);
 }

@@ -145,7 +145,8 @@ public:
     // ---- What the panes call
     /// preview_rebuild bits: the objects of the checked colours, for the tool and holder in use.
     void RebuildPreview(std::uint32_t flags);
-    /// The job cuts the selection only when the cutter's settings say so.
+    /// The job cuts the selection only when the cutter's settings say so (prepared again, with
+    /// the colour groups and the preview, when that changes what is welded).
     void ApplySelectionOnly();
     /// The job is mirrored as the cutter's settings say.
     void ApplyMirror(bool redraw);
@@ -173,6 +174,8 @@ public:
 
 private:
     bool CreatePanes();
+    /// The preview's objects: those of the checked colours.
+    void FillPreviewObjects();
     void OnCut();
     void OnCancel();
     void OnPrintCut();

@@ -677,7 +677,7 @@ bool CZM_TalvoCutSettingsGeneralControls4::SaveToSettings()
     }
     if (Has(cut_capability::kSelectionOnly)) {
         s->cutSelectionOnly = selectionOnly_.IsChecked();
-        dialog_.GetCutJob().SetSelectedOnly(s->cutSelectionOnly);
+        dialog_.ApplySelectionOnly();
     }
     if (Has(cut_capability::kMirror)) {
         s->mirrorHorizontally = mirrorHorizontally_.IsChecked();

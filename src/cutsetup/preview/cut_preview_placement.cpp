@@ -90,6 +90,11 @@ std::vector<CZM_CutPreviewCopy> ComputeCutPlacement(const CZM_CutPlacementReques
         rows = std::max(1, request.rows);
         stepX = Truncate((box.right - box.left) + stepsX * request.gapB * kUnitsPerInch);
         stepY = Truncate(stepsY * request.gapA * kUnitsPerInch + (box.bottom - box.top));
+        // As placed on the mat, the copies follow the design to the right and down the page.
+        if (request.mode == CZM_CutPlacementMode::Wysiwyg) {
+            stepX = device.a + device.c < 0.0 ? -stepX : stepX;
+            stepY = device.b + device.d < 0.0 ? -stepY : stepY;
+        }
     }
 
     // Mirrored about the box's centre in the cutter's frame; scales in that frame come back to

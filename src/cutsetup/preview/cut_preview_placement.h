@@ -1,8 +1,9 @@
 // Where a cut really lands, copy by copy, for the cut preview. The placement follows the device's
 // own steps: the design is taken into the cutter's frame, mirrored there about its own centre,
 // moved by the cut mode (to the cutter's origin, or centred on it) and repeated along the frame's
-// axes with the copies' gaps. Each copy comes back as a plain transform of document points, so a
-// preview that paints the design through it shows what the cutter will cut.
+// axes with the copies' gaps (as placed on the mat, towards the page's right and bottom). Each
+// copy comes back as a plain transform of document points, so a preview that paints the design
+// through it shows what the cutter will cut.
 //
 // Units: document units (1/96 inch) in and out; gaps are inches.
 #pragma once

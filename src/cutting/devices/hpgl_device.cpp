@@ -150,6 +150,21 @@ void CZM_TalvoDeviceHpgl::ComputeOffsets()
     copyStepY_ = Truncate(gapA + (b.bottom - b.top));
     copyColumns_ = std::max(1, copies.columns);
     copyRows_ = std::max(1, copies.rows);
+    // Cut where it lies on the mat, the design keeps its place and its copies follow it to the
+    // right and down the page, onto the mat, whichever way the cutter's axes run. Moved to the
+    // cutter's origin (or centred on it), the copies run along the cutter's axes from there.
+    const CZM_TalvoCutterSettings* settings = Settings();
+    if (settings == nullptr || settings->cutMode == CZM_TalvoCutterSettings::CUTMODE_TYPE::Wysiwyg) {
+        const CZM_PointD origin = cutter_->ToDevicePoint({0.0, 0.0});
+        const CZM_PointD downRight = cutter_->ToDevicePoint(
+            {CZM_TalvoCutter::kDocumentUnitsPerInch, CZM_TalvoCutter::kDocumentUnitsPerInch});
+        if (downRight.x < origin.x) {
+            copyStepX_ = -copyStepX_;
+        }
+        if (downRight.y < origin.y) {
+            copyStepY_ = -copyStepY_;
+        }
+    }
 }
 
 void CZM_TalvoDeviceHpgl::RenderPass()

@@ -275,6 +275,9 @@ CZM_TalvoCutLayoutOptions CZM_TalvoCutUI::LayoutOptions() const
     // Tiles decide what is cut: every tile's piece is moved onto the material, so nothing beyond
     // the cut area may be cut away before the tiles are made.
     options.crop = tiles_.size() < 2;
+    // Welded for the selection choice the cut window opens with; changing it prepares again.
+    if (const CZM_TalvoCutterSettings* settings = GetSettings())
+        options.selectedOnly = settings->cutSelectionOnly;
     return options;
 }
 

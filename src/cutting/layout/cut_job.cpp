@@ -110,6 +110,26 @@ void CZM_TalvoCutJob::PrepareAgain(const CZM_TalvoCutLayoutOptions& options)
         MakeSubJobsOfGroups(mode);
 }
 
+bool CZM_TalvoCutJob::SetSelectedOnly(bool on)
+{
+    selectedOnly_ = on;
+    CZM_TalvoCutLayoutOptions options = layout_.GetOptions();
+    if (options.selectedOnly == on)
+        return false;
+    // The choice changes only what is welded.
+    const auto sources = layout_.GetSourceObjects();
+    const bool welds
+        = options.weld && std::any_of(sources.begin(), sources.end(), [](const CZM_TalvoObject* object) {
+              bool weld = false;
+              return object->GetWeld(weld) == CZM_QueryAnswer::Same && weld;
+          });
+    if (!welds)
+        return false;
+    options.selectedOnly = on;
+    PrepareAgain(options);
+    return true;
+}
+
 void CZM_TalvoCutJob::FillGroups(const CZM_TalvoCutLayoutOptions& options)
 {
     layout_.Prepare(options);

@@ -92,7 +92,10 @@ public:
     bool SplitIntoTiles(std::span<const CZM_TalvoCutTile> tiles);
 
     // ---- Settings
-    void SetSelectedOnly(bool on) { selectedOnly_ = on; }
+    /// Cut the selection only, or everything. A prepared job with objects to weld is prepared
+    /// again for the choice (see PrepareAgain): true then, and the objects taken from it before
+    /// are gone.
+    bool SetSelectedOnly(bool on);
     bool GetSelectedOnly() const { return selectedOnly_; }
     void SetViewFlag1(bool on) { mirrorVertically_ = on; }
     void SetViewFlag2(bool on) { mirrorHorizontally_ = on; }

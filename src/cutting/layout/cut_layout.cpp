@@ -118,17 +118,21 @@ void CZM_TalvoCutLayout::Prepare(const CZM_TalvoCutLayoutOptions& options)
 void CZM_TalvoCutLayout::WeldStep()
 {
     weldResults_.clear();
-    CZM_ObjectList welded;
-    for (CZM_TalvoObject* object : sources_) {
-        bool weld = false;
-        if (object->GetWeld(weld) == CZM_QueryAnswer::Same && weld)
-            welded.push_back(object);
-    }
     const auto cutAlone = [this](CZM_TalvoObject* object) {
         object->SetCutLayoutResult(object, true);
         object->SetWeld(false);
         weldRestore_.push_back(object);
     };
+    CZM_ObjectList welded;
+    for (CZM_TalvoObject* object : sources_) {
+        bool weld = false;
+        if (object->GetWeld(weld) != CZM_QueryAnswer::Same || !weld)
+            continue;
+        if (options_.selectedOnly && !object->IsSelected())
+            cutAlone(object);
+        else
+            welded.push_back(object);
+    }
     for (const auto& cluster : BuildClusters(welded)) {
         if (cluster->objects.size() == 1) {
             cutAlone(cluster->objects.front());

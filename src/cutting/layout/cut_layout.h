@@ -31,6 +31,9 @@ struct CZM_TalvoCutLayoutOptions {
     /// outline of straight segments.
     bool weldSmooth = false;
     bool weld = true;
+    /// A cut of the selection only: a selected object is welded with selected ones alone, so
+    /// that no shape left out of the cut joins its outline.
+    bool selectedOnly = false;
     bool crop = true;
     bool dash = true;
     /// The cut job adds the page's image objects too.

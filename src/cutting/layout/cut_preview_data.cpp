@@ -31,10 +31,9 @@ bool CZM_TalvoControlCutPreviewData::GetBounds(CZM_Bounds& out) const
     return CZM_TalvoObject::GetUnionBounds(selected, out);
 }
 
-void CZM_TalvoControlCutPreviewData::SetSelectionOnly(bool on)
+bool CZM_TalvoControlCutPreviewData::SetSelectionOnly(bool on)
 {
-    if (job_)
-        job_->SetSelectedOnly(on);
+    return job_ && job_->SetSelectedOnly(on);
 }
 
 bool CZM_TalvoControlCutPreviewData::IsSelectionOnly() const

@@ -28,8 +28,9 @@ public:
 
     void SetCutMode(CZM_CutPreviewMode mode) { mode_ = mode; }
 
-    /// The job's flags; nothing (false) without a job.
-    void SetSelectionOnly(bool on);
+    /// The job's flags; nothing (false) without a job. SetSelectionOnly tells whether the job was
+    /// prepared again (CZM_TalvoCutJob::SetSelectedOnly): the objects given here are then gone.
+    bool SetSelectionOnly(bool on);
     bool IsSelectionOnly() const;
     void SetMirrorHorizontal(bool on);
     bool IsMirrorHorizontal() const;

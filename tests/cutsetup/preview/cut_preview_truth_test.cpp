@@ -275,6 +275,113 @@ TEST_F(CutTruthFixture, EachMirrorFlipsTheCutTheWayThePageShowsIt)
     }
 }
 
+TEST_F(CutTruthFixture, CopiesOfADesignCutWhereItLiesFollowItOntoTheMat)
+{
+    // A one-inch square in the mat's top-left corner, repeated two by two: every copy must land
+    // on the mat, to the right of it and below it, whichever way the mat is turned. Columns run
+    // across the cutter (the page's width on an upright mat, its height on a turned one).
+    struct Turn {
+        CZM_MatOrientation orientation;
+        std::vector<CZM_PointD> corners;  // each copy's top-left corner on the page, inches
+    };
+    const Turn turns[] = {
+        {CZM_MatOrientation::Vertical, {{0.5, 0.5}, {2.0, 0.5}, {0.5, 1.75}, {2.0, 1.75}}},
+        {CZM_MatOrientation::Horizontal, {{0.5, 0.5}, {0.5, 2.0}, {1.75, 0.5}, {1.75, 2.0}}},
+    };
+    auto square = marlo::test::MakePolygon({{0.5 * kInch, 0.5 * kInch},
+                                            {1.5 * kInch, 0.5 * kInch},
+                                            {1.5 * kInch, 1.5 * kInch},
+                                            {0.5 * kInch, 1.5 * kInch}});
+    ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
+    host.SetDuringDialog([](CZM_TalvoCutUI& running) {
+        CZM_TalvoCutJob& job = running.GetCutJob();
+        job.SetCopiesEnabled(true);
+        EXPECT_TRUE(job.SetColumns(2));
+        EXPECT_TRUE(job.SetRows(2));
+        EXPECT_TRUE(job.SetCopyGapA(0.5));
+        EXPECT_TRUE(job.SetCopyGapB(0.25));
+    });
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.orientation == CZM_MatOrientation::Vertical ? "upright mat" : "turned mat");
+        document.SetMatOrientation(turn.orientation, false);
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        const DeviceToDocument back = DeviceToDocument::Of(cutter);
+        const CZM_SizePair<double> mat = document.GetMatSizeOrientedInches();
+        std::vector<CZM_PointD> corners;
+        for (const Stroke& stroke : ReadStrokes(ReadFileBytes(host.GetFile()))) {
+            CZM_Bounds box {1e9, 1e9, -1e9, -1e9};
+            for (const CZM_PointD& p : stroke) {
+                const CZM_PointD q = back(p);
+                box.Grow({q.x / kInch, q.y / kInch});
+            }
+            EXPECT_TRUE(box.left > -0.01 && box.top > -0.01 && box.right < mat.first + 0.01
+                        && box.bottom < mat.second + 0.01)
+                << "a copy is cut at " << box.left << ", " << box.top << " in, off the mat";
+            corners.push_back({std::round(box.left * 100) / 100, std::round(box.top * 100) / 100});
+        }
+        const auto order = [](CZM_PointD a, CZM_PointD b) {
+            return std::pair {a.x, a.y} < std::pair {b.x, b.y};
+        };
+        std::vector<CZM_PointD> expected = turn.corners;
+        std::sort(corners.begin(), corners.end(), order);
+        std::sort(expected.begin(), expected.end(), order);
+        ASSERT_EQ(corners.size(), expected.size());
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            EXPECT_NEAR(corners[i].x, expected[i].x, 0.02) << i;
+            EXPECT_NEAR(corners[i].y, expected[i].y, 0.02) << i;
+        }
+    }
+}
+
+TEST_F(CutTruthFixture, ACutOfTheSelectionWeldsNoShapeLeftOutOfIt)
+{
+    // Two welded squares that overlap, from (1, 1) and (2, 2) inches, two inches a side.
+    CZM_TalvoObject* squares[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const double at = (1.0 + i) * kInch;
+        const double end = at + 2.0 * kInch;
+        auto square = marlo::test::MakePolygon({{at, at}, {end, at}, {end, end}, {at, end}});
+        square->SetWeld(true);
+        squares[i] = square.get();
+        ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
+    }
+    struct Case {
+        int selected;  // the square selected; -1: none, and everything is cut
+        bool chosenBefore;  // the cut window opened on the selection only, or it was ticked there
+        CZM_Bounds cut;  // inches: the one outline cut
+    };
+    const Case cases[] = {
+        {-1, false, {1, 1, 4, 4}},  // both squares, welded into one outline
+        {0, true, {1, 1, 3, 3}},   {1, true, {2, 2, 4, 4}},
+        {0, false, {1, 1, 3, 3}},  {1, false, {2, 2, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "square " << c.selected << (c.chosenBefore ? ", chosen before" : ""));
+        for (int i = 0; i < 2; ++i)
+            squares[i]->SetSelected(i == c.selected, false);
+        const bool selectedOnly = c.selected >= 0;
+        cutter.GetSettings()->cutSelectionOnly = selectedOnly && c.chosenBefore;
+        host.SetDuringDialog([selectedOnly](CZM_TalvoCutUI& running) {
+            (void)running.GetCutJob().SetSelectedOnly(selectedOnly);
+        });
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        const DeviceToDocument back = DeviceToDocument::Of(cutter);
+        const std::vector<Stroke> strokes = ReadStrokes(ReadFileBytes(host.GetFile()));
+        ASSERT_EQ(strokes.size(), 1u);
+        CZM_Bounds box {1e9, 1e9, -1e9, -1e9};
+        for (const CZM_PointD& p : strokes[0]) {
+            const CZM_PointD q = back(p);
+            box.Grow({q.x / kInch, q.y / kInch});
+        }
+        EXPECT_NEAR(box.left, c.cut.left, 0.02);
+        EXPECT_NEAR(box.top, c.cut.top, 0.02);
+        EXPECT_NEAR(box.right, c.cut.right, 0.02);
+        EXPECT_NEAR(box.bottom, c.cut.bottom, 0.02);
+    }
+    cutter.GetSettings()->cutSelectionOnly = false;
+}
+
 TEST_F(CutTruthFixture, EachTileOfATwoByTwoGridShowsTheCutOfThatTile)
 {
     // A triangle across the four tiles' meeting point, so that each tile cuts a different piece.

@@ -632,6 +632,8 @@ TEST(OstralDevice, CopiesRunColumnAfterColumnBackAndForth)
     bench.request.emitCutOrder
         = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) { Square(builder, 0, 0, 100); };
     bench.request.copies = {true, 2, 3, 0.1, 0.2};  // gaps of 100 and 200 steps
+    // At the cutter's origin the copies run along the cutter's axes.
+    bench.Settings().cutMode = CZM_TalvoCutterSettings::CUTMODE_TYPE::Origin;
     bench.device.SetLogFilePath(dir / "copies.plt");
     ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr));
     const std::string bytes = ReadFileBytes(dir / "copies.plt");
