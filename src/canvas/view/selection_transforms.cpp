@@ -1179,6 +1179,7 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
     }
     CZM_TalvoMatDragState& drag = GetDragState();
     const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
+    const std::optional<BandReadStamp> readBefore = CurrentBandReading(*page);
     CZM_MovingSelection& moving = tools_->moving;
     const CZM_Bounds start = moving.StartBox();
     const CZM_Bounds end = moving.Box();
@@ -1201,6 +1202,10 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
         KeepPictureAcrossMove(nullptr);
         return false;
     }
+    const CZM_PointD moved {by->x * units, by->y * units};
+    // Every object of the page moved by the same offset and nothing else: the drawing after takes
+    // the last reading of the page with its boxes moved, as after a nudge of everything.
+    NoteEverythingMoved(*page, readBefore, moved);
     // Plain shapes hold no decoration to follow them, as a nudge of them leaves them (the batch
     // forgot any node picked on one): only the marks of the steps go, as after any move, and the
     // batch cleared those as it moved each one.
@@ -1228,7 +1233,6 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
         // Each band reads the reach of a share of the objects, in their order.
         const std::span<CZM_TalvoObject* const> objects = selection.Objects();
         std::array<RangeReach, kMaxDrawThreads> bandReaches {};
-        const CZM_PointD moved {by->x * units, by->y * units};
         const MovedReachRead readBeside {
             .band =
                 [&](int band, int bands) {
@@ -1244,7 +1248,6 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
         };
         ShowMovedAreaReadBeside(readBeside, record);
     } else {
-        const CZM_PointD moved {by->x * units, by->y * units};
         if (const std::optional<CZM_Bounds> before = ReachBeforeMove(reaches, moved)) {
             ShowMovedArea(*before, moved, keptBefore, record);
         } else {
