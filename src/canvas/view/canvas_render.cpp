@@ -320,7 +320,28 @@ CZM_TalvoControlMatUI::ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects
     if (objects.empty() || !ObjectsLayerShowsPage()) {
         return std::nullopt;
     }
+    if (const std::optional<std::optional<CZM_Bounds>> kept = ReachKeptBeside(objects)) {
+        return *kept;
+    }
     return ReachOf(objects);
+}
+
+std::optional<std::optional<CZM_Bounds>>
+CZM_TalvoControlMatUI::ReachKeptBeside(std::span<CZM_TalvoObject* const> objects) const
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (!reachBeside_ || pictureBeside_.joinable() || page == nullptr || reachBeside_->page != page) {
+        return std::nullopt;
+    }
+    const CZM_TalvoSelection& selection = page->GetSelection();
+    const std::span<CZM_TalvoObject* const> selected = selection.Objects();
+    if (objects.data() != selected.data() || objects.size() != selected.size()
+        || reachBeside_->tree != page->GetRoot().GetTreeRevision()
+        || reachBeside_->membership != selection.GetMembershipRevision()
+        || reachBeside_->changes != CZM_TalvoObject::GetChangesEver()) {
+        return std::nullopt;
+    }
+    return reachBeside_->reach;
 }
 
 bool CZM_TalvoControlMatUI::CullsPlainShapesToReach() const

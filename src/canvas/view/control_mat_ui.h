@@ -1038,6 +1038,22 @@ private:
     /// The press's save of the transforms, left for the picture's first slice to take beside
     /// the events or to run (DrawMovingPictureBeforeTheFirstStep).
     std::function<void()> pressSave_;
+    /// Where a selection of a few objects holding others reached (ReachOf) when the thread that
+    /// drew its picture beside the events had drawn it, and what that stands for: the page's
+    /// tree, the selection's membership and every change counted. Read once the thread is joined.
+    struct ReachBeside {
+        const CZM_TalvoPage* page = nullptr;
+        std::uint64_t tree = 0;
+        std::uint64_t membership = 0;
+        std::uint64_t changes = 0;
+        std::optional<CZM_Bounds> reach;
+    };
+    std::optional<ReachBeside> reachBeside_;
+    /// Begins reading reachBeside_ on a thread of its own, where the selection is a few objects,
+    /// one of them holding others; no thread elsewhere.
+    std::jthread ReadReachBeside(const CZM_TalvoPage& page);
+    /// The reach kept beside, where it still stands for `objects` (the selection of the page shown).
+    std::optional<std::optional<CZM_Bounds>> ReachKeptBeside(std::span<CZM_TalvoObject* const> objects) const;
     std::unique_ptr<QTimer> selectionAheadTimer_;
     /// Where the tool's point last was over the view (view pixels); none once the pointer left it.
     std::optional<CZM_Point<int>> pointerOverView_;

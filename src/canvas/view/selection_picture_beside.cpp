@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -121,16 +122,19 @@ bool CZM_TalvoControlMatUI::DrawPictureBeside(CZM_TalvoPage& page, std::function
     (void)root.GetHullBox();
     standInArea_ = area;
     standInMade_ = false;
+    reachBeside_.reset();
     pictureBesideDone_.store(false, std::memory_order_relaxed);
     GuardPictureBeside();
     const int parts = drawThreads_;
-    pictureBeside_ = std::jthread([this, &selection, &ahead, parts, save = std::exchange(save, nullptr)] {
+    pictureBeside_ = std::jthread([this, &page, &ahead, parts, save = std::exchange(save, nullptr)] {
+        CZM_TalvoSelection& selection = page.GetSelection();
         if (beforePictureBeside) {
             beforePictureBeside();
         }
         if (save) {
             save();
         }
+        std::jthread reader = ReadReachBeside(page);
         const int height = ahead.area.Height();
         // A drag let go of during the save has no steps left to show the picture.
         if (!pictureBesideDropped_.load(std::memory_order_relaxed)) {
@@ -145,6 +149,9 @@ bool CZM_TalvoControlMatUI::DrawPictureBeside(CZM_TalvoPage& page, std::function
             ahead.picture.reset();  // the first step draws its own, or the drag has ended
         }
         EndBandWorkersRouse();
+        if (reader.joinable()) {
+            reader.join();
+        }
         pictureBesideDone_.store(true, std::memory_order_release);
         // A drag held still after a step that showed the page's picture shows the selection's.
         QMetaObject::invokeMethod(
@@ -156,6 +163,28 @@ bool CZM_TalvoControlMatUI::DrawPictureBeside(CZM_TalvoPage& page, std::function
         tools_->snapper.CatchUp(page);
     }
     return true;
+}
+
+std::jthread CZM_TalvoControlMatUI::ReadReachBeside(const CZM_TalvoPage& page)
+{
+    // The release of a move reads where the objects reached before it, which the drag leaves as
+    // it is: the members of a few groups are read for their strokes while the picture is drawn,
+    // not by the release. Nothing changes the objects until the picture's thread is joined.
+    const CZM_TalvoSelection& selection = page.GetSelection();
+    const std::span<CZM_TalvoObject* const> objects = selection.Objects();
+    constexpr std::size_t kFewListed = 64;
+    if (objects.size() > kFewListed
+        || std::none_of(objects.begin(), objects.end(),
+                        [](const CZM_TalvoObject* object) { return object->HasChildren(); })) {
+        return {};
+    }
+    return std::jthread([this, &page, &selection, objects] {
+        reachBeside_ = ReachBeside {.page = &page,
+                                    .tree = page.GetRoot().GetTreeRevision(),
+                                    .membership = selection.GetMembershipRevision(),
+                                    .changes = CZM_TalvoObject::GetChangesEver(),
+                                    .reach = ReachOf(objects)};
+    });
 }
 
 bool CZM_TalvoControlMatUI::DrawsPictureBeside() const

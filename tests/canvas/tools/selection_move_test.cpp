@@ -825,3 +825,43 @@ TEST_F(SelectionMoveTest, EventsOtherThanTheDragsOwnWaitForThePictureDrawnBeside
 }
 
 }  // namespace
+
+TEST_F(SelectionMoveTest, TheReleaseOfAGroupDrawnBesideRedrawsWhereItsMembersReachAsTheyStandThen)
+{
+    // The squares in one group, dragged with their picture drawn beside the events, which also
+    // reads where the group reaches: the release draws again where the group lay and lies, as
+    // drawing the whole layer shows it, also after a member's stroke grew while the button was
+    // down (its corner then reaches past what the picture's thread read).
+    const Step press {V(1.06), V(1.0)};  // the first square's top edge
+    const Step step {press.vx + 23, press.vy + 11};
+    for (const bool widened : {false, true}) {
+        SCOPED_TRACE(widened ? "a member's stroke widened before the release" : "nothing changed");
+        Page().RemoveAllLayers();
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int row = 0; row < 45; ++row)
+            for (int column = 0; column < 50; ++column)
+                (void)group->AddChild(
+                    Rect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18));
+        CZM_TalvoObject* first = group->GetChild(0);
+        ASSERT_TRUE(Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+        Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+        Page().SetAllSelected(true);
+        Canvas().RedrawObjectsLayer();
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        (void)Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now());
+        ASSERT_TRUE(Canvas().DrawsPictureBeside());
+        Canvas().JoinPictureBeside();
+        Canvas().OnMouseMoved(step.vx, step.vy, 0);
+        if (widened) {
+            ASSERT_TRUE(first->SetStrokeWidth(0.5 * CZM_TalvoObject::kUnitsPerInch));
+        }
+        Canvas().OnMouseReleased(step.vx, step.vy, 0);
+        for (int turn = 0; turn < 50 && Canvas().IsSharpening(); ++turn)
+            QApplication::processEvents();
+        const std::span<std::uint8_t> layer = Canvas().GetObjectsLayer().GetPixels();
+        const std::vector<std::uint8_t> released(layer.begin(), layer.end());
+        Canvas().RedrawObjectsLayer();
+        EXPECT_TRUE(std::equal(layer.begin(), layer.end(), released.begin()))
+            << "as the whole layer is drawn";
+    }
+}
