@@ -6,6 +6,7 @@
 #include "objects/object_shape.h"
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
+#include "objects/visibility_revision.h"
 
 #include <algorithm>
 #include <array>
@@ -291,6 +292,8 @@ void CZM_TalvoObject::Clear()
     dash_.reset();
     PaintKindChanged();
     blackout_ = false;
+    if (selected_)
+        NoteObjectListingChange();
     selected_ = false;
     matrix_.SetIdentity();
     clipChild_ = nullptr;

@@ -10,12 +10,24 @@ namespace {
 
 /// Raised by every change of an object's visibility, on whichever thread edits its tree.
 std::atomic<std::uint64_t> visibilityRevision {0};
+/// Raised by every change of a lock or a parent, and by an emptied selected object.
+std::atomic<std::uint64_t> listingRevision {0};
 
 }  // namespace
 
 std::uint64_t ObjectVisibilityRevision()
 {
     return visibilityRevision.load(std::memory_order_relaxed);
+}
+
+std::uint64_t ObjectListingRevision()
+{
+    return listingRevision.load(std::memory_order_relaxed);
+}
+
+void NoteObjectListingChange()
+{
+    listingRevision.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool CZM_TalvoObject::IsSelected() const
@@ -61,6 +73,7 @@ void CZM_TalvoObject::SetLocked(bool locked)
     if (locked != locked_) {
         locked_ = locked;
         ++ChangeCounter();
+        NoteObjectListingChange();
     }
     for (auto& child : children_)
         child->SetLocked(locked);
@@ -70,6 +83,7 @@ void CZM_TalvoObject::ToggleLocked()
 {
     locked_ = !locked_;
     ++ChangeCounter();
+    NoteObjectListingChange();
     for (auto& child : children_)
         child->ToggleLocked();
 }

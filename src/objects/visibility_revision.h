@@ -1,4 +1,5 @@
-// How a reader of many objects' visibility learns that none changed since it read them.
+// How a reader of many objects' visibility, locks and parents learns that none changed since it
+// read them.
 #pragma once
 
 #include <cstdint>
@@ -6,3 +7,11 @@
 /// Changes whenever an object anywhere is shown or hidden, on whichever thread edits its tree:
 /// what was read of many objects' visibility still holds while it is the same.
 std::uint64_t ObjectVisibilityRevision();
+
+/// Changes whenever an object anywhere is locked or unlocked, joins or leaves a parent, or is
+/// emptied while selected, on whichever thread edits its tree: a listing of selectable children
+/// read while it and the visibility revision stood still holds while both are the same.
+std::uint64_t ObjectListingRevision();
+
+/// Raises ObjectListingRevision.
+void NoteObjectListingChange();

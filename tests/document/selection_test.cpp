@@ -923,6 +923,16 @@ struct LayeredPage : PageFixture {
         }
         return text;
     }
+    /// What Select All should leave: a Clear, then an Add of each shown, unlocked layer, the
+    /// last first.
+    void ClearAndAddEachLayer()
+    {
+        selection().Clear();
+        const auto& layers = page().GetRoot().Children();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            if ((*it)->IsVisible() && !(*it)->IsLocked())
+                selection().Add(it->get(), false, false);
+    }
     void ForgetDeselections()
     {
         for (CZM_TalvoObject* object : All())
@@ -961,17 +971,58 @@ TEST(Selection, SelectAllLeavesWhatAClearAndAnAddOfEachLayerLeave)
         LayeredPage expected;
         start(expected);
         expected.ForgetDeselections();
-        expected.selection().Clear();
-        const auto& layers = expected.page().GetRoot().Children();
-        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-            if ((*it)->IsVisible() && !(*it)->IsLocked())
-                expected.selection().Add(it->get(), false, false);
+        expected.ClearAndAddEachLayer();
 
         LayeredPage actual;
         start(actual);
         actual.ForgetDeselections();
         actual.page().SetAllSelected(true);
         EXPECT_EQ(actual.State(), expected.State()) << name;
+    }
+}
+
+TEST(Selection, SelectAllOfAPageSelectedWholeKeepsTheListingOnlyWhileNothingItReadChanged)
+{
+    // Every layer shown and selected, then one change: Select All again lists and flags what a
+    // Clear and an Add of each layer would (the deselections it makes on the way aside), and
+    // keeps the listing as it stands, its revision with it, only when nothing changed.
+    struct Case {
+        const char* name;
+        void (*change)(LayeredPage&);
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](LayeredPage&) {}, true},
+        {"a layer moved", [](LayeredPage& p) { p.layers[2]->Translate(50, 20, CZM_TransformFlags::None); },
+         true},
+        {"a layer locked", [](LayeredPage& p) { p.layers[0]->SetLocked(true); }, false},
+        {"a layer hidden", [](LayeredPage& p) { p.layers[5]->SetVisible(false); }, false},
+        {"a member joins a layer",
+         [](LayeredPage& p) { (void)p.layers[1]->AddChild(std::make_unique<DeselectCounting>()); }, false},
+        {"a member leaves a layer", [](LayeredPage& p) { (void)p.layers[4]->RemoveChild(p.members[2]); },
+         false},
+        {"a layer brought to the front", [](LayeredPage& p) { p.layers[0]->BringToFront(); }, false},
+    };
+    const auto listingAndFlags = [](LayeredPage& p) {
+        std::string state = p.State();
+        std::replace(state.begin(), state.end(), 'd', ' ');
+        return state;
+    };
+    for (const Case& each : cases) {
+        LayeredPage expected;
+        expected.layers[2]->SetVisible(true);
+        expected.page().SetAllSelected(true);
+        each.change(expected);
+        expected.ClearAndAddEachLayer();
+
+        LayeredPage actual;
+        actual.layers[2]->SetVisible(true);
+        actual.page().SetAllSelected(true);
+        each.change(actual);
+        const std::uint64_t revision = actual.selection().GetMembershipRevision();
+        actual.page().SetAllSelected(true);
+        EXPECT_EQ(listingAndFlags(actual), listingAndFlags(expected)) << each.name;
+        EXPECT_EQ(actual.selection().GetMembershipRevision() == revision, each.kept) << each.name;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_clip_shape.h"
+#include "objects/visibility_revision.h"
 
 #include <algorithm>
 #include <atomic>
@@ -186,10 +187,33 @@ bool CZM_TalvoSelection::ListsEveryChildOf(const CZM_TalvoObject& parent) const
                        [&parent](const CZM_TalvoObject* object) { return object->GetParent() == &parent; });
 }
 
+bool CZM_TalvoSelection::StillListsAllChildrenOf(const CZM_TalvoObject& parent) const
+{
+    if (detached_ || !nodes_.IsEmpty() || !listedChildren_ || listedChildren_->parent != &parent
+        || listedChildren_->membership != membershipRevision_
+        || listedChildren_->visibility != ObjectVisibilityRevision()
+        || listedChildren_->listing != ObjectListingRevision())
+        return false;
+    // A text being edited drops its caret at a Select All, as at Clear.
+    const auto& children = parent.Children();
+    if (objects_.size() != children.size() || parent.GetPaintCounts().editedTexts != 0)
+        return false;
+    // Only the two lists are read, none of the objects.
+    return std::equal(objects_.begin(), objects_.end(), children.rbegin(),
+                      [](const CZM_TalvoObject* listed, const auto& child) { return listed == child.get(); });
+}
+
 void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
 {
+    // Select All of a page it already selected whole (after the undo of a move of everything,
+    // say) changes nothing: what was read of the listing, its box and its summary, stays good.
+    if (StillListsAllChildrenOf(parent))
+        return;
+    // Read before the walk: a change while it reads is seen at the next one.
+    const std::uint64_t visibility = ObjectVisibilityRevision();
+    const std::uint64_t listing = ObjectListingRevision();
     ListAllChildren(parent);
-    listedChildren_ = ChildrenRecord {&parent, membershipRevision_};
+    listedChildren_ = ChildrenRecord {&parent, membershipRevision_, visibility, listing};
 }
 
 void CZM_TalvoSelection::ListAllChildren(const CZM_TalvoObject& parent)

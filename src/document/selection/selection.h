@@ -95,7 +95,8 @@ public:
     void KeepMeasuredBounds(const CZM_MovedBounds& moved);
     bool Remove(CZM_TalvoObject* object);
     /// Selects exactly the visible, unlocked children of `parent`, its last child first, with the
-    /// flags and order that Clear and then an Add of each child would leave.
+    /// flags and order that Clear and then an Add of each child would leave. A selection that
+    /// already lists them so is left as it is, its membership revision with it.
     void SelectAllChildren(const CZM_TalvoObject& parent);
     /// Lists the object for node editing without flagging it.
     void SetNodeEditObject(CZM_TalvoObject* object, bool replace);
@@ -501,12 +502,19 @@ private:
     mutable std::optional<BoundsRecord> lastBounds_;
     // The parent whose children SelectAllChildren listed last, while the listing is still that
     // one (its membership revision): every listed object then lies in the parent's tree, whose
-    // kept counts answer for all of them at once.
+    // kept counts answer for all of them at once. The objects' visibility and listing revisions
+    // as the listing was made tell whether any object has been shown, hidden, locked, unlocked or
+    // moved to another parent since.
     struct ChildrenRecord {
         const CZM_TalvoObject* parent = nullptr;
         std::uint64_t membership = 0;
+        std::uint64_t visibility = 0;
+        std::uint64_t listing = 0;
     };
     std::optional<ChildrenRecord> listedChildren_;
+    /// Whether the listing is what SelectAllChildren of `parent` would make now, every flag with
+    /// it: made by it, every child listed in its order, and nothing changed since that it reads.
+    bool StillListsAllChildrenOf(const CZM_TalvoObject& parent) const;
     /// SelectAllChildren but for the record of it.
     void ListAllChildren(const CZM_TalvoObject& parent);
     /// SelectAllChildren from an empty selection.

@@ -19,6 +19,7 @@
 #include "objects/text/object_group_text.h"
 #include "objects/text/object_group_text_arch.h"
 #include "objects/text/object_group_text_vertical.h"
+#include "objects/visibility_revision.h"
 
 #include <typeinfo>
 
@@ -96,6 +97,7 @@ void CZM_TalvoObject::SetParent(CZM_TalvoObject* parent)
 {
     if (parent == parent_)
         return;
+    NoteObjectListingChange();
     const auto negated = [](const PaintCounts& counts) {
         return PaintCounts {-counts.singleThreaded, -counts.shadows, -counts.editedTexts, -counts.decorated,
                             -counts.pictures};
