@@ -713,12 +713,19 @@ public:
         if (box && width > 0.0 && height > 0.0) {
             viewport = FitViewBox(*box, width, height, svgRoot.Find("preserveAspectRatio"));
         }
+        // The drawing's own transform turns or scales it within its page, outside its view box;
+        // the origin it names measures the page.
+        viewportWidth_ = width;
+        viewportHeight_ = height;
+        CZM_SvgComputedStyle rootStyle;
+        StyleOf(svgRoot, rootStyle);
+        const Affine own = OwnTransform(svgRoot, rootStyle);
         viewportWidth_ = box ? box->width : width;
         viewportHeight_ = box ? box->height : height;
         if (width > 0.0 && height > 0.0 && std::isfinite(width * unit) && std::isfinite(height * unit)) {
             page_ = CZM_Bounds {0.0, 0.0, width * unit, height * unit};
         }
-        WalkDrawing(toInternal.Then(viewport), root);
+        WalkDrawing(toInternal.Then(own).Then(viewport), root);
         return !budget_.overflow;
     }
 
