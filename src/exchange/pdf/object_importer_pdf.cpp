@@ -32,6 +32,8 @@ constexpr double kUnitsPerPoint = CZM_TalvoObject::kUnitsPerInch / 72.0;
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t {1} << 30;
 /// Page boxes beyond this many points a side (about 200 inches) are taken as damaged.
 constexpr double kMaxPageSide = 14'400.0 * 10;
+/// The largest unit a page may state, in points.
+constexpr double kMaxUserUnit = 75'000.0;
 
 /// The crypto library's cipher sets the PDF library may need, loaded for the whole process.
 struct CipherSets {
@@ -103,11 +105,19 @@ int Rotation(const CZM_PdfObjects& pdf, const PdfObject& page)
     return static_cast<int>(((quarter % 4) + 4) % 4) * 90;
 }
 
-/// PDF user space (points, y up) to internal units (y down) with the visible box's top-left corner,
-/// as shown after the rotation, at the origin.
-CZM_Matrix PageMatrix(const PageBox& box, int rotation)
+/// Points in one unit of the page's user space: 1, or what the page's UserUnit gives where a
+/// drawing too large for points at most 14,400 a side says so. A value that is no size is ignored.
+double PointsPerUnit(const CZM_PdfObjects& pdf, const PdfObject& page)
 {
-    const double s = kUnitsPerPoint;
+    const double unit = pdf.NumberOr(pdf.Key(&page, "UserUnit"), 1.0);
+    return std::isfinite(unit) && unit > 0.0 && unit <= kMaxUserUnit ? unit : 1.0;
+}
+
+/// PDF user space (y up, `pointsPerUnit` points a unit) to internal units (y down) with the visible
+/// box's top-left corner, as shown after the rotation, at the origin.
+CZM_Matrix PageMatrix(const PageBox& box, int rotation, double pointsPerUnit)
+{
+    const double s = kUnitsPerPoint * pointsPerUnit;
     CZM_Matrix m;
     auto set = [&m](double a, double b, double c, double d, double e, double f) {
         m.m[0][0] = a;
@@ -447,8 +457,9 @@ CZM_TalvoObjectImporterPdf::GetPageSize(const std::filesystem::path& path, int p
         const CZM_PdfObjects pdf(document_->pdf.GetObjects());
         const PageBox box = VisibleBox(pdf, *page->GetObject());
         const bool turned = Rotation(pdf, *page->GetObject()) % 180 != 0;
-        const double w = (box.right - box.left) / 72.0;
-        const double h = (box.top - box.bottom) / 72.0;
+        const double inchesPerUnit = PointsPerUnit(pdf, *page->GetObject()) / 72.0;
+        const double w = (box.right - box.left) * inchesPerUnit;
+        const double h = (box.top - box.bottom) * inchesPerUnit;
         return turned ? PageSize {h, w} : PageSize {w, h};
     } catch (const PoDoFo::PdfError&) {
         return std::nullopt;
@@ -479,7 +490,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
                                  document_->StreamsInPlace());
         reader.SetWorkLimit(&limit);
         const PageBox box = VisibleBox(pdf, pageObject);
-        complete = reader.Read(pageObject, PageMatrix(box, Rotation(pdf, pageObject)),
+        complete = reader.Read(pageObject,
+                               PageMatrix(box, Rotation(pdf, pageObject), PointsPerUnit(pdf, pageObject)),
                                {box.left, box.top, box.right, box.bottom}, *root);
         skippedText_ = reader.SkippedText();
         skippedPictures = reader.SkippedPictures();

@@ -706,19 +706,33 @@ public:
         const double unit = CZM_TalvoObject::kUnitsPerInch / dpi_;
         const Affine toInternal {unit, 0, 0, unit, 0, 0};
         const auto box = ParseViewBox(svgRoot.Find("viewBox"));
-        const double width = LengthOr(svgRoot, "width", box ? box->width : 0.0, dpi_, box ? box->width : 0.0);
-        const double height
-            = LengthOr(svgRoot, "height", box ? box->height : 0.0, dpi_, box ? box->height : 0.0);
+        // A size in percent has no page around the drawing to measure: it is the view box's, as
+        // where the drawing gives no size.
+        const auto side = [&](std::string_view name, double boxSide) {
+            const std::string* text = svgRoot.Find(name);
+            return text != nullptr && svg::Trim(*text).ends_with('%')
+                ? boxSide
+                : LengthOr(svgRoot, name, boxSide, dpi_, boxSide);
+        };
+        const double width = side("width", box ? box->width : 0.0);
+        const double height = side("height", box ? box->height : 0.0);
         Affine viewport;
         if (box && width > 0.0 && height > 0.0) {
             viewport = FitViewBox(*box, width, height, svgRoot.Find("preserveAspectRatio"));
         }
+        // The drawing's own transform turns or scales it within its page, outside its view box;
+        // the origin it names measures the page.
+        viewportWidth_ = width;
+        viewportHeight_ = height;
+        CZM_SvgComputedStyle rootStyle;
+        StyleOf(svgRoot, rootStyle);
+        const Affine own = OwnTransform(svgRoot, rootStyle);
         viewportWidth_ = box ? box->width : width;
         viewportHeight_ = box ? box->height : height;
         if (width > 0.0 && height > 0.0 && std::isfinite(width * unit) && std::isfinite(height * unit)) {
             page_ = CZM_Bounds {0.0, 0.0, width * unit, height * unit};
         }
-        WalkDrawing(toInternal.Then(viewport), root);
+        WalkDrawing(toInternal.Then(own).Then(viewport), root);
         return !budget_.overflow;
     }
 

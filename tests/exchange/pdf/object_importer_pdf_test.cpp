@@ -452,19 +452,22 @@ TEST(PdfImport, APictureDrawnAgainSharesTheStoredFilesOfTheFirst)
     ExpectBox(*pictures[1], 40 * kPoint, 85 * kPoint, 60 * kPoint, 90 * kPoint);
 }
 
-TEST(PdfImport, RotationAndCropBoxSetTheFrame)
+TEST(PdfImport, RotationCropBoxAndUserUnitSetTheFrame)
 {
     struct Case {
         const char* entries;
         double left, top, right, bottom;  // points
     };
-    // A 10 x 10 square at (10, 10) on a 200 x 100 page.
+    // A 10 x 10 square at (10, 10) on a 200 x 100 page; a unit of 2 points doubles it.
     const Case cases[] = {
         {"/MediaBox [0 0 200 100]", 10, 80, 20, 90},
         {"/MediaBox [0 0 200 100] /CropBox [5 5 150 95]", 5, 75, 15, 85},
         {"/MediaBox [0 0 200 100] /Rotate 90", 10, 10, 20, 20},
         {"/MediaBox [0 0 200 100] /Rotate 180", 180, 10, 190, 20},
         {"/MediaBox [0 0 200 100] /Rotate -90", 80, 180, 90, 190},
+        {"/MediaBox [0 0 200 100] /UserUnit 2", 20, 160, 40, 180},
+        {"/MediaBox [0 0 200 100] /UserUnit 2 /Rotate 90", 20, 20, 40, 40},
+        {"/MediaBox [0 0 200 100] /UserUnit -2", 10, 80, 20, 90},
     };
     for (const Case& c : cases) {
         auto root = ReadPage("10 10 10 10 re f", "<< >>", c.entries);
@@ -607,20 +610,28 @@ TEST(PdfImport, PagesAreCountedAndChosen)
     TestPdf pdf;
     pdf.AddPage("10 10 10 10 re f");
     pdf.AddPage("10 10 50 50 re f", "<< >>", "/MediaBox [0 0 612 792] /Rotate 90");
-    const auto path = dir / "two.pdf";
+    pdf.AddPage("10 10 50 50 re f", "<< >>", "/MediaBox [0 0 1440 720] /UserUnit 10");
+    const auto path = dir / "three.pdf";
     ASSERT_TRUE(marlo::test::WriteFileBytes(path, pdf.Build()));
     CZM_TalvoObjectImporterPdf importer;
     EXPECT_TRUE(importer.Validate(path));
-    EXPECT_EQ(importer.GetPageCount(path), 2);
-    const auto size = importer.GetPageSize(path, 1);
-    ASSERT_TRUE(size);
-    EXPECT_DOUBLE_EQ(size->width, 11.0);
-    EXPECT_DOUBLE_EQ(size->height, 8.5);
-    auto second = importer.ImportPage(path, 1);
-    ASSERT_NE(second, nullptr);
-    EXPECT_NEAR(second->GetTightBox().Width(), 50 * kPoint, 1e-6);
-    EXPECT_EQ(second->GetName(), "two.pdf");
-    EXPECT_EQ(importer.ImportPage(path, 2), nullptr);
+    EXPECT_EQ(importer.GetPageCount(path), 3);
+    // The second page stands turned; the third, a banner, is 200 by 100 inches in its unit of 10 points.
+    const struct {
+        int page;
+        double width, height, squareWidth;  // inches, inches, points
+    } pages[] = {{1, 11.0, 8.5, 50}, {2, 200.0, 100.0, 500}};
+    for (const auto& p : pages) {
+        const auto size = importer.GetPageSize(path, p.page);
+        ASSERT_TRUE(size) << p.page;
+        EXPECT_DOUBLE_EQ(size->width, p.width) << p.page;
+        EXPECT_DOUBLE_EQ(size->height, p.height) << p.page;
+        auto imported = importer.ImportPage(path, p.page);
+        ASSERT_NE(imported, nullptr) << p.page;
+        EXPECT_NEAR(imported->GetTightBox().Width(), p.squareWidth * kPoint, 1e-6) << p.page;
+        EXPECT_EQ(imported->GetName(), "three.pdf");
+    }
+    EXPECT_EQ(importer.ImportPage(path, 3), nullptr);
     EXPECT_FALSE(importer.GetLastError().empty());
 }
 

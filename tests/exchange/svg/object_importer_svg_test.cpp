@@ -501,6 +501,11 @@ TEST(SvgImport, DocumentSizeAndUnitsGiveTheTrueSize)
         {"width=\"144\" height=\"72\"", keep | CZM_ImportFlags::Resolution72, 2.0, 1.0},
         {"width=\"192px\" height=\"96px\"", keep | CZM_ImportFlags::Resolution96, 2.0, 1.0},
         {"viewBox=\"0 0 192 96\"", keep | CZM_ImportFlags::Resolution96, 2.0, 1.0},
+        {"width=\"50%\" height=\"25%\" viewBox=\"0 0 192 96\"", keep | CZM_ImportFlags::Resolution96, 2.0,
+         1.0},
+        // The drawing's own transform acts within its page, outside its view box.
+        {"width=\"2in\" height=\"1in\" viewBox=\"0 0 200 100\" transform=\"scale(0.5)\"", keep, 1.0, 0.5},
+        {"width=\"2in\" height=\"1in\" viewBox=\"0 0 20 10\" transform=\"rotate(90 96 48)\"", keep, 1.0, 2.0},
     };
     for (const Case& c : cases) {
         CZM_TalvoObjectImporterSvg importer;
