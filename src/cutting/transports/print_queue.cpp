@@ -7,8 +7,35 @@
 #include <span>
 #include <thread>
 
+namespace {
+
+/// How long the queue list waits for the print server to answer a question: the client library's
+/// own connection waits a minute at each of the several questions of a listing, and the list is
+/// asked for while the user waits in the Cut window.
+constexpr int kListWaitMs = 3000;
+
+/// Whether the print server answers a question within `waitMs` (a server that takes the connection
+/// but never answers, as a hung one does, does not).
+bool PrintServerAnswersWithin(int waitMs)
+{
+    http_t* http
+        = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr);
+    if (http == nullptr)
+        return false;
+    httpSetTimeout(http, waitMs / 1000.0, nullptr, nullptr);
+    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    const bool answered = response != nullptr;
+    ippDelete(response);
+    httpClose(http);
+    return answered;
+}
+
+}  // namespace
+
 std::vector<std::string> ListPrintQueues()
 {
+    if (!PrintServerAnswersWithin(kListWaitMs))
+        return {};
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     std::vector<std::string> names;

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-/// The names of every print queue the print system offers.
+/// The names of every print queue the print system offers; none when its print server does not
+/// answer within a few seconds.
 std::vector<std::string> ListPrintQueues();
 
 /// Whether the print server takes a connection at all: false when it is down or cannot be reached.

@@ -213,4 +213,20 @@ TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
             "Unwaiting_Cutter",   "Unwatched_Cutter"}));
 }
 
+TEST_F(PrintQueue, APrintServerThatTakesTheConnectionButNeverAnswersListsNoQueuesInAFewSeconds)
+{
+    // The system takes connections into the listener's backlog: nothing ever reads or answers them.
+    const marlo::test::LoopbackListener mute;
+    ASSERT_TRUE(mute.ok());
+    const std::string server = std::getenv("CUPS_SERVER");
+    cupsSetServer(("127.0.0.1:" + std::to_string(mute.port())).c_str());
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> queues = ListPrintQueues();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    cupsSetServer(server.c_str());
+    EXPECT_TRUE(queues.empty());
+    EXPECT_LT(waited, 10s);  // the Cut window waits on this list
+    EXPECT_FALSE(ListPrintQueues().empty());  // the answering server is listed again
+}
+
 }  // namespace
