@@ -2,6 +2,7 @@
 #include "document_fixtures.h"
 #include "objects/object_clip_shape.h"
 #include "objects/object_shape_freehand.h"
+#include "objects/styles/gradient.h"
 
 #include <gtest/gtest.h>
 
@@ -1055,5 +1056,55 @@ TEST(Selection, ACappedCountOfLeavesAgreesWithTheFullCountUpToItsLimit)
             EXPECT_EQ(selection.CountLeafObjectsUpTo(limit), std::min(c.leaves, limit))
                 << c.selected.size() << " listed, limit " << limit;
         EXPECT_EQ(selection.HasLeafObjects(), c.leaves > 0);
+    }
+}
+
+// Select All of a page's objects, and each nudge, read what the next nudge reads first: every
+// object's id and whether each moves alone. That reading stands only while nothing changed.
+TEST(Selection, ANudgeReadsTheObjectsAgainOnceOneChanged)
+{
+    const struct {
+        const char* name;
+        bool nudgedFirst;
+        bool gradient;
+    } cases[] = {
+        {"after Select All", false, false},
+        {"after a nudge", true, false},
+        {"after Select All, a gradient given to one", false, true},
+        {"after a nudge, a gradient given to one", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        std::vector<CZM_TalvoObject*> shapes;
+        for (int i = 0; i < 4; ++i)
+            shapes.push_back(f.Add(MakeRectInches(i * 2.0, 0, i * 2.0 + 1, 1)));
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        selection.SelectAllChildren(f.page().GetRoot());
+        std::vector<int> listed;
+        for (const CZM_TalvoObject* object : selection.Objects())
+            listed.push_back(object->GetId());
+        if (c.nudgedFirst) {
+            const CZM_SavedTransformsReading read = selection.BeginNudge();
+            selection.NudgeBy(0.5, 0.0, read);
+            selection.EndTransform();
+            selection.KeepNudgeReading();
+        }
+        if (c.gradient) {
+            CZM_TalvoGradient gradient;
+            gradient.SetTwoStops(0xFF2040C0, 1.0f, 0xFFF0E020, 1.0f);
+            const CZM_Bounds box = shapes[2]->GetTightBox();
+            ASSERT_TRUE(shapes[2]->SetFillGradient(&gradient, &box));
+        }
+        const CZM_SavedTransformsReading read = selection.BeginNudge();
+        EXPECT_EQ(read.eachMovesAlone, !c.gradient);
+        EXPECT_EQ(read.leftUnsaved, !c.gradient);
+        selection.SaveSelectedIds(false);
+        EXPECT_EQ(selection.GetSavedIds(false), listed);
+        selection.NudgeBy(0.25, 0.0, read);
+        selection.EndTransform();
+        const double moved = c.nudgedFirst ? 0.75 : 0.25;
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            EXPECT_NEAR(shapes[i]->GetLeft(), double(i) * 2.0 + moved, kTol) << "#" << i;
     }
 }

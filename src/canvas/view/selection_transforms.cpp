@@ -1123,6 +1123,10 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (keptBefore && recorded != nullptr) {
         KeepPictureAcrossRecorded(recorded);
     }
+    // What the next nudge of the same objects reads of them first still holds until one changes.
+    if (batch) {
+        selection.KeepNudgeReading();
+    }
 }
 
 void CZM_TalvoControlMatUI::ShowMovedArea(const CZM_Bounds& before, CZM_PointD by, bool keptBefore,

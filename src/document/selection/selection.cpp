@@ -288,8 +288,15 @@ void CZM_TalvoSelection::SelectChildrenOfNothing(const CZM_TalvoObject& parent)
     // as GetBounds takes it: each child is read once, and asked for a few children ahead. (Ranges
     // on threads were tried here: on a loaded machine their start cost more than they saved at
     // 10,000 children.)
+    // A page's own objects are read on the way for a nudge as well: their ids, and whether each
+    // moves alone.
     const auto& children = parent.Children();
     objects_.reserve(children.size());
+    const bool onThePage = parent.GetKind() == CZM_ObjectKind::Root;
+    bool eachMovesAlone = onThePage;
+    readIds_.clear();
+    if (onThePage)
+        readIds_.reserve(children.size());
     CZM_SelectionBoundsUnion bounds;
     constexpr auto kAhead = static_cast<std::ptrdiff_t>(kObjectsAhead);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -302,11 +309,20 @@ void CZM_TalvoSelection::SelectChildrenOfNothing(const CZM_TalvoObject& parent)
         objects_.push_back(&child);
         child.SetSelected(true, true);
         (void)bounds.Add(child.GetTightBox());
+        if (eachMovesAlone) {
+            eachMovesAlone = child.MovesAlone();
+            readIds_.push_back(child.GetId());
+        }
     }
     members_.InsertEach(objects_);
-    if (!objects_.empty())
-        lastBounds_ = BoundsRecord {bounds.InUnits(), membershipRevision_, TreeRevisionOf(*objects_.front()),
-                                    CZM_TalvoObject::GetChangesEver()};
+    nudgeReading_.reset();
+    if (objects_.empty())
+        return;
+    const std::uint64_t revision = TreeRevisionOf(*objects_.front());
+    const std::uint64_t changes = CZM_TalvoObject::GetChangesEver();
+    lastBounds_ = BoundsRecord {bounds.InUnits(), membershipRevision_, revision, changes};
+    if (eachMovesAlone)
+        nudgeReading_ = ReadingRecord {membershipRevision_, revision, changes};
 }
 
 bool CZM_TalvoSelection::Remove(CZM_TalvoObject* object)
@@ -750,20 +766,50 @@ CZM_SavedTransformsReading CZM_TalvoSelection::SaveTransforms()
     return read;
 }
 
+bool CZM_TalvoSelection::NudgeReadingStands() const
+{
+    return nudgeReading_ && !objects_.empty() && nudgeReading_->membership == membershipRevision_
+        && nudgeReading_->changes == CZM_TalvoObject::GetChangesEver()
+        && nudgeReading_->revision == TreeRevisionOf(*objects_.front()) && readIds_.size() == objects_.size();
+}
+
+void CZM_TalvoSelection::KeepNudgeReading()
+{
+    // The ids BeginNudge read, of the listing as it still is.
+    if (objects_.empty() || std::exchange(nudgeReadAt_, std::nullopt) != membershipRevision_
+        || beforeIds_.size() != objects_.size())
+        return;
+    readIds_ = beforeIds_;
+    nudgeReading_ = ReadingRecord {membershipRevision_, TreeRevisionOf(*objects_.front()),
+                                   CZM_TalvoObject::GetChangesEver()};
+}
+
 CZM_SavedTransformsReading CZM_TalvoSelection::BeginNudge()
 {
     if (objects_.size() >= 2) {
         transforming_ = true;
         lastMove_.reset();
+        // Nothing changed since every listed object was found to move alone on the page itself.
+        if (NudgeReadingStands()) {
+            beforeIds_ = readIds_;
+            topsSavedAt_.reset();
+            idsReadAt_ = membershipRevision_;
+            nudgeReadAt_ = membershipRevision_;
+            return {true, true, true, true};
+        }
+        nudgeReading_.reset();
         beforeIds_.resize(objects_.size());
         CZM_SavedTransformsReading read = CZM_TalvoObject::ReadForBatchOfEach(objects_, beforeIds_);
         if (read.eachMovesAlone && read.eachTopLevel) {
             topsSavedAt_.reset();
             read.leftUnsaved = true;
             idsReadAt_ = membershipRevision_;
+            if (read.oneParent)
+                nudgeReadAt_ = membershipRevision_;
             return read;
         }
     }
+    nudgeReadAt_.reset();
     return BeginTransform();
 }
 

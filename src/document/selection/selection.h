@@ -165,6 +165,8 @@ public:
     void SetSavedIds(bool after, std::vector<int> ids)
     {
         idsReadAt_.reset();
+        if (!after)
+            nudgeReadAt_.reset();
         (after ? afterIds_ : beforeIds_) = std::move(ids);
     }
     bool GetSavedTextCursorFlag(bool after) const { return after ? afterTextCursor_ : beforeTextCursor_; }
@@ -191,6 +193,9 @@ public:
     /// (leftUnsaved), the nudge's batch saving each transform as it moves it, and their ids are
     /// read on the way for the next SaveSelectedIds(false) while the listing stays the same.
     CZM_SavedTransformsReading BeginNudge();
+    /// After a nudge's batch: the listing still reads as BeginNudge read it, for the next nudge,
+    /// until anything changes.
+    void KeepNudgeReading();
     void RestoreTransform();
     /// RestoreTransform of each listed object and of every member it holds, for a transform that
     /// refreshed the objects while under way: the refresh moves a group's matrix into its members,
@@ -500,6 +505,22 @@ private:
         std::uint64_t changes = 0;
     };
     mutable std::optional<BoundsRecord> lastBounds_;
+    // A listing whose every object moves alone as its own top-level object, each one's id in
+    // readIds_, as a walk of it found them (Select All of a page's objects, or the last nudge's
+    // reading), with what says it still holds, as for lastBounds_: BeginNudge then need not read
+    // every object again.
+    struct ReadingRecord {
+        std::uint64_t membership = 0;
+        std::uint64_t revision = 0;
+        std::uint64_t changes = 0;
+    };
+    std::optional<ReadingRecord> nudgeReading_;
+    std::vector<int> readIds_;
+    // The membership revision at which BeginNudge found every listed object to move alone on the
+    // page itself, until KeepNudgeReading takes it.
+    std::optional<std::uint64_t> nudgeReadAt_;
+    /// Whether nudgeReading_ still holds for the listing.
+    bool NudgeReadingStands() const;
     // The parent whose children SelectAllChildren listed last, while the listing is still that
     // one (its membership revision): every listed object then lies in the parent's tree, whose
     // kept counts answer for all of them at once. The objects' visibility and listing revisions
