@@ -2211,6 +2211,9 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
         EditedWindow f;
         // The whole page moves further than the margins of the area drawn again around it.
         ThePreferences().arrowKeyIncrement = wholePage ? 0.25 : 0.01;
+        // Each step draws its area within it, however long a slow machine (or the thread checker)
+        // takes over the whole drawing: no move is shown first as the page's picture moved.
+        f.Canvas().SetDeferredDrawThreshold(1e9);
         CZM_TalvoPage& page = *f.window.GetCurrentPage();
         CZM_TalvoSelection& selection = page.GetSelection();
         selection.Clear();
