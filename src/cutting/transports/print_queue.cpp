@@ -121,6 +121,30 @@ private:
     std::chrono::steady_clock::time_point quietSince_ = std::chrono::steady_clock::now();
 };
 
+/// Asks the print server on `http` to make the job: its number, 0 when it made none. The client
+/// library's own call first looks the queue up on the thread's default connection, whose waits
+/// know nothing of Cancel.
+int CreateJob(http_t* http, const char* queue, const char* title, int optionCount, cups_option_t* options)
+{
+    char uri[HTTP_MAX_URI];
+    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                           "/printers/%s", queue);
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title);
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_JOB);
+    const std::string resource = std::string("/printers/") + queue;
+    ipp_t* response = cupsDoRequest(http, request, resource.c_str());
+    ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+    const int job = response != nullptr && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE && id != nullptr
+        ? ippGetInteger(id, 0)
+        : 0;
+    ippDelete(response);
+    return job;
+}
+
 /// Sends the file as the job's one document, in pieces, and finishes the job: false when the
 /// print server did not take all of it.
 bool SendDocument(HandoverConnection& connection, const char* queue, int job,
@@ -195,8 +219,7 @@ RawJobSubmission HandRawPrintJob(std::string_view queue, const std::filesystem::
     cups_option_t* options = nullptr;
     const int optionCount = cupsAddOption("raw", "true", 0, &options);
     connection->Asking();
-    submission.job
-        = cupsCreateJob(connection->Get(), queueName.c_str(), jobTitle.c_str(), optionCount, options);
+    submission.job = CreateJob(connection->Get(), queueName.c_str(), jobTitle.c_str(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (submission.job == 0) {
         // A server that made the job and was cancelled before it answered holds it with no

@@ -1112,6 +1112,20 @@ TEST_F(QueuedCutTest, CancelEndsACutWhosePrintServerStopsAnsweringWhileItIsHande
         EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Slow_Cutter: "});
         EXPECT_TRUE(CancelPrintJob(cut));
     }
+
+    // A server that takes the connection and never answers at all makes no job.
+    const marlo::test::LoopbackListener mute;
+    ASSERT_TRUE(mute.ok());
+    std::chrono::steady_clock::time_point cancelled;
+    {
+        const marlo::test::ScopedVariable server("CUPS_SERVER", "127.0.0.1:" + std::to_string(mute.port()));
+        CutOn("Slow_Cutter", [&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            cancelled = std::chrono::steady_clock::now();
+        });
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(2));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutTakenOffQueue)});
 }
 
 TEST_F(QueuedCutTest, AQueueWhosePrinterHasGoneSaysSoAndCancelTakesTheCutOffIt)
