@@ -104,9 +104,23 @@ bool CZM_TalvoDevice::SubmitSpooledJob()
     }
     if (CZM_TalvoDevice_GenericPrinterRaw* queue = connection_->GetPrinterQueue();
         queue != nullptr && queue->IsSpooling()) {
-        if (queue->SubmitSpool())
+        // A print server that stops answering mid-handover would hold the job, and Cancel, for
+        // minutes: the handover gives up on Cancel, and the window says it is being ended.
+        bool toldCancelling = false;
+        if (queue->SubmitSpool([this, &toldCancelling] {
+                if (!CancelRequested())
+                    return false;
+                if (!toldCancelling && progress_ != nullptr)
+                    progress_->SetStatusTextById(strings::CutCancellingOnQueue);
+                toldCancelling = true;
+                return true;
+            }))
             return true;
-        if (queue->ServerUnreachable())
+        if (queue->Handover() == RawJobHandover::Cancelled
+            || queue->Handover() == RawJobHandover::CancelledMayRemain) {
+            queuedCutEnd_ = {queue->GetPort().path, PrintJobOutcome::CancelledHere, {}, false, false};
+            queuedCutEnd_->mayRemainOnServer = queue->Handover() == RawJobHandover::CancelledMayRemain;
+        } else if (queue->ServerUnreachable())
             queuedCutEnd_ = {queue->GetPort().path, PrintJobOutcome::NotHandedOver, {}, false, false};
         else if (!queue->Refusal().empty())
             queuedCutEnd_ = {queue->GetPort().path, PrintJobOutcome::Refused,

@@ -43,6 +43,9 @@ struct CZM_QueuedCutEnd {
     bool mayHaveHandedOver = false;
     /// Cancelled on the other computer's print server too, before that computer sent any of it.
     bool cancelledThere = false;
+    /// Cancelled while it was being handed to the queue's print server, which did not answer when
+    /// asked to end it: that server may still hold it, or part of it.
+    bool mayRemainOnServer = false;
 };
 
 class CZM_TalvoDevice {

@@ -886,6 +886,8 @@ void CZM_TalvoCutUI::ReportCancel() const
             host_.ShowMessage(strings::CutTitle, strings::CutSentBeforeCancel);
         else if (queued->outcome != PrintJobOutcome::CancelledHere)
             ReportQueuedCutEnd(*queued);
+        else if (queued->mayRemainOnServer)
+            host_.ShowQueueMessage(strings::CutHandoverCancelledMayRemain, queued->queue, {});
         else if (queued->mayHaveHandedOver)
             host_.ShowQueueMessage(queued->started ? strings::CutHandedOnNotCancelled
                                                    : strings::CutTakenOffQueueMayHaveLeft,

@@ -3,7 +3,9 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -56,19 +58,191 @@ bool PrintServerAnswers()
     return true;
 }
 
-int SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file, std::string_view title,
-                      std::string* error)
+namespace {
+
+/// How often a handover's waits look at Cancel.
+constexpr double kHandoverLookSeconds = 0.25;
+/// How long a handover waits for a print server that says nothing, at each question, as the
+/// client library's own connection does.
+constexpr auto kHandoverQuiet = std::chrono::minutes(1);
+/// How long one try to reach the print server may take; a server that does not take the
+/// connection is tried again for as long as the client library's own connection would wait.
+constexpr int kConnectTryMs = 500;
+constexpr auto kConnectWait = std::chrono::seconds(30);
+/// How long a job the handover gave up is given to be cancelled on the print server.
+constexpr int kEndJobWaitMs = 3000;
+
+/// A connection to the print server for one handover: each of its waits gives up once the user
+/// cancels, or once the server has said nothing for a minute.
+class HandoverConnection {
+public:
+    explicit HandoverConnection(const std::function<bool()>& cancelled)
+        : cancelled_(cancelled)
+    {
+        const auto until = std::chrono::steady_clock::now() + kConnectWait;
+        for (;;) {
+            const auto tried = std::chrono::steady_clock::now();
+            http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                 kConnectTryMs, nullptr);
+            const auto now = std::chrono::steady_clock::now();
+            // A server that refuses the connection, or cannot be reached at all, says so at once:
+            // only one that leaves it unanswered is tried again.
+            if (http_ != nullptr || now - tried < std::chrono::milliseconds(kConnectTryMs / 2) || now >= until
+                || Cancelled())
+                break;
+        }
+        if (http_ != nullptr)
+            httpSetTimeout(http_, kHandoverLookSeconds, &HandoverConnection::KeepWaiting, this);
+    }
+    ~HandoverConnection()
+    {
+        if (http_ != nullptr)
+            httpClose(http_);
+    }
+    HandoverConnection(const HandoverConnection&) = delete;
+    HandoverConnection& operator=(const HandoverConnection&) = delete;
+
+    http_t* Get() const { return http_; }
+    /// The next question is asked: the server has a minute again to answer it.
+    void Asking() { quietSince_ = std::chrono::steady_clock::now(); }
+    bool Cancelled() const { return cancelled_ && cancelled_(); }
+
+private:
+    static int KeepWaiting(http_t* /*http*/, void* data)
+    {
+        const auto* self = static_cast<const HandoverConnection*>(data);
+        return !self->Cancelled() && std::chrono::steady_clock::now() - self->quietSince_ < kHandoverQuiet
+            ? 1
+            : 0;
+    }
+
+    const std::function<bool()>& cancelled_;
+    http_t* http_ = nullptr;
+    std::chrono::steady_clock::time_point quietSince_ = std::chrono::steady_clock::now();
+};
+
+/// Asks the print server on `http` to make the job: its number, 0 when it made none. The client
+/// library's own call first looks the queue up on the thread's default connection, whose waits
+/// know nothing of Cancel.
+int CreateJob(http_t* http, const char* queue, const char* title, int optionCount, cups_option_t* options)
 {
-    cups_option_t* options = nullptr;
-    int optionCount = cupsAddOption("raw", "true", 0, &options);
+    char uri[HTTP_MAX_URI];
+    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                           "/printers/%s", queue);
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title);
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_JOB);
+    const std::string resource = std::string("/printers/") + queue;
+    ipp_t* response = cupsDoRequest(http, request, resource.c_str());
+    ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+    const int job = response != nullptr && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE && id != nullptr
+        ? ippGetInteger(id, 0)
+        : 0;
+    ippDelete(response);
+    return job;
+}
+
+/// Sends the file as the job's one document, in pieces, and finishes the job: false when the
+/// print server did not take all of it.
+bool SendDocument(HandoverConnection& connection, const char* queue, int job,
+                  const std::filesystem::path& file)
+{
+    cups_file_t* in = cupsFileOpen(file.c_str(), "rb");
+    if (in == nullptr)
+        return false;
+    const std::string name = file.filename().string();
+    connection.Asking();
+    http_status_t status = cupsStartDocument(connection.Get(), queue, job, name.c_str(), CUPS_FORMAT_RAW, 1);
+    char piece[8192];
+    ssize_t read = 0;
+    while (status == HTTP_STATUS_CONTINUE && (read = cupsFileRead(in, piece, sizeof piece)) > 0) {
+        connection.Asking();
+        status = cupsWriteRequestData(connection.Get(), piece, static_cast<std::size_t>(read));
+    }
+    // The client library reads nothing at the end of the file and at a fault alike: a file that
+    // could not be read to its end must not be finished as the whole job.
+    const bool wholeFile = cupsFileEOF(in) != 0;
+    cupsFileClose(in);
+    if (!wholeFile || status != HTTP_STATUS_CONTINUE)
+        return false;
+    // The client library keeps the last answer's status when no answer comes at all: only an
+    // answer counts.
+    connection.Asking();
+    const std::string resource = std::string("/printers/") + queue;
+    ipp_t* response = cupsGetResponse(connection.Get(), resource.c_str());
+    const bool taken = response != nullptr && cupsLastError() == IPP_STATUS_OK;
+    ippDelete(response);
+    return taken;
+}
+
+/// Cancels the job on a connection of its own (the handover's may be stuck mid-request): false
+/// when the print server does not answer within a few seconds, or would not end it.
+bool EndJobWithin(const char* queue, int job, int waitMs)
+{
+    http_t* http
+        = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr);
+    if (http == nullptr)
+        return false;
+    httpSetTimeout(http, waitMs / 1000.0, nullptr, nullptr);
+    char uri[HTTP_MAX_URI];
+    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                           "/printers/%s", queue);
+    ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    (void)ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    // As at the end of a document, only an answer counts.
+    ipp_t* response = cupsDoRequest(http, request, "/jobs/");
+    const bool ended = response != nullptr && cupsLastError() == IPP_STATUS_OK;
+    ippDelete(response);
+    httpClose(http);
+    return ended;
+}
+
+}  // namespace
+
+RawJobSubmission HandRawPrintJob(std::string_view queue, const std::filesystem::path& file,
+                                 std::string_view title, const std::function<bool()>& cancelled)
+{
     const std::string queueName(queue);
     const std::string jobTitle(title);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queueName.c_str(), file.c_str(), jobTitle.c_str(),
-                                   optionCount, options);
+    RawJobSubmission submission;
+    std::optional<HandoverConnection> connection(std::in_place, cancelled);
+    if (connection->Get() == nullptr) {
+        submission.handover = connection->Cancelled() ? RawJobHandover::Cancelled : RawJobHandover::Refused;
+        submission.error = cupsLastErrorString();
+        return submission;
+    }
+    cups_option_t* options = nullptr;
+    const int optionCount = cupsAddOption("raw", "true", 0, &options);
+    connection->Asking();
+    submission.job = CreateJob(connection->Get(), queueName.c_str(), jobTitle.c_str(), optionCount, options);
     cupsFreeOptions(optionCount, options);
-    if (job == 0 && error != nullptr)
-        *error = cupsLastErrorString();
-    return job;
+    if (submission.job == 0) {
+        // A server that made the job and was cancelled before it answered holds it with no
+        // document: nothing of it can reach the printer.
+        submission.handover = connection->Cancelled() ? RawJobHandover::Cancelled : RawJobHandover::Refused;
+        submission.error = cupsLastErrorString();
+        return submission;
+    }
+    if (SendDocument(*connection, queueName.c_str(), submission.job, file)) {
+        submission.handover = RawJobHandover::Queued;
+        return submission;
+    }
+    const bool byUser = connection->Cancelled();
+    submission.error = cupsLastErrorString();
+    connection.reset();  // a server that stopped answering may still be reading from it
+    const bool ended = EndJobWithin(queueName.c_str(), submission.job, kEndJobWaitMs);
+    if (byUser) {
+        submission.handover = ended ? RawJobHandover::Cancelled : RawJobHandover::CancelledMayRemain;
+        return submission;
+    }
+    submission.handover = RawJobHandover::Refused;
+    submission.job = 0;
+    return submission;
 }
 
 namespace {

@@ -19,10 +19,28 @@ std::vector<std::string> ListPrintQueues();
 /// Whether the print server takes a connection at all: false when it is down or cannot be reached.
 bool PrintServerAnswers();
 
-/// Queues the file raw on the named queue: the job's number, or 0 when the print system refused it
-/// (then `error` gets its message).
-[[nodiscard]] int SubmitRawPrintJob(std::string_view queue, const std::filesystem::path& file,
-                                    std::string_view title, std::string* error = nullptr);
+/// How handing a file to a print queue ended.
+enum class RawJobHandover {
+    Queued,  // the print server took the whole file
+    Refused,  // the print server refused the job, or could not be reached
+    Cancelled,  // cancelled before the print server had any of it, or taken off the server again
+    /// Cancelled once the print server had made the job, and the server did not answer when asked
+    /// to end it: it may still hold the job, or part of it.
+    CancelledMayRemain,
+};
+
+struct RawJobSubmission {
+    RawJobHandover handover = RawJobHandover::Refused;
+    int job = 0;  // the queue's number for the job; 0 when the print server made none
+    std::string error;  // with Refused: the print system's message
+};
+
+/// Queues the file raw on the named queue, over a connection of its own whose waits look at
+/// `cancelled` four times a second and give up on a print server that says nothing for a minute.
+/// A job the print server made and did not take whole is cancelled there again.
+[[nodiscard]] RawJobSubmission HandRawPrintJob(std::string_view queue, const std::filesystem::path& file,
+                                               std::string_view title,
+                                               const std::function<bool()>& cancelled);
 
 /// How a job handed to a print queue stands, as the print system tells it, by the print
 /// protocol's own numbers.

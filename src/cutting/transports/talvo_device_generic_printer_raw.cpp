@@ -1,6 +1,5 @@
 #include "cutting/transports/talvo_device_generic_printer_raw.h"
 
-#include "cutting/transports/print_queue.h"
 #include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/logs/debug_log.h"
@@ -97,9 +96,10 @@ bool CZM_TalvoDevice_GenericPrinterRaw::Read(std::span<std::uint8_t> buffer, std
     return usb_.Read(buffer, read);
 }
 
-bool CZM_TalvoDevice_GenericPrinterRaw::SubmitSpool()
+bool CZM_TalvoDevice_GenericPrinterRaw::SubmitSpool(const std::function<bool()>& cancelled)
 {
     job_ = 0;
+    handover_ = RawJobHandover::Refused;
     refusal_.clear();
     unreachable_ = false;
     if (!spoolPath_)
@@ -113,9 +113,20 @@ bool CZM_TalvoDevice_GenericPrinterRaw::SubmitSpool()
     std::error_code error;
     if (!std::filesystem::exists(*spoolPath_, error))
         return false;
-    job_ = SubmitRawPrintJob(port_.path, *spoolPath_, "Marlo cut job", &refusal_);
-    unreachable_ = job_ == 0 && !PrintServerAnswers();
-    if (job_ == 0 && log_ != nullptr)
+    RawJobSubmission submission = HandRawPrintJob(port_.path, *spoolPath_, "Marlo cut job", cancelled);
+    handover_ = submission.handover;
+    if (handover_ == RawJobHandover::Queued) {
+        job_ = submission.job;
+        return true;
+    }
+    if (handover_ != RawJobHandover::Refused) {
+        if (log_ != nullptr)
+            log_->Log("Handing the job to print queue %s was cancelled", port_.path.c_str());
+        return false;
+    }
+    refusal_ = std::move(submission.error);
+    unreachable_ = !PrintServerAnswers();
+    if (log_ != nullptr)
         log_->Log("Print queue %s refused the job: %s", port_.path.c_str(), refusal_.c_str());
-    return job_ != 0;
+    return false;
 }

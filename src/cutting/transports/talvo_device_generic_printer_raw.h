@@ -5,9 +5,11 @@
 #pragma once
 
 #include "cutting/transports/device_lib_usb.h"
+#include "cutting/transports/print_queue.h"
 #include "cutting/transports/talvo_device_generic_base.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,9 +30,13 @@ public:
     bool Write(std::span<const std::uint8_t> bytes, std::size_t& written) override;
     bool Read(std::span<std::uint8_t> buffer, std::size_t& read) override;
 
-    /// Puts the spool file in place and queues it on the port record's queue. False without a
-    /// spool, when the file could not be completed or when the print system refuses the job.
-    bool SubmitSpool();
+    /// Puts the spool file in place and queues it on the port record's queue, giving up once
+    /// `cancelled` answers true. False without a spool, when the file could not be completed, when
+    /// the print system refuses the job and when the handover was cancelled (then Handover says
+    /// whether the print server may still hold the job).
+    bool SubmitSpool(const std::function<bool()>& cancelled = {});
+    /// How the last SubmitSpool handed the job over.
+    RawJobHandover Handover() const { return handover_; }
     /// The queue's number for the job SubmitSpool queued last; 0 when it queued none.
     int SubmittedJob() const { return job_; }
     /// What the print system said when it refused the last job; empty when it took it, or when the
@@ -51,6 +57,7 @@ private:
     std::optional<std::filesystem::path> spoolPath_;
     std::unique_ptr<CZM_SafeFileWriter> spool_;  // the open spool file
     int job_ = 0;
+    RawJobHandover handover_ = RawJobHandover::Refused;
     std::string refusal_;
     bool unreachable_ = false;
 };

@@ -406,7 +406,7 @@ TEST(PrintWindow, ASheetThePrintServerNoLongerListsIsToldAsEndedHowNobodyKnows)
     const marlo::test::TempDir dir;
     const std::filesystem::path other = dir.path() / "other.txt";
     marlo::test::WriteFileBytes(other, "another job");
-    const int busy = SubmitRawPrintJob("Busy_Printer", other, "another job");
+    const int busy = HandRawPrintJob("Busy_Printer", other, "another job", {}).job;
     ASSERT_NE(busy, 0);
     QueuedSquare square("Busy_Printer");
     std::string told;

@@ -17,6 +17,7 @@
 #include "foundation/progress/talvo_progress.h"
 #include "objects/pens/pen_color.h"
 
+#include "../transports/hanging_print_server.h"
 #include "../transports/loopback_listener.h"
 #include "../transports/pseudo_terminal.h"
 #include "objects/object_fixtures.h"
@@ -907,7 +908,7 @@ protected:
         const std::filesystem::path other = folder / "other.txt";
         if (!marlo::test::WriteFileBytes(other, "IN;"))
             return 0;
-        const int job = SubmitRawPrintJob(queue, other, "another job");
+        const int job = HandRawPrintJob(queue, other, "another job", {}).job;
         if (job != 0) {
             EXPECT_TRUE(Eventually([&] { return GetPrintJobStatus(queue, job).started; }));
         }
@@ -1065,6 +1066,66 @@ TEST_F(QueuedCutTest, CancelCancelsTheJobOnTheQueueAndSaysWhetherTheCutterHadAny
     });
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledOnQueue)});
     EXPECT_EQ(GetPrintJobStatus("Slow_Cutter", sending).state, PrintJobState::Canceled);
+}
+
+TEST_F(QueuedCutTest, CancelEndsACutWhosePrintServerStopsAnsweringWhileItIsHandedOver)
+{
+    // The print server makes the job and then answers nothing more on that connection: the cut is
+    // ended there on a new one, or, when the whole server has stopped, told as possibly still there.
+    const std::string real = std::getenv("CUPS_SERVER");
+    const auto port = static_cast<std::uint16_t>(std::atoi(real.c_str() + real.rfind(':') + 1));
+    struct Case {
+        bool wholeServer;
+        int message;
+    };
+    for (const Case& c : {Case {false, IdNumber(strings::CutTakenOffQueue)},
+                          Case {true, IdNumber(strings::CutHandoverCancelledMayRemain)}}) {
+        SCOPED_TRACE(c.wholeServer ? "the whole server stops" : "one connection stops");
+        const marlo::test::HangingPrintServer hanging(port, c.wholeServer);
+        ASSERT_TRUE(hanging.ok());
+        const int before = NewestPrintJob("Slow_Cutter");
+        std::chrono::steady_clock::time_point cancelled;
+        {
+            // The job's thread asks the server the environment names.
+            const marlo::test::ScopedVariable server("CUPS_SERVER",
+                                                     "127.0.0.1:" + std::to_string(hanging.port()));
+            CutOn("Slow_Cutter", [&] {
+                EXPECT_TRUE(Eventually([&] { return hanging.Hung(); }));
+                std::this_thread::sleep_for(std::chrono::seconds(1));  // the handover waits on the server
+                cancelled = std::chrono::steady_clock::now();
+            });
+        }
+        const auto ended = std::chrono::steady_clock::now() - cancelled;
+        EXPECT_EQ(host.messages, std::vector<int> {c.message});
+        EXPECT_EQ(host.progress.status, IdNumber(strings::CutCancellingOnQueue));
+        // Cancel is seen within a second; a server that does not answer is given three to end the job.
+        EXPECT_LT(ended, c.wholeServer ? std::chrono::seconds(5) : std::chrono::seconds(2));
+        const int cut = PrintJobAfter("Slow_Cutter", before, "Marlo cut job");
+        ASSERT_NE(cut, 0);
+        // Ended there, or still waiting there for the rest of it.
+        const PrintJobState left = GetPrintJobStatus("Slow_Cutter", cut).state;
+        if (!c.wholeServer) {
+            EXPECT_EQ(left, PrintJobState::Canceled);
+            continue;
+        }
+        EXPECT_TRUE(left == PrintJobState::Pending || left == PrintJobState::Held) << static_cast<int>(left);
+        EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Slow_Cutter: "});
+        EXPECT_TRUE(CancelPrintJob(cut));
+    }
+
+    // A server that takes the connection and never answers at all makes no job.
+    const marlo::test::LoopbackListener mute;
+    ASSERT_TRUE(mute.ok());
+    std::chrono::steady_clock::time_point cancelled;
+    {
+        const marlo::test::ScopedVariable server("CUPS_SERVER", "127.0.0.1:" + std::to_string(mute.port()));
+        CutOn("Slow_Cutter", [&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            cancelled = std::chrono::steady_clock::now();
+        });
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(2));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutTakenOffQueue)});
 }
 
 TEST_F(QueuedCutTest, AQueueWhosePrinterHasGoneSaysSoAndCancelTakesTheCutOffIt)

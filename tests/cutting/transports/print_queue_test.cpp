@@ -157,7 +157,7 @@ TEST_F(PrintQueue, AJobIsFollowedThroughAPrintServerThatStopsAnsweringForAWhile)
     const marlo::test::TempDir dir;
     const std::filesystem::path file = dir.path() / "cut.plt";
     ASSERT_TRUE(marlo::test::WriteFileBytes(file, "IN;PU0,0;"));
-    const int job = SubmitRawPrintJob("Restart_Cutter", file, "cut");
+    const int job = HandRawPrintJob("Restart_Cutter", file, "cut", {}).job;
     ASSERT_NE(job, 0);
     const std::string nowhere = NowhereServer();
     ASSERT_FALSE(nowhere.empty());
