@@ -102,6 +102,9 @@ CONF
   # Forgetful_Cutter on a second print server that keeps no job history (far_server). Unwaiting_Cutter
   # hands them to Far_Slow_Cutter, slow as Far_Busy_Cutter is (each far queue serves one test, which
   # looks for its cut as that queue's newest job), and is done with each once that queue has it.
+  # Hanging_Cutter is slow as Slow_Cutter is, for the one test that reaches it through a print
+  # server that stops answering mid-job and leaves jobs on it that no other test should take for
+  # its own newest.
   cat >"$root/ppd/Paper_Printer.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -140,7 +143,7 @@ PPD
     Unwatched_Cutter Far_Cutter Remote_Cutter Gone_Cutter Gone_Printer Held_Cutter Remote_Jammed_Cutter Silent_Cutter \
     Far_Busy_Cutter Remote_Busy_Cutter Far_Slow_Cutter Far_Held_Cutter Remote_Held_Cutter Remote_Forgetful_Cutter \
     Far_Held_Printer Remote_Held_Printer Silent_Printer \
-    Unwaiting_Cutter; do
+    Unwaiting_Cutter Hanging_Cutter; do
     option="" accepting=Yes
     case $queue in
       Paper_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
@@ -152,7 +155,7 @@ PPD
       Fitting_Printer) uri="capture:$root/out/$queue.prn" policy=abort-job option="fit-to-page true" ;;
       Jammed_Cutter) uri="jam:/tray1" policy=abort-job ;;
       Stopping_Cutter) uri="jam:/tray1" policy=stop-printer ;;
-      Slow_Cutter) uri="slow:/" policy=abort-job ;;
+      Slow_Cutter | Hanging_Cutter) uri="slow:/" policy=abort-job ;;
       Closed_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job accepting=No ;;
       Far_Cutter) uri="capture:$root/out/$queue.prn" policy=abort-job ;;
       Remote_Cutter) uri="ipp://127.0.0.1:$port/printers/Far_Cutter" policy=abort-job ;;

@@ -1083,13 +1083,13 @@ TEST_F(QueuedCutTest, CancelEndsACutWhosePrintServerStopsAnsweringWhileItIsHande
         SCOPED_TRACE(c.wholeServer ? "the whole server stops" : "one connection stops");
         const marlo::test::HangingPrintServer hanging(port, c.wholeServer);
         ASSERT_TRUE(hanging.ok());
-        const int before = NewestPrintJob("Slow_Cutter");
+        const int before = NewestPrintJob("Hanging_Cutter");
         std::chrono::steady_clock::time_point cancelled;
         {
             // The job's thread asks the server the environment names.
             const marlo::test::ScopedVariable server("CUPS_SERVER",
                                                      "127.0.0.1:" + std::to_string(hanging.port()));
-            CutOn("Slow_Cutter", [&] {
+            CutOn("Hanging_Cutter", [&] {
                 EXPECT_TRUE(Eventually([&] { return hanging.Hung(); }));
                 std::this_thread::sleep_for(std::chrono::seconds(1));  // the handover waits on the server
                 cancelled = std::chrono::steady_clock::now();
@@ -1100,16 +1100,16 @@ TEST_F(QueuedCutTest, CancelEndsACutWhosePrintServerStopsAnsweringWhileItIsHande
         EXPECT_EQ(host.progress.status, IdNumber(strings::CutCancellingOnQueue));
         // Cancel is seen within a second; a server that does not answer is given three to end the job.
         EXPECT_LT(ended, c.wholeServer ? std::chrono::seconds(5) : std::chrono::seconds(2));
-        const int cut = PrintJobAfter("Slow_Cutter", before, "Marlo cut job");
+        const int cut = PrintJobAfter("Hanging_Cutter", before, "Marlo cut job");
         ASSERT_NE(cut, 0);
         // Ended there, or still waiting there for the rest of it.
-        const PrintJobState left = GetPrintJobStatus("Slow_Cutter", cut).state;
+        const PrintJobState left = GetPrintJobStatus("Hanging_Cutter", cut).state;
         if (!c.wholeServer) {
             EXPECT_EQ(left, PrintJobState::Canceled);
             continue;
         }
         EXPECT_TRUE(left == PrintJobState::Pending || left == PrintJobState::Held) << static_cast<int>(left);
-        EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Slow_Cutter: "});
+        EXPECT_EQ(host.queueMessages, std::vector<std::string> {"Hanging_Cutter: "});
         EXPECT_TRUE(CancelPrintJob(cut));
     }
 
@@ -1119,7 +1119,7 @@ TEST_F(QueuedCutTest, CancelEndsACutWhosePrintServerStopsAnsweringWhileItIsHande
     std::chrono::steady_clock::time_point cancelled;
     {
         const marlo::test::ScopedVariable server("CUPS_SERVER", "127.0.0.1:" + std::to_string(mute.port()));
-        CutOn("Slow_Cutter", [&] {
+        CutOn("Hanging_Cutter", [&] {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             cancelled = std::chrono::steady_clock::now();
         });

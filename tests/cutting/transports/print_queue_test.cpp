@@ -199,18 +199,42 @@ TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
         names.push_back(list.GetAt(i)->path);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(
-        names,
-        (std::vector<std::string> {
-            "Busy_Cutter",        "Busy_Printer",        "Closed_Cutter",        "Cutter1",
-            "Far_Busy_Cutter",    "Far_Cutter",          "Far_Held_Cutter",      "Far_Held_Printer",
-            "Far_Slow_Cutter",    "Fitting_Printer",     "Gone_Cutter",          "Gone_Printer",
-            "Held_Cutter",        "Jammed_Cutter",       "Jammed_Printer",       "Office_Cutter",
-            "Paper_Printer",      "Remote_Busy_Cutter",  "Remote_Cutter",        "Remote_Forgetful_Cutter",
-            "Remote_Held_Cutter", "Remote_Held_Printer", "Remote_Jammed_Cutter", "Restart_Cutter",
-            "Scaled_Printer",     "Sheet_Printer",       "Silent_Cutter",        "Silent_Printer",
-            "Slow_Cutter",        "Slow_Printer",        "Stopping_Cutter",      "Stopping_Printer",
-            "Unwaiting_Cutter",   "Unwatched_Cutter"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string> {"Busy_Cutter",
+                                         "Busy_Printer",
+                                         "Closed_Cutter",
+                                         "Cutter1",
+                                         "Far_Busy_Cutter",
+                                         "Far_Cutter",
+                                         "Far_Held_Cutter",
+                                         "Far_Held_Printer",
+                                         "Far_Slow_Cutter",
+                                         "Fitting_Printer",
+                                         "Gone_Cutter",
+                                         "Gone_Printer",
+                                         "Hanging_Cutter",
+                                         "Held_Cutter",
+                                         "Jammed_Cutter",
+                                         "Jammed_Printer",
+                                         "Office_Cutter",
+                                         "Paper_Printer",
+                                         "Remote_Busy_Cutter",
+                                         "Remote_Cutter",
+                                         "Remote_Forgetful_Cutter",
+                                         "Remote_Held_Cutter",
+                                         "Remote_Held_Printer",
+                                         "Remote_Jammed_Cutter",
+                                         "Restart_Cutter",
+                                         "Scaled_Printer",
+                                         "Sheet_Printer",
+                                         "Silent_Cutter",
+                                         "Silent_Printer",
+                                         "Slow_Cutter",
+                                         "Slow_Printer",
+                                         "Stopping_Cutter",
+                                         "Stopping_Printer",
+                                         "Unwaiting_Cutter",
+                                         "Unwatched_Cutter"}));
 }
 
 TEST_F(PrintQueue, APrintServerThatTakesTheConnectionButNeverAnswersListsNoQueuesInAFewSeconds)
