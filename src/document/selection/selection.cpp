@@ -170,9 +170,7 @@ void CZM_TalvoSelection::KeepMeasuredBounds(const CZM_MovedBounds& moved)
     if (objects_.empty())
         return;
     lastBounds_ = BoundsRecord {{moved.tight.left, moved.tight.top, moved.tight.right, moved.tight.bottom},
-                                membershipRevision_,
-                                TreeRevisionOf(*objects_.front()),
-                                CZM_TalvoObject::GetChangesEver()};
+                                StampNow()};
 }
 
 bool CZM_TalvoSelection::ListsEveryChildOf(const CZM_TalvoObject& parent) const
@@ -318,11 +316,10 @@ void CZM_TalvoSelection::SelectChildrenOfNothing(const CZM_TalvoObject& parent)
     nudgeReading_.reset();
     if (objects_.empty())
         return;
-    const std::uint64_t revision = TreeRevisionOf(*objects_.front());
-    const std::uint64_t changes = CZM_TalvoObject::GetChangesEver();
-    lastBounds_ = BoundsRecord {bounds.InUnits(), membershipRevision_, revision, changes};
+    const ListingStamp stamp = StampNow();
+    lastBounds_ = BoundsRecord {bounds.InUnits(), stamp};
     if (eachMovesAlone)
-        nudgeReading_ = ReadingRecord {membershipRevision_, revision, changes};
+        nudgeReading_ = stamp;
 }
 
 bool CZM_TalvoSelection::Remove(CZM_TalvoObject* object)
@@ -580,12 +577,15 @@ std::uint64_t CZM_TalvoSelection::TreeRevisionOf(const CZM_TalvoObject& object)
     return top->GetTreeRevision();
 }
 
+CZM_TalvoSelection::ListingStamp CZM_TalvoSelection::StampNow() const
+{
+    return {membershipRevision_, TreeRevisionOf(*objects_.front()), CZM_TalvoObject::GetChangesEver()};
+}
+
 CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
 {
     const bool whole = flags == CZM_SelectionBounds::All && !objects_.empty();
-    if (whole && lastBounds_ && lastBounds_->membership == membershipRevision_
-        && lastBounds_->changes == CZM_TalvoObject::GetChangesEver()
-        && lastBounds_->revision == TreeRevisionOf(*objects_.front()))
+    if (whole && lastBounds_ && lastBounds_->stamp == StampNow())
         return lastBounds_->bounds;
     CZM_SelectionBoundsUnion bounds;
     const std::size_t parts
@@ -622,8 +622,7 @@ CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
     }
     // Taken after the boxes are read: a container's box left to be united is united by reading it.
     if (whole)
-        lastBounds_ = BoundsRecord {bounds.InUnits(), membershipRevision_, TreeRevisionOf(*objects_.front()),
-                                    CZM_TalvoObject::GetChangesEver()};
+        lastBounds_ = BoundsRecord {bounds.InUnits(), StampNow()};
     return bounds.InUnits();
 }
 
@@ -768,9 +767,8 @@ CZM_SavedTransformsReading CZM_TalvoSelection::SaveTransforms()
 
 bool CZM_TalvoSelection::NudgeReadingStands() const
 {
-    return nudgeReading_ && !objects_.empty() && nudgeReading_->membership == membershipRevision_
-        && nudgeReading_->changes == CZM_TalvoObject::GetChangesEver()
-        && nudgeReading_->revision == TreeRevisionOf(*objects_.front()) && readIds_.size() == objects_.size();
+    return nudgeReading_ && !objects_.empty() && *nudgeReading_ == StampNow()
+        && readIds_.size() == objects_.size();
 }
 
 void CZM_TalvoSelection::KeepNudgeReading()
@@ -780,8 +778,7 @@ void CZM_TalvoSelection::KeepNudgeReading()
         || beforeIds_.size() != objects_.size())
         return;
     readIds_ = beforeIds_;
-    nudgeReading_ = ReadingRecord {membershipRevision_, TreeRevisionOf(*objects_.front()),
-                                   CZM_TalvoObject::GetChangesEver()};
+    nudgeReading_ = StampNow();
 }
 
 CZM_SavedTransformsReading CZM_TalvoSelection::BeginNudge()

@@ -498,23 +498,26 @@ private:
     // ever, as they were once it was read (the change count itself is zeroed as each undo step is
     // recorded, and may come back to the same figure). The canvas's frame and the panel's fields
     // each ask it after a step, and the frame again at every composition of the view.
-    struct BoundsRecord {
-        CZM_CornerRect bounds;
+    // What a reading of the whole listing stands for while it is the same: the listing's
+    // membership revision, the revision of the objects' tree and the changes counted ever.
+    struct ListingStamp {
         std::uint64_t membership = 0;
         std::uint64_t revision = 0;
         std::uint64_t changes = 0;
+        bool operator==(const ListingStamp&) const = default;
+    };
+    /// The listing's stamp now; the listing holds an object at least.
+    ListingStamp StampNow() const;
+    struct BoundsRecord {
+        CZM_CornerRect bounds;
+        ListingStamp stamp;
     };
     mutable std::optional<BoundsRecord> lastBounds_;
     // A listing whose every object moves alone as its own top-level object, each one's id in
     // readIds_, as a walk of it found them (Select All of a page's objects, or the last nudge's
     // reading), with what says it still holds, as for lastBounds_: BeginNudge then need not read
     // every object again.
-    struct ReadingRecord {
-        std::uint64_t membership = 0;
-        std::uint64_t revision = 0;
-        std::uint64_t changes = 0;
-    };
-    std::optional<ReadingRecord> nudgeReading_;
+    std::optional<ListingStamp> nudgeReading_;
     std::vector<int> readIds_;
     // The membership revision at which BeginNudge found every listed object to move alone on the
     // page itself, until KeepNudgeReading takes it.

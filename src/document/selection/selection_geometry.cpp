@@ -346,9 +346,7 @@ bool CZM_TalvoSelection::MoveAlike(double dx, double dy, CZM_MoveAs as,
     record.revision = TreeRevisionOf(*objects_.front());
     record.changes = CZM_TalvoObject::GetChangeCount(false);
     lastBounds_ = BoundsRecord {{moved.tight.left, moved.tight.top, moved.tight.right, moved.tight.bottom},
-                                record.membership,
-                                record.revision,
-                                CZM_TalvoObject::GetChangesEver()};
+                                StampNow()};
     lastMove_ = std::move(record);
     return true;
 }
