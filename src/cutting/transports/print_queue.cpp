@@ -11,6 +11,22 @@
 
 namespace {
 
+/// A connection to the print server the environment names, given `waitMs` to be taken: none where
+/// it is not.
+http_t* ConnectToPrintServer(int waitMs)
+{
+    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr);
+}
+
+/// A connection as above whose every wait gives up after `waitMs` too.
+http_t* ConnectWithin(int waitMs)
+{
+    http_t* http = ConnectToPrintServer(waitMs);
+    if (http != nullptr)
+        httpSetTimeout(http, waitMs / 1000.0, nullptr, nullptr);
+    return http;
+}
+
 /// How long the queue list waits for the print server to answer a question: the client library's
 /// own connection waits a minute at each of the several questions of a listing, and the list is
 /// asked for while the user waits in the Cut window.
@@ -20,11 +36,9 @@ constexpr int kListWaitMs = 3000;
 /// but never answers, as a hung one does, does not).
 bool PrintServerAnswersWithin(int waitMs)
 {
-    http_t* http
-        = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr);
+    http_t* http = ConnectWithin(waitMs);
     if (http == nullptr)
         return false;
-    httpSetTimeout(http, waitMs / 1000.0, nullptr, nullptr);
     ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
     const bool answered = response != nullptr;
     ippDelete(response);
@@ -50,8 +64,7 @@ std::vector<std::string> ListPrintQueues()
 
 bool PrintServerAnswers()
 {
-    http_t* http
-        = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    http_t* http = ConnectToPrintServer(5000);
     if (http == nullptr)
         return false;
     httpClose(http);
@@ -82,8 +95,7 @@ public:
         const auto until = std::chrono::steady_clock::now() + kConnectWait;
         for (;;) {
             const auto tried = std::chrono::steady_clock::now();
-            http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                 kConnectTryMs, nullptr);
+            http_ = ConnectToPrintServer(kConnectTryMs);
             const auto now = std::chrono::steady_clock::now();
             // A server that refuses the connection, or cannot be reached at all, says so at once:
             // only one that leaves it unanswered is tried again.
@@ -121,16 +133,23 @@ private:
     std::chrono::steady_clock::time_point quietSince_ = std::chrono::steady_clock::now();
 };
 
+/// The queue's address on the print server, as the client library gives it in its own requests.
+std::string QueueUri(const char* queue)
+{
+    char uri[HTTP_MAX_URI];
+    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                           "/printers/%s", queue);
+    return uri;
+}
+
 /// Asks the print server on `http` to make the job: its number, 0 when it made none. The client
 /// library's own call first looks the queue up on the thread's default connection, whose waits
 /// know nothing of Cancel.
 int CreateJob(http_t* http, const char* queue, const char* title, int optionCount, cups_option_t* options)
 {
-    char uri[HTTP_MAX_URI];
-    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                           "/printers/%s", queue);
     ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       QueueUri(queue).c_str());
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title);
     cupsEncodeOptions2(request, optionCount, options, IPP_TAG_OPERATION);
@@ -182,16 +201,12 @@ bool SendDocument(HandoverConnection& connection, const char* queue, int job,
 /// when the print server does not answer within a few seconds, or would not end it.
 bool EndJobWithin(const char* queue, int job, int waitMs)
 {
-    http_t* http
-        = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr);
+    http_t* http = ConnectWithin(waitMs);
     if (http == nullptr)
         return false;
-    httpSetTimeout(http, waitMs / 1000.0, nullptr, nullptr);
-    char uri[HTTP_MAX_URI];
-    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                           "/printers/%s", queue);
     ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
-    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       QueueUri(queue).c_str());
     (void)ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
     (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     // As at the end of a document, only an answer counts.
