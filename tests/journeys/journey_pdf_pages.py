@@ -24,20 +24,23 @@ CARDS = [
 ]
 
 
-def write_pdf(path, contents, side=288):
-    """A PDF with one page `side` points square for each content stream."""
-    objects = ["<< /Type /Catalog /Pages 2 0 R >>",
-               "<< /Type /Pages /Kids [%s] /Count %d >>"
-               % (" ".join(f"{3 + 2 * i} 0 R" for i in range(len(contents))), len(contents))]
+def write_pdf(path, contents, side=288, bulk=0):
+    """A PDF with one page `side` points square for each content stream and, with `bulk`, an
+    object no page refers to: a stream of that many bytes, as a large attachment is."""
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
+               b"<< /Type /Pages /Kids [%s] /Count %d >>"
+               % (" ".join(f"{3 + 2 * i} 0 R" for i in range(len(contents))).encode(), len(contents))]
     for i, content in enumerate(contents):
         objects.append(f"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 {side} {side}] /Resources << >> "
-                       f"/Contents {4 + 2 * i} 0 R >>")
-        objects.append(f"<< /Length {len(content)} >>\nstream\n{content}\nendstream")
+                       f"/Contents {4 + 2 * i} 0 R >>".encode())
+        objects.append(f"<< /Length {len(content)} >>\nstream\n{content}\nendstream".encode())
+    if bulk:
+        objects.append(b"<< /Length %d >>\nstream\n" % bulk + b"%" * bulk + b"\nendstream")
     out = bytearray(b"%PDF-1.4\n")
     offsets = []
     for number, body in enumerate(objects, 1):
         offsets.append(len(out))
-        out += f"{number} 0 obj\n{body}\nendobj\n".encode()
+        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
     xref = len(out)
     out += f"xref\n0 {len(objects) + 1}\n0000000000 65535 f \n".encode()
     out += "".join(f"{offset:010d} 00000 n \n" for offset in offsets).encode()
@@ -50,6 +53,18 @@ def placed_objects(project):
     return list(objects) if objects is not None else []
 
 
+def import_every_page(s, project):
+    """Chooses every page in the chooser that is up and imports them, checks that no message came
+    and that the three pages are placed, and saves the project as `project`."""
+    s.key("ctrl+a", "Return")
+    s.wait_closed(r"^Import PDF$", "the page chooser")
+    s.wait_window(r"^\*Untitled - Marlo$", "the imported pages")
+    check(not s.find_windows(r"^Marlo$"), "a message came with the import")
+    s.save_project_as(project)
+    pages = placed_objects(project)
+    check(len(pages) == 3, f"the page holds {len(pages)} objects, not the three PDF pages")
+
+
 def main():
     arguments = parse_arguments(__doc__)
     with Session(arguments.marlo, arguments.out, arguments.limit) as s:
@@ -57,15 +72,8 @@ def main():
         write_pdf(pdf, CARDS)
         s.start_program(pdf)
         s.focus(r"^Import PDF$", "the page chooser the command line's PDF opens")
-        s.key("ctrl+a", "Return")
-        s.wait_closed(r"^Import PDF$", "the page chooser")
-        s.wait_window(r"^\*Untitled - Marlo$", "the imported pages")
-        check(not s.find_windows(r"^Marlo$"), "a message came with the import")
-
         project = s.work / "cards.mq4"
-        s.save_project_as(project)
-        pages = placed_objects(project)
-        check(len(pages) == 3, f"the page holds {len(pages)} objects, not the three PDF pages")
+        import_every_page(s, project)
         s.screenshot("imported.png")
 
         s.focus(r" - Marlo$", "the main window")

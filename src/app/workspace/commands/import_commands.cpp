@@ -279,8 +279,12 @@ bool CZM_FileImport::BringObjects(const std::filesystem::path& path, const CZM_I
             ReportFailure(path, placement, *importer);
             return false;
         }
-        if (pages > 1)
+        if (pages > 1) {
+            // The chooser reads the file with an importer of its own: this one lets go of its
+            // copy of the file, and of what it read of it, before the chooser opens.
+            importer.reset();
             return PickPages(path, pages);
+        }
     }
     const bool trace = placement == Placement::Trace || placement == Placement::PrintAndCut;
     std::unique_ptr<CZM_TalvoObject> root
