@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -301,6 +302,27 @@ TEST_F(TraceDialogTest, ChosenFileIsSizedByItsResolutionAndForgetsTheSelection)
     EXPECT_NEAR(box.right - box.left, (kBlockB.right - kBlockA.left) * 4.0 / 3.0, 1.4);
     EXPECT_NEAR(box.bottom - box.top, (kBlockB.bottom - kBlockA.top) * 4.0 / 3.0, 1.4);
     EXPECT_EQ(result->GetName().str(), "logo.png");
+}
+
+// A named pipe chosen as the picture is never opened (it would wait for a writer): the dialog
+// says it is no file it can read, and keeps tracing the selected picture.
+TEST_F(TraceDialogTest, APipeChosenAsThePictureIsRefusedAndTheSelectedOneStays)
+{
+    const std::filesystem::path pipe = temp.path() / "x.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    imageFile = CZM_FilePath(pipe);
+    std::string message;
+    Run([&](CZM_DialogDriver& d, ScriptedTraceDialog& dialog) {
+        CatchMessage(message);
+        d.Click(kBrowse);
+        EXPECT_EQ(dialog.GetSourceKind(), CZM_TraceSourceKind::Selection);
+        EXPECT_EQ(dialog.GetSourceObject(), picture);
+        d.Click(kOk);
+    });
+    EXPECT_EQ(message,
+              "\"x.png\" could not be opened: it is a folder, a pipe or a device, not a file that Marlo can "
+              "read. Nothing was changed.");
+    EXPECT_EQ(StepsAdded(), 1);
 }
 
 TEST_F(TraceDialogTest, CancelLeavesPageAndSettingsAsTheyWere)
