@@ -259,7 +259,7 @@ void CZM_TalvoScanCutDialog::ChooseImage()
     // Only the formats a picture importer reads. "*.jpg" stands for ".jpeg" too and "*.tiff" for
     // ".tif", so a phone's and a scanner's files show.
     CZM_FileDialogOptions options;
-    options.flags |= FileDialogFlag::Filters;
+    options.flags |= FileDialogFlag::Filters | FileDialogFlag::Title;
     const std::vector<std::string> patterns {"*.bmp", "*.gif", "*.jpg", "*.png", "*.tiff"};
     (void)options.filters.AddFilter(CZM_String(strings::ScanCutPictureFilter).str(), patterns);
     for (const std::string& pattern : patterns)
