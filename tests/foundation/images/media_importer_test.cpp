@@ -8,17 +8,11 @@
 #include "foundation/images/media_importer_tiff.h"
 #include "foundation/images/png_image.h"
 #include "support/temp_dir.h"
+#include "support/watched_pipe.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <future>
 #include <limits>
 
 namespace {
@@ -657,22 +651,15 @@ TEST_F(MediaImporterTest, TruncatedFilesOfEveryFormatFailToOpen)
 }
 
 // Opening a named pipe waits for a writer: a pipe named like a picture of each format, or like
-// none (the importers then look at what is in it), is no picture, and is never opened. Should a
-// read wait all the same, the test opens the pipe's other end so that it ends, and fails.
+// none (the importers then look at what is in it), is no picture, and is never opened.
 TEST_F(MediaImporterTest, ANamedPipeIsNoPictureWhateverItIsCalled)
 {
     for (const char* name : {"x.png", "x.jpg", "x.bmp", "x.gif", "x.tif", "x"}) {
-        const std::filesystem::path pipe = dir_ / name;
-        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
-        auto read = std::async(std::launch::async, [&pipe] {
-            CZM_Image picture;
-            return ReadPictureFile(pipe, picture);
-        });
-        if (read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-            ADD_FAILURE() << name << ": the read waits on the pipe";
-            ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
-        }
-        EXPECT_FALSE(read.get()) << name;
+        const marlo::test::WatchedPipe pipe(dir_ / name);
+        ASSERT_TRUE(pipe.Made()) << name;
+        CZM_Image picture;
+        EXPECT_FALSE(ReadPictureFile(pipe.Path(), picture)) << name;
+        EXPECT_FALSE(pipe.Opened()) << name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "objects/object_image.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
+#include "support/watched_pipe.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
@@ -20,7 +21,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -308,9 +308,9 @@ TEST_F(TraceDialogTest, ChosenFileIsSizedByItsResolutionAndForgetsTheSelection)
 // says it is no file it can read, and keeps tracing the selected picture.
 TEST_F(TraceDialogTest, APipeChosenAsThePictureIsRefusedAndTheSelectedOneStays)
 {
-    const std::filesystem::path pipe = temp.path() / "x.png";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    imageFile = CZM_FilePath(pipe);
+    const marlo::test::WatchedPipe pipe(temp.path() / "x.png");
+    ASSERT_TRUE(pipe.Made());
+    imageFile = CZM_FilePath(pipe.Path());
     std::string message;
     Run([&](CZM_DialogDriver& d, ScriptedTraceDialog& dialog) {
         CatchMessage(message);
@@ -323,6 +323,7 @@ TEST_F(TraceDialogTest, APipeChosenAsThePictureIsRefusedAndTheSelectedOneStays)
               "\"x.png\" could not be opened: it is a folder, a pipe or a device, not a file that Marlo can "
               "read. Nothing was changed.");
     EXPECT_EQ(StepsAdded(), 1);
+    EXPECT_FALSE(pipe.Opened());
 }
 
 TEST_F(TraceDialogTest, CancelLeavesPageAndSettingsAsTheyWere)
