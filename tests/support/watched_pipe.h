@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -34,18 +35,26 @@ public:
 
     bool Made() const { return made_; }
     const std::filesystem::path& Path() const { return path_; }
-    /// Whether anything has opened the pipe to read so far.
-    bool Opened() const { return opened_; }
+    /// Whether anything has opened the pipe to read so far. A reader the stand-in let go on may
+    /// return before the stand-in has counted it: the count is taken under the stand-in's lock.
+    bool Opened() const
+    {
+        const std::lock_guard lock(serving_);
+        return opened_;
+    }
 
 private:
     void Serve()
     {
         while (!done_) {
-            // Opening to write without waiting succeeds only while a reader holds the pipe.
-            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                opened_ = true;
-                ::close(fd);
+            {
+                const std::lock_guard lock(serving_);
+                // Opening to write without waiting succeeds only while a reader holds the pipe.
+                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    opened_ = true;
+                    ::close(fd);
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -54,7 +63,8 @@ private:
     std::filesystem::path path_;
     bool made_ = false;
     std::atomic<bool> done_ = false;
-    std::atomic<bool> opened_ = false;
+    mutable std::mutex serving_;
+    bool opened_ = false;
     std::thread writer_;
 };
 

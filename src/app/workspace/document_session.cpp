@@ -26,6 +26,7 @@
 #include "string_ids/framework.h"
 #include "string_ids/older_versions.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/dialogs/readable_file.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/view_host.h"
 
@@ -522,19 +523,11 @@ bool CZM_DocumentSession::RequestQuit()
 
 bool CheckReadableFile(CZM_DocumentWindowServices& window, const std::filesystem::path& path)
 {
-    // Several files may be opened at once (the command line, a drop): each error names its file.
-    const std::string name = path.filename().string();
-    switch (KindOfPath(path)) {
-    case CZM_PathKind::File:
+    const std::optional<StringId> message = UnreadableFileMessage(path);
+    if (!message)
         return true;
-    case CZM_PathKind::Missing:
-        window.ShowError(strings::AlertTitleError, strings::DocumentFileMissing, {name});
-        return false;
-    case CZM_PathKind::Folder:
-    case CZM_PathKind::Special:
-        break;
-    }
-    window.ShowError(strings::AlertTitleError, strings::DocumentNotAFile, {name});
+    // Several files may be opened at once (the command line, a drop): each error names its file.
+    window.ShowError(strings::AlertTitleError, *message, {path.filename().string()});
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/images/image_file_bytes.h"
+#include "foundation/files/file_path.h"
 #include "foundation/images/pixel_block.h"
 #include "foundation/system/processors.h"
 
@@ -140,6 +141,9 @@ std::optional<std::span<const std::uint8_t>> BytesOrFile(const std::span<const s
 std::optional<std::vector<std::uint8_t>> ReadImageFileHead(const std::filesystem::path& path,
                                                            std::size_t count)
 {
+    // A named pipe would hold the open for ever, a device need never end.
+    if (KindOfPath(path) != CZM_PathKind::File)
+        return std::nullopt;
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return std::nullopt;

@@ -18,7 +18,8 @@ std::optional<std::span<const std::uint8_t>> BytesOrFile(const std::span<const s
                                                          const std::filesystem::path& path,
                                                          std::optional<std::vector<std::uint8_t>>& read);
 
-/// The first count bytes of a file (fewer when it is shorter), or nothing when it cannot be opened.
+/// The first count bytes of a regular file (fewer when it is shorter), or nothing when it cannot be
+/// opened.
 std::optional<std::vector<std::uint8_t>> ReadImageFileHead(const std::filesystem::path& path,
                                                            std::size_t count);
 

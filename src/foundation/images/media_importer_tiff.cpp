@@ -1,5 +1,6 @@
 #include "foundation/images/media_importer_tiff.h"
 
+#include "foundation/files/file_path.h"
 #include "foundation/images/image_limits.h"
 #include "foundation/images/tiff_samples.h"
 
@@ -26,6 +27,9 @@ using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
 TiffHandle OpenQuietly(const std::filesystem::path& path)
 {
+    // The library opens whatever the path names: a named pipe would hold it there for ever.
+    if (KindOfPath(path) != CZM_PathKind::File)
+        return nullptr;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options)
         return nullptr;

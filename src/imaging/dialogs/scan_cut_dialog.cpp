@@ -16,6 +16,7 @@
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/dialogs/readable_file.h"
 #include "workspace/measure_units.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
@@ -258,7 +259,7 @@ void CZM_TalvoScanCutDialog::ChooseImage()
     // Only the formats a picture importer reads. "*.jpg" stands for ".jpeg" too and "*.tiff" for
     // ".tif", so a phone's and a scanner's files show.
     CZM_FileDialogOptions options;
-    options.flags |= FileDialogFlag::Filters;
+    options.flags |= FileDialogFlag::Filters | FileDialogFlag::Title;
     const std::vector<std::string> patterns {"*.bmp", "*.gif", "*.jpg", "*.png", "*.tiff"};
     (void)options.filters.AddFilter(CZM_String(strings::ScanCutPictureFilter).str(), patterns);
     for (const std::string& pattern : patterns)
@@ -268,7 +269,8 @@ void CZM_TalvoScanCutDialog::ChooseImage()
     CZM_FileDialog dialog;
     dialog.InitChooseFile();
     CZM_FileDialogReply reply;
-    if (!dialog.Run(options, reply, GetWindowRef()) || !reply.hasResult)
+    if (!dialog.Run(options, reply, GetWindowRef()) || !reply.hasResult
+        || !CheckReadableFile(GetWindowRef(), reply.firstPath.GetFsPath()))
         return;
     if (!ChooseSourcePicture(reply.firstPath.GetFsPath()))
         Alert(strings::ScanCutPictureUnreadable, {reply.firstPath.GetFsPath().filename().string()});

@@ -9,6 +9,7 @@
 #include "string_ids/trace_dialogs.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/dialogs/readable_file.h"
 #include "workspace/workspace_ui.h"
 
 namespace {
@@ -212,7 +213,9 @@ bool CZM_TraceDialogBase::OnCommand(std::uint32_t command)
     }
     switch (command) {
     case kBrowse:
-        if (const std::optional<CZM_FilePath> path = AskImageFile()) {
+        // The picture shown stays when the chosen one is no file the readers may open.
+        if (const std::optional<CZM_FilePath> path = AskImageFile();
+            path && CheckReadableFile(GetWindowRef(), path->GetFsPath())) {
             (void)LoadImageFile(*path, false);
             OnImageLoaded();
         }

@@ -7,6 +7,7 @@
 #include "library/views/pattern_chooser_ui.h"
 #include "library/views/pattern_library.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/dialogs/readable_file.h"
 #include "ui/menus/menu.h"
 
 #include "string_ids/framework.h"
@@ -155,6 +156,8 @@ bool CZM_TalvoMyPatternsViewUI_Image::SelectEntry(std::unique_ptr<CZM_TalvoFileE
 
 CZM_TalvoFileEntry* CZM_TalvoMyPatternsViewUI_Image::CreatePatternEntry(const fs::path& path)
 {
+    if (!CheckReadableFile(GetWindowRef(), path))
+        return nullptr;
     // The picture is kept in the user's library, so that it is still there at the next start.
     const fs::path copy = Library().CopyIntoFolder(path);
     auto entry = std::make_unique<CZM_TalvoFileEntryPattern>();

@@ -300,6 +300,7 @@ void CZM_TalvoMyPatternsView_Image::AddPictures()
 {
     CZM_TalvoChooseFileUI chooser;
     (void)chooser.AddImageFilters();
+    chooser.Options().flags |= FileDialogFlag::Title;
     chooser.Options().title = CZM_String(strings::PatternAddPictureTitle);
     CZM_FileDialog dialog;
     dialog.InitOpen();

@@ -77,6 +77,9 @@ void CZM_TalvoDigiFile::Reset()
 
 bool CZM_TalvoDigiFile::Load(const std::filesystem::path& path, CZM_DesignLoad mode)
 {
+    // A pattern fill names its design file by path: a named pipe there would hold the open for ever.
+    if (KindOfPath(path) != CZM_PathKind::File)
+        return Fail(CZM_DesignError::Open);
     CZM_UniqueFile file = CZM_FilePath(path).OpenFile("rb");
     if (!file)
         return Fail(CZM_DesignError::Open);

@@ -8,6 +8,7 @@
 #include "foundation/images/media_importer_tiff.h"
 #include "foundation/images/png_image.h"
 #include "support/temp_dir.h"
+#include "support/watched_pipe.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -646,6 +647,19 @@ TEST_F(MediaImporterTest, TruncatedFilesOfEveryFormatFailToOpen)
             testing::internal::GetCapturedStdout();
             testing::internal::GetCapturedStderr();
         }
+    }
+}
+
+// Opening a named pipe waits for a writer: a pipe named like a picture of each format, or like
+// none (the importers then look at what is in it), is no picture, and is never opened.
+TEST_F(MediaImporterTest, ANamedPipeIsNoPictureWhateverItIsCalled)
+{
+    for (const char* name : {"x.png", "x.jpg", "x.bmp", "x.gif", "x.tif", "x"}) {
+        const marlo::test::WatchedPipe pipe(dir_ / name);
+        ASSERT_TRUE(pipe.Made()) << name;
+        CZM_Image picture;
+        EXPECT_FALSE(ReadPictureFile(pipe.Path(), picture)) << name;
+        EXPECT_FALSE(pipe.Opened()) << name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "objects/object_image.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
+#include "support/watched_pipe.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
@@ -301,6 +302,28 @@ TEST_F(TraceDialogTest, ChosenFileIsSizedByItsResolutionAndForgetsTheSelection)
     EXPECT_NEAR(box.right - box.left, (kBlockB.right - kBlockA.left) * 4.0 / 3.0, 1.4);
     EXPECT_NEAR(box.bottom - box.top, (kBlockB.bottom - kBlockA.top) * 4.0 / 3.0, 1.4);
     EXPECT_EQ(result->GetName().str(), "logo.png");
+}
+
+// A named pipe chosen as the picture is never opened (it would wait for a writer): the dialog
+// says it is no file it can read, and keeps tracing the selected picture.
+TEST_F(TraceDialogTest, APipeChosenAsThePictureIsRefusedAndTheSelectedOneStays)
+{
+    const marlo::test::WatchedPipe pipe(temp.path() / "x.png");
+    ASSERT_TRUE(pipe.Made());
+    imageFile = CZM_FilePath(pipe.Path());
+    std::string message;
+    Run([&](CZM_DialogDriver& d, ScriptedTraceDialog& dialog) {
+        CatchMessage(message);
+        d.Click(kBrowse);
+        EXPECT_EQ(dialog.GetSourceKind(), CZM_TraceSourceKind::Selection);
+        EXPECT_EQ(dialog.GetSourceObject(), picture);
+        d.Click(kOk);
+    });
+    EXPECT_EQ(message,
+              "\"x.png\" could not be opened: it is a folder, a pipe or a device, not a file that Marlo can "
+              "read. Nothing was changed.");
+    EXPECT_EQ(StepsAdded(), 1);
+    EXPECT_FALSE(pipe.Opened());
 }
 
 TEST_F(TraceDialogTest, CancelLeavesPageAndSettingsAsTheyWere)

@@ -8,6 +8,7 @@
 #include "projectfile/designfile/design_file.h"
 #include "projectfile/designfile/design_file_sources.h"
 #include "support/temp_dir.h"
+#include "support/watched_pipe.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,10 @@ TEST(DesignFile, PatternAndFontFilesGiveTheirPayloadsToTheObjectCode)
     ASSERT_TRUE(patterns.LoadPatternDesignImage(CZM_FilePath(dir / "dots.talvopat"), image));
     EXPECT_EQ(image.GetBitsPerPixel(), 24);
     EXPECT_FALSE(CZM_TalvoDigiPattern::LoadPatternDesignImage(dir / "missing.talvopat", image));
+    const marlo::test::WatchedPipe pipe(dir / "pipe.talvopat");
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_FALSE(CZM_TalvoDigiPattern::LoadPatternDesignImage(pipe.Path(), image));
+    EXPECT_FALSE(pipe.Opened()) << "a named pipe waits for a writer";
 
     CZM_TalvoDigiFont font;
     auto payload = std::make_unique<CZM_TalvoDigiFile_TagContentFont>();
