@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -178,22 +179,26 @@ void BM_TraceScanMask(benchmark::State& state)
 BENCHMARK(BM_TraceScanMask)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// The trace the trace window makes of a picture it already shows (a picture of the project, or a
-/// file chosen before): the mask made again from the 32-bit picture, as Update and OK make it, and
-/// traced. The picture is the window's before and after.
+/// file chosen before), as Update and OK make it: the window holds the 32-bit picture and its last
+/// black-and-white picture, lets the latter go, makes it again at the present level and traces it.
+/// The peak is what a trace adds to what the window holds.
 void BM_TraceScanFromPicture(benchmark::State& state)
 {
     CZM_Image picture;
-    if (!ReadPictureFile(marlo::bench::NoisyScan().png, picture)) {
+    CZM_Image shown;
+    if (!ReadPictureFile(marlo::bench::NoisyScan().png, picture) || !MaskOf(picture, shown)) {
         state.SkipWithError("the scan could not be read");
         return;
     }
     TraceEachIteration(state, [&] {
+        shown = CZM_Image();
         CZM_Image mask;
         if (!MaskOf(picture, mask)) {
             state.SkipWithError("no mask of the scan");
             return false;
         }
-        return TraceAsTheWindowDoes(state, mask);
+        shown = std::move(mask);
+        return TraceAsTheWindowDoes(state, shown);
     });
 }
 BENCHMARK(BM_TraceScanFromPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
