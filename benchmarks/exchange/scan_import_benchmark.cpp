@@ -116,20 +116,20 @@ bool TraceAsTheWindowDoes(benchmark::State& state, const CZM_Image& mask)
     return true;
 }
 
-/// Runs the trace once per iteration, its peak measured; a trace that returns false has stopped
-/// the run.
+/// Runs the trace once per iteration, and once more first for its peak alone: measuring a peak hands
+/// the freed memory back first, and a trace timed after that would fault all its pages in afresh
+/// where the trace window's next trace takes them back from the last. A trace that returns false
+/// has stopped the run.
 template <class Trace> void TraceEachIteration(benchmark::State& state, Trace trace)
 {
     marlo::bench::ImportPeak peak;
+    peak.Start();
+    if (!trace())
+        return;
+    peak.Stop();
     for (auto _ : state) {
-        state.PauseTiming();
-        peak.Start();
-        state.ResumeTiming();
         if (!trace())
             return;
-        state.PauseTiming();
-        peak.Stop();
-        state.ResumeTiming();
     }
     peak.Report(state);
 }
