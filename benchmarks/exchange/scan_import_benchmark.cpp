@@ -2,7 +2,9 @@
 // PNG as a print-and-cut pair: the picture under its traced outline) and the project saved, beside
 // ImageMagick decoding the same file; and the trace of the scan as the trace window makes it by
 // default, from memory, from the PNG and from the one-bit BMP potrace reads, beside potrace on that
-// bitmap. Each pair runs in one process at one load.
+// bitmap. Each pair runs in one process at one load. Each import and trace reports its peak_MB: the
+// resident size at its peak above what the process held before it, as the outside programs report
+// the peak of their whole run.
 #include "document/document.h"
 #include "document/page.h"
 #include "exchange/exchange_formats.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -113,20 +116,37 @@ bool TraceAsTheWindowDoes(benchmark::State& state, const CZM_Image& mask)
     return true;
 }
 
+/// Runs the trace once per iteration, and once more first for its peak alone: measuring a peak hands
+/// the freed memory back first, and a trace timed after that would fault all its pages in afresh
+/// where the trace window's next trace takes them back from the last. A trace that returns false
+/// has stopped the run.
+template <class Trace> void TraceEachIteration(benchmark::State& state, Trace trace)
+{
+    marlo::bench::ImportPeak peak;
+    peak.Start();
+    if (!trace())
+        return;
+    peak.Stop();
+    for (auto _ : state) {
+        if (!trace())
+            return;
+    }
+    peak.Report(state);
+}
+
 /// The whole trace of the PNG scan: reading it, its mask and the trace.
 void BM_TraceScanFromPng(benchmark::State& state)
 {
     const std::filesystem::path& file = marlo::bench::NoisyScan().png;
-    for (auto _ : state) {
+    TraceEachIteration(state, [&] {
         CZM_Image picture;
         CZM_Image mask;
         if (!ReadPictureFile(file, picture) || !MaskOf(picture, mask)) {
             state.SkipWithError("the scan could not be read");
-            return;
+            return false;
         }
-        if (!TraceAsTheWindowDoes(state, mask))
-            return;
-    }
+        return TraceAsTheWindowDoes(state, mask);
+    });
 }
 BENCHMARK(BM_TraceScanFromPng)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -154,12 +174,34 @@ const std::filesystem::path& ScanBitmap()
 void BM_TraceScanMask(benchmark::State& state)
 {
     const CZM_Image& mask = ScanMask(ScanBitmap());
-    for (auto _ : state) {
-        if (!TraceAsTheWindowDoes(state, mask))
-            return;
-    }
+    TraceEachIteration(state, [&] { return TraceAsTheWindowDoes(state, mask); });
 }
 BENCHMARK(BM_TraceScanMask)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The trace the trace window makes of a picture it already shows (a picture of the project, or a
+/// file chosen before), as Update and OK make it: the window holds the 32-bit picture and its last
+/// black-and-white picture, lets the latter go, makes it again at the present level and traces it.
+/// The peak is what a trace adds to what the window holds.
+void BM_TraceScanFromPicture(benchmark::State& state)
+{
+    CZM_Image picture;
+    CZM_Image shown;
+    if (!ReadPictureFile(marlo::bench::NoisyScan().png, picture) || !MaskOf(picture, shown)) {
+        state.SkipWithError("the scan could not be read");
+        return;
+    }
+    TraceEachIteration(state, [&] {
+        shown = CZM_Image();
+        CZM_Image mask;
+        if (!MaskOf(picture, mask)) {
+            state.SkipWithError("no mask of the scan");
+            return false;
+        }
+        shown = std::move(mask);
+        return TraceAsTheWindowDoes(state, shown);
+    });
+}
+BENCHMARK(BM_TraceScanFromPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// The trace of the very file potrace reads: the mask's one-bit BMP read as the trace window reads
 /// a chosen picture, made black and white at its default level and traced by default.
@@ -169,16 +211,15 @@ void BM_TraceScanFromBmp(benchmark::State& state)
         state.SkipWithError("no mask of the scan");
         return;
     }
-    for (auto _ : state) {
+    TraceEachIteration(state, [&] {
         CZM_Image picture;
         CZM_Image mask;
         if (!ReadPictureFile(ScanBitmap(), picture) || !MaskOf(picture, mask)) {
             state.SkipWithError("the bitmap could not be read");
-            return;
+            return false;
         }
-        if (!TraceAsTheWindowDoes(state, mask))
-            return;
-    }
+        return TraceAsTheWindowDoes(state, mask);
+    });
 }
 BENCHMARK(BM_TraceScanFromBmp)->Unit(benchmark::kMillisecond)->Iterations(3);
 

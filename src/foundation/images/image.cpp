@@ -223,12 +223,14 @@ bool CZM_Image::DrawImage(const CZM_Image& source, const ZM_ImageRect& rect, dou
         return false;
     opacity = std::clamp(opacity, 0.0, 1.0);
 
-    // The composited picture: the source itself, or a copy resampled to the rectangle.
+    // The composited picture: the source itself, or the source resampled to the rectangle (made
+    // from the source's own pixels: a large picture drawn small is never copied whole first).
     CZM_Image resized;
     const CZM_Image* drawn = &source;
     if (source.width_ != rect.Width() || source.height_ != rect.Height()) {
-        resized.CopyFrom(source);
-        if (resized.Resize(rect.Width(), rect.Height(), false))
+        std::vector<std::uint8_t> resampled = source.Resampled(rect.Width(), rect.Height());
+        if (!resampled.empty()
+            && resized.Create(rect.Width(), rect.Height(), source.bitsPerPixel_, std::move(resampled)))
             drawn = &resized;
     }
 

@@ -1,4 +1,5 @@
 #include "foundation/images/image.h"
+#include "support/memory_use.h"
 
 #include <QImage>
 #include <algorithm>
@@ -273,6 +274,19 @@ TEST(ImageTest, DrawImageResamplesTheSourceToTheRectangle)
     EXPECT_EQ(Pixel(target, 2, 2)[0], 255);
     EXPECT_EQ(Pixel(target, 3, 3)[0], 0);
     EXPECT_EQ(source.GetWidth(), 4);  // the caller's source is not touched
+}
+
+TEST(ImageTest, DrawImageOfALargePictureSmallTakesNoCopyOfIt)
+{
+    // A 36 MB picture drawn into a thumbnail, as the trace window draws its thumbnail of a scan.
+    const CZM_Image picture = MakeImage(4000, 3000, 24, std::vector<std::uint8_t>(36'000'000, 0x80));
+    CZM_Image thumbnail;
+    ASSERT_TRUE(thumbnail.Create(100, 75, 24));
+    const double peak = marlo::test::MemoryOf([&] {
+                            ASSERT_TRUE(thumbnail.DrawImage(picture, {0, 0, 100, 75}, 1.0));
+                        }).second;
+    EXPECT_LT(peak, 8 * 1024.0) << "kilobytes at the peak of the drawing";
+    EXPECT_EQ(Pixel(thumbnail, 50, 40), (std::vector<std::uint8_t> {0x80, 0x80, 0x80}));
 }
 
 TEST(ImageTest, CopyRectConvertedMakesAnInvertedAlphaMask)
