@@ -65,13 +65,16 @@ void BM_PostScriptImport(benchmark::State& state)
 }
 BENCHMARK(BM_PostScriptImport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-/// The same file imported from disk, as the Import command reads it: its peak, set beside
-/// Ghostscript's (which reads the file as it goes), counts the file's bytes the import holds.
-void BM_PostScriptImportFile(benchmark::State& state)
+/// Writes `file` to disk and imports it once per iteration by a new importer, as `read` reads it,
+/// reporting the import's peak; the run stops with `refusal` as soon as a root does not hold one
+/// member for each of the benchmark's shapes.
+template <class Read>
+void ImportFileEachIteration(benchmark::State& state, const std::string& file, const Read& read,
+                             const char* refusal)
 {
     const marlo::test::TempDir dir;
     const std::filesystem::path path = dir / "bench.eps";
-    if (!marlo::test::WriteFileBytes(path, MakeFile(static_cast<int>(state.range(0))))) {
+    if (!marlo::test::WriteFileBytes(path, file)) {
         state.SkipWithError("the file could not be written");
         return;
     }
@@ -81,9 +84,9 @@ void BM_PostScriptImportFile(benchmark::State& state)
         peak.Start();
         state.ResumeTiming();
         CZM_TalvoObjectImporterPs importer;
-        auto root = importer.Import(path, CZM_ImportFlags::None);
+        auto root = read(importer, path);
         if (!root || root->GetChildCount() != state.range(0)) {
-            state.SkipWithError("the file did not import whole");
+            state.SkipWithError(refusal);
             return;
         }
         benchmark::DoNotOptimize(root.get());
@@ -93,7 +96,37 @@ void BM_PostScriptImportFile(benchmark::State& state)
     }
     peak.Report(state);
 }
+
+/// The same file imported from disk, as the Import command reads it: its peak, set beside
+/// Ghostscript's (which reads the file as it goes), counts the file's bytes the import holds.
+void BM_PostScriptImportFile(benchmark::State& state)
+{
+    ImportFileEachIteration(
+        state, MakeFile(static_cast<int>(state.range(0))),
+        [](CZM_TalvoObjectImporterPs& importer, const std::filesystem::path& path) {
+            return importer.Import(path, CZM_ImportFlags::None);
+        },
+        "the file did not import whole");
+}
 BENCHMARK(BM_PostScriptImportFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+/// Squares by the page and one 1,500 inches off it, imported as the Import command imports: the
+/// drawing moved to the origin still spans more than any cutter reaches, so it is read again in
+/// place and the far square left out. The peak is that of one reading, not of both.
+void BM_PostScriptImportWithAShapeFarOff(benchmark::State& state)
+{
+    std::string file = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1000 1000\n%%EndComments\n";
+    for (int i = 0; i < state.range(0); ++i)
+        file += std::to_string(i % 100 * 10) + " " + std::to_string(i / 100 % 100 * 10) + " 5 5 rectfill\n";
+    file += "108000 0 5 5 rectfill\n%%EOF\n";
+    ImportFileEachIteration(
+        state, file,
+        [](CZM_TalvoObjectImporterPs& importer, const std::filesystem::path& path) {
+            return importer.ImportWithinReach(path, CZM_ImportFlags::None);
+        },
+        "the squares by the page did not come in");
+}
+BENCHMARK(BM_PostScriptImportWithAShapeFarOff)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 /// The same file through Ghostscript's device that draws nothing: the import's anchor.
 void BM_PostScriptGhostscript(benchmark::State& state)

@@ -123,7 +123,9 @@ CZM_TalvoObjectImporter::ImportPageWithinReach(const std::filesystem::path& path
         return RefuseBeyondReach(std::move(root));
     // Moved to the origin, a drawing with a shape far off its page no longer shows where its page
     // was, and the far shape could pass for the drawing. Read in place, the shapes near the page
-    // are the ones kept; the rest is then moved to the origin as asked.
+    // are the ones kept; the rest is then moved to the origin as asked. The first reading goes
+    // before the second is made: a large drawing would otherwise be held twice.
+    root.reset();
     root = RefuseBeyondReach(read(flags | CZM_ImportFlags::KeepPlacement));
     if (root) {
         const CZM_Bounds box = root->GetTightBox();
