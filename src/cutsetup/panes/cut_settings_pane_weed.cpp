@@ -1,6 +1,7 @@
 #include "cutsetup/panes/cut_settings_pane_weed.h"
 
 #include "cutsetup/cut_settings_dialog.h"
+#include "cutting/cutters/cutter_settings.h"
 #include "cutting/flow/repeat_settings.h"
 #include "cutting/layout/cut_job.h"
 #include "document/document.h"
@@ -211,6 +212,7 @@ bool CZM_TalvoCutSettings2Pane_Weed::OnCommand(std::uint32_t command)
         return true;
     case kFit:
         EnableFields();
+        FollowCutMode();
         job.SetFillWithCopies(fit_.IsChecked());
         if (fit_.IsChecked()) {
             ShowValues();
@@ -241,6 +243,7 @@ void CZM_TalvoCutSettings2Pane_Weed::Commit(std::uint32_t signature)
         return;
     }
     committing_ = true;  // a message box moves the focus too
+    FollowCutMode();
     CZM_TalvoCutJob& job = dialog_.GetCutJob();
     const double value = field->GetDouble();
     bool accepted = false;
@@ -286,17 +289,29 @@ void CZM_TalvoCutSettings2Pane_Weed::Commit(std::uint32_t signature)
         ShowJobValue(kDown);
     }
     ShowTotals();
-    double width = 0.0;
-    double height = 0.0;
-    (void)job.GetCopiesSize(width, height);
-    if (width > job.GetCopiesExtentA()) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::RepeatTooWide);
-    } else if (height > job.GetCopiesExtentB()) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::RepeatTooHigh);
+    if (const std::optional<StringId> past = CopiesPastTheMedia(job)) {
+        SayRefused(*past);
     } else {
         dialog_.UpdatePreview(refresh == 2 ? 4 : 0);
     }
     committing_ = false;
+}
+
+void CZM_TalvoCutSettings2Pane_Weed::FollowCutMode()
+{
+    const CZM_TalvoCutterSettings* settings = dialog_.GetSettings();
+    dialog_.GetCutJob().SetCopiesFollowDesign(
+        settings == nullptr || settings->cutMode == CZM_TalvoCutterSettings::CUTMODE_TYPE::Wysiwyg);
+}
+
+void CZM_TalvoCutSettings2Pane_Weed::SayRefused(StringId message)
+{
+    // Copies past the media's edge are told how many fit that way.
+    int across = 0;
+    int down = 0;
+    dialog_.GetCutJob().GetCopiesThatFit(across, down);
+    const std::string fit = std::to_string(message == strings::RepeatTooHigh ? down : across);
+    (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, message, {fit});
 }
 
 bool CZM_TalvoCutSettings2Pane_Weed::SaveToSettings()
@@ -318,8 +333,9 @@ bool CZM_TalvoCutSettings2Pane_Weed::SaveToSettings()
     settings.across = across_.GetTextLength() > 0 ? across_.GetInt() : 0;
     settings.down = down_.GetTextLength() > 0 ? down_.GetInt() : 0;
     settings.fit = fit_.IsChecked();
+    FollowCutMode();
     if (const std::optional<StringId> refused = ApplyRepeatSettings(job, settings)) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, *refused);
+        SayRefused(*refused);
         return false;
     }
     return true;
