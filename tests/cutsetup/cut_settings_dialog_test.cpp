@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1101,6 +1102,51 @@ void StepUp(CZM_DialogDriver& d, std::uint32_t signature)
     }
     ASSERT_NE(best, nullptr);
     best->click();
+}
+
+// Where the user's language writes the decimal comma, the space fields read it, show their values
+// with it, and refuse clearly what they cannot read, never taking it for 0 or for the digits
+// before a stray mark.
+TEST_F(CutSettingsDialogTest, TheCopiesSpacesReadTheDecimalCommaAndRefuseWhatTheyCannotRead)
+{
+    struct Case {
+        const char* typed;
+        double gap;  // the job's space across after Tab, inches
+        const char* shown;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"0,5", 0.5, "0,5", false}, {",25", 0.25, ",25", false}, {"0.75", 0.75, "0.75", false},
+        {",", 0.1, "0,10", true},   {"5,", 0.1, "0,10", true},
+    };
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    AddSquare(window, 1, 1, 1, kRed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TwoModelCutter cutter(kOstralWord);
+        host.runs = 0;
+        ASSERT_TRUE(flow.GetCutJob().SetCopyGapA(0.1));
+        Boxes boxes;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+            d.Click(kRepeat);
+            EXPECT_EQ(d.Text(kMediaWidth), "12,00");
+            d.Type(kGapAcross, c.typed);
+            d.PressKey(Qt::Key_Tab);
+            EXPECT_DOUBLE_EQ(dialog.GetCutJob().GetCopyGapA(), c.gap);
+            EXPECT_EQ(d.Text(kGapAcross), c.shown);
+            d.Type(kGapAcross, c.typed);
+            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+            EXPECT_EQ(d.Window()->isVisible(), c.refused) << "a space it cannot read is not cut";
+            d.Click(CommonCommand::Cancel);
+        });
+        const std::size_t said = c.refused ? 2 : 0;  // on Tab, and again on Cut
+        ASSERT_EQ(boxes.texts.size(), said);
+        for (const std::string& text : boxes.texts) {
+            EXPECT_NE(text.find(UiText(strings::RepeatGapAcrossRefused)), std::string::npos) << text;
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(CutSettingsDialogTest, AStepOfACopiesFieldsArrowsCommitsItAtOnce)

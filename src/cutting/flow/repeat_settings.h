@@ -20,6 +20,8 @@ struct CZM_TalvoRepeatSettings {
     double gapDown = 0.1;
     /// Fit the counts to the media instead of taking `across` and `down`.
     bool fit = false;
+
+    bool operator==(const CZM_TalvoRepeatSettings&) const = default;
 };
 
 /// The settings as the job holds them.
