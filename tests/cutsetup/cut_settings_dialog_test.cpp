@@ -18,6 +18,7 @@
 #include "objects/object_fixtures.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
+#include "ui/base/text_format.h"
 #include "ui/testing/dialog_driver.h"
 
 #include "string_ids/cut_dialog.h"
@@ -32,12 +33,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -130,6 +133,15 @@ protected:
         s.connectionMask = connections;
         s.lastConnection = last;
         return s;
+    }
+
+    /// A rectangle from (left, top) to (right, bottom) inches on the page, the mat upright.
+    void PlaceDesign(double left, double top, double right, double bottom)
+    {
+        constexpr double inch = CZM_TalvoObject::kUnitsPerInch;
+        auto design = marlo::test::MakeRect(left * inch, top * inch, right * inch, bottom * inch);
+        ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(design), CZM_LayerFlags::None, nullptr));
+        window.GetDocument()->SetMatOrientation(CZM_MatOrientation::Vertical, false);
     }
 
     CZM_FakeWorkspace window;
@@ -560,10 +572,7 @@ TEST_F(CutSettingsDialogTest, WithNoColourCheckedTheDialogSaysSoAndStaysOpen)
 
 TEST_F(CutSettingsDialogTest, CopiesFitTheMediaAndRefusedValuesAreSaid)
 {
-    constexpr double inch = CZM_TalvoObject::kUnitsPerInch;
-    auto design = marlo::test::MakeRect(1 * inch, 1 * inch, 3 * inch, 2 * inch);  // 2 x 1 inch
-    ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(design), CZM_LayerFlags::None, nullptr));
-    window.GetDocument()->SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    PlaceDesign(1, 1, 3, 2);  // 2 x 1 inch
     TwoModelCutter cutter(kOstralWord);
     Boxes boxes;
     bool copiesOn = true;
@@ -594,13 +603,47 @@ TEST_F(CutSettingsDialogTest, CopiesFitTheMediaAndRefusedValuesAreSaid)
     });
     EXPECT_FALSE(copiesOn);
     const std::vector<std::string> expected
-        = {UiText(strings::RepeatMediaWidthRefused), UiText(strings::RepeatTooWide)};
+        = {UiText(strings::RepeatMediaWidthRefused), FillFormat(UiText(strings::RepeatTooWide), {"5"})};
     ASSERT_EQ(boxes.texts.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NE(boxes.texts[i].find(expected[i]), std::string::npos) << boxes.texts[i];
     }
     ASSERT_EQ(host.results.size(), 1u);
     EXPECT_EQ(host.results[0], CZM_CutSettingsResult::Cut);
+}
+
+// Cut where it lies, the first copy is the design in its place: copies that the media holds by
+// their size but not from there are refused, with how many fit; at the cutter's origin they fit.
+TEST_F(CutSettingsDialogTest, CopiesPastTheMediasEdgeFromTheDesignsPlaceAreRefused)
+{
+    ASSERT_TRUE(window.GetDocument()->SetMatSizeInches(12.0, 12.0));
+    PlaceDesign(8, 1, 10, 2);  // 2 x 1 inch
+    TwoModelCutter cutter(kOstralWord);
+    Boxes boxes;
+    bool copiesOn = true;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        d.Choose(kCutMode, 0);  // as drawn
+        d.Click(kRepeat);
+        d.Type(kGapAcross, "0.1");
+        d.Type(kAcross, "4");  // 8.4 inches of copies, from 8 inches in
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        EXPECT_TRUE(d.Window()->isVisible());
+        copiesOn = dialog.GetCutJob().GetCopiesEnabled();
+        d.Click(kFit);
+        EXPECT_EQ(d.Text(kAcross), "1") << "trunc((12 - 8) / 2.1)";
+        d.Click(kFit);
+        d.Choose(kCutMode, 1);  // at the cutter's origin
+        d.Type(kAcross, "4");
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    EXPECT_FALSE(copiesOn);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(FillFormat(UiText(strings::RepeatTooWide), {"1"})), std::string::npos)
+        << boxes.texts[0];
+    ASSERT_EQ(host.results.size(), 1u);
+    EXPECT_EQ(host.results[0], CZM_CutSettingsResult::Cut);
+    EXPECT_TRUE(flow.GetCutJob().GetCopiesEnabled());
+    EXPECT_EQ(flow.GetCutJob().GetColumns(), 4);
 }
 
 // Each field of the copies tab, left with Tab: an accepted value goes into the job, a refused one
@@ -624,6 +667,7 @@ TEST_F(CutSettingsDialogTest, EachCopiesFieldCommitsItsValueOrSaysWhyNot)
         double expected;
         const char* shown;
         std::optional<StringId> message;
+        const char* fit = "";  // how many fit, for copies past the media's edge
     };
     // The design is 1 x 1 inch; each case starts from 2 x 2 copies with gaps of 0.1 on the media
     // the cut offers first, the mat turned: 24 x 12.
@@ -633,9 +677,9 @@ TEST_F(CutSettingsDialogTest, EachCopiesFieldCommitsItsValueOrSaysWhyNot)
         {kMediaHeight, "0.5", height, 12, "12.00", strings::RepeatMediaHeightRefused},
         {kAcross, "3", columns, 3, "3", {}},
         {kAcross, "0", columns, 2, "2", strings::RepeatColumnsRefused},
-        {kAcross, "22", columns, 22, "22", strings::RepeatTooWide},
+        {kAcross, "22", columns, 22, "22", strings::RepeatTooWide, "20"},  // 1 + 20 x 1.1 <= 24
         {kDown, "0", rows, 2, "2", strings::RepeatRowsRefused},
-        {kDown, "11", rows, 11, "11", strings::RepeatTooHigh},
+        {kDown, "11", rows, 11, "11", strings::RepeatTooHigh, "10"},  // 1 + 10 x 1.1 <= 12
         {kGapAcross, "0.25", gapAcross, 0.25, "0.25", {}},
         {kGapDown, "0.5", gapDown, 0.5, "0.5", {}},
         {kMediaIsMat, "10", width, 24, "24.00", {}},  // typed into the width first
@@ -674,7 +718,8 @@ TEST_F(CutSettingsDialogTest, EachCopiesFieldCommitsItsValueOrSaysWhyNot)
         });
         if (c.message) {
             ASSERT_EQ(boxes.texts.size(), 1u);
-            EXPECT_NE(boxes.texts[0].find(UiText(*c.message)), std::string::npos) << boxes.texts[0];
+            EXPECT_NE(boxes.texts[0].find(FillFormat(UiText(*c.message), {c.fit})), std::string::npos)
+                << boxes.texts[0];
         } else {
             EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
         }
@@ -1057,6 +1102,51 @@ void StepUp(CZM_DialogDriver& d, std::uint32_t signature)
     }
     ASSERT_NE(best, nullptr);
     best->click();
+}
+
+// Where the user's language writes the decimal comma, the space fields read it, show their values
+// with it, and refuse clearly what they cannot read, never taking it for 0 or for the digits
+// before a stray mark.
+TEST_F(CutSettingsDialogTest, TheCopiesSpacesReadTheDecimalCommaAndRefuseWhatTheyCannotRead)
+{
+    struct Case {
+        const char* typed;
+        double gap;  // the job's space across after Tab, inches
+        const char* shown;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"0,5", 0.5, "0,5", false}, {",25", 0.25, ",25", false}, {"0.75", 0.75, "0.75", false},
+        {",", 0.1, "0,10", true},   {"5,", 0.1, "0,10", true},
+    };
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    AddSquare(window, 1, 1, 1, kRed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TwoModelCutter cutter(kOstralWord);
+        host.runs = 0;
+        ASSERT_TRUE(flow.GetCutJob().SetCopyGapA(0.1));
+        Boxes boxes;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+            d.Click(kRepeat);
+            EXPECT_EQ(d.Text(kMediaWidth), "12,00");
+            d.Type(kGapAcross, c.typed);
+            d.PressKey(Qt::Key_Tab);
+            EXPECT_DOUBLE_EQ(dialog.GetCutJob().GetCopyGapA(), c.gap);
+            EXPECT_EQ(d.Text(kGapAcross), c.shown);
+            d.Type(kGapAcross, c.typed);
+            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+            EXPECT_EQ(d.Window()->isVisible(), c.refused) << "a space it cannot read is not cut";
+            d.Click(CommonCommand::Cancel);
+        });
+        const std::size_t said = c.refused ? 2 : 0;  // on Tab, and again on Cut
+        ASSERT_EQ(boxes.texts.size(), said);
+        for (const std::string& text : boxes.texts) {
+            EXPECT_NE(text.find(UiText(strings::RepeatGapAcrossRefused)), std::string::npos) << text;
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(CutSettingsDialogTest, AStepOfACopiesFieldsArrowsCommitsItAtOnce)

@@ -1,6 +1,7 @@
 #include "cutsetup/panes/cut_settings_pane_weed.h"
 
 #include "cutsetup/cut_settings_dialog.h"
+#include "cutting/cutters/cutter_settings.h"
 #include "cutting/flow/repeat_settings.h"
 #include "cutting/layout/cut_job.h"
 #include "document/document.h"
@@ -9,8 +10,6 @@
 #include "ui/base/text_format.h"
 #include "ui/dialogs/message_box.h"
 
-#include <array>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,12 +30,23 @@ constexpr std::uint32_t kDown = FourCharCode("eRow");
 constexpr std::uint32_t kGapAcross = FourCharCode("eHsp");
 constexpr std::uint32_t kGapDown = FourCharCode("eVsp");
 
-/// A length in inches with two decimals, whatever the locale.
+/// A length in inches with two decimals and the user's decimal mark, as the fields take it back.
 std::string Inches(double value)
 {
-    std::array<char, 32> text {};
-    std::snprintf(text.data(), text.size(), "%.2f", value);
-    return text.data();
+    return FormatFixed(value, 0, 2);
+}
+
+/// The field's length when its whole text is one number, with the point or the user's decimal
+/// mark; `unreadable` for an empty box or any other text, which the job then refuses, so that a
+/// stray mark is never taken for a space of 0.
+double FieldInches(const CZM_ControlEditBox& field, double unreadable)
+{
+    const std::string text = field.GetFullText();
+    const std::optional<TypedNumber> number = ReadFieldNumber(text);
+    if (!number || text.find_first_not_of(" \t", number->length) != std::string::npos) {
+        return unreadable;
+    }
+    return number->value;
 }
 
 std::string SizeText(double width, double height)
@@ -211,6 +221,7 @@ bool CZM_TalvoCutSettings2Pane_Weed::OnCommand(std::uint32_t command)
         return true;
     case kFit:
         EnableFields();
+        FollowCutMode();
         job.SetFillWithCopies(fit_.IsChecked());
         if (fit_.IsChecked()) {
             ShowValues();
@@ -241,8 +252,10 @@ void CZM_TalvoCutSettings2Pane_Weed::Commit(std::uint32_t signature)
         return;
     }
     committing_ = true;  // a message box moves the focus too
+    FollowCutMode();
     CZM_TalvoCutJob& job = dialog_.GetCutJob();
-    const double value = field->GetDouble();
+    const CZM_TalvoRepeatSettings before = RepeatSettingsOf(job);
+    const double value = FieldInches(*field, -1.0);
     bool accepted = false;
     StringId refused = strings::RepeatMediaWidthRefused;
     int refresh = 0;
@@ -286,17 +299,33 @@ void CZM_TalvoCutSettings2Pane_Weed::Commit(std::uint32_t signature)
         ShowJobValue(kDown);
     }
     ShowTotals();
-    double width = 0.0;
-    double height = 0.0;
-    (void)job.GetCopiesSize(width, height);
-    if (width > job.GetCopiesExtentA()) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::RepeatTooWide);
-    } else if (height > job.GetCopiesExtentB()) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::RepeatTooHigh);
-    } else {
+    // Leaving a field is heard twice, from its Tab and from the focus that moves on, and every
+    // field is left on the way to another: copies past the media's edge are said when a value
+    // changes them, not again for each field passed.
+    const std::optional<StringId> past = CopiesPastTheMedia(job);
+    if (past && RepeatSettingsOf(job) != before) {
+        SayRefused(*past);
+    } else if (!past) {
         dialog_.UpdatePreview(refresh == 2 ? 4 : 0);
     }
     committing_ = false;
+}
+
+void CZM_TalvoCutSettings2Pane_Weed::FollowCutMode()
+{
+    const CZM_TalvoCutterSettings* settings = dialog_.GetSettings();
+    dialog_.GetCutJob().SetCopiesFollowDesign(
+        settings == nullptr || settings->cutMode == CZM_TalvoCutterSettings::CUTMODE_TYPE::Wysiwyg);
+}
+
+void CZM_TalvoCutSettings2Pane_Weed::SayRefused(StringId message)
+{
+    // Copies past the media's edge are told how many fit that way.
+    int across = 0;
+    int down = 0;
+    dialog_.GetCutJob().GetCopiesThatFit(across, down);
+    const std::string fit = std::to_string(message == strings::RepeatTooHigh ? down : across);
+    (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, message, {fit});
 }
 
 bool CZM_TalvoCutSettings2Pane_Weed::SaveToSettings()
@@ -306,20 +335,18 @@ bool CZM_TalvoCutSettings2Pane_Weed::SaveToSettings()
         job.SetCopiesEnabled(false);
         return true;
     }
-    // An empty box is refused as its value would be.
-    const auto number = [](const CZM_ControlEditBox& box, double none) {
-        return box.GetTextLength() > 0 ? box.GetDouble() : none;
-    };
+    // An empty or unreadable box is refused as its value would be.
     CZM_TalvoRepeatSettings settings;
-    settings.mediaWidth = number(mediaWidth_, 0.0);
-    settings.mediaHeight = number(mediaHeight_, 0.0);
-    settings.gapAcross = number(gapAcross_, -1.0);
-    settings.gapDown = number(gapDown_, -1.0);
+    settings.mediaWidth = FieldInches(mediaWidth_, 0.0);
+    settings.mediaHeight = FieldInches(mediaHeight_, 0.0);
+    settings.gapAcross = FieldInches(gapAcross_, -1.0);
+    settings.gapDown = FieldInches(gapDown_, -1.0);
     settings.across = across_.GetTextLength() > 0 ? across_.GetInt() : 0;
     settings.down = down_.GetTextLength() > 0 ? down_.GetInt() : 0;
     settings.fit = fit_.IsChecked();
+    FollowCutMode();
     if (const std::optional<StringId> refused = ApplyRepeatSettings(job, settings)) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, *refused);
+        SayRefused(*refused);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 // Units: inches; across is the job's side A (its columns), down its side B (its rows).
 #pragma once
 
+#include "foundation/strings/string_id.h"
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_static_text.h"
@@ -51,6 +52,10 @@ private:
     void EnableFields();
     /// Puts the job's value for the field back into it.
     void ShowJobValue(std::uint32_t signature);
+    /// Copies cut where the design lies follow it; moved to the cutter's origin, they start there.
+    void FollowCutMode();
+    /// The refusal's message; copies past the media's edge are told how many fit.
+    void SayRefused(StringId message);
 
     CZM_TalvoCutSettings2Dialog& dialog_;
     CZM_ControlStaticText oneSize_;

@@ -54,12 +54,12 @@ bool CZM_TalvoCutSettings2Pane_Tiles::LoadFromSettings()
     }
     CZM_TalvoTilingData& tiling = page->GetTilingData();
     (void)tiling.FitToPage(page, *flow_.GetDocument());
-    layers_.clear();
-    for (const auto& layer : page->GetRoot().Children()) {
-        layers_.push_back(layer.get());
-    }
-    preview_.SetContent(&layers_, &tiling);
-    list_.SetTilingData(&tiling, &layers_);
+    // The tiles are shown over what the cut cuts, as the cut preview shows it: a clipped drawing,
+    // which is printed and never cut, is left out.
+    cut_.clear();
+    page->CollectCuttable(cut_);
+    preview_.SetContent(&cut_, &tiling);
+    list_.SetTilingData(&tiling, &cut_);
     if (scroll_.GetWidget() != nullptr) {
         scroll_.UpdateScrollInfo();
     }

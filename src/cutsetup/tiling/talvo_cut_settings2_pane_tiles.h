@@ -64,5 +64,5 @@ private:
     CZM_TalvoCutUI& flow_;
     TileEditor editTiles_;
     std::function<void()> jobChanged_;
-    CZM_ObjectList layers_;  // the page's layers, for the preview and the thumbnails
+    CZM_ObjectList cut_;  // the page's objects that are cut, for the preview and the thumbnails
 };

@@ -192,7 +192,14 @@ void CZM_TalvoDeviceHpgl::RenderPass()
                 sentPressure = pressure;
             }
             const CZM_TalvoHpglPoint& first = stroke.output.front();
-            PenUp(Round(first.x), Round(first.y));
+            // A swivel arc leaves the blade down, turned, at the stroke's first point: lifting it
+            // there would undo the turn and set the blade down again a step or two aside.
+            const bool afterSwivel = i > 0 && commands[i - 1]->GetType() == HpglCommandType::CutLineStart;
+            if (afterSwivel && !pierce_) {
+                PenDown(Round(first.x), Round(first.y));
+            } else {
+                PenUp(Round(first.x), Round(first.y));
+            }
             if (pierce_) {
                 PenDown(Round(first.x), Round(first.y));
             }

@@ -28,13 +28,23 @@ std::optional<StringId> ApplyRepeatSettings(CZM_TalvoCutJob& job, const CZM_Talv
         if (!job.SetRows(settings.down))
             return strings::RepeatRowsRefused;
     }
+    if (const std::optional<StringId> past = CopiesPastTheMedia(job))
+        return past;
+    job.SetCopiesEnabled(true);
+    return std::nullopt;
+}
+
+std::optional<StringId> CopiesPastTheMedia(const CZM_TalvoCutJob& job)
+{
     double width = 0.0;
     double height = 0.0;
     job.GetCopiesSize(width, height);
-    if (width > job.GetCopiesExtentA())
+    double startA = 0.0;
+    double startB = 0.0;
+    job.GetCopiesStart(startA, startB);
+    if (startA + width > job.GetCopiesExtentA())
         return strings::RepeatTooWide;
-    if (height > job.GetCopiesExtentB())
+    if (startB + height > job.GetCopiesExtentB())
         return strings::RepeatTooHigh;
-    job.SetCopiesEnabled(true);
     return std::nullopt;
 }

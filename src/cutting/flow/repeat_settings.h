@@ -20,10 +20,15 @@ struct CZM_TalvoRepeatSettings {
     double gapDown = 0.1;
     /// Fit the counts to the media instead of taking `across` and `down`.
     bool fit = false;
+
+    bool operator==(const CZM_TalvoRepeatSettings&) const = default;
 };
 
 /// The settings as the job holds them.
 CZM_TalvoRepeatSettings RepeatSettingsOf(const CZM_TalvoCutJob& job);
 /// Stores the settings in the job and switches repeating on. The first value the job refuses, or
-/// a grid larger than the media, answers its message and leaves repeating off.
+/// copies that run past the media's edge, answers its message and leaves repeating off.
 std::optional<StringId> ApplyRepeatSettings(CZM_TalvoCutJob& job, const CZM_TalvoRepeatSettings& settings);
+/// The message for copies that run past the media's edge from where the first lands, across
+/// first; none when they all land on it.
+std::optional<StringId> CopiesPastTheMedia(const CZM_TalvoCutJob& job);

@@ -412,20 +412,54 @@ bool CZM_TalvoCutJob::GetDesignExtents(double& alongA, double& alongB) const
     return true;
 }
 
+int CZM_TalvoCutJob::CopiesThatFit(double extent, double start, double step)
+{
+    if (step <= 0.0)
+        return 1;
+    return std::max(0, static_cast<int>(std::trunc((extent - start) / step)));
+}
+
 void CZM_TalvoCutJob::RecountCopies()
 {
     double alongA = 0.0;
     double alongB = 0.0;
     if (!GetDesignExtents(alongA, alongB))
         return;
+    double startA = 0.0;
+    double startB = 0.0;
+    GetCopiesStart(startA, startB);
     // A design wider than the area still gives one copy: the job itself.
-    const auto count = [](double extent, double step) {
-        if (step <= 0.0)
-            return 1;
-        return std::max(1, static_cast<int>(std::trunc(extent / step)));
-    };
-    columns_ = count(extentA_, alongA + gapA_);
-    rows_ = count(extentB_, alongB + gapB_);
+    columns_ = std::max(1, CopiesThatFit(extentA_, startA, alongA + gapA_));
+    rows_ = std::max(1, CopiesThatFit(extentB_, startB, alongB + gapB_));
+}
+
+void CZM_TalvoCutJob::SetCopiesFollowDesign(bool follow)
+{
+    followDesign_ = follow;
+    if (fill_)
+        RecountCopies();
+}
+
+void CZM_TalvoCutJob::GetCopiesStart(double& alongA, double& alongB) const
+{
+    alongA = alongB = 0.0;
+    CZM_Bounds bounds;
+    if (!followDesign_ || !groups_.GetCheckedBounds(bounds))
+        return;
+    alongA = swapped_ ? bounds.top : bounds.left;
+    alongB = swapped_ ? bounds.left : bounds.top;
+}
+
+void CZM_TalvoCutJob::GetCopiesThatFit(int& across, int& down) const
+{
+    double alongA = 0.0;
+    double alongB = 0.0;
+    (void)GetDesignExtents(alongA, alongB);
+    double startA = 0.0;
+    double startB = 0.0;
+    GetCopiesStart(startA, startB);
+    across = CopiesThatFit(extentA_, startA, alongA + gapA_);
+    down = CopiesThatFit(extentB_, startB, alongB + gapB_);
 }
 
 bool CZM_TalvoCutJob::SetCopiesExtentA(double inches)

@@ -115,6 +115,10 @@ public:
     [[nodiscard]] bool SetRows(int rows);
     /// Columns and rows follow from the extents, the design and the gaps.
     void SetFillWithCopies(bool fill);
+    /// Cut where it lies on the mat (on by default), the first copy is the design in its place and
+    /// the others follow it to the right and down, so fewer fit the further in it lies; moved to
+    /// the cutter's origin, the copies start at the media's corner. With fill on the counts follow.
+    void SetCopiesFollowDesign(bool follow);
     void SetSwapped(bool swapped) { swapped_ = swapped; }
     double GetCopiesExtentA() const { return extentA_; }
     double GetCopiesExtentB() const { return extentB_; }
@@ -127,6 +131,11 @@ public:
     /// The area the copies take, inches: (design extent + gap) x count on each side. False when
     /// the design has no bounds.
     bool GetCopiesSize(double& width, double& height) const;
+    /// Where the first copy starts on the media, inches from its corner along A and B.
+    void GetCopiesStart(double& alongA, double& alongB) const;
+    /// How many copies fit on the media from where the first starts, across and down (0 when not
+    /// even the first does).
+    void GetCopiesThatFit(int& across, int& down) const;
 
     CZM_TalvoCutLayout& GetLayout() { return layout_; }
     const CZM_TalvoCutLayout& GetLayout() const { return layout_; }
@@ -137,6 +146,8 @@ private:
     void FillGroups(const CZM_TalvoCutLayoutOptions& options);
     /// The design's extents along A and B, inches; false without bounds.
     bool GetDesignExtents(double& alongA, double& alongB) const;
+    /// The copies that fit on `extent` inches from `start`, each `step` long.
+    static int CopiesThatFit(double extent, double start, double step);
     void RecountCopies();
     /// The sub-jobs the cut-by-colour choice makes from the checked groups.
     void MakeSubJobsOfGroups(CZM_ColorJobMode mode);
@@ -156,6 +167,7 @@ private:
     double gapA_ = 0.1;
     double gapB_ = 0.1;
     bool fill_ = false;
+    bool followDesign_ = true;
     bool swapped_ = false;
     bool selectedOnly_ = false;
     bool mirrorVertically_ = false;

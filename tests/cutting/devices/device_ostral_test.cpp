@@ -377,6 +377,38 @@ TEST(OstralDevice, AClosedOutlineEndsWhereItBeganThoughItsLastStepIsShort)
     }
 }
 
+TEST(OstralDevice, AStrokeAfterASwivelIsCutOnWithTheBladeDown)
+{
+    // A line along x, then a closed triangle none of whose edges runs that way: the knife is
+    // turned on a swivel arc about the triangle's first corner, and the triangle is cut on from
+    // the arc's end without a lift, once round, back to its first point.
+    TempDir dir;
+    Bench bench("Ostral-Generic HPGL");
+    bench.family.GetSettings()->GetToolData(0).bladeOffset = 20.0;
+    bench.request.emitCutOrder = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
+        builder.ActionCut();
+        builder.SetToolIndex(0);
+        builder.SetMultiCutPasses(1);
+        builder.MoveTo(0, 0);
+        builder.LineTo(0, 0, 1000, 0);
+        builder.ClosePath(false);
+        const CZM_PointD corners[] = {{2000, 0}, {2500, 866}, {1500, 866}, {2000, 0}};
+        builder.MoveTo(corners[0].x, corners[0].y);
+        for (int i = 1; i < 4; ++i) {
+            builder.LineTo(corners[i - 1].x, corners[i - 1].y, corners[i].x, corners[i].y);
+        }
+        builder.ClosePath(true);
+    };
+    bench.device.SetLogFilePath(dir / "swivel.plt");
+    ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr));
+    EXPECT_EQ(ReadFileBytes(dir / "swivel.plt"),
+              "IN;PA;SP1;PU20,0;PD1020,0;"
+              "PU2020,0;PD2018,6;PD2015,12;PD2010,17;"  // the swivel, ending on the first point
+              "PD2510,883;PD2503,886;PD2495,885;PD2488,882;PD2483,877;PD2480,869;PD2480,866;"
+              "PD1480,866;PD1481,859;PD1486,852;PD1492,848;PD1499,846;PD1507,847;PD1510,849;"
+              "PD2010,-16;PU0,0;!PG;");
+}
+
 TEST(OstralDevice, EverySubJobOfOneCutLandsInTheSameFile)
 {
     TempDir dir;

@@ -58,4 +58,43 @@ TEST(RepeatSettings, TheFirstRefusedValueOrAGridLargerThanTheMediaKeepsRepeating
     EXPECT_EQ(RepeatSettingsOf(job).down, 10);  // 12 / 1.1
 }
 
+TEST(RepeatSettings, CopiesAreCheckedWhereTheyLandFromTheDesignsPlace)
+{
+    // A 2.4 x 1 inch design 8 inches in from the left and 10 down on 12 x 12 inches of media:
+    // four copies across take 10 inches, which the media holds, but from where the design lies
+    // only one fits across and one down. Moved to the cutter's origin, the copies start at the
+    // media's corner and all fit.
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    ASSERT_TRUE(page.AddLayer(MakeRect(8 * 96, 10 * 96, 10.4 * 96, 11 * 96), CZM_LayerFlags::None, nullptr));
+    CZM_TalvoCutJob job;
+    ASSERT_TRUE(job.Setup(document, page, {}));
+    job.SetSwapped(false);
+    struct Case {
+        const char* name;
+        bool followDesign;
+        int across;
+        int down;
+        std::optional<StringId> message;
+        int acrossThatFit;  // with fill on
+        int downThatFit;
+    };
+    const Case cases[] = {
+        {"one copy in its place", true, 1, 1, std::nullopt, 1, 1},
+        {"four across from its place", true, 4, 1, strings::RepeatTooWide, 1, 1},
+        {"two down from its place", true, 1, 2, strings::RepeatTooHigh, 1, 1},
+        {"four across from the origin", false, 4, 1, std::nullopt, 4, 10},
+        {"ten down from the origin", false, 1, 10, std::nullopt, 4, 10},
+    };
+    for (const Case& c : cases) {
+        job.SetCopiesFollowDesign(c.followDesign);
+        EXPECT_EQ(ApplyRepeatSettings(job, {12.0, 12.0, c.across, c.down, 0.1, 0.1, false}), c.message)
+            << c.name;
+        EXPECT_EQ(job.GetCopiesEnabled(), !c.message) << c.name;
+        EXPECT_EQ(ApplyRepeatSettings(job, {12.0, 12.0, 1, 1, 0.1, 0.1, true}), std::nullopt) << c.name;
+        EXPECT_EQ(job.GetColumns(), c.acrossThatFit) << c.name;
+        EXPECT_EQ(job.GetRows(), c.downThatFit) << c.name;
+    }
+}
+
 }  // namespace
