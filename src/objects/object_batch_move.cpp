@@ -137,12 +137,16 @@ CZM_SavedTransformsReading Joined(std::span<const CZM_SavedTransformsReading> ra
 }
 
 /// Whether a group of a long list of plain shapes, which shows its matrix through them on threads
-/// of its own when it moves or is laid out again.
+/// of its own when it moves or is laid out again. The members lie apart in memory: each range
+/// asks for the lines MovesAlone reads a few members ahead, so that their misses overlap.
 bool ShowsOnItsOwnThreads(const CZM_TalvoObject& group)
 {
+    constexpr std::size_t kAhead = 8;
     const auto& children = group.Children();
     const std::size_t count = children.size();
     return count >= kObjectsPerMovingPart && AllInParts(count, MovingThreadsFor(count), [&](std::size_t i) {
+               if (i + kAhead < count)
+                   children[i + kAhead]->AskForHeader();
                return children[i]->MovesAlone();
            });
 }

@@ -208,12 +208,21 @@ public:
         return true;
     }
 
-    /// The container's children added one after the other, as the union of each gives it.
+    /// The container's children added one after the other, as the union of each gives it. The
+    /// children lie apart in memory, and after a move on other threads their boxes lie in other
+    /// cores' caches: each child's boxes are asked for a few children ahead, so that the waits
+    /// overlap.
     static void UniteOneByOne(CZM_TalvoObject& container)
     {
+        constexpr std::size_t kAhead = 8;
+        const auto& children = container.children_;
+        const bool clips = CZM_ClipWalk::Clips(container);
         ChildBoxUnion boxes(container);
-        for (const auto& child : container.children_)
-            boxes.Add(*child);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (i + kAhead < children.size())
+                AskForBoxes(*children[i + kAhead], clips);
+            boxes.Add(*children[i]);
+        }
         boxes.StoreIn(container);
     }
 
@@ -227,6 +236,16 @@ public:
     }
 
 private:
+    /// Asks the memory for what Add reads of a child: its kind where a clip outline may come,
+    /// and its boxes.
+    static void AskForBoxes(const CZM_TalvoObject& child, bool clips)
+    {
+        if (clips)
+            __builtin_prefetch(&child.kind_);
+        __builtin_prefetch(&child.hullBox_);
+        __builtin_prefetch(&child.tightBox_.bottom);
+    }
+
     struct Boxes {
         CZM_Bounds hull;
         CZM_Bounds tight;
