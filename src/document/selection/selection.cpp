@@ -781,6 +781,13 @@ void CZM_TalvoSelection::KeepNudgeReading()
     nudgeReading_ = StampNow();
 }
 
+void CZM_TalvoSelection::KeepNudgeReadingAcrossMove()
+{
+    if (nudgeReading_ && !objects_.empty() && nudgeReading_->membership == membershipRevision_
+        && readIds_.size() == objects_.size())
+        nudgeReading_ = StampNow();
+}
+
 CZM_SavedTransformsReading CZM_TalvoSelection::BeginNudge()
 {
     if (objects_.size() >= 2) {

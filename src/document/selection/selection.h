@@ -196,6 +196,12 @@ public:
     /// After a nudge's batch: the listing still reads as BeginNudge read it, for the next nudge,
     /// until anything changes.
     void KeepNudgeReading();
+    /// Whether the next BeginNudge takes what Select All or the last nudge read of the listing.
+    bool NudgeReadingStands() const;
+    /// After a step that did nothing but move the listed objects, each by the same offset, the
+    /// listing as it was, where NudgeReadingStands held before the step: it holds again. A move
+    /// leaves each object's id and whether it moves alone on the page as they were.
+    void KeepNudgeReadingAcrossMove();
     void RestoreTransform();
     /// RestoreTransform of each listed object and of every member it holds, for a transform that
     /// refreshed the objects while under way: the refresh moves a group's matrix into its members,
@@ -522,8 +528,6 @@ private:
     // The membership revision at which BeginNudge found every listed object to move alone on the
     // page itself, until KeepNudgeReading takes it.
     std::optional<std::uint64_t> nudgeReadAt_;
-    /// Whether nudgeReading_ still holds for the listing.
-    bool NudgeReadingStands() const;
     // The parent whose children SelectAllChildren listed last, while the listing is still that
     // one (its membership revision): every listed object then lies in the parent's tree, whose
     // kept counts answer for all of them at once. The objects' visibility and listing revisions

@@ -871,9 +871,15 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             || item->GetKind() == CZM_UndoItemKind::ShiftGroup
             || item->GetKind() == CZM_UndoItemKind::EditObjectTransform;
     });
+    // A step that only moves objects leaves a selection listing exactly them as a nudge read it
+    // (each object's id, each moving alone on the page itself); the reading holds again after it.
+    const bool oneMove = read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::MoveObjects;
+    const CZM_TalvoSelection* nudgeReadBefore = nullptr;
     for (SelectList& list : selects) {
         document_.SetCurrentPage(list.page);
         CZM_TalvoSelection& selection = list.page->GetSelection();
+        if (oneMove && list.page->GetId() == read.front()->GetPageId() && selection.NudgeReadingStands())
+            nudgeReadBefore = &selection;
         // A decoration laid out again by the apply takes its nodes with it: none stays picked.
         if (noneInOrOut)
             selection.GetNodeSelection().Clear();
@@ -900,10 +906,10 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     }
     // A step that is one move and nothing else can be shown as the view's picture moved.
     std::vector<int> movedIds;
-    if (read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::MoveObjects) {
+    if (oneMove) {
         const auto& move = static_cast<const CZM_UndoActionItem_Talvo_MoveObjects&>(*read.front());
         appliedMove_ = move.GetApplied();
-        if (appliedMove_->measured)
+        if (appliedMove_->measured || nudgeReadBefore != nullptr)
             movedIds = move.GetIds();
     } else if (read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::ShiftGroup) {
         appliedMove_ = static_cast<const CZM_UndoActionItem_Talvo_ShiftGroup&>(*read.front()).GetApplied();
@@ -920,6 +926,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     // A selection kept that lists exactly the objects of the one move, in its order, takes the
     // boxes the move measured, once the step's change is counted.
     CZM_TalvoSelection* measuredBy = nullptr;
+    CZM_TalvoSelection* nudgeReadAgain = nullptr;
     std::optional<std::uint64_t> listing;
     for (const SelectList& list : selects) {
         if (document_.IndexOfPage(list.page) < 0)
@@ -935,6 +942,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             if (appliedMove_ && appliedMove_->measured && appliedMove_->pageId == list.page->GetId()
                 && ids == movedIds)
                 measuredBy = &selection;
+            if (&selection == nudgeReadBefore && ids == movedIds)
+                nudgeReadAgain = &selection;
             selection.SetSavedIds(after, {});
             continue;
         }
@@ -954,6 +963,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     KeepFormsAfterApply(after, fromKept, std::move(forms));
     if (measuredBy != nullptr)
         measuredBy->KeepMeasuredBounds(*appliedMove_->measured);
+    if (nudgeReadAgain != nullptr)
+        nudgeReadAgain->KeepNudgeReadingAcrossMove();
     if (keep) {
         std::optional<CZM_UndoApplyContext::FoundMoved> found = context.TakeFoundMoved();
         if (found && found->page == standing->page && document_.IndexOfPage(found->page) >= 0

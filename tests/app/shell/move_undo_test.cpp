@@ -489,4 +489,103 @@ TEST(MoveUndoTest, TheUndoOfADragOfALargeGroupOutlastsAClickOnIt)
     EXPECT_NEAR(panelX(), moved, 0.0005);
 }
 
+// A nudge takes what Select All or the last nudge read of the selection (each object's id, each
+// moving alone on the page) while it still stands. The undo of a step that only moved exactly the
+// listed objects leaves it standing; the undo of a step that did anything more, or moved other
+// objects than those listed, has the next nudge read them again. Either way that nudge moves each
+// selected square, and only those, and its step lists them in the selection's order.
+TEST(MoveUndoTest, ANudgeAfterAnUndoTakesTheLastReadingOnlyWhereTheUndoMovedTheListingAlone)
+{
+    enum class Before { NudgeOfAll, NudgeOfSome, NudgeThenAdded, NudgeWithATransform, NudgeThenGradient };
+    const struct {
+        const char* name;
+        Before before;
+        bool readingStands;
+    } cases[] = {
+        {"the undo of a nudge of everything", Before::NudgeOfAll, true},
+        {"the undo of a nudge of some, everything selected after it", Before::NudgeOfSome, false},
+        {"the undo of a nudge of everything, a square added and selected after it", Before::NudgeThenAdded,
+         false},
+        {"the undo of a nudge whose step moved one square by its matrix", Before::NudgeWithATransform, false},
+        {"the undo of a nudge of everything, a square given a gradient after it by no step",
+         Before::NudgeThenGradient, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditingWindow w;
+        const auto command = [&w](std::uint32_t code) {
+            EXPECT_TRUE(w.window.OnCommand(code));
+            QApplication::processEvents();
+        };
+        ThePreferences().arrowKeyIncrement = kStep;
+        std::vector<CZM_TalvoObject*> squares;
+        const auto add = [&](double left, double top) {
+            std::unique_ptr<CZM_TalvoObject> square = RectInches(left, top, left + 0.4, top + 0.4);
+            squares.push_back(square.get());
+            EXPECT_TRUE(w.Page().AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
+        };
+        for (int i = 0; i < 6; ++i)
+            add(0.5 + i * 0.6, 0.5);
+        if (c.before == Before::NudgeWithATransform) {
+            // A square whose move would not come back exactly is moved by its matrix, in an item
+            // of its own beside the move of the others.
+            squares[2]->Translate(0.001, 0.001, CZM_TransformFlags::Store);
+        }
+        w.window.ShowWorkspace();
+        w.window.SelectToolById(CZM_ToolKind::Arrow);
+        command(cmd::SelectAll);
+        CZM_TalvoSelection& selection = w.Page().GetSelection();
+        if (c.before == Before::NudgeOfSome) {
+            selection.Clear();
+            selection.Add(squares[1], false, false);
+            selection.Add(squares[4], false, false);
+        }
+        w.Key(Qt::Key_Right);
+        if (c.before == Before::NudgeThenAdded)
+            add(0.5, 1.5);
+        if (c.before == Before::NudgeThenGradient) {
+            CZM_TalvoGradient fill;
+            fill.SetTwoStops(0xFF2040C0, 1.0f, 0xFFF0E020, 1.0f);
+            const CZM_Bounds box = squares[3]->GetTightBox();
+            ASSERT_TRUE(squares[3]->SetFillGradient(&fill, &box));
+            squares[3]->SetFillType(CZM_FillType::Gradient);
+        }
+        if (c.before != Before::NudgeOfAll)
+            command(cmd::SelectAll);
+        command(cmd::Undo);
+        EXPECT_EQ(selection.NudgeReadingStands(), c.readingStands);
+
+        std::vector<double> lefts;
+        std::vector<int> listed;
+        for (const CZM_TalvoObject* square : squares)
+            lefts.push_back(square->GetLeft());
+        // The ramp moves as far as its square.
+        const auto ramp = [&] { return squares[3]->GetFillGradient()->GetCurrentPoints().a.x; };
+        const bool gradient = c.before == Before::NudgeThenGradient;
+        const double rampBefore = gradient ? ramp() : 0.0;
+        for (const CZM_TalvoObject* object : selection.Objects())
+            listed.push_back(object->GetId());
+        w.Key(Qt::Key_Right);
+        for (std::size_t i = 0; i < squares.size(); ++i) {
+            const double moved = squares[i]->IsSelected() ? kStep : 0.0;
+            EXPECT_NEAR(squares[i]->GetLeft() - lefts[i], moved, 1e-9) << "square " << i;
+        }
+        if (gradient) {
+            EXPECT_NEAR(ramp() - rampBefore, kStep * CZM_TalvoObject::kUnitsPerInch, 1e-6);
+        }
+        const auto* step
+            = dynamic_cast<const CZM_UndoAction_Talvo*>(w.window.GetUndoManager()->GetUndoAction());
+        ASSERT_NE(step, nullptr);
+        const std::string file = ReadFileBytes(step->GetItemFilePath().GetFsPath());
+        std::string ids;
+        // A square moved by its matrix, or with its gradient, is an item of its own.
+        for (const int id : listed) {
+            if ((c.before != Before::NudgeWithATransform || id != squares[2]->GetId())
+                && (!gradient || id != squares[3]->GetId()))
+                ids += (ids.empty() ? "" : " ") + std::to_string(id);
+        }
+        EXPECT_NE(file.find(" ids=\"" + ids + "\" />"), std::string::npos) << file;
+    }
+}
+
 }  // namespace
