@@ -361,7 +361,7 @@ public:
     void PrefetchStyle() const
     {
         __builtin_prefetch(&style_);
-        __builtin_prefetch(&strokeJoin_);
+        __builtin_prefetch(&strokeWidth_);
         __builtin_prefetch(&fillType_);
         __builtin_prefetch(&shadowSize_);
     }
@@ -538,7 +538,7 @@ public:
     /// True when the object or a descendant carries a generated decoration object.
     virtual bool HasDecorations() const;
     /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
-    const CZM_TalvoStrokeStyle* GetDashStyle() const { return dashStyle_; }
+    const CZM_TalvoStrokeStyle* GetDashStyle() const { return rare_ ? rare_->dashStyle : nullptr; }
     /// Stores the style (modified when it changes). A solid style drops the dash object; with
     /// `build` a dashed style cuts the outline into a new dash object. No style keeps an existing
     /// dash object until BuildDashObjects or Clear.
@@ -750,6 +750,7 @@ public:
     void AskForHeader() const
     {
         __builtin_prefetch(this);
+        __builtin_prefetch(&id_);
         __builtin_prefetch(&rare_);
     }
     /// Moves each object (each listed once) by `offset` (internal units) as the edits `as` names
@@ -1225,26 +1226,19 @@ protected:
 
     /// What few objects hold: their decorations' settings and generated objects (shadow,
     /// rhinestone, lattice, line fill, pierce marks, dash, pattern object, a text's linked path),
-    /// a fill gradient, the owner a decoration was generated from, a library name, the pattern
-    /// images their fills use, a pen stroke's own colour, the link of a text laid on a path, the
-    /// cut layout's links and the layers panel's thumbnail. Made on the first write of anything
-    /// but the default, so that a plain shape stays small; an object without one reads the
-    /// defaults (nulls, empty).
+    /// a fill gradient, a dash style, a pen's stroke frames, the owner a decoration was generated
+    /// from, a library name, the pattern images their fills use, a pen stroke's own colour, the
+    /// link of a text laid on a path, the cut layout's links and the layers panel's thumbnail.
+    /// Made on the first write of anything but the default, so that a plain shape stays small;
+    /// an object without one reads the defaults (nulls, empty). The generated objects come last,
+    /// so that they are destroyed first, while the links and settings they may read still stand.
+    struct StrokeFrames;
     struct RarePart {
         RarePart();
         ~RarePart();
         RarePart(const RarePart&) = delete;
         RarePart& operator=(const RarePart&) = delete;
 
-        std::unique_ptr<CZM_TalvoObject> shadow;
-        std::unique_ptr<CZM_TalvoGradient> fillGradient;
-        std::unique_ptr<CZM_TalvoObject> rhinestone;
-        std::unique_ptr<CZM_TalvoObject> lattice;
-        std::unique_ptr<CZM_TalvoObject> lineFill;
-        std::unique_ptr<CZM_TalvoObject> pierce;
-        std::unique_ptr<CZM_TalvoObject> dash;
-        std::unique_ptr<CZM_TalvoObject> pattern;
-        std::unique_ptr<CZM_TalvoObject> linkedPath;
         CZM_TalvoObject* decorationOwner = nullptr;
         std::unique_ptr<CZM_TalvoRhinestoneSettings> rhinestoneSettings;
         std::unique_ptr<CZM_TalvoLatticeSettings> latticeSettings;
@@ -1258,6 +1252,17 @@ protected:
         CZM_TalvoObject* singleLink = nullptr;
         CZM_TalvoObject* cropLink = nullptr;
         std::unique_ptr<CZM_DrawContext> thumbnail;
+        const CZM_TalvoStrokeStyle* dashStyle = nullptr;  // of the stroke-style registry, not owned
+        std::unique_ptr<StrokeFrames> strokeFrames;
+        std::unique_ptr<CZM_TalvoObject> shadow;
+        std::unique_ptr<CZM_TalvoGradient> fillGradient;
+        std::unique_ptr<CZM_TalvoObject> rhinestone;
+        std::unique_ptr<CZM_TalvoObject> lattice;
+        std::unique_ptr<CZM_TalvoObject> lineFill;
+        std::unique_ptr<CZM_TalvoObject> pierce;
+        std::unique_ptr<CZM_TalvoObject> dash;
+        std::unique_ptr<CZM_TalvoObject> pattern;
+        std::unique_ptr<CZM_TalvoObject> linkedPath;
     };
     /// The part, or the defaults when nothing was written yet.
     const RarePart& Rare() const { return rare_ ? *rare_ : RareDefaults(); }
@@ -1281,8 +1286,8 @@ protected:
     /// The painted frame becomes the stored one (a commit of the outline's current points).
     void CommitStrokeFrame()
     {
-        if (strokeFrames_)
-            strokeFrames_->stored = strokeFrames_->painted;
+        if (rare_ && rare_->strokeFrames)
+            rare_->strokeFrames->stored = rare_->strokeFrames->painted;
     }
     /// The painted frame becomes the stored one turned by `t` (with `fromPainted`, the painted one
     /// itself turned further).
@@ -1337,14 +1342,11 @@ protected:
     CZM_ClipType clipType_ = CZM_ClipType::None;
     CZM_Bounds hullBox_;
     CZM_Bounds tightBox_;
-    // Read or written by every move: the matrix, the stroke's painted frame turned with it, where
-    // the object paints (its paint counts and stroke), and the outline itself last, as the tail
-    // of its list (what an edit of the outline keeps) is read by no move. A shadow, mapped with
-    // the outline, lies in the rare part.
+    // Read or written by every move: the matrix, where the object paints (its paint counts and
+    // stroke), and the outline itself last, as the tail of its list (what an edit of the outline
+    // keeps) is read by no move. A shadow mapped with the outline and a pen's stroke frame turned
+    // with it lie in the rare part.
     CZM_Matrix matrix_;
-
-private:
-    std::unique_ptr<StrokeFrames> strokeFrames_;
 
 protected:
     double strokeWidth_ = 1.0;  // internal units
@@ -1380,7 +1382,6 @@ protected:
     std::uint32_t strokeColor_ = kDefaultColor;
     double fillAlpha_ = 1.0;
     double strokeAlpha_ = 1.0;
-    const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
     double shadowMiter_ = 1.0;
     double shadowSize_;  // inches
     int auxiliaryValue_ = 0;

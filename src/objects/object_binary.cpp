@@ -103,11 +103,12 @@ void CZM_TalvoObject::WriteBinary(CZM_BitStream& stream, std::uint32_t key) cons
     stream.WriteFloat(static_cast<float>(strokeWidth_));
     stream.WriteByte(static_cast<std::uint8_t>(strokeCap_));
     stream.WriteByte(static_cast<std::uint8_t>(strokeJoin_));
-    if (dashStyle_ && dashStyle_->GetCount() != 0) {
-        stream.WriteUInt16Ordered(static_cast<std::uint16_t>(dashStyle_->GetCount()));
-        stream.WriteByte(dashStyle_->IsCustom() ? 1 : 0);
+    const CZM_TalvoStrokeStyle* dashStyle = GetDashStyle();
+    if (dashStyle && dashStyle->GetCount() != 0) {
+        stream.WriteUInt16Ordered(static_cast<std::uint16_t>(dashStyle->GetCount()));
+        stream.WriteByte(dashStyle->IsCustom() ? 1 : 0);
         for (std::size_t i = 0; i < kDashLengths; ++i)
-            stream.WriteDouble(dashStyle_->GetLengths()[i]);
+            stream.WriteDouble(dashStyle->GetLengths()[i]);
     } else {
         stream.WriteUInt16Ordered(0);
     }

@@ -95,7 +95,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         target.SetClipType(clipType_);
         target.SetTool(tool_);
         if (Has(flags, CZM_PropertyFlags::Stroke))
-            target.SetDashStyle(dashStyle_);
+            target.SetDashStyle(GetDashStyle());
         CopyDecorationsTo(target, flags);
         if (Has(flags, CZM_PropertyFlags::Fill))
             CopyPatternFillTo(target);
@@ -164,7 +164,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
     target.SetClipType(clip);
     // From here the first child stands in for the container.
     if (Has(flags, CZM_PropertyFlags::Stroke))
-        target.SetDashStyle(children_.front()->dashStyle_);
+        target.SetDashStyle(children_.front()->GetDashStyle());
     children_.front()->CopyDecorationsTo(target, flags);
     if (Has(flags, CZM_PropertyFlags::Fill))
         children_.front()->CopyPatternFillTo(target);
@@ -202,7 +202,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
         target.SetFillGradient(Rare().fillGradient.get(), nullptr);
         target.SetStrokeWidth(strokeWidth_);
         target.SetCutDrawType(cutDrawType_);
-        target.SetDashStyle(dashStyle_);
+        target.SetDashStyle(GetDashStyle());
         CopyPatternFillTo(target);
         return;
     }
@@ -243,7 +243,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     target.SetStrokeJoin(join);
     target.SetStrokeMiter(miter);
     target.SetCutDrawType(cutDraw);
-    target.SetDashStyle(children_.front()->dashStyle_);
+    target.SetDashStyle(children_.front()->GetDashStyle());
     children_.front()->CopyPatternFillTo(target);
 }
 

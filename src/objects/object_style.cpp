@@ -159,13 +159,15 @@ CZM_QueryAnswer CZM_TalvoObject::GetFillAlpha(double& out) const
 const CZM_Matrix& CZM_TalvoObject::GetStrokeFrame() const
 {
     static const CZM_Matrix evenPen;
-    return strokeFrames_ ? strokeFrames_->stored : evenPen;
+    const StrokeFrames* frames = Rare().strokeFrames.get();
+    return frames ? frames->stored : evenPen;
 }
 
 const CZM_Matrix& CZM_TalvoObject::GetPaintedStrokeFrame() const
 {
     static const CZM_Matrix evenPen;
-    return strokeFrames_ ? strokeFrames_->painted : evenPen;
+    const StrokeFrames* frames = Rare().strokeFrames.get();
+    return frames ? frames->painted : evenPen;
 }
 
 bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
@@ -176,12 +178,13 @@ bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
     if (*canonical != GetStrokeFrame())
         SetModified();
     if (CZM_Matrix::IsIdentity(*canonical)) {
-        strokeFrames_.reset();
+        ResetRare(&RarePart::strokeFrames);
     } else {
-        if (!strokeFrames_)
-            strokeFrames_ = std::make_unique<StrokeFrames>();
-        strokeFrames_->stored = *canonical;
-        strokeFrames_->painted = stroke_frame::TurnedBy(*canonical, matrix_);
+        std::unique_ptr<StrokeFrames>& frames = EditRare().strokeFrames;
+        if (!frames)
+            frames = std::make_unique<StrokeFrames>();
+        frames->stored = *canonical;
+        frames->painted = stroke_frame::TurnedBy(*canonical, matrix_);
     }
     CZM_TreeBoxLog::Note(*this);
     return true;
@@ -353,7 +356,7 @@ bool CZM_TalvoObject::SharesPlainAppearance(const CZM_TalvoObject& other) const
         && strokeCap_ == other.strokeCap_ && strokeJoin_ == other.strokeJoin_ && style_ == other.style_
         && shadowType_ == other.shadowType_ && shadowSize_ == other.shadowSize_
         && shadowMiter_ == other.shadowMiter_ && weld_ == other.weld_ && cutDrawType_ == other.cutDrawType_
-        && dashStyle_ == other.dashStyle_;
+        && GetDashStyle() == other.GetDashStyle();
 }
 
 CZM_QueryAnswer CZM_TalvoObject::GetShadowMiter(double& out) const

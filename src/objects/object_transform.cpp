@@ -81,9 +81,8 @@ void CZM_TalvoObject::ResetMatrices()
 
 void CZM_TalvoObject::TurnPaintedStrokeFrame(const CZM_Matrix& t, bool fromPainted)
 {
-    if (strokeFrames_)
-        strokeFrames_->painted
-            = stroke_frame::TurnedBy(fromPainted ? strokeFrames_->painted : strokeFrames_->stored, t);
+    if (StrokeFrames* frames = rare_ ? rare_->strokeFrames.get() : nullptr)
+        frames->painted = stroke_frame::TurnedBy(fromPainted ? frames->painted : frames->stored, t);
 }
 
 void CZM_TalvoObject::MapOutlineFromOriginals(const CZM_Matrix& m)

@@ -356,7 +356,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
 
     // A shape of level and upright sides in a solid look, kept by the canvas's own culling, joins
     // the context's run of shapes that look like it: the run is filled and stroked at once.
-    if (Has(flags, F::Culled) && context.RunsBegun() && (fill || stroke) && evenPen && !dashStyle_
+    if (Has(flags, F::Culled) && context.RunsBegun() && (fill || stroke) && evenPen && !GetDashStyle()
         && !HasAny(flags, F::OutlineMode | F::Highlight | F::Hairline | F::NodeMarkers)
         && (!fill || fillType_ == CZM_FillType::Color)
         && (!stroke
@@ -386,7 +386,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     // of a polygon cover a pixel by their own parts of its rows: outlines whose pixels lie apart
     // (the runs' and the masks' rule) cover each pixel as they would one by one, and a rectangle's
     // ring is laid from the coverage found from its corners.
-    if (context.RunsBegun() && stroke && !fill && !dashStyle_ && Has(flags, F::Highlight)
+    if (context.RunsBegun() && stroke && !fill && !GetDashStyle() && Has(flags, F::Highlight)
         && !HasAny(flags, F::OutlineMode | F::DrawHidden | F::NodeMarkers) && context.GetDeviceScale() == 1.0
         && context.StrokeJoinsMitred()) {
         CZM_Bounds box;
@@ -407,7 +407,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
 
     // A solid or empty fill under a solid stroke changes only the source and the line settings;
     // a dash, a gradient, a pattern and node markers change more, and are kept by a whole save.
-    const bool plainState = !dashStyle_ && !Has(flags, F::NodeMarkers)
+    const bool plainState = !GetDashStyle() && !Has(flags, F::NodeMarkers)
         && (!fill || (fillType_ != CZM_FillType::Gradient && fillType_ != CZM_FillType::Pattern));
     std::optional<LineStateKeeper> kept;
     if (plainState)
@@ -504,9 +504,9 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
                 break;
             }
         }
-        if (dashStyle_) {
-            const std::vector<double> dash = dashStyle_->GetDash();
-            context.SetDash(dash, dashStyle_->GetOffset());
+        if (const CZM_TalvoStrokeStyle* dashStyle = GetDashStyle()) {
+            const std::vector<double> dash = dashStyle->GetDash();
+            context.SetDash(dash, dashStyle->GetOffset());
         }
         if (Has(flags, F::Hairline))
             context.SetLineWidth(hairline);
@@ -517,7 +517,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
             context.StrokeInFrame(GetPaintedStrokeFrame());
         else
             context.Stroke();
-        if (dashStyle_)
+        if (GetDashStyle())
             context.SetDotted(0);
         for (const CZM_TalvoPath* path : setAside) {
             if (framed && path->GetNodeCount() > 0) {

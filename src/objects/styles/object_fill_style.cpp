@@ -62,8 +62,8 @@ CZM_QueryAnswer CZM_TalvoObject::GetPatternFill(const CZM_TalvoPatternFill*& out
 
 void CZM_TalvoObject::SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build)
 {
-    if (style != dashStyle_) {
-        dashStyle_ = style;
+    if (style != GetDashStyle()) {
+        EditRare().dashStyle = style;
         SetModified();
     }
     if (!style)
@@ -107,5 +107,6 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::DetachDashObject()
 
 bool CZM_TalvoObject::HasDash() const
 {
-    return dashStyle_ && dashStyle_->GetLengths()[0] != 0.0;
+    const CZM_TalvoStrokeStyle* style = GetDashStyle();
+    return style && style->GetLengths()[0] != 0.0;
 }
