@@ -141,9 +141,9 @@ bool CZM_TalvoObject::IsContainerKind(CZM_ObjectKind kind)
 }
 
 CZM_TalvoObject::CZM_TalvoObject()
-    : id_(NewId())
-    , keepAspectRatio_(Settings().defaultKeepAspectRatio)
+    : keepAspectRatio_(Settings().defaultKeepAspectRatio)
     , savedKeepAspectRatio_(keepAspectRatio_)
+    , id_(NewId())
     , shadowSize_(Settings().defaultShadowSize)
 { }
 
@@ -175,11 +175,8 @@ CZM_TalvoObject::SeldomPart& CZM_TalvoObject::EditSeldom()
     return *seldom_;
 }
 
-const CZM_TalvoObject::RarePart& CZM_TalvoObject::RareDefaults()
-{
-    static const RarePart defaults;
-    return defaults;
-}
+CZM_TalvoObject::RarePart::RarePart() = default;
+CZM_TalvoObject::RarePart::~RarePart() = default;
 
 CZM_TalvoObject::RarePart& CZM_TalvoObject::EditRare()
 {
@@ -279,9 +276,12 @@ bool CZM_TalvoObject::UsesPatternImages() const
 
 void CZM_TalvoObject::SetShadowObject(std::unique_ptr<CZM_TalvoObject> shadow)
 {
-    shadow_ = std::move(shadow);
-    if (shadow_)
-        shadow_->decorationOwner_ = this;
+    if (shadow || rare_) {
+        RarePart& rare = EditRare();
+        rare.shadow = std::move(shadow);
+        if (rare.shadow)
+            rare.shadow->SetDecorationOwner(this);
+    }
     PaintKindChanged();
 }
 
@@ -299,39 +299,46 @@ void Install(std::unique_ptr<CZM_TalvoObject>& slot, std::unique_ptr<CZM_TalvoOb
 
 void CZM_TalvoObject::SetRhinestoneObject(std::unique_ptr<CZM_TalvoObject> object)
 {
-    Install(rhinestone_, std::move(object), this);
+    if (object || rare_)
+        Install(EditRare().rhinestone, std::move(object), this);
     PaintKindChanged();
 }
 
 void CZM_TalvoObject::SetLatticeObject(std::unique_ptr<CZM_TalvoObject> object)
 {
-    Install(lattice_, std::move(object), this);
+    if (object || rare_)
+        Install(EditRare().lattice, std::move(object), this);
     PaintKindChanged();
 }
 
 void CZM_TalvoObject::SetLineFillObject(std::unique_ptr<CZM_TalvoObject> object)
 {
-    Install(lineFill_, std::move(object), this);
+    if (object || rare_)
+        Install(EditRare().lineFill, std::move(object), this);
     PaintKindChanged();
 }
 
 void CZM_TalvoObject::SetPierceObject(std::unique_ptr<CZM_TalvoObject> object)
 {
-    Install(pierce_, std::move(object), this);
+    if (object || rare_)
+        Install(EditRare().pierce, std::move(object), this);
     PaintKindChanged();
 }
 
 void CZM_TalvoObject::SetDashObject(std::unique_ptr<CZM_TalvoObject> object)
 {
-    Install(dash_, std::move(object), this);
+    if (object || rare_)
+        Install(EditRare().dash, std::move(object), this);
 }
 
 void CZM_TalvoObject::SetPatternObject(std::unique_ptr<CZM_TalvoObject> object)
 {
-    Install(pattern_, std::move(object), this);
+    if (object || rare_)
+        Install(EditRare().pattern, std::move(object), this);
 }
 
 void CZM_TalvoObject::SetLinkedPathObject(std::unique_ptr<CZM_TalvoObject> object)
 {
-    linkedPath_ = std::move(object);
+    if (object || rare_)
+        EditRare().linkedPath = std::move(object);
 }

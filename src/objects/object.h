@@ -190,8 +190,12 @@ public:
     /// children's colours.
     void SetLayerColor(std::uint32_t color);
     /// The object this decoration was generated from, or null.
-    CZM_TalvoObject* GetDecorationOwner() const { return decorationOwner_; }
-    void SetDecorationOwner(CZM_TalvoObject* owner) { decorationOwner_ = owner; }
+    CZM_TalvoObject* GetDecorationOwner() const { return rare_ ? rare_->decorationOwner : nullptr; }
+    void SetDecorationOwner(CZM_TalvoObject* owner)
+    {
+        if (owner || rare_)
+            EditRare().decorationOwner = owner;
+    }
 
     // ---- Tree: lookups
     const std::vector<std::unique_ptr<CZM_TalvoObject>>& Children() const { return children_; }
@@ -357,19 +361,19 @@ public:
     void PrefetchStyle() const
     {
         __builtin_prefetch(&style_);
-        __builtin_prefetch(&strokeJoin_);
+        __builtin_prefetch(&strokeWidth_);
         __builtin_prefetch(&fillType_);
         __builtin_prefetch(&shadowSize_);
     }
     /// Asks the processor for what selecting the object reads and writes: its flags, parent and
-    /// boxes, and the owner and decoration links that IsSelected and SetSelected follow.
+    /// boxes, and the rare part, whose owner and decoration links IsSelected and SetSelected
+    /// follow.
     void PrefetchSelecting() const
     {
         __builtin_prefetch(&visible_, 1);
         __builtin_prefetch(&hullBox_);
         __builtin_prefetch(&tightBox_.bottom);
-        __builtin_prefetch(&decorationOwner_);
-        __builtin_prefetch(&lattice_);
+        __builtin_prefetch(&rare_);
     }
     /// Asks the processor, for a walk that draws `objects` in order and is about to draw the one
     /// at `at`, for what drawing the objects after it reads: each link of an object's chain of
@@ -430,8 +434,8 @@ public:
 
     // ---- Gradient fill and dash style (objects/styles/object_fill_style.cpp)
     /// The gradient of a gradient fill (owned), or null.
-    const CZM_TalvoGradient* GetFillGradient() const { return fillGradient_.get(); }
-    CZM_TalvoGradient* GetFillGradient() { return fillGradient_.get(); }
+    const CZM_TalvoGradient* GetFillGradient() const { return rare_ ? rare_->fillGradient.get() : nullptr; }
+    CZM_TalvoGradient* GetFillGradient() { return rare_ ? rare_->fillGradient.get() : nullptr; }
     /// Copies the gradient into the object's own (fitted to the box when one is given, internal
     /// units) and marks the object modified; null drops the gradient and answers false. The fill
     /// type is left as it is.
@@ -534,7 +538,7 @@ public:
     /// True when the object or a descendant carries a generated decoration object.
     virtual bool HasDecorations() const;
     /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
-    const CZM_TalvoStrokeStyle* GetDashStyle() const { return dashStyle_; }
+    const CZM_TalvoStrokeStyle* GetDashStyle() const { return rare_ ? rare_->dashStyle : nullptr; }
     /// Stores the style (modified when it changes). A solid style drops the dash object; with
     /// `build` a dashed style cuts the outline into a new dash object. No style keeps an existing
     /// dash object until BuildDashObjects or Clear.
@@ -746,8 +750,7 @@ public:
     void AskForHeader() const
     {
         __builtin_prefetch(this);
-        __builtin_prefetch(&latticeUpdate_);
-        __builtin_prefetch(&fillGradient_);
+        __builtin_prefetch(&id_);
         __builtin_prefetch(&rare_);
     }
     /// Moves each object (each listed once) by `offset` (internal units) as the edits `as` names
@@ -918,17 +921,17 @@ public:
     /// The own list becomes copies of `source`'s paths; null leaves it alone.
     void SetPaths(const CZM_TalvoPathList* source, CZM_PathCopy flags);
     bool IsSinglePath() const { return GetOutlineInUse().GetPathCount() == 1; }
-    CZM_TalvoObject* GetShadowObject() const { return shadow_.get(); }
+    CZM_TalvoObject* GetShadowObject() const { return rare_ ? rare_->shadow.get() : nullptr; }
     /// Installs the generated shadow or blackout outline (owned).
     void SetShadowObject(std::unique_ptr<CZM_TalvoObject> shadow);
     /// The generated decorations, owned: the outline in use follows the first that exists.
-    CZM_TalvoObject* GetRhinestoneObject() const { return rhinestone_.get(); }
-    CZM_TalvoObject* GetLatticeObject() const { return lattice_.get(); }
-    CZM_TalvoObject* GetLineFillObject() const { return lineFill_.get(); }
-    CZM_TalvoObject* GetPierceObject() const { return pierce_.get(); }
-    CZM_TalvoObject* GetDashObject() const { return dash_.get(); }
-    CZM_TalvoObject* GetPatternObject() const { return pattern_.get(); }
-    CZM_TalvoObject* GetLinkedPathObject() const { return linkedPath_.get(); }
+    CZM_TalvoObject* GetRhinestoneObject() const { return rare_ ? rare_->rhinestone.get() : nullptr; }
+    CZM_TalvoObject* GetLatticeObject() const { return rare_ ? rare_->lattice.get() : nullptr; }
+    CZM_TalvoObject* GetLineFillObject() const { return rare_ ? rare_->lineFill.get() : nullptr; }
+    CZM_TalvoObject* GetPierceObject() const { return rare_ ? rare_->pierce.get() : nullptr; }
+    CZM_TalvoObject* GetDashObject() const { return rare_ ? rare_->dash.get() : nullptr; }
+    CZM_TalvoObject* GetPatternObject() const { return rare_ ? rare_->pattern.get() : nullptr; }
+    CZM_TalvoObject* GetLinkedPathObject() const { return rare_ ? rare_->linkedPath.get() : nullptr; }
     void SetRhinestoneObject(std::unique_ptr<CZM_TalvoObject> object);
     void SetLatticeObject(std::unique_ptr<CZM_TalvoObject> object);
     void SetLineFillObject(std::unique_ptr<CZM_TalvoObject> object);
@@ -1221,11 +1224,22 @@ protected:
     /// The part, made with the defaults on first use.
     SeldomPart& EditSeldom();
 
-    /// What few objects hold: their decorations' settings, a library name, the pattern images
-    /// their fills use, a pen stroke's own colour, the link of a text laid on a path and the cut
-    /// layout's links. Made on the first write of anything but the default, so that a plain shape
-    /// stays small; an object without one reads the defaults (nulls, empty).
+    /// What few objects hold: their decorations' settings and generated objects (shadow,
+    /// rhinestone, lattice, line fill, pierce marks, dash, pattern object, a text's linked path),
+    /// a fill gradient, a dash style, a pen's stroke frames, the owner a decoration was generated
+    /// from, a library name, the pattern images their fills use, a pen stroke's own colour, the
+    /// link of a text laid on a path, the cut layout's links and the layers panel's thumbnail.
+    /// Made on the first write of anything but the default, so that a plain shape stays small;
+    /// an object without one reads the defaults (nulls, empty). The generated objects come last,
+    /// so that they are destroyed first, while the links and settings they may read still stand.
+    struct StrokeFrames;
     struct RarePart {
+        RarePart();
+        ~RarePart();
+        RarePart(const RarePart&) = delete;
+        RarePart& operator=(const RarePart&) = delete;
+
+        CZM_TalvoObject* decorationOwner = nullptr;
         std::unique_ptr<CZM_TalvoRhinestoneSettings> rhinestoneSettings;
         std::unique_ptr<CZM_TalvoLatticeSettings> latticeSettings;
         std::unique_ptr<CZM_TalvoLineFillSettings> lineFillSettings;
@@ -1237,11 +1251,29 @@ protected:
         CZM_TalvoObject* weldLink = nullptr;  // cut links: see FindMappedObject
         CZM_TalvoObject* singleLink = nullptr;
         CZM_TalvoObject* cropLink = nullptr;
+        std::unique_ptr<CZM_DrawContext> thumbnail;
+        const CZM_TalvoStrokeStyle* dashStyle = nullptr;  // of the stroke-style registry, not owned
+        std::unique_ptr<StrokeFrames> strokeFrames;
+        std::unique_ptr<CZM_TalvoObject> shadow;
+        std::unique_ptr<CZM_TalvoGradient> fillGradient;
+        std::unique_ptr<CZM_TalvoObject> rhinestone;
+        std::unique_ptr<CZM_TalvoObject> lattice;
+        std::unique_ptr<CZM_TalvoObject> lineFill;
+        std::unique_ptr<CZM_TalvoObject> pierce;
+        std::unique_ptr<CZM_TalvoObject> dash;
+        std::unique_ptr<CZM_TalvoObject> pattern;
+        std::unique_ptr<CZM_TalvoObject> linkedPath;
     };
     /// The part, or the defaults when nothing was written yet.
     const RarePart& Rare() const { return rare_ ? *rare_ : RareDefaults(); }
     /// The part, made with the defaults on first use.
     RarePart& EditRare();
+    /// Destroys what one of the part's members owns; nothing when there is no part.
+    template <typename T> void ResetRare(std::unique_ptr<T> RarePart::*member)
+    {
+        if (rare_)
+            ((*rare_).*member).reset();
+    }
 
     /// A stroke's frames other than the even pen's (objects/styles/stroke_frame.h): the frame of
     /// the stored outline and the one the current points are painted in. Null while both are the
@@ -1254,20 +1286,22 @@ protected:
     /// The painted frame becomes the stored one (a commit of the outline's current points).
     void CommitStrokeFrame()
     {
-        if (strokeFrames_)
-            strokeFrames_->stored = strokeFrames_->painted;
+        if (rare_ && rare_->strokeFrames)
+            rare_->strokeFrames->stored = rare_->strokeFrames->painted;
     }
     /// The painted frame becomes the stored one turned by `t` (with `fromPainted`, the painted one
     /// itself turned further).
     void TurnPaintedStrokeFrame(const CZM_Matrix& t, bool fromPainted);
 
     // The members lie in the order the commonest work reads them, so that a walk or a move of
-    // many objects brings in few cache lines of each (a plain shape is about twelve): first what
-    // every walk over the tree reads, with what a nudge's reading of the selection asks of each
-    // object (its parent, children and id); then what every move reads and writes, with where
-    // the moved object paints; then what a nudge reads and writes beside its move (whether the
-    // object can move in a batch, the save of its transform and the step's check of how it
-    // moved); and the rest after. Access labels come and go below to keep that order.
+    // many objects brings in few cache lines of each: first what every walk over the tree reads,
+    // with what a nudge's reading of the selection asks of each object (its parent, children and
+    // id) and the small settings a move reads and SaveTransform keeps; then what every move reads
+    // and writes, with where the moved object paints; then what a nudge reads and writes beside its
+    // move (whether the object can move in a batch, the save of its transform and the step's check
+    // of how it moved); and the rest after. What few objects hold lies in the rare part. Access
+    // labels come and go below to keep that order, and the small fields sit together so that no
+    // padding is left between them.
 
     // Read by every walk over the tree (hit tests, bounds, collections).
     CZM_ObjectKind kind_ = CZM_ObjectKind::Base;
@@ -1282,21 +1316,9 @@ protected:
     bool boundsStale_ = false;
     // The thumbnail is out of date; set by every change.
     bool modified_ = true;
-    CZM_TalvoObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<CZM_TalvoObject>> children_;
-    int id_;
     CZM_LatticeUpdate latticeUpdate_ = CZM_LatticeUpdate::None;
-    CZM_Bounds hullBox_;
-    CZM_Bounds tightBox_;
-    // Read or written by every move: the matrix, the shadow mapped with the outline, the stroke's
-    // painted frame turned with it, where the object paints (its paint counts and stroke), and the
-    // outline itself last, as the tail of its list (what an edit of the outline keeps) is read by
-    // no move.
-    CZM_Matrix matrix_;
-    std::unique_ptr<CZM_TalvoObject> shadow_;
 
 private:
-    std::unique_ptr<StrokeFrames> strokeFrames_;
     // GetPaintCounts of the tree, and this object's own part of it; paintCounted_ is false until
     // the tree is first counted (a counted tree's children are all counted).
     mutable bool paintCounted_ = false;
@@ -1305,6 +1327,28 @@ protected:
     bool keepAspectRatio_;
     bool savedKeepAspectRatio_;  // as SaveTransform found it
     CZM_LineJoin strokeJoin_ = CZM_LineJoin::Miter;
+    CZM_RotateType rotateType_ = CZM_RotateType::Rotate;
+    CZM_RotateType savedRotateType_ = CZM_RotateType::Rotate;  // as SaveTransform found them
+    CZM_TalvoObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> children_;
+    int id_;
+
+private:
+    // This object's own part of its tree's paint counts, each of them 0 or 1, as one bit each in
+    // the order of PaintCounts.
+    mutable std::uint8_t ownPaint_ = 0;
+
+protected:
+    CZM_ClipType clipType_ = CZM_ClipType::None;
+    CZM_Bounds hullBox_;
+    CZM_Bounds tightBox_;
+    // Read or written by every move: the matrix, where the object paints (its paint counts and
+    // stroke), and the outline itself last, as the tail of its list (what an edit of the outline
+    // keeps) is read by no move. A shadow mapped with the outline and a pen's stroke frame turned
+    // with it lie in the rare part.
+    CZM_Matrix matrix_;
+
+protected:
     double strokeWidth_ = 1.0;  // internal units
     double strokeMiter_ = 10.0;
 
@@ -1312,72 +1356,56 @@ private:
     mutable PaintCounts paintCounts_;
 
 protected:
+    int orderIndex_ = 0;
     CZM_TalvoPathList paths_ {this};
-    // Read or written by a nudge beside its move.
-    std::unique_ptr<CZM_TalvoGradient> fillGradient_;
-    std::unique_ptr<CZM_TalvoObject> rhinestone_;
-    std::unique_ptr<CZM_TalvoObject> lattice_;
-    std::unique_ptr<CZM_TalvoObject> lineFill_;
-    std::unique_ptr<CZM_TalvoObject> pierce_;
 
 private:
+    // Read or written by a nudge beside its move: the rare part's gradient and decorations.
     std::unique_ptr<RarePart> rare_;
 
 protected:
     CZM_TalvoPage* page_ = nullptr;
-    CZM_RotateType rotateType_ = CZM_RotateType::Rotate;
-    CZM_RotateType savedRotateType_ = CZM_RotateType::Rotate;  // as SaveTransform found them
     CZM_Matrix savedMatrix_;
-
-private:
-    mutable PaintCounts ownPaint_;
-
-protected:
     // The style's other fields, which its getters and SharesPlainAppearance read together; then
     // the rest.
     CZM_FillType fillType_ = CZM_FillType::Color;
     CZM_StrokeType strokeType_ = CZM_StrokeType::Color;
     CZM_CutDrawType cutDrawType_ = CZM_CutDrawType::Cut;
+    CZM_LineCap strokeCap_ = CZM_LineCap::Butt;
+    CZM_ShadowCorner shadowType_ = CZM_ShadowCorner::Rounded;
+    // A group with clips: clipChild_ is the last clip outline among the children, so it clips
+    // what is appended; and whether the clips hide all the group holds (its box is then all of it).
+    bool clipsTail_ = false;
+    bool permanentGroup_ = false;
+    bool clipsHideAll_ = false;
     std::uint32_t fillColor_ = kDefaultColor;
     std::uint32_t strokeColor_ = kDefaultColor;
-    CZM_LineCap strokeCap_ = CZM_LineCap::Butt;
     double fillAlpha_ = 1.0;
     double strokeAlpha_ = 1.0;
-    const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
-    CZM_ShadowCorner shadowType_ = CZM_ShadowCorner::Rounded;
-    int auxiliaryValue_ = 0;
     double shadowMiter_ = 1.0;
     double shadowSize_;  // inches
-    // What IsSelected and SetSelected read beside the flags, on one line.
-    CZM_TalvoObject* decorationOwner_ = nullptr;
-    std::unique_ptr<CZM_TalvoObject> dash_;
-    std::unique_ptr<CZM_TalvoObject> pattern_;
-    std::unique_ptr<CZM_TalvoObject> linkedPath_;
+    int auxiliaryValue_ = 0;
+    int tool_ = 0;
     // Unique across all trees, so a new root never repeats the revision of one destroyed.
     std::uint64_t treeRevision_ = NewTreeRevision();
     CZM_String name_;
     CZM_PointD rotationCenter_ {0.0, 0.0};  // inches
     CZM_PointD storedSourceOrigin_ {1.0, 1.0};
     double sourceScale_ = 1.0;
-    int tool_ = 0;
     std::uint32_t layerColor_ = 0;
-    int orderIndex_ = 0;
-    CZM_ClipType clipType_ = CZM_ClipType::None;
-    CZM_TalvoObject* clipChild_ = nullptr;
-    // A group with clips: clipChild_ is the last clip outline among the children, so it clips
-    // what is appended; and whether the clips hide all the group holds (its box is then all of it).
-    bool clipsTail_ = false;
-    bool permanentGroup_ = false;
-    bool clipsHideAll_ = false;
     bool blackout_ = false;
     bool outsideArea_ = false;
     bool expanded_ = false;
-    std::unique_ptr<CZM_DrawContext> thumbnail_;
+    CZM_TalvoObject* clipChild_ = nullptr;
 
 private:
     std::unique_ptr<SeldomPart> seldom_;
 
-    static const RarePart& RareDefaults();
+    static const RarePart& RareDefaults()
+    {
+        static const RarePart defaults;
+        return defaults;
+    }
 
     /// What this object counts by itself, without its children.
     PaintCounts OwnPaintCounts() const;

@@ -210,15 +210,16 @@ struct CZM_TalvoObject::RangeBoxes {
 bool CZM_TalvoObject::MovesAlone() const
 {
     return typeid(*this) == typeid(CZM_TalvoObjectShape) && kind_ == CZM_ObjectKind::Shape
-        && children_.empty() && !fillGradient_ && !rhinestone_ && !lattice_ && !lineFill_ && !pierce_
+        && children_.empty()
         && (!rare_
-            || (!rare_->rhinestoneSettings && !rare_->latticeSettings && !rare_->lineFillSettings
-                && !rare_->pierceSettings));
+            || (!rare_->fillGradient && !rare_->rhinestone && !rare_->lattice && !rare_->lineFill
+                && !rare_->pierce && !rare_->rhinestoneSettings && !rare_->latticeSettings
+                && !rare_->lineFillSettings && !rare_->pierceSettings));
 }
 
 bool CZM_TalvoObject::IsKeptAsSaved() const
 {
-    return rotateType_ == savedRotateType_ && keepAspectRatio_ == savedKeepAspectRatio_ && !fillGradient_
+    return rotateType_ == savedRotateType_ && keepAspectRatio_ == savedKeepAspectRatio_ && !GetFillGradient()
         && CZM_Matrix::SameBits(matrix_, savedMatrix_) && IsMovedExactlyBy({});
 }
 
@@ -571,7 +572,7 @@ struct CZM_TalvoObject::ShownShapes {
 
 bool CZM_TalvoObject::HoldsPlainMembersOnly() const
 {
-    if (typeid(*this) != typeid(CZM_TalvoObjectGroup) || kind_ != CZM_ObjectKind::Group || fillGradient_)
+    if (typeid(*this) != typeid(CZM_TalvoObjectGroup) || kind_ != CZM_ObjectKind::Group || GetFillGradient())
         return false;
     return std::all_of(children_.begin(), children_.end(), [](const std::unique_ptr<CZM_TalvoObject>& child) {
         if (ShowsOutlineOnly(*child) || ShowsOnItsOwn(*child))

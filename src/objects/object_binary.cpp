@@ -74,12 +74,12 @@ void CZM_TalvoObject::WriteBinaryString16(CZM_BitStream& stream, std::string_vie
 void CZM_TalvoObject::WriteBinary(CZM_BitStream& stream, std::uint32_t key) const
 {
     // A generated decoration is what the design keeps of the object.
-    if (rhinestone_) {
-        rhinestone_->WriteBinary(stream, key);
+    if (Rare().rhinestone) {
+        Rare().rhinestone->WriteBinary(stream, key);
         return;
     }
-    if (lattice_) {
-        lattice_->WriteBinary(stream, key);
+    if (Rare().lattice) {
+        Rare().lattice->WriteBinary(stream, key);
         return;
     }
     const std::int32_t seed1 = DrawBinarySeed();
@@ -93,8 +93,8 @@ void CZM_TalvoObject::WriteBinary(CZM_BitStream& stream, std::uint32_t key) cons
     stream.WriteUInt32Ordered(fillColor_);
     stream.WriteFloat(static_cast<float>(fillAlpha_));
     stream.WriteUInt32Ordered(kMarker);
-    if (fillType_ == CZM_FillType::Pattern && pattern_) {
-        if (const auto* pattern = dynamic_cast<const CZM_TalvoObjectPattern*>(pattern_.get()))
+    if (fillType_ == CZM_FillType::Pattern && Rare().pattern) {
+        if (const auto* pattern = dynamic_cast<const CZM_TalvoObjectPattern*>(Rare().pattern.get()))
             pattern->GetFill().WriteBinary(stream);
     }
     stream.WriteByte(static_cast<std::uint8_t>(strokeType_));
@@ -103,11 +103,12 @@ void CZM_TalvoObject::WriteBinary(CZM_BitStream& stream, std::uint32_t key) cons
     stream.WriteFloat(static_cast<float>(strokeWidth_));
     stream.WriteByte(static_cast<std::uint8_t>(strokeCap_));
     stream.WriteByte(static_cast<std::uint8_t>(strokeJoin_));
-    if (dashStyle_ && dashStyle_->GetCount() != 0) {
-        stream.WriteUInt16Ordered(static_cast<std::uint16_t>(dashStyle_->GetCount()));
-        stream.WriteByte(dashStyle_->IsCustom() ? 1 : 0);
+    const CZM_TalvoStrokeStyle* dashStyle = GetDashStyle();
+    if (dashStyle && dashStyle->GetCount() != 0) {
+        stream.WriteUInt16Ordered(static_cast<std::uint16_t>(dashStyle->GetCount()));
+        stream.WriteByte(dashStyle->IsCustom() ? 1 : 0);
         for (std::size_t i = 0; i < kDashLengths; ++i)
-            stream.WriteDouble(dashStyle_->GetLengths()[i]);
+            stream.WriteDouble(dashStyle->GetLengths()[i]);
     } else {
         stream.WriteUInt16Ordered(0);
     }
@@ -147,7 +148,7 @@ void CZM_TalvoObject::WritePathsBinary(CZM_BitStream& stream, std::uint32_t key,
 {
     const CZM_TalvoPathList* paths = &GetOutlineInUse();
     for (const CZM_TalvoObject* decoration :
-         {rhinestone_.get(), lattice_.get(), lineFill_.get(), pierce_.get()}) {
+         {Rare().rhinestone.get(), Rare().lattice.get(), Rare().lineFill.get(), Rare().pierce.get()}) {
         if (decoration) {
             paths = &decoration->GetPathList();
             break;

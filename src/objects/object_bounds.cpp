@@ -571,8 +571,8 @@ void CZM_TalvoObject::UnionChildBounds(bool recursive)
 void CZM_TalvoObject::RecomputePathBounds()
 {
     paths_.RecomputeBounds();
-    if (shadow_)
-        shadow_->RecomputePathBounds();
+    if (Rare().shadow)
+        Rare().shadow->RecomputePathBounds();
     else
         PropagateBoundsUp();
 }

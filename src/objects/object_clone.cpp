@@ -60,7 +60,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         if (Has(flags, CZM_PropertyFlags::Fill)) {
             target.SetFillType(fillType_);
             target.SetFillColor(fillColor_);
-            target.SetFillGradient(fillGradient_.get(), nullptr);
+            target.SetFillGradient(Rare().fillGradient.get(), nullptr);
             target.SetFillAlpha(fillAlpha_);
         }
         if (Has(flags, CZM_PropertyFlags::Stroke)) {
@@ -95,7 +95,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         target.SetClipType(clipType_);
         target.SetTool(tool_);
         if (Has(flags, CZM_PropertyFlags::Stroke))
-            target.SetDashStyle(dashStyle_);
+            target.SetDashStyle(GetDashStyle());
         CopyDecorationsTo(target, flags);
         if (Has(flags, CZM_PropertyFlags::Fill))
             CopyPatternFillTo(target);
@@ -164,7 +164,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
     target.SetClipType(clip);
     // From here the first child stands in for the container.
     if (Has(flags, CZM_PropertyFlags::Stroke))
-        target.SetDashStyle(children_.front()->dashStyle_);
+        target.SetDashStyle(children_.front()->GetDashStyle());
     children_.front()->CopyDecorationsTo(target, flags);
     if (Has(flags, CZM_PropertyFlags::Fill))
         children_.front()->CopyPatternFillTo(target);
@@ -185,9 +185,9 @@ void CZM_TalvoObject::CopyDecorationsTo(CZM_TalvoObject& target, CZM_PropertyFla
 void CZM_TalvoObject::CopyPatternFillTo(CZM_TalvoObject& target) const
 {
     const CZM_TalvoPatternFill* fill = nullptr;
-    if (pattern_ && CZM_TalvoObject::GetPatternFill(fill) == CZM_QueryAnswer::Same)
+    if (Rare().pattern && CZM_TalvoObject::GetPatternFill(fill) == CZM_QueryAnswer::Same)
         (void)target.SetPatternFill(fill);
-    else if (target.pattern_)
+    else if (target.Rare().pattern)
         (void)target.SetPatternFill(nullptr);  // the copy has no pattern either: undo relies on it
 }
 
@@ -199,10 +199,10 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
         target.SetStrokeType(strokeType_);
         target.SetStrokeColor(strokeColor_);
         target.SetStrokePen(Rare().strokePen.get());
-        target.SetFillGradient(fillGradient_.get(), nullptr);
+        target.SetFillGradient(Rare().fillGradient.get(), nullptr);
         target.SetStrokeWidth(strokeWidth_);
         target.SetCutDrawType(cutDrawType_);
-        target.SetDashStyle(dashStyle_);
+        target.SetDashStyle(GetDashStyle());
         CopyPatternFillTo(target);
         return;
     }
@@ -243,7 +243,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     target.SetStrokeJoin(join);
     target.SetStrokeMiter(miter);
     target.SetCutDrawType(cutDraw);
-    target.SetDashStyle(children_.front()->dashStyle_);
+    target.SetDashStyle(children_.front()->GetDashStyle());
     children_.front()->CopyPatternFillTo(target);
 }
 
@@ -274,22 +274,22 @@ int CZM_TalvoObject::HidePartLayers()
 void CZM_TalvoObject::Clear()
 {
     paths_.Clear();
-    shadow_.reset();
-    linkedPath_.reset();
-    rhinestone_.reset();
-    lattice_.reset();
-    lineFill_.reset();
-    pierce_.reset();
+    ResetRare(&RarePart::shadow);
+    ResetRare(&RarePart::linkedPath);
+    ResetRare(&RarePart::rhinestone);
+    ResetRare(&RarePart::lattice);
+    ResetRare(&RarePart::lineFill);
+    ResetRare(&RarePart::pierce);
     if (rare_) {
         rare_->rhinestoneSettings.reset();
         rare_->latticeSettings.reset();
         rare_->lineFillSettings.reset();
         rare_->pierceSettings.reset();
     }
-    pattern_.reset();
-    fillGradient_.reset();
+    ResetRare(&RarePart::pattern);
+    ResetRare(&RarePart::fillGradient);
     // The dash pieces are generated from the outline that was just emptied.
-    dash_.reset();
+    ResetRare(&RarePart::dash);
     PaintKindChanged();
     blackout_ = false;
     if (selected_)
@@ -306,7 +306,7 @@ void CZM_TalvoObject::ClearPaths()
     hullBox_ = {};
     tightBox_ = {};
     TouchTree();
-    shadow_.reset();
+    ResetRare(&RarePart::shadow);
     PaintKindChanged();
     blackout_ = false;
 }

@@ -14,7 +14,7 @@
 inline constexpr int kMaxObjectNesting = 256;
 
 /// What class an object is. Containers are Group, LayerFolder and ClipChild.
-enum class CZM_ObjectKind : int {
+enum class CZM_ObjectKind : std::uint8_t {
     Base = 0,
     Group = 1,
     Shape = 2,  // also every class built on the shape without a kind of its own
@@ -34,7 +34,7 @@ enum class CZM_ObjectKind : int {
 };
 
 /// The style kind: which generated outline the object shows and cuts.
-enum class CZM_ObjectStyle : int {
+enum class CZM_ObjectStyle : std::uint8_t {
     Normal = 0,
     Shadow = 1,
     Blackout = 2,  // the outline without its holes
@@ -42,14 +42,14 @@ enum class CZM_ObjectStyle : int {
     Mixed = 4,  // only reported by containers whose children differ
 };
 
-enum class CZM_ShadowCorner : int { Straight = 0, Rounded = 1, Pointed = 2 };
+enum class CZM_ShadowCorner : std::uint8_t { Straight = 0, Rounded = 1, Pointed = 2 };
 
-enum class CZM_FillType : int { None = 0, Color = 1, Pattern = 2, Gradient = 3, Mixed = 4 };
+enum class CZM_FillType : std::uint8_t { None = 0, Color = 1, Pattern = 2, Gradient = 3, Mixed = 4 };
 
-enum class CZM_StrokeType : int { None = 0, Color = 1, Pen = 2, Mixed = 3 };
+enum class CZM_StrokeType : std::uint8_t { None = 0, Color = 1, Pen = 2, Mixed = 3 };
 
 /// How the cutter treats the outline.
-enum class CZM_CutDrawType : int {
+enum class CZM_CutDrawType : std::uint8_t {
     Cut = 0,
     Draw = 1,
     Score = 2,
@@ -60,16 +60,16 @@ enum class CZM_CutDrawType : int {
 };
 
 /// Line cap and join: the drawing context's own codes.
-enum class CZM_LineCap : int { Butt = 0, Round = 1, Square = 2 };
-enum class CZM_LineJoin : int { Miter = 0, Round = 1, Bevel = 2 };
+enum class CZM_LineCap : std::int8_t { Butt = 0, Round = 1, Square = 2 };
+enum class CZM_LineJoin : std::int8_t { Miter = 0, Round = 1, Bevel = 2 };
 
-enum class CZM_ClipType : int { None = 0, ClipPath = 1, ClipMask = 2 };
+enum class CZM_ClipType : std::uint8_t { None = 0, ClipPath = 1, ClipMask = 2 };
 
 /// Pending work for an object's lattice decoration.
-enum class CZM_LatticeUpdate : int { None = 0, Move = 1, Rebuild = 2 };
+enum class CZM_LatticeUpdate : std::uint8_t { None = 0, Move = 1, Rebuild = 2 };
 
 /// What Rotate does with the angle: turn both axes, or only the x axis (a skew).
-enum class CZM_RotateType : int { Rotate = 0, Skew = 1 };
+enum class CZM_RotateType : std::uint8_t { Rotate = 0, Skew = 1 };
 
 /// The answer of a style query: containers answer for all their children.
 enum class CZM_QueryAnswer : int {

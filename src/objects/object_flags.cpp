@@ -32,16 +32,17 @@ void NoteObjectListingChange()
 
 bool CZM_TalvoObject::IsSelected() const
 {
-    return decorationOwner_ ? decorationOwner_->IsSelected() : selected_;
+    const CZM_TalvoObject* owner = GetDecorationOwner();
+    return owner ? owner->IsSelected() : selected_;
 }
 
 void CZM_TalvoObject::SetSelected(bool selected, bool recursive)
 {
     selected_ = selected;
-    if (dash_)
-        dash_->SetSelected(selected, false);
-    if (lattice_)
-        lattice_->SetSelected(selected, false);
+    if (Rare().dash)
+        Rare().dash->SetSelected(selected, false);
+    if (Rare().lattice)
+        Rare().lattice->SetSelected(selected, false);
     if (recursive) {
         for (auto& child : children_)
             child->SetSelected(selected, true);

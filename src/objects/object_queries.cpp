@@ -84,21 +84,21 @@ bool PolygonsOverlap(std::span<const CZM_PointD> a, std::span<const CZM_PointD> 
 
 const CZM_TalvoPathList& CZM_TalvoObject::GetShapeOutline() const
 {
-    if (IsShadowStyle(style_) && shadow_)
-        return shadow_->paths_;
+    if (IsShadowStyle(style_) && Rare().shadow)
+        return Rare().shadow->paths_;
     return paths_;
 }
 
 CZM_TalvoPathList& CZM_TalvoObject::GetShapeOutline()
 {
-    if (IsShadowStyle(style_) && shadow_)
-        return shadow_->paths_;
+    if (IsShadowStyle(style_) && Rare().shadow)
+        return Rare().shadow->paths_;
     return paths_;
 }
 
 const CZM_TalvoPathList& CZM_TalvoObject::GetOutlineInUse() const
 {
-    for (const auto* decoration : {&rhinestone_, &lattice_, &lineFill_, &pierce_}) {
+    for (const auto* decoration : {&Rare().rhinestone, &Rare().lattice, &Rare().lineFill, &Rare().pierce}) {
         if (*decoration)
             return (*decoration)->paths_;
     }
@@ -119,7 +119,7 @@ void CZM_TalvoObject::CollectOutputPaths(std::vector<CZM_TalvoPath*>& out)
     if (!CanBeCut())
         return;
     CZM_TalvoPathList* outline = nullptr;
-    for (const auto* decoration : {&rhinestone_, &lattice_, &lineFill_, &pierce_}) {
+    for (const auto* decoration : {&Rare().rhinestone, &Rare().lattice, &Rare().lineFill, &Rare().pierce}) {
         if (*decoration) {
             outline = &(*decoration)->paths_;
             break;
@@ -144,12 +144,12 @@ void CZM_TalvoObject::CollectOutputPaths(std::vector<CZM_TalvoPath*>& out)
 const CZM_TalvoPathList& CZM_TalvoObject::GetOutlinePaths(CZM_OutlineRequest request) const
 {
     // Asked of every object a drawing paints: most hold no decoration.
-    if (rhinestone_ || lattice_ || lineFill_ || pierce_) {
+    if (Rare().rhinestone || Rare().lattice || Rare().lineFill || Rare().pierce) {
         const std::pair<CZM_OutlineRequest, const std::unique_ptr<CZM_TalvoObject>*> decorations[] = {
-            {CZM_OutlineRequest::Rhinestone, &rhinestone_},
-            {CZM_OutlineRequest::Lattice, &lattice_},
-            {CZM_OutlineRequest::LineFill, &lineFill_},
-            {CZM_OutlineRequest::Pierce, &pierce_},
+            {CZM_OutlineRequest::Rhinestone, &Rare().rhinestone},
+            {CZM_OutlineRequest::Lattice, &Rare().lattice},
+            {CZM_OutlineRequest::LineFill, &Rare().lineFill},
+            {CZM_OutlineRequest::Pierce, &Rare().pierce},
         };
         for (const auto& [bit, object] : decorations) {
             if (Has(request, bit) && *object)
@@ -215,7 +215,7 @@ bool CZM_TalvoObject::HasVectorOutline() const
 
 bool CZM_TalvoObject::CanBeCut() const
 {
-    if (linkedPath_ || !visible_ || cutDrawType_ == CZM_CutDrawType::PrintCutPrint)
+    if (Rare().linkedPath || !visible_ || cutDrawType_ == CZM_CutDrawType::PrintCutPrint)
         return false;
     const auto paths = GetOutlineInUse().Paths();
     return std::any_of(paths.begin(), paths.end(),
@@ -224,18 +224,18 @@ bool CZM_TalvoObject::CanBeCut() const
 
 bool CZM_TalvoObject::IsPrintable() const
 {
-    return !linkedPath_ && visible_ && cutDrawType_ != CZM_CutDrawType::PrintCutCut
+    return !Rare().linkedPath && visible_ && cutDrawType_ != CZM_CutDrawType::PrintCutCut
         && cutDrawType_ != CZM_CutDrawType::ColorLayerKeyCut;
 }
 
 bool CZM_TalvoObject::HasStroke() const
 {
-    return !linkedPath_ && visible_ && strokeType_ != CZM_StrokeType::None;
+    return !Rare().linkedPath && visible_ && strokeType_ != CZM_StrokeType::None;
 }
 
 bool CZM_TalvoObject::HasFill() const
 {
-    return !linkedPath_ && visible_ && fillType_ != CZM_FillType::None;
+    return !Rare().linkedPath && visible_ && fillType_ != CZM_FillType::None;
 }
 
 void CZM_TalvoObject::CollectIfCuttable(CZM_ObjectList& out)

@@ -33,8 +33,8 @@ void CZM_TalvoObject::SetFillColor(std::uint32_t color)
         return;
     SetModified();
     fillColor_ = color;
-    if (lattice_)
-        lattice_->SetFillColor(color);
+    if (Rare().lattice)
+        Rare().lattice->SetFillColor(color);
 }
 
 CZM_QueryAnswer CZM_TalvoObject::GetFillType(CZM_FillType& out) const
@@ -50,20 +50,20 @@ void CZM_TalvoObject::SetFillType(CZM_FillType type)
         SetModified();
         fillType_ = type;
         PaintKindChanged();
-        for (CZM_TalvoObject* decoration : {lattice_.get(), lineFill_.get()}) {
+        for (CZM_TalvoObject* decoration : {Rare().lattice.get(), Rare().lineFill.get()}) {
             if (decoration)
                 decoration->SetFillType(type);
         }
     }
     if (type == CZM_FillType::None) {
-        fillGradient_.reset();
-        pattern_.reset();
+        ResetRare(&RarePart::fillGradient);
+        ResetRare(&RarePart::pattern);
     }
 }
 
 CZM_QueryAnswer CZM_TalvoObject::GetFillGradient(const CZM_TalvoGradient*& out) const
 {
-    out = fillGradient_.get();
+    out = Rare().fillGradient.get();
     return CZM_QueryAnswer::Same;
 }
 
@@ -85,7 +85,8 @@ void CZM_TalvoObject::SetStrokeColor(std::uint32_t color)
         return;
     SetModified();
     strokeColor_ = color;
-    for (CZM_TalvoObject* decoration : {lattice_.get(), rhinestone_.get(), lineFill_.get()}) {
+    for (CZM_TalvoObject* decoration :
+         {Rare().lattice.get(), Rare().rhinestone.get(), Rare().lineFill.get()}) {
         if (decoration)
             decoration->SetStrokeColor(color);
     }
@@ -106,7 +107,8 @@ void CZM_TalvoObject::SetStrokePen(const CZM_TalvoPenColor* pen)
         return;
     SetModified();
     EditRare().strokePen = pen ? std::make_unique<CZM_TalvoPenColor>(*pen) : nullptr;
-    for (CZM_TalvoObject* decoration : {lattice_.get(), rhinestone_.get(), lineFill_.get()}) {
+    for (CZM_TalvoObject* decoration :
+         {Rare().lattice.get(), Rare().rhinestone.get(), Rare().lineFill.get()}) {
         if (decoration)
             decoration->SetStrokePen(pen);
     }
@@ -123,7 +125,8 @@ void CZM_TalvoObject::SetStrokeType(CZM_StrokeType type)
         return;
     SetModified();
     strokeType_ = type;
-    for (CZM_TalvoObject* decoration : {lattice_.get(), rhinestone_.get(), lineFill_.get()}) {
+    for (CZM_TalvoObject* decoration :
+         {Rare().lattice.get(), Rare().rhinestone.get(), Rare().lineFill.get()}) {
         if (decoration)
             decoration->SetStrokeType(type);
     }
@@ -140,8 +143,8 @@ bool CZM_TalvoObject::SetStrokeWidth(double width)
         return false;
     if (width != strokeWidth_) {
         strokeWidth_ = width;
-        if (lineFill_)
-            lineFill_->SetStrokeWidth(width);
+        if (Rare().lineFill)
+            Rare().lineFill->SetStrokeWidth(width);
         CZM_TreeBoxLog::Note(*this);
         SetModified();
     }
@@ -156,13 +159,15 @@ CZM_QueryAnswer CZM_TalvoObject::GetFillAlpha(double& out) const
 const CZM_Matrix& CZM_TalvoObject::GetStrokeFrame() const
 {
     static const CZM_Matrix evenPen;
-    return strokeFrames_ ? strokeFrames_->stored : evenPen;
+    const StrokeFrames* frames = Rare().strokeFrames.get();
+    return frames ? frames->stored : evenPen;
 }
 
 const CZM_Matrix& CZM_TalvoObject::GetPaintedStrokeFrame() const
 {
     static const CZM_Matrix evenPen;
-    return strokeFrames_ ? strokeFrames_->painted : evenPen;
+    const StrokeFrames* frames = Rare().strokeFrames.get();
+    return frames ? frames->painted : evenPen;
 }
 
 bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
@@ -173,12 +178,13 @@ bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
     if (*canonical != GetStrokeFrame())
         SetModified();
     if (CZM_Matrix::IsIdentity(*canonical)) {
-        strokeFrames_.reset();
+        ResetRare(&RarePart::strokeFrames);
     } else {
-        if (!strokeFrames_)
-            strokeFrames_ = std::make_unique<StrokeFrames>();
-        strokeFrames_->stored = *canonical;
-        strokeFrames_->painted = stroke_frame::TurnedBy(*canonical, matrix_);
+        std::unique_ptr<StrokeFrames>& frames = EditRare().strokeFrames;
+        if (!frames)
+            frames = std::make_unique<StrokeFrames>();
+        frames->stored = *canonical;
+        frames->painted = stroke_frame::TurnedBy(*canonical, matrix_);
     }
     CZM_TreeBoxLog::Note(*this);
     return true;
@@ -204,8 +210,8 @@ bool CZM_TalvoObject::SetStrokeAlpha(double alpha)
     if (kept != strokeAlpha_)
         SetModified();
     strokeAlpha_ = kept;
-    if (lineFill_)
-        lineFill_->SetStrokeAlpha(strokeAlpha_);
+    if (Rare().lineFill)
+        Rare().lineFill->SetStrokeAlpha(strokeAlpha_);
     return alpha >= 0;
 }
 
@@ -266,7 +272,8 @@ void CZM_TalvoObject::SetCutDrawType(CZM_CutDrawType type)
         ++ChangeCounter();
         cutDrawType_ = type;
     }
-    for (CZM_TalvoObject* decoration : {rhinestone_.get(), lattice_.get(), lineFill_.get()}) {
+    for (CZM_TalvoObject* decoration :
+         {Rare().rhinestone.get(), Rare().lattice.get(), Rare().lineFill.get()}) {
         if (decoration)
             decoration->SetCutDrawType(type);
     }
@@ -287,20 +294,20 @@ void CZM_TalvoObject::SetStyle(CZM_ObjectStyle style)
     if (style != style_) {
         // From one shadow style to the other: the blackout marks differ, so grow it afresh.
         if (showsShadow(style) && showsShadow(style_))
-            shadow_.reset();
+            ResetRare(&RarePart::shadow);
         style_ = style;
         SetModified();
     }
     const bool shadowStyle = showsShadow(style_);
     if (!shadowStyle)
-        shadow_.reset();
-    else if (!shadow_)
+        ResetRare(&RarePart::shadow);
+    else if (!Rare().shadow)
         BuildShadow();
     PaintKindChanged();
     // A blackout shows and cuts the outline without its holes: mark them now, so that the very
     // next drawing leaves them out.
     if (style_ == CZM_ObjectStyle::Blackout || style_ == CZM_ObjectStyle::ShadowBlackout)
-        ApplyBlackout(style_ == CZM_ObjectStyle::ShadowBlackout && shadow_);
+        ApplyBlackout(style_ == CZM_ObjectStyle::ShadowBlackout && Rare().shadow);
     // The outline in use may have changed: map it again and refresh the boxes.
     SetTransform(matrix_, CZM_TransformFlags::None);
 }
@@ -309,14 +316,14 @@ void CZM_TalvoObject::ExpandStyle()
 {
     if (style_ == CZM_ObjectStyle::Normal)
         return;
-    if (shadow_) {
+    if (Rare().shadow) {
         const bool blackout
             = style_ == CZM_ObjectStyle::Blackout || style_ == CZM_ObjectStyle::ShadowBlackout;
         const CZM_PathCopy flags
             = blackout ? CZM_PathCopy::BakeCurrent | CZM_PathCopy::SkipInner : CZM_PathCopy::BakeCurrent;
         paths_.Clear();
-        paths_.AppendCopies(&shadow_->paths_, flags);
-        shadow_.reset();
+        paths_.AppendCopies(&Rare().shadow->paths_, flags);
+        ResetRare(&RarePart::shadow);
         PaintKindChanged();
     }
     style_ = CZM_ObjectStyle::Normal;
@@ -349,7 +356,7 @@ bool CZM_TalvoObject::SharesPlainAppearance(const CZM_TalvoObject& other) const
         && strokeCap_ == other.strokeCap_ && strokeJoin_ == other.strokeJoin_ && style_ == other.style_
         && shadowType_ == other.shadowType_ && shadowSize_ == other.shadowSize_
         && shadowMiter_ == other.shadowMiter_ && weld_ == other.weld_ && cutDrawType_ == other.cutDrawType_
-        && dashStyle_ == other.dashStyle_;
+        && GetDashStyle() == other.GetDashStyle();
 }
 
 CZM_QueryAnswer CZM_TalvoObject::GetShadowMiter(double& out) const

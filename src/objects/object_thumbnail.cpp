@@ -10,15 +10,15 @@ CZM_DrawContext* CZM_TalvoObject::GetThumbnail(int width, int height)
 {
     const int w = width > 0 ? width : kThumbnailSize;
     const int h = height > 0 ? height : kThumbnailSize;
-    if (!thumbnail_ || thumbnail_->GetWidth() != w || thumbnail_->GetHeight() != h) {
+    if (!Rare().thumbnail || Rare().thumbnail->GetWidth() != w || Rare().thumbnail->GetHeight() != h) {
         auto picture = std::make_unique<CZM_DrawContext>();
         if (!picture->Create(w, h, CZM_SurfaceKind::Argb32))
             return nullptr;
-        thumbnail_ = std::move(picture);
+        EditRare().thumbnail = std::move(picture);
     } else if (!modified_) {
-        return thumbnail_.get();
+        return Rare().thumbnail.get();
     }
-    CZM_DrawContext& picture = *thumbnail_;
+    CZM_DrawContext& picture = *Rare().thumbnail;
     const ZM_ImageRect frame {0, 0, w, h};
     picture.SetLineWidth(1.0);
     picture.FillRect(frame, 0xFFFFFFFF);
@@ -29,14 +29,14 @@ CZM_DrawContext* CZM_TalvoObject::GetThumbnail(int width, int height)
                          | CZM_DrawFlags::DrawHidden | CZM_DrawFlags::AtLeastHairline,
                      0, 0);
     modified_ = false;
-    return thumbnail_.get();
+    return Rare().thumbnail.get();
 }
 
 bool CZM_TalvoObject::LooksAlikeWhenMoved() const
 {
     // Plain shapes are drawn from their outlines alone, which a translation moves whole and a
     // matrix passed down leaves as they are; the fit takes the group's box wherever it lies.
-    if (kind_ != CZM_ObjectKind::Group || fillGradient_)
+    if (kind_ != CZM_ObjectKind::Group || Rare().fillGradient)
         return false;
     // A long list of members is read in ranges on a few threads.
     const std::size_t count = children_.size();
@@ -49,5 +49,5 @@ bool CZM_TalvoObject::LooksAlikeWhenMoved() const
 
 void CZM_TalvoObject::ReleaseThumbnail()
 {
-    thumbnail_.reset();
+    ResetRare(&RarePart::thumbnail);
 }

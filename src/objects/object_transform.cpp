@@ -81,17 +81,16 @@ void CZM_TalvoObject::ResetMatrices()
 
 void CZM_TalvoObject::TurnPaintedStrokeFrame(const CZM_Matrix& t, bool fromPainted)
 {
-    if (strokeFrames_)
-        strokeFrames_->painted
-            = stroke_frame::TurnedBy(fromPainted ? strokeFrames_->painted : strokeFrames_->stored, t);
+    if (StrokeFrames* frames = rare_ ? rare_->strokeFrames.get() : nullptr)
+        frames->painted = stroke_frame::TurnedBy(fromPainted ? frames->painted : frames->stored, t);
 }
 
 void CZM_TalvoObject::MapOutlineFromOriginals(const CZM_Matrix& m)
 {
     paths_.TransformAll(m);
     TurnPaintedStrokeFrame(m, false);
-    if (shadow_)
-        shadow_->paths_.TransformAll(m);
+    if (Rare().shadow)
+        Rare().shadow->paths_.TransformAll(m);
 }
 
 void CZM_TalvoObject::TakeBoxesFromOutline()
@@ -154,8 +153,8 @@ void CZM_TalvoObject::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
     TakeBoxesFromOutline();
     if (!Has(flags, CZM_TransformFlags::NoPropagate))
         PropagateBoundsUp();
-    if (fillGradient_)
-        fillGradient_->Transform(t, Has(flags, CZM_TransformFlags::Store));
+    if (Rare().fillGradient)
+        Rare().fillGradient->Transform(t, Has(flags, CZM_TransformFlags::Store));
 }
 
 void CZM_TalvoObject::SetTransform(const CZM_Matrix& t, CZM_TransformFlags flags)
@@ -166,8 +165,8 @@ void CZM_TalvoObject::SetTransform(const CZM_Matrix& t, CZM_TransformFlags flags
         return;
     paths_.TransformAll(t);
     TurnPaintedStrokeFrame(t, false);
-    if (shadow_)
-        shadow_->Transform(t, CZM_TransformFlags::None);
+    if (Rare().shadow)
+        Rare().shadow->Transform(t, CZM_TransformFlags::None);
     SetBoundsFromPathList(GetShapeOutline());
 }
 
@@ -180,12 +179,12 @@ void CZM_TalvoObject::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
         if (touchPaths) {
             CommitList(paths_);
             CommitStrokeFrame();
-            if (shadow_)
-                CommitList(shadow_->paths_);
+            if (Rare().shadow)
+                CommitList(Rare().shadow->paths_);
         }
         ResetMatrices();
         // A committed scale would otherwise scale the shadow's size with it.
-        if (touchPaths && shadow_)
+        if (touchPaths && Rare().shadow)
             RefreshShadow();
     } else {
         const CZM_Matrix n = CZM_Matrix::Product(matrix_, t);
@@ -196,11 +195,11 @@ void CZM_TalvoObject::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
     // The ramp keeps step with the outline: its placed points stay those of the original outline
     // until the outline's are committed, so undo, which maps them by a recorded matrix, finds
     // them as they were when the step was recorded.
-    if (fillGradient_) {
+    if (Rare().fillGradient) {
         if (Has(flags, CZM_TransformFlags::Commit))
-            fillGradient_->Commit();
+            Rare().fillGradient->Commit();
         else
-            fillGradient_->Transform(t, true);
+            Rare().fillGradient->Transform(t, true);
     }
 }
 
@@ -331,8 +330,8 @@ void CZM_TalvoObject::SaveTransform()
     if (children_.size() < kObjectsPerMovingPart || !SaveThroughChildren())
         for (auto& child : children_)
             child->SaveTransform();
-    if (fillGradient_)
-        fillGradient_->SaveMatrix();
+    if (Rare().fillGradient)
+        Rare().fillGradient->SaveMatrix();
 }
 
 void CZM_TalvoObject::RestoreTransform()
@@ -340,8 +339,8 @@ void CZM_TalvoObject::RestoreTransform()
     SetTransform(savedMatrix_, CZM_TransformFlags::StoreNoPropagate);
     RestoreTransformSettings();
     UpdateBounds();
-    if (fillGradient_)
-        fillGradient_->RestoreMatrix();
+    if (Rare().fillGradient)
+        Rare().fillGradient->RestoreMatrix();
 }
 
 void CZM_TalvoObject::RestoreTransformOfTree()
@@ -393,7 +392,7 @@ bool CZM_TalvoObject::PushTransformToChildrenUnseen()
     // The pass leaves plain shapes under the identity as they are, and a group of them alone
     // looks alike however it moves.
     const std::size_t count = children_.size();
-    if (kind_ == CZM_ObjectKind::Group && !fillGradient_ && count >= kObjectsPerMovingPart
+    if (kind_ == CZM_ObjectKind::Group && !Rare().fillGradient && count >= kObjectsPerMovingPart
         && CZM_Matrix::IsIdentity(matrix_)
         && AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
                       [this](std::size_t i) { return children_[i]->MovesAlone(); }))
@@ -480,7 +479,7 @@ void CZM_TalvoObject::PassMatrixLeavingOutlines(const CZM_Matrix& p)
 
 bool CZM_TalvoObject::PassesWithinItsTree() const
 {
-    if (typeid(*this) != typeid(CZM_TalvoObjectGroup) || kind_ != CZM_ObjectKind::Group || fillGradient_
+    if (typeid(*this) != typeid(CZM_TalvoObjectGroup) || kind_ != CZM_ObjectKind::Group || Rare().fillGradient
         || children_.size() >= kObjectsPerMovingPart)
         return false;
     return std::all_of(children_.begin(), children_.end(), [](const std::unique_ptr<CZM_TalvoObject>& child) {
@@ -584,19 +583,19 @@ void CZM_TalvoObject::CommitTransformParts(const CZM_Matrix& p, CZM_TransformFla
 {
     const CZM_Matrix n = CZM_Matrix::Product(matrix_, p);
     if (Has(flags, CZM_TransformFlags::MatrixOnly)) {
-        CZM_TalvoObject* decoration = rhinestone_ ? rhinestone_.get()
-            : lattice_                            ? lattice_.get()
-            : lineFill_                           ? lineFill_.get()
-            : pierce_                             ? pierce_.get()
-                                                  : nullptr;
+        CZM_TalvoObject* decoration = Rare().rhinestone ? Rare().rhinestone.get()
+            : Rare().lattice                            ? Rare().lattice.get()
+            : Rare().lineFill                           ? Rare().lineFill.get()
+            : Rare().pierce                             ? Rare().pierce.get()
+                                                        : nullptr;
         CommitList(decoration ? decoration->paths_ : GetShapeOutline());
     } else {
         if (Has(flags, CZM_TransformFlags::Commit)) {
             CommitList(paths_);
             CommitStrokeFrame();
         }
-        if (Has(flags, CZM_TransformFlags::Store) && shadow_)
-            CommitList(shadow_->paths_);
+        if (Has(flags, CZM_TransformFlags::Store) && Rare().shadow)
+            CommitList(Rare().shadow->paths_);
     }
     for (auto& child : children_)
         child->CommitTransformParts(n, flags);
@@ -622,11 +621,11 @@ void CZM_TalvoObject::CommitTransform()
 {
     CommitList(paths_);
     CommitStrokeFrame();
-    if (shadow_)
-        CommitList(shadow_->paths_);
+    if (Rare().shadow)
+        CommitList(Rare().shadow->paths_);
     for (auto& child : children_)
         child->CommitTransform();
     ResetMatrices();
-    if (shadow_)
+    if (Rare().shadow)
         RefreshShadow();
 }

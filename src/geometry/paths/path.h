@@ -239,8 +239,8 @@ public:
     CZM_Containment GetContainment() const { return containment_; }
     void SetContainment(CZM_Containment containment) { containment_ = containment; }
     bool IsInner() const { return containment_ == CZM_Containment::Inner; }
-    int GetEditingMark() const { return editingMark_; }
-    void SetEditingMark(int mark) { editingMark_ = mark; }
+    std::uint8_t GetEditingMark() const { return editingMark_; }
+    void SetEditingMark(std::uint8_t mark) { editingMark_ = mark; }
     bool IsClosed() const { return closed_; }
     void SetClosed(bool closed) { closed_ = closed; }
     bool IsPierce() const { return pierce_; }
@@ -277,7 +277,9 @@ private:
     CZM_Containment containment_;
     bool closed_ = false;
     bool pierce_ = false;  // output as a pierce path
-    int editingMark_ = 0;  // 1 on an object's first path while the node tool drags it
+    // 1 on an object's first path while the node tool drags it; a byte, so that the flags and
+    // the links fill the path's 120 bytes without a gap.
+    std::uint8_t editingMark_ = 0;
     CZM_TalvoPathList* ownerList_ = nullptr;  // the list that owns this path
     CZM_TalvoPathList* referenceList_ = nullptr;  // a reference list that also holds it
     CZM_TalvoPathNode* cursorNode_ = nullptr;  // the pen's last fixed anchor

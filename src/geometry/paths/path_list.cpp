@@ -389,7 +389,7 @@ void CZM_TalvoPathList::TransformAll(const CZM_Matrix& matrix)
     }
 }
 
-void CZM_TalvoPathList::SetEditingMark(int mark)
+void CZM_TalvoPathList::SetEditingMark(std::uint8_t mark)
 {
     if (!paths_.empty()) {
         paths_.front()->SetEditingMark(mark);

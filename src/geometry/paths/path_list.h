@@ -113,7 +113,7 @@ public:
     /// Current points from the original points through the matrix; boxes re-united, no notification.
     void TransformAll(const CZM_Matrix& matrix);
     /// Sets the editing mark of the first path.
-    void SetEditingMark(int mark);
+    void SetEditingMark(std::uint8_t mark);
     void FlattenAll(double step, double factor, bool subdivideLines);
 
     // ---- Building

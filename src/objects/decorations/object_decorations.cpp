@@ -8,10 +8,10 @@
 
 bool CZM_TalvoObject::SetRhinestone(const CZM_TalvoRhinestoneSettings* settings, bool generate)
 {
-    if (linkedPath_)
+    if (Rare().linkedPath)
         return true;
     if (!settings) {
-        if (rhinestone_)
+        if (Rare().rhinestone)
             SetModified();
         if (rare_)
             rare_->rhinestoneSettings.reset();
@@ -35,19 +35,19 @@ bool CZM_TalvoObject::SetRhinestone(const CZM_TalvoRhinestoneSettings* settings,
 void CZM_TalvoObject::RebuildRhinestone()
 {
     if (Rare().rhinestoneSettings) {
-        if (!rhinestone_)
+        if (!Rare().rhinestone)
             SetRhinestoneObject(std::make_unique<CZM_TalvoObjectRhinestone>());
-        if (auto* stones = dynamic_cast<CZM_TalvoObjectRhinestone*>(rhinestone_.get()))
+        if (auto* stones = dynamic_cast<CZM_TalvoObjectRhinestone*>(Rare().rhinestone.get()))
             (void)stones->Build(this, Rare().rhinestoneSettings.get());
         SetModified();
-    } else if (auto* stones = dynamic_cast<CZM_TalvoObjectRhinestone*>(rhinestone_.get())) {
+    } else if (auto* stones = dynamic_cast<CZM_TalvoObjectRhinestone*>(Rare().rhinestone.get())) {
         (void)stones->Build(this, nullptr);
     }
 }
 
 bool CZM_TalvoObject::HasRhinestone() const
 {
-    if (rhinestone_)
+    if (Rare().rhinestone)
         return true;
     for (const auto& child : children_)
         if (child->HasRhinestone())
@@ -57,10 +57,10 @@ bool CZM_TalvoObject::HasRhinestone() const
 
 bool CZM_TalvoObject::SetLattice(const CZM_TalvoLatticeSettings* settings, bool generate)
 {
-    if (linkedPath_)
+    if (Rare().linkedPath)
         return true;
     if (!settings) {
-        if (lattice_)
+        if (Rare().lattice)
             SetModified();
         SetLatticeObject(nullptr);
         if (rare_)
@@ -81,7 +81,7 @@ void CZM_TalvoObject::UpdateLattice()
 {
     if (!Rare().latticeSettings)
         return;
-    if (lattice_) {
+    if (Rare().lattice) {
         if (latticeUpdate_ == CZM_LatticeUpdate::None)
             return;
         // A moved object's mesh is laid again too: the strips are centred on the object and
@@ -98,10 +98,10 @@ void CZM_TalvoObject::UpdateLattice()
 
 bool CZM_TalvoObject::SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate)
 {
-    if (linkedPath_)
+    if (Rare().linkedPath)
         return true;
     if (!settings) {
-        if (lineFill_)
+        if (Rare().lineFill)
             SetModified();
         SetLineFillObject(nullptr);
         if (rare_)
@@ -127,10 +127,10 @@ void CZM_TalvoObject::RebuildLineFill()
 
 bool CZM_TalvoObject::SetPierce(const CZM_TalvoPierceSettings* settings, bool generate)
 {
-    if (linkedPath_)
+    if (Rare().linkedPath)
         return true;
     if (!settings) {
-        if (pierce_)
+        if (Rare().pierce)
             SetModified();
         SetPierceObject(nullptr);
         if (rare_)
@@ -167,7 +167,7 @@ void CZM_TalvoObject::RebuildDecorations()
     RebuildLineFill();
     RebuildPierce();
     // A text on this object's path follows the decoration's outline: it is laid along the new one.
-    if (rhinestone_ || lattice_ || lineFill_ || pierce_)
+    if (Rare().rhinestone || Rare().lattice || Rare().lineFill || Rare().pierce)
         NotifyPathGroup();
 }
 
@@ -191,20 +191,24 @@ void CZM_TalvoObject::RemoveDecorations(std::uint32_t kinds)
     if (kinds & kDecorationRhinestone) {
         if (rare_)
             rare_->rhinestoneSettings.reset();
-        drop(rhinestone_);
+        if (rare_)
+            drop(rare_->rhinestone);
     }
     if (kinds & kDecorationLattice) {
-        drop(lattice_);
+        if (rare_)
+            drop(rare_->lattice);
         if (rare_)
             rare_->latticeSettings.reset();
     }
     if (kinds & kDecorationLineFill) {
-        drop(lineFill_);
+        if (rare_)
+            drop(rare_->lineFill);
         if (rare_)
             rare_->lineFillSettings.reset();
     }
     if (kinds & kDecorationPierce) {
-        drop(pierce_);
+        if (rare_)
+            drop(rare_->pierce);
         if (rare_)
             rare_->pierceSettings.reset();
     }
@@ -216,5 +220,5 @@ bool CZM_TalvoObject::HasDecorations() const
     for (const auto& child : children_)
         if (child->HasDecorations())
             return true;
-    return rhinestone_ || lattice_ || lineFill_ || pierce_;
+    return Rare().rhinestone || Rare().lattice || Rare().lineFill || Rare().pierce;
 }

@@ -295,20 +295,20 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
 
     // 3. Generated decorations stand in for the object.
     if (!Has(flags, F::NoDecorations)) {
-        if (rhinestone_ && !HasAny(flags, F::DrawHidden | F::NoRhinestone)) {
-            rhinestone_->Draw(context, flags, fillColor_, fillColor_);
+        if (Rare().rhinestone && !HasAny(flags, F::DrawHidden | F::NoRhinestone)) {
+            Rare().rhinestone->Draw(context, flags, fillColor_, fillColor_);
             return;
         }
         if (!Has(flags, F::Highlight)) {
-            CZM_TalvoObject* standIn = lattice_ ? lattice_.get()
-                : lineFill_                     ? lineFill_.get()
-                                                : pierce_.get();
+            CZM_TalvoObject* standIn = Rare().lattice ? Rare().lattice.get()
+                : Rare().lineFill                     ? Rare().lineFill.get()
+                                                      : Rare().pierce.get();
             if (standIn) {
-                standIn->Draw(context, rhinestone_ ? Without(flags, F::Fill) | F::Stroke : flags, a, b);
+                standIn->Draw(context, Rare().rhinestone ? Without(flags, F::Fill) | F::Stroke : flags, a, b);
                 return;
             }
         }
-        if (rhinestone_)
+        if (Rare().rhinestone)
             flags = Without(flags, F::Fill) | F::Stroke;
     }
 
@@ -327,7 +327,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     // 4. - 9. Sources and widths.
     if (fillType_ == CZM_FillType::None)
         flags = Without(flags, F::Fill);
-    if (linkedPath_)
+    if (Rare().linkedPath)
         flags = Without(flags, F::Fill) | F::Stroke;
     const bool fill = Has(flags, F::Fill);
     const bool opaque = outlineMode || Has(flags, F::Opaque);
@@ -356,7 +356,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
 
     // A shape of level and upright sides in a solid look, kept by the canvas's own culling, joins
     // the context's run of shapes that look like it: the run is filled and stroked at once.
-    if (Has(flags, F::Culled) && context.RunsBegun() && (fill || stroke) && evenPen && !dashStyle_
+    if (Has(flags, F::Culled) && context.RunsBegun() && (fill || stroke) && evenPen && !GetDashStyle()
         && !HasAny(flags, F::OutlineMode | F::Highlight | F::Hairline | F::NodeMarkers)
         && (!fill || fillType_ == CZM_FillType::Color)
         && (!stroke
@@ -386,7 +386,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     // of a polygon cover a pixel by their own parts of its rows: outlines whose pixels lie apart
     // (the runs' and the masks' rule) cover each pixel as they would one by one, and a rectangle's
     // ring is laid from the coverage found from its corners.
-    if (context.RunsBegun() && stroke && !fill && !dashStyle_ && Has(flags, F::Highlight)
+    if (context.RunsBegun() && stroke && !fill && !GetDashStyle() && Has(flags, F::Highlight)
         && !HasAny(flags, F::OutlineMode | F::DrawHidden | F::NodeMarkers) && context.GetDeviceScale() == 1.0
         && context.StrokeJoinsMitred()) {
         CZM_Bounds box;
@@ -407,7 +407,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
 
     // A solid or empty fill under a solid stroke changes only the source and the line settings;
     // a dash, a gradient, a pattern and node markers change more, and are kept by a whole save.
-    const bool plainState = !dashStyle_ && !Has(flags, F::NodeMarkers)
+    const bool plainState = !GetDashStyle() && !Has(flags, F::NodeMarkers)
         && (!fill || (fillType_ != CZM_FillType::Gradient && fillType_ != CZM_FillType::Pattern));
     std::optional<LineStateKeeper> kept;
     if (plainState)
@@ -439,15 +439,15 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
 
     // 13. Fill, keeping the path when it is still to be stroked.
     if (fill) {
-        const CZM_TalvoGradient* gradient = fillGradient_.get();
+        const CZM_TalvoGradient* gradient = Rare().fillGradient.get();
         if (fillType_ == CZM_FillType::Gradient && gradient) {
             context.FillWithGradient(*gradient, fillAlpha, stroke);
-        } else if (fillType_ == CZM_FillType::Pattern && pattern_) {
+        } else if (fillType_ == CZM_FillType::Pattern && Rare().pattern) {
             const CZM_PointD position = GetPosition();
-            pattern_->SetPosition(position.x, position.y);
+            Rare().pattern->SetPosition(position.x, position.y);
             // The pattern paints paths of its own, so the outline is rebuilt for the stroke.
             context.SaveAndClip(false);
-            pattern_->DrawPatternFill(context, Has(flags, F::Output));
+            Rare().pattern->DrawPatternFill(context, Has(flags, F::Output));
             context.RestoreClip();
             cairo_new_path(context.GetCairo());
             if (stroke)
@@ -504,9 +504,9 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
                 break;
             }
         }
-        if (dashStyle_) {
-            const std::vector<double> dash = dashStyle_->GetDash();
-            context.SetDash(dash, dashStyle_->GetOffset());
+        if (const CZM_TalvoStrokeStyle* dashStyle = GetDashStyle()) {
+            const std::vector<double> dash = dashStyle->GetDash();
+            context.SetDash(dash, dashStyle->GetOffset());
         }
         if (Has(flags, F::Hairline))
             context.SetLineWidth(hairline);
@@ -517,7 +517,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
             context.StrokeInFrame(GetPaintedStrokeFrame());
         else
             context.Stroke();
-        if (dashStyle_)
+        if (GetDashStyle())
             context.SetDotted(0);
         for (const CZM_TalvoPath* path : setAside) {
             if (framed && path->GetNodeCount() > 0) {
@@ -547,7 +547,8 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
             context.Stroke();
         };
         // A shadow is grown from the own outline: its nodes are the ones the user edits.
-        const CZM_TalvoPathList& edited = shadow_ && &outline == &shadow_->paths_ ? paths_ : outline;
+        const CZM_TalvoPathList& edited
+            = Rare().shadow && &outline == &Rare().shadow->paths_ ? paths_ : outline;
         for (const CZM_TalvoPath* path : edited.Paths()) {
             if ((skipInner && path->IsInner()) || path->GetNodeCount() == 0)
                 continue;

@@ -23,6 +23,23 @@
 
 #include <typeinfo>
 
+namespace {
+
+// An object's own counts are each 0 or 1, and are kept as one bit each.
+std::uint8_t OwnPaintBits(const CZM_TalvoObject::PaintCounts& own)
+{
+    return static_cast<std::uint8_t>((own.singleThreaded != 0 ? 1 : 0) | (own.shadows != 0 ? 2 : 0)
+                                     | (own.editedTexts != 0 ? 4 : 0) | (own.decorated != 0 ? 8 : 0)
+                                     | (own.pictures != 0 ? 16 : 0));
+}
+
+CZM_TalvoObject::PaintCounts OwnPaintCountsOf(std::uint8_t bits)
+{
+    return {bits & 1, (bits >> 1) & 1, (bits >> 2) & 1, (bits >> 3) & 1, (bits >> 4) & 1};
+}
+
+}  // namespace
+
 CZM_TalvoObject::PaintCounts CZM_TalvoObject::OwnPaintCounts() const
 {
     // Plain shapes in groups and folders paint by reading the objects and changing none of them,
@@ -37,10 +54,11 @@ CZM_TalvoObject::PaintCounts CZM_TalvoObject::OwnPaintCounts() const
         || type == typeid(CZM_TalvoObjectGroupTextVertical) || type == typeid(CZM_TalvoObjectGroupTextArch);
     const bool plainShape = (type == typeid(CZM_TalvoObjectShape) || type == typeid(CZM_TalvoObjectGlyph))
         && fillType_ != CZM_FillType::Pattern;
-    const bool decorated = rhinestone_ || lattice_ || lineFill_ || pierce_;
+    const RarePart& rare = Rare();
+    const bool decorated = rare.rhinestone || rare.lattice || rare.lineFill || rare.pierce;
     const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(this);
     const bool picture = type == typeid(CZM_TalvoObjectImage) && !decorated;
-    return {(container || plainShape) && !decorated ? 0 : 1, shadow_ ? 1 : 0,
+    return {(container || plainShape) && !decorated ? 0 : 1, rare.shadow ? 1 : 0,
             text != nullptr && text->GetCaretFlag() ? 1 : 0, decorated ? 1 : 0, picture ? 1 : 0};
 }
 
@@ -48,8 +66,8 @@ void CZM_TalvoObject::CountPaint() const
 {
     if (paintCounted_)
         return;
-    ownPaint_ = OwnPaintCounts();
-    paintCounts_ = ownPaint_;
+    paintCounts_ = OwnPaintCounts();
+    ownPaint_ = OwnPaintBits(paintCounts_);
     for (const auto& child : children_) {
         child->CountPaint();
         paintCounts_.singleThreaded += child->paintCounts_.singleThreaded;
@@ -87,10 +105,11 @@ void CZM_TalvoObject::PaintKindChanged()
     if (!paintCounted_)
         return;
     const PaintCounts own = OwnPaintCounts();
-    AddPaintCountsUp({own.singleThreaded - ownPaint_.singleThreaded, own.shadows - ownPaint_.shadows,
-                      own.editedTexts - ownPaint_.editedTexts, own.decorated - ownPaint_.decorated,
-                      own.pictures - ownPaint_.pictures});
-    ownPaint_ = own;
+    const PaintCounts was = OwnPaintCountsOf(ownPaint_);
+    AddPaintCountsUp({own.singleThreaded - was.singleThreaded, own.shadows - was.shadows,
+                      own.editedTexts - was.editedTexts, own.decorated - was.decorated,
+                      own.pictures - was.pictures});
+    ownPaint_ = OwnPaintBits(own);
 }
 
 void CZM_TalvoObject::SetParent(CZM_TalvoObject* parent)

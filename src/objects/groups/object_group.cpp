@@ -353,7 +353,7 @@ void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFla
     if (children_.size() >= kObjectsPerMovingPart
         && ShowThroughChildren(product, true, Has(flags, CZM_TransformFlags::MembersMoveAlone),
                                membersKept)) {
-        thumbnailKept = thumbnailMayStay && kind_ == CZM_ObjectKind::Group && !fillGradient_;
+        thumbnailKept = thumbnailMayStay && kind_ == CZM_ObjectKind::Group && !Rare().fillGradient;
     } else {
         thumbnailKept = thumbnailMayStay && LooksAlikeWhenMoved();
         for (auto& child : children_)

@@ -11,37 +11,37 @@
 bool CZM_TalvoObject::SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* box)
 {
     if (!gradient) {
-        if (fillGradient_)
+        if (Rare().fillGradient)
             SetModified();
-        fillGradient_.reset();
+        ResetRare(&RarePart::fillGradient);
         return false;
     }
-    if (!fillGradient_)
-        fillGradient_ = std::make_unique<CZM_TalvoGradient>();
-    fillGradient_->CopyFrom(*gradient);
+    if (!Rare().fillGradient)
+        EditRare().fillGradient = std::make_unique<CZM_TalvoGradient>();
+    Rare().fillGradient->CopyFrom(*gradient);
     if (box)
-        fillGradient_->FitToRect(box->left, box->top, box->right, box->bottom);
+        Rare().fillGradient->FitToRect(box->left, box->top, box->right, box->bottom);
     SetModified();
     return true;
 }
 
 void CZM_TalvoObject::SetFillGradientRect(double x1, double y1, double x2, double y2)
 {
-    if (!fillGradient_)
+    if (!Rare().fillGradient)
         return;
-    const CZM_TalvoGradient& g = *fillGradient_;
+    const CZM_TalvoGradient& g = *Rare().fillGradient;
     const std::array before {g.GetPlacedPoints(), g.GetBasePoints(), g.GetCurrentPoints()};
-    fillGradient_->SetPointsInches(x1, y1, x2, y2);
+    Rare().fillGradient->SetPointsInches(x1, y1, x2, y2);
     if (before != std::array {g.GetPlacedPoints(), g.GetBasePoints(), g.GetCurrentPoints()})
         SetModified();
 }
 
 bool CZM_TalvoObject::SetPatternFill(const CZM_TalvoPatternFill* fill)
 {
-    if (lattice_)
-        (void)lattice_->SetPatternFill(fill);
+    if (Rare().lattice)
+        (void)Rare().lattice->SetPatternFill(fill);
     if (!fill) {
-        if (pattern_)
+        if (Rare().pattern)
             SetModified();
         SetPatternObject(nullptr);
         return true;
@@ -55,21 +55,21 @@ bool CZM_TalvoObject::SetPatternFill(const CZM_TalvoPatternFill* fill)
 
 CZM_QueryAnswer CZM_TalvoObject::GetPatternFill(const CZM_TalvoPatternFill*& out) const
 {
-    const auto* pattern = dynamic_cast<const CZM_TalvoObjectPattern*>(pattern_.get());
+    const auto* pattern = dynamic_cast<const CZM_TalvoObjectPattern*>(Rare().pattern.get());
     out = pattern ? &pattern->GetFill() : nullptr;
     return pattern ? CZM_QueryAnswer::Same : CZM_QueryAnswer::Empty;
 }
 
 void CZM_TalvoObject::SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build)
 {
-    if (style != dashStyle_) {
-        dashStyle_ = style;
+    if (style != GetDashStyle()) {
+        EditRare().dashStyle = style;
         SetModified();
     }
     if (!style)
         return;
     if (style->GetLengths()[0] == 0.0) {
-        dash_.reset();
+        ResetRare(&RarePart::dash);
         return;
     }
     if (build) {
@@ -82,13 +82,13 @@ void CZM_TalvoObject::SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build
 bool CZM_TalvoObject::BuildDashObjects(std::vector<std::unique_ptr<CZM_TalvoObject>>* out)
 {
     if (weld_ || outsideArea_ || !HasDash()) {
-        dash_.reset();
+        ResetRare(&RarePart::dash);
         return false;
     }
     auto dash = std::make_unique<CZM_TalvoObjectDash>();
     if (!dash->BuildFromObject(this)) {
         // A pattern no outline can be cut into: nothing dashed is cut in its place.
-        dash_.reset();
+        ResetRare(&RarePart::dash);
         return false;
     }
     if (out) {
@@ -102,10 +102,11 @@ bool CZM_TalvoObject::BuildDashObjects(std::vector<std::unique_ptr<CZM_TalvoObje
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::DetachDashObject()
 {
-    return std::move(dash_);
+    return rare_ ? std::move(rare_->dash) : nullptr;
 }
 
 bool CZM_TalvoObject::HasDash() const
 {
-    return dashStyle_ && dashStyle_->GetLengths()[0] != 0.0;
+    const CZM_TalvoStrokeStyle* style = GetDashStyle();
+    return style && style->GetLengths()[0] != 0.0;
 }

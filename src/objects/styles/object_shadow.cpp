@@ -35,7 +35,7 @@ void CZM_TalvoObject::DeleteInnerPaths()
 
 void CZM_TalvoObject::BuildShadow()
 {
-    if (shadow_ || paths_.GetNodeCount() == 0)
+    if (Rare().shadow || paths_.GetNodeCount() == 0)
         return;
     CZM_TalvoOffsetSettings settings;
     settings.distance = GetShadowSizeInternal();
@@ -57,18 +57,18 @@ void CZM_TalvoObject::BuildShadow()
     if (!grown || grown->GetPathList().GetNodeCount() == 0)
         return;
     SetShadowObject(std::move(grown));
-    shadow_->paths_.TransformAll(matrix_);
-    shadow_->TakeBoxesFromOutline();
+    Rare().shadow->paths_.TransformAll(matrix_);
+    Rare().shadow->TakeBoxesFromOutline();
 }
 
 void CZM_TalvoObject::RefreshShadow()
 {
     if (!ShowsShadow(style_)) {
-        shadow_.reset();
+        ResetRare(&RarePart::shadow);
         PaintKindChanged();
         return;
     }
-    shadow_.reset();
+    ResetRare(&RarePart::shadow);
     BuildShadow();
     PaintKindChanged();
     if (style_ == CZM_ObjectStyle::ShadowBlackout)
@@ -78,7 +78,7 @@ void CZM_TalvoObject::RefreshShadow()
 
 void CZM_TalvoObject::BuildRoundedShadow()
 {
-    if (shadow_ || paths_.GetNodeCount() == 0)
+    if (Rare().shadow || paths_.GetNodeCount() == 0)
         return;
     const double limit = shadowSize_ / 100.0 * 1024.0;
     if (limit <= kRoundedShadowStep)
@@ -102,9 +102,9 @@ void CZM_TalvoObject::BuildRoundedShadow()
     if (!grown)
         return;
     SetShadowObject(std::move(grown));
-    shadow_->paths_.CloseAllIfEndsMeet();
-    shadow_->paths_.TransformAll(matrix_);
-    shadow_->TakeBoxesFromOutline();
+    Rare().shadow->paths_.CloseAllIfEndsMeet();
+    Rare().shadow->paths_.TransformAll(matrix_);
+    Rare().shadow->TakeBoxesFromOutline();
     TakeBoxesFromOutline();
 }
 
@@ -112,7 +112,7 @@ void CZM_TalvoObject::ApplyBlackout(bool onShadow)
 {
     if (blackout_)
         return;
-    CZM_TalvoObject* target = onShadow ? shadow_.get() : this;
+    CZM_TalvoObject* target = onShadow ? Rare().shadow.get() : this;
     if (!target)
         return;
     target->paths_.ClassifyContainment();

@@ -127,7 +127,7 @@ void CZM_TalvoObjectGroupText::GiveAppearance(CZM_TalvoObjectGlyph& glyph)
     glyph.SetStyle(style_);
     glyph.SetCutDrawType(cutDrawType_);
     static_cast<void>(glyph.SetWeld(weld_));
-    glyph.SetDashStyle(dashStyle_, true);
+    glyph.SetDashStyle(GetDashStyle(), true);
 }
 
 void CZM_TalvoObjectGroupText::RemoveRange(int start, int end, CZM_TalvoGlyphUndo* undo)

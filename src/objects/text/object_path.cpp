@@ -93,14 +93,14 @@ bool CZM_TalvoObject::CreatePathObject(bool replace)
 {
     if (GetOutlineInUse().GetPathCount() != 1)
         return false;
-    if (linkedPath_ && !replace)
+    if (Rare().linkedPath && !replace)
         return true;
     CZM_TalvoObjectGroupTextPath* text = nullptr;
-    if (linkedPath_ && linkedPath_->GetKind() == CZM_ObjectKind::Path)
-        text = static_cast<CZM_TalvoObjectPath*>(linkedPath_.get())->GetTextGroup();
+    if (Rare().linkedPath && Rare().linkedPath->GetKind() == CZM_ObjectKind::Path)
+        text = static_cast<CZM_TalvoObjectPath*>(Rare().linkedPath.get())->GetTextGroup();
     auto path = std::make_unique<CZM_TalvoObjectPath>();
     CZM_TalvoObjectPath* made = path.get();
-    linkedPath_ = std::move(path);
+    EditRare().linkedPath = std::move(path);
     // A text that followed the old baseline follows the new one.
     if (text)
         static_cast<void>(text->SetPathObject(made));
