@@ -93,7 +93,9 @@ TEST(KillWhileSaving, TheFileIsAlwaysTheOldOrTheNewOneWhole)
     std::mt19937 random(20261228);
     int sawFirst = 0;
     int sawSecond = 0;
+    int killedWhileWriting = 0;
     for (int round = 0; round < 24; ++round) {
+        const std::vector<std::filesystem::path> sidesBefore = SideFiles(dir.path());
         int told[2];
         ASSERT_EQ(::pipe(told), 0);
         const pid_t child = ::fork();
@@ -122,17 +124,29 @@ TEST(KillWhileSaving, TheFileIsAlwaysTheOldOrTheNewOneWhole)
             std::this_thread::sleep_for(
                 std::chrono::microseconds(std::uniform_int_distribution<int>(0, longest)(random)));
         ::kill(child, SIGKILL);
-        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
         ::close(told[0]);
         ASSERT_TRUE(heard) << "round " << round << ": the saving child fell silent";
+        // A child that crashed, or ended on a fault it found, before the kill saved nothing more.
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "round " << round << ": the saving child ended of itself, status " << status;
+        // A side file of a name not there before is the one the killed save was writing.
+        const std::vector<std::filesystem::path> sidesAfter = SideFiles(dir.path());
+        killedWhileWriting += std::ranges::any_of(sidesAfter, [&](const std::filesystem::path& side) {
+            return std::ranges::find(sidesBefore, side) == sidesBefore.end();
+        });
 
         const std::string pages = Open(target);
         ASSERT_TRUE(pages == firstPages || pages == secondPages) << "round " << round;
         (pages == firstPages ? sawFirst : sawSecond)++;
     }
-    // The kills met the saves at different moments: both versions were found.
+    // The kills met the saves at different moments: both versions were found, and some kills
+    // fell while a save was writing, which is what the rounds are for.
     EXPECT_GT(sawFirst, 0);
     EXPECT_GT(sawSecond, 0);
+    EXPECT_GT(killedWhileWriting, 0) << "no kill fell within a save's write";
+    RecordProperty("kills_within_a_write", killedWhileWriting);
 
     // Side files the killed saves left go with the next save, once they are past the moment a
     // writer takes to lock its own.
