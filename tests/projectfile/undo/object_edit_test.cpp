@@ -748,6 +748,17 @@ std::vector<std::uintmax_t> StepFileSizes(const UndoFixture& f)
     return sizes;
 }
 
+/// Undoes the last step and redoes it: the page is as it was before and after the step.
+void ExpectTheStepUndoneAndRedone(UndoFixture& f, const Snapshot& before)
+{
+    const Snapshot after = Snapshot::Of(f.document);
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_EQ(Snapshot::Of(f.document), before);
+    ASSERT_TRUE(f.manager.Redo());
+    EXPECT_EQ(Snapshot::Of(f.document), after);
+}
+
 }  // namespace
 
 TEST(ObjectEdit, AGroupOfManyObjectsGoesToItsRecordWithoutBeingHeldWhole)
@@ -764,11 +775,7 @@ TEST(ObjectEdit, AGroupOfManyObjectsGoesToItsRecordWithoutBeingHeldWhole)
     ASSERT_GT(recorded, 40'000'000u);
     // The group's text alone, held as it grew, took more than its record.
     EXPECT_LT(peak * 1024, static_cast<double>(recorded) / 2) << "bytes at the peak of the step";
-    const Snapshot after = Snapshot::Of(f.document);
-    ASSERT_TRUE(f.manager.Undo());
-    EXPECT_EQ(Snapshot::Of(f.document), before);
-    ASSERT_TRUE(f.manager.Redo());
-    EXPECT_EQ(Snapshot::Of(f.document), after);
+    ExpectTheStepUndoneAndRedone(f, before);
 }
 
 TEST(ObjectEdit, AGroupOfManyObjectsOnAFullDiskRefusesItsStepAndKeepsThePage)
@@ -785,6 +792,40 @@ TEST(ObjectEdit, AGroupOfManyObjectsOnAFullDiskRefusesItsStepAndKeepsThePage)
     EXPECT_EQ(f.manager.GetActionCount(), 0);
     EXPECT_EQ(f.page().GetRoot().GetChildCount(), 6001);
     EXPECT_TRUE(StepFileSizes(f).empty()) << "a part of the step's file was left";
+}
+
+TEST(ObjectEdit, AGroupOfManyObjectsTakenApartIsRecordedWithoutACopyOfItsForm)
+{
+    UndoFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 30'000; ++i)
+        made->AddChild(MakeRectInches(0.0001 * i, 1, 0.0001 * i + 0.00005, 1.5));
+    CZM_TalvoObject* group = f.Add(std::move(made));
+    ASSERT_NE(group, nullptr);
+    const Snapshot before = Snapshot::Of(f.document);
+    // The group's members take its place, the page's only object, in order.
+    std::unique_ptr<CZM_UndoAction_Talvo> action = f.manager.NewAction("Edit", CZM_UndoMode::Items);
+    ASSERT_TRUE(action->BeginObjectEdit(f.page(), {group}));
+    std::vector<std::unique_ptr<CZM_TalvoObject>> members;
+    while (group->GetChildCount() > 0)
+        members.push_back(group->GetChild(group->GetChildCount() - 1)->RemoveFromParent());
+    const std::unique_ptr<CZM_TalvoObject> emptied = group->RemoveFromParent();
+    CZM_TalvoObject& root = f.page().GetRoot();
+    for (auto member = members.rbegin(); member != members.rend(); ++member)
+        root.AddChild(std::move(*member));
+    root.RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_TRUE(action->EndObjectEdit());
+    bool finished = false;
+    const double peak
+        = marlo::test::MemoryOf([&] { finished = f.manager.FinishAction(std::move(action)); }).second;
+    ASSERT_TRUE(finished);
+    (void)f.manager.GetAutosave().FinishWrite(true);
+    const std::vector<std::uintmax_t> sizes = StepFileSizes(f);
+    ASSERT_FALSE(sizes.empty());
+    // Beside the form kept of the group and the members' forms kept for recovery, a copy of the
+    // group's form grown in a range's text took more than the whole record.
+    EXPECT_LT(peak * 1024, static_cast<double>(sizes.back())) << "bytes at the peak of the step";
+    ExpectTheStepUndoneAndRedone(f, before);
 }
 
 TEST(ObjectEdit, AnObjectARangeCannotWriteRefusesTheLongRowsStep)
