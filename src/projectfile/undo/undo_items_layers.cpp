@@ -148,6 +148,10 @@ bool IsOnTopOfItsPage(const CZM_TalvoObject& object)
 
 /// The room a thread's buffer for objects' elements keeps between objects, bytes.
 constexpr std::size_t kKeptFormRoom = 64 * 1024;
+/// A form written before and longer than this goes to the file as it stands, in turn: written
+/// apart it would first be copied into its range's text, and grown there, which takes twice its
+/// length again (165 MB for the 82 MB form of a group of 100,000 squares taken apart).
+constexpr std::size_t kLongestFormApart = 1024 * 1024;
 
 /// How a top-level object's element is written apart: as the recovery forms are.
 CZM_XmlWriterOptions TopFormOptions()
@@ -266,7 +270,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
 std::size_t CZM_UndoActionItem_Talvo_AddLayer::WritesApart() const
 {
     if (!held_)
-        return writtenForm_.empty() ? 0 : 1;
+        return writtenForm_.empty() || writtenForm_.size() > kLongestFormApart ? 0 : 1;
     return WrittenByReadingAlone(*held_) ? 1 + static_cast<std::size_t>(held_->GetChildCount()) : 0;
 }
 

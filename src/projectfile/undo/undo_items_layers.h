@@ -47,7 +47,8 @@ public:
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
     /// An object written by reading it alone (plain shapes, groups, texts, clip outlines, pictures
     /// and pattern fills named by their stored files; no decoration or text on a path) is written
-    /// apart, as is a form written before.
+    /// apart, as is a form written before unless it is long (it then goes to the file as it
+    /// stands).
     std::size_t WritesApart() const override;
 
     void ReleaseHeldObject() override;

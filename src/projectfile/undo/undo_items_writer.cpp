@@ -29,6 +29,10 @@ constexpr std::size_t kRangesAtOnce = 8;
 /// Fewer objects than this are written in turn: a step of a thousand is some milliseconds, about
 /// what starting the threads costs on a busy machine.
 constexpr std::size_t kFewestInRanges = 4 * kObjectsPerRange;
+/// An item of more objects than a batch takes is written straight to the file, in turn: in a range
+/// its text would be held whole, and grown by doubling: 126 MB, beside the 63 MB it grew out of,
+/// for the group an import of 100,000 squares is placed in.
+constexpr std::size_t kMostWrittenApart = kRangesAtOnce * kObjectsPerRange;
 
 /// How a range's text is written: reals as the item file writes them.
 CZM_XmlWriterOptions RangeOptions()
@@ -117,8 +121,10 @@ void WriteNewestFirst(std::span<const std::unique_ptr<CZM_UndoActionItem_Talvo>>
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         order.push_back(it->get());
     std::vector<std::size_t> apart(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        apart[i] = order[i]->WritesApart();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::size_t objects = order[i]->WritesApart();
+        apart[i] = objects <= kMostWrittenApart ? objects : 0;
+    }
     std::size_t i = 0;
     while (i < order.size()) {
         if (apart[i] == 0) {

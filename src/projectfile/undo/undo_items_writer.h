@@ -2,7 +2,8 @@
 // may be written apart (CZM_UndoActionItem_Talvo::WritesApart: the objects a paste or a placed
 // manual brings) is split into ranges of about as many objects, written on a few threads, each
 // range with its own codec into text of its own, and the texts go to the file in order: the
-// bytes one pass over the items would write.
+// bytes one pass over the items would write. An item of more objects than a few ranges take (the
+// group an import is placed in) goes straight to the file as it is written.
 #pragma once
 
 #include <memory>

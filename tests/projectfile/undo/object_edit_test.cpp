@@ -14,6 +14,8 @@
 #include "objects/object_image.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_items_move.h"
+#include "support/file_size_limit.h"
+#include "support/memory_use.h"
 #include "undo_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -714,6 +717,115 @@ TEST(ObjectEdit, ALongRowOfNewObjectsRecordedInRangesGivesThePageBackBothWays)
         ASSERT_TRUE(f.manager.Redo());
         EXPECT_EQ(Snapshot::Of(f.document), after) << "round " << round;
     }
+}
+
+namespace {
+
+/// An imported drawing as it arrives, one group of many squares, between rows of lone squares:
+/// the rows are written in ranges, the group between them in turn.
+std::vector<std::unique_ptr<CZM_TalvoObject>> RowsAroundADrawing()
+{
+    std::vector<std::unique_ptr<CZM_TalvoObject>> row;
+    for (int i = 0; i < 3000; ++i)
+        row.push_back(MakeRectInches(0.001 * i, 7, 0.001 * i + 0.0005, 7.5));
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 60'000; ++i)
+        group->AddChild(MakeRectInches(0.0001 * i, 1, 0.0001 * i + 0.00005, 1.5));
+    row.push_back(std::move(group));
+    for (int i = 0; i < 3000; ++i)
+        row.push_back(MakeRectInches(0.001 * i, 8, 0.001 * i + 0.0005, 8.5));
+    return row;
+}
+
+/// The step files in the undo folder, by size.
+std::vector<std::uintmax_t> StepFileSizes(const UndoFixture& f)
+{
+    std::vector<std::uintmax_t> sizes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(f.root.path() / "ru"))
+        if (entry.is_regular_file() && entry.path().filename().string().starts_with("cp_"))
+            sizes.push_back(entry.file_size());
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+/// Undoes the last step and redoes it: the page is as it was before and after the step.
+void ExpectTheStepUndoneAndRedone(UndoFixture& f, const Snapshot& before)
+{
+    const Snapshot after = Snapshot::Of(f.document);
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_EQ(Snapshot::Of(f.document), before);
+    ASSERT_TRUE(f.manager.Redo());
+    EXPECT_EQ(Snapshot::Of(f.document), after);
+}
+
+}  // namespace
+
+TEST(ObjectEdit, AGroupOfManyObjectsGoesToItsRecordWithoutBeingHeldWhole)
+{
+    UndoFixture f;
+    const Snapshot before = Snapshot::Of(f.document);
+    std::vector<std::unique_ptr<CZM_TalvoObject>> row = RowsAroundADrawing();
+    bool placed = false;
+    const double peak = marlo::test::MemoryOf([&] { placed = PlaceAll(f, std::move(row)); }).second;
+    ASSERT_TRUE(placed);
+    const std::vector<std::uintmax_t> sizes = StepFileSizes(f);
+    ASSERT_FALSE(sizes.empty());
+    const std::uintmax_t recorded = sizes.back();
+    ASSERT_GT(recorded, 40'000'000u);
+    // The group's text alone, held as it grew, took more than its record.
+    EXPECT_LT(peak * 1024, static_cast<double>(recorded) / 2) << "bytes at the peak of the step";
+    ExpectTheStepUndoneAndRedone(f, before);
+}
+
+TEST(ObjectEdit, AGroupOfManyObjectsOnAFullDiskRefusesItsStepAndKeepsThePage)
+{
+    UndoFixture f;
+    bool placed = true;
+    {
+        // Full part-way through the group, after the row before it.
+        marlo::test::ScopedFileSizeLimit limit(4'000'000);
+        ASSERT_TRUE(limit.Holds());
+        placed = PlaceAll(f, RowsAroundADrawing());
+    }
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(f.manager.GetActionCount(), 0);
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 6001);
+    EXPECT_TRUE(StepFileSizes(f).empty()) << "a part of the step's file was left";
+}
+
+TEST(ObjectEdit, AGroupOfManyObjectsTakenApartIsRecordedWithoutACopyOfItsForm)
+{
+    UndoFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 30'000; ++i)
+        made->AddChild(MakeRectInches(0.0001 * i, 1, 0.0001 * i + 0.00005, 1.5));
+    CZM_TalvoObject* group = f.Add(std::move(made));
+    ASSERT_NE(group, nullptr);
+    const Snapshot before = Snapshot::Of(f.document);
+    // The group's members take its place, the page's only object, in order.
+    std::unique_ptr<CZM_UndoAction_Talvo> action = f.manager.NewAction("Edit", CZM_UndoMode::Items);
+    ASSERT_TRUE(action->BeginObjectEdit(f.page(), {group}));
+    std::vector<std::unique_ptr<CZM_TalvoObject>> members;
+    while (group->GetChildCount() > 0)
+        members.push_back(group->GetChild(group->GetChildCount() - 1)->RemoveFromParent());
+    const std::unique_ptr<CZM_TalvoObject> emptied = group->RemoveFromParent();
+    CZM_TalvoObject& root = f.page().GetRoot();
+    for (auto member = members.rbegin(); member != members.rend(); ++member)
+        root.AddChild(std::move(*member));
+    root.RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_TRUE(action->EndObjectEdit());
+    bool finished = false;
+    const double peak
+        = marlo::test::MemoryOf([&] { finished = f.manager.FinishAction(std::move(action)); }).second;
+    ASSERT_TRUE(finished);
+    (void)f.manager.GetAutosave().FinishWrite(true);
+    const std::vector<std::uintmax_t> sizes = StepFileSizes(f);
+    ASSERT_FALSE(sizes.empty());
+    // Beside the form kept of the group and the members' forms kept for recovery, a copy of the
+    // group's form grown in a range's text took more than the whole record.
+    EXPECT_LT(peak * 1024, static_cast<double>(sizes.back())) << "bytes at the peak of the step";
+    ExpectTheStepUndoneAndRedone(f, before);
 }
 
 TEST(ObjectEdit, AnObjectARangeCannotWriteRefusesTheLongRowsStep)
