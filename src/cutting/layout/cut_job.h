@@ -72,6 +72,9 @@ public:
     void RemoveEmptySubJobs();
     /// Some sub-job cuts something (a selected object, under selected-only).
     bool HasContent() const;
+    /// The box of everything the sub-jobs cut (the selected objects, under selected-only),
+    /// inches; false when they cut nothing.
+    bool GetCutBounds(CZM_Bounds& out) const;
     /// Something the job would cut lies partly or wholly beyond the cut area, where the
     /// preparation cropped it: a visible object that is not print-only, in a checked colour
     /// group (selected, under selected-only). A cut of this job would lose that part.
