@@ -6,11 +6,11 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/tiling_data.h"
-#include "objects/object_clip_shape.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include "clipped_drawing.h"
 #include "objects/object_fixtures.h"
 #include "support/ways_out.h"
 
@@ -131,32 +131,14 @@ TEST_F(TilingDialogTest, TheDesignIsDrawnOnceAsTheWindowOpens)
 
 TEST_F(TilingDialogTest, TheTilesAreShownOverWhatIsCutAndNotOverAClippedDrawing)
 {
-    // Below the design, a rectangle in a group that a clip beside it hides whole: it is printed as
-    // clipped (here, not at all) and never cut.
-    auto clipped = marlo::test::MakeGroup();
-    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
-    CZM_TalvoPathList& outline = clip->GetPathList();
-    outline.MoveTo(8.0 * kInch, 4.0 * kInch, CZM_PathEnd::AsIs);
-    outline.LineTo(8.5 * kInch, 4.0 * kInch);
-    outline.LineTo(8.5 * kInch, 4.5 * kInch);
-    outline.EndPath(CZM_PathEnd::Close);
-    (void)clipped->AddChild(std::move(clip));
-    (void)clipped->AddChild(marlo::test::MakeRect(1.0 * kInch, 4.0 * kInch, 7.0 * kInch, 5.0 * kInch));
-    ASSERT_TRUE(page().AddLayer(std::move(clipped), CZM_LayerFlags::None, nullptr));
+    // Below the design, a drawing that is printed as clipped (here, not at all) and never cut.
+    ASSERT_TRUE(page().AddLayer(marlo::test::MakeClippedAwayRect(1.0, 4.0, 7.0, 5.0, 8.0),
+                                CZM_LayerFlags::None, nullptr));
     Run([](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
         CZM_TalvoControlTilePreview& preview = dialog.GetPreview();
-        CZM_DrawContext& picture = preview.GetSurface();
-        picture.Flush();
-        const auto paintedAt = [&](double x, double y) {
-            int px = 0;
-            int py = 0;
-            preview.InchesToPixel(x, y, px, py);
-            const std::uint8_t* bgra
-                = picture.GetPixels().data() + std::ptrdiff_t(py) * picture.GetStride() + px * 4;
-            return bgra[0] < 200 && bgra[1] < 200 && bgra[2] < 200;  // the design's grey, not white
-        };
-        EXPECT_TRUE(paintedAt(4.0, 2.0)) << "the rectangle that is cut";
-        EXPECT_FALSE(paintedAt(4.0, 4.5)) << "the clipped rectangle, which is not";
+        EXPECT_TRUE(marlo::test::DesignPaintedAt(preview, 4.0, 2.0)) << "the rectangle that is cut";
+        EXPECT_FALSE(marlo::test::DesignPaintedAt(preview, 4.0, 4.5))
+            << "the clipped rectangle, which is not";
         d.Click(CommonCommand::Cancel);
     });
 }
