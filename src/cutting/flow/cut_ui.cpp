@@ -802,11 +802,7 @@ CZM_TalvoCutRequest CZM_TalvoCutUI::BuildRequest(const CZM_TalvoCutSubJob& subJo
     if (!printed) {
         request.copies = {job_.GetCopiesEnabled(), job_.GetColumns(), job_.GetRows(), job_.GetCopyGapA(),
                           job_.GetCopyGapB()};
-        // The colours or pens of one design are its parts: each part's copies step by the whole
-        // design, as the preview shows them. A tile is cut as a design of its own.
-        CZM_Bounds design;
-        if (job_.GetSubJobCount() > 1 && !subJob.IsTile() && job_.GetCutBounds(design))
-            request.copies.design = design;
+        request.copies.design = job_.GetCopiesDesign(subJob);
         std::tie(request.mirrorVertically, request.mirrorHorizontally) = cutter_ != nullptr
             ? cutter_->DeviceMirror(job_.GetViewFlag1(), job_.GetViewFlag2())
             : std::pair {job_.GetViewFlag1(), job_.GetViewFlag2()};

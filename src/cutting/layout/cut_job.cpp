@@ -241,6 +241,14 @@ bool CZM_TalvoCutJob::GetCutBounds(CZM_Bounds& out) const
     return CZM_TalvoObject::GetUnionBounds(cut, out);
 }
 
+std::optional<CZM_Bounds> CZM_TalvoCutJob::GetCopiesDesign(const CZM_TalvoCutSubJob& subJob) const
+{
+    CZM_Bounds design;
+    if (subJobs_.size() < 2 || subJob.IsTile() || !GetCutBounds(design))
+        return std::nullopt;
+    return design;
+}
+
 bool CZM_TalvoCutJob::CropsWhatItCuts() const
 {
     const CZM_ObjectList& cropped = layout_.GetCroppedObjects();

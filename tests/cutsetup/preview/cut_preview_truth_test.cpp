@@ -338,7 +338,7 @@ TEST_F(CutTruthFixture, CopiesCutOneJobPerColourKeepEachCopysColoursInRegister)
 {
     // A two-colour sticker: a red label and a darker red dot beside it (both red to the preview's
     // test), repeated two by two, one job per colour. Each colour's copies must step by the whole
-    // sticker, as the preview shows them.
+    // sticker, as the cut preview shows them and each colour's own window shows its copies.
     constexpr std::uint32_t kDarkRed = 0x0000C0;
     const auto add = [&](double left, double top, double right, double bottom, std::uint32_t colour) {
         auto rect = marlo::test::MakePolygon({{left * kInch, top * kInch},
@@ -353,6 +353,8 @@ TEST_F(CutTruthFixture, CopiesCutOneJobPerColourKeepEachCopysColoursInRegister)
     add(3.0, 0.5, 3.5, 1.0, kDarkRed);
     document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
     Painted painted;
+    Painted paintedLabel;  // the label's job as its window shows it
+    Painted paintedDot;
     host.SetDuringDialog([&](CZM_TalvoCutUI& running) {
         CZM_TalvoCutJob& job = running.GetCutJob();
         ASSERT_TRUE(job.MakeColorSubJobs(CZM_ColorJobMode::OnePerColor));
@@ -364,6 +366,12 @@ TEST_F(CutTruthFixture, CopiesCutOneJobPerColourKeepEachCopysColoursInRegister)
         EXPECT_TRUE(job.SetCopyGapB(0.25));
         EXPECT_EQ(CopiesPastTheMedia(job), std::nullopt);
         PaintPreview(painted, document, running, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            const CZM_TalvoCutSubJob& colour = *job.GetSubJob(i);
+            CZM_Bounds own;
+            ASSERT_TRUE(colour.GetObjectBounds(own));
+            PaintPreview(own.Width() > kInch ? paintedLabel : paintedDot, document, running, &colour);
+        }
     });
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     ASSERT_TRUE(painted.preview);
@@ -374,6 +382,8 @@ TEST_F(CutTruthFixture, CopiesCutOneJobPerColourKeepEachCopysColoursInRegister)
     const DeviceToDocument back = DeviceToDocument::Of(cutter);
     std::vector<CZM_PointD> labels;
     std::vector<CZM_PointD> dots;
+    std::vector<Stroke> labelStrokes;
+    std::vector<Stroke> dotStrokes;
     for (const Stroke& stroke : strokes) {
         CZM_Bounds box {1e9, 1e9, -1e9, -1e9};
         for (const CZM_PointD& p : stroke) {
@@ -383,7 +393,11 @@ TEST_F(CutTruthFixture, CopiesCutOneJobPerColourKeepEachCopysColoursInRegister)
         EXPECT_LT(box.right, 12.01);
         EXPECT_LT(box.bottom, 12.01);
         (box.Width() > 1.0 ? labels : dots).push_back({box.left, box.top});
+        (box.Width() > 1.0 ? labelStrokes : dotStrokes).push_back(stroke);
     }
+    ASSERT_TRUE(paintedLabel.preview && paintedDot.preview);
+    ExpectPreviewShowsTheBytes(paintedLabel, labelStrokes);
+    ExpectPreviewShowsTheBytes(paintedDot, dotStrokes);
     ASSERT_EQ(labels.size(), 4u);
     ASSERT_EQ(dots.size(), 4u);
     for (const CZM_PointD& label : labels) {
