@@ -24,6 +24,7 @@
 #include "string_ids/cut_dialog.h"
 #include "string_ids/cut_flow.h"
 #include "support/cut_dialog_fixture.h"
+#include "support/private_print_system.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -348,6 +349,54 @@ TEST_F(CutSettingsDialogTest, PortsAreListedOnceChosenOrTypedAndANameThatIsNoDev
         EXPECT_EQ(boxes.texts.size(), step.accepted ? 0u : 1u) << step.typed;
         EXPECT_EQ(s.GetPortRecord(ConnectionKind::Serial).path, step.stored) << step.typed;
         EXPECT_EQ(s.GetPortRecord(ConnectionKind::Serial).kind, static_cast<int>(ConnectionKind::Serial));
+    }
+}
+
+TEST_F(CutSettingsDialogTest, APrintQueueTypedByHandIsTakenWhenThePrintServerKnowsIt)
+{
+    marlo::test::PrivatePrintSystem system;
+    if (!system.Running())
+        GTEST_SKIP() << "the test print server is not running (scripts/test-services start BUILD)";
+    // The list was filled before Cutter1 was set up: the print server knows both queues.
+    host.options.listPorts = [](CZM_TalvoDevicePortList& out, ConnectionKind) {
+        out.Add(std::make_unique<CZM_TalvoDevicePort>(ConnectionKind::PrinterQueue,
+                                                      CZM_TalvoDevicePort::kPrinterQueuePort, "Office_Cutter",
+                                                      "Office_Cutter"));
+    };
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    CZM_TalvoCutterSettings& s = cutter.Model(0);
+    s.connectionMask = connection_mask::kPrinterQueue;
+    s.lastConnection = ConnectionKind::PrinterQueue;
+    struct Step {
+        std::string typed;
+        std::string stored;
+        std::int32_t port;
+        std::string message;  // empty: taken
+    };
+    const Step steps[] = {
+        {"Office_Cutter", "Office_Cutter", CZM_TalvoDevicePort::kPrinterQueuePort, ""},  // listed
+        {"Cutter1", "Cutter1", CZM_TalvoDevicePort::kPrinterQueuePort, ""},  // known, not listed
+        {"my-vinyl-queue", "Cutter1", CZM_TalvoDevicePort::kPrinterQueuePort,
+         FillFormat(UiText(strings::CutQueueNotKnown), {"my-vinyl-queue"})},  // refused, kept
+        {"/dev/usb/lp0", "/dev/usb/lp0", 1, ""},  // a printer port's device path
+    };
+    for (const Step& step : steps) {
+        host.runs = 0;
+        Boxes boxes;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+            d.Type(kPorts, step.typed);
+            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+            EXPECT_EQ(d.Window()->isVisible(), !step.message.empty()) << step.typed;
+        });
+        ASSERT_EQ(boxes.texts.size(), step.message.empty() ? 0u : 1u) << step.typed;
+        if (!step.message.empty()) {
+            EXPECT_TRUE(boxes.texts[0].ends_with(step.message)) << boxes.texts[0];
+        }
+        const CZM_TalvoDevicePort& stored = s.GetPortRecord(ConnectionKind::PrinterQueue);
+        EXPECT_EQ(stored.path, step.stored) << step.typed;
+        EXPECT_EQ(stored.port, step.port) << step.typed;
+        EXPECT_EQ(stored.kind, static_cast<int>(ConnectionKind::PrinterQueue));
     }
 }
 

@@ -336,6 +336,11 @@ void CZM_WorkspaceCutHost::ShowQueueMessage(StringId text, const std::string& qu
     (void)MessageBoxById(Parent(), strings::AlertTitleError, text, {queue, said});
 }
 
+void CZM_WorkspaceCutHost::ShowPortMessage(StringId text, const std::string& port)
+{
+    (void)MessageBoxById(Parent(), strings::CutterNotFoundTitle, text, {port});
+}
+
 void CZM_WorkspaceCutHost::ShowCutterNotFound()
 {
     ShowCutterNotFoundFor(0);

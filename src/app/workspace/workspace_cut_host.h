@@ -58,6 +58,7 @@ public:
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override;
     void ShowMessage(StringId title, StringId text) override;
     void ShowQueueMessage(StringId text, const std::string& queue, const std::string& reason) override;
+    void ShowPortMessage(StringId text, const std::string& port) override;
     void ShowCutterNotFound() override;
     void ReportCutError(int cutterKind, DeviceError error) override;
     /// Shows the report of an error code (CutErrorReportFor) over the window.

@@ -25,16 +25,6 @@ bool CZM_TalvoTestConnectionDialog::OnCommand(std::uint32_t command)
     return false;
 }
 
-bool IsPathButNoDevice(const CZM_TalvoDevicePort& port)
-{
-    const auto kind = static_cast<ConnectionKind>(port.kind);
-    if ((kind != ConnectionKind::Serial && kind != ConnectionKind::Parallel) || port.path.empty())
-        return false;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(port.path, error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_character_file(status);
-}
-
 void ReportCutterTestOutcome(QWidget* parent, StringId title, StringId sentText, bool sent, DeviceError error,
                              const CZM_TalvoDevicePort* port)
 {

@@ -27,6 +27,3 @@ public:
 /// taking data). `port` is the port the test was sent to, when known.
 void ReportCutterTestOutcome(QWidget* parent, StringId title, StringId sentText, bool sent, DeviceError error,
                              const CZM_TalvoDevicePort* port = nullptr);
-/// True for a serial or parallel port whose path names something that is not a device: a
-/// plain file or a folder, where no cutter can be.
-bool IsPathButNoDevice(const CZM_TalvoDevicePort& port);

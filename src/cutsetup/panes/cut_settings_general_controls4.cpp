@@ -11,6 +11,7 @@
 #include "cutting/network/local_network_server.h"
 #include "cutting/transports/bluetooth_le_manager.h"
 #include "cutting/transports/port_enumerator.h"
+#include "cutting/transports/print_queue.h"
 #include "document/document.h"
 #include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
@@ -606,6 +607,17 @@ bool CZM_TalvoCutSettingsGeneralControls4::SavePortChoice()
     // and anything else names no port.
     if (kind == ConnectionKind::LocalNetwork || kind == ConnectionKind::AirPrint) {
         record = CZM_TalvoDevicePort(kind, 0, typed, "");
+        return true;
+    }
+    // On the Printer connection a name is a print queue's: one the list was filled before, or one
+    // the print server keeps but does not list. A device path is a printer port, opened as such.
+    if (kind == ConnectionKind::PrinterQueue && typed.front() != '/') {
+        if (!PrintQueueKnown(typed)) {
+            (void)MessageBoxById(host_.GetWindowRef(), strings::AlertTitleError, strings::CutQueueNotKnown,
+                                 {typed});
+            return false;
+        }
+        record = CZM_TalvoDevicePort(kind, CZM_TalvoDevicePort::kPrinterQueuePort, typed, typed);
         return true;
     }
     if (typed.front() != '/') {

@@ -54,12 +54,15 @@ std::vector<CZM_CutPreviewCopy> ComputeCutPlacement(const CZM_CutPlacementReques
     const Affine back = device.Inverse();
 
     // The design's box in the cutter's frame.
-    const CZM_Bounds& d = request.design;
-    CZM_Bounds box {1e300, 1e300, -1e300, -1e300};
-    for (const CZM_PointD corner : {CZM_PointD {d.left, d.top}, CZM_PointD {d.right, d.top},
-                                    CZM_PointD {d.left, d.bottom}, CZM_PointD {d.right, d.bottom}}) {
-        box.Grow(device.Map(corner));
-    }
+    const auto inFrame = [&device](const CZM_Bounds& d) {
+        CZM_Bounds box {1e300, 1e300, -1e300, -1e300};
+        for (const CZM_PointD corner : {CZM_PointD {d.left, d.top}, CZM_PointD {d.right, d.top},
+                                        CZM_PointD {d.left, d.bottom}, CZM_PointD {d.right, d.bottom}}) {
+            box.Grow(device.Map(corner));
+        }
+        return box;
+    };
+    const CZM_Bounds box = inFrame(request.design);
 
     // The cut mode's move, as the device computes it from the box (whole steps).
     double originX = 0.0;
@@ -88,8 +91,9 @@ std::vector<CZM_CutPreviewCopy> ComputeCutPlacement(const CZM_CutPlacementReques
     if (request.copies) {
         columns = std::max(1, request.columns);
         rows = std::max(1, request.rows);
-        stepX = Truncate((box.right - box.left) + stepsX * request.gapB * kUnitsPerInch);
-        stepY = Truncate(stepsY * request.gapA * kUnitsPerInch + (box.bottom - box.top));
+        const CZM_Bounds step = request.copiesDesign ? inFrame(*request.copiesDesign) : box;
+        stepX = Truncate((step.right - step.left) + stepsX * request.gapB * kUnitsPerInch);
+        stepY = Truncate(stepsY * request.gapA * kUnitsPerInch + (step.bottom - step.top));
         // As placed on the mat, the copies follow the design to the right and down the page.
         if (request.mode == CZM_CutPlacementMode::Wysiwyg) {
             stepX = device.a + device.c < 0.0 ? -stepX : stepX;

@@ -12,6 +12,7 @@
 #include "geometry/math/point.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 /// Where a copy of the design lands: document point p is cut at (scaleX p.x + offsetX,
@@ -42,6 +43,9 @@ struct CZM_CutPlacementRequest {
     int rows = 1;  // along its x axis, side B
     double gapA = 0.0;  // inches
     double gapB = 0.0;
+    /// The box the copies step by, document units, when the design is one part of a larger one
+    /// (one colour's job); none: the design's own box.
+    std::optional<CZM_Bounds> copiesDesign;
 };
 
 /// A document point in cutter steps, as the device maps it for the job being sent.

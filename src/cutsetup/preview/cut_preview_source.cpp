@@ -9,6 +9,7 @@ void FillCutPreviewData(CZM_TalvoControlCutPreviewData& data, CZM_TalvoCutJob& j
     data.ClearObjects();
     data.SetCutJob(&job);
     data.SetDevice(device);
+    data.SetCopiesDesign(std::nullopt);
     (void)data.AddObjects(job.GetLayout().GetCutObjects());
 }
 
@@ -18,6 +19,7 @@ void FillCutPreviewData(CZM_TalvoControlCutPreviewData& data, CZM_TalvoCutJob& j
     data.ClearObjects();
     data.SetCutJob(&job);
     data.SetDevice(device);
+    data.SetCopiesDesign(job.GetCopiesDesign(subJob));
     CZM_ObjectList objects;
     subJob.CollectMappedObjects(objects);
     (void)data.AddObjects(objects);

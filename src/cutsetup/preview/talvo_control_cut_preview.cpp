@@ -447,6 +447,10 @@ void CZM_TalvoControlCutPreview::ComputeCopies()
         request.gapA = job->GetCopyGapA();
         request.gapB = job->GetCopyGapB();
     }
+    if (const std::optional<CZM_Bounds>& part = data_->GetCopiesDesign()) {
+        request.copiesDesign = CZM_Bounds {part->left * kPixelsPerInch, part->top * kPixelsPerInch,
+                                           part->right * kPixelsPerInch, part->bottom * kPixelsPerInch};
+    }
     const CZM_TalvoCutterSettings* settings = cutter != nullptr ? cutter->GetSettings() : nullptr;
     const int kind = cutter != nullptr ? cutter->GetFamilyNumber() : -1;
     if (settings != nullptr && mode_ == Mode::Normal && kind != 44 && kind != 45) {

@@ -143,12 +143,12 @@ void CZM_TalvoTilingDialog::LoadValues()
     working_.SetHighlightedTile(nullptr);
     (void)working_.FitToPage(&page_, document_);
     SetMode(Mode::SplitRows);
-    layers_.clear();
-    for (const auto& layer : page_.GetRoot().Children()) {
-        layers_.push_back(layer.get());
-    }
+    // The tiles are shown over what is cut, as the cut preview shows it: a clipped drawing, which
+    // is printed and never cut, is left out (drawn as a design, it would show unclipped).
+    cut_.clear();
+    page_.CollectCuttable(cut_);
     // Filled before the window shows, and again by Reset while it shows.
-    preview_.SetDesignBeforeShowing(&layers_);
+    preview_.SetDesignBeforeShowing(&cut_);
     ShowGridField(true);
     ShowGridField(false);
     ShowOverlap(true);

@@ -3,6 +3,8 @@
 // mirror options, and, for jobs that came over the local network, the prepared command blocks.
 #pragma once
 
+#include "geometry/math/bounds.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +26,10 @@ struct CZM_TalvoCutCopies {
     int rows = 1;
     double gapA = 0.0;  // inches between rows
     double gapB = 0.0;  // inches between columns
+    /// The whole design's box, inches on the page, when the job cuts one part of it (one colour or
+    /// one pen): each part's copies then step by the design, not by the part, so that the parts
+    /// of one copy land in register. Without it the copies step by what the job itself cuts.
+    std::optional<CZM_Bounds> design;
 };
 
 /// The spans of the registration marks as the cutter expects them, device steps.

@@ -145,7 +145,7 @@ void CZM_TalvoDeviceHpgl::ComputeOffsets()
     const CZM_TalvoCutCopies& copies = request_->copies;
     const double gapA = cutter_->DocumentToDeviceX(copies.gapA * CZM_TalvoCutter::kDocumentUnitsPerInch);
     const double gapB = cutter_->DocumentToDeviceY(copies.gapB * CZM_TalvoCutter::kDocumentUnitsPerInch);
-    const CZM_Bounds& b = builder_->GetBounds();
+    const CZM_Bounds b = copies.design ? DeviceBox(*copies.design) : builder_->GetBounds();
     copyStepX_ = Truncate((b.right - b.left) + gapB);
     copyStepY_ = Truncate(gapA + (b.bottom - b.top));
     copyColumns_ = std::max(1, copies.columns);
@@ -165,6 +165,18 @@ void CZM_TalvoDeviceHpgl::ComputeOffsets()
             copyStepY_ = -copyStepY_;
         }
     }
+}
+
+CZM_Bounds CZM_TalvoDeviceHpgl::DeviceBox(const CZM_Bounds& inches) const
+{
+    constexpr double k = CZM_TalvoCutter::kDocumentUnitsPerInch;
+    CZM_Bounds out {1e300, 1e300, -1e300, -1e300};
+    for (const CZM_PointD corner :
+         {CZM_PointD {inches.left, inches.top}, CZM_PointD {inches.right, inches.top},
+          CZM_PointD {inches.left, inches.bottom}, CZM_PointD {inches.right, inches.bottom}}) {
+        out.Grow(cutter_->ToDevicePoint({corner.x * k, corner.y * k}));
+    }
+    return out;
 }
 
 void CZM_TalvoDeviceHpgl::RenderPass()

@@ -39,6 +39,8 @@ public:
     virtual void BeginJob();
     virtual void ComputeOrigin();
     virtual void ComputeOffsets();
+    /// A box on the page, inches, as the cutter's frame bounds it, device steps.
+    CZM_Bounds DeviceBox(const CZM_Bounds& inches) const;
     virtual void SetSpeedAndPressure(int /*speed*/, int /*speed2*/, int /*pressure*/) { }
     virtual void SelectTool(int /*tool*/) { }
     virtual void PenUp(int x, int y);

@@ -92,6 +92,8 @@ public:
     /// A stop alert whose text names the print queue a cut was handed to and what the queue said
     /// of it ("" when it said nothing), in that order.
     virtual void ShowQueueMessage(StringId text, const std::string& queue, const std::string& reason) = 0;
+    /// A stop alert whose text names the port the cut was sent to, as the user gave it.
+    virtual void ShowPortMessage(StringId text, const std::string& port) = 0;
     /// The cutter could not be opened.
     virtual void ShowCutterNotFound() = 0;
     /// A job of a cutter of that kind failed with the error (never None: a failure that names no

@@ -8,6 +8,7 @@
 #include "cutting/devices/device.h"
 #include "cutting/layout/reg_marks.h"
 #include "cutting/layout/test_cut.h"
+#include "cutting/transports/device_port.h"
 #include "cutting/transports/print_queue.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -802,6 +803,7 @@ CZM_TalvoCutRequest CZM_TalvoCutUI::BuildRequest(const CZM_TalvoCutSubJob& subJo
     if (!printed) {
         request.copies = {job_.GetCopiesEnabled(), job_.GetColumns(), job_.GetRows(), job_.GetCopyGapA(),
                           job_.GetCopyGapB()};
+        request.copies.design = job_.GetCopiesDesign(subJob);
         std::tie(request.mirrorVertically, request.mirrorHorizontally) = cutter_ != nullptr
             ? cutter_->DeviceMirror(job_.GetViewFlag1(), job_.GetViewFlag2())
             : std::pair {job_.GetViewFlag1(), job_.GetViewFlag2()};
@@ -926,6 +928,16 @@ void CZM_TalvoCutUI::ReportFailure(bool started) const
         queued && queued->outcome != PrintJobOutcome::Completed) {
         ReportQueuedCutEnd(*queued);
         return;
+    }
+    // A path the user typed that names a file or a folder is no cutter's port: named, it can be
+    // corrected in the Cut window.
+    if (const CZM_TalvoCutterSettings* settings = cutter_->GetSettings();
+        error == DeviceError::OpenFailed && settings != nullptr) {
+        const CZM_TalvoDevicePort& port = settings->GetPortRecord(settings->lastConnection);
+        if (IsPathButNoDevice(port)) {
+            host_.ShowPortMessage(strings::PortNotADevice, port.path);
+            return;
+        }
     }
     host_.ReportCutError(cutter_->GetFamilyNumber(),
                          error == DeviceError::None ? DeviceError::WriteFailed : error);

@@ -72,6 +72,7 @@ public:
     {
         messages_.push_back(text);
     }
+    void ShowPortMessage(StringId text, const std::string&) override { messages_.push_back(text); }
     void ShowCutterNotFound() override { cutterNotFound_ = true; }
     void EndCut() override { cutEnded_ = true; }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <unordered_set>
@@ -225,6 +226,27 @@ bool CZM_TalvoCutJob::HasContent() const
         }
     }
     return false;
+}
+
+bool CZM_TalvoCutJob::GetCutBounds(CZM_Bounds& out) const
+{
+    CZM_ObjectList cut;
+    for (const auto& subJob : subJobs_) {
+        CZM_ObjectList objects;
+        subJob->CollectMappedObjects(objects);
+        std::copy_if(
+            objects.begin(), objects.end(), std::back_inserter(cut),
+            [this](const CZM_TalvoObject* object) { return !selectedOnly_ || object->IsSelected(); });
+    }
+    return CZM_TalvoObject::GetUnionBounds(cut, out);
+}
+
+std::optional<CZM_Bounds> CZM_TalvoCutJob::GetCopiesDesign(const CZM_TalvoCutSubJob& subJob) const
+{
+    CZM_Bounds design;
+    if (subJobs_.size() < 2 || subJob.IsTile() || !GetCutBounds(design))
+        return std::nullopt;
+    return design;
 }
 
 bool CZM_TalvoCutJob::CropsWhatItCuts() const

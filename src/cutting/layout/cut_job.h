@@ -72,6 +72,13 @@ public:
     void RemoveEmptySubJobs();
     /// Some sub-job cuts something (a selected object, under selected-only).
     bool HasContent() const;
+    /// The box of everything the sub-jobs cut (the selected objects, under selected-only),
+    /// inches; false when they cut nothing.
+    bool GetCutBounds(CZM_Bounds& out) const;
+    /// The box the sub-job's copies step by, inches, when it cuts one part of the design (one
+    /// colour or one pen of several): the whole design's, so that the parts of a copy land in
+    /// register. None for a sub-job that is the whole design, or a tile, cut as a design of its own.
+    std::optional<CZM_Bounds> GetCopiesDesign(const CZM_TalvoCutSubJob& subJob) const;
     /// Something the job would cut lies partly or wholly beyond the cut area, where the
     /// preparation cropped it: a visible object that is not print-only, in a checked colour
     /// group (selected, under selected-only). A cut of this job would lose that part.

@@ -9,6 +9,8 @@
 #include "geometry/math/bounds.h"
 #include "objects/object.h"
 
+#include <optional>
+
 class CZM_TalvoCutJob;
 class CZM_TalvoDevice;
 
@@ -27,6 +29,11 @@ public:
     bool GetBounds(CZM_Bounds& out) const;
 
     void SetCutMode(CZM_CutPreviewMode mode) { mode_ = mode; }
+
+    /// The whole design's box, inches, when the objects are one part of it (one colour's job): the
+    /// copies step by it, as the cut steps each part's copies. None: by the objects' own box.
+    void SetCopiesDesign(std::optional<CZM_Bounds> inches) { copiesDesign_ = inches; }
+    const std::optional<CZM_Bounds>& GetCopiesDesign() const { return copiesDesign_; }
 
     /// The job's flags; nothing (false) without a job. SetSelectionOnly tells whether the job was
     /// prepared again (CZM_TalvoCutJob::SetSelectedOnly): the objects given here are then gone.
@@ -52,4 +59,5 @@ private:
     CZM_CutPreviewMode mode_ = CZM_CutPreviewMode::Wysiwyg;
     CZM_TalvoCutJob* job_ = nullptr;
     CZM_TalvoDevice* device_ = nullptr;
+    std::optional<CZM_Bounds> copiesDesign_;
 };

@@ -5,6 +5,8 @@
 #include "foundation/xml/xml_writer.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -154,4 +156,14 @@ CZM_TalvoDevicePort* CZM_TalvoDevicePortList::GetAt(int index) const
     if (index < 0 || index >= GetCount())
         return nullptr;
     return records_[static_cast<std::size_t>(index)].get();
+}
+
+bool IsPathButNoDevice(const CZM_TalvoDevicePort& port)
+{
+    const auto kind = static_cast<ConnectionKind>(port.kind);
+    if ((kind != ConnectionKind::Serial && kind != ConnectionKind::Parallel) || port.path.empty())
+        return false;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(port.path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_character_file(status);
 }

@@ -27,6 +27,12 @@ enum class ConnectionKind : std::int32_t {
     BluetoothLE = 8,
 };
 
+class CZM_TalvoDevicePort;
+
+/// True for a serial or parallel port whose path names something that is not a device: a plain
+/// file or a folder, where no cutter can be.
+bool IsPathButNoDevice(const CZM_TalvoDevicePort& port);
+
 class CZM_TalvoDevicePort {
 public:
     /// Printer queues listed by the printer enumerator carry this port number.

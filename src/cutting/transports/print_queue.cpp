@@ -62,6 +62,18 @@ std::vector<std::string> ListPrintQueues()
     return names;
 }
 
+bool PrintQueueKnown(std::string_view queue)
+{
+    if (queue.empty() || !PrintServerAnswersWithin(kListWaitMs))
+        return false;
+    const std::string name(queue);
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
+    if (dest == nullptr)
+        return false;
+    cupsFreeDests(1, dest);
+    return true;
+}
+
 bool PrintServerAnswers()
 {
     http_t* http = ConnectToPrintServer(5000);

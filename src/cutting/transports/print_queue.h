@@ -16,6 +16,10 @@
 /// answer within a few seconds.
 std::vector<std::string> ListPrintQueues();
 
+/// Whether the print system knows a queue of that name, listed or not; false when its print server
+/// does not answer within a few seconds.
+bool PrintQueueKnown(std::string_view queue);
+
 /// Whether the print server takes a connection at all: false when it is down or cannot be reached.
 bool PrintServerAnswers();
 

@@ -4,6 +4,7 @@
 #include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
 #include "cutsetup/preview/cut_preview_source.h"
 #include "cutsetup/preview/talvo_control_cut_preview.h"
+#include "cutting/flow/repeat_settings.h"
 #include "cutting/layout/cut_job.h"
 #include "cutting/layout/cut_preview_data.h"
 #include "cutting/layout/cut_sub_job.h"
@@ -330,6 +331,81 @@ TEST_F(CutTruthFixture, CopiesOfADesignCutWhereItLiesFollowItOntoTheMat)
             EXPECT_NEAR(corners[i].x, expected[i].x, 0.02) << i;
             EXPECT_NEAR(corners[i].y, expected[i].y, 0.02) << i;
         }
+    }
+}
+
+TEST_F(CutTruthFixture, CopiesCutOneJobPerColourKeepEachCopysColoursInRegister)
+{
+    // A two-colour sticker: a red label and a darker red dot beside it (both red to the preview's
+    // test), repeated two by two, one job per colour. Each colour's copies must step by the whole
+    // sticker, as the cut preview shows them and each colour's own window shows its copies.
+    constexpr std::uint32_t kDarkRed = 0x0000C0;
+    const auto add = [&](double left, double top, double right, double bottom, std::uint32_t colour) {
+        auto rect = marlo::test::MakePolygon({{left * kInch, top * kInch},
+                                              {right * kInch, top * kInch},
+                                              {right * kInch, bottom * kInch},
+                                              {left * kInch, bottom * kInch}});
+        rect->SetFillType(CZM_FillType::Color);
+        rect->SetFillColor(colour);
+        ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
+    };
+    add(0.5, 0.5, 2.5, 1.5, kRed);
+    add(3.0, 0.5, 3.5, 1.0, kDarkRed);
+    document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    Painted painted;
+    Painted paintedLabel;  // the label's job as its window shows it
+    Painted paintedDot;
+    host.SetDuringDialog([&](CZM_TalvoCutUI& running) {
+        CZM_TalvoCutJob& job = running.GetCutJob();
+        ASSERT_TRUE(job.MakeColorSubJobs(CZM_ColorJobMode::OnePerColor));
+        ASSERT_EQ(job.GetSubJobCount(), 2);
+        job.SetCopiesEnabled(true);
+        EXPECT_TRUE(job.SetColumns(2));
+        EXPECT_TRUE(job.SetRows(2));
+        EXPECT_TRUE(job.SetCopyGapA(0.5));
+        EXPECT_TRUE(job.SetCopyGapB(0.25));
+        EXPECT_EQ(CopiesPastTheMedia(job), std::nullopt);
+        PaintPreview(painted, document, running, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            const CZM_TalvoCutSubJob& colour = *job.GetSubJob(i);
+            CZM_Bounds own;
+            ASSERT_TRUE(colour.GetObjectBounds(own));
+            PaintPreview(own.Width() > kInch ? paintedLabel : paintedDot, document, running, &colour);
+        }
+    });
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    ASSERT_TRUE(painted.preview);
+    const std::vector<Stroke> strokes = ReadStrokes(ReadFileBytes(host.GetFile()));
+    ExpectPreviewShowsTheBytes(painted, strokes);
+
+    // Each copy of the label has its dot 2.5 inches to its right, and the copies stay on the mat.
+    const DeviceToDocument back = DeviceToDocument::Of(cutter);
+    std::vector<CZM_PointD> labels;
+    std::vector<CZM_PointD> dots;
+    std::vector<Stroke> labelStrokes;
+    std::vector<Stroke> dotStrokes;
+    for (const Stroke& stroke : strokes) {
+        CZM_Bounds box {1e9, 1e9, -1e9, -1e9};
+        for (const CZM_PointD& p : stroke) {
+            const CZM_PointD q = back(p);
+            box.Grow({q.x / kInch, q.y / kInch});
+        }
+        EXPECT_LT(box.right, 12.01);
+        EXPECT_LT(box.bottom, 12.01);
+        (box.Width() > 1.0 ? labels : dots).push_back({box.left, box.top});
+        (box.Width() > 1.0 ? labelStrokes : dotStrokes).push_back(stroke);
+    }
+    ASSERT_TRUE(paintedLabel.preview && paintedDot.preview);
+    ExpectPreviewShowsTheBytes(paintedLabel, labelStrokes);
+    ExpectPreviewShowsTheBytes(paintedDot, dotStrokes);
+    ASSERT_EQ(labels.size(), 4u);
+    ASSERT_EQ(dots.size(), 4u);
+    for (const CZM_PointD& label : labels) {
+        const bool inRegister = std::any_of(dots.begin(), dots.end(), [&](CZM_PointD dot) {
+            return std::abs(dot.x - label.x - 2.5) < 0.02 && std::abs(dot.y - label.y) < 0.02;
+        });
+        EXPECT_TRUE(inRegister) << "the label cut at " << label.x << ", " << label.y
+                                << " in has no dot beside it";
     }
 }
 

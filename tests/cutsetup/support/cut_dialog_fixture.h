@@ -112,6 +112,7 @@ public:
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker&) override { return CZM_ProgressOutcome::Cancelled; }
     void ShowMessage(StringId, StringId) override { }
     void ShowQueueMessage(StringId, const std::string&, const std::string&) override { }
+    void ShowPortMessage(StringId, const std::string&) override { }
     void ShowCutterNotFound() override { }
     void EndCut() override { }
 

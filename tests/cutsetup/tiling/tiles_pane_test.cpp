@@ -2,10 +2,10 @@
 #include "cutsetup/tiling/talvo_control_cut_tiles.h"
 #include "cutsetup/tiling/talvo_cut_settings2_pane_tiles.h"
 #include "document/tiling_data.h"
-#include "objects/object_clip_shape.h"
 #include "ui/base/four_char_code.h"
 
 #include "../preview/cut_flow_fixture.h"
+#include "clipped_drawing.h"
 #include "objects/object_fixtures.h"
 #include "string_ids/cut_flow.h"
 
@@ -190,33 +190,15 @@ TEST_F(TilesPaneTest, ThePreviewShowsWhatIsCutAndNotAClippedDrawing)
 {
     // Below the cut rectangle, a rectangle in a group that a clip hides whole: it is printed as
     // clipped (here, not at all) and never cut, so the tiles are shown without it.
-    auto clipped = marlo::test::MakeGroup();
-    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();  // a half-inch square beside it
-    CZM_TalvoPathList& outline = clip->GetPathList();
-    outline.MoveTo(8.0 * kInch, 3.0 * kInch, CZM_PathEnd::AsIs);
-    outline.LineTo(8.5 * kInch, 3.0 * kInch);
-    outline.LineTo(8.5 * kInch, 3.5 * kInch);
-    outline.EndPath(CZM_PathEnd::Close);
-    (void)clipped->AddChild(std::move(clip));
-    (void)clipped->AddChild(marlo::test::MakeRect(1.0 * kInch, 3.0 * kInch, 7.0 * kInch, 4.0 * kInch));
-    ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(clipped), CZM_LayerFlags::None, nullptr));
+    ASSERT_TRUE(document.GetCurrentPage()->AddLayer(marlo::test::MakeClippedAwayRect(1.0, 3.0, 7.0, 4.0, 8.0),
+                                                    CZM_LayerFlags::None, nullptr));
     CutWithPane([](CZM_TalvoCutSettings2Pane_Tiles& pane) {
         SetBox(pane, "cTil", true);
         CZM_TalvoControlCutTilePreview& preview = pane.GetPreview();
         preview.LayoutSurface();
-        CZM_DrawContext& picture = preview.GetSurface();
-        picture.Flush();
-        const auto paintedAt = [&](double x, double y) {
-            int px = 0;
-            int py = 0;
-            preview.InchesToPixel(x, y, px, py);
-            const std::uint8_t* bgra
-                = picture.GetPixels().data() + std::ptrdiff_t(py) * picture.GetStride() + px * 4;
-            return bgra[0] < 200 && bgra[1] < 200
-                && bgra[2] < 200;  // the design's grey, not the page's white
-        };
-        EXPECT_TRUE(paintedAt(2.5, 1.5)) << "the rectangle that is cut";
-        EXPECT_FALSE(paintedAt(2.5, 3.5)) << "the clipped rectangle, which is not";
+        EXPECT_TRUE(marlo::test::DesignPaintedAt(preview, 2.5, 1.5)) << "the rectangle that is cut";
+        EXPECT_FALSE(marlo::test::DesignPaintedAt(preview, 2.5, 3.5))
+            << "the clipped rectangle, which is not";
     });
 }
 

@@ -10,6 +10,7 @@
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include "clipped_drawing.h"
 #include "objects/object_fixtures.h"
 #include "support/ways_out.h"
 
@@ -124,6 +125,20 @@ TEST_F(TilingDialogTest, TheDesignIsDrawnOnceAsTheWindowOpens)
         EXPECT_EQ(preview.GetDesignDraws(), 1);
         EXPECT_EQ(preview.GetSurface().GetWidth(), preview.GetWidget()->width());
         EXPECT_EQ(preview.GetSurface().GetHeight(), preview.GetWidget()->height());
+        d.Click(CommonCommand::Cancel);
+    });
+}
+
+TEST_F(TilingDialogTest, TheTilesAreShownOverWhatIsCutAndNotOverAClippedDrawing)
+{
+    // Below the design, a drawing that is printed as clipped (here, not at all) and never cut.
+    ASSERT_TRUE(page().AddLayer(marlo::test::MakeClippedAwayRect(1.0, 4.0, 7.0, 5.0, 8.0),
+                                CZM_LayerFlags::None, nullptr));
+    Run([](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
+        CZM_TalvoControlTilePreview& preview = dialog.GetPreview();
+        EXPECT_TRUE(marlo::test::DesignPaintedAt(preview, 4.0, 2.0)) << "the rectangle that is cut";
+        EXPECT_FALSE(marlo::test::DesignPaintedAt(preview, 4.0, 4.5))
+            << "the clipped rectangle, which is not";
         d.Click(CommonCommand::Cancel);
     });
 }

@@ -175,6 +175,11 @@ public:
         messages.push_back(IdNumber(text));
         queueMessages.push_back(queue + ": " + reason);
     }
+    void ShowPortMessage(StringId text, const std::string& port) override
+    {
+        messages.push_back(IdNumber(text));
+        queueMessages.push_back(port);
+    }
     void ShowCutterNotFound() override { messages.push_back(IdNumber(strings::CutterNotFound)); }
     void EndCut() override { ++endCuts; }
 
@@ -846,6 +851,27 @@ TEST_F(CutFlowTest, AnUnreachableCutterIsReportedAndTheNextCutWorks)
     host.settingsAnswers = {CZM_CutSettingsResult::Cut};
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_NE(pty.Receive(1 << 16, 300).find("!PG;"), std::string::npos);
+}
+
+TEST_F(CutFlowTest, ACutToAPortThatIsAFileOrAFolderNamesThePortTyped)
+{
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    TempDir dir;
+    const std::string file = (dir.path() / "ttyUSB0").string();
+    std::FILE* made = std::fopen(file.c_str(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    for (const std::string& port : {file, dir.path().string()}) {
+        ConnectToSerialPort(port);
+        host.messages.clear();
+        host.queueMessages.clear();
+        host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::PortNotADevice)}) << port;
+        EXPECT_EQ(host.queueMessages, std::vector<std::string> {port});
+        EXPECT_EQ(cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial).path, port)
+            << "the port stays as typed, to be corrected";
+    }
 }
 
 TEST_F(CutFlowTest, ACancelWhileTheCutterIsBeingReachedSaysThatNothingWasSent)
