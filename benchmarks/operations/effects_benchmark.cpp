@@ -1,6 +1,8 @@
 // Each shape effect's apply over one outline of 100,000 nodes, as a preview runs it; and the refit
 // that makes the result smooth again, for Random Edge and Spherical Map over outlines of 30,000
-// and 100,000 nodes, whose outlines the fitter takes as about 1 and 3.3 million samples.
+// and 100,000 nodes, outlines that the refit's usual step would read as about 1 and 3.3 million
+// samples and that are read at about 260,000; and the refit of an arch whose outline is hundreds
+// of inches long.
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
 #include "operations/effects/fx_3d_rotate.h"
@@ -67,11 +69,9 @@ template <typename Fx> void ApplyEffect(benchmark::State& state)
     state.counters["nodes"] = static_cast<double>(fx.Records().front().paths->GetNodeCount());
 }
 
-template <typename Fx> void RefitEffect(benchmark::State& state)
+/// Times the refit alone, each run after a fresh apply.
+void TimeRefit(benchmark::State& state, CZM_TalvoFx& fx)
 {
-    const std::unique_ptr<CZM_TalvoObjectShape> walk = DenseWalk(static_cast<int>(state.range(0)));
-    Fx fx;
-    SetWalkAsSource(fx, *walk);
     for (auto _ : state) {
         state.PauseTiming();
         (void)fx.Apply();
@@ -79,6 +79,14 @@ template <typename Fx> void RefitEffect(benchmark::State& state)
         benchmark::DoNotOptimize(fx.RefitResults());
     }
     state.counters["nodes_out"] = static_cast<double>(fx.Records().front().result->GetNodeCount());
+}
+
+template <typename Fx> void RefitEffect(benchmark::State& state)
+{
+    const std::unique_ptr<CZM_TalvoObjectShape> walk = DenseWalk(static_cast<int>(state.range(0)));
+    Fx fx;
+    SetWalkAsSource(fx, *walk);
+    TimeRefit(state, fx);
 }
 
 BENCHMARK(ApplyEffect<CZM_TalvoFxWave>)->Unit(benchmark::kMillisecond);
@@ -92,6 +100,27 @@ BENCHMARK(ApplyEffect<CZM_TalvoFxWrapper>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ApplyEffect<CZM_TalvoFxTitleCrawl>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ApplyEffect<CZM_TalvoFxSphericalMap>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ApplyEffect<CZM_TalvoFxTunaCan>)->Unit(benchmark::kMillisecond);
+
+/// Arch, then its refit, of a rectangle 20 inches wide and 40 tall round the default ellipse of 3
+/// by 2 inches: the outline comes out about 760 inches long, over 2 million samples at the usual
+/// refit step.
+void BM_RefitArchOfTallRectangle(benchmark::State& state)
+{
+    auto rectangle = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = rectangle->GetPathList();
+    paths.MoveTo(96.0, 96.0, CZM_PathEnd::AsIs);
+    paths.LineTo(96.0 + 1920.0, 96.0);
+    paths.LineTo(96.0 + 1920.0, 96.0 + 3840.0);
+    paths.LineTo(96.0, 96.0 + 3840.0);
+    paths.LineTo(96.0, 96.0);
+    paths.EndPath(CZM_PathEnd::Close);
+    CZM_TalvoFxArch fx;
+    SetWalkAsSource(fx, *rectangle);
+    TimeRefit(state, fx);
+    state.counters["length"] = fx.Records().front().result->Paths().front()->GetLength();
+}
+BENCHMARK(BM_RefitArchOfTallRectangle)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(RefitEffect<CZM_TalvoFxRandomEdge>)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RefitEffect<CZM_TalvoFxSphericalMap>)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,8 @@ constexpr int kMaxReparameterisations = 20;
 /// its worst point. The worst point of a jagged outline (a random edge) often lies near one end,
 /// so splitting there peels off a few points at a time and fits what is left again: the work grew
 /// with the square of the points. Halving bounds it; each cubic kept still passes the error test,
-/// and outlines shorter than this (about 300 inches, sampled for a refit) are fitted as before.
+/// and shorter runs of points are fitted as before. An effect's refit reads no outline at more
+/// than about 2^18 points, so only an unreduced run of points handed in whole comes this far.
 constexpr std::size_t kLongRange = std::size_t {1} << 20;
 
 double Length(CZM_PointD v)

@@ -6,6 +6,7 @@
 #include "geometry/paths/curve_fitter.h"
 #include "geometry/paths/path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -251,12 +252,18 @@ std::vector<CZM_PointD> CZM_TalvoPath::ContainmentPolygon() const
 bool CZM_TalvoPath::Smooth()
 {
     // Sampled every 0.03 units, the outline is fitted again within a squared error of 0.2. The
-    // samples go straight to the fitter: a long outline has hundreds of thousands of them.
+    // samples go straight to the fitter: a long outline has hundreds of thousands of them. An
+    // outline longer than about 80 inches (an arch of a tall design round a small ellipse makes
+    // thousands) is sampled more coarsely, so that it gives about 2^18 samples: at 0.03 it gave
+    // tens of millions, and the fit took seconds for each such outline.
     if (nodes_.empty()) {
         return false;
     }
+    constexpr double kSmoothStep = 0.03;
+    constexpr double kMaxSamples = 1 << 18;
+    const double step = std::max(kSmoothStep, GetLength() / kMaxSamples);
     std::vector<CZM_PointD> points;
-    Sample(nodes_, kCopyOriginal, 0.03, 1.0, true, points);
+    Sample(nodes_, kCopyOriginal, step, 1.0, true, points);
     if (points.size() < 2) {
         return false;
     }

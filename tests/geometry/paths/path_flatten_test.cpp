@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 
 using marlo::test::Circle;
 using marlo::test::Polyline;
@@ -152,4 +154,48 @@ TEST(PathFlattenTest, SmoothRefitsTheOutlineWithCurves)
     auto dot = Polyline({{5, 5}});
     EXPECT_FALSE(dot->Smooth());
     EXPECT_EQ(dot->GetNodeCount(), 1);
+}
+
+/// A closed regular polygon of `sides` round the origin.
+std::unique_ptr<CZM_TalvoPath> RoundPolygon(double radius, int sides)
+{
+    auto polygon = std::make_unique<CZM_TalvoPath>();
+    for (int i = 0; i < sides; ++i) {
+        const double a = 2.0 * M_PI * i / sides;
+        if (i == 0) {
+            polygon->StartAt(radius, 0.0);
+        } else {
+            polygon->LineTo(radius * std::cos(a), radius * std::sin(a));
+        }
+    }
+    polygon->LineTo(radius, 0.0);
+    polygon->SetClosed(true);
+    return polygon;
+}
+
+/// Processor time, which the load of other programs does not stretch.
+long long SmoothMilliseconds(CZM_TalvoPath& path)
+{
+    const std::clock_t started = std::clock();
+    EXPECT_TRUE(path.Smooth());
+    return static_cast<long long>(std::clock() - started) * 1000 / CLOCKS_PER_SEC;
+}
+
+TEST(PathFlattenTest, SmoothOfAVastOutlineTakesAboutAsLongAsOneOfEightyInches)
+{
+    // About 80 and 3,900 inches round: the first is sampled at the usual step, the second would
+    // have given the fit over 12 million samples at it, and took fifty times as long.
+    auto ordinary = RoundPolygon(1200.0, 2000);
+    auto vast = RoundPolygon(60000.0, 2000);
+    const long long ordinaryMs = std::max(1LL, SmoothMilliseconds(*ordinary));
+    const long long vastMs = SmoothMilliseconds(*vast);
+    EXPECT_LT(vastMs, 4 * ordinaryMs + 50) << "ordinary " << ordinaryMs << " ms, vast " << vastMs << " ms";
+
+    CZM_TalvoNodeBuffer samples;
+    vast->FlattenToNodes(samples, 2.0, 1.0, false);
+    double worst = 0.0;
+    for (const auto& node : samples) {
+        worst = std::max(worst, std::fabs(std::hypot(node->x, node->y) - 60000.0));
+    }
+    EXPECT_LT(worst, 1.0) << "the refit stays within the fit's tolerance of the outline";
 }
