@@ -5,7 +5,8 @@ runs, the program is killed without warning, and started again; the user accepts
 restore the work and saves it as a project.
 
 Checked: the work from before the import comes back whole (the rectangle), and nothing of the
-import half read: the project holds the one shape.
+import half read: the project holds the one shape, or, where the import had finished and been
+saved for recovery before the kill, the shape and the whole group of squares.
 """
 
 import sys
@@ -42,8 +43,9 @@ def main():
         s.wait_until("the rectangle saved for recovery", lambda: recovery_holds_a_shape(s.home))
 
         s.import_file(squares)
-        time.sleep(1.0)  # the import runs
-        s.screenshot("importing.png")
+        # A fast machine reads the 100,000 squares in some tenths of a second: the kill comes a
+        # tenth of a second into the import, before any screenshot could be taken.
+        time.sleep(0.1)
         s.kill_program()
 
         s.start_program()
@@ -52,8 +54,13 @@ def main():
         s.save_project_as(project)
         (s.out / "recovered.mq4").write_bytes(project.read_bytes())
         objects = ElementTree.parse(project).getroot().find(".//page/objects")
-        tags = [element.tag for element in objects] if objects is not None else []
-        check(tags == ["shape"], f"the recovered page holds {len(tags)} objects, not the rectangle alone")
+        kept = [(element.tag, sum(1 for _ in element.iter("shape"))) for element in objects] \
+            if objects is not None else []
+        # A machine that finished the import and saved it for recovery before the kill brings it
+        # back whole; never a part of it.
+        check(kept in ([("shape", 1)], [("shape", 1), ("group", SQUARES)]),
+              f"the recovered page holds {kept}, not the rectangle alone nor the rectangle and "
+              f"the whole import")
         s.screenshot("done.png")
 
 
