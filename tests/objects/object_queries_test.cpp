@@ -269,6 +269,38 @@ TEST(ObjectQueries, CollectionsWalkContainersAndHonourClipChildren)
     EXPECT_EQ(cuttable, (CZM_ObjectList {a}));
 }
 
+TEST(ObjectQueries, ALargePageCollectsWhatIsCutInItsOrder)
+{
+    // Enough objects that the page is asked in several ranges: hidden ones, clipped groups and
+    // groups of two mixed in, so that each range leaves some out and gives some more than one.
+    CZM_TalvoObjectRoot root;
+    CZM_ObjectList expected;
+    for (int i = 0; i < 40000; ++i) {
+        if (i % 11 == 0) {
+            auto* group = root.AddChild(MakeGroup());
+            group->AddChild(MakeRect(0, 0, 1, 1));
+            group->AddChild(std::make_unique<ClipChild>());
+        } else if (i % 5 == 0) {
+            auto* group = root.AddChild(MakeGroup());
+            expected.push_back(group->AddChild(MakeRect(0, 0, 1, 1)));
+            expected.push_back(group->AddChild(MakeRect(1, 1, 2, 2)));
+        } else {
+            auto* shape = root.AddChild(MakeRect(i, 0, i + 1, 1));
+            if (i % 7 == 0)
+                shape->SetVisible(false);
+            else
+                expected.push_back(shape);
+        }
+    }
+    // Asked again into a list that already holds one: the page's objects follow it.
+    CZM_TalvoObject* before = expected.front();
+    CZM_ObjectList cuttable {before};
+    root.CollectIfCuttable(cuttable);
+    expected.insert(expected.begin(), before);
+    ASSERT_EQ(cuttable.size(), expected.size());
+    EXPECT_EQ(cuttable, expected);
+}
+
 TEST(ObjectWalkers, PickFrontToBackThroughFolders)
 {
     CZM_TalvoObjectRoot root;
