@@ -75,10 +75,9 @@ public:
     /// As FlattenPlain, with no segment longer than 4 x tolerance (for curve fitting).
     void FlattenEven(double tolerance);
 
-    /// The fit follows the polyline in runs of points, one cubic each. A run grows point by point at
-    /// most this often: each step refits the whole run, so this bounds the work to about that many
-    /// point fits for each polyline point. Only a curve far larger than any cut (or a straight run,
-    /// which is taken whole) follows one cubic further.
+    /// The fit follows the polyline in runs of points, one cubic each. A run grows by at most this
+    /// many points in all: each step refits the whole run. Only a curve far larger than any cut (or
+    /// a straight run, which is taken whole) follows one cubic further.
     static constexpr std::size_t kMaxRunSteps = 1024;
 
     /// Replaces the commands by lines and cubics that follow the polyline within the tolerance, one

@@ -308,6 +308,11 @@ bool EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p, con
         EngineCubicFit fit {};
         std::size_t noJumpBefore = 0;
         std::size_t steps = 0;
+        // The run grows by a stride that doubles while the fits hold; past the first end that fails,
+        // it halves the gap to that end until the run stops one point short of it. Grown point by
+        // point, each step refitting the whole run, a run of m points cost m * m / 2 point fits.
+        std::size_t stride = 1;
+        std::size_t failsAt = n;  // the nearest end known to fail, or none
         while (e + 1 < n && steps < kMaxRunSteps) {
             std::optional<EngineCubicFit> attempt;
             if (e - s >= 3 && e >= noJumpBefore) {
@@ -320,20 +325,30 @@ bool EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p, con
                     if ((attempt = AttemptCubicFit(tolerance, p.subspan(s, k - s + 1), lengths, fit))) {
                         fit = *attempt;
                         e = k;
+                        stride = 1;
+                        failsAt = n;
                         continue;
                     }
                     noJumpBefore = k;
                 }
             }
-            if (reached(e - s + 2))
-                return false;
-            ChordLengths(p.subspan(s, e - s + 2), lengths);
-            attempt = AttemptCubicFit(tolerance, p.subspan(s, e - s + 2), lengths, fit);
-            if (!attempt)
+            if (e + 1 >= failsAt)
                 break;
+            const std::size_t wanted = failsAt == n ? stride : (failsAt - e) / 2;
+            const std::size_t grow = std::min({wanted, n - 1 - e, kMaxRunSteps - steps});
+            const std::size_t count = e - s + 1 + grow;
+            if (reached(count))
+                return false;
+            ChordLengths(p.subspan(s, count), lengths);
+            attempt = AttemptCubicFit(tolerance, p.subspan(s, count), lengths, fit);
+            if (!attempt) {
+                failsAt = e + grow;
+                continue;
+            }
             fit = *attempt;
-            ++e;
-            ++steps;
+            e += grow;
+            steps += grow;
+            stride *= 2;
         }
         if (e - s >= 2)
             CubicTo(p[e].x, p[e].y, fit.startDerivative.x, fit.startDerivative.y, fit.endDerivative.x,

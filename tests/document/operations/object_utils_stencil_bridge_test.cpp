@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+
 namespace {
 
 using marlo::test::FilledArea;
+using marlo::test::MakeCircle;
 using marlo::test::MakeRectInches;
 using marlo::test::PageFixture;
 using marlo::test::ShapelyAreaAndLength;
@@ -34,6 +38,15 @@ double TotalArea(const CZM_TalvoObject& object)
         area += TotalArea(*object.GetChild(i));
     }
     return area;
+}
+
+/// Processor time of a bridge across the one object, which the load of other programs does not
+/// stretch.
+long long BridgeMilliseconds(PageFixture& f, CZM_TalvoObject* object, CZM_PointD from, CZM_PointD to)
+{
+    const std::clock_t started = std::clock();
+    EXPECT_EQ(Apply(f, {object}, from, to, 0.25, true), 1);
+    return static_cast<long long>(std::clock() - started) * 1000 / CLOCKS_PER_SEC;
 }
 
 }  // namespace
@@ -95,6 +108,29 @@ TEST(ObjectUtilsStencilBridge, WeldJoinsEveryCrossedPartWithTheStrip)
                                "96)).union(box(48, 38.4, 432, 57.6))");
     static_cast<void>(length);
     EXPECT_NEAR(TotalArea(welded), area, 0.002 * area);
+}
+
+TEST(ObjectUtilsStencilBridge, ABridgeAcrossAWideCircleTakesAboutAsLongAsAcrossASquareOfItsSize)
+{
+    // Both are 20 inches across and give the refit about as many points. The circle's gentle
+    // curve lets one cubic follow hundreds of them: grown point by point, each step refitting the
+    // whole run, its bridge took fifteen times as long as the square's straight sides.
+    PageFixture f;
+    CZM_TalvoObject* square = f.Add(MakeRectInches(0, 0, 20, 20));
+    CZM_TalvoObject* circle = f.Add(MakeCircle(40 * kInch, 10 * kInch, 10 * kInch));
+    const double before = FilledArea(*circle);
+    const long long squareMs = std::max(1LL, BridgeMilliseconds(f, square, {10, -1}, {10, 21}));
+    const long long circleMs = BridgeMilliseconds(f, circle, {40, -1}, {40, 21});
+    EXPECT_LT(circleMs, 4 * squareMs + 25) << "square " << squareMs << " ms, circle " << circleMs << " ms";
+
+    // Two halves either side of the gap, of the circle's area less the strip's, as far as a refit
+    // within 0.1 of the outline moves it.
+    const CZM_TalvoObject& cut = *f.page().GetRoot().GetChild(1);
+    ASSERT_EQ(cut.GetPathList().GetPathCount(), 2);
+    const double r = 10 * kInch;
+    const double h = 0.125 * kInch;
+    const double strip = 2.0 * (h * std::sqrt(r * r - h * h) + r * r * std::asin(h / r));
+    EXPECT_NEAR(FilledArea(cut), before - strip, 2.0 * M_PI * r * 0.1);
 }
 
 class StencilBridgeText : public marlo::test::TextFixture { };

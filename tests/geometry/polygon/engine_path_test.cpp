@@ -218,16 +218,16 @@ TEST(EnginePathTest, AVastGentleArcFitsInRunsOfBoundedLengthAndStopsAtTheLimit)
     // Sixty thousand points of an arc too wide to curve visibly, yet not straight: one cubic
     // follows all of them, and growing that run point by point, each step refitting it whole,
     // once took minutes. Runs of bounded length bound that work.
-    const auto arc = [] {
+    const auto arc = [](int points) {
         EnginePath path;
         const double r = 1e7;
-        for (int i = 0; i < 60000; ++i) {
+        for (int i = 0; i < points; ++i) {
             const double a = i / r;
             path.AddPolylinePoint(r * std::sin(a), r - r * std::cos(a), -1, 0.0, i == 0);
         }
         return path;
     };
-    EnginePath path = arc();
+    EnginePath path = arc(60000);
     ASSERT_TRUE(path.FitCurvesToPolyline(0.04));
     ASSERT_GT(path.Commands().size(), 1u);
     EXPECT_EQ(path.Commands().back().end, path.Polyline().back().point);
@@ -244,7 +244,8 @@ TEST(EnginePathTest, AVastGentleArcFitsInRunsOfBoundedLengthAndStopsAtTheLimit)
     EXPECT_EQ(at, path.Polyline().size() - 1);
     EXPECT_LE(longest, EnginePath::kMaxRunSteps + 1);
 
-    EnginePath stopped = arc();
+    // Enough points that the fit looks at the limit before it ends.
+    EnginePath stopped = arc(2000000);
     const CZM_WorkLimit outOfTime {std::chrono::milliseconds(0)};
     EXPECT_FALSE(stopped.FitCurvesToPolyline(0.04, &outOfTime));
 }
