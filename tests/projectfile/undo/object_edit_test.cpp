@@ -767,14 +767,18 @@ TEST(ObjectEdit, AGroupOfManyObjectsGoesToItsRecordWithoutBeingHeldWhole)
     const Snapshot before = Snapshot::Of(f.document);
     std::vector<std::unique_ptr<CZM_TalvoObject>> row = RowsAroundADrawing();
     bool placed = false;
-    const double peak = marlo::test::MemoryOf([&] { placed = PlaceAll(f, std::move(row)); }).second;
+    [[maybe_unused]] const double peak
+        = marlo::test::MemoryOf([&] { placed = PlaceAll(f, std::move(row)); }).second;
     ASSERT_TRUE(placed);
     const std::vector<std::uintmax_t> sizes = StepFileSizes(f);
     ASSERT_FALSE(sizes.empty());
     const std::uintmax_t recorded = sizes.back();
     ASSERT_GT(recorded, 40'000'000u);
-    // The group's text alone, held as it grew, took more than its record.
+    // The group's text alone, held as it grew, took more than its record. (The sanitizers keep
+    // freed blocks aside for a while, so the peak they show is not the step's own.)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LT(peak * 1024, static_cast<double>(recorded) / 2) << "bytes at the peak of the step";
+#endif
     ExpectTheStepUndoneAndRedone(f, before);
 }
 
@@ -816,7 +820,7 @@ TEST(ObjectEdit, AGroupOfManyObjectsTakenApartIsRecordedWithoutACopyOfItsForm)
     root.RefreshGeometry(CZM_TransformFlags::None);
     ASSERT_TRUE(action->EndObjectEdit());
     bool finished = false;
-    const double peak
+    [[maybe_unused]] const double peak
         = marlo::test::MemoryOf([&] { finished = f.manager.FinishAction(std::move(action)); }).second;
     ASSERT_TRUE(finished);
     (void)f.manager.GetAutosave().FinishWrite(true);
@@ -824,7 +828,9 @@ TEST(ObjectEdit, AGroupOfManyObjectsTakenApartIsRecordedWithoutACopyOfItsForm)
     ASSERT_FALSE(sizes.empty());
     // Beside the form kept of the group and the members' forms kept for recovery, a copy of the
     // group's form grown in a range's text took more than the whole record.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // as above
     EXPECT_LT(peak * 1024, static_cast<double>(sizes.back())) << "bytes at the peak of the step";
+#endif
     ExpectTheStepUndoneAndRedone(f, before);
 }
 
