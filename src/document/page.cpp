@@ -98,17 +98,10 @@ void CollectEmptyContainers(CZM_TalvoObject& object, CZM_EmptyKinds kinds, CZM_O
 CZM_ObjectList EmptyContainersOf(CZM_TalvoObject& top, CZM_EmptyKinds kinds)
 {
     const auto& children = top.Children();
-    const std::size_t count = children.size();
-    const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
-    std::vector<CZM_ObjectList> found(parts);
-    InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
-                 [&](std::size_t part, std::size_t begin, std::size_t end) {
-                     for (std::size_t i = begin; i < end; ++i)
-                         CollectEmptyContainers(*children[i], kinds, found[part]);
-                 });
     CZM_ObjectList empty;
-    for (const CZM_ObjectList& each : found)
-        empty.insert(empty.end(), each.begin(), each.end());
+    CollectInTakenParts(
+        children.size(), kObjectsPerReadingPart, kMostObjectParts, empty,
+        [&](std::size_t i, CZM_ObjectList& list) { CollectEmptyContainers(*children[i], kinds, list); });
     return empty;
 }
 

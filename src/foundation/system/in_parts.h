@@ -101,3 +101,31 @@ template <typename Holds> bool AllInParts(std::size_t count, std::size_t parts, 
     });
     return std::find(held.begin(), held.end(), 0) == held.end();
 }
+
+/// Appends to `out`, in the order of i, what collect(i, list) appends to a list for each i in
+/// [0, count): in ranges on threads as InTakenParts takes them (one for each `perPart` items, at
+/// most `most` threads), each range into a list of its own joined after; straight into `out` where
+/// one range takes them all.
+template <typename T, typename Collect>
+void CollectInTakenParts(std::size_t count, std::size_t perPart, std::size_t most, std::vector<T>& out,
+                         const Collect& collect)
+{
+    const std::size_t parts = TakenPartsFor(count, perPart, most);
+    if (parts == 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            collect(i, out);
+        return;
+    }
+    std::vector<std::vector<T>> ranges(parts);
+    InTakenParts(count, parts, PartsFor(count, perPart, most),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i)
+                         collect(i, ranges[part]);
+                 });
+    std::size_t total = out.size();
+    for (const std::vector<T>& range : ranges)
+        total += range.size();
+    out.reserve(total);
+    for (const std::vector<T>& range : ranges)
+        out.insert(out.end(), range.begin(), range.end());
+}

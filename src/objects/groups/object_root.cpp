@@ -2,8 +2,6 @@
 
 #include "foundation/system/in_parts.h"
 
-#include <vector>
-
 namespace {
 
 CZM_TalvoObject* FindBelow(const CZM_TalvoObject& object, int id)
@@ -57,26 +55,8 @@ void CZM_TalvoObjectRoot::CollectIfCuttable(CZM_ObjectList& out)
 {
     // Whether an object is cut reads its outline's paths: a miss or two for each object, so a page
     // of many is asked in ranges on threads, each range's objects joined in the page's order.
-    const std::size_t count = children_.size();
-    const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
-    if (parts == 1) {
-        for (auto& layer : children_)
-            layer->CollectIfCuttable(out);
-        return;
-    }
-    std::vector<CZM_ObjectList> ranges(parts);
-    InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
-                 [&](std::size_t part, std::size_t begin, std::size_t end) {
-                     ranges[part].reserve(end - begin);
-                     for (std::size_t i = begin; i < end; ++i)
-                         children_[i]->CollectIfCuttable(ranges[part]);
-                 });
-    std::size_t total = out.size();
-    for (const CZM_ObjectList& range : ranges)
-        total += range.size();
-    out.reserve(total);
-    for (const CZM_ObjectList& range : ranges)
-        out.insert(out.end(), range.begin(), range.end());
+    CollectInTakenParts(children_.size(), kObjectsPerReadingPart, kMostObjectParts, out,
+                        [&](std::size_t i, CZM_ObjectList& list) { children_[i]->CollectIfCuttable(list); });
 }
 
 void CZM_TalvoObjectRoot::CollectIfPrintable(CZM_ObjectList& out)
