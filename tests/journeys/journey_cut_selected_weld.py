@@ -56,11 +56,6 @@ def cut_rings(s, cutter, shot, toggle_selected_only=False):
     return outlines.closed_rings(jobs[0], outlines.mat_axes(GENERIC_STEPS_PER_INCH))
 
 
-def absolute(s, window, point):
-    left, top, _, _ = s.content_of(window)
-    return left + point[0], top + point[1]
-
-
 def main():
     arguments = parse_arguments(__doc__)
     cutter = SerialCutter()
@@ -69,7 +64,7 @@ def main():
         s.add_generic_hpgl_cutter()
         for start, end in SQUARES:
             s.click_content(main_window, *RECTANGLE_TOOL)
-            s.drag(absolute(s, main_window, start), absolute(s, main_window, end))
+            s.drag(s.on_screen(main_window, start), s.on_screen(main_window, end))
         s.click_content(main_window, *ARROW_TOOL)
         s.click_content(main_window, *EMPTY_MAT)
         s.key("ctrl+a")

@@ -29,11 +29,6 @@ SECOND_SUBFOLDER = (105, 139)
 SECOND_DESIGN = (FIRST_DESIGN[0] + 50, FIRST_DESIGN[1])
 
 
-def on_screen(s, window, place):
-    left, top, _, _ = s.content_of(window)
-    return left + place[0], top + place[1]
-
-
 def second_library(s, known):
     def found():
         return next((window for window in s.find_windows(r"^Library$") if window != known), None)
@@ -63,7 +58,7 @@ def main():
         s.note("copy B")
         show(s, library_b, MY_LIBRARY, EXPANDER, FIRST_SUBFOLDER)
         s.screenshot("b-shows-cards.png")
-        s.drag(on_screen(s, library_b, FIRST_DESIGN), on_screen(s, library_b, MY_LIBRARY))
+        s.drag(s.on_screen(library_b, FIRST_DESIGN), s.on_screen(library_b, MY_LIBRARY))
         s.wait_until("copy B moved the first design", lambda: not (cards / "fox.talvo").exists())
         s.click_content(library_b, *SECOND_SUBFOLDER, button=3)
         time.sleep(0.7)
@@ -78,7 +73,7 @@ def main():
 
         s.note("copy A")
         s.wait_until("copy B gone", lambda: library_b not in s.find_windows(r"^Library$"))
-        s.drag(on_screen(s, library_a, SECOND_DESIGN), on_screen(s, library_a, SECOND_SUBFOLDER))
+        s.drag(s.on_screen(library_a, SECOND_DESIGN), s.on_screen(library_a, SECOND_SUBFOLDER))
         s.wait_until("copy A's message", lambda: s.find_windows(r"^Marlo$"))
         time.sleep(0.7)
         s.screenshot("a-folder-gone.png")
@@ -88,7 +83,7 @@ def main():
         s.screenshot("a-after-message.png")
         show(s, library_a, MY_LIBRARY, FIRST_SUBFOLDER)
         s.screenshot("a-cards-again.png")
-        s.drag(on_screen(s, library_a, FIRST_DESIGN), on_screen(s, library_a, MY_LIBRARY))
+        s.drag(s.on_screen(library_a, FIRST_DESIGN), s.on_screen(library_a, MY_LIBRARY))
         time.sleep(1.5)
         s.screenshot("a-moved.png")
         check(not s.find_windows(r"^Marlo$"), "copy A refused the move of the design Cards showed first")
@@ -106,7 +101,7 @@ def main():
         library_a = s.wait_window(r"^Library$", "copy A's Library window again")
         time.sleep(1.0)
         s.screenshot("a-shown-again.png")
-        s.drag(on_screen(s, library_a, FIRST_DESIGN), on_screen(s, library_a, MY_LIBRARY))
+        s.drag(s.on_screen(library_a, FIRST_DESIGN), s.on_screen(library_a, MY_LIBRARY))
         s.wait_until("the design put in while the window was closed moved by copy A",
                      lambda: (designs / "kite.talvo").exists())
 

@@ -30,11 +30,6 @@ CLOSE = (1355, 412)  # the Library window's close button, on the screen
 LIBRARY_BUTTON = (391, 58)  # on the main window's toolbar
 
 
-def on_screen(s, window, place):
-    left, top, _, _ = s.content_of(window)
-    return left + place[0], top + place[1]
-
-
 def main():
     arguments = parse_arguments(__doc__)
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
@@ -59,7 +54,7 @@ def main():
             s.click_content(library, *place)
             time.sleep(1.0)
         s.screenshot("chosen-again.png")
-        s.drag(on_screen(s, library, FIRST_PROJECT), on_screen(s, library, FIRST_FOLDER))
+        s.drag(s.on_screen(library, FIRST_PROJECT), s.on_screen(library, FIRST_FOLDER))
         time.sleep(1.5)
         s.screenshot("crate-dropped.png")
         check(not s.find_windows(r"^Marlo$"), "the drop of crate onto the folder below My Projects was refused")
@@ -74,7 +69,7 @@ def main():
         library = s.wait_window(r"^Library$", "the Library window again")
         time.sleep(1.5)
         s.screenshot("shown-again.png")
-        s.drag(on_screen(s, library, FIRST_PROJECT), on_screen(s, library, FIRST_FOLDER))
+        s.drag(s.on_screen(library, FIRST_PROJECT), s.on_screen(library, FIRST_FOLDER))
         time.sleep(1.5)
         s.screenshot("later-dropped.png")
         check((projects / "Cards" / "later.drelm4").exists(),

@@ -371,10 +371,14 @@ class Session:
         return tuple(int(values[key].strip()) for key in
                      ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
+    def on_screen(self, window, point):
+        """The screen position of `point`, pixels from the top-left corner of the window's content."""
+        left, top, _, _ = self.content_of(window)
+        return left + point[0], top + point[1]
+
     def click_content(self, window, x, y, **options):
         """Clicks at (x, y) pixels from the top-left corner of the window's content."""
-        left, top, _, _ = self.content_of(window)
-        self.click(left + x, top + y, **options)
+        self.click(*self.on_screen(window, (x, y)), **options)
 
     def menu(self, mnemonic, *items):
         """Opens a main-menu title with Alt and its mnemonic and walks the items by their mnemonics."""
