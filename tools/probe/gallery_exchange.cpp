@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <memory>
 #include <numbers>
 #include <unistd.h>
 
@@ -50,15 +51,17 @@ std::filesystem::path WriteSamplePdf()
     return path;
 }
 
-const bool registered = RegisterGalleryWindow({std::string(CZM_TalvoImportPdfDialog::kWindowName), [] {
-                                                   const auto path = WriteSamplePdf();
-                                                   {
-                                                       CZM_FakeWorkspace workspace;
-                                                       CZM_TalvoImportPdfDialog dialog(workspace, path, 3);
-                                                       (void)dialog.Run(nullptr);
-                                                   }
-                                                   std::error_code ignored;
-                                                   std::filesystem::remove(path, ignored);
-                                               }});
+const bool registered
+    = RegisterGalleryWindow({std::string(CZM_TalvoImportPdfDialog::kWindowName), [] {
+                                 const auto path = WriteSamplePdf();
+                                 {
+                                     CZM_FakeWorkspace workspace;
+                                     CZM_TalvoImportPdfDialog dialog(
+                                         workspace, path, std::make_unique<CZM_TalvoObjectImporterPdf>(), 3);
+                                     (void)dialog.Run(nullptr);
+                                 }
+                                 std::error_code ignored;
+                                 std::filesystem::remove(path, ignored);
+                             }});
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -44,10 +45,12 @@ std::string Inches(double value)
 }  // namespace
 
 CZM_TalvoImportPdfDialog::CZM_TalvoImportPdfDialog(CZM_DocumentHost& host, const std::filesystem::path& path,
+                                                   std::unique_ptr<CZM_TalvoObjectImporterPdf> importer,
                                                    int pageCount)
     : host_(host)
     , path_(path)
     , pageCount_(pageCount)
+    , importer_(std::move(importer))
 { }
 
 CZM_TalvoImportPdfDialog::~CZM_TalvoImportPdfDialog() = default;
@@ -93,7 +96,7 @@ CZM_PdfPageList::PageReader CZM_TalvoImportPdfDialog::ListReader()
     return [this](int page) {
         CZM_PdfPageList::Page shown;
         shown.artwork = GetPage(page);
-        if (const auto size = importer_.GetPageSize(path_, page)) {
+        if (const auto size = importer_->GetPageSize(path_, page)) {
             shown.width = size->width;
             shown.height = size->height;
         }
@@ -119,7 +122,7 @@ void CZM_TalvoImportPdfDialog::FillList()
         cell.column = 1;
         cell.text = name.c_str();
         list_.SetItem(cell);
-        if (const auto size = importer_.GetPageSize(path_, page)) {
+        if (const auto size = importer_->GetPageSize(path_, page)) {
             const std::string shown = FillFormat(sizeFormat, {Inches(size->width), Inches(size->height)});
             cell.column = 2;
             cell.text = shown.c_str();
@@ -146,10 +149,10 @@ std::vector<int> CZM_TalvoImportPdfDialog::GetChosenPages() const
 CZM_TalvoImportPdfDialog::PageRead CZM_TalvoImportPdfDialog::ReadPage(int page)
 {
     PageRead read;
-    read.artwork = importer_.ImportPageWithinReach(path_, page, CZM_ImportFlags::KeepPlacement);
-    read.skippedText = importer_.SkippedText();
+    read.artwork = importer_->ImportPageWithinReach(path_, page, CZM_ImportFlags::KeepPlacement);
+    read.skippedText = importer_->SkippedText();
     if (!read.artwork)
-        read.error = importer_.GetLastError();
+        read.error = importer_->GetLastError();
     return read;
 }
 
@@ -181,7 +184,7 @@ void CZM_TalvoImportPdfDialog::ShowChoice()
     CZM_TalvoObjectImporterPdf::PageSize size;
     if (!chosen.empty()) {
         artwork = GetPage(chosen.front());
-        size = importer_.GetPageSize(path_, chosen.front()).value_or(size);
+        size = importer_->GetPageSize(path_, chosen.front()).value_or(size);
         if (withText_.contains(chosen.front()))
             note = strings::ImportPdfTextSkipped;
         else if (artwork == nullptr)
@@ -218,7 +221,7 @@ bool CZM_TalvoImportPdfDialog::ReadOnWorker(const std::vector<int>& pages)
     std::vector<std::pair<int, PageRead>> read;
     CZM_ImportProgress progress(GetWindowRef());
     const bool finished
-        = progress.ReadPages(importer_, static_cast<int>(pages.size()), [this, &pages, &read](int index) {
+        = progress.ReadPages(*importer_, static_cast<int>(pages.size()), [this, &pages, &read](int index) {
               const int page = pages[static_cast<std::size_t>(index)];
               if (pages_.contains(page))
                   return true;

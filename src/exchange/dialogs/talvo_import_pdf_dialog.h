@@ -32,8 +32,10 @@ public:
     static constexpr std::string_view kWindowName = "IDD_IMPORT_PDF";
     static constexpr std::int32_t kDialogNumber = 2216;
 
-    /// `host` receives the placed pages; `pageCount` is the file's, as the importer counted it.
-    CZM_TalvoImportPdfDialog(CZM_DocumentHost& host, const std::filesystem::path& path, int pageCount);
+    /// `host` receives the placed pages; `pageCount` is the file's, as `importer` counted it. The
+    /// pages are read through that importer, which keeps the file it opened to count them.
+    CZM_TalvoImportPdfDialog(CZM_DocumentHost& host, const std::filesystem::path& path,
+                             std::unique_ptr<CZM_TalvoObjectImporterPdf> importer, int pageCount);
     ~CZM_TalvoImportPdfDialog() override;
 
     /// Runs the chooser over the parent window; DialogResult::Ok once pages were placed.
@@ -82,7 +84,7 @@ private:
     CZM_DocumentHost& host_;
     std::filesystem::path path_;
     int pageCount_;
-    CZM_TalvoObjectImporterPdf importer_;
+    std::unique_ptr<CZM_TalvoObjectImporterPdf> importer_;
     std::map<int, std::unique_ptr<CZM_TalvoObject>> pages_;  // read pages by number
     std::set<int> withText_;  // read pages whose text was left out
     std::map<int, std::string> errors_;  // why each page that cannot be read gave nothing

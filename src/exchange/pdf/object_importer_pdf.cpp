@@ -1,10 +1,10 @@
 #include "exchange/pdf/object_importer_pdf.h"
 
-#include "exchange/file_bytes.h"
 #include "exchange/pdf/pdf_file_scan.h"
 #include "exchange/pdf/pdf_objects.h"
 #include "exchange/pdf/pdf_page_reader.h"
 #include "exchange/pdf/pdf_repair.h"
+#include "exchange/pdf/pdf_source.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
@@ -259,63 +259,28 @@ void HoistIdleFrame(CZM_TalvoObject& root)
         root.AddChild(std::move(child));
 }
 
-/// A read-only stream over bytes held elsewhere, so that the PDF library reads the file where it
-/// lies instead of keeping a copy of its own: the library reads its objects as they are first
-/// asked for, so a copy would stay beside the bytes for as long as the document is open.
-class ByteSpanBuffer final : public std::streambuf {
-public:
-    explicit ByteSpanBuffer(std::span<const std::uint8_t> bytes)
-    {
-        // The get area is only read: nothing puts back a character other than the one read.
-        char* begin = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
-        setg(begin, begin, begin + bytes.size());
-    }
-
-protected:
-    pos_type seekoff(off_type offset, std::ios_base::seekdir from, std::ios_base::openmode which) override
-    {
-        const off_type size = egptr() - eback();
-        const off_type base = from == std::ios_base::beg ? 0
-            : from == std::ios_base::cur                 ? gptr() - eback()
-                                                         : size;
-        const off_type to = base + offset;
-        if ((which & std::ios_base::in) == 0 || to < 0 || to > size)
-            return pos_type(off_type(-1));
-        setg(eback(), eback() + to, egptr());
-        return pos_type(to);
-    }
-
-    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
-    {
-        return seekoff(off_type(position), std::ios_base::beg, which);
-    }
-};
-
 }  // namespace
 
 struct CZM_TalvoObjectImporterPdf::Document {
     // The bytes the library reads, and its stream over them, outlive the library's document.
-    std::vector<std::uint8_t> owned;  // the file as read, or mended; empty while the caller's are read
-    std::unique_ptr<ByteSpanBuffer> buffer;
+    std::vector<std::uint8_t> owned;  // a file mended in memory; empty while the source is read as it is
+    CZM_PdfSource source;  // what the library reads: a file on disk, the caller's bytes, or `owned`
+    std::unique_ptr<std::streambuf> buffer;
     std::unique_ptr<std::istream> stream;
-    std::span<const std::uint8_t> bytes;  // what the library reads
     PoDoFo::PdfMemDocument pdf;
     std::filesystem::path path;  // empty for a document read from memory
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified;
 
-    /// The file's bytes when its streams can be read where they lie: all of them but an encrypted
-    /// file's, whose streams only the library can decrypt.
-    std::span<const std::uint8_t> StreamsInPlace() const
-    {
-        return !pdf.GetEncrypted() ? bytes : std::span<const std::uint8_t> {};
-    }
+    /// The source when its streams can be read where they lie: all but an encrypted file's,
+    /// whose streams only the library can decrypt.
+    CZM_PdfSource StreamsInPlace() const { return !pdf.GetEncrypted() ? source : CZM_PdfSource {}; }
 
-    /// Loads the document from the bytes, which stay where they are until the document goes.
-    void Load(std::span<const std::uint8_t> bytes)
+    /// Loads the document from the source, which is read where it lies until the document goes.
+    void Load(CZM_PdfSource from)
     {
-        this->bytes = bytes;
-        buffer = std::make_unique<ByteSpanBuffer>(bytes);
+        source = std::move(from);
+        buffer = source.StreamBuffer();
         stream = std::make_unique<std::istream>(buffer.get());
         // The counted device owns the device, which reads the stream it is given.
         pdf.LoadFromDevice(PoDoFo::PdfRefCountedInputDevice(
@@ -337,10 +302,10 @@ bool CZM_TalvoObjectImporterPdf::Validate(const std::filesystem::path& path)
 
 bool CZM_TalvoObjectImporterPdf::OpenBytes(std::span<const std::uint8_t> bytes)
 {
-    return OpenDocument(std::make_unique<Document>(), bytes);
+    return OpenDocument(CZM_PdfSource(bytes), bytes);
 }
 
-bool CZM_TalvoObjectImporterPdf::OpenDocument(std::unique_ptr<Document> document,
+bool CZM_TalvoObjectImporterPdf::OpenDocument(const CZM_PdfSource& source,
                                               std::span<const std::uint8_t> bytes)
 {
     PrepareLibrary();
@@ -357,9 +322,10 @@ bool CZM_TalvoObjectImporterPdf::OpenDocument(std::unique_ptr<Document> document
                    "was not opened.");
         return false;
     }
+    auto document = std::make_unique<Document>();
     try {
         try {
-            document->Load(bytes);
+            document->Load(source);
         } catch (const PoDoFo::PdfError& error) {
             // A cross-reference that misses its objects is rebuilt from where they truly are.
             if (error.GetError() == PoDoFo::ePdfError_InvalidPassword)
@@ -370,7 +336,7 @@ bool CZM_TalvoObjectImporterPdf::OpenDocument(std::unique_ptr<Document> document
             // The first document keeps the bytes the message below may still look at.
             auto repaired = std::make_unique<Document>();
             repaired->owned = std::move(*mended);
-            repaired->Load(repaired->owned);
+            repaired->Load(CZM_PdfSource(repaired->owned));
             document = std::move(repaired);
         }
     } catch (const PoDoFo::PdfError& error) {
@@ -403,20 +369,26 @@ bool CZM_TalvoObjectImporterPdf::Open(const std::filesystem::path& path)
     }
     if (document_ && document_->path == path && document_->size == size && document_->modified == modified)
         return true;
-    CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
-    if (file.status == CZM_FileBytesStatus::TooLarge) {
-        (void)Fail("The PDF file is too large to import.");
-        return false;
-    }
-    if (!file.Ok()) {
+    document_.reset();
+    const std::optional<CZM_PdfSource> source = CZM_PdfSource::OpenFile(path);
+    if (!source) {
         (void)Fail("The PDF file cannot be read.");
         return false;
     }
-    // The document reads the file's bytes where they are, and keeps them.
-    auto document = std::make_unique<Document>();
-    document->owned = std::move(file.bytes);
-    const std::span<const std::uint8_t> bytes = document->owned;
-    if (!OpenDocument(std::move(document), bytes))
+    if (source->Size() > kMaxFileBytes) {
+        (void)Fail("The PDF file is too large to import.");
+        return false;
+    }
+    // The whole file is looked at once before the library opens it, and then let go: the
+    // document reads the file on disk as it is asked for.
+    std::vector<std::uint8_t> whole;
+    const std::span<const std::uint8_t> bytes
+        = source->Read(0, static_cast<std::size_t>(source->Size()), whole);
+    if (bytes.size() != source->Size()) {
+        (void)Fail("The PDF file cannot be read.");
+        return false;
+    }
+    if (!OpenDocument(*source, bytes))
         return false;
     document_->path = path;
     document_->size = size;
@@ -475,6 +447,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
     bool complete = true;
     bool stopped = false;
     bool skippedPictures = false;
+    bool damaged = false;
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     try {
@@ -497,10 +470,17 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
         skippedPictures = reader.SkippedPictures();
         stopped = reader.StoppedByWorkLimit();
     } catch (const PoDoFo::PdfError&) {
-        return Fail("The PDF page is damaged and cannot be read.");
+        damaged = true;
     } catch (const std::exception&) {
-        return Fail("The PDF page is damaged and cannot be read.");
+        damaged = true;
     }
+    if (!document_->source.Unchanged()) {
+        // What was read may mix the file as it was with the file as it is.
+        document_.reset();
+        return Fail("The PDF file changed while it was read. Import it again.");
+    }
+    if (damaged)
+        return Fail("The PDF page is damaged and cannot be read.");
     if (stopped)
         return FailAtWorkLimit(limit);
     if (!complete)

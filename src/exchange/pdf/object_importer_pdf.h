@@ -5,13 +5,15 @@
 // files too damaged to read, give null and a message.
 //
 // The importer keeps the last file it opened, so asking for the page count and then for pages
-// (as the page chooser does) reads the file once.
+// (as the page chooser does) reads the file once. It reads a file on disk as the pages ask for
+// its parts, and never holds it whole while a page is read.
 #pragma once
 
 #include "exchange/object_importer.h"
 
 #include <memory>
 
+class CZM_PdfSource;
 class CZM_TalvoStrokeStyleList;
 
 class CZM_TalvoObjectImporterPdf : public CZM_TalvoObjectImporter {
@@ -58,10 +60,14 @@ public:
 
 private:
     struct Document;
+    /// Opens the file, or keeps the one open when it is the same and unchanged. The document
+    /// reads the file on disk as its parts are asked for; the file is held whole only while it is
+    /// looked at before the library opens it.
     [[nodiscard]] bool Open(const std::filesystem::path& path);
     /// Opens a document that reads the bytes where they are: they must outlive it.
     [[nodiscard]] bool OpenBytes(std::span<const std::uint8_t> bytes);
-    [[nodiscard]] bool OpenDocument(std::unique_ptr<Document> document, std::span<const std::uint8_t> bytes);
+    /// Opens a document over the source, whose bytes are `bytes` (held only for the call).
+    [[nodiscard]] bool OpenDocument(const CZM_PdfSource& source, std::span<const std::uint8_t> bytes);
     std::unique_ptr<CZM_TalvoObject> ReadPage(int pageIndex, CZM_ImportFlags flags, std::string_view name);
 
     std::unique_ptr<Document> document_;

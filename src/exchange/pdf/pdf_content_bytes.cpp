@@ -17,11 +17,11 @@ std::unique_ptr<CZM_StreamDecoder> FlateDecoder(const CZM_PdfFilterStep& step)
 
 /// The size of the Flate data inflated, nothing where the whole decoding gives nothing: past
 /// `limit`, or damaged before any byte came out.
-std::optional<std::size_t> InflatedSize(std::span<const std::uint8_t> coded, const CZM_PdfFilterStep& step,
+std::optional<std::size_t> InflatedSize(const CZM_PdfSource& coded, const CZM_PdfFilterStep& step,
                                         std::size_t limit)
 {
     const auto decoder = FlateDecoder(step);
-    CZM_SpanSource source(coded);
+    CZM_PdfSourceReader source(coded);
     std::string piece;
     std::size_t size = 0;
     for (;;) {
@@ -51,21 +51,24 @@ bool CZM_PdfContentBytes::Add(const PoDoFo::PdfObject* stream, bool lineEnd, std
     const std::vector<CZM_PdfFilterStep> chain = pdf_.FilterChain(object);
     const bool flate = chain.size() == 1 && FindStreamCoding(chain[0].name) == CZM_StreamCoding::Flate
         && chain[0].predictor < 2;
-    const auto coded = flate ? pdf_.CodedBytes(object) : std::nullopt;
-    if (coded) {
+    auto coded = flate || chain.empty() ? pdf_.CodedBytes(object) : std::nullopt;
+    if (coded && flate) {
         // Inflated once to learn that it inflates within the limit, and again as it is read.
         const auto inflated = InflatedSize(*coded, chain[0], limit);
         if (!inflated)
             return false;
-        part.bytes = *coded;
+        part.bytes = std::move(*coded);
         part.flate = true;
         part.step = chain[0];
         size = *inflated;
+    } else if (coded) {
+        size = static_cast<std::size_t>(coded->Size());
+        part.bytes = std::move(*coded);
     } else {
         const auto data = pdf_.StreamBytes(object, part.owned, limit);
         if (!data)
             return false;
-        part.bytes = *data;  // in the file, the document, or `owned`, which moves with the part
+        part.bytes = CZM_PdfSource(*data);  // in the document, or `owned`, which moves with the part
         size = data->size();
     }
     size_ += size + (lineEnd ? 1 : 0);
@@ -77,8 +80,10 @@ CZM_PdfContentParser CZM_PdfContentBytes::Parser()
 {
     if (parts_.empty())
         return CZM_PdfContentParser(std::span<const std::uint8_t> {});
-    if (parts_.size() == 1 && !parts_[0].flate && !parts_[0].lineEnd)
-        return CZM_PdfContentParser(parts_[0].bytes);
+    // Bytes that memory holds whole are parsed where they lie.
+    if (parts_.size() == 1 && !parts_[0].flate && !parts_[0].lineEnd
+        && parts_[0].bytes.InMemory().size() == parts_[0].bytes.Size())
+        return CZM_PdfContentParser(parts_[0].bytes.InMemory());
     return CZM_PdfContentParser(
         [this](std::vector<std::uint8_t>& window, std::size_t want) { return More(window, want); });
 }
@@ -91,7 +96,7 @@ bool CZM_PdfContentBytes::More(std::vector<std::uint8_t>& window, std::size_t wa
     if (part.flate) {
         if (!decoder_) {
             decoder_ = FlateDecoder(part.step);
-            source_ = std::make_unique<CZM_SpanSource>(part.bytes);
+            source_ = std::make_unique<CZM_PdfSourceReader>(part.bytes);
         }
         CZM_DecodeStatus status = CZM_DecodeStatus::More;
         for (std::size_t given = 0; given < want && status == CZM_DecodeStatus::More;) {
@@ -105,16 +110,17 @@ bool CZM_PdfContentBytes::More(std::vector<std::uint8_t>& window, std::size_t wa
         decoder_.reset();
         source_.reset();
     } else {
-        const std::size_t n = std::min(want, part.bytes.size() - at_);
-        window.insert(window.end(), part.bytes.begin() + static_cast<std::ptrdiff_t>(at_),
-                      part.bytes.begin() + static_cast<std::ptrdiff_t>(at_ + n));
-        at_ += n;
-        if (at_ < part.bytes.size())
+        // A file cut short since it was opened ends the part where its bytes end.
+        const std::span<const std::uint8_t> piece = part.bytes.Read(at_, want, read_);
+        window.insert(window.end(), piece.begin(), piece.end());
+        at_ += piece.size();
+        if (!piece.empty() && at_ < part.bytes.Size())
             return true;
         at_ = 0;
         // A part decoded whole is let go as soon as the window has the last of it.
         part.bytes = {};
         std::vector<std::uint8_t>().swap(part.owned);
+        std::vector<std::uint8_t>().swap(read_);
     }
     if (part.lineEnd)
         window.push_back('\n');

@@ -1,13 +1,15 @@
 // CZM_PdfContentBytes: the bytes of a content stream, or of a page's array of them read as one,
 // handed to the content parser a piece at a time. A stream without filters is read where the file
-// holds it and a Flate stream is inflated as the parser reads on; only other filters are decoded
-// whole. A page's content of tens of megabytes is then never held beside the file, and the bytes
-// the parser reads are those the whole decoding gives, to the byte.
+// holds it, in memory or a piece at a time from disk, and a Flate stream is inflated as the parser
+// reads on; only other filters are decoded whole. A page's content of tens of megabytes is then
+// never held whole beside the file, and the bytes the parser reads are those the whole decoding
+// gives, to the byte.
 #pragma once
 
 #include "exchange/pdf/pdf_content_parser.h"
 #include "exchange/pdf/pdf_filters.h"
 #include "exchange/pdf/pdf_objects.h"
+#include "exchange/pdf/pdf_source.h"
 #include "exchange/stream_decoders.h"
 
 #include <cstddef>
@@ -42,10 +44,10 @@ public:
 
 private:
     struct Part {
-        std::span<const std::uint8_t> bytes;  // as they are read, or Flate data
+        CZM_PdfSource bytes;  // as they are read, or Flate data: in the file, the document or `owned`
         bool flate = false;
         CZM_PdfFilterStep step;  // a Flate part's filter
-        std::vector<std::uint8_t> owned;  // bytes decoded whole, which `bytes` spans
+        std::vector<std::uint8_t> owned;  // bytes decoded whole
         bool lineEnd = false;
     };
 
@@ -59,6 +61,7 @@ private:
     std::size_t part_ = 0;
     std::size_t at_ = 0;
     std::unique_ptr<CZM_StreamDecoder> decoder_;
-    std::unique_ptr<CZM_SpanSource> source_;
+    std::unique_ptr<CZM_PdfSourceReader> source_;
     std::string piece_;
+    std::vector<std::uint8_t> read_;  // a plain part's piece read from disk
 };

@@ -147,22 +147,24 @@ bool IsWhiteSpace(std::uint8_t c)
     return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
 }
 
-/// Reads the bytes of a stream object's file form from where its value begins: the dictionary,
-/// the stream keyword and the line end after it, the data, and the endstream keyword after the
-/// data's `length` bytes.
+/// The dictionary of a stream read where it lies, and the stream keyword after it, lie within this
+/// many bytes of where the object's value begins; the endstream keyword within this many after the
+/// data. Any other layout is left to the library's reading.
+constexpr std::size_t kStreamHeadBytes = 64 * 1024;
+constexpr std::size_t kStreamTailBytes = 1024;
+
+/// Reads a stream object's file form from where its value begins: the dictionary, the stream
+/// keyword and the line end after it; and, from where the data ends, the endstream keyword.
 class StreamLayout {
 public:
-    StreamLayout(std::span<const std::uint8_t> file, std::size_t at)
-        : file_(file)
-        , at_(at)
+    explicit StreamLayout(std::span<const std::uint8_t> bytes)
+        : file_(bytes)
     { }
 
-    /// The data, when the object is laid out as a sound writer lays it out; nothing for any other
-    /// layout, which the library's own reading is left to make sense of.
-    std::optional<std::span<const std::uint8_t>> Data(const PoDoFo::PdfReference& reference, double length)
+    /// Where the data begins, when the object is laid out as a sound writer lays it out; nothing
+    /// for any other layout, which the library's own reading is left to make sense of.
+    std::optional<std::size_t> DataStart(const PoDoFo::PdfReference& reference)
     {
-        if (!(length >= 0 && length < static_cast<double>(file_.size()) && length == std::floor(length)))
-            return std::nullopt;
         SkipSpaceAndComments();
         // The library marks where the object's value begins, after its header; a mark at the
         // header itself is read through it.
@@ -187,15 +189,14 @@ public:
             ++at_;
         else
             return std::nullopt;
-        const std::size_t start = at_;
-        const auto size = static_cast<std::size_t>(length);
-        if (size > file_.size() - start)
-            return std::nullopt;
-        at_ = start + size;
+        return at_;
+    }
+
+    /// Whether the bytes after a stream's data close it.
+    bool EndStream()
+    {
         SkipSpace();
-        if (!Ahead("endstream"))
-            return std::nullopt;
-        return file_.subspan(start, size);
+        return Ahead("endstream");
     }
 
 private:
@@ -290,40 +291,65 @@ private:
     }
 
     std::span<const std::uint8_t> file_;
-    std::size_t at_;
+    std::size_t at_ = 0;
 };
 
-/// A stream's bytes as the file holds them, decrypted: the file's own bytes where the stream is
-/// found in them as it was written, or the loaded document's own block where it keeps the stream
-/// in memory, else a copy.
+/// A stream's bytes as the file holds them, decrypted: where they lie, in the file (in memory or
+/// on disk) as it was written or in the loaded document's own block where it keeps the stream in
+/// memory; else a copy.
 struct RawStream {
-    std::span<const std::uint8_t> bytes;
+    CZM_PdfSource place;  // empty for a copy
     std::unique_ptr<char, void (*)(void*)> copy {nullptr, PoDoFo::podofo_free};
+    std::span<const std::uint8_t> copied;
+
+    /// The bytes in memory: a copy's, or those the place holds, read from disk into `buffer`;
+    /// nothing when a file on disk came up short.
+    std::optional<std::span<const std::uint8_t>> Bytes(std::vector<std::uint8_t>& buffer) const
+    {
+        if (copy)
+            return copied;
+        const auto size = static_cast<std::size_t>(place.Size());
+        const std::span<const std::uint8_t> bytes = place.Read(0, size, buffer);
+        if (bytes.size() != size)
+            return std::nullopt;
+        return bytes;
+    }
 };
 
 /// The stream's data where the file holds it, for a stream the library has not read yet: it then
 /// never keeps a copy of its own.
-std::optional<std::span<const std::uint8_t>>
-StreamInFile(const CZM_PdfObjects& pdf, std::span<const std::uint8_t> file, const PdfObject& object)
+std::optional<CZM_PdfSource> StreamInFile(const CZM_PdfObjects& pdf, const CZM_PdfSource& file,
+                                          const PdfObject& object)
 {
-    if (file.empty())
+    if (file.Empty())
         return std::nullopt;
     const auto* parsed = dynamic_cast<const PoDoFo::PdfParserObject*>(&object);
     if (parsed == nullptr || !parsed->IsDictionary() || !parsed->HasStreamToParse())
         return std::nullopt;
     const PoDoFo::pdf_int64 offset = parsed->GetOffset();
     const auto length = pdf.Number(pdf.Key(&object, "Length"));
-    if (offset < 0 || static_cast<std::uint64_t>(offset) >= file.size() || !length)
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= file.Size() || !length
+        || !(*length >= 0 && *length < static_cast<double>(file.Size()) && *length == std::floor(*length)))
         return std::nullopt;
-    return StreamLayout(file, static_cast<std::size_t>(offset)).Data(object.Reference(), *length);
+    std::vector<std::uint8_t> buffer;
+    const auto at = static_cast<std::uint64_t>(offset);
+    const auto start = StreamLayout(file.Read(at, kStreamHeadBytes, buffer)).DataStart(object.Reference());
+    if (!start)
+        return std::nullopt;
+    const std::uint64_t begin = at + *start;
+    const auto size = static_cast<std::uint64_t>(*length);
+    if (size > file.Size() - begin
+        || !StreamLayout(file.Read(begin + size, kStreamTailBytes, buffer)).EndStream())
+        return std::nullopt;
+    return file.Part(begin, size);
 }
 
-std::optional<RawStream> ReadRawStream(const CZM_PdfObjects& pdf, std::span<const std::uint8_t> file,
+std::optional<RawStream> ReadRawStream(const CZM_PdfObjects& pdf, const CZM_PdfSource& file,
                                        const PdfObject& object)
 {
-    if (const auto inFile = StreamInFile(pdf, file, object)) {
+    if (auto inFile = StreamInFile(pdf, file, object)) {
         RawStream raw;
-        raw.bytes = *inFile;
+        raw.place = std::move(*inFile);
         return raw;
     }
     const PoDoFo::PdfStream* stream = object.GetStream();
@@ -334,7 +360,8 @@ std::optional<RawStream> ReadRawStream(const CZM_PdfObjects& pdf, std::span<cons
         const PoDoFo::pdf_long length = memory->GetLength();
         if (length < 0 || (length > 0 && memory->Get() == nullptr))
             return std::nullopt;
-        raw.bytes = {reinterpret_cast<const std::uint8_t*>(memory->Get()), static_cast<std::size_t>(length)};
+        raw.place = CZM_PdfSource(
+            {reinterpret_cast<const std::uint8_t*>(memory->Get()), static_cast<std::size_t>(length)});
         return raw;
     }
     char* copy = nullptr;
@@ -343,7 +370,7 @@ std::optional<RawStream> ReadRawStream(const CZM_PdfObjects& pdf, std::span<cons
     raw.copy.reset(copy);
     if (copy == nullptr || length < 0)
         return std::nullopt;
-    raw.bytes = {reinterpret_cast<const std::uint8_t*>(copy), static_cast<std::size_t>(length)};
+    raw.copied = {reinterpret_cast<const std::uint8_t*>(copy), static_cast<std::size_t>(length)};
     return raw;
 }
 
@@ -352,7 +379,7 @@ std::optional<RawStream> ReadRawStream(const CZM_PdfObjects& pdf, std::span<cons
 bool CZM_PdfObjects::HasStream(const PdfObject& object) const
 {
     const auto* parsed = dynamic_cast<const PoDoFo::PdfParserObject*>(&object);
-    if (!file_.empty() && parsed != nullptr && parsed->IsDictionary() && parsed->HasStreamToParse())
+    if (!file_.Empty() && parsed != nullptr && parsed->IsDictionary() && parsed->HasStreamToParse())
         return true;
     return object.HasStream();
 }
@@ -364,12 +391,14 @@ std::optional<CZM_PdfDecodedStream> CZM_PdfObjects::StreamData(const PdfObject* 
     if (object == nullptr || !HasStream(*object))
         return std::nullopt;
     const std::optional<RawStream> raw = ReadRawStream(*this, file_, *object);
-    if (!raw)
+    std::vector<std::uint8_t> buffer;
+    const auto bytes = raw ? raw->Bytes(buffer) : std::nullopt;
+    if (!bytes)
         return std::nullopt;
-    return DecodePdfStream(raw->bytes, FilterChain(object), limit);
+    return DecodePdfStream(*bytes, FilterChain(object), limit);
 }
 
-std::optional<std::span<const std::uint8_t>> CZM_PdfObjects::CodedBytes(const PdfObject* object) const
+std::optional<CZM_PdfSource> CZM_PdfObjects::CodedBytes(const PdfObject* object) const
 {
     object = Resolve(object);
     if (object == nullptr || !HasStream(*object))
@@ -377,7 +406,7 @@ std::optional<std::span<const std::uint8_t>> CZM_PdfObjects::CodedBytes(const Pd
     std::optional<RawStream> raw = ReadRawStream(*this, file_, *object);
     if (!raw || raw->copy)
         return std::nullopt;
-    return raw->bytes;
+    return std::move(raw->place);
 }
 
 std::optional<std::span<const std::uint8_t>> CZM_PdfObjects::StreamBytes(const PdfObject* object,
@@ -392,8 +421,10 @@ std::optional<std::span<const std::uint8_t>> CZM_PdfObjects::StreamBytes(const P
         return std::nullopt;
     const std::vector<CZM_PdfFilterStep> chain = FilterChain(object);
     if (chain.empty() && !raw->copy)
-        return raw->bytes;
-    std::optional<CZM_PdfDecodedStream> data = DecodePdfStream(raw->bytes, chain, limit);
+        return raw->Bytes(decoded);  // where memory holds them, or read from disk into `decoded`
+    std::vector<std::uint8_t> buffer;
+    const auto bytes = raw->Bytes(buffer);
+    std::optional<CZM_PdfDecodedStream> data = bytes ? DecodePdfStream(*bytes, chain, limit) : std::nullopt;
     if (!data || data->jpeg)
         return std::nullopt;
     decoded = std::move(data->bytes);

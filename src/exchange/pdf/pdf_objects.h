@@ -6,11 +6,13 @@
 #pragma once
 
 #include "exchange/pdf/pdf_filters.h"
+#include "exchange/pdf/pdf_source.h"
 
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PoDoFo {
@@ -25,9 +27,9 @@ public:
 
     /// `file` is the file the objects were loaded from, as the library reads it, when its streams
     /// may be read where they lie (none of it encrypted); empty, the library's reading alone.
-    explicit CZM_PdfObjects(const PoDoFo::PdfVecObjects& objects, std::span<const std::uint8_t> file = {})
+    explicit CZM_PdfObjects(const PoDoFo::PdfVecObjects& objects, CZM_PdfSource file = {})
         : objects_(objects)
-        , file_(file)
+        , file_(std::move(file))
     { }
 
     /// The object itself, or the one a reference names; null for a dangling reference.
@@ -60,20 +62,20 @@ public:
     std::optional<CZM_PdfDecodedStream> StreamData(const PoDoFo::PdfObject* object,
                                                    std::size_t limit = kMaxStreamBytes) const;
     /// The same bytes for reading at once, JPEG data aside: a stream without filters is read where
-    /// the file or the loaded document keeps it (valid while the document is loaded and unchanged),
-    /// any other is decoded into `decoded`. A page's content of tens of megabytes is then held once,
-    /// or not at all beside the file.
+    /// memory holds the file or the loaded document keeps it (valid while the document is loaded
+    /// and unchanged), or read from the file on disk into `decoded`; any other is decoded into
+    /// `decoded`.
     std::optional<std::span<const std::uint8_t>> StreamBytes(const PoDoFo::PdfObject* object,
                                                              std::vector<std::uint8_t>& decoded,
                                                              std::size_t limit = kMaxStreamBytes) const;
-    /// The stream's bytes as coded, where the file or the loaded document keeps them (valid while
-    /// the document is loaded and unchanged); nothing without a stream, or when the library would
-    /// hand them over only as a copy.
-    std::optional<std::span<const std::uint8_t>> CodedBytes(const PoDoFo::PdfObject* object) const;
+    /// The stream's bytes as coded, where they lie: in the file, in memory or on disk, or in the
+    /// loaded document's own block (valid while the document is loaded and unchanged). Nothing
+    /// without a stream, or when the library would hand them over only as a copy.
+    std::optional<CZM_PdfSource> CodedBytes(const PoDoFo::PdfObject* object) const;
     /// The filter chain of a stream dictionary (or an inline image's, under the given keys).
     std::vector<CZM_PdfFilterStep> FilterChain(const PoDoFo::PdfObject* dictionary) const;
 
 private:
     const PoDoFo::PdfVecObjects& objects_;
-    std::span<const std::uint8_t> file_;
+    CZM_PdfSource file_;
 };

@@ -302,9 +302,8 @@ Crop CropToFrame(CZM_TalvoPathList& paths, const CZM_Bounds& frame, bool fill, b
 }  // namespace
 
 struct CZM_PdfPageReader::Impl {
-    Impl(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* styles,
-         std::span<const std::uint8_t> file)
-        : pdf(objects, file)
+    Impl(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* styles, CZM_PdfSource file)
+        : pdf(objects, std::move(file))
         , strokeStyles(styles)
     {
         resolvers.spaceOf = [this](const PdfObject* space) { return SpaceFromObject(space, 0); };
@@ -2056,9 +2055,8 @@ CZM_PdfPageReader::Impl::StoredPicture(const CZM_Image& decoded, int factor, con
 // ---- The reader
 
 CZM_PdfPageReader::CZM_PdfPageReader(const PoDoFo::PdfVecObjects& objects,
-                                     CZM_TalvoStrokeStyleList* strokeStyles,
-                                     std::span<const std::uint8_t> file)
-    : impl_(std::make_unique<Impl>(objects, strokeStyles, file))
+                                     CZM_TalvoStrokeStyleList* strokeStyles, CZM_PdfSource file)
+    : impl_(std::make_unique<Impl>(objects, strokeStyles, std::move(file)))
 { }
 
 CZM_PdfPageReader::~CZM_PdfPageReader() = default;

@@ -11,6 +11,7 @@
 // (1/96 inch, y down); the reader concatenates each cm and form matrix onto it.
 #pragma once
 
+#include "exchange/pdf/pdf_source.h"
 #include "geometry/math/bounds.h"
 #include "geometry/math/matrix.h"
 
@@ -18,7 +19,6 @@ class CZM_WorkLimit;
 
 #include <cstddef>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -44,7 +44,7 @@ public:
     /// `file` is the file the objects were loaded from, when its streams may be read where they
     /// lie (see CZM_PdfObjects); empty, the library reads them.
     CZM_PdfPageReader(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* strokeStyles,
-                      std::span<const std::uint8_t> file = {});
+                      CZM_PdfSource file = {});
     ~CZM_PdfPageReader();
     CZM_PdfPageReader(const CZM_PdfPageReader&) = delete;
     CZM_PdfPageReader& operator=(const CZM_PdfPageReader&) = delete;

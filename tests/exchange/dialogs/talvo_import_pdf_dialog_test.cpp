@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
 
     std::int32_t Run(const std::function<void(CZM_DialogDriver&, CZM_TalvoImportPdfDialog&)>& script)
     {
-        CZM_TalvoImportPdfDialog dialog(workspace, path, 3);
+        CZM_TalvoImportPdfDialog dialog(workspace, path, std::make_unique<CZM_TalvoObjectImporterPdf>(), 3);
         CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) { script(d, dialog); });
         return dialog.Run(nullptr);
     }
@@ -137,7 +138,7 @@ TEST_F(ImportPdfDialogTest, EveryPageHasAPictureOfItsArtwork)
     ASSERT_TRUE(marlo::test::WriteFileBytes(path, pdf.Build()));
     QImage bar;
     QImage blank;
-    CZM_TalvoImportPdfDialog dialog(workspace, path, 2);
+    CZM_TalvoImportPdfDialog dialog(workspace, path, std::make_unique<CZM_TalvoObjectImporterPdf>(), 2);
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
         bar = dialog.GetPageList().Thumbnail(0);
         blank = dialog.GetPageList().Thumbnail(1);
@@ -159,7 +160,7 @@ TEST_F(ImportPdfDialogTest, ALongFileReadsOnlyThePagesItShows)
         pdf.AddPage("0 0 72 72 re f", "<< >>", "/MediaBox [0 0 612 792]");
     ASSERT_TRUE(marlo::test::WriteFileBytes(path, pdf.Build()));
     std::size_t drawn = 0;
-    CZM_TalvoImportPdfDialog dialog(workspace, path, kPages);
+    CZM_TalvoImportPdfDialog dialog(workspace, path, std::make_unique<CZM_TalvoObjectImporterPdf>(), kPages);
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
         (void)d.Window()->grab();  // paints the window as the screen shows it
         drawn = dialog.GetPageList().ThumbnailCount();

@@ -2,6 +2,7 @@
 #include "exchange/pdf/pdf_objects.h"
 #include "pdf_test_file.h"
 #include "support/deflated.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <podofo/podofo.h>
@@ -23,18 +24,28 @@ std::string FileWithObject(const std::string& object)
 
 struct Read {
     std::optional<std::string> bytes;
-    bool inFile = false;  // the bytes lie in the file's own
+    bool inFile = false;  // the bytes lie in the file's own, in memory or on disk
 };
 
-/// The stream's bytes through StreamBytes (`decoded` false) or StreamData, read where the file lies
-/// or by the library alone.
-Read ReadStream(const std::string& file, bool whereItLies, bool decoded)
+/// Where the streams are read from: by the library alone, where the file lies in memory, or where
+/// it lies on disk.
+enum class From { Library, Memory, Disk };
+
+/// The stream's bytes through StreamBytes (`decoded` false) or StreamData.
+Read ReadStream(const std::string& file, From from, bool decoded)
 {
     PoDoFo::PdfError::EnableLogging(false);
     PoDoFo::PdfMemDocument document;
     document.LoadFromBuffer(file.data(), static_cast<long>(file.size()));
     const auto bytes = marlo::test::Bytes(file);
-    const CZM_PdfObjects pdf(document.GetObjects(), whereItLies ? bytes : std::span<const std::uint8_t> {});
+    const marlo::test::TempDir dir;
+    std::optional<CZM_PdfSource> source = CZM_PdfSource {};
+    if (from == From::Memory)
+        source = CZM_PdfSource(bytes);
+    if (from == From::Disk && marlo::test::WriteFileBytes(dir / "file.pdf", file))
+        source = CZM_PdfSource::OpenFile(dir / "file.pdf");
+    EXPECT_TRUE(source.has_value());
+    const CZM_PdfObjects pdf(document.GetObjects(), source.value_or(CZM_PdfSource {}));
     const PoDoFo::PdfObject* object = document.GetObjects().GetObject(PoDoFo::PdfReference(3, 0));
     Read read;
     if (decoded) {
@@ -45,16 +56,18 @@ Read ReadStream(const std::string& file, bool whereItLies, bool decoded)
     std::vector<std::uint8_t> scratch;
     if (const auto data = pdf.StreamBytes(object, scratch)) {
         read.bytes = std::string(data->begin(), data->end());
-        read.inFile
-            = !data->empty() && data->data() >= bytes.data() && data->data() < bytes.data() + bytes.size();
+        const auto coded = pdf.CodedBytes(object);
+        read.inFile = from == From::Disk
+            ? coded && coded->InMemory().empty()
+            : !data->empty() && data->data() >= bytes.data() && data->data() < bytes.data() + bytes.size();
     }
     return read;
 }
 
 }  // namespace
 
-// A stream read where the file holds it gives the bytes the library gives; a layout the reading in
-// place is not sure of is left to the library.
+// A stream read where the file holds it, in memory or on disk, gives the bytes the library gives; a layout
+// the reading in place is not sure of is left to the library.
 TEST(PdfObjects, AStreamReadWhereItLiesIsTheLibrarysStream)
 {
     const std::string data = "0 0 m 10 10 l S";
@@ -86,11 +99,13 @@ TEST(PdfObjects, AStreamReadWhereItLiesIsTheLibrarysStream)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = FileWithObject(c.object);
-        const Read library = ReadStream(file, false, false);
-        const Read inPlace = ReadStream(file, true, false);
-        EXPECT_EQ(inPlace.bytes, library.bytes);
-        EXPECT_EQ(inPlace.inFile, c.inFile);
+        const Read library = ReadStream(file, From::Library, false);
         EXPECT_FALSE(library.inFile);
+        for (const From from : {From::Memory, From::Disk}) {
+            const Read inPlace = ReadStream(file, from, false);
+            EXPECT_EQ(inPlace.bytes, library.bytes);
+            EXPECT_EQ(inPlace.inFile, c.inFile);
+        }
     }
 }
 
@@ -102,13 +117,14 @@ TEST(PdfObjects, AFilteredStreamAndALengthByReferenceReadAsTheLibraryReadsThem)
     (void)pdf.Add("<< /Filter /ASCIIHexDecode /Length 4 0 R >>\nstream\n" + hex + "\nendstream");
     (void)pdf.Add(std::to_string(hex.size()));
     const std::string file = pdf.Build();
-    EXPECT_EQ(ReadStream(file, true, true).bytes, std::optional<std::string>("0 0 m 1 1 l S"));
-    EXPECT_EQ(ReadStream(file, false, true).bytes, ReadStream(file, true, true).bytes);
+    for (const From from : {From::Library, From::Memory, From::Disk})
+        EXPECT_EQ(ReadStream(file, from, true).bytes, std::optional<std::string>("0 0 m 1 1 l S"));
 }
 
 // A page's streams read as one: Flate data inflated as the parser reads on, plain data where it
-// lies, other filters decoded whole, each with its line end; a stream that inflates past the limit,
-// or is damaged before it gives a byte, adds nothing, as when it is decoded whole.
+// lies (in memory, or a piece at a time from disk), other filters decoded whole, each with its line
+// end; a stream that inflates past the limit, or is damaged before it gives a byte, adds nothing,
+// as when it is decoded whole.
 TEST(PdfContentBytes, StreamsReadAsOneAsTheyDecodeWhole)
 {
     std::string numbers;
@@ -123,20 +139,16 @@ TEST(PdfContentBytes, StreamsReadAsOneAsTheyDecodeWhole)
     (void)pdf.AddStream("/Filter /FlateDecode", "not flate data");
     (void)pdf.AddStream("/Filter /ASCIIHexDecode", "6320>");
     (void)pdf.AddStream("/Filter [/FlateDecode]", marlo::test::Deflated("(d)"));
+    (void)pdf.AddStream("", numbers + "e");  // plain, over many of the pieces a disk is read in
     const std::string file = pdf.Build();
+    const marlo::test::TempDir dir;
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir / "file.pdf", file));
+    const auto disk = CZM_PdfSource::OpenFile(dir / "file.pdf");
+    ASSERT_TRUE(disk.has_value());
     PoDoFo::PdfError::EnableLogging(false);
     PoDoFo::PdfMemDocument document;
     document.LoadFromBuffer(file.data(), static_cast<long>(file.size()));
-    const CZM_PdfObjects objects(document.GetObjects(), marlo::test::Bytes(file));
-    CZM_PdfContentBytes content(objects);
-    std::vector<bool> added;
-    for (int n = first; n < first + 6; ++n) {
-        const PoDoFo::PdfObject* stream = document.GetObjects().GetObject(PoDoFo::PdfReference(n, 0));
-        added.push_back(content.Add(stream, true, kLimit));
-    }
-    EXPECT_EQ(added, (std::vector<bool> {true, true, false, false, true, true}));
-    const std::string whole = numbers + "a\n1 b\nc \n(d)\n";
-    EXPECT_EQ(content.Size(), whole.size());
+    const std::string whole = numbers + "a\n1 b\nc \n(d)\n" + numbers + "e\n";
     const auto read = [](CZM_PdfContentParser parser) {
         std::string words;
         CZM_PdfValue operand;
@@ -150,5 +162,17 @@ TEST(PdfContentBytes, StreamsReadAsOneAsTheyDecodeWhole)
         }
         return words;
     };
-    EXPECT_EQ(read(content.Parser()), read(CZM_PdfContentParser(marlo::test::Bytes(whole))));
+    for (const CZM_PdfSource& source : {CZM_PdfSource(marlo::test::Bytes(file)), *disk}) {
+        SCOPED_TRACE(source.InMemory().empty() ? "on disk" : "in memory");
+        const CZM_PdfObjects objects(document.GetObjects(), source);
+        CZM_PdfContentBytes content(objects);
+        std::vector<bool> added;
+        for (int n = first; n < first + 7; ++n) {
+            const PoDoFo::PdfObject* stream = document.GetObjects().GetObject(PoDoFo::PdfReference(n, 0));
+            added.push_back(content.Add(stream, true, kLimit));
+        }
+        EXPECT_EQ(added, (std::vector<bool> {true, true, false, false, true, true, true}));
+        EXPECT_EQ(content.Size(), whole.size());
+        EXPECT_EQ(read(content.Parser()), read(CZM_PdfContentParser(marlo::test::Bytes(whole))));
+    }
 }

@@ -7,6 +7,7 @@
 #include "exchange/dialogs/import_progress.h"
 #include "exchange/dialogs/talvo_import_pdf_dialog.h"
 #include "exchange/format_registry.h"
+#include "exchange/pdf/object_importer_pdf.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
 #include "foundation/strings/readable_name.h"
@@ -279,11 +280,12 @@ bool CZM_FileImport::BringObjects(const std::filesystem::path& path, const CZM_I
             ReportFailure(path, placement, *importer);
             return false;
         }
-        if (pages > 1) {
-            // The chooser reads the file with an importer of its own: this one lets go of its
-            // copy of the file, and of what it read of it, before the chooser opens.
-            importer.reset();
-            return PickPages(path, pages);
+        // The chooser reads the pages through the importer that counted them, which opened the
+        // file for the count: the file is read and held once.
+        if (auto* pdf = dynamic_cast<CZM_TalvoObjectImporterPdf*>(importer.get());
+            pdf != nullptr && pages > 1) {
+            (void)importer.release();
+            return PickPages(path, std::unique_ptr<CZM_TalvoObjectImporterPdf>(pdf), pages);
         }
     }
     const bool trace = placement == Placement::Trace || placement == Placement::PrintAndCut;
@@ -313,9 +315,10 @@ bool CZM_FileImport::BringObjects(const std::filesystem::path& path, const CZM_I
     return true;
 }
 
-bool CZM_FileImport::PickPages(const std::filesystem::path& path, int pages)
+bool CZM_FileImport::PickPages(const std::filesystem::path& path,
+                               std::unique_ptr<CZM_TalvoObjectImporterPdf> importer, int pages)
 {
-    CZM_TalvoImportPdfDialog chooser(context_.session, path, pages);
+    CZM_TalvoImportPdfDialog chooser(context_.session, path, std::move(importer), pages);
     return chooser.Run(Parent()) == DialogResult::Ok;
 }
 

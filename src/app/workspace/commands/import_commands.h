@@ -20,6 +20,7 @@ class CZM_DocumentWindowServices;
 class CZM_ImportProgress;
 class CZM_TalvoObject;
 class CZM_TalvoObjectImage;
+class CZM_TalvoObjectImporterPdf;
 class QWidget;
 
 class CZM_FileImport {
@@ -81,8 +82,10 @@ private:
     /// Reads a drawing or picture on the worker and places it.
     bool BringObjects(const std::filesystem::path& path, const CZM_ImportFormat& format,
                       CZM_ImportPlacement placement, CZM_ImportProgress& progress);
-    /// A drawing of several pages goes to the page chooser, which places what the user picks.
-    bool PickPages(const std::filesystem::path& path, int pages);
+    /// A drawing of several pages goes to the page chooser, which reads them through the importer
+    /// that counted them and places what the user picks.
+    bool PickPages(const std::filesystem::path& path, std::unique_ptr<CZM_TalvoObjectImporterPdf> importer,
+                   int pages);
     /// Tells the user why nothing came in.
     void ReportFailure(const std::filesystem::path& path, CZM_ImportPlacement placement,
                        const CZM_TalvoObjectImporter& importer);
