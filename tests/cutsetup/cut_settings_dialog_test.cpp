@@ -827,6 +827,7 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
     TwoModelCutter cutter(kOstralWord);
     cutter.Model(0).connectionMask = connection_mask::kSerial;
     cutter.Model(0).lastConnection = ConnectionKind::Serial;
+    const marlo::test::TempDir folder;
     int asked = 0;
     int patterns = 0;
     bool disabled = false;
@@ -855,19 +856,27 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
         device->testError = DeviceError::OpenFailed;
         d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
         enabledAfterFailure = waitForButton();
+        // A folder is no port: the message names it, where a missing device may be a cutter
+        // switched off.
+        d.Type(kPorts, folder.path().string());
+        d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        (void)waitForButton();
         patterns = device->testPatterns;
         d.Click(CommonCommand::Cancel);
     });
-    EXPECT_EQ(asked, 3);
-    EXPECT_EQ(patterns, 2);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(patterns, 3);
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(enabledAgain);
     EXPECT_TRUE(enabledAfterFailure);
-    // Each test ends with its outcome: sent, then why the second one was not.
-    ASSERT_EQ(boxes.texts.size(), 2u);
+    // Each test ends with its outcome: sent, then why the others were not.
+    ASSERT_EQ(boxes.texts.size(), 3u);
     EXPECT_NE(boxes.texts[0].find(UiText(strings::TestConnectionSent)), std::string::npos) << boxes.texts[0];
     EXPECT_NE(boxes.texts[1].find(UiText(strings::CutterNotFound)), std::string::npos) << boxes.texts[1];
-    EXPECT_EQ(cutter.Model(0).GetPortRecord(ConnectionKind::Serial).path, "/tmp/ttyV0")
+    EXPECT_NE(boxes.texts[2].find(FillFormat(UiText(strings::PortNotADevice), {folder.path().string()})),
+              std::string::npos)
+        << boxes.texts[2];
+    EXPECT_EQ(cutter.Model(0).GetPortRecord(ConnectionKind::Serial).path, folder.path().string())
         << "the test uses the port shown";
 }
 

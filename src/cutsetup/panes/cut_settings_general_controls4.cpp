@@ -858,8 +858,10 @@ void CZM_TalvoCutSettingsGeneralControls4::FinishTestPause()
 
 void CZM_TalvoCutSettingsGeneralControls4::ReportTestOutcome()
 {
+    const CZM_TalvoCutterSettings* s = Settings();
     ReportCutterTestOutcome(host_.GetWindowRef(), strings::TestConnectionTitle, strings::TestConnectionSent,
-                            testSent_, testError_);
+                            testSent_, testError_,
+                            s != nullptr ? &s->GetPortRecord(s->lastConnection) : nullptr);
 }
 
 bool CZM_TalvoCutSettingsGeneralControls4::WaitForTest()

@@ -853,7 +853,7 @@ TEST_F(CutFlowTest, AnUnreachableCutterIsReportedAndTheNextCutWorks)
     EXPECT_NE(pty.Receive(1 << 16, 300).find("!PG;"), std::string::npos);
 }
 
-TEST_F(CutFlowTest, ACutToAPortThatIsAFileOrAFolderNamesThePortTyped)
+TEST_F(CutFlowTest, ACutToAPortThatIsAFileAFolderOrNoPathNamesThePortTyped)
 {
     AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
     TempDir dir;
@@ -861,17 +861,27 @@ TEST_F(CutFlowTest, ACutToAPortThatIsAFileOrAFolderNamesThePortTyped)
     std::FILE* made = std::fopen(file.c_str(), "w");
     ASSERT_NE(made, nullptr);
     std::fclose(made);
-    for (const std::string& port : {file, dir.path().string()}) {
-        ConnectToSerialPort(port);
-        host.messages.clear();
-        host.queueMessages.clear();
-        host.settingsAnswers = {CZM_CutSettingsResult::Cut};
-        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
-        EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::PortNotADevice)}) << port;
-        EXPECT_EQ(host.queueMessages, std::vector<std::string> {port});
-        EXPECT_EQ(cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial).path, port)
-            << "the port stays as typed, to be corrected";
+    // A cutter on USB is opened through the serial device of its bridge, as one on a serial port.
+    for (const ConnectionKind kind : {ConnectionKind::Serial, ConnectionKind::Usb}) {
+        for (const std::string& port : {file, dir.path().string(), std::string("COM3")}) {
+            cutter.GetSettings()->lastConnection = kind;
+            cutter.GetSettings()->GetPortRecord(kind) = CZM_TalvoDevicePort(kind, 1, port, "");
+            host.messages.clear();
+            host.queueMessages.clear();
+            host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+            ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+            EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::PortNotADevice)}) << port;
+            EXPECT_EQ(host.queueMessages, std::vector<std::string> {port});
+            EXPECT_EQ(cutter.GetSettings()->GetPortRecord(kind).path, port)
+                << "the port stays as typed, to be corrected";
+        }
     }
+    // A device path that leads nowhere may be a cutter switched off or unplugged.
+    ConnectToSerialPort((dir.path() / "gone").string());
+    host.messages.clear();
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutterNotFound)});
 }
 
 TEST_F(CutFlowTest, ACancelWhileTheCutterIsBeingReachedSaysThatNothingWasSent)
