@@ -24,7 +24,9 @@
 #include "string_ids/cut_dialog.h"
 #include "string_ids/cut_flow.h"
 #include "support/cut_dialog_fixture.h"
+#include "support/loopback_http_server.h"
 #include "support/private_print_system.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -44,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -398,6 +401,85 @@ TEST_F(CutSettingsDialogTest, APrintQueueTypedByHandIsTakenWhenThePrintServerKno
         EXPECT_EQ(stored.port, step.port) << step.typed;
         EXPECT_EQ(stored.kind, static_cast<int>(ConnectionKind::PrinterQueue));
     }
+}
+
+/// What the Working window said when it opened, and when its Cancel was clicked.
+struct WorkingWindowSeen {
+    std::string status;
+    bool pauseShown = true;
+    std::chrono::steady_clock::time_point cancelledAt {};
+};
+
+/// Once the Working window opens: what it says, then its Cancel clicked when `cancel` is set.
+void WhenWorkingWindowOpens(WorkingWindowSeen& seen, bool cancel)
+{
+    CZM_DialogDriver::WhenModalOpens([&seen, cancel](CZM_DialogDriver& working) {
+        constexpr std::uint32_t kStatus = FourCharCode("sSta");
+        QElapsedTimer clock;
+        clock.start();
+        while ((working.Text(kStatus).empty() || !working.IsEnabled(CommonCommand::Cancel))
+               && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        seen.status = working.Text(kStatus);
+        const QWidget* pause = working.Find(FourCharCode("bPau"));
+        seen.pauseShown = pause != nullptr && pause->isVisibleTo(working.Window());
+        if (cancel) {
+            seen.cancelledAt = std::chrono::steady_clock::now();
+            EXPECT_TRUE(working.Click(CommonCommand::Cancel));
+        }
+    });
+}
+
+TEST_F(CutSettingsDialogTest, APrintServerThatStallsIsWaitedForInTheWorkingWindowWhoseCancelEndsTheWait)
+{
+    using namespace std::chrono_literals;
+    // A whole answer, a byte every twentieth of a second: the print server never quite stops.
+    marlo::test::LoopbackServer trickling(marlo::test::HttpReply("200 OK", std::string(400, '\2'), 400));
+    trickling.SendByteAtATime(50ms);
+    const std::string_view scheme = "http://";
+    const marlo::test::ScopedVariable server("CUPS_SERVER", trickling.Base().substr(scheme.size()));
+    TwoModelCutter cutter(kOstralWord);
+    CZM_TalvoCutterSettings& s = WithSystemPorts(
+        cutter, connection_mask::kSerial | connection_mask::kPrinterQueue, ConnectionKind::Serial);
+    Boxes boxes;
+    WorkingWindowSeen listing;
+    WorkingWindowSeen cancelled;
+    WorkingWindowSeen silent;
+    std::chrono::steady_clock::duration listingAfterCancel {};
+    std::chrono::steady_clock::duration lookupAfterCancel {};
+    bool openAfterCancel = false;
+    bool openAfterSilence = false;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        WhenWorkingWindowOpens(listing, true);
+        d.Choose(kConnections, ItemOf(d, kConnections, "Printer"));
+        listingAfterCancel = std::chrono::steady_clock::now() - listing.cancelledAt;
+        EXPECT_EQ(qobject_cast<QComboBox*>(d.Find(kPorts))->count(), 0) << "a cancelled list lists nothing";
+
+        d.Type(kPorts, "Cutter1");
+        WhenWorkingWindowOpens(cancelled, true);
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        lookupAfterCancel = std::chrono::steady_clock::now() - cancelled.cancelledAt;
+        openAfterCancel = d.Window()->isVisible() && d.Text(kPorts) == "Cutter1";
+
+        WhenWorkingWindowOpens(silent, false);
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        openAfterSilence = d.Window()->isVisible() && d.Text(kPorts) == "Cutter1";
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(listing.status, UiText(strings::CutAskingForQueues));
+    EXPECT_FALSE(listing.pauseShown) << "a wait cannot be paused";
+    EXPECT_LT(listingAfterCancel, 1s);
+    EXPECT_EQ(cancelled.status, FillFormat(UiText(strings::CutAskingForQueue), {"Cutter1"}));
+    EXPECT_LT(lookupAfterCancel, 1s);
+    EXPECT_TRUE(openAfterCancel) << "Cancel leaves the window open, the name typed";
+    EXPECT_EQ(silent.status, cancelled.status);
+    EXPECT_TRUE(openAfterSilence);
+    // Only the print server that did not answer is told, and it is named.
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].ends_with(FillFormat(UiText(strings::CutQueueServerSilent), {"Cutter1"})))
+        << boxes.texts[0];
+    EXPECT_EQ(s.GetPortRecord(ConnectionKind::PrinterQueue).path, "") << "no queue was taken";
 }
 
 TEST_F(CutSettingsDialogTest, ThePortListShowsEachPortOnceAndTheStoredOneAsChosen)

@@ -121,6 +121,9 @@ private:
     /// The chosen or typed port into the settings; false (and a message) for a typed text that
     /// names no device and no listed port.
     [[nodiscard]] bool SavePortChoice();
+    /// Asks the print server for a queue name typed by hand: true when it keeps that queue; false
+    /// with a message saying why not, or silently when the user cancelled the wait.
+    [[nodiscard]] bool TakeTypedPrintQueue(const std::string& queue);
     void OnCutModeChanged();
     void ApplyCutMode(int mode);
     void OnAfterCutChanged();
