@@ -962,6 +962,43 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
         << "the test uses the port shown";
 }
 
+TEST_F(CutSettingsDialogTest, AConnectionTestWaitingOnTheCutterEndsAtOnceOnCancelOrCutAndIsNotTold)
+{
+    using namespace std::chrono_literals;
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    cutter.Model(0).connectionMask = connection_mask::kSerial;
+    cutter.Model(0).lastConnection = ConnectionKind::Serial;
+    const std::uint32_t presses[] = {CommonCommand::Cancel, CZM_TalvoCutSettings2Dialog::kCut};
+    for (const std::uint32_t press : presses) {
+        host.runs = 0;
+        host.results.clear();
+        Boxes boxes;
+        std::chrono::steady_clock::time_point pressed;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+            auto* device = static_cast<RecordingDevice*>(dialog.GetDevice());
+            device->testWaitsForCancel = true;  // as a cutter that never answers
+            dialog.GetGeneralPane()->SetTestConfirmation([](QWidget*) { return true; });
+            d.Type(kPorts, "/tmp/ttyV0");
+            d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+            QElapsedTimer clock;
+            clock.start();
+            while (device->testPatterns == 0 && clock.elapsed() < 10000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            pressed = std::chrono::steady_clock::now();
+            d.Click(press);
+        });
+        // The window closes, or cuts, without waiting out the test.
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2s) << press;
+        ASSERT_EQ(host.results.size(), 1u);
+        EXPECT_EQ(host.results[0],
+                  press == CommonCommand::Cancel ? CZM_CutSettingsResult::Cancel
+                                                 : CZM_CutSettingsResult::Cut);
+        EXPECT_TRUE(boxes.texts.empty()) << "a test the user went on from is not told";
+    }
+}
+
 // The window that asks before the head moves: Test sends the pattern; Cancel, Escape and the close
 // box send nothing.
 TEST_F(CutSettingsDialogTest, TheConnectionTestIsSentOnlyWhenItsWindowIsConfirmed)

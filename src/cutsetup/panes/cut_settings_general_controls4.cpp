@@ -158,7 +158,7 @@ CZM_TalvoCutSettingsGeneralControls4::CZM_TalvoCutSettingsGeneralControls4(
 
 CZM_TalvoCutSettingsGeneralControls4::~CZM_TalvoCutSettingsGeneralControls4()
 {
-    (void)WaitForTest();
+    (void)StopTest();  // the window is going: no one is told how the test went
 }
 
 CZM_TalvoCutterSettings* CZM_TalvoCutSettingsGeneralControls4::Settings() const
@@ -711,7 +711,8 @@ void CZM_TalvoCutSettingsGeneralControls4::OnSettingsChanged()
 
 bool CZM_TalvoCutSettingsGeneralControls4::SaveToSettings()
 {
-    (void)WaitForTest();  // the test reads the settings being written
+    // The test reads the settings being written; the user has gone on from it.
+    (void)StopTest();
     CZM_TalvoCutterSettings* s = Settings();
     CZM_TalvoCutter* cutter = dialog_.GetCutter();
     if (s == nullptr || cutter == nullptr) {
@@ -866,10 +867,11 @@ void CZM_TalvoCutSettingsGeneralControls4::TestConnection()
     testConnection_.Enable(false);
     testSent_ = false;
     testError_ = DeviceError::None;
+    testCancel_.SetCancelled(false);
     testRunning_ = true;
     try {
         testThread_ = std::thread([this, device, cutter] {
-            testSent_ = device->CutTestPattern(cutter);
+            testSent_ = device->CutTestPattern(cutter, &testCancel_);
             testError_ = device->GetError();
             testRunning_ = false;
         });
@@ -896,7 +898,9 @@ void CZM_TalvoCutSettingsGeneralControls4::FinishTestPause()
     }
     (void)WaitForTest();
     testConnection_.Enable(true);
-    ReportTestOutcome();
+    if (!testCancel_.Cancelled()) {
+        ReportTestOutcome();
+    }
 }
 
 void CZM_TalvoCutSettingsGeneralControls4::ReportTestOutcome()
@@ -905,6 +909,14 @@ void CZM_TalvoCutSettingsGeneralControls4::ReportTestOutcome()
     ReportCutterTestOutcome(host_.GetWindowRef(), strings::TestConnectionTitle, strings::TestConnectionSent,
                             testSent_, testError_,
                             s != nullptr ? &s->GetPortRecord(s->lastConnection) : nullptr);
+}
+
+bool CZM_TalvoCutSettingsGeneralControls4::StopTest()
+{
+    if (testRunning_) {
+        testCancel_.SetCancelled(true);
+    }
+    return WaitForTest();
 }
 
 bool CZM_TalvoCutSettingsGeneralControls4::WaitForTest()

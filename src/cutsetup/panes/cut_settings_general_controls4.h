@@ -23,6 +23,7 @@
 
 #include "cutting/devices/device.h"
 #include "cutting/transports/device_port.h"
+#include "foundation/progress/talvo_progress.h"
 #include "ui/controls/control_button.h"
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_drop_list.h"
@@ -86,6 +87,10 @@ public:
     void SetTestConfirmation(TestConfirmation confirm) { confirmTest_ = std::move(confirm); }
     /// Waits for a running connection test; true when one ran.
     bool WaitForTest();
+    /// Cancels a running connection test and waits for it to end, which it does within a moment
+    /// also where it waits on a cutter or a print server that does not answer; its outcome is not
+    /// told. True when one ran.
+    bool StopTest();
 
     /// The material, tool and blade controls; null for a cutter without material settings.
     CZM_TalvoCutSettingsMaterialControls4* GetMaterialControls() const { return material_.get(); }
@@ -169,6 +174,7 @@ private:
 
     std::thread testThread_;
     std::atomic<bool> testRunning_ {false};
+    CZM_TalvoProgress testCancel_;  // the running test's cancel, read by its thread
     // The outcome of the last test, written by its thread before testRunning_ drops.
     std::atomic<bool> testSent_ {false};
     std::atomic<DeviceError> testError_ {DeviceError::None};

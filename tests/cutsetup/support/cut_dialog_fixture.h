@@ -10,14 +10,17 @@
 #include "cutting/devices/device.h"
 #include "cutting/flow/cut_flow_host.h"
 #include "cutting/flow/cut_ui.h"
+#include "foundation/progress/talvo_progress.h"
 #include "workspace/testing/fake_workspace.h"
 
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace marlo::test::cut_dialog {
@@ -25,11 +28,16 @@ namespace marlo::test::cut_dialog {
 /// A device that cuts nothing and counts what it is asked.
 class RecordingDevice final : public CZM_TalvoDevice {
 public:
-    bool CutTestPattern(CZM_TalvoCutter*) override
+    bool CutTestPattern(CZM_TalvoCutter*, CZM_TalvoProgress* cancel) override
     {
         ++testPatterns;
+        // A cutter that never answers: the test waits until it is cancelled.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (testWaitsForCancel && cancel != nullptr && !cancel->Cancelled()
+               && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         error_ = testError;
-        return testError == DeviceError::None;
+        return testError == DeviceError::None && (cancel == nullptr || !cancel->Cancelled());
     }
     /// The test cut's job: counted, and failed as the connection tests are.
     bool CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress) override
@@ -49,6 +57,8 @@ public:
     std::atomic<int> cutJobs {0};
     /// What the next connection tests fail with; None lets them through.
     std::atomic<DeviceError> testError {DeviceError::None};
+    /// The connection tests wait until they are cancelled, as on a cutter that does not answer.
+    std::atomic<bool> testWaitsForCancel {false};
     int closes = 0;
 };
 
