@@ -962,22 +962,35 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
         << "the test uses the port shown";
 }
 
-TEST_F(CutSettingsDialogTest, AConnectionTestWaitingOnTheCutterEndsAtOnceOnCancelOrCutAndIsNotTold)
+TEST_F(CutSettingsDialogTest, AConnectionTestWaitingOnTheCutterEndsAtOnceWhenTheWindowIsLeftAndIsNotTold)
 {
     using namespace std::chrono_literals;
     AddSquare(window, 1, 1, 1, kRed);
     TwoModelCutter cutter(kOstralWord);
     cutter.Model(0).connectionMask = connection_mask::kSerial;
     cutter.Model(0).lastConnection = ConnectionKind::Serial;
-    const std::uint32_t presses[] = {CommonCommand::Cancel, CZM_TalvoCutSettings2Dialog::kCut};
-    for (const std::uint32_t press : presses) {
+    struct Press {
+        const char* name;
+        std::function<void(CZM_DialogDriver&)> press;
+        CZM_CutSettingsResult result;
+    };
+    const Press presses[] = {
+        {"Cancel", [](CZM_DialogDriver& d) { d.Click(CommonCommand::Cancel); },
+         CZM_CutSettingsResult::Cancel},
+        {"close box", [](CZM_DialogDriver& d) { d.CloseBox(); }, CZM_CutSettingsResult::Cancel},
+        {"Cut", [](CZM_DialogDriver& d) { d.Click(CZM_TalvoCutSettings2Dialog::kCut); },
+         CZM_CutSettingsResult::Cut},
+    };
+    for (const Press& press : presses) {
         host.runs = 0;
         host.results.clear();
         Boxes boxes;
         std::chrono::steady_clock::time_point pressed;
+        std::atomic<int> closedWhileTesting {0};
         Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
             auto* device = static_cast<RecordingDevice*>(dialog.GetDevice());
             device->testWaitsForCancel = true;  // as a cutter that never answers
+            device->closedWhileTesting = &closedWhileTesting;
             dialog.GetGeneralPane()->SetTestConfirmation([](QWidget*) { return true; });
             d.Type(kPorts, "/tmp/ttyV0");
             d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
@@ -987,14 +1000,14 @@ TEST_F(CutSettingsDialogTest, AConnectionTestWaitingOnTheCutterEndsAtOnceOnCance
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             }
             pressed = std::chrono::steady_clock::now();
-            d.Click(press);
+            press.press(d);
         });
-        // The window closes, or cuts, without waiting out the test.
-        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2s) << press;
+        // The window closes, or cuts, without waiting out the test, and the connection is closed
+        // only once the test has let go of it.
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2s) << press.name;
+        EXPECT_EQ(closedWhileTesting, 0) << press.name;
         ASSERT_EQ(host.results.size(), 1u);
-        EXPECT_EQ(host.results[0],
-                  press == CommonCommand::Cancel ? CZM_CutSettingsResult::Cancel
-                                                 : CZM_CutSettingsResult::Cut);
+        EXPECT_EQ(host.results[0], press.result) << press.name;
         EXPECT_TRUE(boxes.texts.empty()) << "a test the user went on from is not told";
     }
 }

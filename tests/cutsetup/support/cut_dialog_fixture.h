@@ -31,12 +31,14 @@ public:
     bool CutTestPattern(CZM_TalvoCutter*, CZM_TalvoProgress* cancel) override
     {
         ++testPatterns;
+        testing = true;
         // A cutter that never answers: the test waits until it is cancelled.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (testWaitsForCancel && cancel != nullptr && !cancel->Cancelled()
                && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         error_ = testError;
+        testing = false;
         return testError == DeviceError::None && (cancel == nullptr || !cancel->Cancelled());
     }
     /// The test cut's job: counted, and failed as the connection tests are.
@@ -51,6 +53,9 @@ public:
     bool Close() override
     {
         ++closes;
+        // A real device's connection is in use by the test: closing it under the test frees it.
+        if (testing && closedWhileTesting != nullptr)
+            ++*closedWhileTesting;
         return CZM_TalvoDevice::Close();
     }
     std::atomic<int> testPatterns {0};
@@ -59,6 +64,9 @@ public:
     std::atomic<DeviceError> testError {DeviceError::None};
     /// The connection tests wait until they are cancelled, as on a cutter that does not answer.
     std::atomic<bool> testWaitsForCancel {false};
+    std::atomic<bool> testing {false};
+    /// Counts the closes made while a connection test ran, when set; it outlives the device.
+    std::atomic<int>* closedWhileTesting = nullptr;
     int closes = 0;
 };
 
