@@ -57,6 +57,8 @@ using marlo::test::cut_dialog::Boxes;
 using marlo::test::cut_dialog::DialogHost;
 using marlo::test::cut_dialog::RecordingDevice;
 using marlo::test::cut_dialog::TwoModelCutter;
+using marlo::test::cut_dialog::WhenWorkingWindowOpens;
+using marlo::test::cut_dialog::WorkingWindowSeen;
 
 namespace {
 
@@ -401,34 +403,6 @@ TEST_F(CutSettingsDialogTest, APrintQueueTypedByHandIsTakenWhenThePrintServerKno
         EXPECT_EQ(stored.port, step.port) << step.typed;
         EXPECT_EQ(stored.kind, static_cast<int>(ConnectionKind::PrinterQueue));
     }
-}
-
-/// What the Working window said when it opened, and when its Cancel was clicked.
-struct WorkingWindowSeen {
-    std::string status;
-    bool pauseShown = true;
-    std::chrono::steady_clock::time_point cancelledAt {};
-};
-
-/// Once the Working window opens: what it says, then its Cancel clicked when `cancel` is set.
-void WhenWorkingWindowOpens(WorkingWindowSeen& seen, bool cancel)
-{
-    CZM_DialogDriver::WhenModalOpens([&seen, cancel](CZM_DialogDriver& working) {
-        constexpr std::uint32_t kStatus = FourCharCode("sSta");
-        QElapsedTimer clock;
-        clock.start();
-        while ((working.Text(kStatus).empty() || !working.IsEnabled(CommonCommand::Cancel))
-               && clock.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        seen.status = working.Text(kStatus);
-        const QWidget* pause = working.Find(FourCharCode("bPau"));
-        seen.pauseShown = pause != nullptr && pause->isVisibleTo(working.Window());
-        if (cancel) {
-            seen.cancelledAt = std::chrono::steady_clock::now();
-            EXPECT_TRUE(working.Click(CommonCommand::Cancel));
-        }
-    });
 }
 
 TEST_F(CutSettingsDialogTest, APrintServerThatStallsIsWaitedForInTheWorkingWindowWhoseCancelEndsTheWait)

@@ -83,6 +83,8 @@ public:
     virtual bool ClosePort();
     /// The progress the job reports to and takes Pause and Cancel from; null runs it unseen.
     virtual void SetProgressSink(CZM_TalvoProgress* progress) { progress_ = progress; }
+    /// The Cancel of the jobs that follow, which show no window; null takes it away.
+    void SetUnseenCancel(const CZM_TalvoProgress* cancel) { unseenCancel_ = cancel; }
     /// Stores how far the job has come, in the unit of the sink's range, and moves the bar there.
     virtual void SetProgressValue(int value);
     virtual bool ConnectForControl(CZM_TalvoCutter* /*cutter*/, CZM_TalvoProgress* /*progress*/)

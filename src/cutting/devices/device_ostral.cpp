@@ -449,7 +449,7 @@ bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter, CZM_TalvoPro
     error_ = DeviceError::None;
     finishing_ = false;
     SetProgressSink(nullptr);  // the test has no Working window to show its waits
-    unseenCancel_ = cancel;
+    SetUnseenCancel(cancel);
     text_.clear();
     if (const std::filesystem::path file = LogFile(kTestLogName); !file.empty()) {
         testLog_.SetFile(file);
@@ -457,7 +457,7 @@ bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter, CZM_TalvoPro
     ostral_.SetLog(testLog_.GetPath().empty() ? nullptr : &testLog_);
     const auto end = [this](bool result) {
         ostral_.SetLog(nullptr);
-        unseenCancel_ = nullptr;  // the record lives as long as the test
+        SetUnseenCancel(nullptr);  // the record lives as long as the test
         return result;
     };
     if (!OpenPort() || !ostral_.ConnectWithSettings(Settings()->serial)) {

@@ -32,11 +32,9 @@ public:
     {
         ++testPatterns;
         testing = true;
-        // A cutter that never answers: the test waits until it is cancelled.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (testWaitsForCancel && cancel != nullptr && !cancel->Cancelled()
-               && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        SetUnseenCancel(cancel);
+        WaitForCancel();
+        SetUnseenCancel(nullptr);
         error_ = testError;
         testing = false;
         return testError == DeviceError::None && (cancel == nullptr || !cancel->Cancelled());
@@ -46,6 +44,9 @@ public:
     {
         ++cutJobs;
         if (!CZM_TalvoDevice::CutJob(request, progress))
+            return false;
+        WaitForCancel();
+        if (CancelRequested())
             return false;
         error_ = testError;
         return testError == DeviceError::None;
@@ -62,12 +63,21 @@ public:
     std::atomic<int> cutJobs {0};
     /// What the next connection tests fail with; None lets them through.
     std::atomic<DeviceError> testError {DeviceError::None};
-    /// The connection tests wait until they are cancelled, as on a cutter that does not answer.
+    /// The connection tests and the cut jobs wait until they are cancelled, as on a cutter that
+    /// does not answer.
     std::atomic<bool> testWaitsForCancel {false};
     std::atomic<bool> testing {false};
     /// Counts the closes made while a connection test ran, when set; it outlives the device.
     std::atomic<int>* closedWhileTesting = nullptr;
     int closes = 0;
+
+private:
+    void WaitForCancel() const
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (testWaitsForCancel && !CancelRequested() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 };
 
 /// Two models, "Alpha" and "Beta", each with its own settings.
@@ -154,6 +164,16 @@ public:
     /// After the first run, the flow gets Cancel.
     int runs = 0;
 };
+
+/// What the Working window said when it opened, and when its Cancel was clicked.
+struct WorkingWindowSeen {
+    std::string status;
+    bool pauseShown = true;
+    std::chrono::steady_clock::time_point cancelledAt {};
+};
+
+/// Once the Working window opens: what it says, then its Cancel clicked when `cancel` is set.
+void WhenWorkingWindowOpens(WorkingWindowSeen& seen, bool cancel);
 
 /// Accepts every message box that opens while it lives, keeping each box's text.
 class Boxes {

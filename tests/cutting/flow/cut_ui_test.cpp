@@ -1352,7 +1352,8 @@ TEST_F(QueuedCutTest, AJobWithoutAWindowGivesTheQueueAMomentAndLeavesItsJobThere
         device->SetSleeper([](int) {});
         const int before = NewestPrintJob(c.queue);
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(SendTestCut(*device, cutter, document), c.sent);
+        const CZM_TalvoProgress cancel;  // a Cancel with no window to follow the queue in
+        EXPECT_EQ(SendTestCut(*device, cutter, document, &cancel), c.sent);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20))
             << "the queue was waited for";
         const int job = NewestPrintJob(c.queue);
@@ -1369,6 +1370,26 @@ TEST_F(QueuedCutTest, AJobWithoutAWindowGivesTheQueueAMomentAndLeavesItsJobThere
             << static_cast<int>(state);
         EXPECT_TRUE(CancelPrintJob(job));
     }
+
+    // A print server that takes the job's connection and never answers holds the test until the
+    // user cancels it, then not a moment longer.
+    const marlo::test::LoopbackListener mute;
+    ASSERT_TRUE(mute.ok());
+    const std::string real = std::getenv("CUPS_SERVER");
+    cupsSetServer(("127.0.0.1:" + std::to_string(mute.port())).c_str());
+    const std::unique_ptr<CZM_TalvoDevice> device = cutter.CreateDevice();
+    ASSERT_NE(device, nullptr);
+    device->SetSleeper([](int) {});
+    CZM_TalvoProgress cancel;
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel.SetCancelled(true);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SendTestCut(*device, cutter, document, &cancel));
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    cupsSetServer(real.c_str());
 }
 
 TEST_F(CutFlowTest, NothingToCutKeepsTheSettingsDialogAndCutsNothing)
