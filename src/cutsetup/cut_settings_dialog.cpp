@@ -96,9 +96,7 @@ CZM_CutSettingsResult CZM_TalvoCutSettings2Dialog::Run(QWidget* parent)
     const std::int32_t answer = DoModal(WindowNameFor(GetCutter()), parent, kDialogNumber);
     if (answer == DialogResult::None) {
         // Closed by its close box: the same as Cancel, the connection closed too.
-        if (GetDevice() != nullptr) {
-            (void)GetDevice()->Close();
-        }
+        CloseConnection();
         return CZM_CutSettingsResult::Cancel;
     }
     return result_;
@@ -276,10 +274,19 @@ void CZM_TalvoCutSettings2Dialog::OnCut()
 
 void CZM_TalvoCutSettings2Dialog::OnCancel()
 {
+    CloseConnection();
+    EndWithResult(CZM_CutSettingsResult::Cancel);
+}
+
+void CZM_TalvoCutSettings2Dialog::CloseConnection()
+{
+    // A connection test under way is using the connection: it ends first.
+    if (general_) {
+        (void)general_->StopTest();
+    }
     if (GetDevice() != nullptr) {
         (void)GetDevice()->Close();
     }
-    EndWithResult(CZM_CutSettingsResult::Cancel);
 }
 
 void CZM_TalvoCutSettings2Dialog::OnPrintCut()

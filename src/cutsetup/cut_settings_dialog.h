@@ -178,6 +178,8 @@ private:
     void FillPreviewObjects();
     void OnCut();
     void OnCancel();
+    /// Closes the cutter's connection, once a connection test under way has ended.
+    void CloseConnection();
     void OnPrintCut();
     void OnSave();
     void OnOrigin();

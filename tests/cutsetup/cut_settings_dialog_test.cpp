@@ -24,7 +24,9 @@
 #include "string_ids/cut_dialog.h"
 #include "string_ids/cut_flow.h"
 #include "support/cut_dialog_fixture.h"
+#include "support/loopback_http_server.h"
 #include "support/private_print_system.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -44,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -54,6 +57,8 @@ using marlo::test::cut_dialog::Boxes;
 using marlo::test::cut_dialog::DialogHost;
 using marlo::test::cut_dialog::RecordingDevice;
 using marlo::test::cut_dialog::TwoModelCutter;
+using marlo::test::cut_dialog::WhenWorkingWindowOpens;
+using marlo::test::cut_dialog::WorkingWindowSeen;
 
 namespace {
 
@@ -398,6 +403,57 @@ TEST_F(CutSettingsDialogTest, APrintQueueTypedByHandIsTakenWhenThePrintServerKno
         EXPECT_EQ(stored.port, step.port) << step.typed;
         EXPECT_EQ(stored.kind, static_cast<int>(ConnectionKind::PrinterQueue));
     }
+}
+
+TEST_F(CutSettingsDialogTest, APrintServerThatStallsIsWaitedForInTheWorkingWindowWhoseCancelEndsTheWait)
+{
+    using namespace std::chrono_literals;
+    // A whole answer, a byte every twentieth of a second: the print server never quite stops.
+    marlo::test::LoopbackServer trickling(marlo::test::HttpReply("200 OK", std::string(400, '\2'), 400));
+    trickling.SendByteAtATime(50ms);
+    const std::string_view scheme = "http://";
+    const marlo::test::ScopedVariable server("CUPS_SERVER", trickling.Base().substr(scheme.size()));
+    TwoModelCutter cutter(kOstralWord);
+    CZM_TalvoCutterSettings& s = WithSystemPorts(
+        cutter, connection_mask::kSerial | connection_mask::kPrinterQueue, ConnectionKind::Serial);
+    Boxes boxes;
+    WorkingWindowSeen listing;
+    WorkingWindowSeen cancelled;
+    WorkingWindowSeen silent;
+    std::chrono::steady_clock::duration listingAfterCancel {};
+    std::chrono::steady_clock::duration lookupAfterCancel {};
+    bool openAfterCancel = false;
+    bool openAfterSilence = false;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        WhenWorkingWindowOpens(listing, true);
+        d.Choose(kConnections, ItemOf(d, kConnections, "Printer"));
+        listingAfterCancel = std::chrono::steady_clock::now() - listing.cancelledAt;
+        EXPECT_EQ(qobject_cast<QComboBox*>(d.Find(kPorts))->count(), 0) << "a cancelled list lists nothing";
+
+        d.Type(kPorts, "Cutter1");
+        WhenWorkingWindowOpens(cancelled, true);
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        lookupAfterCancel = std::chrono::steady_clock::now() - cancelled.cancelledAt;
+        openAfterCancel = d.Window()->isVisible() && d.Text(kPorts) == "Cutter1";
+
+        WhenWorkingWindowOpens(silent, false);
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        openAfterSilence = d.Window()->isVisible() && d.Text(kPorts) == "Cutter1";
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(listing.status, UiText(strings::CutAskingForQueues));
+    EXPECT_FALSE(listing.pauseShown) << "a wait cannot be paused";
+    EXPECT_LT(listingAfterCancel, 1s);
+    EXPECT_EQ(cancelled.status, FillFormat(UiText(strings::CutAskingForQueue), {"Cutter1"}));
+    EXPECT_LT(lookupAfterCancel, 1s);
+    EXPECT_TRUE(openAfterCancel) << "Cancel leaves the window open, the name typed";
+    EXPECT_EQ(silent.status, cancelled.status);
+    EXPECT_TRUE(openAfterSilence);
+    // Only the print server that did not answer is told, and it is named.
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].ends_with(FillFormat(UiText(strings::CutQueueServerSilent), {"Cutter1"})))
+        << boxes.texts[0];
+    EXPECT_EQ(s.GetPortRecord(ConnectionKind::PrinterQueue).path, "") << "no queue was taken";
 }
 
 TEST_F(CutSettingsDialogTest, ThePortListShowsEachPortOnceAndTheStoredOneAsChosen)
@@ -827,6 +883,7 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
     TwoModelCutter cutter(kOstralWord);
     cutter.Model(0).connectionMask = connection_mask::kSerial;
     cutter.Model(0).lastConnection = ConnectionKind::Serial;
+    const marlo::test::TempDir folder;
     int asked = 0;
     int patterns = 0;
     bool disabled = false;
@@ -855,20 +912,78 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
         device->testError = DeviceError::OpenFailed;
         d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
         enabledAfterFailure = waitForButton();
+        // A folder is no port: the message names it, where a missing device may be a cutter
+        // switched off.
+        d.Type(kPorts, folder.path().string());
+        d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        (void)waitForButton();
         patterns = device->testPatterns;
         d.Click(CommonCommand::Cancel);
     });
-    EXPECT_EQ(asked, 3);
-    EXPECT_EQ(patterns, 2);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(patterns, 3);
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(enabledAgain);
     EXPECT_TRUE(enabledAfterFailure);
-    // Each test ends with its outcome: sent, then why the second one was not.
-    ASSERT_EQ(boxes.texts.size(), 2u);
+    // Each test ends with its outcome: sent, then why the others were not.
+    ASSERT_EQ(boxes.texts.size(), 3u);
     EXPECT_NE(boxes.texts[0].find(UiText(strings::TestConnectionSent)), std::string::npos) << boxes.texts[0];
     EXPECT_NE(boxes.texts[1].find(UiText(strings::CutterNotFound)), std::string::npos) << boxes.texts[1];
-    EXPECT_EQ(cutter.Model(0).GetPortRecord(ConnectionKind::Serial).path, "/tmp/ttyV0")
+    EXPECT_NE(boxes.texts[2].find(FillFormat(UiText(strings::PortNotADevice), {folder.path().string()})),
+              std::string::npos)
+        << boxes.texts[2];
+    EXPECT_EQ(cutter.Model(0).GetPortRecord(ConnectionKind::Serial).path, folder.path().string())
         << "the test uses the port shown";
+}
+
+TEST_F(CutSettingsDialogTest, AConnectionTestWaitingOnTheCutterEndsAtOnceWhenTheWindowIsLeftAndIsNotTold)
+{
+    using namespace std::chrono_literals;
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    cutter.Model(0).connectionMask = connection_mask::kSerial;
+    cutter.Model(0).lastConnection = ConnectionKind::Serial;
+    struct Press {
+        const char* name;
+        std::function<void(CZM_DialogDriver&)> press;
+        CZM_CutSettingsResult result;
+    };
+    const Press presses[] = {
+        {"Cancel", [](CZM_DialogDriver& d) { d.Click(CommonCommand::Cancel); },
+         CZM_CutSettingsResult::Cancel},
+        {"close box", [](CZM_DialogDriver& d) { d.CloseBox(); }, CZM_CutSettingsResult::Cancel},
+        {"Cut", [](CZM_DialogDriver& d) { d.Click(CZM_TalvoCutSettings2Dialog::kCut); },
+         CZM_CutSettingsResult::Cut},
+    };
+    for (const Press& press : presses) {
+        host.runs = 0;
+        host.results.clear();
+        Boxes boxes;
+        std::chrono::steady_clock::time_point pressed;
+        std::atomic<int> closedWhileTesting {0};
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+            auto* device = static_cast<RecordingDevice*>(dialog.GetDevice());
+            device->testWaitsForCancel = true;  // as a cutter that never answers
+            device->closedWhileTesting = &closedWhileTesting;
+            dialog.GetGeneralPane()->SetTestConfirmation([](QWidget*) { return true; });
+            d.Type(kPorts, "/tmp/ttyV0");
+            d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+            QElapsedTimer clock;
+            clock.start();
+            while (device->testPatterns == 0 && clock.elapsed() < 10000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            pressed = std::chrono::steady_clock::now();
+            press.press(d);
+        });
+        // The window closes, or cuts, without waiting out the test, and the connection is closed
+        // only once the test has let go of it.
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2s) << press.name;
+        EXPECT_EQ(closedWhileTesting, 0) << press.name;
+        ASSERT_EQ(host.results.size(), 1u);
+        EXPECT_EQ(host.results[0], press.result) << press.name;
+        EXPECT_TRUE(boxes.texts.empty()) << "a test the user went on from is not told";
+    }
 }
 
 // The window that asks before the head moves: Test sends the pattern; Cancel, Escape and the close

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -388,6 +389,32 @@ TEST(TestCutDialog, ATestCutSeesTheValuesShownOkKeepsThemAndEveryOtherWayOutPuts
         EXPECT_EQ(passesAtTest, 3) << "the test cut uses the values shown";
         EXPECT_EQ(tool.passes, c.keep ? 3 : 1);
     }
+}
+
+TEST(TestCutDialog, ATestCutWaitingOnTheCutterShowsTheWorkingWindowWhoseCancelEndsItUntold)
+{
+    using namespace std::chrono_literals;
+    marlo::test::cut_dialog::TwoModelCutter cutter(0x102fad7f, CZM_TalvoCutterTestCutDialog::kTestCutKind);
+    RecordingDevice device;
+    device.testWaitsForCancel = true;  // as a cutter that never answers
+    marlo::test::cut_dialog::WorkingWindowSeen working;
+    std::chrono::steady_clock::duration endedAfterCancel {};
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        marlo::test::cut_dialog::WhenWorkingWindowOpens(working, true);
+        d.Click(CZM_TalvoCutterTestCutDialog::kTestCut);
+        endedAfterCancel = std::chrono::steady_clock::now() - working.cancelledAt;
+        d.Click(CommonCommand::Ok);
+    });
+    Boxes boxes;
+    {
+        CZM_TalvoDocument document;
+        CZM_TalvoCutterTestCutDialog dialog(&document, cutter, &device);
+        EXPECT_TRUE(dialog.Run(nullptr));
+    }
+    EXPECT_EQ(working.status, UiText(strings::TestCutSending));
+    EXPECT_LT(endedAfterCancel, 1s);
+    EXPECT_EQ(device.cutJobs, 1);
+    EXPECT_TRUE(boxes.texts.empty()) << "a test the user cancelled is not told";
 }
 
 }  // namespace

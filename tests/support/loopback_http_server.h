@@ -1,6 +1,7 @@
 // A small HTTP server on 127.0.0.1 for tests and benchmarks of the program's HTTP clients. It answers
-// every request with the same raw bytes, or with what a responder makes of the request, records
-// what it was sent, and stops by itself after ten seconds without a connection or when destroyed.
+// every request with the same raw bytes, or with what a responder makes of the request (at once, or
+// a byte at a time), records what it was sent, and stops by itself after ten seconds without a
+// connection or when destroyed.
 #pragma once
 
 #include <arpa/inet.h>
@@ -90,6 +91,9 @@ public:
         std::lock_guard lock(mutex_);
         return requests_;
     }
+    /// From now on each reply goes a byte at a time, one every `interval`, as from a server that
+    /// never quite stops answering.
+    void SendByteAtATime(std::chrono::milliseconds interval) { byteInterval_ = interval; }
 
 private:
     bool WaitReadable(int fd) const
@@ -126,6 +130,21 @@ private:
         }
     }
 
+    void Send(int connection, const std::string& reply) const
+    {
+        const std::chrono::milliseconds interval = byteInterval_;
+        if (interval.count() == 0) {
+            (void)send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+            return;
+        }
+        for (std::size_t at = 0; at < reply.size() && !stop_; ++at) {
+            if (send(connection, reply.data() + at, 1, MSG_NOSIGNAL) != 1) {
+                return;  // the client gave up
+            }
+            std::this_thread::sleep_for(interval);
+        }
+    }
+
     void Serve()
     {
         while (WaitReadable(listener_)) {
@@ -141,7 +160,7 @@ private:
                 requests_.push_back(request);
             }
             const std::string reply = responder_(request);
-            (void)send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+            Send(connection, reply);
             if (stall_) {
                 WaitReadable(connection);  // until the client gives up or the test ends
             }
@@ -154,6 +173,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_ {false};
+    std::atomic<std::chrono::milliseconds> byteInterval_ {std::chrono::milliseconds(0)};
     std::mutex mutex_;
     std::vector<std::string> requests_;
     std::thread thread_;

@@ -11,9 +11,6 @@ class QWidget;
 
 enum class CZM_CutterReach { Reached, NotFound, Cancelled };
 
-/// Milliseconds a connect may take before the Working window shows it, with its Cancel.
-inline constexpr int kQuietConnectMs = 300;
-
 /// Connects the device to the cutter for control; the Working window opens over `parent`. The
 /// device keeps no progress record of the wait once this returns.
 [[nodiscard]] CZM_CutterReach ReachCutterForControl(CZM_TalvoDevice& device, CZM_TalvoCutter* cutter,

@@ -1,12 +1,14 @@
 #include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
 
 #include "cutsetup/flow_dialogs/test_connection_dialog.h"
+#include "cutsetup/flow_dialogs/working_window_wait.h"
 #include "cutsetup/panes/material_controls_view.h"
 #include "cutsetup/presets/cut_settings_material_controls4.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/devices/device.h"
 #include "cutting/layout/test_cut.h"
 #include "cutting/transports/device_port.h"
+#include "foundation/progress/talvo_progress.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/base/text_format.h"
@@ -71,9 +73,19 @@ bool CZM_TalvoCutterTestCutDialog::OnCommand(std::uint32_t command)
     case kTestCut:
         if (material_->SaveToSettings() && runner_ != nullptr && document_ != nullptr) {
             ++testCuts_;
-            const bool sent = SendTestCut(*runner_, cutter_, *document_);
-            ReportCutterTestOutcome(GetWindowRef(), strings::TestCutTitle, strings::TestCutSent, sent,
-                                    runner_->GetError(), Port());
+            // A cutter or a print server that does not answer is waited for with the Working
+            // window; a test the user cancelled is not told.
+            bool sent = false;
+            const bool cancelled = WaitWithWorkingWindow(
+                GetWindowRef(),
+                [](CZM_TalvoProgress& working) { working.SetStatusTextById(strings::TestCutSending); },
+                [&](const CZM_TalvoProgress& cancel) {
+                    sent = SendTestCut(*runner_, cutter_, *document_, &cancel);
+                });
+            if (!cancelled) {
+                ReportCutterTestOutcome(GetWindowRef(), strings::TestCutTitle, strings::TestCutSent, sent,
+                                        runner_->GetError(), Port());
+            }
         }
         return true;
     case CommonCommand::Ok:

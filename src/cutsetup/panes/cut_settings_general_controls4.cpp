@@ -2,6 +2,7 @@
 
 #include "cutsetup/cut_settings_dialog.h"
 #include "cutsetup/flow_dialogs/test_connection_dialog.h"
+#include "cutsetup/flow_dialogs/working_window_wait.h"
 #include "cutsetup/panes/material_controls_view.h"
 #include "cutsetup/presets/cut_settings_material_controls4.h"
 #include "cutting/cutters/cutter.h"
@@ -14,6 +15,7 @@
 #include "cutting/transports/print_queue.h"
 #include "document/document.h"
 #include "foundation/preferences/preferences.h"
+#include "foundation/progress/talvo_progress.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/dialogs/message_box.h"
@@ -92,12 +94,21 @@ std::string Trimmed(std::string_view text)
 
 /// The system's ports for a kind. Local-network cutters and print servers are the services their
 /// browser has found so far (it starts browsing on first use; Refresh lists what it found since);
-/// a TCP address is typed.
-void ListSystemPorts(CZM_TalvoDevicePortList& list, ConnectionKind kind)
+/// a TCP address is typed. A print server slower than a moment to list its queues is waited for
+/// with the Working window over `window`: its Cancel lists none.
+void ListSystemPorts(CZM_TalvoDevicePortList& list, ConnectionKind kind, QWidget* window)
 {
     ZM_LocalNetworkServers& browsers = GetLocalNetworkServers();
     switch (kind) {
     case ConnectionKind::Tcp:
+        return;
+    case ConnectionKind::PrinterQueue:
+        (void)WaitWithWorkingWindow(
+            window,
+            [](CZM_TalvoProgress& working) { working.SetStatusTextById(strings::CutAskingForQueues); },
+            [&list](CZM_TalvoProgress& cancel) {
+                (void)CZM_PortEnumerator().ListPrinters(list, [&cancel] { return cancel.Cancelled(); });
+            });
         return;
     case ConnectionKind::LocalNetwork:
         if (browsers.sendingServer == nullptr) {
@@ -131,7 +142,10 @@ CZM_TalvoCutSettingsGeneralControls4::CZM_TalvoCutSettingsGeneralControls4(
     CZM_Dialog& host, CZM_TalvoCutSettings2Dialog& dialog, PortLister lister)
     : host_(host)
     , dialog_(dialog)
-    , lister_(lister ? std::move(lister) : PortLister(&ListSystemPorts))
+    , lister_(lister ? std::move(lister)
+                     : PortLister([this](CZM_TalvoDevicePortList& list, ConnectionKind kind) {
+                           ListSystemPorts(list, kind, host_.GetWindowRef());
+                       }))
     , confirmTest_([](QWidget* parent) { return CZM_TalvoTestConnectionDialog().Run(parent); })
     , capabilities_(dialog.GetCapabilities())
 {
@@ -144,7 +158,7 @@ CZM_TalvoCutSettingsGeneralControls4::CZM_TalvoCutSettingsGeneralControls4(
 
 CZM_TalvoCutSettingsGeneralControls4::~CZM_TalvoCutSettingsGeneralControls4()
 {
-    (void)WaitForTest();
+    (void)StopTest();  // the window is going: no one is told how the test went
 }
 
 CZM_TalvoCutterSettings* CZM_TalvoCutSettingsGeneralControls4::Settings() const
@@ -612,9 +626,7 @@ bool CZM_TalvoCutSettingsGeneralControls4::SavePortChoice()
     // On the Printer connection a name is a print queue's: one the list was filled before, or one
     // the print server keeps but does not list. A device path is a printer port, opened as such.
     if (kind == ConnectionKind::PrinterQueue && typed.front() != '/') {
-        if (!PrintQueueKnown(typed)) {
-            (void)MessageBoxById(host_.GetWindowRef(), strings::AlertTitleError, strings::CutQueueNotKnown,
-                                 {typed});
+        if (!TakeTypedPrintQueue(typed)) {
             return false;
         }
         record = CZM_TalvoDevicePort(kind, CZM_TalvoDevicePort::kPrinterQueuePort, typed, typed);
@@ -626,6 +638,37 @@ bool CZM_TalvoCutSettingsGeneralControls4::SavePortChoice()
     }
     record = CZM_TalvoDevicePort(kind, 1, typed, "");
     return true;
+}
+
+bool CZM_TalvoCutSettingsGeneralControls4::TakeTypedPrintQueue(const std::string& queue)
+{
+    QWidget* window = host_.GetWindowRef();
+    PrintQueueLookup found = PrintQueueLookup::Cancelled;
+    const bool cancelled = WaitWithWorkingWindow(
+        window,
+        [&queue](CZM_TalvoProgress& working) {
+            working.SetStatusTextWithValues(strings::CutAskingForQueue, {queue});
+        },
+        [&](CZM_TalvoProgress& cancel) {
+            found = LookUpPrintQueue(queue, [&cancel] { return cancel.Cancelled(); });
+        });
+    // Cancelled, the window stays as it is, the name in the field to be corrected or tried again.
+    if (cancelled) {
+        return false;
+    }
+    switch (found) {
+    case PrintQueueLookup::Known:
+        return true;
+    case PrintQueueLookup::NotKnown:
+        (void)MessageBoxById(window, strings::AlertTitleError, strings::CutQueueNotKnown, {queue});
+        return false;
+    case PrintQueueLookup::NoAnswer:
+        (void)MessageBoxById(window, strings::AlertTitleError, strings::CutQueueServerSilent, {queue});
+        return false;
+    case PrintQueueLookup::Cancelled:
+        break;
+    }
+    return false;
 }
 
 void CZM_TalvoCutSettingsGeneralControls4::OnCutModeChanged()
@@ -668,7 +711,8 @@ void CZM_TalvoCutSettingsGeneralControls4::OnSettingsChanged()
 
 bool CZM_TalvoCutSettingsGeneralControls4::SaveToSettings()
 {
-    (void)WaitForTest();  // the test reads the settings being written
+    // The test reads the settings being written; the user has gone on from it.
+    (void)StopTest();
     CZM_TalvoCutterSettings* s = Settings();
     CZM_TalvoCutter* cutter = dialog_.GetCutter();
     if (s == nullptr || cutter == nullptr) {
@@ -823,10 +867,11 @@ void CZM_TalvoCutSettingsGeneralControls4::TestConnection()
     testConnection_.Enable(false);
     testSent_ = false;
     testError_ = DeviceError::None;
+    testCancel_.SetCancelled(false);
     testRunning_ = true;
     try {
         testThread_ = std::thread([this, device, cutter] {
-            testSent_ = device->CutTestPattern(cutter);
+            testSent_ = device->CutTestPattern(cutter, &testCancel_);
             testError_ = device->GetError();
             testRunning_ = false;
         });
@@ -853,13 +898,25 @@ void CZM_TalvoCutSettingsGeneralControls4::FinishTestPause()
     }
     (void)WaitForTest();
     testConnection_.Enable(true);
-    ReportTestOutcome();
+    if (!testCancel_.Cancelled()) {
+        ReportTestOutcome();
+    }
 }
 
 void CZM_TalvoCutSettingsGeneralControls4::ReportTestOutcome()
 {
+    const CZM_TalvoCutterSettings* s = Settings();
     ReportCutterTestOutcome(host_.GetWindowRef(), strings::TestConnectionTitle, strings::TestConnectionSent,
-                            testSent_, testError_);
+                            testSent_, testError_,
+                            s != nullptr ? &s->GetPortRecord(s->lastConnection) : nullptr);
+}
+
+bool CZM_TalvoCutSettingsGeneralControls4::StopTest()
+{
+    if (testRunning_) {
+        testCancel_.SetCancelled(true);
+    }
+    return WaitForTest();
 }
 
 bool CZM_TalvoCutSettingsGeneralControls4::WaitForTest()

@@ -23,6 +23,7 @@
 
 #include "cutting/devices/device.h"
 #include "cutting/transports/device_port.h"
+#include "foundation/progress/talvo_progress.h"
 #include "ui/controls/control_button.h"
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_drop_list.h"
@@ -86,6 +87,10 @@ public:
     void SetTestConfirmation(TestConfirmation confirm) { confirmTest_ = std::move(confirm); }
     /// Waits for a running connection test; true when one ran.
     bool WaitForTest();
+    /// Cancels a running connection test and waits for it to end, which it does within a moment
+    /// also where it waits on a cutter or a print server that does not answer; its outcome is not
+    /// told. True when one ran.
+    bool StopTest();
 
     /// The material, tool and blade controls; null for a cutter without material settings.
     CZM_TalvoCutSettingsMaterialControls4* GetMaterialControls() const { return material_.get(); }
@@ -121,6 +126,9 @@ private:
     /// The chosen or typed port into the settings; false (and a message) for a typed text that
     /// names no device and no listed port.
     [[nodiscard]] bool SavePortChoice();
+    /// Asks the print server for a queue name typed by hand: true when it keeps that queue; false
+    /// with a message saying why not, or silently when the user cancelled the wait.
+    [[nodiscard]] bool TakeTypedPrintQueue(const std::string& queue);
     void OnCutModeChanged();
     void ApplyCutMode(int mode);
     void OnAfterCutChanged();
@@ -166,6 +174,7 @@ private:
 
     std::thread testThread_;
     std::atomic<bool> testRunning_ {false};
+    CZM_TalvoProgress testCancel_;  // the running test's cancel, read by its thread
     // The outcome of the last test, written by its thread before testRunning_ drops.
     std::atomic<bool> testSent_ {false};
     std::atomic<DeviceError> testError_ {DeviceError::None};

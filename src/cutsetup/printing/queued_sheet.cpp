@@ -53,7 +53,6 @@ PrintJobOutcome CZM_QueuedSheet::Follow(QWidget* parent)
     if (!outcome) {
         CZM_TalvoProgressDialog progress([&](CZM_TalvoProgress& window) {
             window.SetStatusTextWithValues(strings::PrintWaitingForQueue, {queue_});
-            window.HidePause();
             window.EnableCancel(true);
             // A queue that cannot reach its printer says why, and keeps trying until the user cancels.
             outcome = watch.Wait(kPollInterval, [&] {
@@ -77,6 +76,7 @@ PrintJobOutcome CZM_QueuedSheet::Follow(QWidget* parent)
             farCancel_ = watch.CancelFarJob();
             startedThere_ = watch.Started();
         });
+        progress.HidePause();  // a queue cannot be paused; hidden before the window shows
         if (progress.Run(parent) == DialogResult::Cancel && !outcome) {
             // That computer may have printed all of it before the cancel came.
             return farCancel_ == FarJobCancel::Finished ? PrintJobOutcome::Completed

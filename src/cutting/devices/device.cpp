@@ -35,7 +35,8 @@ CZM_TalvoCutterSettings* CZM_TalvoDevice::Settings() const
 
 bool CZM_TalvoDevice::CancelRequested() const
 {
-    return cancelled_ || (progress_ != nullptr && progress_->Cancelled());
+    return cancelled_ || (progress_ != nullptr && progress_->Cancelled())
+        || (unseenCancel_ != nullptr && unseenCancel_->Cancelled());
 }
 
 void CZM_TalvoDevice::WaitWhilePaused() const

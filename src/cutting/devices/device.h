@@ -83,6 +83,8 @@ public:
     virtual bool ClosePort();
     /// The progress the job reports to and takes Pause and Cancel from; null runs it unseen.
     virtual void SetProgressSink(CZM_TalvoProgress* progress) { progress_ = progress; }
+    /// The Cancel of the jobs that follow, which show no window; null takes it away.
+    void SetUnseenCancel(const CZM_TalvoProgress* cancel) { unseenCancel_ = cancel; }
     /// Stores how far the job has come, in the unit of the sink's range, and moves the bar there.
     virtual void SetProgressValue(int value);
     virtual bool ConnectForControl(CZM_TalvoCutter* /*cutter*/, CZM_TalvoProgress* /*progress*/)
@@ -111,7 +113,13 @@ public:
     }
     /// The head position in inches from the model's origin.
     virtual void GetHeadPosition(double& x, double& y) const;
-    virtual bool CutTestPattern(CZM_TalvoCutter* /*cutter*/) { return false; }
+    /// Sends the connection test's small pattern. `cancel`, given, is looked at while the test waits
+    /// on the cutter (to connect, to take the bytes, to be handed to a print queue): once it is
+    /// cancelled the test ends as soon as it can.
+    virtual bool CutTestPattern(CZM_TalvoCutter* /*cutter*/, CZM_TalvoProgress* /*cancel*/ = nullptr)
+    {
+        return false;
+    }
     virtual bool CutTestCross() { return false; }
     /// The tool-change steps of the replace-tool dialog; no device of this program has a tool
     /// changer, so they send nothing.
@@ -173,7 +181,7 @@ protected:
     /// with the error OpenFailed, when the cutter cannot be reached.
     bool OpenConnection();
     CZM_TalvoCutterSettings* Settings() const;
-    /// The user asked to stop: the device's own flag or the progress sink's.
+    /// The user asked to stop: the device's own flag, the progress sink's or the unseen cancel's.
     bool CancelRequested() const;
     /// Holds the job's thread while the user has paused it, saying so in the status line, and
     /// returns once the user resumes or cancels. Returns at once when the job is not paused.
@@ -181,6 +189,9 @@ protected:
 
     CZM_TalvoCutter* cutter_ = nullptr;  // not owned
     CZM_TalvoProgress* progress_ = nullptr;  // not owned
+    /// The Cancel of a job that shows no window (a connection test): looked at as the sink's is,
+    /// while the job waits as one with no window does. Not owned; null but during such a job.
+    const CZM_TalvoProgress* unseenCancel_ = nullptr;
     int progressValue_ = 0;  // the last value shown on the sink
     const CZM_TalvoCutRequest* request_ = nullptr;  // valid during a job
     std::optional<std::vector<std::string>> preparedCommands_;

@@ -437,7 +437,7 @@ bool CZM_TalvoDeviceOstral::ConnectForControl(CZM_TalvoCutter* cutter, CZM_Talvo
     return false;
 }
 
-bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter)
+bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter, CZM_TalvoProgress* cancel)
 {
     if (cutter == nullptr) {
         return false;
@@ -448,7 +448,8 @@ bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter)
     // swallow this one.
     error_ = DeviceError::None;
     finishing_ = false;
-    SetProgressSink(nullptr);
+    SetProgressSink(nullptr);  // the test has no Working window to show its waits
+    SetUnseenCancel(cancel);
     text_.clear();
     if (const std::filesystem::path file = LogFile(kTestLogName); !file.empty()) {
         testLog_.SetFile(file);
@@ -456,6 +457,7 @@ bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter)
     ostral_.SetLog(testLog_.GetPath().empty() ? nullptr : &testLog_);
     const auto end = [this](bool result) {
         ostral_.SetLog(nullptr);
+        SetUnseenCancel(nullptr);  // the record lives as long as the test
         return result;
     };
     if (!OpenPort() || !ostral_.ConnectWithSettings(Settings()->serial)) {

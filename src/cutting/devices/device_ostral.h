@@ -39,7 +39,7 @@ public:
     bool CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress) override;
     /// Sends the distances between the registration marks, "TB25,w,h;".
     bool SendMediaSize(const CZM_TalvoRegMarkSpans& spans, int matOrientation) override;
-    bool CutTestPattern(CZM_TalvoCutter* cutter) override;
+    bool CutTestPattern(CZM_TalvoCutter* cutter, CZM_TalvoProgress* cancel = nullptr) override;
     bool CutTestCross() override;
     void JogDown(int stepKind) override;
     void JogUp(int stepKind) override;

@@ -64,7 +64,7 @@ void EmitInCutOrder(CZM_TalvoCutter* cutter, const std::vector<CZM_TalvoObject*>
 }
 
 bool SendTestCut(CZM_TalvoDevice& device, CZM_TalvoCutter& cutter, const CZM_TalvoDocument& document,
-                 CZM_TalvoProgress* progress)
+                 const CZM_TalvoProgress* cancel)
 {
     // The mat's frame, as a cut of the document sets it up.
     const CZM_SizePair<double> mat = document.GetMatSizeInches();
@@ -84,7 +84,9 @@ bool SendTestCut(CZM_TalvoDevice& device, CZM_TalvoCutter& cutter, const CZM_Tal
           };
     const std::optional<std::filesystem::path> file = device.GetLogFilePath();
     device.SetLogFilePath(std::nullopt);
-    const bool sent = device.CutJob(request, progress);
+    device.SetUnseenCancel(cancel);
+    const bool sent = device.CutJob(request, nullptr);
+    device.SetUnseenCancel(nullptr);
     device.SetLogFilePath(file);
     return sent;
 }

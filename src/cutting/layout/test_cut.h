@@ -21,5 +21,7 @@ void EmitInCutOrder(CZM_TalvoCutter* cutter, const std::vector<CZM_TalvoObject*>
 /// Cuts the test shape through the device, always to the cutter (a file the device was told to
 /// write is left for the cut that named it), placed on the document's mat as a cut of the
 /// document would be. True when the whole test was sent; otherwise the device's error says why.
+/// `cancel`, given, ends the test once it is cancelled; the test shows no progress, and waits on a
+/// print queue as a job with no window does.
 [[nodiscard]] bool SendTestCut(CZM_TalvoDevice& device, CZM_TalvoCutter& cutter,
-                               const CZM_TalvoDocument& document, CZM_TalvoProgress* progress = nullptr);
+                               const CZM_TalvoDocument& document, const CZM_TalvoProgress* cancel = nullptr);

@@ -160,9 +160,14 @@ CZM_TalvoDevicePort* CZM_TalvoDevicePortList::GetAt(int index) const
 
 bool IsPathButNoDevice(const CZM_TalvoDevicePort& port)
 {
+    // A cutter on USB is reached through the serial device its bridge makes.
     const auto kind = static_cast<ConnectionKind>(port.kind);
-    if ((kind != ConnectionKind::Serial && kind != ConnectionKind::Parallel) || port.path.empty())
+    if ((kind != ConnectionKind::Serial && kind != ConnectionKind::Parallel && kind != ConnectionKind::Usb)
+        || port.path.empty())
         return false;
+    // A name that is no path at all (such as another system's "COM3") names no device either.
+    if (port.path.front() != '/')
+        return true;
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(port.path, error);
     return !error && std::filesystem::exists(status) && !std::filesystem::is_character_file(status);

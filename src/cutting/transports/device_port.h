@@ -29,8 +29,8 @@ enum class ConnectionKind : std::int32_t {
 
 class CZM_TalvoDevicePort;
 
-/// True for a serial or parallel port whose path names something that is not a device: a plain
-/// file or a folder, where no cutter can be.
+/// True for a USB, serial or parallel port whose path names something that is not a device: a
+/// plain file, a folder, or a name that is no path, where no cutter can be.
 bool IsPathButNoDevice(const CZM_TalvoDevicePort& port);
 
 class CZM_TalvoDevicePort {

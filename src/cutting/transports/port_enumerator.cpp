@@ -10,9 +10,10 @@ bool CZM_PortEnumerator::ListPorts(CZM_TalvoDevicePortList& list, std::int32_t k
     return ListSerialPorts(list);
 }
 
-bool CZM_PortEnumerator::ListPrinters(CZM_TalvoDevicePortList& list) const
+bool CZM_PortEnumerator::ListPrinters(CZM_TalvoDevicePortList& list,
+                                      const std::function<bool()>& cancelled) const
 {
-    for (const std::string& queue : ListPrintQueues())
+    for (const std::string& queue : ListPrintQueues(cancelled))
         list.Add(std::make_unique<CZM_TalvoDevicePort>(ConnectionKind::PrinterQueue,
                                                        CZM_TalvoDevicePort::kPrinterQueuePort, queue, queue));
     return true;

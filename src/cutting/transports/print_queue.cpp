@@ -3,11 +3,14 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <optional>
 #include <span>
 #include <thread>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -27,51 +30,178 @@ http_t* ConnectWithin(int waitMs)
     return http;
 }
 
-/// How long the queue list waits for the print server to answer a question: the client library's
-/// own connection waits a minute at each of the several questions of a listing, and the list is
-/// asked for while the user waits in the Cut window.
-constexpr int kListWaitMs = 3000;
-
-/// Whether the print server answers a question within `waitMs` (a server that takes the connection
-/// but never answers, as a hung one does, does not).
-bool PrintServerAnswersWithin(int waitMs)
+/// The queue's address on the print server, as the client library gives it in its own requests.
+std::string QueueUri(const char* queue)
 {
-    http_t* http = ConnectWithin(waitMs);
-    if (http == nullptr)
-        return false;
-    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-    const bool answered = response != nullptr;
-    ippDelete(response);
-    httpClose(http);
-    return answered;
+    char uri[HTTP_MAX_URI];
+    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                           "/printers/%s", queue);
+    return uri;
+}
+
+/// How long one try to reach the print server may take, so that Cancel is looked at between tries.
+constexpr int kConnectTryMs = 500;
+/// How often a wait on a silent print server looks at Cancel.
+constexpr double kSilenceLookSeconds = 0.25;
+
+/// A connection to the print server, tried until `wait` has passed or `cancelled` answers true:
+/// none then. A server that refuses the connection, or cannot be reached at all, says so at once:
+/// only one that leaves it unanswered is tried again.
+http_t* ConnectTrying(std::chrono::steady_clock::duration wait, const std::function<bool()>& cancelled)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto tried = std::chrono::steady_clock::now();
+        if (http_t* http = ConnectToPrintServer(kConnectTryMs))
+            return http;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - tried < std::chrono::milliseconds(kConnectTryMs / 2) || now >= until
+            || (cancelled && cancelled()))
+            return nullptr;
+    }
+}
+
+/// How long the Cut window's questions wait for the print server, to take the connection and then
+/// to answer each question in full: the user waits for them.
+constexpr auto kQuestionWait = std::chrono::seconds(3);
+/// How often a question's watch looks at Cancel and at the time.
+constexpr auto kQuestionLook = std::chrono::milliseconds(20);
+
+/// A connection for one question asked while the user waits in the Cut window. A watch thread
+/// ends a question that has not been answered in full within three seconds, or that the user
+/// cancels, by shutting the connection down: that ends the wait at once, also on a server that
+/// answers a byte at a time, which the client library's own waits never give up on.
+class QuestionConnection {
+public:
+    /// `cancelled` is asked on the watch thread.
+    explicit QuestionConnection(const std::function<bool()>& cancelled)
+        : cancelled_(cancelled)
+        , http_(ConnectTrying(kQuestionWait, cancelled))
+    {
+        if (http_ == nullptr)
+            return;
+        // The watch ends a wait of the client library's; should it connect again, its silent waits
+        // give up too.
+        httpSetTimeout(http_, kSilenceLookSeconds, &QuestionConnection::KeepWaiting, this);
+        watch_ = std::jthread([this](const std::stop_token& stop) { Watch(stop); });
+    }
+    ~QuestionConnection()
+    {
+        if (watch_.joinable()) {
+            watch_.request_stop();
+            watch_.join();  // before the close: the watch must not shut down a socket reused since
+        }
+        if (http_ != nullptr)
+            httpClose(http_);
+    }
+    QuestionConnection(const QuestionConnection&) = delete;
+    QuestionConnection& operator=(const QuestionConnection&) = delete;
+
+    bool Cancelled() const { return cancelled_ && cancelled_(); }
+
+    /// Asks the print server `request` (which this takes) at `resource`: its answer, to be deleted
+    /// by the caller, or null when none came in time or the user cancelled.
+    ipp_t* Ask(ipp_t* request, const char* resource)
+    {
+        if (http_ == nullptr || shut_) {
+            ippDelete(request);
+            return nullptr;
+        }
+        askedAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        ipp_t* response = cupsDoRequest(http_, request, resource);
+        askedAt_ = 0;
+        if (shut_) {
+            ippDelete(response);  // what came before the shutdown is not the whole answer
+            return nullptr;
+        }
+        return response;
+    }
+
+private:
+    /// The question under way has had its time, or the user cancelled it.
+    bool GivingUp() const
+    {
+        const auto asked = askedAt_.load();
+        if (asked == 0)
+            return false;
+        const auto since = std::chrono::steady_clock::now().time_since_epoch()
+            - std::chrono::steady_clock::duration(asked);
+        return since >= kQuestionWait || Cancelled();
+    }
+
+    void Watch(const std::stop_token& stop)
+    {
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(kQuestionLook);
+            if (GivingUp()) {
+                shut_ = true;
+                ::shutdown(httpGetFd(http_), SHUT_RDWR);
+                return;
+            }
+        }
+    }
+
+    static int KeepWaiting(http_t* /*http*/, void* data)
+    {
+        const auto* self = static_cast<const QuestionConnection*>(data);
+        return self->shut_ || self->GivingUp() ? 0 : 1;
+    }
+
+    const std::function<bool()>& cancelled_;
+    http_t* http_ = nullptr;
+    std::atomic<std::chrono::steady_clock::rep> askedAt_ {0};  // 0 between questions
+    std::atomic<bool> shut_ {false};
+    std::jthread watch_;
+};
+
+/// Whether the print server's answer says it did what was asked.
+bool Succeeded(ipp_t* response)
+{
+    return response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
 }  // namespace
 
-std::vector<std::string> ListPrintQueues()
+std::vector<std::string> ListPrintQueues(const std::function<bool()>& cancelled)
 {
-    if (!PrintServerAnswersWithin(kListWaitMs))
-        return {};
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QuestionConnection connection(cancelled);
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                       "printer-name");
+    ipp_t* response = connection.Ask(request, "/");
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i)
-        if (dests[i].instance == nullptr)
-            names.emplace_back(dests[i].name);
-    cupsFreeDests(count, dests);
+    if (Succeeded(response)) {
+        for (ipp_attribute_t* name = ippFindAttribute(response, "printer-name", IPP_TAG_NAME);
+             name != nullptr; name = ippFindNextAttribute(response, "printer-name", IPP_TAG_NAME))
+            if (const char* text = ippGetString(name, 0, nullptr))
+                names.emplace_back(text);
+    }
+    ippDelete(response);
     return names;
 }
 
-bool PrintQueueKnown(std::string_view queue)
+PrintQueueLookup LookUpPrintQueue(std::string_view queue, const std::function<bool()>& cancelled)
 {
-    if (queue.empty() || !PrintServerAnswersWithin(kListWaitMs))
-        return false;
     const std::string name(queue);
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
-    if (dest == nullptr)
-        return false;
-    cupsFreeDests(1, dest);
-    return true;
+    if (name.empty())
+        return PrintQueueLookup::NotKnown;
+    QuestionConnection connection(cancelled);
+    // Asked at the address a cut's job is made at.
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       QueueUri(name.c_str()).c_str());
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    (void)ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                       "printer-name");
+    ipp_t* response = connection.Ask(request, "/");
+    PrintQueueLookup found = PrintQueueLookup::Known;
+    if (response == nullptr)
+        found = connection.Cancelled() ? PrintQueueLookup::Cancelled : PrintQueueLookup::NoAnswer;
+    else if (!Succeeded(response))
+        found = PrintQueueLookup::NotKnown;
+    ippDelete(response);
+    return found;
 }
 
 bool PrintServerAnswers()
@@ -85,14 +215,11 @@ bool PrintServerAnswers()
 
 namespace {
 
-/// How often a handover's waits look at Cancel.
-constexpr double kHandoverLookSeconds = 0.25;
 /// How long a handover waits for a print server that says nothing, at each question, as the
 /// client library's own connection does.
 constexpr auto kHandoverQuiet = std::chrono::minutes(1);
-/// How long one try to reach the print server may take; a server that does not take the
-/// connection is tried again for as long as the client library's own connection would wait.
-constexpr int kConnectTryMs = 500;
+/// A server that does not take the connection is tried again for as long as the client library's
+/// own connection would wait.
 constexpr auto kConnectWait = std::chrono::seconds(30);
 /// How long a job the handover gave up is given to be cancelled on the print server.
 constexpr int kEndJobWaitMs = 3000;
@@ -103,20 +230,10 @@ class HandoverConnection {
 public:
     explicit HandoverConnection(const std::function<bool()>& cancelled)
         : cancelled_(cancelled)
+        , http_(ConnectTrying(kConnectWait, cancelled))
     {
-        const auto until = std::chrono::steady_clock::now() + kConnectWait;
-        for (;;) {
-            const auto tried = std::chrono::steady_clock::now();
-            http_ = ConnectToPrintServer(kConnectTryMs);
-            const auto now = std::chrono::steady_clock::now();
-            // A server that refuses the connection, or cannot be reached at all, says so at once:
-            // only one that leaves it unanswered is tried again.
-            if (http_ != nullptr || now - tried < std::chrono::milliseconds(kConnectTryMs / 2) || now >= until
-                || Cancelled())
-                break;
-        }
         if (http_ != nullptr)
-            httpSetTimeout(http_, kHandoverLookSeconds, &HandoverConnection::KeepWaiting, this);
+            httpSetTimeout(http_, kSilenceLookSeconds, &HandoverConnection::KeepWaiting, this);
     }
     ~HandoverConnection()
     {
@@ -144,15 +261,6 @@ private:
     http_t* http_ = nullptr;
     std::chrono::steady_clock::time_point quietSince_ = std::chrono::steady_clock::now();
 };
-
-/// The queue's address on the print server, as the client library gives it in its own requests.
-std::string QueueUri(const char* queue)
-{
-    char uri[HTTP_MAX_URI];
-    (void)httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                           "/printers/%s", queue);
-    return uri;
-}
 
 /// Asks the print server on `http` to make the job: its number, 0 when it made none. The client
 /// library's own call first looks the queue up on the thread's default connection, whose waits

@@ -12,13 +12,23 @@
 #include <string_view>
 #include <vector>
 
-/// The names of every print queue the print system offers; none when its print server does not
-/// answer within a few seconds.
-std::vector<std::string> ListPrintQueues();
+/// The names of every print queue the print server keeps; none when it does not take the
+/// connection, or answer in full, within three seconds, or once `cancelled` answers true. That is
+/// asked several times a second, on a thread of its own.
+std::vector<std::string> ListPrintQueues(const std::function<bool()>& cancelled = {});
 
-/// Whether the print system knows a queue of that name, listed or not; false when its print server
-/// does not answer within a few seconds.
-bool PrintQueueKnown(std::string_view queue);
+/// What the print server said of a print queue's name.
+enum class PrintQueueLookup {
+    Known,  // it keeps a queue of that name, listed or not
+    NotKnown,  // it answered, and keeps none
+    NoAnswer,  // it did not take the connection, or answer, within three seconds
+    Cancelled,  // the user cancelled before it answered
+};
+
+/// Asks the print server whether it keeps a queue of that name, as ListPrintQueues asks for them
+/// all, with its time limit and `cancelled`.
+[[nodiscard]] PrintQueueLookup LookUpPrintQueue(std::string_view queue,
+                                                const std::function<bool()>& cancelled);
 
 /// Whether the print server takes a connection at all: false when it is down or cannot be reached.
 bool PrintServerAnswers();

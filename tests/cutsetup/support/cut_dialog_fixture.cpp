@@ -4,10 +4,17 @@
 #include "document/page.h"
 #include "objects/object_fixtures.h"
 
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <gtest/gtest.h>
 
 namespace marlo::test::cut_dialog {
 
@@ -62,6 +69,26 @@ CZM_TalvoObject* AddSquare(CZM_FakeWorkspace& window, double left, double top, d
         return nullptr;
     }
     return added;
+}
+
+void WhenWorkingWindowOpens(WorkingWindowSeen& seen, bool cancel)
+{
+    CZM_DialogDriver::WhenModalOpens([&seen, cancel](CZM_DialogDriver& working) {
+        constexpr std::uint32_t kStatus = FourCharCode("sSta");
+        QElapsedTimer clock;
+        clock.start();
+        while ((working.Text(kStatus).empty() || !working.IsEnabled(CommonCommand::Cancel))
+               && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        seen.status = working.Text(kStatus);
+        const QWidget* pause = working.Find(FourCharCode("bPau"));
+        seen.pauseShown = pause != nullptr && pause->isVisibleTo(working.Window());
+        if (cancel) {
+            seen.cancelledAt = std::chrono::steady_clock::now();
+            EXPECT_TRUE(working.Click(CommonCommand::Cancel));
+        }
+    });
 }
 
 }  // namespace marlo::test::cut_dialog

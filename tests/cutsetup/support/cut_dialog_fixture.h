@@ -10,14 +10,17 @@
 #include "cutting/devices/device.h"
 #include "cutting/flow/cut_flow_host.h"
 #include "cutting/flow/cut_ui.h"
+#include "foundation/progress/talvo_progress.h"
 #include "workspace/testing/fake_workspace.h"
 
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace marlo::test::cut_dialog {
@@ -25,11 +28,16 @@ namespace marlo::test::cut_dialog {
 /// A device that cuts nothing and counts what it is asked.
 class RecordingDevice final : public CZM_TalvoDevice {
 public:
-    bool CutTestPattern(CZM_TalvoCutter*) override
+    bool CutTestPattern(CZM_TalvoCutter*, CZM_TalvoProgress* cancel) override
     {
         ++testPatterns;
+        testing = true;
+        SetUnseenCancel(cancel);
+        WaitForCancel();
+        SetUnseenCancel(nullptr);
         error_ = testError;
-        return testError == DeviceError::None;
+        testing = false;
+        return testError == DeviceError::None && (cancel == nullptr || !cancel->Cancelled());
     }
     /// The test cut's job: counted, and failed as the connection tests are.
     bool CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress) override
@@ -37,19 +45,39 @@ public:
         ++cutJobs;
         if (!CZM_TalvoDevice::CutJob(request, progress))
             return false;
+        WaitForCancel();
+        if (CancelRequested())
+            return false;
         error_ = testError;
         return testError == DeviceError::None;
     }
     bool Close() override
     {
         ++closes;
+        // A real device's connection is in use by the test: closing it under the test frees it.
+        if (testing && closedWhileTesting != nullptr)
+            ++*closedWhileTesting;
         return CZM_TalvoDevice::Close();
     }
     std::atomic<int> testPatterns {0};
     std::atomic<int> cutJobs {0};
     /// What the next connection tests fail with; None lets them through.
     std::atomic<DeviceError> testError {DeviceError::None};
+    /// The connection tests and the cut jobs wait until they are cancelled, as on a cutter that
+    /// does not answer.
+    std::atomic<bool> testWaitsForCancel {false};
+    std::atomic<bool> testing {false};
+    /// Counts the closes made while a connection test ran, when set; it outlives the device.
+    std::atomic<int>* closedWhileTesting = nullptr;
     int closes = 0;
+
+private:
+    void WaitForCancel() const
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (testWaitsForCancel && !CancelRequested() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 };
 
 /// Two models, "Alpha" and "Beta", each with its own settings.
@@ -136,6 +164,16 @@ public:
     /// After the first run, the flow gets Cancel.
     int runs = 0;
 };
+
+/// What the Working window said when it opened, and when its Cancel was clicked.
+struct WorkingWindowSeen {
+    std::string status;
+    bool pauseShown = true;
+    std::chrono::steady_clock::time_point cancelledAt {};
+};
+
+/// Once the Working window opens: what it says, then its Cancel clicked when `cancel` is set.
+void WhenWorkingWindowOpens(WorkingWindowSeen& seen, bool cancel);
 
 /// Accepts every message box that opens while it lives, keeping each box's text.
 class Boxes {

@@ -775,6 +775,20 @@ TEST(OstralDevice, FailuresAreReported)
 
 namespace {
 
+/// How long `attempt` takes when `cancel` is cancelled a fifth of a second into it.
+std::chrono::steady_clock::duration CancelledAMomentIn(CZM_TalvoProgress& cancel,
+                                                       const std::function<void()>& attempt)
+{
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel.SetCancelled(true);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    attempt();
+    canceller.join();
+    return std::chrono::steady_clock::now() - started;
+}
+
 /// The bench's cutter is reached over TCP at the loopback port.
 void ConnectOverTcp(Bench& bench, std::uint16_t port)
 {
@@ -808,6 +822,27 @@ TEST(OstralDevice, CancelIsOfferedAndHeardWhileACutterOnTheNetworkDoesNotAnswer)
         << "the cancel, not the connection's own limit, ended the wait";
 }
 
+TEST(OstralDevice, AConnectionTestToACutterThatDoesNotAnswerEndsOnCancel)
+{
+    UnansweredPort host;
+    Bench bench("Pradi P6-28");
+    ConnectOverTcp(bench, host.port());
+    CZM_TalvoProgress cancel;
+    EXPECT_LT(CancelledAMomentIn(cancel,
+                                 [&] { EXPECT_FALSE(bench.device.CutTestPattern(&bench.family, &cancel)); }),
+              CZM_TCPSocket::kConnectLimit / 2)
+        << "the cancel, not the connection's own limit, ended the test";
+
+    // The next test starts clean, with no cancel left over.
+    LoopbackListener cutter;
+    ASSERT_TRUE(cutter.ok());
+    bench.Settings().serial.tcpPort = cutter.port();
+    std::thread accept([&] { EXPECT_TRUE(cutter.Accept()); });
+    EXPECT_TRUE(bench.device.CutTestPattern(&bench.family));
+    accept.join();
+    EXPECT_NE(cutter.ReceiveAll(200).find("PU0,500;"), std::string::npos);
+}
+
 TEST(OstralDevice, AReachCheckOpensTheConnectionWithNothingSentAndEndsOnCancel)
 {
     LoopbackListener cutter;
@@ -823,14 +858,9 @@ TEST(OstralDevice, AReachCheckOpensTheConnectionWithNothingSentAndEndsOnCancel)
     // connection's own limit.
     UnansweredPort gone;
     bench.Settings().serial.tcpPort = gone.port();
-    std::thread canceller([&cancel] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        cancel.SetCancelled(true);
-    });
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(bench.device.ReachThroughConnection(&bench.family, &cancel));
-    canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, CZM_TCPSocket::kConnectLimit / 2);
+    EXPECT_LT(CancelledAMomentIn(
+                  cancel, [&] { EXPECT_FALSE(bench.device.ReachThroughConnection(&bench.family, &cancel)); }),
+              CZM_TCPSocket::kConnectLimit / 2);
 }
 
 TEST(OstralDevice, AConnectionTestAfterAFailedWriteStartsClean)

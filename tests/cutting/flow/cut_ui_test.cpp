@@ -853,7 +853,7 @@ TEST_F(CutFlowTest, AnUnreachableCutterIsReportedAndTheNextCutWorks)
     EXPECT_NE(pty.Receive(1 << 16, 300).find("!PG;"), std::string::npos);
 }
 
-TEST_F(CutFlowTest, ACutToAPortThatIsAFileOrAFolderNamesThePortTyped)
+TEST_F(CutFlowTest, ACutToAPortThatIsAFileAFolderOrNoPathNamesThePortTyped)
 {
     AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
     TempDir dir;
@@ -861,17 +861,27 @@ TEST_F(CutFlowTest, ACutToAPortThatIsAFileOrAFolderNamesThePortTyped)
     std::FILE* made = std::fopen(file.c_str(), "w");
     ASSERT_NE(made, nullptr);
     std::fclose(made);
-    for (const std::string& port : {file, dir.path().string()}) {
-        ConnectToSerialPort(port);
-        host.messages.clear();
-        host.queueMessages.clear();
-        host.settingsAnswers = {CZM_CutSettingsResult::Cut};
-        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
-        EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::PortNotADevice)}) << port;
-        EXPECT_EQ(host.queueMessages, std::vector<std::string> {port});
-        EXPECT_EQ(cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial).path, port)
-            << "the port stays as typed, to be corrected";
+    // A cutter on USB is opened through the serial device of its bridge, as one on a serial port.
+    for (const ConnectionKind kind : {ConnectionKind::Serial, ConnectionKind::Usb}) {
+        for (const std::string& port : {file, dir.path().string(), std::string("COM3")}) {
+            cutter.GetSettings()->lastConnection = kind;
+            cutter.GetSettings()->GetPortRecord(kind) = CZM_TalvoDevicePort(kind, 1, port, "");
+            host.messages.clear();
+            host.queueMessages.clear();
+            host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+            ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+            EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::PortNotADevice)}) << port;
+            EXPECT_EQ(host.queueMessages, std::vector<std::string> {port});
+            EXPECT_EQ(cutter.GetSettings()->GetPortRecord(kind).path, port)
+                << "the port stays as typed, to be corrected";
+        }
     }
+    // A device path that leads nowhere may be a cutter switched off or unplugged.
+    ConnectToSerialPort((dir.path() / "gone").string());
+    host.messages.clear();
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutterNotFound)});
 }
 
 TEST_F(CutFlowTest, ACancelWhileTheCutterIsBeingReachedSaysThatNothingWasSent)
@@ -1342,7 +1352,8 @@ TEST_F(QueuedCutTest, AJobWithoutAWindowGivesTheQueueAMomentAndLeavesItsJobThere
         device->SetSleeper([](int) {});
         const int before = NewestPrintJob(c.queue);
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(SendTestCut(*device, cutter, document), c.sent);
+        const CZM_TalvoProgress cancel;  // a Cancel with no window to follow the queue in
+        EXPECT_EQ(SendTestCut(*device, cutter, document, &cancel), c.sent);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20))
             << "the queue was waited for";
         const int job = NewestPrintJob(c.queue);
@@ -1359,6 +1370,26 @@ TEST_F(QueuedCutTest, AJobWithoutAWindowGivesTheQueueAMomentAndLeavesItsJobThere
             << static_cast<int>(state);
         EXPECT_TRUE(CancelPrintJob(job));
     }
+
+    // A print server that takes the job's connection and never answers holds the test until the
+    // user cancels it, then not a moment longer.
+    const marlo::test::LoopbackListener mute;
+    ASSERT_TRUE(mute.ok());
+    const std::string real = std::getenv("CUPS_SERVER");
+    cupsSetServer(("127.0.0.1:" + std::to_string(mute.port())).c_str());
+    const std::unique_ptr<CZM_TalvoDevice> device = cutter.CreateDevice();
+    ASSERT_NE(device, nullptr);
+    device->SetSleeper([](int) {});
+    CZM_TalvoProgress cancel;
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel.SetCancelled(true);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SendTestCut(*device, cutter, document, &cancel));
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    cupsSetServer(real.c_str());
 }
 
 TEST_F(CutFlowTest, NothingToCutKeepsTheSettingsDialogAndCutsNothing)

@@ -6,6 +6,7 @@
 
 #include "fake_cutter.h"
 #include "loopback_listener.h"
+#include "support/loopback_http_server.h"
 #include "support/private_print_system.h"
 #include "support/temp_dir.h"
 
@@ -237,19 +238,53 @@ TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
                                          "Unwatched_Cutter"}));
 }
 
-TEST_F(PrintQueue, APrintServerThatTakesTheConnectionButNeverAnswersListsNoQueuesInAFewSeconds)
+TEST_F(PrintQueue, AQueueNameTypedByHandIsKnownOnlyWhereThePrintServerKeepsIt)
 {
-    // The system takes connections into the listener's backlog: nothing ever reads or answers them.
+    const auto cancel = [] { return false; };
+    EXPECT_EQ(LookUpPrintQueue("Cutter1", cancel), PrintQueueLookup::Known);
+    EXPECT_EQ(LookUpPrintQueue("my-vinyl-queue", cancel), PrintQueueLookup::NotKnown);
+    EXPECT_EQ(LookUpPrintQueue("", cancel), PrintQueueLookup::NotKnown);
+}
+
+TEST_F(PrintQueue, APrintServerThatStallsIsGivenUpInAFewSecondsAndAtOnceOnCancel)
+{
+    // Taken into the listener's backlog, never read or answered.
     const marlo::test::LoopbackListener mute;
+    // The head of an answer and two bytes of it, then nothing.
+    marlo::test::LoopbackServer halfAnswer(marlo::test::HttpReply("200 OK", std::string(2, '\2'), 400), true);
+    // A whole answer, a byte every twentieth of a second: no wait of the client library's ever ends.
+    marlo::test::LoopbackServer trickling(marlo::test::HttpReply("200 OK", std::string(400, '\2'), 400));
+    trickling.SendByteAtATime(50ms);
     ASSERT_TRUE(mute.ok());
     const std::string server = std::getenv("CUPS_SERVER");
-    cupsSetServer(("127.0.0.1:" + std::to_string(mute.port())).c_str());
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<std::string> queues = ListPrintQueues();
-    const auto waited = std::chrono::steady_clock::now() - start;
+    struct Case {
+        const char* server;
+        std::string address;
+    };
+    const std::string loopback = "http://";
+    const Case cases[] = {{"mute", "127.0.0.1:" + std::to_string(mute.port())},
+                          {"half an answer", halfAnswer.Base().substr(loopback.size())},
+                          {"a byte at a time", trickling.Base().substr(loopback.size())}};
+    for (const Case& stalled : cases) {
+        cupsSetServer(stalled.address.c_str());
+        for (const bool cancel : {false, true}) {
+            const auto start = std::chrono::steady_clock::now();
+            const auto cancelled = [&] { return cancel && std::chrono::steady_clock::now() - start > 200ms; };
+            const PrintQueueLookup found = LookUpPrintQueue("Cutter1", cancelled);
+            const auto lookedUp = std::chrono::steady_clock::now() - start;
+            EXPECT_EQ(found, cancel ? PrintQueueLookup::Cancelled : PrintQueueLookup::NoAnswer)
+                << stalled.server;
+            // The user waits in the Cut window: three seconds for an answer, or a moment after Cancel.
+            EXPECT_LT(lookedUp, cancel ? 1s : 5s) << stalled.server;
+            const auto listing = std::chrono::steady_clock::now();
+            EXPECT_TRUE(ListPrintQueues([&] {
+                            return cancel && std::chrono::steady_clock::now() - listing > 200ms;
+                        }).empty())
+                << stalled.server;
+            EXPECT_LT(std::chrono::steady_clock::now() - listing, cancel ? 1s : 5s) << stalled.server;
+        }
+    }
     cupsSetServer(server.c_str());
-    EXPECT_TRUE(queues.empty());
-    EXPECT_LT(waited, 10s);  // the Cut window waits on this list
     EXPECT_FALSE(ListPrintQueues().empty());  // the answering server is listed again
 }
 
