@@ -782,9 +782,13 @@ public:
     /// `membersMoveAlone`: the caller has just found every child a plain shape, and nothing has
     /// changed them since; they are not asked again. With `membersKept` and `outlines`, each
     /// child is also asked, as it is mapped, whether it IsKeptAsSaved: true there when every one
-    /// is, false in any other case.
+    /// is, false in any other case. With `united` and `outlines`, the children's boxes are united
+    /// as they are mapped and the container takes their union, as uniting its children one by
+    /// one gives it (none of them clips): true there when it did, false where the caller must
+    /// unite them itself (a side that is not a number).
     [[nodiscard]] bool ShowThroughChildren(const CZM_Matrix& t, bool outlines = true,
-                                           bool membersMoveAlone = false, bool* membersKept = nullptr);
+                                           bool membersMoveAlone = false, bool* membersKept = nullptr,
+                                           bool* united = nullptr);
     /// ApplyMatrix(t, flags) of each child of this container with MatrixOnly and no Commit in
     /// `flags`: each child's matrix takes `t`, its outline left as it is. When every child is a
     /// plain shape, on several threads with the change marks set here once, as ShowThroughChildren
@@ -1102,6 +1106,10 @@ protected:
     /// union.
     static void UniteAfterBatch(std::span<CZM_TalvoObject* const> objects, std::span<const RangeBoxes> ranges,
                                 CZM_MovedBounds& bounds);
+    /// This container's boxes become the union of its children's from the unions of the ranges
+    /// that moved them in order, none of them a clip outline; false, with nothing stored, where
+    /// a side that is not a number would make the joined unions differ from one pass's.
+    bool TakeUnionOfRanges(std::span<const RangeBoxes> ranges);
     /// Whether this is a plain group without a fill gradient, of fewer than kObjectsPerMovingPart
     /// members, whose every member is a plain shape (MovesAlone) or such a group: a pass of its
     /// matrix, or a save of its transforms, writes nothing outside its own tree but the marks.

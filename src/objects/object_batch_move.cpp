@@ -408,10 +408,12 @@ void CZM_TalvoObject::CountChildrenModified(std::size_t count)
 }
 
 bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bool membersMoveAlone,
-                                          bool* membersKept)
+                                          bool* membersKept, bool* united)
 {
     if (membersKept != nullptr)
         *membersKept = false;
+    if (united != nullptr)
+        *united = false;
     const std::size_t count = children_.size();
     std::vector<CZM_TalvoObject*> listed(count);
     if (membersMoveAlone) {
@@ -440,8 +442,15 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
         return &child.GetPathList().GetTightBounds() + 1;
     };
     std::atomic<bool> kept {true};
-    const auto showRange = [&](std::size_t, std::size_t begin, std::size_t end) {
+    // Each range unites its children's boxes as it maps them, on its thread's stack, and stores
+    // the union once; the container takes the ranges' unions joined in order, where one pass on
+    // this thread after the mapping waited for each child's boxes from the core that wrote them.
+    const bool unites = united != nullptr && outlines;
+    const std::size_t parts = MovingRangesFor(count);
+    std::vector<RangeBoxes> boxes(unites ? parts : 0);
+    const auto showRange = [&](std::size_t part, std::size_t begin, std::size_t end) {
         bool rangeKept = true;
+        RangeBoxes range;
         for (std::size_t i = begin; i < end; ++i) {
             CZM_TalvoObject& child = *listed[i];
             if (changes)
@@ -454,18 +463,45 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
             child.tightBox_ = outline.GetTightBounds();
             child.hullBox_ = outline.GetHullBounds();
             rangeKept = rangeKept && (!asksKept || child.IsKeptAsSaved());
+            if (unites)
+                range.Add(child);
         }
+        if (unites)
+            boxes[part] = std::move(range);
         if (!rangeKept)
             kept.store(false, std::memory_order_relaxed);
     };
     if (outlines || changes)
-        InTakenParts(count, MovingRangesFor(count), BatchThreadsFor(count), showRange);
+        InTakenParts(count, parts, BatchThreadsFor(count), showRange);
     if (asksKept)
         *membersKept = kept.load(std::memory_order_relaxed);
+    if (unites)
+        *united = TakeUnionOfRanges(boxes);
     CZM_TalvoObject* top = this;
     while (top->parent_ != nullptr)
         top = top->parent_;
     top->treeRevision_ = NewTreeRevision();
+    return true;
+}
+
+bool CZM_TalvoObject::TakeUnionOfRanges(std::span<const RangeBoxes> ranges)
+{
+    // A NaN side that starts a range's union stays in it, where one pass over the children
+    // would have passed over it: the caller then unites them one by one.
+    if (std::any_of(ranges.begin(), ranges.end(), [](const RangeBoxes& range) { return range.HasNaN(); }))
+        return false;
+    RangeBoxes::Run all;
+    for (const RangeBoxes& range : ranges)
+        for (const RangeBoxes::Run& run : range.runs)
+            if (run.any) {
+                RangeBoxes::Take(all.any, all.hull, run.hull);
+                RangeBoxes::Take(all.any, all.tight, run.tight);
+                all.any = true;
+            }
+    hullBox_ = all.hull;
+    tightBox_ = all.tight;
+    clipsHideAll_ = false;
+    TouchTree();
     return true;
 }
 

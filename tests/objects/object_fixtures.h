@@ -60,6 +60,28 @@ MakeStrokedInches(const std::vector<std::pair<double, double>>& points, bool clo
     return shape;
 }
 
+/// The hull and tight boxes of a container's children united in turn, as one pass unites them:
+/// a child with an empty hull passed over, the first other one taken as it is.
+inline std::pair<CZM_Bounds, CZM_Bounds> UnitedInTurn(const CZM_TalvoObject& container)
+{
+    bool any = false;
+    CZM_Bounds hull;
+    CZM_Bounds tight;
+    for (const auto& child : container.Children()) {
+        if (child->GetHullBox().IsAllZero())
+            continue;
+        if (!any) {
+            hull = child->GetHullBox();
+            tight = child->GetTightBox();
+            any = true;
+        } else {
+            hull.Unite(child->GetHullBox());
+            tight.Unite(child->GetTightBox());
+        }
+    }
+    return {hull, tight};
+}
+
 inline std::unique_ptr<CZM_TalvoObjectGroup> MakeGroup()
 {
     return std::make_unique<CZM_TalvoObjectGroup>();

@@ -30,6 +30,7 @@
 using marlo::test::MakeGroup;
 using marlo::test::MakePolygon;
 using marlo::test::MakeRect;
+using marlo::test::UnitedInTurn;
 
 namespace {
 
@@ -41,6 +42,13 @@ CZM_PointD FirstPoint(const CZM_TalvoObject& object)
 CZM_PointD FirstOriginal(const CZM_TalvoObject& object)
 {
     return object.GetPathList().GetPath(0)->GetFirstNode()->OriginalPoint();
+}
+
+/// A box's sides as their bits, so that a NaN side compares equal to itself and -0 differs from 0.
+std::array<std::uint64_t, 4> BitsOf(const CZM_Bounds& box)
+{
+    return {std::bit_cast<std::uint64_t>(box.left), std::bit_cast<std::uint64_t>(box.top),
+            std::bit_cast<std::uint64_t>(box.right), std::bit_cast<std::uint64_t>(box.bottom)};
 }
 
 }  // namespace
@@ -744,6 +752,54 @@ TEST(ObjectTransform, ALargeGroupMovedWholeKeepsItsThumbnailAsItsMembersLookAndU
     }
 }
 
+// A large group moved whole unites its members' boxes in the ranges that map them, on several
+// threads: the ranges' unions joined in order give the group, and the page's root above it, what
+// one pass over the members gives, to the bit. An empty member first is passed over, and members
+// whose outlines are not numbers, each leading a range with the box's far corners right after it,
+// are passed over by one pass as the members after them are not.
+TEST(ObjectTransform, ALargeGroupMovedWholeUnitesItsMembersBoxesAsOnePassWould)
+{
+    constexpr int kCount = 12000;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // A grid of squares, with the exceptions a case puts among them.
+    const auto plain = [](int i) {
+        const double x = 3.0 * (i % 100);
+        const double y = 4.0 * (i / 100);
+        return MakeRect(x, y, x + 2, y + 3);
+    };
+    const auto emptyFirst
+        = [&](int i) { return i == 0 ? std::make_unique<CZM_TalvoObjectShape>() : plain(i); };
+    const auto notNumbers = [&](int i) {
+        if (i == kCount / 4 || i == kCount / 2)
+            return MakeRect(nan, nan, nan, nan);
+        if (i == kCount / 4 + 1 || i == kCount / 2 + 1)
+            return MakeRect(-900.0 - i, -800.0 - i, 900.0 + i, 1000.0 + i);
+        return plain(i);
+    };
+    using Members = std::function<std::unique_ptr<CZM_TalvoObjectShape>(int)>;
+    const std::vector<std::pair<const char*, Members>> cases {
+        {"plain", plain},
+        {"an empty member first", emptyFirst},
+        {"members not numbers leading ranges", notNumbers},
+    };
+    for (const auto& [name, member] : cases) {
+        SCOPED_TRACE(name);
+        CZM_TalvoObjectRoot root;
+        auto group = MakeGroup();
+        for (int i = 0; i < kCount; ++i)
+            (void)group->AddChild(member(i));
+        CZM_TalvoObject* moved = root.AddChild(std::move(group));
+        root.UpdateBounds();
+        CZM_TalvoObject* const listed[] = {moved};
+        CZM_TalvoObject::TranslateEach(listed, 0.5, -0.25);
+        const auto [hull, tight] = UnitedInTurn(*moved);
+        EXPECT_DOUBLE_EQ(moved->GetChild(2)->GetTightBox().left, 6.0 + 0.5 * CZM_TalvoObject::kUnitsPerInch);
+        EXPECT_EQ(BitsOf(moved->GetHullBox()), BitsOf(hull));
+        EXPECT_EQ(BitsOf(moved->GetTightBox()), BitsOf(tight));
+        EXPECT_EQ(BitsOf(root.GetTightBox()), BitsOf(tight));
+    }
+}
+
 // Before a move a large group of plain shapes brings their matrices up to date and saves their
 // transforms on several threads, passes its matrix down leaving their outlines to the move, and
 // unites a long list of boxes in ranges, a group's as the page's root's and a layer's: what one
@@ -831,10 +887,6 @@ TEST(ObjectTransform, ALargeGroupRefreshesSavesAndUnitesItsShapesAsOneAfterTheOt
         EXPECT_EQ(mapped->GetHullBox(), left->GetHullBox());
     }
 
-    const auto bits = [](const CZM_Bounds& box) {
-        return std::array {std::bit_cast<std::uint64_t>(box.left), std::bit_cast<std::uint64_t>(box.top),
-                           std::bit_cast<std::uint64_t>(box.right), std::bit_cast<std::uint64_t>(box.bottom)};
-    };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
@@ -874,32 +926,17 @@ TEST(ObjectTransform, ALargeGroupRefreshesSavesAndUnitesItsShapesAsOneAfterTheOt
             for (auto& shape : page.root.RemoveAllChildren())
                 container.AddChild(std::move(shape));
             c.set(container);
-            // Each box in turn, as one pass unites them.
-            bool any = false;
-            CZM_Bounds hull;
-            CZM_Bounds tight;
-            for (const auto& shape : container.Children()) {
-                if (shape->GetHullBox().IsAllZero())
-                    continue;
-                if (!any) {
-                    hull = shape->GetHullBox();
-                    tight = shape->GetTightBox();
-                    any = true;
-                } else {
-                    hull.Unite(shape->GetHullBox());
-                    tight.Unite(shape->GetTightBox());
-                }
-            }
+            const auto [hull, tight] = UnitedInTurn(container);
             container.UpdateBounds();
-            EXPECT_EQ(bits(container.GetHullBox()), bits(hull));
-            EXPECT_EQ(bits(container.GetTightBox()), bits(tight));
+            EXPECT_EQ(BitsOf(container.GetHullBox()), BitsOf(hull));
+            EXPECT_EQ(BitsOf(container.GetTightBox()), BitsOf(tight));
             // A child's change has the container's boxes united again.
             container.SetBoxes({}, {});
             CZM_TalvoObject::AncestorBoxUpdate ancestors;
             ancestors.Add(*container.GetChild(7));
             ancestors.Apply();
-            EXPECT_EQ(bits(container.GetHullBox()), bits(hull));
-            EXPECT_EQ(bits(container.GetTightBox()), bits(tight));
+            EXPECT_EQ(BitsOf(container.GetHullBox()), BitsOf(hull));
+            EXPECT_EQ(BitsOf(container.GetTightBox()), BitsOf(tight));
         }
 }
 
@@ -1351,10 +1388,6 @@ TEST(ObjectTransform, ABatchMoveUnitesTheAncestorsAsTheUpdateAfterItWould)
         {"a part", 20000, false, [](const CZM_TalvoObject&, std::size_t i) { return i % 5 != 0; }},
         {"root and layer", 30000, true, [](const CZM_TalvoObject&, std::size_t) { return true; }},
     };
-    const auto bits = [](const CZM_Bounds& box) {
-        return std::array {std::bit_cast<std::uint64_t>(box.left), std::bit_cast<std::uint64_t>(box.top),
-                           std::bit_cast<std::uint64_t>(box.right), std::bit_cast<std::uint64_t>(box.bottom)};
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CZM_PointD offset {-0.2 * CZM_TalvoObject::kUnitsPerInch, 0.7 * CZM_TalvoObject::kUnitsPerInch};
@@ -1384,11 +1417,13 @@ TEST(ObjectTransform, ABatchMoveUnitesTheAncestorsAsTheUpdateAfterItWould)
         measured.tight = {1, 2, 3, 4};
         ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(movedBatch, offset, CZM_MoveAs::Nudge, nullptr, &measured));
 
-        EXPECT_EQ(bits(batch.root.GetHullBox()), bits(one.root.GetHullBox()));
-        EXPECT_EQ(bits(batch.root.GetTightBox()), bits(one.root.GetTightBox()));
+        EXPECT_EQ(BitsOf(batch.root.GetHullBox()), BitsOf(one.root.GetHullBox()));
+        EXPECT_EQ(BitsOf(batch.root.GetTightBox()), BitsOf(one.root.GetTightBox()));
         if (c.inLayers) {
-            EXPECT_EQ(bits(batch.root.GetChild(0)->GetHullBox()), bits(one.root.GetChild(0)->GetHullBox()));
-            EXPECT_EQ(bits(batch.root.GetChild(0)->GetTightBox()), bits(one.root.GetChild(0)->GetTightBox()));
+            EXPECT_EQ(BitsOf(batch.root.GetChild(0)->GetHullBox()),
+                      BitsOf(one.root.GetChild(0)->GetHullBox()));
+            EXPECT_EQ(BitsOf(batch.root.GetChild(0)->GetTightBox()),
+                      BitsOf(one.root.GetChild(0)->GetTightBox()));
         }
         bool any = false;
         CZM_Bounds tight;
@@ -1403,6 +1438,6 @@ TEST(ObjectTransform, ABatchMoveUnitesTheAncestorsAsTheUpdateAfterItWould)
             any = true;
         }
         EXPECT_TRUE(measured.any);
-        EXPECT_EQ(bits(measured.tight), bits(tight));
+        EXPECT_EQ(BitsOf(measured.tight), BitsOf(tight));
     }
 }

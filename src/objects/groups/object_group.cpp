@@ -350,16 +350,24 @@ void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFla
     // unless it has a fill ramp of its own; any other group's members are asked before they move.
     // A caller that has just asked each member whether it moves alone says so in `flags`.
     bool thumbnailKept = false;
+    // The boxes the ancestors last united, for their climb where the members' move unites the
+    // members' boxes itself.
+    const CZM_Bounds hullBefore = hullBox_;
+    const CZM_Bounds tightBefore = tightBox_;
+    bool united = false;
     if (children_.size() >= kObjectsPerMovingPart
-        && ShowThroughChildren(product, true, Has(flags, CZM_TransformFlags::MembersMoveAlone),
-                               membersKept)) {
+        && ShowThroughChildren(product, true, Has(flags, CZM_TransformFlags::MembersMoveAlone), membersKept,
+                               &united)) {
         thumbnailKept = thumbnailMayStay && kind_ == CZM_ObjectKind::Group && !Rare().fillGradient;
     } else {
         thumbnailKept = thumbnailMayStay && LooksAlikeWhenMoved();
         for (auto& child : children_)
             child->Transform(product, passed);
     }
-    ChildrenMoved(flags);
+    if (!united)
+        ChildrenMoved(flags);
+    else if (!Has(flags, CZM_TransformFlags::NoPropagate))
+        UniteAncestorBoxes(&hullBefore, &tightBefore);
     if (thumbnailKept)
         ClearModified();
 }

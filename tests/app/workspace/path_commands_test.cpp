@@ -11,6 +11,7 @@
 #include "objects/decorations/line_fill_settings.h"
 #include "objects/editing/node_selection.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_fixtures.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipping_fixtures.h"
@@ -477,21 +478,7 @@ TEST_F(PathCombinations, ThePagesBoxesStayItsObjectsUnitedThroughGroupsMovesDele
     };
     for (const auto& step : steps) {
         step.step();
-        CZM_Bounds hull;
-        CZM_Bounds tight;
-        bool any = false;
-        for (const auto& child : root.Children()) {
-            if (child->GetHullBox().IsAllZero())
-                continue;
-            if (!any) {
-                hull = child->GetHullBox();
-                tight = child->GetTightBox();
-            } else {
-                hull.Unite(child->GetHullBox());
-                tight.Unite(child->GetTightBox());
-            }
-            any = true;
-        }
+        const auto [hull, tight] = marlo::test::UnitedInTurn(root);
         EXPECT_EQ(root.GetHullBox(), hull) << step.name;
         EXPECT_EQ(root.GetTightBox(), tight) << step.name;
     }
