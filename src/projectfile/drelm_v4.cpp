@@ -310,8 +310,8 @@ void CZM_TalvoDrelmV4::WriteData(CZM_TalvoDocument& document, CZM_XmlWriter& wri
     a.Int("mat_hu", mat.second);
     a.Int("material_wu", material.first);
     a.Int("material_hu", material.second);
-    a.UInt("mat_f", static_cast<std::uint32_t>(matCode(seeds_)));
-    a.UInt("mat_c", static_cast<std::uint32_t>(matCode(seeds_)));
+    a.UInt("mat_f", static_cast<std::uint32_t>(matCode(Draws())));
+    a.UInt("mat_c", static_cast<std::uint32_t>(matCode(Draws())));
     a.Text("mat_orientation", OrientationWord(document.GetMatOrientation()));
     a.Text("mat_units", UnitsWord(document.GetUnits()));
     a.Real("mat_zoom", document.GetZoom());

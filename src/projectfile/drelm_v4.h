@@ -93,7 +93,7 @@ public:
 
     /// Starts the draws that vary from save to save (the offsets of the point texts and the mat
     /// codes) from `seed`, so that two saves of one document write the same bytes.
-    void SeedDraws(std::uint32_t seed) { seeds_.seed(seed); }
+    void SeedDraws(std::uint32_t seed) { seeds_.emplace(seed); }
 
     /// Writes the whole project aside and renames it over the path. False with code 6 when it
     /// cannot be written, code 8 when an object cannot be stored and code 11 when objects nest
@@ -359,6 +359,9 @@ private:
     static void CloseReadPath(CZM_TalvoPathList& paths);
     void NoteDamage() { State().damage = CZM_DrelmDamage::PointText; }
     std::uint32_t DrawSeed(std::uint32_t limit);
+    /// The draws, started from the system's randomness on the first one unless SeedDraws chose
+    /// their start: most writes (an undo step's exact outlines) draw nothing.
+    std::minstd_rand& Draws();
 
     /// The PNG bytes of the preview, or empty (code 5) when none could be made.
     std::vector<std::uint8_t> MakePreview(CZM_TalvoDocument& document, std::uint32_t saveFlags);
@@ -384,7 +387,7 @@ private:
     /// Adds an object read from an `objects` list to the list's parent.
     static void AddListedObject(CZM_TalvoObject& parent, std::unique_ptr<CZM_TalvoObject> object);
 
-    std::minstd_rand seeds_;
+    std::optional<std::minstd_rand> seeds_;  // started by Draws or SeedDraws
     bool writeFailed_ = false;
     bool writeTooDeep_ = false;
     bool writePictureUnreadable_ = false;

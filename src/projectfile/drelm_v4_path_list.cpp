@@ -146,12 +146,18 @@ void CZM_TalvoDrelmV4::FormatPointText(const CZM_TalvoPath& path, std::uint32_t 
 
 CZM_TalvoDrelmV4::CZM_TalvoDrelmV4(std::int32_t variant)
     : CZM_TalvoDrelm(variant < 0 ? 1 : variant)
-    , seeds_(std::random_device {}())
 { }
+
+std::minstd_rand& CZM_TalvoDrelmV4::Draws()
+{
+    if (!seeds_)
+        seeds_.emplace(std::random_device {}());
+    return *seeds_;
+}
 
 std::uint32_t CZM_TalvoDrelmV4::DrawSeed(std::uint32_t limit)
 {
-    return 1 + static_cast<std::uint32_t>(seeds_() % limit);
+    return 1 + static_cast<std::uint32_t>(Draws()() % limit);
 }
 
 void CZM_TalvoDrelmV4::WritePathList(const CZM_TalvoPathList& paths, const ZM_EmSize& em,
