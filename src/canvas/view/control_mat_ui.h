@@ -1153,6 +1153,9 @@ private:
     /// The objects layer as it is copied to the spare picture across a step, and the kept one into
     /// the layer; false, copying nothing, where the spare cannot be had.
     bool PutKeptPictureInPlace();
+    /// Makes `picture` a surface like the objects layer's and copies the layer into it; false,
+    /// copying nothing, where such a surface cannot be had.
+    bool CopyLayerInto(CZM_DrawContext& picture);
     /// Right after such a move drew its area again within the event: notes for
     /// KeepPictureAcrossMove that the objects layer shows the page as the move left it, or drops
     /// the kept picture when it does not.

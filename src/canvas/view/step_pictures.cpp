@@ -135,14 +135,9 @@ bool CZM_TalvoControlMatUI::KeepPictureBeforeMove()
     across_.reset();
     acrossArea_.reset();
     acrossArmed_ = false;
-    CZM_DrawContext& kept = acrossPictures_[acrossKept_];
-    if (!kept.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
-                     objectsLayer_.GetDeviceScale())
-        || !SameSurface(kept, objectsLayer_)) {
+    if (!CopyLayerInto(acrossPictures_[acrossKept_])) {
         return false;
     }
-    objectsLayer_.PaintOnto(0, 0, kept);
-    kept.Flush();
     moveAcross_ = MoveAcross {PictureAcrossNow(nullptr, true), 0};
     return true;
 }
@@ -263,17 +258,24 @@ bool CZM_TalvoControlMatUI::ArmPictureAcross(const CZM_UndoAction* step, bool un
     return acrossArmed_;
 }
 
+bool CZM_TalvoControlMatUI::CopyLayerInto(CZM_DrawContext& picture)
+{
+    if (!picture.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
+                        objectsLayer_.GetDeviceScale())
+        || !SameSurface(picture, objectsLayer_)) {
+        return false;
+    }
+    objectsLayer_.PaintOnto(0, 0, picture);
+    picture.Flush();
+    return true;
+}
+
 bool CZM_TalvoControlMatUI::PutKeptPictureInPlace()
 {
     // Pixels alone: the layer as it is goes to the spare picture, the kept one takes its place.
-    CZM_DrawContext& spare = acrossPictures_[1 - acrossKept_];
-    if (!spare.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
-                      objectsLayer_.GetDeviceScale())
-        || !SameSurface(spare, objectsLayer_)) {
+    if (!CopyLayerInto(acrossPictures_[1 - acrossKept_])) {
         return false;
     }
-    objectsLayer_.PaintOnto(0, 0, spare);
-    spare.Flush();
     acrossPictures_[acrossKept_].PaintOnto(0, 0, objectsLayer_);
     return true;
 }
