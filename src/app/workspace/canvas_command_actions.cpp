@@ -66,9 +66,14 @@ bool CZM_CanvasCommandActions::ArmPictureAcross(const CZM_UndoAction* step, bool
     return canvas_.ArmPictureAcross(step, undo);
 }
 
-bool CZM_CanvasCommandActions::ShowPictureAcross(const CZM_UndoAction* step)
+void CZM_CanvasCommandActions::PlacePictureAcross()
 {
-    return canvas_.ShowPictureAcross(step);
+    canvas_.PlacePictureAcross();
+}
+
+bool CZM_CanvasCommandActions::ShowPictureAcross(const CZM_UndoAction* step, bool alone)
+{
+    return canvas_.ShowPictureAcross(step, alone);
 }
 
 bool CZM_CanvasCommandActions::PicturesPageAsItIs() const

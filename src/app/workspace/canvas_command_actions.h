@@ -27,7 +27,8 @@ public:
     bool RedrawAdded(std::span<CZM_TalvoObject* const> added, std::uint64_t revisionBefore,
                      const CZM_UndoAction* step) override;
     bool ArmPictureAcross(const CZM_UndoAction* step, bool undo) override;
-    bool ShowPictureAcross(const CZM_UndoAction* step) override;
+    void PlacePictureAcross() override;
+    bool ShowPictureAcross(const CZM_UndoAction* step, bool alone) override;
     bool PicturesPageAsItIs() const override;
     bool ShowPageMoved(CZM_PointD offset, std::size_t moved) override;
     void SelectAll() override;

@@ -415,10 +415,15 @@ public:
     /// the step is a move of everything shown from its picture whose area is still to be drawn
     /// (MoveShownStandsFor). Any other such move is drawn first.
     bool ArmPictureAcross(const CZM_UndoAction* step, bool undo);
-    /// After the armed step alone was undone or redone: shows the kept picture as the objects
-    /// layer, as Redraw(0) does, and keeps the one it replaces for the way back. False, with
-    /// nothing drawn, when another step was applied or anything was drawn in between.
-    bool ShowPictureAcross(const CZM_UndoAction* step);
+    /// While the armed step is undone or redone, beside what reads or changes no picture of the
+    /// canvas (the batch that moves the objects): puts the kept picture in the objects layer's
+    /// place, the layer as it is kept aside, for ShowPictureAcross. Nothing where none is armed.
+    void PlacePictureAcross();
+    /// After the armed step was undone or redone, `alone` where it was applied alone on the page
+    /// shown: shows the kept picture as the objects layer, as Redraw(0) does, and keeps the one it
+    /// replaces for the way back. False, with nothing drawn and the layer as it was before the
+    /// step, when the step was not applied alone or anything was drawn in between.
+    bool ShowPictureAcross(const CZM_UndoAction* step, bool alone);
     /// Called after RedrawAdded or ShowPictureAcross showed a step: what the window shows beside
     /// the canvas after a redraw follows the step too.
     void SetStepShown(std::function<void()> shown) { stepShown_ = std::move(shown); }
@@ -1145,6 +1150,12 @@ private:
     /// which shows the page as it is, plainly and sharply, for the undo of the move's step. False,
     /// keeping nothing, when it does not.
     bool KeepPictureBeforeMove();
+    /// The objects layer as it is copied to the spare picture across a step, and the kept one into
+    /// the layer; false, copying nothing, where the spare cannot be had.
+    bool PutKeptPictureInPlace();
+    /// Makes `picture` a surface like the objects layer's and copies the layer into it; false,
+    /// copying nothing, where such a surface cannot be had.
+    bool CopyLayerInto(CZM_DrawContext& picture);
     /// Right after such a move drew its area again within the event: notes for
     /// KeepPictureAcrossMove that the objects layer shows the page as the move left it, or drops
     /// the kept picture when it does not.
@@ -1534,6 +1545,7 @@ private:
     std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> acrossArea_;
     bool acrossArmed_ = false;
     bool acrossArmedMove_ = false;  // armed by MoveShownStandsFor
+    bool acrossPlaced_ = false;  // the armed picture holds the layer's place (PlacePictureAcross)
     // The kept picture is acrossPictures_[acrossKept_]; the other takes the objects layer as it
     // was when the kept one is shown, and is kept in turn.
     std::array<CZM_DrawContext, 2> acrossPictures_;

@@ -135,14 +135,9 @@ bool CZM_TalvoControlMatUI::KeepPictureBeforeMove()
     across_.reset();
     acrossArea_.reset();
     acrossArmed_ = false;
-    CZM_DrawContext& kept = acrossPictures_[acrossKept_];
-    if (!kept.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
-                     objectsLayer_.GetDeviceScale())
-        || !SameSurface(kept, objectsLayer_)) {
+    if (!CopyLayerInto(acrossPictures_[acrossKept_])) {
         return false;
     }
-    objectsLayer_.PaintOnto(0, 0, kept);
-    kept.Flush();
     moveAcross_ = MoveAcross {PictureAcrossNow(nullptr, true), 0};
     return true;
 }
@@ -263,12 +258,43 @@ bool CZM_TalvoControlMatUI::ArmPictureAcross(const CZM_UndoAction* step, bool un
     return acrossArmed_;
 }
 
-bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step)
+bool CZM_TalvoControlMatUI::CopyLayerInto(CZM_DrawContext& picture)
+{
+    if (!picture.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
+                        objectsLayer_.GetDeviceScale())
+        || !SameSurface(picture, objectsLayer_)) {
+        return false;
+    }
+    objectsLayer_.PaintOnto(0, 0, picture);
+    picture.Flush();
+    return true;
+}
+
+bool CZM_TalvoControlMatUI::PutKeptPictureInPlace()
+{
+    // Pixels alone: the layer as it is goes to the spare picture, the kept one takes its place.
+    if (!CopyLayerInto(acrossPictures_[1 - acrossKept_])) {
+        return false;
+    }
+    acrossPictures_[acrossKept_].PaintOnto(0, 0, objectsLayer_);
+    return true;
+}
+
+void CZM_TalvoControlMatUI::PlacePictureAcross()
+{
+    if (acrossArmed_ && !acrossPlaced_) {
+        acrossPlaced_ = PutKeptPictureInPlace();
+    }
+}
+
+bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step, bool alone)
 {
     const bool armed = acrossArmed_;
     const bool armedMove = acrossArmedMove_;
+    const bool placed = acrossPlaced_;
     acrossArmed_ = false;
     acrossArmedMove_ = false;
+    acrossPlaced_ = false;
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     // Nothing was drawn since the arming: the layer still shows the page as the step left it
     // before this apply, or the move's picture of it, and the kept picture shows it as the apply
@@ -290,19 +316,17 @@ bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step)
             && objectsLayerDraws_ == across_->layerDraws && matLayerDraws_ == across_->matDraws
             && CurrentPlacement() == across_->placement && objectsLayerScroll_ == across_->placement.scroll;
     };
-    // The layer as it was becomes the kept picture for the way back.
-    CZM_DrawContext& spare = acrossPictures_[1 - acrossKept_];
-    if (!armed || !stands()
-        || !spare.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
-                         objectsLayer_.GetDeviceScale())
-        || !SameSurface(spare, objectsLayer_)) {
+    // The layer as it was becomes the kept picture for the way back, where it did not go there
+    // already as the kept one took its place beside the apply.
+    if (!alone || !armed || !stands() || (!placed && !PutKeptPictureInPlace())) {
+        // A picture put in place for nothing gives the layer back as it was.
+        if (placed) {
+            acrossPictures_[1 - acrossKept_].PaintOnto(0, 0, objectsLayer_);
+        }
         across_.reset();
         acrossArea_.reset();
         return false;
     }
-    objectsLayer_.PaintOnto(0, 0, spare);
-    spare.Flush();
-    acrossPictures_[acrossKept_].PaintOnto(0, 0, objectsLayer_);
     acrossKept_ = 1 - acrossKept_;
     // A picture kept across a move stands for a move of everything.
     if (armedMove || acrossMovedEverything_) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -47,6 +48,9 @@ constexpr auto kEndWatched = std::chrono::microseconds(250);
 
 /// Whether the walks this thread starts are waited for by watching their end.
 thread_local bool endWatched = false;
+
+/// The work this thread does beside the next walk it offers to other threads, or null.
+thread_local CZM_WorkBesideWalk* besideNextWalk = nullptr;
 
 struct Walk;
 
@@ -381,6 +385,22 @@ CZM_RousedWalkThreads::~CZM_RousedWalkThreads()
         KeptThreads::Shared().EndRouse();
 }
 
+CZM_WorkBesideWalk::CZM_WorkBesideWalk(std::function<void()> work)
+    : work_(std::move(work))
+    , before_(std::exchange(besideNextWalk, this))
+{ }
+
+CZM_WorkBesideWalk::~CZM_WorkBesideWalk()
+{
+    besideNextWalk = before_;
+}
+
+void CZM_WorkBesideWalk::Finish()
+{
+    if (work_)
+        std::exchange(work_, nullptr)();
+}
+
 CZM_WalkEndWatched::CZM_WalkEndWatched()
     : before_(std::exchange(endWatched, true))
 { }
@@ -404,7 +424,17 @@ void in_parts_detail::TakeRanges(std::size_t parts, std::size_t others, RunRange
     // Threads kept between walks, woken for each: starting fresh threads for every walk cost the
     // calling thread about 30 microseconds a thread, a large share of a walk over ten thousand
     // objects.
-    (void)KeptThreads::Shared().Offer(walk, others);
+    const std::size_t offered = KeptThreads::Shared().Offer(walk, others);
+    // The threads offered the walk take its first ranges while this one does the work beside it.
+    // Should the work throw, the walk still runs every range before the exception leaves.
+    std::exception_ptr besideFailed;
+    if (offered > 0 && besideNextWalk != nullptr) {
+        try {
+            besideNextWalk->Finish();
+        } catch (...) {
+            besideFailed = std::current_exception();
+        }
+    }
     try {
         walk->Take();
     } catch (...) {
@@ -416,4 +446,6 @@ void in_parts_detail::TakeRanges(std::size_t parts, std::size_t others, RunRange
         throw;
     }
     walk->WaitFor(parts, restore.watched);
+    if (besideFailed)
+        std::rethrow_exception(besideFailed);
 }

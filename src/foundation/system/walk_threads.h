@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 /// Rouses up to `count` of the threads kept between walks that sleep, for a walk about to come:
 /// while it lives they watch for the walk instead of sleeping, so that the walk finds them running
@@ -32,4 +33,24 @@ public:
 
 private:
     bool before_;
+};
+
+/// Work the calling thread does beside the first walk it starts on threads beside it while this
+/// lives (InTakenParts): once the walk is offered to them, before this thread takes a range. The
+/// threads take the first ranges as they wake, while this one does the work it would otherwise do
+/// after the walk. The work must read and write nothing that a walk begun meanwhile reads or
+/// writes. Finish does it where no walk has.
+class CZM_WorkBesideWalk {
+public:
+    explicit CZM_WorkBesideWalk(std::function<void()> work);
+    ~CZM_WorkBesideWalk();
+    CZM_WorkBesideWalk(const CZM_WorkBesideWalk&) = delete;
+    CZM_WorkBesideWalk& operator=(const CZM_WorkBesideWalk&) = delete;
+
+    /// Does the work unless it was done already.
+    void Finish();
+
+private:
+    std::function<void()> work_;
+    CZM_WorkBesideWalk* before_;
 };

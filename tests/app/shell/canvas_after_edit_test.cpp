@@ -1811,6 +1811,25 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingDrawnAtOnceKeepsThePictureOnItsOtherS
     f.ExpectAsDrawnWhole("at the end");
 }
 
+// The picture kept across a step, put in the page's place beside the step's apply, gives the
+// objects layer back as it was when the step was not applied alone after all: the page as it
+// stands is then drawn from that layer, moved or in part.
+TEST(CanvasAfterEditTest, APicturePutInPlaceForAStepNotAppliedAloneGivesTheLayerBack)
+{
+    EditedWindow f;
+    (void)f.window.OnCommand(cmd::SelectAll);
+    f.Key(Qt::Key_Down);
+    f.ExpectStepAsDrawnAside("a nudge of everything", false, true);
+    const CZM_UndoAction* step = f.window.GetUndoManager()->GetUndoAction();
+    const QImage before = ScreenImage(f.Canvas().GetObjectsLayer()).copy();
+    ASSERT_TRUE(f.Canvas().ArmPictureAcross(step, true));
+    f.Canvas().PlacePictureAcross();
+    EXPECT_FALSE(ScreenImage(f.Canvas().GetObjectsLayer()) == before);
+    EXPECT_FALSE(f.Canvas().ShowPictureAcross(step, false));
+    EXPECT_TRUE(ScreenImage(f.Canvas().GetObjectsLayer()) == before);
+    f.ExpectAsDrawnAside("the picture given back");
+}
+
 // A turn of the wheel that the zoom's limits refuse leaves the view as it is, zoom, scroll and
 // pixels: nothing is laid out or drawn again, so the picture kept for the nudge's undo stands, and
 // a nudge's area still to be drawn is drawn after the paint as it would have been without it.

@@ -225,7 +225,8 @@ public:
         return false;
     }
     bool ArmPictureAcross(const CZM_UndoAction*, bool) override { return false; }
-    bool ShowPictureAcross(const CZM_UndoAction*) override { return false; }
+    void PlacePictureAcross() override { }
+    bool ShowPictureAcross(const CZM_UndoAction*, bool) override { return false; }
     bool PicturesPageAsItIs() const override { return false; }
     bool ShowPageMoved(CZM_PointD, std::size_t) override { return false; }
     void SelectAll() override { ++selectAlls; }

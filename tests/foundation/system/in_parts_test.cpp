@@ -244,3 +244,77 @@ TEST(InTakenParts, AWalkAfterARouseHasEveryThreadItWants)
         }
     }
 }
+
+// Work beside a walk runs once, on the calling thread, before that thread takes any range of the
+// first walk it offers to other threads, which take ranges meanwhile; Finish does not run it
+// again. A walk the calling thread takes alone leaves it to Finish, a second Finish runs nothing,
+// and a work let go unrun is never run by a later walk.
+TEST(InTakenParts, WorkBesideAWalkRunsOnceBeforeTheCallingThreadTakesARange)
+{
+    constexpr std::size_t kParts = 16;
+    const std::thread::id caller = std::this_thread::get_id();
+    for (const std::size_t threads : {std::size_t {4}, std::size_t {1}}) {
+        SCOPED_TRACE(testing::Message() << "on " << threads << " threads");
+        std::atomic<std::size_t> begun = 0;
+        std::atomic<bool> callerTook = false;
+        int runs = 0;
+        bool callerTookBefore = true;
+        std::size_t begunWhileRunning = 0;
+        CZM_WorkBesideWalk beside([&] {
+            ++runs;
+            callerTookBefore = callerTook.load();
+            // Until another thread has begun a range, or the bound.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (threads > 1 && begun.load() == 0 && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            begunWhileRunning = begun.load();
+        });
+        // Ranges long enough that a calling thread that takes ranges first takes one of them.
+        const auto walk = [&] {
+            InTakenParts(kParts, kParts, threads, [&](std::size_t, std::size_t, std::size_t) {
+                if (std::this_thread::get_id() == caller)
+                    callerTook = true;
+                begun.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        };
+        walk();
+        EXPECT_EQ(runs, threads > 1 ? 1 : 0);
+        beside.Finish();
+        EXPECT_EQ(runs, 1);
+        if (threads > 1) {
+            EXPECT_FALSE(callerTookBefore);
+            EXPECT_GT(begunWhileRunning, 0U);
+        }
+        walk();
+        beside.Finish();
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(begun.load(), 2 * kParts);
+    }
+    int unrun = 0;
+    {
+        const CZM_WorkBesideWalk beside([&unrun] { ++unrun; });
+    }
+    InTakenParts(kParts, kParts, 4, [](std::size_t, std::size_t, std::size_t) {});
+    EXPECT_EQ(unrun, 0);
+}
+
+// A work beside a walk that throws leaves the walk to every range before its exception comes out
+// of the walk: the ranges on other threads use the task in the caller's frame.
+TEST(InTakenParts, WorkBesideAWalkThatThrowsComesOutOnceEveryRangeHasRun)
+{
+    constexpr std::size_t kParts = 32;
+    std::atomic<std::size_t> done = 0;
+    CZM_WorkBesideWalk beside([] { throw std::runtime_error("work beside failed"); });
+    bool caught = false;
+    try {
+        InTakenParts(kParts, kParts, 4, [&](std::size_t, std::size_t, std::size_t) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            done.fetch_add(1);
+        });
+    } catch (const std::runtime_error&) {
+        caught = true;
+        EXPECT_EQ(done.load(), kParts);
+    }
+    EXPECT_TRUE(caught);
+}

@@ -50,9 +50,13 @@ public:
     /// Before undoing (`undo`) or redoing `step` alone: whether the canvas keeps a picture of the
     /// page as that will leave it (ShowPictureAcross then shows it).
     virtual bool ArmPictureAcross(const CZM_UndoAction* step, bool undo) = 0;
-    /// After the armed step was undone or redone alone: shows the kept picture; false, with
-    /// nothing drawn, when it no longer holds.
-    virtual bool ShowPictureAcross(const CZM_UndoAction* step) = 0;
+    /// While the armed step is undone or redone, beside the work that moves its objects, which
+    /// reads no picture of the canvas: puts the kept picture in the page's place.
+    virtual void PlacePictureAcross() = 0;
+    /// After the armed step was undone or redone (`alone`: alone, on the page shown): shows the
+    /// kept picture; false, with nothing drawn and the page's picture as it was before the step,
+    /// when it no longer holds.
+    virtual bool ShowPictureAcross(const CZM_UndoAction* step, bool alone) = 0;
     /// The canvas holds a picture of the current page as it is now that a move of all of it may
     /// move (ShowPageMoved).
     virtual bool PicturesPageAsItIs() const = 0;

@@ -7,6 +7,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/system/walk_threads.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "projectfile/undo/undo_action_talvo.h"
@@ -283,6 +284,11 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
             area = applied->GetChangedArea()->second;
         return true;
     };
+    // The kept picture takes the page's place beside the batch that moves the step's objects,
+    // which reads no picture: the batch's threads move them meanwhile.
+    std::optional<CZM_WorkBesideWalk> placed;
+    if (armed)
+        placed.emplace([&context] { context.canvas->PlacePictureAcross(); });
     // A run of steps that join the one before them (the letters of a typed word) goes as one.
     if (undo) {
         for (bool more = true; more && manager->CanUndo();) {
@@ -295,6 +301,7 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
         while (manager->CanRedo() && manager->GetRedoAction() != nullptr
                && manager->GetRedoAction()->JoinsPrevious() && apply()) { }
     }
+    placed.reset();
     // A text emptied while it was edited comes back as it was: the refresh below must not
     // delete it again as a new step.
     context.session.SetShowingUndoneStep(true);
@@ -305,8 +312,8 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     // nothing the redraw below leaves out: choosing it again would only draw the page twice.
     // The part the steps changed is drawn first: choosing the tool again then finds the page
     // drawn as it is, and draws only the marks of the tool.
-    bool drawn = armed && steps == 1 && context.session.GetCurrentPage() == shown
-        && context.canvas->ShowPictureAcross(across);
+    bool drawn = armed
+        && context.canvas->ShowPictureAcross(across, steps == 1 && context.session.GetCurrentPage() == shown);
     if (drawn)
         area.reset();
     if (CZM_TalvoDocument* document = context.session.GetDocument();
