@@ -394,14 +394,15 @@ namespace {
 
 /// Hands out the element children of the root's first child of one name, each freed once seen.
 /// Levels count the elements open around a node: the root is at level 0, the section at 1, its
-/// records at 2.
+/// records at 2. What a record holds is built whole, or followed by the handler its caller gives
+/// for it.
 class CZM_XmlSectionHandler final : public CZM_XmlStreamHandler {
 public:
     CZM_XmlSectionHandler(std::string_view section, const std::span<const std::string_view>* names,
-                          const CZM_XmlStreamReader::Depth* depth, const CZM_XmlStreamReader::Visit& visit)
+                          const CZM_XmlStreamReader::Inner* inner, const CZM_XmlStreamReader::Visit& visit)
         : section_(section)
         , names_(names)
-        , depth_(depth)
+        , inner_(inner)
         , visit_(visit)
     { }
 
@@ -410,7 +411,13 @@ public:
     CZM_XmlOpen Open(std::string_view name) override
     {
         const int level = level_;
-        if (!Wanted(level, name) || (deepest_ >= 0 && level > deepest_))
+        if (level > 2 && following_ != nullptr) {
+            const CZM_XmlOpen open = following_->Open(name);
+            if (open == CZM_XmlOpen::Build)
+                ++level_;
+            return open;
+        }
+        if (!Wanted(level, name))
             return CZM_XmlOpen::Skip;
         ++level_;
         if (level == 1) {
@@ -423,21 +430,23 @@ public:
     bool Started(const CZM_XmlNode& element, std::string_view name) override
     {
         // A record has just opened, one level below the one to open next.
-        if (level_ == 3 && depth_ != nullptr && *depth_) {
-            const int depth = (*depth_)(element, name);
-            deepest_ = depth < 0 ? -1 : 2 + depth;
+        if (level_ == 3 && inner_ != nullptr && *inner_) {
+            following_ = (*inner_)(element, name);
+            return true;
         }
-        return true;
+        return level_ <= 3 || following_ == nullptr || following_->Started(element, name);
     }
 
     CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) override
     {
         const int level = --level_;
         if (level == 2) {
-            deepest_ = -1;
+            following_ = nullptr;
             visit_(element, std::string(name));
             return CZM_XmlClose::Drop;
         }
+        if (level > 2 && following_ != nullptr)
+            return following_->Close(element, name);
         if (level == 1) {
             inside_ = false;
             return CZM_XmlClose::Drop;
@@ -460,9 +469,9 @@ private:
 
     std::string_view section_;
     const std::span<const std::string_view>* names_;  // null: every record is wanted
-    const CZM_XmlStreamReader::Depth* depth_;  // null: every record is built whole
+    const CZM_XmlStreamReader::Inner* inner_;  // null: every record is built whole
     const CZM_XmlStreamReader::Visit& visit_;
-    int deepest_ = -1;  // the deepest level built in the record open now; -1: all of it
+    CZM_XmlStreamHandler* following_ = nullptr;  // follows the record open now; null: built whole
     int level_ = 0;  // the level of the next element to open among those built
     bool found_ = false;  // the section has been opened
     bool inside_ = false;  // the section is open now
@@ -470,9 +479,9 @@ private:
 
 bool ReadSection(CZM_XmlSource& source, std::string_view section,
                  const std::span<const std::string_view>* names, const CZM_XmlStreamReader::Visit& visit,
-                 const CZM_XmlStreamReader::Depth* depth = nullptr)
+                 const CZM_XmlStreamReader::Inner* inner = nullptr)
 {
-    CZM_XmlSectionHandler handler(section, names, depth, visit);
+    CZM_XmlSectionHandler handler(section, names, inner, visit);
     CZM_XmlStreamParse parse(handler);
     return parse.Run(source) && handler.Found();
 }
@@ -494,11 +503,11 @@ bool CZM_XmlStreamReader::ForEachInSection(const std::filesystem::path& path, st
 }
 
 bool CZM_XmlStreamReader::ForEachInSection(const std::filesystem::path& path, std::string_view section,
-                                           std::span<const std::string_view> names, const Depth& depth,
+                                           std::span<const std::string_view> names, const Inner& inner,
                                            const Visit& visit)
 {
     CZM_XmlFileSource source(path);
-    return source.IsOpen() && ReadSection(source, section, &names, visit, &depth);
+    return source.IsOpen() && ReadSection(source, section, &names, visit, &inner);
 }
 
 bool CZM_XmlStreamReader::ForEachInSectionOfText(std::string_view text, std::string_view section,
@@ -516,9 +525,9 @@ bool CZM_XmlStreamReader::ForEachInSectionOfText(std::string_view text, std::str
 }
 
 bool CZM_XmlStreamReader::ForEachInSectionOfText(std::string_view text, std::string_view section,
-                                                 std::span<const std::string_view> names, const Depth& depth,
+                                                 std::span<const std::string_view> names, const Inner& inner,
                                                  const Visit& visit)
 {
     CZM_XmlTextSource source(text);
-    return ReadSection(source, section, &names, visit, &depth);
+    return ReadSection(source, section, &names, visit, &inner);
 }

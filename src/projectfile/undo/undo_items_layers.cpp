@@ -282,6 +282,15 @@ void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
     writtenForm_.clear();
 }
 
+CZM_RecordReading CZM_UndoActionItem_Talvo_AddLayer::ReadsAhead(CZM_UndoApplyContext& context)
+{
+    if (TakesOut(GetKind(), context.Direction()))
+        return {CZM_RecordContents::Bare, {}};
+    // A text emptied by Backspace comes back as it was, to be typed into again.
+    context.Codec().State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
+    return {CZM_RecordContents::Object, {}};
+}
+
 bool CZM_UndoActionItem_Talvo_AddLayer::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)
 {
     SetPageId(IntAttr(element, "pg", -1));
@@ -405,26 +414,30 @@ void CZM_UndoActionItem_Talvo_AddPage::WriteXml(CZM_XmlWriter& writer, CZM_Talvo
     owned_.reset();
 }
 
+CZM_RecordReading CZM_UndoActionItem_Talvo_AddPage::ReadsAhead(CZM_UndoApplyContext& context)
+{
+    return {TakesOut(context.Direction()) ? CZM_RecordContents::Bare : CZM_RecordContents::Page, {}};
+}
+
 bool CZM_UndoActionItem_Talvo_AddPage::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)
 {
     SetPageId(IntAttr(element, "pg", -1));
     index_ = IntAttr(element, "i", -1);
+    // A page taken out is found by its id: what its element holds is never read.
+    const bool takesOut = TakesOut(context.Direction());
+    bool found = false;
     bool ok = true;
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
-        if (name != "page" || owned_ || !ok)
+        if (name != "page" || found)
             return;
-        CZM_TalvoDocument& document = context.Document();
-        // Reading a page must not use up the document's page names.
-        const int nameNumber = document.GetPageNameNumber();
-        std::unique_ptr<CZM_TalvoPage> page = document.CreatePage();
-        document.SetPageNameNumber(nameNumber);
-        if (context.Codec().ReadPage(*page, child))
-            owned_ = std::move(page);
-        else
-            ok = false;
+        found = true;
+        if (!takesOut) {
+            owned_ = context.Codec().ReadNewPage(context.Document(), child);
+            ok = owned_ != nullptr;
+        }
     });
     held_ = owned_.get();
-    return ok && owned_ != nullptr;
+    return found && ok;
 }
 
 void CZM_UndoActionItem_Talvo_AddPage::Remove(CZM_UndoApplyContext& context)

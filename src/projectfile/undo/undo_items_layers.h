@@ -44,6 +44,8 @@ public:
     void Undo(CZM_UndoApplyContext& context) override { Remove(context); }
     void Redo(CZM_UndoApplyContext& context) override { Insert(context); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    /// The object read ahead where the item puts it in; its id alone where it takes it out.
+    CZM_RecordReading ReadsAhead(CZM_UndoApplyContext& context) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
     /// An object written by reading it alone (plain shapes, groups, texts, clip outlines, pictures
     /// and pattern fills named by their stored files; no decoration or text on a path) is written
@@ -138,6 +140,8 @@ public:
     void Undo(CZM_UndoApplyContext& context) override { Remove(context); }
     void Redo(CZM_UndoApplyContext& context) override { Insert(context); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    /// The page read ahead where the item puts it in; left bare where it takes it out.
+    CZM_RecordReading ReadsAhead(CZM_UndoApplyContext& context) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
 
 protected:
@@ -145,6 +149,11 @@ protected:
         : CZM_UndoActionItem_Talvo(kind)
     { }
     CZM_UndoActionItem_Talvo_AddPage(std::unique_ptr<CZM_TalvoPage> removed, int formerIndex);
+    /// Whether the item applied in the direction takes its page out (and reads none).
+    bool TakesOut(CZM_UndoDirection direction) const
+    {
+        return (GetKind() == CZM_UndoItemKind::AddPage) == (direction == CZM_UndoDirection::Undo);
+    }
     /// Deletes the page with the item's page id; never adds a filler page.
     void Remove(CZM_UndoApplyContext& context);
     /// Puts the held page back at its index and makes it current.
