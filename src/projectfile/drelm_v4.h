@@ -148,8 +148,15 @@ public:
     /// apart (a recovery page file), parsed element by element as a project is, so that the
     /// file never stands in memory as one tree. Null when the file is damaged or holds no page
     /// that reads.
+    /// `readTop`, when given, is handed the top element as it starts.
     std::unique_ptr<CZM_TalvoPage> ReadPageFile(const std::filesystem::path& path, std::string_view top,
-                                                CZM_TalvoDocument& document);
+                                                CZM_TalvoDocument& document,
+                                                const std::function<void(const CZM_XmlNode&)>& readTop = {});
+    /// The same read into `page`, which stays its caller's, as ReadPage reads an element into it.
+    /// False when the file is damaged or holds no page that reads; the page may then hold part
+    /// of what it read.
+    [[nodiscard]] bool ReadPageFileInto(const std::filesystem::path& path, std::string_view top,
+                                        CZM_TalvoDocument& document, CZM_TalvoPage& page);
     void WriteSelection(const CZM_TalvoSelection& selection, CZM_XmlWriter& writer);
     bool ReadSelection(CZM_TalvoPage& page, const CZM_XmlNode& element);
     void WriteTiles(CZM_TalvoPage& page, CZM_XmlWriter& writer);

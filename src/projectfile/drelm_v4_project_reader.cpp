@@ -55,10 +55,20 @@ public:
     bool Following() const { return !open_.empty() && open_.front().role == Role::Record; }
     CZM_TalvoDrelmV4& Codec() const { return codec_; }
 
+    /// Reads the page of a file of one page into `page`, which stays its caller's, and hands the
+    /// file's top element to `readTop` as it starts (either may be null).
+    void ReadPageInto(CZM_TalvoPage* page, const std::function<void(const CZM_XmlNode&)>* readTop)
+    {
+        into_ = page;
+        readTop_ = readTop;
+    }
     /// The outcome of the load once the parse has ended (parsed: the file was read whole).
     bool Finish(bool parsed);
-    /// The page of a file of one page, once the parse has ended; null unless it was read whole.
+    /// The page of a file of one page, once the parse has ended; null unless it was read whole,
+    /// and when it was read into the caller's page.
     std::unique_ptr<CZM_TalvoPage> FinishPage(bool parsed);
+    /// Whether the page of a file of one page was read whole into the caller's page.
+    bool FinishPageInto(bool parsed);
 
     CZM_XmlOpen Open(std::string_view name) override;
     bool Started(const CZM_XmlNode& element, std::string_view name) override;
@@ -86,7 +96,8 @@ private:
     struct Frame {
         Role role;
         std::unique_ptr<CZM_TalvoObject> object;  // Object: made as its element started
-        std::unique_ptr<CZM_TalvoPage> page;  // Page
+        std::unique_ptr<CZM_TalvoPage> page;  // Page: made for the read
+        CZM_TalvoPage* target = nullptr;  // Page: the page read, `page` or the caller's
         CZM_TalvoDrelmV4::ReadObjectQueue read;  // Object, Page: the objects read inside
         // ObjectList: whether its parent's reader takes the list's objects whole, and those read.
         bool whole = false;
@@ -125,6 +136,9 @@ private:
     std::vector<Frame> open_;  // the elements open now, outermost first
     std::vector<PageSet> pageSets_;
     CZM_RecordReading record_;  // what the record followed holds
+    CZM_TalvoPage* into_ = nullptr;  // the caller's page a file of one page is read into
+    const std::function<void(const CZM_XmlNode&)>* readTop_ = nullptr;
+    bool filled_ = false;  // into_ was read whole
     bool fileSeen_ = false;
     bool dataSeen_ = false;
     bool failed_ = false;  // an object or page could not be read; the codec's error says why
@@ -265,7 +279,7 @@ CZM_XmlOpen CZM_DrelmV4ProjectReader::Open(std::string_view name)
     const bool whole = *role == Role::ObjectList && ListReadWhole();
     if (!open_.empty() && (open_.back().role == Role::Record || open_.back().role == Role::Holder))
         open_.back().taken = true;
-    open_.push_back(Frame {*role, nullptr, nullptr, {}, whole, {}, false});
+    open_.push_back(Frame {.role = *role, .whole = whole});
     return CZM_XmlOpen::Build;
 }
 
@@ -287,13 +301,17 @@ bool CZM_DrelmV4ProjectReader::Started(const CZM_XmlNode& element, std::string_v
         codec_.ReadDataSettings(document_, element);
         return true;
     case Role::Pages:
+        if (readTop_ != nullptr && *readTop_)
+            (*readTop_)(element);
         pageSets_.push_back(
             PageSet {{}, Attribute(element, "current") ? Attribute(element, "current")->GetInt(0) : 0});
         return true;
     case Role::Page: {
         // A page a record holds is no new page of the document: it is one given back.
         const int names = document_.GetPageNameNumber();
-        frame.page = document_.CreatePage();
+        if (into_ == nullptr || open_.front().role == Role::Record)
+            frame.page = document_.CreatePage();
+        frame.target = frame.page ? frame.page.get() : into_;
         if (open_.front().role == Role::Record)
             document_.SetPageNameNumber(names);
         // Decorations wait for the page's geometry, as every object of the page is read.
@@ -349,7 +367,7 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::CloseList(Frame& frame, const CZM_XmlNode
 CZM_XmlClose CZM_DrelmV4ProjectReader::ClosePage(Frame& frame, const CZM_XmlNode& element)
 {
     codec_.readObjects_ = &frame.read;
-    const bool read = codec_.ReadPage(*frame.page, element);
+    const bool read = codec_.ReadPage(*frame.target, element);
     codec_.readObjects_ = nullptr;
     if (!read) {
         failed_ = true;
@@ -357,6 +375,11 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::ClosePage(Frame& frame, const CZM_XmlNode
     }
     std::unique_ptr<CZM_TalvoPage> page = std::move(frame.page);
     open_.pop_back();
+    if (!page) {
+        filled_ = true;
+        pageSets_.back().pages.push_back(nullptr);  // the file's one page is read
+        return CZM_XmlClose::Drop;
+    }
     if (open_.front().role == Role::Record) {
         open_.front().read.push_back({element, nullptr, {}, std::move(page)});
         return CZM_XmlClose::Empty;
@@ -387,7 +410,7 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::Close(const CZM_XmlNode& element, std::st
         (void)codec_.ReadProjectHelp(document_.GetProjectInfo(), element);
         return CZM_XmlClose::Drop;
     case Role::Selection:
-        (void)codec_.ReadSelection(*open_.back().page, element);
+        (void)codec_.ReadSelection(*open_.back().target, element);
         return CZM_XmlClose::Drop;
     case Role::Data:
     case Role::Pages:
@@ -420,6 +443,12 @@ bool CZM_DrelmV4ProjectReader::Finish(bool parsed)
     return parsed;
 }
 
+bool CZM_DrelmV4ProjectReader::FinishPageInto(bool parsed)
+{
+    (void)FinishPage(parsed);
+    return !failed_ && parsed && filled_;
+}
+
 std::unique_ptr<CZM_TalvoPage> CZM_DrelmV4ProjectReader::FinishPage(bool parsed)
 {
     codec_.readingPage_ = false;
@@ -434,7 +463,7 @@ void CZM_DrelmV4ProjectReader::FollowRecord(const CZM_RecordReading& reading)
 {
     LetGoOfRecord();
     record_ = reading;
-    open_.push_back(Frame {Role::Record, nullptr, nullptr, {}, false, {}, false});
+    open_.push_back(Frame {.role = Role::Record});
 }
 
 void CZM_DrelmV4ProjectReader::LetGoOfRecord()
@@ -484,16 +513,30 @@ std::unique_ptr<CZM_TalvoPage> CZM_TalvoDrelmV4::ReadNewPage(CZM_TalvoDocument& 
     return ReadPage(*page, element) ? std::move(page) : nullptr;
 }
 
-std::unique_ptr<CZM_TalvoPage> CZM_TalvoDrelmV4::ReadPageFile(const std::filesystem::path& path,
-                                                              std::string_view top,
-                                                              CZM_TalvoDocument& document)
+std::unique_ptr<CZM_TalvoPage>
+CZM_TalvoDrelmV4::ReadPageFile(const std::filesystem::path& path, std::string_view top,
+                               CZM_TalvoDocument& document,
+                               const std::function<void(const CZM_XmlNode&)>& readTop)
 {
     CZM_DrelmV4ProjectReader reader(*this, document, {}, top);
+    reader.ReadPageInto(nullptr, &readTop);
     CZM_ShapeSupply supply;
     shapes_ = &supply;
     const bool parsed = CZM_XmlStreamReader::Read(path, reader);
     shapes_ = nullptr;
     return reader.FinishPage(parsed);
+}
+
+bool CZM_TalvoDrelmV4::ReadPageFileInto(const std::filesystem::path& path, std::string_view top,
+                                        CZM_TalvoDocument& document, CZM_TalvoPage& page)
+{
+    CZM_DrelmV4ProjectReader reader(*this, document, {}, top);
+    reader.ReadPageInto(&page, nullptr);
+    CZM_ShapeSupply supply;
+    shapes_ = &supply;
+    const bool parsed = CZM_XmlStreamReader::Read(path, reader);
+    shapes_ = nullptr;
+    return reader.FinishPageInto(parsed);
 }
 
 void CZM_TalvoDrelmV4::ReadObjectQueue::push_back(ReadObjectEntry entry)
@@ -503,7 +546,8 @@ void CZM_TalvoDrelmV4::ReadObjectQueue::push_back(ReadObjectEntry entry)
 
 std::optional<CZM_TalvoDrelmV4::ReadObjectEntry> CZM_TalvoDrelmV4::TakeReadEntry(const CZM_XmlNode& element)
 {
-    if (readObjects_ == nullptr || readObjects_->empty() || !readObjects_->front().element.IsSameElement(element))
+    if (readObjects_ == nullptr || readObjects_->empty()
+        || !readObjects_->front().element.IsSameElement(element))
         return std::nullopt;
     std::optional<ReadObjectEntry> entry(std::move(readObjects_->front()));
     readObjects_->pop_front();

@@ -5,7 +5,6 @@
 #include "foundation/system/in_parts.h"
 #include "foundation/system/let_go.h"
 #include "foundation/xml/xml_node.h"
-#include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_stream_reader.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
@@ -130,20 +129,6 @@ public:
 private:
     std::array<std::filesystem::path, 3> paths_;
 };
-
-/// The first element child of the root with that name.
-std::optional<CZM_XmlNode> FindTop(const CZM_XmlReader& reader, std::string_view name)
-{
-    CZM_XmlNode root;
-    if (!reader.GetRoot(root))
-        return std::nullopt;
-    std::optional<CZM_XmlNode> found;
-    ForEachChild(root, [&](const CZM_XmlNode& child, const std::string& childName) {
-        if (!found && childName == name)
-            found = child;
-    });
-    return found;
-}
 
 /// A select block whose ids are those of the page's first move item in the file says so instead
 /// of listing them: a move of every object of a large page writes and reads its 100,000 ids once.
@@ -703,40 +688,31 @@ void CZM_UndoAction_Talvo::PrepareSnapshotCodec(CZM_TalvoDrelmV4& codec)
 
 bool CZM_UndoAction_Talvo::RestoreSnapshot(const CZM_FilePath& path)
 {
-    CZM_XmlReader reader;
-    if (!reader.LoadFile(path))
-        return false;
-    const std::optional<CZM_XmlNode> snapshot = FindTop(reader, "talvo_undo_page");
-    if (!snapshot)
-        return false;
-    // A page deleted since has nothing to restore: the step is done, and the ones before it
-    // stay reachable.
-    CZM_TalvoPage* page = document_.FindPageById(IntAttr(*snapshot, "pg", -1));
-    if (!page)
-        return true;
-    std::optional<CZM_XmlNode> element;
-    ForEachChild(*snapshot, [&](const CZM_XmlNode& child, const std::string& name) {
-        if (!element && name == "page")
-            element = child;
-    });
-    if (!element)
-        return false;
-    // Read aside first: a snapshot that cannot be read back leaves the page as it is. The page
-    // object itself stays, since the windows hold it.
+    // Read aside first, element by element as a project is opened: a snapshot that cannot be
+    // read back leaves the page as it is.
+    std::optional<int> pageId;
     {
         const int nameNumber = document_.GetPageNameNumber();
-        std::unique_ptr<CZM_TalvoPage> trial = document_.CreatePage();
-        document_.SetPageNameNumber(nameNumber);
         CZM_TalvoDrelmV4 codec(-1);
         PrepareSnapshotCodec(codec);
-        if (!codec.ReadPage(*trial, *element))
+        const std::unique_ptr<CZM_TalvoPage> trial
+            = codec.ReadPageFile(path.GetFsPath(), "talvo_undo_page", document_,
+                                 [&pageId](const CZM_XmlNode& top) { pageId = IntAttr(top, "pg", -1); });
+        document_.SetPageNameNumber(nameNumber);
+        // A page deleted since has nothing to restore: the step is done, and the ones before it
+        // stay reachable.
+        if (pageId && document_.FindPageById(*pageId) == nullptr)
+            return true;
+        if (!trial || !pageId)
             return false;
     }
+    // The page object itself stays, since the windows hold it: the snapshot is read into it.
+    CZM_TalvoPage* page = document_.FindPageById(*pageId);
     CZM_TalvoDrelmV4 codec(-1);
     PrepareSnapshotCodec(codec);
     page->GetSelection().Clear();
     page->RemoveAllLayers();
-    const bool read = codec.ReadPage(*page, *element);
+    const bool read = codec.ReadPageFileInto(path.GetFsPath(), "talvo_undo_page", document_, *page);
     CZM_TalvoObject::AddToChangeCount(1);
     return read;
 }

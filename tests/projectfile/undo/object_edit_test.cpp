@@ -834,10 +834,11 @@ TEST(ObjectEdit, AGroupOfManyObjectsTakenApartIsRecordedWithoutACopyOfItsForm)
     ExpectTheStepUndoneAndRedone(f, before);
 }
 
-TEST(ObjectEdit, TheUndoAndRedoOfALargeGroupTakenApartOrDeletedHoldNoTreeOfItsRecord)
+TEST(ObjectEdit, TheUndoAndRedoOfAStepOverALargeGroupHoldNoTreeOfItsRecord)
 {
-    for (const bool takenApart : {true, false}) {
-        SCOPED_TRACE(takenApart ? "taken apart" : "deleted");
+    enum class Step { TakenApart, Deleted, DeletedWithThePageSaved };
+    for (const Step step : {Step::TakenApart, Step::Deleted, Step::DeletedWithThePageSaved}) {
+        SCOPED_TRACE(static_cast<int>(step));
         UndoFixture f;
         CZM_TalvoObject* group = nullptr;
         const double objects
@@ -849,8 +850,10 @@ TEST(ObjectEdit, TheUndoAndRedoOfALargeGroupTakenApartOrDeletedHoldNoTreeOfItsRe
               }).first;
         ASSERT_NE(group, nullptr);
         const Snapshot before = Snapshot::Of(f.document);
-        std::unique_ptr<CZM_UndoAction_Talvo> action = f.manager.NewAction("Edit", CZM_UndoMode::Items);
-        if (takenApart) {
+        const bool wholePage = step == Step::DeletedWithThePageSaved;
+        std::unique_ptr<CZM_UndoAction_Talvo> action
+            = f.manager.NewAction("Edit", wholePage ? CZM_UndoMode::WholePage : CZM_UndoMode::Items);
+        if (step == Step::TakenApart) {
             // As Ungroup records it: the group as it stood, then its members in its place.
             ASSERT_TRUE(action->BeginObjectEdit(f.page(), {group}));
             std::vector<std::unique_ptr<CZM_TalvoObject>> members = group->RemoveAllChildren();
@@ -860,7 +863,7 @@ TEST(ObjectEdit, TheUndoAndRedoOfALargeGroupTakenApartOrDeletedHoldNoTreeOfItsRe
             f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
             ASSERT_TRUE(action->EndObjectEdit());
         } else {
-            ASSERT_TRUE(f.page().DeleteLayer(group, action.get()));
+            ASSERT_TRUE(f.page().DeleteLayer(group, wholePage ? nullptr : action.get()));
         }
         ASSERT_TRUE(f.manager.FinishAction(std::move(action)));
         (void)f.manager.GetAutosave().FinishWrite(true);
