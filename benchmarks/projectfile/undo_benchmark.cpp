@@ -170,8 +170,9 @@ void BM_RecordNewPages(benchmark::State& state)
 enum class GroupStep { TakenApart, Deleted };
 
 /// The undo and redo of one step over a page that holds one group of `state.range(0)` squares,
-/// each timed, with the most each took at its peak over what was resident before it began, and
-/// what the group's objects took as they were made (objects_MB).
+/// each timed, with the most each took at its peak over what was resident before it began, what
+/// the group's objects took as they were made (objects_MB), and the step's own peak, from the
+/// edit to its recovery write (step_peak_MB).
 void TimeUndoOfGroupStep(benchmark::State& state, GroupStep step)
 {
     const int count = static_cast<int>(state.range(0));
@@ -191,6 +192,7 @@ void TimeUndoOfGroupStep(benchmark::State& state, GroupStep step)
     }
     const double objectsKilobytes = made.PeakKilobytes();
     page.SetAllSelected(true);
+    const marlo::bench::PeakMemory stepMemory;
     std::unique_ptr<CZM_UndoAction_Talvo> action = manager.NewAction("Edit", CZM_UndoMode::Items);
     bool changed = false;
     if (step == GroupStep::TakenApart) {
@@ -205,6 +207,7 @@ void TimeUndoOfGroupStep(benchmark::State& state, GroupStep step)
         return;
     }
     (void)manager.GetAutosave().FinishWrite(true);
+    const double stepKilobytes = stepMemory.PeakKilobytes();
     double undoPeak = 0.0;
     double redoPeak = 0.0;
     double undoSeconds = 0.0;
@@ -231,6 +234,7 @@ void TimeUndoOfGroupStep(benchmark::State& state, GroupStep step)
     state.counters["undo_peak_MB"] = undoPeak / 1024.0;
     state.counters["redo_peak_MB"] = redoPeak / 1024.0;
     state.counters["objects_MB"] = objectsKilobytes / 1024.0;
+    state.counters["step_peak_MB"] = stepKilobytes / 1024.0;
 }
 
 void BM_UndoGroupTakenApart(benchmark::State& state)

@@ -199,7 +199,8 @@ CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoIte
                                                                      int parentId, int index,
                                                                      std::string writtenForm)
     : CZM_UndoActionItem_Talvo(kind)
-    , writtenForm_(std::move(writtenForm))
+    , writtenForm_(writtenForm.empty() ? nullptr
+                                       : std::make_unique<const std::string>(std::move(writtenForm)))
     , parentId_(parentId)
     , index_(index)
     , standing_(true)
@@ -226,7 +227,7 @@ CZM_UndoActionItem_Talvo_AddLayer::~CZM_UndoActionItem_Talvo_AddLayer() = defaul
 
 void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec)
 {
-    if (!held_ && writtenForm_.empty())
+    if (!held_ && !writtenForm_)
         return;
     if (const CZM_TalvoDocument* document = codec.State().document)
         insertion_ = document->GetUndoInsertionPoint();
@@ -250,7 +251,8 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
         CZM_XmlStringWriter formWriter(form, TopFormOptions());
         codec.WriteObject(*held_, formWriter);
         writer.WriteText(form);
-        topForm_ = CZM_TalvoAutosave::Made(GetPageId(), *held_, form);
+        topForm_ = std::make_unique<CZM_TalvoAutosave::MadeForm>(
+            CZM_TalvoAutosave::Made(GetPageId(), *held_, form));
         if (form.capacity() > kKeptFormRoom)
             std::string().swap(form);  // a long path's text is not kept for the next object
         written = held_->GetId();
@@ -258,7 +260,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
         codec.WriteObject(*held_, writer);
         written = held_->GetId();
     } else {
-        writer.WriteText(writtenForm_);
+        writer.WriteText(*writtenForm_);
     }
     writer.WriteText("</item>\n");
     // The added object stays its page's; a removed one lives on in the file alone.
@@ -270,8 +272,14 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
 std::size_t CZM_UndoActionItem_Talvo_AddLayer::WritesApart() const
 {
     if (!held_)
-        return writtenForm_.empty() || writtenForm_.size() > kLongestFormApart ? 0 : 1;
+        return !writtenForm_ || writtenForm_->size() > kLongestFormApart ? 0 : 1;
     return WrittenByReadingAlone(*held_) ? 1 + static_cast<std::size_t>(held_->GetChildCount()) : 0;
+}
+
+std::optional<CZM_TalvoAutosave::MadeForm> CZM_UndoActionItem_Talvo_AddLayer::TakeWrittenTopForm()
+{
+    const std::unique_ptr<CZM_TalvoAutosave::MadeForm> form = std::move(topForm_);
+    return form ? std::optional(std::move(*form)) : std::nullopt;
 }
 
 void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
@@ -279,7 +287,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
     held_ = nullptr;
     owned_.reset();
     heldId_.reset();
-    writtenForm_.clear();
+    writtenForm_.reset();
 }
 
 CZM_RecordReading CZM_UndoActionItem_Talvo_AddLayer::ReadsAhead(CZM_UndoApplyContext& context)

@@ -72,7 +72,7 @@ public:
     /// The object element WriteXml wrote for an object added on top of its page, as a recovery
     /// form, unless it is one of the large ones whose recovery form is made in pieces. Taking
     /// it leaves the item without it.
-    std::optional<CZM_TalvoAutosave::MadeForm> TakeWrittenTopForm() { return std::exchange(topForm_, {}); }
+    std::optional<CZM_TalvoAutosave::MadeForm> TakeWrittenTopForm();
 
     /// Whether an item of the kind, applied in the direction, takes its object out of the page:
     /// it then reads only the object's id, and what the object element holds is never built.
@@ -103,8 +103,10 @@ private:
     // To take the object out: the id of its object element, which is all Remove looks for, as
     // read, written or put in.
     std::optional<int> heldId_;
-    // Recording an object written before its edit: its object element, instead of held_.
-    std::string writtenForm_;
+    // Recording an object written before its edit: its object element, instead of held_. What
+    // only a recording holds is kept apart, so that the items an apply reads, one for each object
+    // of a large step, hold no room for it.
+    std::unique_ptr<const std::string> writtenForm_;
     int parentId_ = -1;
     int index_ = -1;
     CZM_PointD insertion_ {0.0, 0.0};
@@ -112,7 +114,7 @@ private:
     bool standing_ = false;
     // From WriteXml until its step takes it: the object element written of a top-level object
     // added, which the recovery forms may take as theirs.
-    std::optional<CZM_TalvoAutosave::MadeForm> topForm_;
+    std::unique_ptr<CZM_TalvoAutosave::MadeForm> topForm_;
 };
 
 class CZM_UndoActionItem_Talvo_DeleteLayer : public CZM_UndoActionItem_Talvo_AddLayer {
