@@ -4,8 +4,8 @@
 // places many new shapes on an empty page (a paste, or the pages of a manual as groups): the
 // step's record written, from the edit's start to the step on the stack. The undo of a nudge of
 // curved shapes in groups of 400 is timed too. And the undo and redo of one group of squares
-// taken apart, or deleted, with the memory each takes at its peak beside what the group's objects
-// hold on the page.
+// taken apart, deleted or recoloured, with the memory each takes at its peak beside what the
+// group's objects hold on the page.
 #include "document/document.h"
 #include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
@@ -166,8 +166,9 @@ void BM_RecordNewPages(benchmark::State& state)
     TimeRecordOfNewShapes(state, 500);
 }
 
-/// What a step over one group does to the page: takes it apart, or deletes it.
-enum class GroupStep { TakenApart, Deleted };
+/// What a step over one group does to the page: takes it apart, deletes it, or fills it with
+/// another colour (a step that keeps the group whole as it was and as it is).
+enum class GroupStep { TakenApart, Deleted, Recoloured };
 
 /// The undo and redo of one step over a page that holds one group of `state.range(0)` squares,
 /// each timed, with the most each took at its peak over what was resident before it began, what
@@ -199,8 +200,13 @@ void TimeUndoOfGroupStep(benchmark::State& state, GroupStep step)
         // As the window's Ungroup records it: the objects it touches, as they stand.
         changed = action->BeginObjectEdit(page, page.GetSelection().Objects()) && page.UngroupSelection()
             && action->EndObjectEdit();
-    } else {
+    } else if (step == GroupStep::Deleted) {
         changed = page.DeleteSelected(action.get());
+    } else {
+        page.GetSelection().AddAppearanceUndoItems(*action);
+        page.GetRoot().GetChild(0)->SetFillColor(0xFF2040C0);
+        CZM_TalvoObject::AddToChangeCount(1);
+        changed = true;
     }
     if (!changed || !manager.FinishAction(std::move(action)) || manager.GetActionCount() != 1) {
         state.SkipWithError("the step over the group made no undo step");
@@ -247,6 +253,11 @@ void BM_UndoGroupDeleted(benchmark::State& state)
     TimeUndoOfGroupStep(state, GroupStep::Deleted);
 }
 
+void BM_UndoGroupRecoloured(benchmark::State& state)
+{
+    TimeUndoOfGroupStep(state, GroupStep::Recoloured);
+}
+
 }  // namespace
 
 BENCHMARK(BM_UndoGroupTakenApart)
@@ -256,6 +267,12 @@ BENCHMARK(BM_UndoGroupTakenApart)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_UndoGroupDeleted)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_UndoGroupRecoloured)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(2)

@@ -633,9 +633,18 @@ void CZM_UndoActionItem_Talvo_EditObject::CopyPropertiesTree(const CZM_TalvoObje
     byId.reserve(object.Children().size());
     for (const auto& child : object.Children())
         byId.try_emplace(child->GetId(), child.get());
+    std::vector<CZM_TalvoObject*> members;
+    std::vector<const CZM_TalvoObject*> copies;
     for (const auto& child : copy.Children())
-        if (const auto found = byId.find(child->GetId()); found != byId.end())
-            CopyPropertiesTree(*child, *found->second);
+        if (const auto found = byId.find(child->GetId()); found != byId.end()) {
+            members.push_back(found->second);
+            copies.push_back(child.get());
+        }
+    // One bulk edit: a member whose boxes change unites the object's once, at the end, instead
+    // of once for each member (a group of 100,000 took half a minute).
+    std::size_t next = 0;
+    CZM_TalvoObject::EditEach(members,
+                              [&](CZM_TalvoObject& member) { CopyPropertiesTree(*copies[next++], member); });
 }
 
 void CZM_UndoActionItem_Talvo_EditObject::ReleaseHeldObject()
