@@ -360,8 +360,17 @@ private:
         std::size_t next_ = 0;  // the front; the entries before it have been taken
     };
 
-    /// The entry read already of the element, taken out of readObjects_, when the reader read it.
-    std::optional<ReadObjectEntry> TakeReadEntry(const CZM_XmlNode& element);
+    /// The entry read already of the element, when the reader read it, passed in readObjects_:
+    /// the caller moves out what it takes at once, before anything is read into the queue again.
+    ReadObjectEntry* TakeReadEntry(const CZM_XmlNode& element)
+    {
+        if (readObjects_ == nullptr || readObjects_->empty()
+            || !readObjects_->front().element.IsSameElement(element))
+            return nullptr;
+        ReadObjectEntry& entry = readObjects_->front();
+        readObjects_->pop_front();  // the entry stays where it is until the queue grows
+        return &entry;
+    }
 
     struct PointPair {
         double x = 0.0;

@@ -1,4 +1,3 @@
-#include "document/page.h"
 #include "geometry/math/matrix.h"
 #include "objects/decorations/object_rhinestone.h"
 #include "objects/groups/child_answers.h"
@@ -20,7 +19,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -410,8 +408,9 @@ void CZM_TalvoDrelmV4::AddListedObject(CZM_TalvoObject& parent, std::unique_ptr<
 bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode& element)
 {
     // The project reader read the list's objects as their elements ended, and kept them whole.
-    if (std::optional<ReadObjectEntry> read = TakeReadEntry(element)) {
-        for (std::unique_ptr<CZM_TalvoObject>& object : read->list)
+    if (ReadObjectEntry* read = TakeReadEntry(element)) {
+        std::vector<std::unique_ptr<CZM_TalvoObject>> list = std::move(read->list);
+        for (std::unique_ptr<CZM_TalvoObject>& object : list)
             AddListedObject(parent, std::move(object));
         return true;
     }
@@ -432,7 +431,7 @@ bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::CreateObjectForElement(std::string_view name,
                                                                           const CZM_XmlNode& element)
 {
-    if (std::optional<ReadObjectEntry> read = TakeReadEntry(element))
+    if (ReadObjectEntry* read = TakeReadEntry(element))
         return std::move(read->object);
     if (depth_ >= kMaxObjectNesting) {
         SetError(CZM_DrelmError::TooDeep);

@@ -504,7 +504,7 @@ bool CZM_DrelmV4RecordReader::ReadRecord(const std::function<bool()>& read)
 std::unique_ptr<CZM_TalvoPage> CZM_TalvoDrelmV4::ReadNewPage(CZM_TalvoDocument& document,
                                                              const CZM_XmlNode& element)
 {
-    if (std::optional<ReadObjectEntry> read = TakeReadEntry(element))
+    if (ReadObjectEntry* read = TakeReadEntry(element))
         return std::move(read->page);
     // Reading a page must not use up the document's page names.
     const int names = document.GetPageNameNumber();
@@ -542,16 +542,6 @@ bool CZM_TalvoDrelmV4::ReadPageFileInto(const std::filesystem::path& path, std::
 void CZM_TalvoDrelmV4::ReadObjectQueue::push_back(ReadObjectEntry entry)
 {
     entries_.push_back(std::move(entry));
-}
-
-std::optional<CZM_TalvoDrelmV4::ReadObjectEntry> CZM_TalvoDrelmV4::TakeReadEntry(const CZM_XmlNode& element)
-{
-    if (readObjects_ == nullptr || readObjects_->empty()
-        || !readObjects_->front().element.IsSameElement(element))
-        return std::nullopt;
-    std::optional<ReadObjectEntry> entry(std::move(readObjects_->front()));
-    readObjects_->pop_front();
-    return entry;
 }
 
 bool CZM_TalvoDrelmV4::ReadProject(const std::filesystem::path& path, CZM_TalvoDocument& document)
