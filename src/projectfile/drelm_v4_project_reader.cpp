@@ -194,7 +194,7 @@ std::optional<CZM_DrelmV4ProjectReader::Role> CZM_DrelmV4ProjectReader::RoleOf(s
         return RecordRoleOf(parent, name);
     case Role::Holder:
         return parent.taken ? std::nullopt : std::optional(Role::Object);
-    case Role::Bare:
+    case Role::Bare:  // built bare: nothing it holds is asked for
         return std::nullopt;
     case Role::Notes:
     case Role::Help:
@@ -280,7 +280,7 @@ CZM_XmlOpen CZM_DrelmV4ProjectReader::Open(std::string_view name)
     if (!open_.empty() && (open_.back().role == Role::Record || open_.back().role == Role::Holder))
         open_.back().taken = true;
     open_.push_back(Frame {.role = *role, .whole = whole});
-    return CZM_XmlOpen::Build;
+    return *role == Role::Bare ? CZM_XmlOpen::Bare : CZM_XmlOpen::Build;
 }
 
 bool CZM_DrelmV4ProjectReader::Started(const CZM_XmlNode& element, std::string_view name)

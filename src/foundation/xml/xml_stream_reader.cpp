@@ -203,7 +203,7 @@ private:
     {
         return *static_cast<CZM_XmlStreamParse*>(static_cast<xmlParserCtxtPtr>(context)->_private);
     }
-    bool Building() const { return skipFrom_ < 0; }
+    bool Building() const { return skipFrom_ < 0 && bareAt_ < 0; }
     void Stop(void* context)
     {
         stopped_ = true;
@@ -224,6 +224,7 @@ private:
     CZM_XmlStreamHandler& handler_;
     int level_ = 0;  // the level of the next element to open; the root is at level 0
     int skipFrom_ = -1;  // the level of the outermost element not being built, or -1
+    int bareAt_ = -1;  // the level of the element built bare that is open, or -1
     bool stopped_ = false;  // the handler ended the read, or a document type was met
 };
 
@@ -236,7 +237,8 @@ void CZM_XmlStreamParse::StartElement(void* context, const xmlChar* localName, c
     if (!parse.Building() || parse.stopped_)
         return;
     const std::string_view name = ToView(localName);
-    switch (parse.handler_.Open(name)) {
+    const CZM_XmlOpen open = parse.handler_.Open(name);
+    switch (open) {
     case CZM_XmlOpen::Skip:
         parse.skipFrom_ = level;
         return;
@@ -244,6 +246,7 @@ void CZM_XmlStreamParse::StartElement(void* context, const xmlChar* localName, c
         parse.Stop(context);
         return;
     case CZM_XmlOpen::Build:
+    case CZM_XmlOpen::Bare:
         break;
     }
     xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
@@ -251,6 +254,8 @@ void CZM_XmlStreamParse::StartElement(void* context, const xmlChar* localName, c
     xmlNodePtr element = static_cast<xmlParserCtxtPtr>(context)->node;
     if (element != nullptr && !parse.handler_.Started(CZM_XmlStreamReader::Handle(element), name))
         parse.Stop(context);
+    if (open == CZM_XmlOpen::Bare)
+        parse.bareAt_ = level;
 }
 
 void CZM_XmlStreamParse::EndElement(void* context, const xmlChar* localName, const xmlChar* prefix,
@@ -258,6 +263,11 @@ void CZM_XmlStreamParse::EndElement(void* context, const xmlChar* localName, con
 {
     CZM_XmlStreamParse& parse = Of(context);
     const int level = --parse.level_;
+    if (parse.bareAt_ >= 0) {
+        if (level > parse.bareAt_)
+            return;  // within the element built bare
+        parse.bareAt_ = -1;
+    }
     if (!parse.Building()) {
         if (level == parse.skipFrom_)
             parse.skipFrom_ = -1;
@@ -413,7 +423,7 @@ public:
         const int level = level_;
         if (level > 2 && following_ != nullptr) {
             const CZM_XmlOpen open = following_->Open(name);
-            if (open == CZM_XmlOpen::Build)
+            if (open == CZM_XmlOpen::Build || open == CZM_XmlOpen::Bare)
                 ++level_;
             return open;
         }

@@ -22,6 +22,7 @@
 /// What the read does with an element that starts.
 enum class CZM_XmlOpen {
     Build,  // build it, and tell the handler of it and of what it holds
+    Bare,  // build it with its attributes alone: what it holds is checked, never built or reported
     Skip,  // check it and what it holds for well-formedness, but build and report none of it
     Stop,  // end the read, which then fails
 };

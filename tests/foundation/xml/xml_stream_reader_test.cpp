@@ -81,14 +81,16 @@ TEST(XmlStreamReaderTest, HandsOutOnlyTheWantedRecordsButChecksTheOthers)
 
 namespace {
 
-/// Follows a read: skips `skip` elements, empties `item` elements, drops `gone` ones, stops at
-/// `stop`, and notes every close as "name(attribute a, element children)".
+/// Follows a read: skips `skip` elements, builds `bare` ones bare, empties `item` elements, drops
+/// `gone` ones, stops at `stop`, and notes every close as "name(attribute a, element children)".
 class NotingHandler final : public CZM_XmlStreamHandler {
 public:
     CZM_XmlOpen Open(std::string_view name) override
     {
         if (name == "skip")
             return CZM_XmlOpen::Skip;
+        if (name == "bare")
+            return CZM_XmlOpen::Bare;
         return name == "stop" ? CZM_XmlOpen::Stop : CZM_XmlOpen::Build;
     }
     CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) override
@@ -173,15 +175,18 @@ TEST(XmlStreamReaderTest, ARecordFollowedByAHandlerKeepsWhatTheHandlerKeeps)
     };
     const std::string records = R"(<rec a="whole"><o><p/><p/></o></rec>)"
                                 R"(<rec a="followed" f="1"><skip><p/></skip><item a="x"><p/></item>)"
-                                R"(<gone><p/></gone><o><p/></o></rec>)"
+                                R"(<gone><p/></gone><bare a="y"><p/>text<p/></bare><o><p/></o></rec>)"
                                 R"(<rec a="after"><o><p/></o></rec>)";
     EXPECT_TRUE(read("<xml><items>" + records + "</items></xml>"));
-    // The emptied item stays bare, the dropped element is gone, the skipped one never built; the
-    // handler sees what the record holds end, never the record itself, nor the records after it.
-    EXPECT_EQ(seen, "whole:o(p(),p()) followed:item(),o(p()) after:o(p()) ");
-    EXPECT_EQ(follower.seen, "p(,0) item(x,1) p(,0) gone(,1) p(,0) o(,1) ");
-    // What the handler skips must still be well-formed, and a handler that stops ends the read.
+    // The emptied item stays bare, the dropped element is gone, the skipped one never built, the
+    // bare one built without what it holds; the handler sees what the record holds end, never
+    // the record itself, nor the records after it.
+    EXPECT_EQ(seen, "whole:o(p(),p()) followed:item(),bare(),o(p()) after:o(p()) ");
+    EXPECT_EQ(follower.seen, "p(,0) item(x,1) p(,0) gone(,1) bare(y,0) p(,0) o(,1) ");
+    // What the handler skips or builds bare must still be well-formed, and a handler that stops
+    // ends the read.
     EXPECT_FALSE(read(R"(<xml><items><rec f="1"><skip><p></q></skip></rec></items></xml>)"));
+    EXPECT_FALSE(read(R"(<xml><items><rec f="1"><bare><p></q></bare></rec></items></xml>)"));
     EXPECT_FALSE(read(R"(<xml><items><rec f="1"><stop/></rec><rec/></items></xml>)"));
     EXPECT_EQ(seen, "");
 }
