@@ -3,18 +3,25 @@
 // timed on its own; the redo that sets up the next one is not. And the record of a step that
 // places many new shapes on an empty page (a paste, or the pages of a manual as groups): the
 // step's record written, from the edit's start to the step on the stack. The undo of a nudge of
-// curved shapes in groups of 400 is timed too.
+// curved shapes in groups of 400 is timed too. And the undo and redo of one group of squares
+// taken apart, deleted or recoloured, with the memory each takes at its peak beside what the
+// group's objects hold on the page.
 #include "document/document.h"
+#include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/curved_shape.h"
+#include "support/peak_memory.h"
+#include "support/square_shape.h"
 #include "support/temp_dir.h"
 #include "ten_node_shape.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -159,8 +166,118 @@ void BM_RecordNewPages(benchmark::State& state)
     TimeRecordOfNewShapes(state, 500);
 }
 
+/// What a step over one group does to the page: takes it apart, deletes it, or fills it with
+/// another colour (a step that keeps the group whole as it was and as it is).
+enum class GroupStep { TakenApart, Deleted, Recoloured };
+
+/// The undo and redo of one step over a page that holds one group of `state.range(0)` squares,
+/// each timed, with the most each took at its peak over what was resident before it began, what
+/// the group's objects took as they were made (objects_MB), and the step's own peak, from the
+/// edit to its recovery write (step_peak_MB).
+void TimeUndoOfGroupStep(benchmark::State& state, GroupStep step)
+{
+    const int count = static_cast<int>(state.range(0));
+    (void)CZM_TalvoObjectOperations::Install();
+    marlo::test::TempDir dir;
+    CZM_TalvoDocument document;
+    CZM_UndoManager_Talvo manager(document, 0, CZM_FilePath(dir / "ru"));
+    (void)document.AppendPage(document.CreatePage());
+    CZM_TalvoPage& page = *document.GetCurrentPage();
+    const marlo::bench::PeakMemory made;
+    {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        constexpr double kSide = 0.05 * CZM_TalvoObject::kUnitsPerInch;
+        for (int i = 0; i < count; ++i)
+            (void)group->AddChild(MakeSquareShape(2 * kSide * (i % 300), 2 * kSide * (i / 300), kSide));
+        (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+    }
+    const double objectsKilobytes = made.PeakKilobytes();
+    page.SetAllSelected(true);
+    const marlo::bench::PeakMemory stepMemory;
+    std::unique_ptr<CZM_UndoAction_Talvo> action = manager.NewAction("Edit", CZM_UndoMode::Items);
+    bool changed = false;
+    if (step == GroupStep::TakenApart) {
+        // As the window's Ungroup records it: the objects it touches, as they stand.
+        changed = action->BeginObjectEdit(page, page.GetSelection().Objects()) && page.UngroupSelection()
+            && action->EndObjectEdit();
+    } else if (step == GroupStep::Deleted) {
+        changed = page.DeleteSelected(action.get());
+    } else {
+        page.GetSelection().AddAppearanceUndoItems(*action);
+        page.GetRoot().GetChild(0)->SetFillColor(0xFF2040C0);
+        CZM_TalvoObject::AddToChangeCount(1);
+        changed = true;
+    }
+    if (!changed || !manager.FinishAction(std::move(action)) || manager.GetActionCount() != 1) {
+        state.SkipWithError("the step over the group made no undo step");
+        return;
+    }
+    (void)manager.GetAutosave().FinishWrite(true);
+    const double stepKilobytes = stepMemory.PeakKilobytes();
+    double undoPeak = 0.0;
+    double redoPeak = 0.0;
+    double undoSeconds = 0.0;
+    double redoSeconds = 0.0;
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [](double& seconds, double& peak, auto apply) {
+        const marlo::bench::PeakMemory memory;
+        const Clock::time_point start = Clock::now();
+        const bool applied = apply();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        peak = std::max(peak, memory.PeakKilobytes());
+        return applied;
+    };
+    for (auto _ : state) {
+        if (!timed(undoSeconds, undoPeak, [&] { return manager.Undo(); }))
+            state.SkipWithError("undo failed");
+        if (!timed(redoSeconds, redoPeak, [&] { return manager.Redo(); }))
+            state.SkipWithError("redo failed");
+    }
+    CZM_TalvoPage::SetOperationHooks(nullptr);
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["undo_ms"] = 1000.0 * undoSeconds / iterations;
+    state.counters["redo_ms"] = 1000.0 * redoSeconds / iterations;
+    state.counters["undo_peak_MB"] = undoPeak / 1024.0;
+    state.counters["redo_peak_MB"] = redoPeak / 1024.0;
+    state.counters["objects_MB"] = objectsKilobytes / 1024.0;
+    state.counters["step_peak_MB"] = stepKilobytes / 1024.0;
+}
+
+void BM_UndoGroupTakenApart(benchmark::State& state)
+{
+    TimeUndoOfGroupStep(state, GroupStep::TakenApart);
+}
+
+void BM_UndoGroupDeleted(benchmark::State& state)
+{
+    TimeUndoOfGroupStep(state, GroupStep::Deleted);
+}
+
+void BM_UndoGroupRecoloured(benchmark::State& state)
+{
+    TimeUndoOfGroupStep(state, GroupStep::Recoloured);
+}
+
 }  // namespace
 
+BENCHMARK(BM_UndoGroupTakenApart)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_UndoGroupDeleted)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_UndoGroupRecoloured)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RecordNewShapes)
     ->Arg(1000)
     ->Arg(10000)

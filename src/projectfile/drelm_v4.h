@@ -140,12 +140,23 @@ public:
     void WritePageStart(CZM_TalvoPage& page, CZM_XmlWriter& writer);
     void WritePageEnd(CZM_XmlWriter& writer);
     bool ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element);
+    /// A new page of the document read from its element, without using up the document's page
+    /// names; null when it cannot be read. An element a record reader has read already, as it
+    /// ended, gives the page built then.
+    std::unique_ptr<CZM_TalvoPage> ReadNewPage(CZM_TalvoDocument& document, const CZM_XmlNode& element);
     /// The first `page` element inside the first `top` element of a file that holds one page
     /// apart (a recovery page file), parsed element by element as a project is, so that the
     /// file never stands in memory as one tree. Null when the file is damaged or holds no page
     /// that reads.
+    /// `readTop`, when given, is handed the top element as it starts.
     std::unique_ptr<CZM_TalvoPage> ReadPageFile(const std::filesystem::path& path, std::string_view top,
-                                                CZM_TalvoDocument& document);
+                                                CZM_TalvoDocument& document,
+                                                const std::function<void(const CZM_XmlNode&)>& readTop = {});
+    /// The same read into `page`, which stays its caller's, as ReadPage reads an element into it.
+    /// False when the file is damaged or holds no page that reads; the page may then hold part
+    /// of what it read.
+    [[nodiscard]] bool ReadPageFileInto(const std::filesystem::path& path, std::string_view top,
+                                        CZM_TalvoDocument& document, CZM_TalvoPage& page);
     void WriteSelection(const CZM_TalvoSelection& selection, CZM_XmlWriter& writer);
     bool ReadSelection(CZM_TalvoPage& page, const CZM_XmlNode& element);
     void WriteTiles(CZM_TalvoPage& page, CZM_XmlWriter& writer);
@@ -322,13 +333,16 @@ public:
 
 private:
     friend class CZM_DrelmV4ProjectReader;
+    friend class CZM_DrelmV4RecordReader;
 
     /// An object the project reader has read from an element now left empty in the file's tree,
-    /// or the objects of a whole `objects` list, whose own elements are gone.
+    /// or the objects of a whole `objects` list, whose own elements are gone; or a page a record
+    /// reader has read from its emptied element.
     struct ReadObjectEntry {
         CZM_XmlNode element;
         std::unique_ptr<CZM_TalvoObject> object;  // null: the element gives no object
         std::vector<std::unique_ptr<CZM_TalvoObject>> list;  // of an `objects` element, in order
+        std::unique_ptr<CZM_TalvoPage> page;  // of a `page` element in a record
     };
 
     /// The objects read already inside one object or page, in file order, taken from the front.
@@ -345,6 +359,18 @@ private:
         std::vector<ReadObjectEntry> entries_;
         std::size_t next_ = 0;  // the front; the entries before it have been taken
     };
+
+    /// The entry read already of the element, when the reader read it, passed in readObjects_:
+    /// the caller moves out what it takes at once, before anything is read into the queue again.
+    ReadObjectEntry* TakeReadEntry(const CZM_XmlNode& element)
+    {
+        if (readObjects_ == nullptr || readObjects_->empty()
+            || !readObjects_->front().element.IsSameElement(element))
+            return nullptr;
+        ReadObjectEntry& entry = readObjects_->front();
+        readObjects_->pop_front();  // the entry stays where it is until the queue grows
+        return &entry;
+    }
 
     struct PointPair {
         double x = 0.0;

@@ -408,10 +408,8 @@ void CZM_TalvoDrelmV4::AddListedObject(CZM_TalvoObject& parent, std::unique_ptr<
 bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode& element)
 {
     // The project reader read the list's objects as their elements ended, and kept them whole.
-    if (readObjects_ != nullptr && !readObjects_->empty()
-        && readObjects_->front().element.IsSameElement(element)) {
-        std::vector<std::unique_ptr<CZM_TalvoObject>> list = std::move(readObjects_->front().list);
-        readObjects_->pop_front();
+    if (ReadObjectEntry* read = TakeReadEntry(element)) {
+        std::vector<std::unique_ptr<CZM_TalvoObject>> list = std::move(read->list);
         for (std::unique_ptr<CZM_TalvoObject>& object : list)
             AddListedObject(parent, std::move(object));
         return true;
@@ -433,12 +431,8 @@ bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::CreateObjectForElement(std::string_view name,
                                                                           const CZM_XmlNode& element)
 {
-    if (readObjects_ != nullptr && !readObjects_->empty()
-        && readObjects_->front().element.IsSameElement(element)) {
-        std::unique_ptr<CZM_TalvoObject> object = std::move(readObjects_->front().object);
-        readObjects_->pop_front();
-        return object;
-    }
+    if (ReadObjectEntry* read = TakeReadEntry(element))
+        return std::move(read->object);
     if (depth_ >= kMaxObjectNesting) {
         SetError(CZM_DrelmError::TooDeep);
         return nullptr;

@@ -10,13 +10,16 @@
 //
 // Nothing is placed in the document before the whole file has been parsed: a file damaged at its
 // end leaves an open document as it was when its pages are inserted. A file of one page apart is
-// read the same way, its top element standing for the `pages` of a project.
+// read the same way, its top element standing for the `pages` of a project, and so are the
+// objects and pages of one record of another file (CZM_DrelmV4RecordReader), which wait for the
+// record's own reader in the record's frame.
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/xml/xml_stream_reader.h"
 #include "objects/object.h"
 #include "objects/shape_supply.h"
 #include "projectfile/drelm_v4.h"
+#include "projectfile/drelm_v4_record_reader.h"
 #include "projectfile/drelm_v4_xml.h"
 
 #include <cstddef>
@@ -42,10 +45,30 @@ public:
         , insert_(HasMode(codec.State().loadMode, CZM_DrelmLoadMode::Insert))
     { }
 
+    /// Follows what one record holds from now on, in place of anything followed before.
+    void FollowRecord(const CZM_RecordReading& reading);
+    /// The objects and pages read of the record followed last, for its reader; let go with
+    /// LetGoOfRecord.
+    CZM_TalvoDrelmV4::ReadObjectQueue& RecordRead() { return open_.front().read; }
+    void LetGoOfRecord();
+    /// Whether a record is followed now.
+    bool Following() const { return !open_.empty() && open_.front().role == Role::Record; }
+    CZM_TalvoDrelmV4& Codec() const { return codec_; }
+
+    /// Reads the page of a file of one page into `page`, which stays its caller's, and hands the
+    /// file's top element to `readTop` as it starts (either may be null).
+    void ReadPageInto(CZM_TalvoPage* page, const std::function<void(const CZM_XmlNode&)>* readTop)
+    {
+        into_ = page;
+        readTop_ = readTop;
+    }
     /// The outcome of the load once the parse has ended (parsed: the file was read whole).
     bool Finish(bool parsed);
-    /// The page of a file of one page, once the parse has ended; null unless it was read whole.
+    /// The page of a file of one page, once the parse has ended; null unless it was read whole,
+    /// and when it was read into the caller's page.
     std::unique_ptr<CZM_TalvoPage> FinishPage(bool parsed);
+    /// Whether the page of a file of one page was read whole into the caller's page.
+    bool FinishPageInto(bool parsed);
 
     CZM_XmlOpen Open(std::string_view name) override;
     bool Started(const CZM_XmlNode& element, std::string_view name) override;
@@ -65,16 +88,22 @@ private:
         ObjectList,  // an `objects` element whose every child is an object
         Object,  // an object's element
         Inner,  // anything else built: read with the object or page it is in
+        Record,  // a record whose objects or page are read as they end
+        Holder,  // a child of a record whose first child is an object element
+        Bare,  // built with its attributes alone, for the record's reader
     };
 
     struct Frame {
         Role role;
         std::unique_ptr<CZM_TalvoObject> object;  // Object: made as its element started
-        std::unique_ptr<CZM_TalvoPage> page;  // Page
+        std::unique_ptr<CZM_TalvoPage> page;  // Page: made for the read
+        CZM_TalvoPage* target = nullptr;  // Page: the page read, `page` or the caller's
         CZM_TalvoDrelmV4::ReadObjectQueue read;  // Object, Page: the objects read inside
         // ObjectList: whether its parent's reader takes the list's objects whole, and those read.
         bool whole = false;
         std::vector<std::unique_ptr<CZM_TalvoObject>> list;
+        // Record, Holder: its object or page, read from its first child of that kind, has started.
+        bool taken = false;
     };
 
     /// The pages of one `pages` element, read, and the element's current page.
@@ -85,6 +114,8 @@ private:
 
     /// The role of an element that starts inside the innermost open one.
     std::optional<Role> RoleOf(std::string_view name) const;
+    /// The role of an element that starts inside the record followed.
+    std::optional<Role> RecordRoleOf(const Frame& record, std::string_view name) const;
     /// The innermost open object or page: where an object read now waits for its parent.
     Frame& HolderOfReadObjects();
     /// Whether an `objects` list opening now is read by its parent as one list of objects.
@@ -104,6 +135,10 @@ private:
     const bool insert_;
     std::vector<Frame> open_;  // the elements open now, outermost first
     std::vector<PageSet> pageSets_;
+    CZM_RecordReading record_;  // what the record followed holds
+    CZM_TalvoPage* into_ = nullptr;  // the caller's page a file of one page is read into
+    const std::function<void(const CZM_XmlNode&)>* readTop_ = nullptr;
+    bool filled_ = false;  // into_ was read whole
     bool fileSeen_ = false;
     bool dataSeen_ = false;
     bool failed_ = false;  // an object or page could not be read; the codec's error says why
@@ -155,6 +190,12 @@ std::optional<CZM_DrelmV4ProjectReader::Role> CZM_DrelmV4ProjectReader::RoleOf(s
             return Role::Object;
         return Role::Inner;
     }
+    case Role::Record:
+        return RecordRoleOf(parent, name);
+    case Role::Holder:
+        return parent.taken ? std::nullopt : std::optional(Role::Object);
+    case Role::Bare:  // built bare: nothing it holds is asked for
+        return std::nullopt;
     case Role::Notes:
     case Role::Help:
     case Role::Selection:
@@ -164,13 +205,32 @@ std::optional<CZM_DrelmV4ProjectReader::Role> CZM_DrelmV4ProjectReader::RoleOf(s
     return std::nullopt;
 }
 
+std::optional<CZM_DrelmV4ProjectReader::Role>
+CZM_DrelmV4ProjectReader::RecordRoleOf(const Frame& record, std::string_view name) const
+{
+    // As the records' readers take them: the first object or page alone.
+    switch (record_.contents) {
+    case CZM_RecordContents::Bare:
+        return Role::Bare;
+    case CZM_RecordContents::Object:
+        return record.taken ? std::nullopt : std::optional(Role::Object);
+    case CZM_RecordContents::ObjectIn:
+        return record.taken || name != record_.holder ? std::nullopt : std::optional(Role::Holder);
+    case CZM_RecordContents::Page:
+        return record.taken || name != "page" ? std::nullopt : std::optional(Role::Page);
+    case CZM_RecordContents::Whole:
+        break;
+    }
+    return Role::Inner;
+}
+
 CZM_DrelmV4ProjectReader::Frame& CZM_DrelmV4ProjectReader::HolderOfReadObjects()
 {
     for (auto frame = open_.rbegin(); frame != open_.rend(); ++frame) {
         if (frame->role == Role::Object || frame->role == Role::Page)
             return *frame;
     }
-    return open_.front();  // never reached: objects are only read inside pages
+    return open_.front();  // the record followed: objects are read inside pages or records
 }
 
 bool CZM_DrelmV4ProjectReader::ListReadWhole() const
@@ -188,16 +248,18 @@ bool CZM_DrelmV4ProjectReader::InLayersAndGroupsOnly() const
 {
     // The other containers (a group on a path, a text) place their members as they end, and what
     // is kept inside other elements is read by their own readers: only layers and plain groups
-    // leave every outline they hold to the page's refresh.
-    for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
+    // leave every outline they hold to the page's refresh. An object of a record outside a page
+    // has no page to refresh it.
+    for (std::size_t i = open_.size() - 1; i-- > 0;) {
         const Frame& frame = open_[i];
+        if (frame.role == Role::Page)
+            return true;
         if (frame.role == Role::Object) {
             const CZM_ObjectKind kind = frame.object->GetKind();
             if (kind != CZM_ObjectKind::Group && kind != CZM_ObjectKind::LayerFolder)
                 return false;
-        } else if (frame.role == Role::ObjectList && !frame.whole) {
-            return false;
-        } else if (frame.role == Role::Inner) {
+        } else if ((frame.role == Role::ObjectList && !frame.whole) || frame.role == Role::Inner
+                   || frame.role == Role::Record || frame.role == Role::Holder) {
             return false;
         }
     }
@@ -215,8 +277,10 @@ CZM_XmlOpen CZM_DrelmV4ProjectReader::Open(std::string_view name)
         return CZM_XmlOpen::Stop;
     }
     const bool whole = *role == Role::ObjectList && ListReadWhole();
-    open_.push_back(Frame {*role, nullptr, nullptr, {}, whole, {}});
-    return CZM_XmlOpen::Build;
+    if (!open_.empty() && (open_.back().role == Role::Record || open_.back().role == Role::Holder))
+        open_.back().taken = true;
+    open_.push_back(Frame {.role = *role, .whole = whole});
+    return *role == Role::Bare ? CZM_XmlOpen::Bare : CZM_XmlOpen::Build;
 }
 
 bool CZM_DrelmV4ProjectReader::Started(const CZM_XmlNode& element, std::string_view name)
@@ -237,14 +301,23 @@ bool CZM_DrelmV4ProjectReader::Started(const CZM_XmlNode& element, std::string_v
         codec_.ReadDataSettings(document_, element);
         return true;
     case Role::Pages:
+        if (readTop_ != nullptr && *readTop_)
+            (*readTop_)(element);
         pageSets_.push_back(
             PageSet {{}, Attribute(element, "current") ? Attribute(element, "current")->GetInt(0) : 0});
         return true;
-    case Role::Page:
-        frame.page = document_.CreatePage();
+    case Role::Page: {
+        // A page a record holds is no new page of the document: it is one given back.
+        const int names = document_.GetPageNameNumber();
+        if (into_ == nullptr || open_.front().role == Role::Record)
+            frame.page = document_.CreatePage();
+        frame.target = frame.page ? frame.page.get() : into_;
+        if (open_.front().role == Role::Record)
+            document_.SetPageNameNumber(names);
         // Decorations wait for the page's geometry, as every object of the page is read.
         codec_.readingPage_ = true;
         return true;
+    }
     case Role::Object:
         return StartObject(frame, element, name);
     default:
@@ -279,7 +352,7 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::CloseObject(Frame& frame, const CZM_XmlNo
             list.list.push_back(std::move(object));
         return CZM_XmlClose::Drop;
     }
-    HolderOfReadObjects().read.push_back({element, std::move(object), {}});
+    HolderOfReadObjects().read.push_back({element, std::move(object), {}, nullptr});
     return CZM_XmlClose::Empty;
 }
 
@@ -287,14 +360,14 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::CloseList(Frame& frame, const CZM_XmlNode
 {
     std::vector<std::unique_ptr<CZM_TalvoObject>> list = std::move(frame.list);
     open_.pop_back();
-    HolderOfReadObjects().read.push_back({element, nullptr, std::move(list)});
+    HolderOfReadObjects().read.push_back({element, nullptr, std::move(list), nullptr});
     return CZM_XmlClose::Empty;
 }
 
 CZM_XmlClose CZM_DrelmV4ProjectReader::ClosePage(Frame& frame, const CZM_XmlNode& element)
 {
     codec_.readObjects_ = &frame.read;
-    const bool read = codec_.ReadPage(*frame.page, element);
+    const bool read = codec_.ReadPage(*frame.target, element);
     codec_.readObjects_ = nullptr;
     if (!read) {
         failed_ = true;
@@ -302,6 +375,15 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::ClosePage(Frame& frame, const CZM_XmlNode
     }
     std::unique_ptr<CZM_TalvoPage> page = std::move(frame.page);
     open_.pop_back();
+    if (!page) {
+        filled_ = true;
+        pageSets_.back().pages.push_back(nullptr);  // the file's one page is read
+        return CZM_XmlClose::Drop;
+    }
+    if (open_.front().role == Role::Record) {
+        open_.front().read.push_back({element, nullptr, {}, std::move(page)});
+        return CZM_XmlClose::Empty;
+    }
     pageSets_.back().pages.push_back(std::move(page));
     return CZM_XmlClose::Drop;
 }
@@ -328,7 +410,7 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::Close(const CZM_XmlNode& element, std::st
         (void)codec_.ReadProjectHelp(document_.GetProjectInfo(), element);
         return CZM_XmlClose::Drop;
     case Role::Selection:
-        (void)codec_.ReadSelection(*open_.back().page, element);
+        (void)codec_.ReadSelection(*open_.back().target, element);
         return CZM_XmlClose::Drop;
     case Role::Data:
     case Role::Pages:
@@ -361,6 +443,12 @@ bool CZM_DrelmV4ProjectReader::Finish(bool parsed)
     return parsed;
 }
 
+bool CZM_DrelmV4ProjectReader::FinishPageInto(bool parsed)
+{
+    (void)FinishPage(parsed);
+    return !failed_ && parsed && filled_;
+}
+
 std::unique_ptr<CZM_TalvoPage> CZM_DrelmV4ProjectReader::FinishPage(bool parsed)
 {
     codec_.readingPage_ = false;
@@ -371,16 +459,84 @@ std::unique_ptr<CZM_TalvoPage> CZM_DrelmV4ProjectReader::FinishPage(bool parsed)
     return std::move(pageSets_.front().pages.front());
 }
 
-std::unique_ptr<CZM_TalvoPage> CZM_TalvoDrelmV4::ReadPageFile(const std::filesystem::path& path,
-                                                              std::string_view top,
-                                                              CZM_TalvoDocument& document)
+void CZM_DrelmV4ProjectReader::FollowRecord(const CZM_RecordReading& reading)
+{
+    LetGoOfRecord();
+    record_ = reading;
+    open_.push_back(Frame {.role = Role::Record});
+}
+
+void CZM_DrelmV4ProjectReader::LetGoOfRecord()
+{
+    open_.clear();
+    codec_.readingPage_ = false;
+    codec_.decorationsWaiting_ = false;
+    codec_.depth_ = 0;
+}
+
+CZM_DrelmV4RecordReader::CZM_DrelmV4RecordReader(CZM_TalvoDrelmV4& codec, CZM_TalvoDocument& document)
+    : reader_(std::make_unique<CZM_DrelmV4ProjectReader>(codec, document, std::string()))
+{ }
+
+CZM_DrelmV4RecordReader::~CZM_DrelmV4RecordReader() = default;
+
+CZM_XmlStreamHandler* CZM_DrelmV4RecordReader::Follow(const CZM_RecordReading& reading)
+{
+    if (reading.contents == CZM_RecordContents::Whole) {
+        reader_->LetGoOfRecord();
+        return nullptr;
+    }
+    reader_->FollowRecord(reading);
+    return reader_.get();
+}
+
+bool CZM_DrelmV4RecordReader::ReadRecord(const std::function<bool()>& read)
+{
+    CZM_TalvoDrelmV4::ReadObjectQueue none;
+    CZM_TalvoDrelmV4& codec = reader_->Codec();
+    codec.readObjects_ = reader_->Following() ? &reader_->RecordRead() : &none;
+    const bool answer = read();
+    codec.readObjects_ = nullptr;
+    reader_->LetGoOfRecord();
+    return answer;
+}
+
+std::unique_ptr<CZM_TalvoPage> CZM_TalvoDrelmV4::ReadNewPage(CZM_TalvoDocument& document,
+                                                             const CZM_XmlNode& element)
+{
+    if (ReadObjectEntry* read = TakeReadEntry(element))
+        return std::move(read->page);
+    // Reading a page must not use up the document's page names.
+    const int names = document.GetPageNameNumber();
+    std::unique_ptr<CZM_TalvoPage> page = document.CreatePage();
+    document.SetPageNameNumber(names);
+    return ReadPage(*page, element) ? std::move(page) : nullptr;
+}
+
+std::unique_ptr<CZM_TalvoPage>
+CZM_TalvoDrelmV4::ReadPageFile(const std::filesystem::path& path, std::string_view top,
+                               CZM_TalvoDocument& document,
+                               const std::function<void(const CZM_XmlNode&)>& readTop)
 {
     CZM_DrelmV4ProjectReader reader(*this, document, {}, top);
+    reader.ReadPageInto(nullptr, &readTop);
     CZM_ShapeSupply supply;
     shapes_ = &supply;
     const bool parsed = CZM_XmlStreamReader::Read(path, reader);
     shapes_ = nullptr;
     return reader.FinishPage(parsed);
+}
+
+bool CZM_TalvoDrelmV4::ReadPageFileInto(const std::filesystem::path& path, std::string_view top,
+                                        CZM_TalvoDocument& document, CZM_TalvoPage& page)
+{
+    CZM_DrelmV4ProjectReader reader(*this, document, {}, top);
+    reader.ReadPageInto(&page, nullptr);
+    CZM_ShapeSupply supply;
+    shapes_ = &supply;
+    const bool parsed = CZM_XmlStreamReader::Read(path, reader);
+    shapes_ = nullptr;
+    return reader.FinishPageInto(parsed);
 }
 
 void CZM_TalvoDrelmV4::ReadObjectQueue::push_back(ReadObjectEntry entry)

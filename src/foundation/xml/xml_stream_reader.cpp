@@ -203,7 +203,7 @@ private:
     {
         return *static_cast<CZM_XmlStreamParse*>(static_cast<xmlParserCtxtPtr>(context)->_private);
     }
-    bool Building() const { return skipFrom_ < 0; }
+    bool Building() const { return skipFrom_ < 0 && bareAt_ < 0; }
     void Stop(void* context)
     {
         stopped_ = true;
@@ -224,6 +224,7 @@ private:
     CZM_XmlStreamHandler& handler_;
     int level_ = 0;  // the level of the next element to open; the root is at level 0
     int skipFrom_ = -1;  // the level of the outermost element not being built, or -1
+    int bareAt_ = -1;  // the level of the element built bare that is open, or -1
     bool stopped_ = false;  // the handler ended the read, or a document type was met
 };
 
@@ -236,7 +237,8 @@ void CZM_XmlStreamParse::StartElement(void* context, const xmlChar* localName, c
     if (!parse.Building() || parse.stopped_)
         return;
     const std::string_view name = ToView(localName);
-    switch (parse.handler_.Open(name)) {
+    const CZM_XmlOpen open = parse.handler_.Open(name);
+    switch (open) {
     case CZM_XmlOpen::Skip:
         parse.skipFrom_ = level;
         return;
@@ -244,6 +246,7 @@ void CZM_XmlStreamParse::StartElement(void* context, const xmlChar* localName, c
         parse.Stop(context);
         return;
     case CZM_XmlOpen::Build:
+    case CZM_XmlOpen::Bare:
         break;
     }
     xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
@@ -251,6 +254,8 @@ void CZM_XmlStreamParse::StartElement(void* context, const xmlChar* localName, c
     xmlNodePtr element = static_cast<xmlParserCtxtPtr>(context)->node;
     if (element != nullptr && !parse.handler_.Started(CZM_XmlStreamReader::Handle(element), name))
         parse.Stop(context);
+    if (open == CZM_XmlOpen::Bare)
+        parse.bareAt_ = level;
 }
 
 void CZM_XmlStreamParse::EndElement(void* context, const xmlChar* localName, const xmlChar* prefix,
@@ -258,6 +263,11 @@ void CZM_XmlStreamParse::EndElement(void* context, const xmlChar* localName, con
 {
     CZM_XmlStreamParse& parse = Of(context);
     const int level = --parse.level_;
+    if (parse.bareAt_ >= 0) {
+        if (level > parse.bareAt_)
+            return;  // within the element built bare
+        parse.bareAt_ = -1;
+    }
     if (!parse.Building()) {
         if (level == parse.skipFrom_)
             parse.skipFrom_ = -1;
@@ -394,14 +404,15 @@ namespace {
 
 /// Hands out the element children of the root's first child of one name, each freed once seen.
 /// Levels count the elements open around a node: the root is at level 0, the section at 1, its
-/// records at 2.
+/// records at 2. What a record holds is built whole, or followed by the handler its caller gives
+/// for it.
 class CZM_XmlSectionHandler final : public CZM_XmlStreamHandler {
 public:
     CZM_XmlSectionHandler(std::string_view section, const std::span<const std::string_view>* names,
-                          const CZM_XmlStreamReader::Depth* depth, const CZM_XmlStreamReader::Visit& visit)
+                          const CZM_XmlStreamReader::Inner* inner, const CZM_XmlStreamReader::Visit& visit)
         : section_(section)
         , names_(names)
-        , depth_(depth)
+        , inner_(inner)
         , visit_(visit)
     { }
 
@@ -410,7 +421,13 @@ public:
     CZM_XmlOpen Open(std::string_view name) override
     {
         const int level = level_;
-        if (!Wanted(level, name) || (deepest_ >= 0 && level > deepest_))
+        if (level > 2 && following_ != nullptr) {
+            const CZM_XmlOpen open = following_->Open(name);
+            if (open == CZM_XmlOpen::Build || open == CZM_XmlOpen::Bare)
+                ++level_;
+            return open;
+        }
+        if (!Wanted(level, name))
             return CZM_XmlOpen::Skip;
         ++level_;
         if (level == 1) {
@@ -423,21 +440,23 @@ public:
     bool Started(const CZM_XmlNode& element, std::string_view name) override
     {
         // A record has just opened, one level below the one to open next.
-        if (level_ == 3 && depth_ != nullptr && *depth_) {
-            const int depth = (*depth_)(element, name);
-            deepest_ = depth < 0 ? -1 : 2 + depth;
+        if (level_ == 3 && inner_ != nullptr && *inner_) {
+            following_ = (*inner_)(element, name);
+            return true;
         }
-        return true;
+        return level_ <= 3 || following_ == nullptr || following_->Started(element, name);
     }
 
     CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) override
     {
         const int level = --level_;
         if (level == 2) {
-            deepest_ = -1;
+            following_ = nullptr;
             visit_(element, std::string(name));
             return CZM_XmlClose::Drop;
         }
+        if (level > 2 && following_ != nullptr)
+            return following_->Close(element, name);
         if (level == 1) {
             inside_ = false;
             return CZM_XmlClose::Drop;
@@ -460,9 +479,9 @@ private:
 
     std::string_view section_;
     const std::span<const std::string_view>* names_;  // null: every record is wanted
-    const CZM_XmlStreamReader::Depth* depth_;  // null: every record is built whole
+    const CZM_XmlStreamReader::Inner* inner_;  // null: every record is built whole
     const CZM_XmlStreamReader::Visit& visit_;
-    int deepest_ = -1;  // the deepest level built in the record open now; -1: all of it
+    CZM_XmlStreamHandler* following_ = nullptr;  // follows the record open now; null: built whole
     int level_ = 0;  // the level of the next element to open among those built
     bool found_ = false;  // the section has been opened
     bool inside_ = false;  // the section is open now
@@ -470,9 +489,9 @@ private:
 
 bool ReadSection(CZM_XmlSource& source, std::string_view section,
                  const std::span<const std::string_view>* names, const CZM_XmlStreamReader::Visit& visit,
-                 const CZM_XmlStreamReader::Depth* depth = nullptr)
+                 const CZM_XmlStreamReader::Inner* inner = nullptr)
 {
-    CZM_XmlSectionHandler handler(section, names, depth, visit);
+    CZM_XmlSectionHandler handler(section, names, inner, visit);
     CZM_XmlStreamParse parse(handler);
     return parse.Run(source) && handler.Found();
 }
@@ -494,11 +513,11 @@ bool CZM_XmlStreamReader::ForEachInSection(const std::filesystem::path& path, st
 }
 
 bool CZM_XmlStreamReader::ForEachInSection(const std::filesystem::path& path, std::string_view section,
-                                           std::span<const std::string_view> names, const Depth& depth,
+                                           std::span<const std::string_view> names, const Inner& inner,
                                            const Visit& visit)
 {
     CZM_XmlFileSource source(path);
-    return source.IsOpen() && ReadSection(source, section, &names, visit, &depth);
+    return source.IsOpen() && ReadSection(source, section, &names, visit, &inner);
 }
 
 bool CZM_XmlStreamReader::ForEachInSectionOfText(std::string_view text, std::string_view section,
@@ -516,9 +535,9 @@ bool CZM_XmlStreamReader::ForEachInSectionOfText(std::string_view text, std::str
 }
 
 bool CZM_XmlStreamReader::ForEachInSectionOfText(std::string_view text, std::string_view section,
-                                                 std::span<const std::string_view> names, const Depth& depth,
+                                                 std::span<const std::string_view> names, const Inner& inner,
                                                  const Visit& visit)
 {
     CZM_XmlTextSource source(text);
-    return ReadSection(source, section, &names, visit, &depth);
+    return ReadSection(source, section, &names, visit, &inner);
 }

@@ -22,6 +22,7 @@
 /// What the read does with an element that starts.
 enum class CZM_XmlOpen {
     Build,  // build it, and tell the handler of it and of what it holds
+    Bare,  // build it with its attributes alone: what it holds is checked, never built or reported
     Skip,  // check it and what it holds for well-formedness, but build and report none of it
     Stop,  // end the read, which then fails
 };
@@ -65,12 +66,14 @@ public:
     [[nodiscard]] static bool ForEachInSection(const std::filesystem::path& path, std::string_view section,
                                                std::span<const std::string_view> names, const Visit& visit);
     /// Asked of each record handed out once it has started (its attributes are there, nothing it
-    /// holds yet): how many levels of what it holds are built. 1 builds its children but not
-    /// theirs; a negative number builds all of it. What is not built is checked all the same.
-    using Depth = std::function<int(const CZM_XmlNode& record, std::string_view name)>;
-    /// The same, each record built as deep as `depth` answers for it.
+    /// holds yet): the handler that follows what the record holds, element by element, as Read
+    /// follows a document, or null to build all of it. What the handler keeps of the record's
+    /// children stays in the record the visit is handed; what it skips is checked all the same.
+    /// A record whose objects are read as their elements end thus never stands whole in memory.
+    using Inner = std::function<CZM_XmlStreamHandler*(const CZM_XmlNode& record, std::string_view name)>;
+    /// The same, what each record holds followed by the handler `inner` answers for it.
     [[nodiscard]] static bool ForEachInSection(const std::filesystem::path& path, std::string_view section,
-                                               std::span<const std::string_view> names, const Depth& depth,
+                                               std::span<const std::string_view> names, const Inner& inner,
                                                const Visit& visit);
     /// The same over a text held in memory.
     [[nodiscard]] static bool ForEachInSectionOfText(std::string_view text, std::string_view section,
@@ -80,7 +83,7 @@ public:
                                                      const Visit& visit);
     [[nodiscard]] static bool ForEachInSectionOfText(std::string_view text, std::string_view section,
                                                      std::span<const std::string_view> names,
-                                                     const Depth& depth, const Visit& visit);
+                                                     const Inner& inner, const Visit& visit);
 
     /// Reads the whole document through the handler. False when the file cannot be read, is not
     /// well-formed XML (anywhere), declares a document type or the handler ended the read.

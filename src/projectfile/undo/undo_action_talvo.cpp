@@ -5,7 +5,6 @@
 #include "foundation/system/in_parts.h"
 #include "foundation/system/let_go.h"
 #include "foundation/xml/xml_node.h"
-#include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_stream_reader.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
@@ -13,6 +12,7 @@
 #include "objects/root_union_deferral.h"
 #include "objects/text/font_manager.h"
 #include "projectfile/drelm_v4.h"
+#include "projectfile/drelm_v4_record_reader.h"
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/undo/autosave.h"
 #include "projectfile/undo/undo_files.h"
@@ -130,20 +130,6 @@ private:
     std::array<std::filesystem::path, 3> paths_;
 };
 
-/// The first element child of the root with that name.
-std::optional<CZM_XmlNode> FindTop(const CZM_XmlReader& reader, std::string_view name)
-{
-    CZM_XmlNode root;
-    if (!reader.GetRoot(root))
-        return std::nullopt;
-    std::optional<CZM_XmlNode> found;
-    ForEachChild(root, [&](const CZM_XmlNode& child, const std::string& childName) {
-        if (!found && childName == name)
-            found = child;
-    });
-    return found;
-}
-
 /// A select block whose ids are those of the page's first move item in the file says so instead
 /// of listing them: a move of every object of a large page writes and reads its 100,000 ids once.
 constexpr std::string_view kIdsOfMove = "ids_of_move";
@@ -180,6 +166,17 @@ void ReadSelectBlock(const CZM_XmlNode& block, std::vector<int>& ids, std::vecto
     });
     if (!undo_xml::IdsAttr(block, "at", places))
         places.clear();
+}
+
+/// The kind code of an item element; nothing for one without a kind, which holds nothing that
+/// could be applied, and -1 for an empty or unreadable kind, which no kind of this program is.
+std::optional<int> ItemKindOf(const CZM_XmlNode& item)
+{
+    constexpr int kNoKind = std::numeric_limits<int>::min();
+    const int kind = IntAttr(item, "t", kNoKind);
+    if (kind != kNoKind)
+        return kind;
+    return undo_xml::HasAttr(item, "t") ? std::optional(-1) : std::nullopt;
 }
 
 /// Whether the object's matrix differs from the one SaveTransform kept in its offset alone, to
@@ -691,40 +688,31 @@ void CZM_UndoAction_Talvo::PrepareSnapshotCodec(CZM_TalvoDrelmV4& codec)
 
 bool CZM_UndoAction_Talvo::RestoreSnapshot(const CZM_FilePath& path)
 {
-    CZM_XmlReader reader;
-    if (!reader.LoadFile(path))
-        return false;
-    const std::optional<CZM_XmlNode> snapshot = FindTop(reader, "talvo_undo_page");
-    if (!snapshot)
-        return false;
-    // A page deleted since has nothing to restore: the step is done, and the ones before it
-    // stay reachable.
-    CZM_TalvoPage* page = document_.FindPageById(IntAttr(*snapshot, "pg", -1));
-    if (!page)
-        return true;
-    std::optional<CZM_XmlNode> element;
-    ForEachChild(*snapshot, [&](const CZM_XmlNode& child, const std::string& name) {
-        if (!element && name == "page")
-            element = child;
-    });
-    if (!element)
-        return false;
-    // Read aside first: a snapshot that cannot be read back leaves the page as it is. The page
-    // object itself stays, since the windows hold it.
+    // Read aside first, element by element as a project is opened: a snapshot that cannot be
+    // read back leaves the page as it is.
+    std::optional<int> pageId;
     {
         const int nameNumber = document_.GetPageNameNumber();
-        std::unique_ptr<CZM_TalvoPage> trial = document_.CreatePage();
-        document_.SetPageNameNumber(nameNumber);
         CZM_TalvoDrelmV4 codec(-1);
         PrepareSnapshotCodec(codec);
-        if (!codec.ReadPage(*trial, *element))
+        const std::unique_ptr<CZM_TalvoPage> trial
+            = codec.ReadPageFile(path.GetFsPath(), "talvo_undo_page", document_,
+                                 [&pageId](const CZM_XmlNode& top) { pageId = IntAttr(top, "pg", -1); });
+        document_.SetPageNameNumber(nameNumber);
+        // A page deleted since has nothing to restore: the step is done, and the ones before it
+        // stay reachable.
+        if (pageId && document_.FindPageById(*pageId) == nullptr)
+            return true;
+        if (!trial || !pageId)
             return false;
     }
+    // The page object itself stays, since the windows hold it: the snapshot is read into it.
+    CZM_TalvoPage* page = document_.FindPageById(*pageId);
     CZM_TalvoDrelmV4 codec(-1);
     PrepareSnapshotCodec(codec);
     page->GetSelection().Clear();
     page->RemoveAllLayers();
-    const bool read = codec.ReadPage(*page, *element);
+    const bool read = codec.ReadPageFileInto(path.GetFsPath(), "talvo_undo_page", document_, *page);
     CZM_TalvoObject::AddToChangeCount(1);
     return read;
 }
@@ -772,20 +760,30 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     bool ok = true;
     const CZM_FilePath& file = temporaryCopy_.IsEmpty() ? itemFile_ : temporaryCopy_;
     const std::array<std::string_view, 3> wanted {"item", selectTag, otherTag};
+    // Each item is made as its element starts and says what of it is read as the file is
+    // parsed: the objects and pages it puts in, built as their elements end, never stand in
+    // memory as a tree; of an object it takes out only its id is built. The rest of the item is
+    // read once its element has ended.
+    CZM_DrelmV4RecordReader contents(codec, document_);
+    std::unique_ptr<CZM_UndoActionItem_Talvo> started;
+    const CZM_XmlStreamReader::Inner inner
+        = [&](const CZM_XmlNode& record, std::string_view name) -> CZM_XmlStreamHandler* {
+        started.reset();
+        const std::optional<int> kind = name == "item" ? ItemKindOf(record) : std::nullopt;
+        if (!ok || !kind)
+            return contents.Follow({});
+        started = CZM_UndoActionItem_Talvo::CreateOfKind(*kind);
+        return contents.Follow(started ? started->ReadsAhead(context) : CZM_RecordReading {});
+    };
     const CZM_XmlStreamReader::Visit visit = [&](const CZM_XmlNode& child, const std::string& name) {
         if (!ok)
             return;
         if (name == "item") {
             // An item without a kind holds nothing that could be applied.
-            constexpr int kNoKind = std::numeric_limits<int>::min();
-            int kind = IntAttr(child, "t", kNoKind);
-            if (kind == kNoKind) {
-                if (!undo_xml::HasAttr(child, "t"))
-                    return;
-                kind = -1;  // an empty kind is no kind this program knows
-            }
-            std::unique_ptr<CZM_UndoActionItem_Talvo> item = CZM_UndoActionItem_Talvo::CreateOfKind(kind);
-            ok = item && item->ReadXml(child, context);
+            if (!ItemKindOf(child))
+                return;
+            std::unique_ptr<CZM_UndoActionItem_Talvo> item = std::move(started);
+            ok = item && contents.ReadRecord([&] { return item->ReadXml(child, context); });
             if (ok)
                 read.push_back(std::move(item));
         } else if (name == selectTag || name == otherTag) {
@@ -796,16 +794,6 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             ReadSelectBlock(child, list.ids, list.places, list.idsOfMove);
         }
     };
-    // An item that takes its object out finds it by the id of its object element alone: what that
-    // element holds (the copies of a fill, a group's members) is checked but never built.
-    const CZM_XmlStreamReader::Depth depth = [direction, &context](const CZM_XmlNode& record,
-                                                                   std::string_view name) {
-        constexpr int kNoKind = std::numeric_limits<int>::min();
-        const int kind = name == "item" ? IntAttr(record, "t", kNoKind) : kNoKind;
-        const bool takesOut = kind != kNoKind
-            && CZM_UndoActionItem_Talvo_AddLayer::TakesOut(static_cast<CZM_UndoItemKind>(kind), direction);
-        return takesOut ? 1 : -1;
-    };
     if (standing) {
         // What the file holds, kept as it was written.
         selects.push_back(
@@ -815,7 +803,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     } else if (adds && TakeKeptAdds(*adds, after, read, selects, others)) {
         // What the file holds, kept as the last apply or the recording had it.
         fromKept = true;
-    } else if (!CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, depth, visit)
+    } else if (!CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, inner, visit)
                || !ok) {
         return false;
     }

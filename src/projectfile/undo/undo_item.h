@@ -15,6 +15,7 @@
 #include "objects/object.h"
 #include "objects/root_union_deferral.h"
 #include "objects/uniform_move.h"
+#include "projectfile/drelm_v4_record_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -406,6 +407,15 @@ public:
     /// nothing outside the item. About how many objects it writes, to split a long run of them
     /// into even ranges. Asked on the main thread, before any is written.
     virtual std::size_t WritesApart() const { return 0; }
+    /// Asked of a fresh item as its element starts, before anything it holds is read: what of it
+    /// the apply reads as the file is parsed (CZM_DrelmV4RecordReader), so that a large object
+    /// or page in it never stands in memory as a tree. The item may set up the context's codec
+    /// for what is read. Everything is built for ReadXml unless it says otherwise.
+    virtual CZM_RecordReading ReadsAhead(CZM_UndoApplyContext& context)
+    {
+        (void)context;
+        return {};
+    }
     /// Reads the element written by WriteXml; false when what it holds cannot be rebuilt.
     virtual bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) = 0;
     /// Frees the object copies the item holds and forgets the live object it points at; the item

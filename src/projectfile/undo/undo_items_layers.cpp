@@ -199,7 +199,8 @@ CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoIte
                                                                      int parentId, int index,
                                                                      std::string writtenForm)
     : CZM_UndoActionItem_Talvo(kind)
-    , writtenForm_(std::move(writtenForm))
+    , writtenForm_(writtenForm.empty() ? nullptr
+                                       : std::make_unique<const std::string>(std::move(writtenForm)))
     , parentId_(parentId)
     , index_(index)
     , standing_(true)
@@ -226,7 +227,7 @@ CZM_UndoActionItem_Talvo_AddLayer::~CZM_UndoActionItem_Talvo_AddLayer() = defaul
 
 void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec)
 {
-    if (!held_ && writtenForm_.empty())
+    if (!held_ && !writtenForm_)
         return;
     if (const CZM_TalvoDocument* document = codec.State().document)
         insertion_ = document->GetUndoInsertionPoint();
@@ -250,7 +251,8 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
         CZM_XmlStringWriter formWriter(form, TopFormOptions());
         codec.WriteObject(*held_, formWriter);
         writer.WriteText(form);
-        topForm_ = CZM_TalvoAutosave::Made(GetPageId(), *held_, form);
+        topForm_ = std::make_unique<CZM_TalvoAutosave::MadeForm>(
+            CZM_TalvoAutosave::Made(GetPageId(), *held_, form));
         if (form.capacity() > kKeptFormRoom)
             std::string().swap(form);  // a long path's text is not kept for the next object
         written = held_->GetId();
@@ -258,7 +260,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
         codec.WriteObject(*held_, writer);
         written = held_->GetId();
     } else {
-        writer.WriteText(writtenForm_);
+        writer.WriteText(*writtenForm_);
     }
     writer.WriteText("</item>\n");
     // The added object stays its page's; a removed one lives on in the file alone.
@@ -270,8 +272,14 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
 std::size_t CZM_UndoActionItem_Talvo_AddLayer::WritesApart() const
 {
     if (!held_)
-        return writtenForm_.empty() || writtenForm_.size() > kLongestFormApart ? 0 : 1;
+        return !writtenForm_ || writtenForm_->size() > kLongestFormApart ? 0 : 1;
     return WrittenByReadingAlone(*held_) ? 1 + static_cast<std::size_t>(held_->GetChildCount()) : 0;
+}
+
+std::optional<CZM_TalvoAutosave::MadeForm> CZM_UndoActionItem_Talvo_AddLayer::TakeWrittenTopForm()
+{
+    const std::unique_ptr<CZM_TalvoAutosave::MadeForm> form = std::move(topForm_);
+    return form ? std::optional(std::move(*form)) : std::nullopt;
 }
 
 void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
@@ -279,7 +287,16 @@ void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
     held_ = nullptr;
     owned_.reset();
     heldId_.reset();
-    writtenForm_.clear();
+    writtenForm_.reset();
+}
+
+CZM_RecordReading CZM_UndoActionItem_Talvo_AddLayer::ReadsAhead(CZM_UndoApplyContext& context)
+{
+    if (TakesOut(GetKind(), context.Direction()))
+        return {CZM_RecordContents::Bare, {}};
+    // A text emptied by Backspace comes back as it was, to be typed into again.
+    context.Codec().State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
+    return {CZM_RecordContents::Object, {}};
 }
 
 bool CZM_UndoActionItem_Talvo_AddLayer::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)
@@ -405,26 +422,30 @@ void CZM_UndoActionItem_Talvo_AddPage::WriteXml(CZM_XmlWriter& writer, CZM_Talvo
     owned_.reset();
 }
 
+CZM_RecordReading CZM_UndoActionItem_Talvo_AddPage::ReadsAhead(CZM_UndoApplyContext& context)
+{
+    return {TakesOut(context.Direction()) ? CZM_RecordContents::Bare : CZM_RecordContents::Page, {}};
+}
+
 bool CZM_UndoActionItem_Talvo_AddPage::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)
 {
     SetPageId(IntAttr(element, "pg", -1));
     index_ = IntAttr(element, "i", -1);
+    // A page taken out is found by its id: what its element holds is never read.
+    const bool takesOut = TakesOut(context.Direction());
+    bool found = false;
     bool ok = true;
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
-        if (name != "page" || owned_ || !ok)
+        if (name != "page" || found)
             return;
-        CZM_TalvoDocument& document = context.Document();
-        // Reading a page must not use up the document's page names.
-        const int nameNumber = document.GetPageNameNumber();
-        std::unique_ptr<CZM_TalvoPage> page = document.CreatePage();
-        document.SetPageNameNumber(nameNumber);
-        if (context.Codec().ReadPage(*page, child))
-            owned_ = std::move(page);
-        else
-            ok = false;
+        found = true;
+        if (!takesOut) {
+            owned_ = context.Codec().ReadNewPage(context.Document(), child);
+            ok = owned_ != nullptr;
+        }
     });
     held_ = owned_.get();
-    return ok && owned_ != nullptr;
+    return found && ok;
 }
 
 void CZM_UndoActionItem_Talvo_AddPage::Remove(CZM_UndoApplyContext& context)

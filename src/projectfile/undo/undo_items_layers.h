@@ -44,6 +44,8 @@ public:
     void Undo(CZM_UndoApplyContext& context) override { Remove(context); }
     void Redo(CZM_UndoApplyContext& context) override { Insert(context); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    /// The object read ahead where the item puts it in; its id alone where it takes it out.
+    CZM_RecordReading ReadsAhead(CZM_UndoApplyContext& context) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
     /// An object written by reading it alone (plain shapes, groups, texts, clip outlines, pictures
     /// and pattern fills named by their stored files; no decoration or text on a path) is written
@@ -70,7 +72,7 @@ public:
     /// The object element WriteXml wrote for an object added on top of its page, as a recovery
     /// form, unless it is one of the large ones whose recovery form is made in pieces. Taking
     /// it leaves the item without it.
-    std::optional<CZM_TalvoAutosave::MadeForm> TakeWrittenTopForm() { return std::exchange(topForm_, {}); }
+    std::optional<CZM_TalvoAutosave::MadeForm> TakeWrittenTopForm();
 
     /// Whether an item of the kind, applied in the direction, takes its object out of the page:
     /// it then reads only the object's id, and what the object element holds is never built.
@@ -101,8 +103,10 @@ private:
     // To take the object out: the id of its object element, which is all Remove looks for, as
     // read, written or put in.
     std::optional<int> heldId_;
-    // Recording an object written before its edit: its object element, instead of held_.
-    std::string writtenForm_;
+    // Recording an object written before its edit: its object element, instead of held_. What
+    // only a recording holds is kept apart, so that the items an apply reads, one for each object
+    // of a large step, hold no room for it.
+    std::unique_ptr<const std::string> writtenForm_;
     int parentId_ = -1;
     int index_ = -1;
     CZM_PointD insertion_ {0.0, 0.0};
@@ -110,7 +114,7 @@ private:
     bool standing_ = false;
     // From WriteXml until its step takes it: the object element written of a top-level object
     // added, which the recovery forms may take as theirs.
-    std::optional<CZM_TalvoAutosave::MadeForm> topForm_;
+    std::unique_ptr<CZM_TalvoAutosave::MadeForm> topForm_;
 };
 
 class CZM_UndoActionItem_Talvo_DeleteLayer : public CZM_UndoActionItem_Talvo_AddLayer {
@@ -138,6 +142,8 @@ public:
     void Undo(CZM_UndoApplyContext& context) override { Remove(context); }
     void Redo(CZM_UndoApplyContext& context) override { Insert(context); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    /// The page read ahead where the item puts it in; left bare where it takes it out.
+    CZM_RecordReading ReadsAhead(CZM_UndoApplyContext& context) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
 
 protected:
@@ -145,6 +151,11 @@ protected:
         : CZM_UndoActionItem_Talvo(kind)
     { }
     CZM_UndoActionItem_Talvo_AddPage(std::unique_ptr<CZM_TalvoPage> removed, int formerIndex);
+    /// Whether the item applied in the direction takes its page out (and reads none).
+    bool TakesOut(CZM_UndoDirection direction) const
+    {
+        return (GetKind() == CZM_UndoItemKind::AddPage) == (direction == CZM_UndoDirection::Undo);
+    }
     /// Deletes the page with the item's page id; never adds a filler page.
     void Remove(CZM_UndoApplyContext& context);
     /// Puts the held page back at its index and makes it current.

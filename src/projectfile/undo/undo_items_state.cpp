@@ -586,6 +586,22 @@ CZM_UndoActionItem_Talvo_EditObject::ReadObjectCopy(const CZM_XmlNode& element, 
     return copy;
 }
 
+namespace {
+
+/// The element of an object copy that an apply in the direction gives back.
+std::string_view CopyGivenBack(CZM_UndoDirection direction)
+{
+    return direction == CZM_UndoDirection::Undo ? "attr0" : "attr1";
+}
+
+}  // namespace
+
+CZM_RecordReading CZM_UndoActionItem_Talvo_EditObject::ReadsAhead(CZM_UndoApplyContext& context)
+{
+    context.Codec().State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
+    return {CZM_RecordContents::ObjectIn, CopyGivenBack(context.Direction())};
+}
+
 bool CZM_UndoActionItem_Talvo_EditObject::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)
 {
     SetPageId(IntAttr(element, "pg", -1));
@@ -593,17 +609,18 @@ bool CZM_UndoActionItem_Talvo_EditObject::ReadXml(const CZM_XmlNode& element, CZ
     objectId_ = IntAttr(element, "i", -1);
     CZM_TalvoDrelmV4& codec = context.Codec();
     codec.State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
-    bool ok = true;
+    const std::string_view given = CopyGivenBack(context.Direction());
+    std::unique_ptr<CZM_TalvoObject>& slot
+        = context.Direction() == CZM_UndoDirection::Undo ? before_ : after_;
+    bool found = false;
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
-        std::unique_ptr<CZM_TalvoObject>* slot = name == "attr0" ? &before_
-            : name == "attr1"                                    ? &after_
-                                                                 : nullptr;
-        if (!slot)
+        if (found || name != given)
             return;
-        *slot = ReadObjectCopy(child, codec);
-        ok = ok && *slot != nullptr;
+        found = true;
+        slot = ReadObjectCopy(child, codec);
     });
-    return ok;
+    // An item without the copy gives nothing back; one whose copy cannot be read is damaged.
+    return !found || slot != nullptr;
 }
 
 void CZM_UndoActionItem_Talvo_EditObject::CopyPropertiesTree(const CZM_TalvoObject& copy,
@@ -616,9 +633,18 @@ void CZM_UndoActionItem_Talvo_EditObject::CopyPropertiesTree(const CZM_TalvoObje
     byId.reserve(object.Children().size());
     for (const auto& child : object.Children())
         byId.try_emplace(child->GetId(), child.get());
+    std::vector<CZM_TalvoObject*> members;
+    std::vector<const CZM_TalvoObject*> copies;
     for (const auto& child : copy.Children())
-        if (const auto found = byId.find(child->GetId()); found != byId.end())
-            CopyPropertiesTree(*child, *found->second);
+        if (const auto found = byId.find(child->GetId()); found != byId.end()) {
+            members.push_back(found->second);
+            copies.push_back(child.get());
+        }
+    // One bulk edit: a member whose boxes change unites the object's once, at the end, instead
+    // of once for each member (a group of 100,000 took half a minute).
+    std::size_t next = 0;
+    CZM_TalvoObject::EditEach(members,
+                              [&](CZM_TalvoObject& member) { CopyPropertiesTree(*copies[next++], member); });
 }
 
 void CZM_UndoActionItem_Talvo_EditObject::ReleaseHeldObject()

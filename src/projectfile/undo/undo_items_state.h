@@ -136,6 +136,9 @@ public:
     void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_.get()); }
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    /// The copy the direction gives back, read ahead; the other is never built.
+    CZM_RecordReading ReadsAhead(CZM_UndoApplyContext& context) override;
+    /// Reads the copy of the context's direction: before the edit for an undo, after it for a redo.
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
     void ReleaseHeldObject() override;
 

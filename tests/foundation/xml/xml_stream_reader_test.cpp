@@ -79,61 +79,18 @@ TEST(XmlStreamReaderTest, HandsOutOnlyTheWantedRecordsButChecksTheOthers)
     EXPECT_FALSE(read("<xml><items><skip><a></b></skip><item/></items></xml>"));
 }
 
-TEST(XmlStreamReaderTest, BuildsEachRecordAsDeepAsAskedAndChecksTheRest)
-{
-    const std::array<std::string_view, 1> wanted {"item"};
-    // Each record as "a:children/grandchildren", its depth asked by its attribute d.
-    std::string seen;
-    const auto read = [&](std::string_view text) {
-        seen.clear();
-        const CZM_XmlStreamReader::Depth depth = [](const CZM_XmlNode& record, std::string_view) {
-            CZM_XmlAttributes attributes;
-            CZM_XmlNode value;
-            return record.GetAttributes(attributes) && attributes.Get("d", value)
-                ? std::stoi(value.GetTextString())
-                : -1;
-        };
-        return CZM_XmlStreamReader::ForEachInSectionOfText(
-            text, "items", wanted, depth, [&seen](const CZM_XmlNode& element, const std::string&) {
-                CZM_XmlAttributes attributes;
-                CZM_XmlNode value;
-                const std::string a = element.GetAttributes(attributes) && attributes.Get("a", value)
-                    ? value.GetTextString()
-                    : std::string();
-                int children = 0;
-                int grandchildren = 0;
-                CZM_XmlNodeList list;
-                if (element.GetChildren(list)) {
-                    children = list.GetCount();
-                    CZM_XmlNode child;
-                    for (int i = 0; list.GetItem(i, child); ++i) {
-                        CZM_XmlNodeList below;
-                        grandchildren += child.GetChildren(below) ? below.GetCount() : 0;
-                    }
-                }
-                seen += a + ":" + std::to_string(children) + "/" + std::to_string(grandchildren) + " ";
-            });
-    };
-    const std::string records = R"(<item a="whole"><o><p/><p/></o></item>)"
-                                R"(<item a="one" d="1"><o><p/><p/></o></item>)"
-                                R"(<item a="none" d="0"><o><p/></o></item>)"
-                                R"(<item a="after"><o><p/></o></item>)";
-    EXPECT_TRUE(read("<xml><items>" + records + "</items></xml>"));
-    EXPECT_EQ(seen, "whole:1/2 one:1/0 none:0/0 after:1/1 ");
-    // What is not built must still be well-formed.
-    EXPECT_FALSE(read(R"(<xml><items><item a="one" d="1"><o><p></q></o></item></items></xml>)"));
-}
-
 namespace {
 
-/// Follows a read: skips `skip` elements, empties `item` elements, drops `gone` ones, stops at
-/// `stop`, and notes every close as "name(attribute a, element children)".
+/// Follows a read: skips `skip` elements, builds `bare` ones bare, empties `item` elements, drops
+/// `gone` ones, stops at `stop`, and notes every close as "name(attribute a, element children)".
 class NotingHandler final : public CZM_XmlStreamHandler {
 public:
     CZM_XmlOpen Open(std::string_view name) override
     {
         if (name == "skip")
             return CZM_XmlOpen::Skip;
+        if (name == "bare")
+            return CZM_XmlOpen::Bare;
         return name == "stop" ? CZM_XmlOpen::Stop : CZM_XmlOpen::Build;
     }
     CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) override
@@ -173,6 +130,65 @@ TEST(XmlStreamReaderTest, AHandlerSeesEachElementEndWithWhatWasKeptOfIt)
     EXPECT_EQ(stopped.seen, "item(,0) ");
     NotingHandler damaged;
     EXPECT_FALSE(CZM_XmlStreamReader::ReadText("<xml><item/><item></xml>", damaged));
+}
+
+namespace {
+
+/// The element's children as "name(their children)", in order.
+std::string Tree(const CZM_XmlNode& element)
+{
+    std::string tree;
+    CZM_XmlNodeList children;
+    CZM_XmlNode child;
+    CZM_String name;
+    for (int i = 0; element.GetChildren(children) && children.GetItem(i, child) && child.GetName(name); ++i)
+        tree += (i == 0 ? "" : ",") + std::string(std::string_view(name)) + "(" + Tree(child) + ")";
+    return tree;
+}
+
+}  // namespace
+
+TEST(XmlStreamReaderTest, ARecordFollowedByAHandlerKeepsWhatTheHandlerKeeps)
+{
+    const std::array<std::string_view, 1> wanted {"rec"};
+    NotingHandler follower;
+    std::string seen;
+    const auto read = [&](std::string_view text) {
+        seen.clear();
+        follower.seen.clear();
+        // The records with an attribute f are followed; the others are built whole.
+        const CZM_XmlStreamReader::Inner inner
+            = [&follower](const CZM_XmlNode& record, std::string_view) -> CZM_XmlStreamHandler* {
+            CZM_XmlAttributes attributes;
+            CZM_XmlNode value;
+            return record.GetAttributes(attributes) && attributes.Get("f", value) ? &follower : nullptr;
+        };
+        return CZM_XmlStreamReader::ForEachInSectionOfText(
+            text, "items", wanted, inner, [&seen](const CZM_XmlNode& element, const std::string&) {
+                CZM_XmlAttributes attributes;
+                CZM_XmlNode value;
+                const std::string a = element.GetAttributes(attributes) && attributes.Get("a", value)
+                    ? value.GetTextString()
+                    : std::string();
+                seen += a + ":" + Tree(element) + " ";
+            });
+    };
+    const std::string records = R"(<rec a="whole"><o><p/><p/></o></rec>)"
+                                R"(<rec a="followed" f="1"><skip><p/></skip><item a="x"><p/></item>)"
+                                R"(<gone><p/></gone><bare a="y"><p/>text<p/></bare><o><p/></o></rec>)"
+                                R"(<rec a="after"><o><p/></o></rec>)";
+    EXPECT_TRUE(read("<xml><items>" + records + "</items></xml>"));
+    // The emptied item stays bare, the dropped element is gone, the skipped one never built, the
+    // bare one built without what it holds; the handler sees what the record holds end, never
+    // the record itself, nor the records after it.
+    EXPECT_EQ(seen, "whole:o(p(),p()) followed:item(),bare(),o(p()) after:o(p()) ");
+    EXPECT_EQ(follower.seen, "p(,0) item(x,1) p(,0) gone(,1) bare(y,0) p(,0) o(,1) ");
+    // What the handler skips or builds bare must still be well-formed, and a handler that stops
+    // ends the read.
+    EXPECT_FALSE(read(R"(<xml><items><rec f="1"><skip><p></q></skip></rec></items></xml>)"));
+    EXPECT_FALSE(read(R"(<xml><items><rec f="1"><bare><p></q></bare></rec></items></xml>)"));
+    EXPECT_FALSE(read(R"(<xml><items><rec f="1"><stop/></rec><rec/></items></xml>)"));
+    EXPECT_EQ(seen, "");
 }
 
 namespace {

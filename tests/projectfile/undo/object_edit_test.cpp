@@ -834,6 +834,58 @@ TEST(ObjectEdit, AGroupOfManyObjectsTakenApartIsRecordedWithoutACopyOfItsForm)
     ExpectTheStepUndoneAndRedone(f, before);
 }
 
+TEST(ObjectEdit, TheUndoAndRedoOfAStepOverALargeGroupHoldNoTreeOfItsRecord)
+{
+    enum class Step { TakenApart, Deleted, DeletedWithThePageSaved };
+    for (const Step step : {Step::TakenApart, Step::Deleted, Step::DeletedWithThePageSaved}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        UndoFixture f;
+        CZM_TalvoObject* group = nullptr;
+        const double objects
+            = marlo::test::MemoryOf([&] {
+                  auto made = std::make_unique<CZM_TalvoObjectGroup>();
+                  for (int i = 0; i < 30'000; ++i)
+                      made->AddChild(MakeRectInches(0.0001 * i, 1, 0.0001 * i + 0.00005, 1.5));
+                  group = f.Add(std::move(made));
+              }).first;
+        ASSERT_NE(group, nullptr);
+        const Snapshot before = Snapshot::Of(f.document);
+        const bool wholePage = step == Step::DeletedWithThePageSaved;
+        std::unique_ptr<CZM_UndoAction_Talvo> action
+            = f.manager.NewAction("Edit", wholePage ? CZM_UndoMode::WholePage : CZM_UndoMode::Items);
+        if (step == Step::TakenApart) {
+            // As Ungroup records it: the group as it stood, then its members in its place.
+            ASSERT_TRUE(action->BeginObjectEdit(f.page(), {group}));
+            std::vector<std::unique_ptr<CZM_TalvoObject>> members = group->RemoveAllChildren();
+            (void)group->RemoveFromParent();
+            for (std::unique_ptr<CZM_TalvoObject>& member : members)
+                f.page().GetRoot().AddChild(std::move(member));
+            f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+            ASSERT_TRUE(action->EndObjectEdit());
+        } else {
+            ASSERT_TRUE(f.page().DeleteLayer(group, wholePage ? nullptr : action.get()));
+        }
+        ASSERT_TRUE(f.manager.FinishAction(std::move(action)));
+        (void)f.manager.GetAutosave().FinishWrite(true);
+        const Snapshot after = Snapshot::Of(f.document);
+        bool applied = false;
+        [[maybe_unused]] const double undoPeak
+            = marlo::test::MemoryOf([&] { applied = f.manager.Undo(); }).second;
+        ASSERT_TRUE(applied);
+        EXPECT_EQ(Snapshot::Of(f.document), before);
+        [[maybe_unused]] const double redoPeak
+            = marlo::test::MemoryOf([&] { applied = f.manager.Redo(); }).second;
+        ASSERT_TRUE(applied);
+        EXPECT_EQ(Snapshot::Of(f.document), after);
+        // Each puts back as many objects as the page held, beside those it takes out; the group's
+        // record read as one tree took ten times as much. (The sanitizers keep freed blocks aside.)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        EXPECT_LT(undoPeak, 2 * objects) << "kilobytes at the peak of the undo";
+        EXPECT_LT(redoPeak, 2 * objects) << "kilobytes at the peak of the redo";
+#endif
+    }
+}
+
 TEST(ObjectEdit, AnObjectARangeCannotWriteRefusesTheLongRowsStep)
 {
     UndoFixture f;

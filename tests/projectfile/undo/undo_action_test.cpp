@@ -121,6 +121,22 @@ void MovedGroup(UndoFixture& f, bool stones)
     f.Add(std::move(group));
 }
 
+/// A lone square, then a turned group holding a square and a moved group of two squares.
+void GroupOfMovedGroups(UndoFixture& f)
+{
+    f.Add(MakeRectInches(2.0, 0.1, 2.4, 0.5));
+    auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+    inner->AddChild(MakeRectInches(0.0, 0.0, 0.2, 0.3));
+    inner->AddChild(MakeRectInches(0.3, 0.1, 0.5, 0.6));
+    inner->Translate(0.4, 0.2, kMove);
+    auto outer = std::make_unique<CZM_TalvoObjectGroup>();
+    outer->AddChild(MakeRectInches(0.0, 0.0, 0.6, 0.6));
+    outer->AddChild(std::move(inner));
+    outer->RotateAboutCenter(30.0, 30.0, kMove);
+    outer->Translate(0.8, 0.9, kMove);
+    f.Add(std::move(outer));
+}
+
 void SelectOnly(UndoFixture& f, CZM_TalvoObject* object)
 {
     f.page().GetSelection().Clear();
@@ -334,6 +350,16 @@ const std::vector<EditCase>& Cases()
          }},
         {"DeleteAMemberWithRhinestones", [](UndoFixture& f) { MovedGroup(f, true); },
          [](UndoFixture& f, CZM_UndoAction_Talvo& a) { f.page().DeleteLayer(Layer(f, 0)->GetChild(0), &a); }},
+        // The outlines inside groups placed by their matrices come back where they were, read
+        // as their elements end, whether the step brings back one object or a whole page.
+        {"DeleteAGroupOfGroupsPlacedByTheirMatrices", GroupOfMovedGroups,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) { f.page().DeleteLayer(Layer(f, 1), &a); }},
+        {"DeleteAPageOfGroupsPlacedByTheirMatrices",
+         [](UndoFixture& f) {
+             (void)f.document.AppendPage(f.document.CreatePage());
+             GroupOfMovedGroups(f);
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) { (void)f.document.DeletePage(&f.page(), &a); }},
         {"WholePage", TwoShapesAndAGroup,
          [](UndoFixture& f, CZM_UndoAction_Talvo&) {
              f.page().DeleteLayer(Layer(f, 0), nullptr);
