@@ -9,6 +9,12 @@
 #include "objects/tree_shape_log.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+
+// A page holds an object for every shape: what few of them hold lies in their parts, so that a
+// plain shape with its outline's list takes a 480-byte block of the allocator.
+static_assert(sizeof(CZM_TalvoObject) <= 472, "a plain shape stays within 472 bytes");
 
 namespace {
 
@@ -204,10 +210,48 @@ CZM_TalvoObject::~CZM_TalvoObject()
 
 void CZM_TalvoObject::SetName(std::string_view name)
 {
-    if (std::string_view(name_) == name)
+    if (std::string_view(GetName()) == name)
         return;
-    name_ = CZM_String(name);
+    EditGiven().name = CZM_String(name);
     ++ChangeCounter();
+}
+
+CZM_TalvoObject::GivenPart& CZM_TalvoObject::EditGiven()
+{
+    if (!given_)
+        given_ = std::make_unique<GivenPart>();
+    return *given_;
+}
+
+void CZM_TalvoObject::SetAuxiliaryValue(int value)
+{
+    if (given_ || value != 0)
+        EditGiven().auxiliaryValue = value;
+}
+
+void CZM_TalvoObject::SetRotationCenter(double x, double y)
+{
+    // Bit for bit, so that a centre of -0 is kept as it was given.
+    if (given_ || std::bit_cast<std::uint64_t>(x) != 0 || std::bit_cast<std::uint64_t>(y) != 0)
+        EditGiven().rotationCenter = {x, y};
+}
+
+void CZM_TalvoObject::SetStoredSourceOrigin(CZM_PointD origin)
+{
+    if (given_ || origin.x != 1.0 || origin.y != 1.0)
+        EditGiven().storedSourceOrigin = origin;
+}
+
+void CZM_TalvoObject::SetSourceScale(double scale)
+{
+    if (given_ || scale != 1.0)
+        EditGiven().sourceScale = scale;
+}
+
+void CZM_TalvoObject::SetClipChild(CZM_TalvoObject* child)
+{
+    if (given_ || child)
+        EditGiven().clipChild = child;
 }
 
 void CZM_TalvoObject::SetLibraryName(std::string_view name)

@@ -136,12 +136,12 @@ public:
     bool IsTextGroup() const { return kind_ == CZM_ObjectKind::Text; }
     /// True for every container class (groups, folders, the root).
     virtual bool IsGroup() const { return false; }
-    const CZM_String& GetName() const { return name_; }
+    const CZM_String& GetName() const { return Given().name; }
     void SetName(std::string_view name);
     const CZM_String& GetLibraryName() const { return Rare().libraryName; }
     void SetLibraryName(std::string_view name);
-    void SetAuxiliaryValue(int value) { auxiliaryValue_ = value; }
-    int GetAuxiliaryValue() const { return auxiliaryValue_; }
+    void SetAuxiliaryValue(int value);
+    int GetAuxiliaryValue() const { return Given().auxiliaryValue; }
     /// Counted when it changes.
     void SetPermanentGroup(bool permanent);
     bool IsPermanentGroup() const { return permanentGroup_; }
@@ -208,7 +208,7 @@ public:
     /// The first direct child with the id (no recursion); writes its index when found.
     CZM_TalvoObject* FindChildById(int id, int* index = nullptr) const;
     /// The child of kind ClipChild that clips this container, or null.
-    CZM_TalvoObject* GetClipChild() const { return clipChild_; }
+    CZM_TalvoObject* GetClipChild() const { return given_ ? given_->clipChild : nullptr; }
     /// The ancestor just below the page root (or the topmost one without a root); null when the
     /// parent is the root or there is no parent.
     CZM_TalvoObject* GetTopLevelAncestor() const;
@@ -403,8 +403,7 @@ public:
     /// part of a line fill's own); else the display outline, without the paths inside others
     /// under a blackout style, each path coloured with the object's stroke colour.
     void CollectOutputPaths(CZM_TalvoPathListReference& out);
-    /// The same paths, appended to a plain list: for callers that must not touch the paths'
-    /// reference links.
+    /// The same paths, appended to a plain list: for callers that want no boxes united over them.
     void CollectOutputPaths(std::vector<CZM_TalvoPath*>& out);
     // Queries on the display outline, for the node tools and the node selection. Under a
     // blackout style the paths inside others are passed over, as the object shows none.
@@ -632,12 +631,12 @@ public:
     bool GetKeepAspectRatio() const { return keepAspectRatio_; }
     void SetKeepAspectRatio(bool keep);
     /// Inches.
-    CZM_PointD GetRotationCenter() const { return rotationCenter_; }
-    void SetRotationCenter(double x, double y) { rotationCenter_ = {x, y}; }
+    CZM_PointD GetRotationCenter() const { return Given().rotationCenter; }
+    void SetRotationCenter(double x, double y);
     /// The source origin as a file stored it.
-    CZM_PointD GetStoredSourceOrigin() const { return storedSourceOrigin_; }
-    double GetSourceScale() const { return sourceScale_; }
-    virtual void ResetSourceScale() { sourceScale_ = 1.0; }
+    CZM_PointD GetStoredSourceOrigin() const { return Given().storedSourceOrigin; }
+    double GetSourceScale() const { return Given().sourceScale; }
+    virtual void ResetSourceScale() { SetSourceScale(1.0); }
     /// The current geometry becomes the original geometry of this object and its subtree; the
     /// matrices return to the identity (the saved matrix stays).
     virtual void CommitTransform();
@@ -1073,7 +1072,7 @@ protected:
     /// the clips let show, not the union of its children's boxes.
     bool HidesByClips() const
     {
-        return clipChild_ && kind_ != CZM_ObjectKind::Root && kind_ != CZM_ObjectKind::LayerFolder;
+        return kind_ != CZM_ObjectKind::Root && kind_ != CZM_ObjectKind::LayerFolder && GetClipChild();
     }
     /// The boxes become the union of the non-empty children's cached boxes (zero when none).
     void UniteChildBoxes();
@@ -1180,7 +1179,7 @@ protected:
     std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);
     /// A child left: this object's boxes and its ancestors' are united again.
     void ChildLeft();
-    /// clipChild_ becomes the last clip outline among the children (null when none is left),
+    /// The clip child becomes the last clip outline among the children (null when none is left),
     /// which clips whatever is appended after it.
     void TakeLastClipOutline();
     /// This object, with its boxes brought up to date first when a bulk edit left them stale.
@@ -1231,6 +1230,29 @@ protected:
     const SeldomPart& Seldom() const;
     /// The part, made with the defaults on first use.
     SeldomPart& EditSeldom();
+
+    /// What few objects are given other than the default: a name, a rotation centre, the source
+    /// origin and scale that a file or a font gave, a tool, the value a shape tool notes, and a
+    /// container's clip child (the last clip outline among its children, which clips what is
+    /// appended). Made on the first write of anything but the default, so that a plain shape stays
+    /// small; an object without one reads the defaults.
+    struct GivenPart {
+        CZM_String name;
+        CZM_PointD rotationCenter {0.0, 0.0};  // inches
+        CZM_PointD storedSourceOrigin {1.0, 1.0};
+        double sourceScale = 1.0;
+        int tool = 0;
+        int auxiliaryValue = 0;
+        CZM_TalvoObject* clipChild = nullptr;
+    };
+    /// The part, or the defaults when nothing was written yet.
+    const GivenPart& Given() const { return given_ ? *given_ : GivenDefaults(); }
+    /// The part, made with the defaults on first use.
+    GivenPart& EditGiven();
+    void SetStoredSourceOrigin(CZM_PointD origin);
+    void SetSourceScale(double scale);
+    /// Null clears it.
+    void SetClipChild(CZM_TalvoObject* child);
 
     /// What few objects hold: their decorations' settings and generated objects (shadow,
     /// rhinestone, lattice, line fill, pierce marks, dash, pattern object, a text's linked path),
@@ -1307,9 +1329,9 @@ protected:
     // id) and the small settings a move reads and SaveTransform keeps; then what every move reads
     // and writes, with where the moved object paints; then what a nudge reads and writes beside its
     // move (whether the object can move in a batch, the save of its transform and the step's check
-    // of how it moved); and the rest after. What few objects hold lies in the rare part. Access
-    // labels come and go below to keep that order, and the small fields sit together so that no
-    // padding is left between them.
+    // of how it moved); and the rest after. What few objects hold lies in the rare part, the given
+    // part and the seldom part. Access labels come and go below to keep that order, and the small
+    // fields sit together so that no padding is left between them.
 
     // Read by every walk over the tree (hit tests, bounds, collections).
     CZM_ObjectKind kind_ = CZM_ObjectKind::Base;
@@ -1351,9 +1373,9 @@ protected:
     CZM_Bounds hullBox_;
     CZM_Bounds tightBox_;
     // Read or written by every move: the matrix, where the object paints (its paint counts and
-    // stroke), and the outline itself last, as the tail of its list (what an edit of the outline
-    // keeps) is read by no move. A shadow mapped with the outline and a pen's stroke frame turned
-    // with it lie in the rare part.
+    // stroke), and the outline's list itself last (a list of one path keeps its boxes in the
+    // path). A shadow mapped with the outline and a pen's stroke frame turned with it lie in the
+    // rare part.
     CZM_Matrix matrix_;
 
 protected:
@@ -1365,7 +1387,6 @@ private:
 
 protected:
     int orderIndex_ = 0;
-    CZM_TalvoPathList paths_ {this};
 
 private:
     // Read or written by a nudge beside its move: the rare part's gradient and decorations.
@@ -1373,6 +1394,8 @@ private:
 
 protected:
     CZM_TalvoPage* page_ = nullptr;
+    // On a cache line of its own: a walk over many outlines asks for it in one.
+    CZM_TalvoPathList paths_ {this};
     CZM_Matrix savedMatrix_;
     // The style's other fields, which its getters and SharesPlainAppearance read together; then
     // the rest.
@@ -1381,7 +1404,7 @@ protected:
     CZM_CutDrawType cutDrawType_ = CZM_CutDrawType::Cut;
     CZM_LineCap strokeCap_ = CZM_LineCap::Butt;
     CZM_ShadowCorner shadowType_ = CZM_ShadowCorner::Rounded;
-    // A group with clips: clipChild_ is the last clip outline among the children, so it clips
+    // A group with clips: its clip child is the last clip outline among the children, so it clips
     // what is appended; and whether the clips hide all the group holds (its box is then all of it).
     bool clipsTail_ = false;
     bool permanentGroup_ = false;
@@ -1392,26 +1415,25 @@ protected:
     double strokeAlpha_ = 1.0;
     double shadowMiter_ = 1.0;
     double shadowSize_;  // inches
-    int auxiliaryValue_ = 0;
-    int tool_ = 0;
     // Unique across all trees, so a new root never repeats the revision of one destroyed.
     std::uint64_t treeRevision_ = NewTreeRevision();
-    CZM_String name_;
-    CZM_PointD rotationCenter_ {0.0, 0.0};  // inches
-    CZM_PointD storedSourceOrigin_ {1.0, 1.0};
-    double sourceScale_ = 1.0;
     std::uint32_t layerColor_ = 0;
     bool blackout_ = false;
     bool outsideArea_ = false;
     bool expanded_ = false;
-    CZM_TalvoObject* clipChild_ = nullptr;
 
 private:
     std::unique_ptr<SeldomPart> seldom_;
+    std::unique_ptr<GivenPart> given_;
 
     static const RarePart& RareDefaults()
     {
         static const RarePart defaults;
+        return defaults;
+    }
+    static const GivenPart& GivenDefaults()
+    {
+        static const GivenPart defaults;
         return defaults;
     }
 

@@ -340,13 +340,14 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     }
     std::vector<RangeBoxes> boxes(bounds != nullptr ? parts : 0);
     const bool saveFirst = read != nullptr && read->leftUnsaved;
-    // The bytes of an object the batch reads and writes lie together from its start: up to its
-    // outline list's boxes for the move (and a note of where it paints), up to its saved matrix
-    // for a save or a check of how it moved.
+    // The bytes of an object the batch reads and writes lie together from its start: up to the
+    // end of its outline list for the move (and a note of where it paints; a list of one path
+    // keeps its boxes in the path, which is asked for on its own), up to its saved matrix for a
+    // save or a check of how it moved.
     const auto movedEnd = [proof, saveFirst](const CZM_TalvoObject& object) -> const void* {
         if (proof != nullptr || saveFirst)
             return &object.savedMatrix_ + 1;
-        return &object.paths_.GetTightBounds() + 1;
+        return &object.paths_ + 1;
     };
     // A move as a transform alone (the undo and redo of a move) writes nothing of an object before
     // its boxes but the modified mark, which an object moved before already holds: the first line
@@ -439,7 +440,7 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
     const auto movedEnd = [asksKept](const CZM_TalvoObject& child) -> const void* {
         if (asksKept)
             return &child.savedMatrix_ + 1;
-        return &child.GetPathList().GetTightBounds() + 1;
+        return &child.GetPathList() + 1;
     };
     std::atomic<bool> kept {true};
     // Each range unites its children's boxes as it maps them, on its thread's stack, and stores

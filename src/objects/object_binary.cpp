@@ -85,7 +85,7 @@ void CZM_TalvoObject::WriteBinary(CZM_BitStream& stream, std::uint32_t key) cons
     const std::int32_t seed1 = DrawBinarySeed();
     const std::int32_t seed2 = DrawBinarySeed();
     stream.WriteInt32(seed1);
-    WriteBinaryString16(stream, name_);
+    WriteBinaryString16(stream, GetName());
     stream.WriteInt32(seed2);
     stream.WriteByte(static_cast<std::uint8_t>(kind_));
     stream.WriteByte(static_cast<std::uint8_t>(cutDrawType_));
@@ -154,8 +154,9 @@ void CZM_TalvoObject::WritePathsBinary(CZM_BitStream& stream, std::uint32_t key,
             break;
         }
     }
-    stream.WriteDouble(storedSourceOrigin_.x + OriginOffsetX(seed1));
-    stream.WriteDouble(storedSourceOrigin_.y + OriginOffsetY(seed1));
+    const CZM_PointD origin = GetStoredSourceOrigin();
+    stream.WriteDouble(origin.x + OriginOffsetX(seed1));
+    stream.WriteDouble(origin.y + OriginOffsetY(seed1));
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(paths->GetPathCount()), 0xFFFF);
     stream.WriteUInt16Ordered(static_cast<std::uint16_t>(count));
     for (std::size_t i = 0; i < count; ++i) {
@@ -174,9 +175,9 @@ void CZM_TalvoObject::WritePathsBinary(CZM_BitStream& stream, std::uint32_t key,
 void CZM_TalvoObject::ReadPathsBinary(CZM_BitReader& reader, std::uint32_t key, std::int32_t seed1,
                                       std::int32_t seed2)
 {
-    storedSourceOrigin_.x = reader.ReadDouble() - OriginOffsetX(seed1);
-    storedSourceOrigin_.y = reader.ReadDouble() - OriginOffsetY(seed1);
-    sourceScale_ = 1.0;
+    const double originX = reader.ReadDouble() - OriginOffsetX(seed1);
+    SetStoredSourceOrigin({originX, reader.ReadDouble() - OriginOffsetY(seed1)});
+    SetSourceScale(1.0);
     const std::uint16_t count = reader.ReadUInt16();
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto p = static_cast<std::uint32_t>(count - 1 - i);
@@ -308,7 +309,8 @@ void CZM_TalvoObject::ReadBinary(CZM_BitReader& reader, std::uint32_t key)
 void CZM_TalvoObject::ReadLegacyBinary(CZM_BitReader& reader, std::uint32_t key)
 {
     (void)ReadLegacyRecordBinary(reader, key);
-    Scale(storedSourceOrigin_.x, storedSourceOrigin_.y, CZM_TransformFlags::None);
+    const CZM_PointD origin = GetStoredSourceOrigin();
+    Scale(origin.x, origin.y, CZM_TransformFlags::None);
 }
 
 std::uint32_t CZM_TalvoObject::ReadLegacyRecordBinary(CZM_BitReader& reader, std::uint32_t key)
@@ -320,9 +322,9 @@ std::uint32_t CZM_TalvoObject::ReadLegacyRecordBinary(CZM_BitReader& reader, std
     const auto seed2 = static_cast<std::int32_t>(reader.ReadUInt32());
     const std::uint32_t children
         = reader.ReadUInt32() - static_cast<std::uint32_t>(BinaryChildCountOffset(seed1, key));
-    storedSourceOrigin_.x = reader.ReadDouble() - OriginOffsetX(seed1);
-    storedSourceOrigin_.y = reader.ReadDouble() - OriginOffsetY(seed1);
-    sourceScale_ = 96.0;
+    const double originX = reader.ReadDouble() - OriginOffsetX(seed1);
+    SetStoredSourceOrigin({originX, reader.ReadDouble() - OriginOffsetY(seed1)});
+    SetSourceScale(96.0);
     const std::uint32_t count = reader.ReadUInt32();
     for (std::uint32_t i = 0; i < count && reader.GetRemaining() > 0; ++i) {
         const std::uint32_t p = count - 1 - i;

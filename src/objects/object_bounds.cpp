@@ -326,12 +326,13 @@ private:
 
 bool CZM_TalvoObject::GrowByClipped(const CZM_TalvoObject& child)
 {
-    if (child.hullBox_.IsAllZero() || !clipChild_ || clipChild_->hullBox_.IsAllZero())
+    const CZM_TalvoObject* clip = GetClipChild();
+    if (child.hullBox_.IsAllZero() || !clip || clip->hullBox_.IsAllZero())
         return false;
-    const std::optional<CZM_Bounds> tight = IntersectionOf(child.tightBox_, clipChild_->tightBox_);
+    const std::optional<CZM_Bounds> tight = IntersectionOf(child.tightBox_, clip->tightBox_);
     if (!tight)
         return false;
-    const CZM_Bounds hull = IntersectionOf(child.hullBox_, clipChild_->hullBox_).value_or(*tight);
+    const CZM_Bounds hull = IntersectionOf(child.hullBox_, clip->hullBox_).value_or(*tight);
     const CZM_Bounds oldHull = hullBox_;
     const CZM_Bounds oldTight = tightBox_;
     if (hullBox_.IsAllZero()) {

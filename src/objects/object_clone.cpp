@@ -76,7 +76,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         }
         if (Has(flags, CZM_PropertyFlags::Names)) {
             target.SetLibraryName(GetLibraryName());
-            target.SetName(name_);
+            target.SetName(GetName());
         }
         if (Has(flags, CZM_PropertyFlags::LayerAttributes)) {
             target.SetVisible(visible_);
@@ -93,7 +93,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         target.SetWeld(weld_);
         target.SetCutDrawType(cutDrawType_);
         target.SetClipType(clipType_);
-        target.SetTool(tool_);
+        target.SetTool(Given().tool);
         if (Has(flags, CZM_PropertyFlags::Stroke))
             target.SetDashStyle(GetDashStyle());
         CopyDecorationsTo(target, flags);
@@ -146,7 +146,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
     }
     if (Has(flags, CZM_PropertyFlags::Names)) {
         target.SetLibraryName(GetLibraryName());
-        target.SetName(name_);
+        target.SetName(GetName());
     }
     if (Has(flags, CZM_PropertyFlags::LayerAttributes)) {
         target.SetVisible(visible_);
@@ -160,7 +160,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
     GetClipType(clip);
     target.SetCutDrawType(cutDraw);
     target.SetWeld(weld_);
-    target.SetTool(tool_);
+    target.SetTool(Given().tool);
     target.SetClipType(clip);
     // From here the first child stands in for the container.
     if (Has(flags, CZM_PropertyFlags::Stroke))
@@ -264,7 +264,7 @@ int CZM_TalvoObject::HidePartLayers()
     static constexpr std::array<std::string_view, 4> kPartLayers
         = {"Pieces", "Piece", "Embellishments", "Embellishment"};
     for (auto& child : children_) {
-        const std::string_view name = child->name_;
+        const std::string_view name = child->GetName();
         if (std::find(kPartLayers.begin(), kPartLayers.end(), name) != kPartLayers.end())
             child->SetVisible(false);
     }
@@ -296,7 +296,7 @@ void CZM_TalvoObject::Clear()
         NoteObjectListingChange();
     selected_ = false;
     matrix_.SetIdentity();
-    clipChild_ = nullptr;
+    SetClipChild(nullptr);
     clipsTail_ = false;
 }
 

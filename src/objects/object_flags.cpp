@@ -121,15 +121,15 @@ bool CZM_TalvoObject::SetWeld(bool weld)
 
 CZM_QueryAnswer CZM_TalvoObject::GetTool(int& out) const
 {
-    out = tool_;
+    out = Given().tool;
     return CZM_QueryAnswer::Same;
 }
 
 void CZM_TalvoObject::SetTool(int tool)
 {
     tool = std::max(tool, 0);
-    if (tool != tool_) {
-        tool_ = tool;
+    if (tool != Given().tool) {
+        EditGiven().tool = tool;
         ++ChangeCounter();
     }
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+static_assert(sizeof(CZM_TalvoObjectShape) == sizeof(CZM_TalvoObject), "a shape adds nothing to an object");
+
 CZM_TalvoObjectShape::CZM_TalvoObjectShape()
 {
     SetKind(CZM_ObjectKind::Shape);

@@ -225,7 +225,8 @@ void CZM_TalvoObject::ScaleInLocalFrame(double sx, double sy, CZM_TransformFlags
 
 void CZM_TalvoObject::RotateAboutCenter(double degreesX, double degreesY, CZM_TransformFlags flags)
 {
-    const CZM_PointD center {rotationCenter_.x * kUnitsPerInch, rotationCenter_.y * kUnitsPerInch};
+    const CZM_PointD given = GetRotationCenter();
+    const CZM_PointD center {given.x * kUnitsPerInch, given.y * kUnitsPerInch};
     Transform(RotationAbout(degreesX, degreesY, center), flags);
 }
 

@@ -229,10 +229,10 @@ CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> c
     const bool appended = position == count;
     // A clip outline put in before the last one clips only the siblings up to that one.
     const bool lastClip = added->kind_ == CZM_ObjectKind::ClipChild
-        && (appended || !clipChild_ || position > IndexOfChild(clipChild_));
+        && (appended || !GetClipChild() || position > IndexOfChild(GetClipChild()));
     if (lastClip) {
         clipsTail_ = true;
-        clipChild_ = added;
+        SetClipChild(added);
     }
     if (!IsFolderOrRoot(kind_))
         added->SetLayerColor(layerColor_);
@@ -248,7 +248,7 @@ CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> c
     if (added->boundsStale_ || boundsStale_) {
         // A stale box cannot grow this one: it is united with the others instead.
         MarkStale(this);
-    } else if (HidesByClips() && appended && clipsTail_ && !clipsHideAll_ && added != clipChild_) {
+    } else if (HidesByClips() && appended && clipsTail_ && !clipsHideAll_ && added != GetClipChild()) {
         // Appended under the last clip: the group grows by what the clip lets show of it.
         if (GrowByClipped(*added))
             GrowAncestorBoxes();
@@ -291,7 +291,7 @@ void CZM_TalvoObject::GrowAncestorBoxes()
             // A clip may hide what the child grew by; under the last clip the group grows by
             // what it lets show.
             if (object->clipsTail_ && !object->clipsHideAll_ && object->children_.back().get() == child
-                && child != object->clipChild_)
+                && child != object->GetClipChild())
                 (void)object->GrowByClipped(*child);
             else
                 object->UniteChildBoxes();
@@ -342,7 +342,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::TakeChildAt(std::size_t index,
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     CZM_TreeShapeLog::NoteChildren(*this, nullptr);
     TouchTree();
-    if (child.get() == clipChild_)
+    if (child.get() == GetClipChild())
         TakeLastClipOutline();
     // The child leaves with its ancestors' transform stored in its own matrix, so it neither
     // moves now nor jumps back when it is next refreshed.
@@ -356,8 +356,8 @@ void CZM_TalvoObject::TakeLastClipOutline()
     const auto last = std::find_if(children_.rbegin(), children_.rend(), [](const auto& child) {
         return child->kind_ == CZM_ObjectKind::ClipChild;
     });
-    clipChild_ = last == children_.rend() ? nullptr : last->get();
-    clipsTail_ = clipChild_ != nullptr;
+    SetClipChild(last == children_.rend() ? nullptr : last->get());
+    clipsTail_ = GetClipChild() != nullptr;
 }
 
 void CZM_TalvoObject::ChildLeft()
@@ -397,7 +397,7 @@ bool CZM_TalvoObject::DeleteChild(CZM_TalvoObject* child)
     const int at = IndexOfChild(child);
     if (at < 0)
         return false;
-    const bool clipLeaves = child == clipChild_;
+    const bool clipLeaves = child == GetClipChild();
     const bool boxesStay = IsFolderOrRoot(kind_) && !boundsStale_ && !child->boundsStale_
         && BoxesOutlastChild(hullBox_, tightBox_, child->hullBox_, child->tightBox_);
     children_[static_cast<std::size_t>(at)]->SetParent(nullptr);
@@ -424,7 +424,7 @@ void CZM_TalvoObject::DeleteAllChildren()
         child->SetParent(nullptr);
     children_.clear();
     CZM_TreeShapeLog::NoteChildren(*this, nullptr);
-    clipChild_ = nullptr;
+    SetClipChild(nullptr);
     clipsTail_ = false;
     SetModified();
     ChildLeft();

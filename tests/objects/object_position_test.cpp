@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 using marlo::test::MakeGroup;
 using marlo::test::MakeRect;
@@ -86,6 +87,35 @@ TEST(ObjectPosition, TheRotationCentreIsNotCounted)
     object.SetRotationCenter(1, 2);
     EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), 0);
     EXPECT_EQ(object.GetRotationCenter(), (CZM_PointD {1, 2}));
+}
+
+// Few objects are given a name, a rotation centre, a tool or a shape tool's value: each reads
+// its default until it is set, and takes its default back.
+TEST(ObjectPosition, WhatFewObjectsAreGivenTakesItsDefaultBack)
+{
+    CZM_TalvoObject object;
+    object.SetRotationCenter(-0.0, 0.0);
+    EXPECT_TRUE(std::signbit(object.GetRotationCenter().x)) << "kept bit for bit";
+    object.SetName("leaf");
+    object.SetRotationCenter(3, 4);
+    object.SetTool(5);
+    object.SetAuxiliaryValue(2);
+    EXPECT_EQ(std::string_view(object.GetName()), "leaf");
+    EXPECT_EQ(object.GetRotationCenter(), (CZM_PointD {3, 4}));
+    EXPECT_EQ(object.GetAuxiliaryValue(), 2);
+
+    object.SetName("");
+    object.SetRotationCenter(0, 0);
+    object.SetTool(0);
+    object.SetAuxiliaryValue(0);
+    int tool = -1;
+    object.GetTool(tool);
+    EXPECT_EQ(tool, 0);
+    EXPECT_EQ(std::string_view(object.GetName()), "");
+    EXPECT_EQ(object.GetRotationCenter(), (CZM_PointD {0, 0}));
+    EXPECT_EQ(object.GetAuxiliaryValue(), 0);
+    EXPECT_EQ(object.GetStoredSourceOrigin(), (CZM_PointD {1, 1}));
+    EXPECT_EQ(object.GetSourceScale(), 1.0);
 }
 
 TEST(ObjectPosition, FlipAboutALine)

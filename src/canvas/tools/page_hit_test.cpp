@@ -128,12 +128,15 @@ SelectedHits HitSelected(const CZM_TalvoObject& root, const CZM_ObjectList& sele
                  [&](std::size_t part, std::size_t begin, std::size_t end) {
                      for (std::size_t i = begin; i < end; ++i) {
                          if (i + kAhead < end) {
+                             // The flags, the boxes and the outline's list, with the path the pen
+                             // draws; then, once the list has come, the outline's boxes, which a
+                             // list of one path keeps in its path.
                              const CZM_TalvoObject* ahead = selected[i + kAhead];
-                             // The flags, the boxes, the outline's boxes and, beside them, the
-                             // path the pen draws.
                              ahead->AskForHeader();
-                             __builtin_prefetch(&ahead->GetPathList().GetHullBounds());
-                             __builtin_prefetch(&ahead->GetPathList().GetTightBounds());
+                             __builtin_prefetch(&ahead->GetPathList());
+                         }
+                         if (i + kAhead / 2 < end) {
+                             selected[i + kAhead / 2]->GetPathList().AskForBoxes();
                          }
                          const CZM_TalvoObject& object = *selected[i];
                          if (object.GetParent() != &root || IsFolder(object)) {

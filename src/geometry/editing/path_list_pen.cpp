@@ -11,7 +11,7 @@ void CZM_TalvoPathList::UnitePenBounds()
 
 void CZM_TalvoPathList::ReleaseEditPath()
 {
-    editPath_ = nullptr;
+    SetDrawnPath(nullptr);
     if (unfinished_ != nullptr) {
         AddPath(std::move(unfinished_));
     }
@@ -19,8 +19,8 @@ void CZM_TalvoPathList::ReleaseEditPath()
 
 CZM_TalvoPath* CZM_TalvoPathList::BeginPenPath(double x, double y)
 {
-    if (editPath_ != nullptr) {
-        editPath_->EndPenPath(true);
+    if (CZM_TalvoPath* drawing = GetEditPath()) {
+        drawing->EndPenPath(true);
         ReleaseEditPath();
         UnitePenBounds();
     }
@@ -33,15 +33,16 @@ CZM_TalvoPath* CZM_TalvoPathList::BeginPenPath(double x, double y)
 
 void CZM_TalvoPathList::EndPenPath(CZM_PenEnd flags)
 {
-    if (editPath_ == nullptr) {
+    CZM_TalvoPath* path = GetEditPath();
+    if (path == nullptr) {
         return;
     }
     if (Has(flags, CZM_PenEnd::Abandon)) {
-        editPath_->EndPenPath(false);
+        path->EndPenPath(false);
     } else {
-        editPath_->EndPenPath(true);
+        path->EndPenPath(true);
         if (Has(flags, CZM_PenEnd::Close)) {
-            editPath_->Close();
+            path->Close();
         }
     }
     ReleaseEditPath();
@@ -50,24 +51,25 @@ void CZM_TalvoPathList::EndPenPath(CZM_PenEnd flags)
 
 void CZM_TalvoPathList::PenAddSegment(double x, double y, bool commit)
 {
-    if (editPath_ != nullptr) {
-        editPath_->PenAddSegment(x, y, commit);
+    if (CZM_TalvoPath* path = GetEditPath()) {
+        path->PenAddSegment(x, y, commit);
     }
 }
 
 void CZM_TalvoPathList::PenMoveEnd(double x, double y, bool adjust)
 {
-    if (editPath_ != nullptr) {
-        editPath_->PenMoveEnd(x, y, adjust);
+    if (CZM_TalvoPath* path = GetEditPath()) {
+        path->PenMoveEnd(x, y, adjust);
     }
 }
 
 bool CZM_TalvoPathList::PenCommit(CZM_PenCloseMode mode, bool tryClose)
 {
-    if (editPath_ == nullptr) {
+    CZM_TalvoPath* path = GetEditPath();
+    if (path == nullptr) {
         return false;
     }
-    const bool finished = editPath_->PenCommit(mode, tryClose) == nullptr;
+    const bool finished = path->PenCommit(mode, tryClose) == nullptr;
     UnitePenBounds();
     if (finished) {
         ReleaseEditPath();
@@ -77,33 +79,35 @@ bool CZM_TalvoPathList::PenCommit(CZM_PenCloseMode mode, bool tryClose)
 
 void CZM_TalvoPathList::PenRemoveFirstSegment()
 {
-    if (editPath_ != nullptr) {
-        editPath_->RemoveFirstSegment();
+    if (CZM_TalvoPath* path = GetEditPath()) {
+        path->RemoveFirstSegment();
     }
 }
 
 bool CZM_TalvoPathList::IsCursorNode(const CZM_TalvoPathNode* node) const
 {
-    return editPath_ != nullptr && node != nullptr && editPath_->GetCursorNode() == node;
+    const CZM_TalvoPath* path = GetEditPath();
+    return path != nullptr && node != nullptr && path->GetCursorNode() == node;
 }
 
 CZM_PointD CZM_TalvoPathList::GetCursorPoint() const
 {
-    const CZM_TalvoPathNode* cursor = editPath_ != nullptr ? editPath_->GetCursorNode() : nullptr;
+    const CZM_TalvoPath* path = GetEditPath();
+    const CZM_TalvoPathNode* cursor = path != nullptr ? path->GetCursorNode() : nullptr;
     return cursor != nullptr ? cursor->Point() : CZM_PointD();
 }
 
 void CZM_TalvoPathList::SetCursorNodeKind(CZM_NodeKind kind)
 {
-    if (editPath_ != nullptr) {
-        editPath_->SetCursorNodeKind(kind);
+    if (CZM_TalvoPath* path = GetEditPath()) {
+        path->SetCursorNodeKind(kind);
     }
 }
 
 void CZM_TalvoPathList::MoveCursorBy(double dx, double dy)
 {
-    if (editPath_ != nullptr) {
-        editPath_->MoveCursorBy(dx, dy);
+    if (CZM_TalvoPath* path = GetEditPath()) {
+        path->MoveCursorBy(dx, dy);
     }
 }
 

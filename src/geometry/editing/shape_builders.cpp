@@ -102,19 +102,20 @@ void CZM_TalvoPathList::AddEllipseInRect(const CZM_Bounds& rect)
 
 void CZM_TalvoPathList::QuadTo(double qx, double qy, double x, double y)
 {
-    if (editPath_ != nullptr) {
-        editPath_->QuadTo(qx, qy, x, y);
+    if (CZM_TalvoPath* path = GetEditPath()) {
+        path->QuadTo(qx, qy, x, y);
     }
 }
 
 void CZM_TalvoPathList::QuadToFromLast(double qx, double qy, double x, double y)
 {
-    const CZM_TalvoPathNode* start = editPath_ != nullptr ? editPath_->GetLastNode() : nullptr;
+    CZM_TalvoPath* path = GetEditPath();
+    const CZM_TalvoPathNode* start = path != nullptr ? path->GetLastNode() : nullptr;
     if (start == nullptr) {
         return;
     }
     const CZM_PointD s = start->Point();
     const CZM_PointD c1 = s + (CZM_PointD(qx, qy) - s) * (2.0 / 3.0);
     const CZM_PointD c2 = c1 + (CZM_PointD(x, y) - s) * (1.0 / 3.0);
-    editPath_->CurveTo(c1.x, c1.y, c2.x, c2.y, x, y);
+    path->CurveTo(c1.x, c1.y, c2.x, c2.y, x, y);
 }

@@ -10,6 +10,9 @@
 #include <array>
 #include <cmath>
 #include <span>
+
+// Nearly every object of a page holds a path: beside its nodes, its boxes, flags and links.
+static_assert(sizeof(CZM_TalvoPath) <= 112, "a path of a page's object stays within 112 bytes");
 #include <type_traits>
 #include <utility>
 

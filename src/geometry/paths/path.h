@@ -239,8 +239,6 @@ public:
     CZM_Containment GetContainment() const { return containment_; }
     void SetContainment(CZM_Containment containment) { containment_ = containment; }
     bool IsInner() const { return containment_ == CZM_Containment::Inner; }
-    std::uint8_t GetEditingMark() const { return editingMark_; }
-    void SetEditingMark(std::uint8_t mark) { editingMark_ = mark; }
     bool IsClosed() const { return closed_; }
     void SetClosed(bool closed) { closed_ = closed; }
     bool IsPierce() const { return pierce_; }
@@ -250,7 +248,6 @@ public:
     void SetHullBounds(const CZM_Bounds& bounds) { hullBounds_ = bounds; }
     void SetTightBounds(const CZM_Bounds& bounds) { tightBounds_ = bounds; }
     CZM_TalvoPathList* GetOwnerList() const { return ownerList_; }
-    CZM_TalvoPathList* GetReferenceList() const { return referenceList_; }
     CZM_TalvoPathNode* GetCursorNode() const { return cursorNode_; }
     void SetCursorNode(CZM_TalvoPathNode* node) { cursorNode_ = node; }
 
@@ -277,11 +274,7 @@ private:
     CZM_Containment containment_;
     bool closed_ = false;
     bool pierce_ = false;  // output as a pierce path
-    // 1 on an object's first path while the node tool drags it; a byte, so that the flags and
-    // the links fill the path's 120 bytes without a gap.
-    std::uint8_t editingMark_ = 0;
     CZM_TalvoPathList* ownerList_ = nullptr;  // the list that owns this path
-    CZM_TalvoPathList* referenceList_ = nullptr;  // a reference list that also holds it
     CZM_TalvoPathNode* cursorNode_ = nullptr;  // the pen's last fixed anchor
 };
 

@@ -6,13 +6,16 @@
 #include <iterator>
 #include <unordered_set>
 
+// Every object holds its outline's list within its own bytes; a list of one path keeps no more.
+static_assert(sizeof(CZM_TalvoPathList) <= 64, "an object's outline list stays within a cache line");
+
 CZM_TalvoPathList::CZM_TalvoPathList(CZM_TalvoPathListOwner* owner)
     : CZM_TalvoPathList(owner, false)
 { }
 
 CZM_TalvoPathList::CZM_TalvoPathList(CZM_TalvoPathListOwner* owner, bool isReference)
-    : isReference_(isReference)
-    , owner_(owner)
+    : owner_(owner)
+    , isReference_(isReference)
 { }
 
 CZM_TalvoPathList::~CZM_TalvoPathList()
@@ -26,10 +29,79 @@ CZM_TalvoPathList::~CZM_TalvoPathList()
 
 void CZM_TalvoPathList::DeletePath(CZM_TalvoPath* path)
 {
-    if (path == editPath_) {
-        editPath_ = nullptr;
+    if (extra_ && extra_->pen && path == extra_->pen->drawn) {
+        SetDrawnPath(nullptr);
     }
     std::unique_ptr<CZM_TalvoPath> doomed(path);
+}
+
+// ---- What few lists hold
+
+CZM_TalvoPathList::ExtraPart& CZM_TalvoPathList::EditExtra()
+{
+    if (!extra_) {
+        extra_ = std::make_unique<ExtraPart>();
+    }
+    return *extra_;
+}
+
+CZM_TalvoPathList::PenPart& CZM_TalvoPathList::EditPen()
+{
+    ExtraPart& extra = EditExtra();
+    if (!extra.pen) {
+        extra.pen = std::make_unique<PenPart>();
+    }
+    return *extra.pen;
+}
+
+void CZM_TalvoPathList::Tidy()
+{
+    if (!extra_) {
+        return;
+    }
+    if (extra_->pen && extra_->pen->drawn == nullptr && extra_->pen->hit == nullptr) {
+        extra_->pen.reset();
+    }
+    if (!ownBoxes_ && !extra_->pen) {
+        extra_.reset();
+    }
+}
+
+void CZM_TalvoPathList::SetDrawnPath(CZM_TalvoPath* path)
+{
+    if (path != nullptr || (extra_ && extra_->pen)) {
+        EditPen().drawn = path;
+        Tidy();
+    }
+}
+
+void CZM_TalvoPathList::SetHitPath(CZM_TalvoPath* path)
+{
+    if (path != nullptr || (extra_ && extra_->pen)) {
+        EditPen().hit = path;
+        Tidy();
+    }
+}
+
+void CZM_TalvoPathList::SetOwnBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight)
+{
+    EditExtra().boxes = {hull, tight};
+    ownBoxes_ = true;
+}
+
+void CZM_TalvoPathList::ShareLonePathBoxes()
+{
+    if (ownBoxes_) {
+        ownBoxes_ = false;
+        Tidy();
+    }
+}
+
+void CZM_TalvoPathList::KeepOwnBoxes()
+{
+    if (!ownBoxes_) {
+        SetOwnBoxes(GetHullBounds(), GetTightBounds());
+    }
 }
 
 // ---- Notifications and boxes
@@ -52,17 +124,18 @@ void CZM_TalvoPathList::NotifyBoundsAndOutline()
 void CZM_TalvoPathList::UniteBounds()
 {
     hullLeavesOutAPath_ = false;
-    if (paths_.empty()) {
-        hullBounds_ = tightBounds_ = {};
+    if (paths_.size() <= 1) {
+        ShareLonePathBoxes();
         return;
     }
-    hullBounds_ = paths_.front()->GetHullBounds();
-    tightBounds_ = paths_.front()->GetTightBounds();
+    CZM_Bounds hull = paths_.front()->GetHullBounds();
+    CZM_Bounds tight = paths_.front()->GetTightBounds();
     // A box united with itself is itself: the first path is not taken again.
     for (auto path = std::next(paths_.begin()); path != paths_.end(); ++path) {
-        hullBounds_.Unite((*path)->GetHullBounds());
-        tightBounds_.Unite((*path)->GetTightBounds());
+        hull.Unite((*path)->GetHullBounds());
+        tight.Unite((*path)->GetTightBounds());
     }
+    SetOwnBoxes(hull, tight);
 }
 
 // ---- Paths
@@ -75,26 +148,27 @@ void CZM_TalvoPathList::Clear()
     paths_.clear();
     containmentDirty_ = true;
     unfinished_.reset();
-    editPath_ = nullptr;
-    hullBounds_ = tightBounds_ = {};
+    SetDrawnPath(nullptr);
+    ShareLonePathBoxes();
     hullLeavesOutAPath_ = false;
 }
 
 void CZM_TalvoPathList::AppendEntry(CZM_TalvoPath* path)
 {
     path->StripLeadingControlPoints();
-    if (isReference_) {
-        path->referenceList_ = this;
-    } else {
+    if (!isReference_) {
         path->ownerList_ = this;
+    }
+    if (paths_.size() == 1) {
+        KeepOwnBoxes();
     }
     paths_.push_back(path);
     if (paths_.size() == 1) {
-        hullBounds_ = path->GetHullBounds();
-        tightBounds_ = path->GetTightBounds();
+        ShareLonePathBoxes();
     } else if (!path->GetHullBounds().IsAllZero()) {
-        hullBounds_.Unite(path->GetHullBounds());
-        tightBounds_.Unite(path->GetTightBounds());
+        OwnBoxes& own = extra_->boxes;
+        own.hull.Unite(path->GetHullBounds());
+        own.tight.Unite(path->GetTightBounds());
     } else {
         hullLeavesOutAPath_ = true;
     }
@@ -107,16 +181,14 @@ CZM_TalvoPath* CZM_TalvoPathList::AddPath(std::unique_ptr<CZM_TalvoPath> path)
         return nullptr;
     }
     CZM_TalvoPath* added = path.get();
-    if (isReference_) {
-        // Reached through the base class: the reference list keeps what it was handed.
-        if (!adopted_)
-            adopted_ = std::make_unique<std::vector<std::unique_ptr<CZM_TalvoPath>>>();
-        adopted_->push_back(std::move(path));
-    } else {
-        (void)path.release();  // paths_ owns it from here on
-    }
+    Adopt(std::move(path));
     AppendEntry(added);
     return added;
+}
+
+void CZM_TalvoPathList::Adopt(std::unique_ptr<CZM_TalvoPath> path)
+{
+    (void)path.release();  // paths_ owns it from here on
 }
 
 CZM_TalvoPath* CZM_TalvoPathList::GetPath(std::ptrdiff_t index) const
@@ -139,7 +211,8 @@ CZM_TalvoPath* CZM_TalvoPathList::PathOf(const CZM_TalvoPathNode* node) const
     if (found != paths_.end())
         return *found;
     // The path the pen draws may not be in the list yet.
-    return editPath_ != nullptr && endsThere(editPath_) ? editPath_ : nullptr;
+    CZM_TalvoPath* drawn = GetEditPath();
+    return drawn != nullptr && endsThere(drawn) ? drawn : nullptr;
 }
 
 void CZM_TalvoPathList::RemovePath(CZM_TalvoPath* path)
@@ -240,6 +313,9 @@ void CZM_TalvoPathList::ClassifyIfDirty()
 void CZM_TalvoPathList::RemoveContainedPaths()
 {
     ClassifyIfDirty();
+    if (paths_.size() == 1 && paths_.front()->IsInner()) {
+        KeepOwnBoxes();
+    }
     std::vector<CZM_TalvoPath*> inner;
     erase_if(paths_, [&](CZM_TalvoPath* path) {
         if (!path->IsInner()) {
@@ -363,8 +439,11 @@ void CZM_TalvoPathList::TranslateQuietly(double dx, double dy)
     for (CZM_TalvoPath* path : paths_) {
         path->Translate(dx, dy);
     }
-    hullBounds_.Translate(dx, dy);
-    tightBounds_.Translate(dx, dy);
+    // A list that shares its lone path's boxes has them moved with the path.
+    if (ownBoxes_) {
+        extra_->boxes.hull.Translate(dx, dy);
+        extra_->boxes.tight.Translate(dx, dy);
+    }
 }
 
 void CZM_TalvoPathList::RebaseAll(double dx, double dy, double height, bool flip)
@@ -389,13 +468,6 @@ void CZM_TalvoPathList::TransformAll(const CZM_Matrix& matrix)
     }
 }
 
-void CZM_TalvoPathList::SetEditingMark(std::uint8_t mark)
-{
-    if (!paths_.empty()) {
-        paths_.front()->SetEditingMark(mark);
-    }
-}
-
 void CZM_TalvoPathList::FlattenAll(double step, double factor, bool subdivideLines)
 {
     for (CZM_TalvoPath* path : paths_) {
@@ -407,11 +479,11 @@ void CZM_TalvoPathList::FlattenAll(double step, double factor, bool subdivideLin
 
 CZM_TalvoPath* CZM_TalvoPathList::FinishEditPath(CZM_PathEnd flags)
 {
-    CZM_TalvoPath* path = editPath_;
+    CZM_TalvoPath* path = GetEditPath();
     if (path == nullptr) {
         return nullptr;
     }
-    editPath_ = nullptr;
+    SetDrawnPath(nullptr);
     if (Has(flags, CZM_PathEnd::Close)) {
         path->Close();
     } else if (Has(flags, CZM_PathEnd::CloseIfEndsMeet)) {
@@ -429,9 +501,9 @@ CZM_TalvoPath* CZM_TalvoPathList::FinishEditPath(CZM_PathEnd flags)
 
 CZM_TalvoPath* CZM_TalvoPathList::StartEditPath(std::unique_ptr<CZM_TalvoPath> path)
 {
+    SetDrawnPath(nullptr);
     unfinished_ = std::move(path);
-    editPath_ = unfinished_.get();
-    return editPath_;
+    return unfinished_.get();
 }
 
 CZM_TalvoPath* CZM_TalvoPathList::EndPath(CZM_PathEnd flags)
@@ -441,10 +513,6 @@ CZM_TalvoPath* CZM_TalvoPathList::EndPath(CZM_PathEnd flags)
 
 std::unique_ptr<CZM_TalvoPath> CZM_TalvoPathList::DetachEditPath()
 {
-    if (unfinished_ == nullptr) {
-        return nullptr;
-    }
-    editPath_ = nullptr;
     return std::move(unfinished_);
 }
 
@@ -466,17 +534,18 @@ CZM_TalvoPath* CZM_TalvoPathList::MoveToNode(std::unique_ptr<CZM_TalvoPathNode> 
 
 void CZM_TalvoPathList::LineTo(double x, double y)
 {
-    if (editPath_ == nullptr) {
+    CZM_TalvoPath* path = GetEditPath();
+    if (path == nullptr) {
         MoveTo(x, y, CZM_PathEnd::CloseIfEndsMeet);
-    } else if (editPath_->GetNodeCount() > 0) {
-        editPath_->LineTo(x, y);
+    } else if (path->GetNodeCount() > 0) {
+        path->LineTo(x, y);
     }
 }
 
 void CZM_TalvoPathList::LineToNode(std::unique_ptr<CZM_TalvoPathNode> node)
 {
-    if (editPath_ != nullptr && editPath_->GetNodeCount() > 0) {
-        editPath_->AppendNodeGrow(std::move(node));
+    if (CZM_TalvoPath* path = GetEditPath(); path != nullptr && path->GetNodeCount() > 0) {
+        path->AppendNodeGrow(std::move(node));
     } else {
         MoveToNode(std::move(node), CZM_PathEnd::CloseIfEndsMeet);
     }
@@ -484,8 +553,8 @@ void CZM_TalvoPathList::LineToNode(std::unique_ptr<CZM_TalvoPathNode> node)
 
 void CZM_TalvoPathList::CurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y)
 {
-    if (editPath_ != nullptr) {
-        editPath_->CurveTo(c1x, c1y, c2x, c2y, x, y);
+    if (CZM_TalvoPath* path = GetEditPath()) {
+        path->CurveTo(c1x, c1y, c2x, c2y, x, y);
     }
 }
 
@@ -493,8 +562,8 @@ void CZM_TalvoPathList::CurveToNodes(std::unique_ptr<CZM_TalvoPathNode> control1
                                      std::unique_ptr<CZM_TalvoPathNode> control2,
                                      std::unique_ptr<CZM_TalvoPathNode> end)
 {
-    if (editPath_ != nullptr) {
-        editPath_->CurveToNodes(std::move(control1), std::move(control2), std::move(end));
+    if (CZM_TalvoPath* path = GetEditPath()) {
+        path->CurveToNodes(std::move(control1), std::move(control2), std::move(end));
     }
 }
 
@@ -502,20 +571,22 @@ void CZM_TalvoPathList::CurveToNodesLeavingBoxes(std::unique_ptr<CZM_TalvoPathNo
                                                  std::unique_ptr<CZM_TalvoPathNode> control2,
                                                  std::unique_ptr<CZM_TalvoPathNode> end)
 {
-    if (editPath_ != nullptr) {
-        editPath_->CurveToNodesLeavingBoxes(std::move(control1), std::move(control2), std::move(end));
+    if (CZM_TalvoPath* path = GetEditPath()) {
+        path->CurveToNodesLeavingBoxes(std::move(control1), std::move(control2), std::move(end));
     }
 }
 
 CZM_PointD CZM_TalvoPathList::GetEditPathStart() const
 {
-    const CZM_TalvoPathNode* node = editPath_ != nullptr ? editPath_->GetFirstNode() : nullptr;
+    const CZM_TalvoPath* path = GetEditPath();
+    const CZM_TalvoPathNode* node = path != nullptr ? path->GetFirstNode() : nullptr;
     return node != nullptr ? node->Point() : CZM_PointD();
 }
 
 CZM_PointD CZM_TalvoPathList::GetEditPathEnd() const
 {
-    const CZM_TalvoPathNode* node = editPath_ != nullptr ? editPath_->GetLastNode() : nullptr;
+    const CZM_TalvoPath* path = GetEditPath();
+    const CZM_TalvoPathNode* node = path != nullptr ? path->GetLastNode() : nullptr;
     return node != nullptr ? node->Point() : CZM_PointD();
 }
 
@@ -524,5 +595,6 @@ void CZM_TalvoPathList::SetEditPath(CZM_TalvoPath* pathInList)
     if (unfinished_ != nullptr && unfinished_.get() != pathInList) {
         unfinished_.reset();
     }
-    editPath_ = pathInList;
+    // The path under construction is the edit path while it stands.
+    SetDrawnPath(unfinished_ != nullptr ? nullptr : pathInList);
 }

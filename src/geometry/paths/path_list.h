@@ -10,8 +10,9 @@
 // EndPath finishes the last. Finishing adds the path and notifies the owner.
 //
 // The boxes are caches: operations through the list keep them current; a caller that moves nodes
-// directly calls RecomputeBounds or UnionBoundsAndNotify afterwards. Units are storage units
-// (1/96 inch) except for the node searches, which take inches.
+// directly calls RecomputeBounds or UnionBoundsAndNotify afterwards. A list of one path, which most
+// objects have, keeps no boxes of its own: its boxes are its path's, so they follow the path at
+// once. Units are storage units (1/96 inch) except for the node searches, which take inches.
 #pragma once
 
 #include "geometry/math/bounds.h"
@@ -76,8 +77,28 @@ public:
     bool IsContainmentDirty() const { return containmentDirty_; }
 
     // ---- Bounds and counts
-    const CZM_Bounds& GetHullBounds() const { return hullBounds_; }
-    const CZM_Bounds& GetTightBounds() const { return tightBounds_; }
+    const CZM_Bounds& GetHullBounds() const
+    {
+        if (ownBoxes_)
+            return extra_->boxes.hull;
+        return paths_.size() == 1 ? paths_.front()->GetHullBounds() : kNoBounds;
+    }
+    const CZM_Bounds& GetTightBounds() const
+    {
+        if (ownBoxes_)
+            return extra_->boxes.tight;
+        return paths_.size() == 1 ? paths_.front()->GetTightBounds() : kNoBounds;
+    }
+    /// Asks the processor for the boxes, wherever they lie (a list of one path keeps them in its
+    /// path), once the list's own bytes have come: a walk over the outlines of many objects asks
+    /// a few objects ahead.
+    void AskForBoxes() const
+    {
+        if (ownBoxes_)
+            __builtin_prefetch(&extra_->boxes);
+        else if (paths_.size() == 1)
+            __builtin_prefetch(&paths_.front()->GetHullBounds());
+    }
     /// Whether the hull may leave out a path: one whose nodes all lay on the origin when it was
     /// appended to a list that held a path already (its all-zero box would have pulled the hull
     /// to the origin). Cleared when the boxes are united over every path again.
@@ -112,8 +133,6 @@ public:
     void RebaseAll(double dx, double dy, double height, bool flip);
     /// Current points from the original points through the matrix; boxes re-united, no notification.
     void TransformAll(const CZM_Matrix& matrix);
-    /// Sets the editing mark of the first path.
-    void SetEditingMark(std::uint8_t mark);
     void FlattenAll(double step, double factor, bool subdivideLines);
 
     // ---- Building
@@ -145,7 +164,12 @@ public:
     CZM_PointD GetEditPathStart() const;
     CZM_PointD GetEditPathEnd() const;
     /// The path being built or drawn, or null.
-    CZM_TalvoPath* GetEditPath() const { return editPath_; }
+    CZM_TalvoPath* GetEditPath() const
+    {
+        if (unfinished_ != nullptr)
+            return unfinished_.get();
+        return extra_ && extra_->pen ? extra_->pen->drawn : nullptr;
+    }
     /// Makes a path of this list the one being drawn (the pen keeps its path in the list while it
     /// draws). A path under construction that is not in the list is deleted first.
     void SetEditPath(CZM_TalvoPath* pathInList);
@@ -210,7 +234,7 @@ public:
     CZM_TalvoPathNode* FindNearestNode(double x, double y, CZM_NodeSearch flags, double* distance);
     /// The first node within 3 units of (x, y) inches that passes the flags.
     CZM_TalvoPathNode* FindNodeAt(double x, double y, CZM_NodeSearch flags);
-    void SetHitPath(CZM_TalvoPath* path) { hitPath_ = path; }
+    void SetHitPath(CZM_TalvoPath* path);
     /// The path of this list that holds the node (one of its paths, or the one the pen draws), or
     /// null: the node's nearer chain end, then the path that ends there.
     CZM_TalvoPath* PathOf(const CZM_TalvoPathNode* node) const;
@@ -218,6 +242,9 @@ public:
 protected:
     CZM_TalvoPathList(CZM_TalvoPathListOwner* owner, bool isReference);
 
+    /// A path handed to AddPath: an owning list's paths_ owns it from here on, a reference list
+    /// keeps it aside until it goes.
+    virtual void Adopt(std::unique_ptr<CZM_TalvoPath> path);
     /// Tells the owner that the boxes changed (owning lists with an owner only).
     void NotifyBounds();
     /// NotifyBounds, then tells the owner that the outline changed.
@@ -229,16 +256,34 @@ protected:
     /// Classifies when the dirty flag is set.
     void ClassifyIfDirty();
     void DeletePath(CZM_TalvoPath* path);
+    /// The boxes stay as they are while the paths change without their union being taken again
+    /// (the lone path leaves, or a second one joins): a list that shares its lone path's boxes
+    /// takes a copy of its own.
+    void KeepOwnBoxes();
 
     // Owned by an owning list. Most lists hold one path, which stays inside the list.
     CZM_InlineVector<CZM_TalvoPath*, 1> paths_;
-    CZM_Bounds hullBounds_;
-    CZM_Bounds tightBounds_;
-    bool containmentDirty_ = true;
-    bool hullLeavesOutAPath_ = false;
 
 private:
-    bool isReference_ = false;  // beside the flags above, so that the three share a word
+    /// The boxes of a list that does not share its lone path's: one of several paths or none, or
+    /// one whose boxes were left as they were when its other paths went.
+    struct OwnBoxes {
+        CZM_Bounds hull;
+        CZM_Bounds tight;
+    };
+    /// What only the pen sets.
+    struct PenPart {
+        CZM_TalvoPath* drawn = nullptr;  // a path of paths_ that the pen draws
+        CZM_TalvoPath* hit = nullptr;  // the path whose control point a hit test also grabs
+    };
+    /// What few lists hold: their own boxes and the pen's part. Made on the first write of
+    /// anything but the default and let go when all of it is back to the default; a list of
+    /// several paths keeps its boxes in as many bytes as it did within itself.
+    struct ExtraPart {
+        OwnBoxes boxes;  // read while ownBoxes_ is set
+        std::unique_ptr<PenPart> pen;
+    };
+    static constexpr CZM_Bounds kNoBounds {};
 
     /// Applies the end flags to the path under construction and, unless detached, adds it and
     /// notifies. The path under construction is gone afterwards.
@@ -252,12 +297,28 @@ private:
     void UnitePenBounds();
     /// The path being drawn is no longer drawn; one still under construction joins the list.
     void ReleaseEditPath();
+    /// The path of paths_ that the pen draws, or null.
+    void SetDrawnPath(CZM_TalvoPath* path);
+    /// The list's boxes become these, kept as its own.
+    void SetOwnBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight);
+    /// The list's boxes become its lone path's (all zero without a path).
+    void ShareLonePathBoxes();
+    CZM_TalvoPath* HitPath() const { return extra_ && extra_->pen ? extra_->pen->hit : nullptr; }
+    /// The pen's part, made on first use; Tidy lets it go once it is back to the defaults.
+    PenPart& EditPen();
+    ExtraPart& EditExtra();
+    /// Lets the pen's part and then the extra part go once they hold nothing but the defaults.
+    void Tidy();
 
     std::unique_ptr<CZM_TalvoPath> unfinished_;  // the path under construction, not yet in paths_
-    CZM_TalvoPath* editPath_ = nullptr;  // unfinished_, or a path of paths_ that the pen draws
-    CZM_TalvoPath* hitPath_ = nullptr;
     CZM_TalvoPathListOwner* owner_ = nullptr;
-    // Handed to a reference list to keep; made on the first, so that an object's own list, which
-    // never adopts, holds a pointer rather than an empty vector.
-    std::unique_ptr<std::vector<std::unique_ptr<CZM_TalvoPath>>> adopted_;
+    std::unique_ptr<ExtraPart> extra_;
+
+protected:
+    bool containmentDirty_ = true;
+    bool hullLeavesOutAPath_ = false;
+
+private:
+    bool isReference_ = false;  // beside the flags above, so that they share a word
+    bool ownBoxes_ = false;  // the boxes are the extra part's, not the lone path's
 };

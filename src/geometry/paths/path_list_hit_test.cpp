@@ -93,8 +93,8 @@ bool CZM_TalvoPathList::HitTestSegments(double x, double y, CZM_TalvoPathHit& hi
     }
 
     // The hit path's control point (its node at index 1) is grabbable too.
-    if (hitPath_ != nullptr) {
-        const CZM_TalvoPathNode* control = hitPath_->GetNode(1);
+    if (const CZM_TalvoPath* hitPath = HitPath()) {
+        const CZM_TalvoPathNode* control = hitPath->GetNode(1);
         if (control != nullptr && control->IsControlPoint()) {
             const double d = PointDistance(x, y, control->x, control->y);
             if (d <= tolerance && d < best) {
@@ -213,7 +213,8 @@ CZM_TalvoPathNode* CZM_TalvoPathList::FindNearestNode(double x, double y, CZM_No
         return nearest;
     }
 
-    if (Has(flags, CZM_NodeSearch::AnchorsOnly) || hitPath_ == nullptr) {
+    const CZM_TalvoPath* hitPath = HitPath();
+    if (Has(flags, CZM_NodeSearch::AnchorsOnly) || hitPath == nullptr) {
         return nullptr;
     }
     if (Has(flags, CZM_NodeSearch::MarkedHandlesOnly)) {
@@ -222,7 +223,7 @@ CZM_TalvoPathNode* CZM_TalvoPathList::FindNearestNode(double x, double y, CZM_No
             return nullptr;
         }
     }
-    CZM_TalvoPathNode* control = hitPath_->GetNode(1);
+    CZM_TalvoPathNode* control = hitPath->GetNode(1);
     if (control == nullptr || !control->IsControlPoint()) {
         return nullptr;
     }

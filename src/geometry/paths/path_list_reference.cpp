@@ -7,10 +7,8 @@ CZM_TalvoPathListReference::CZM_TalvoPathListReference(CZM_TalvoPathListOwner* o
     : CZM_TalvoPathList(owner, true)
 { }
 
-CZM_TalvoPathListReference::~CZM_TalvoPathListReference()
-{
-    CZM_TalvoPathListReference::Clear();
-}
+// Its entries are owned elsewhere: the base class deletes none of them.
+CZM_TalvoPathListReference::~CZM_TalvoPathListReference() = default;
 
 CZM_TalvoPath* CZM_TalvoPathListReference::AddPath(CZM_TalvoPath* path)
 {
@@ -20,12 +18,15 @@ CZM_TalvoPath* CZM_TalvoPathListReference::AddPath(CZM_TalvoPath* path)
     return path;
 }
 
+void CZM_TalvoPathListReference::Adopt(std::unique_ptr<CZM_TalvoPath> path)
+{
+    adopted_.push_back(std::move(path));
+}
+
 void CZM_TalvoPathListReference::Clear()
 {
-    for (CZM_TalvoPath* path : paths_) {
-        if (path->referenceList_ == this) {
-            path->referenceList_ = nullptr;
-        }
+    if (paths_.size() == 1) {
+        KeepOwnBoxes();
     }
     paths_.clear();
 }
@@ -37,24 +38,13 @@ void CZM_TalvoPathListReference::RemovePath(CZM_TalvoPath* path)
         return;
     }
     paths_.erase(it);
-    if (path->referenceList_ == this) {
-        path->referenceList_ = nullptr;
-    }
     UniteBounds();
 }
 
 void CZM_TalvoPathListReference::RemovePaths(std::span<CZM_TalvoPath* const> doomed)
 {
     const std::unordered_set<const CZM_TalvoPath*> remove(doomed.begin(), doomed.end());
-    const auto erased = erase_if(paths_, [&](CZM_TalvoPath* path) {
-        if (!remove.contains(path)) {
-            return false;
-        }
-        if (path->referenceList_ == this) {
-            path->referenceList_ = nullptr;
-        }
-        return true;
-    });
+    const auto erased = erase_if(paths_, [&remove](CZM_TalvoPath* path) { return remove.contains(path); });
     if (erased > 0) {
         UniteBounds();
     }
@@ -63,5 +53,8 @@ void CZM_TalvoPathListReference::RemovePaths(std::span<CZM_TalvoPath* const> doo
 void CZM_TalvoPathListReference::RemoveContainedPaths()
 {
     ClassifyContainment();
+    if (paths_.size() == 1 && paths_.front()->IsInner()) {
+        KeepOwnBoxes();
+    }
     erase_if(paths_, [](const CZM_TalvoPath* path) { return path->IsInner(); });
 }

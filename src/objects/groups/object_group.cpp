@@ -190,7 +190,7 @@ void CZM_TalvoObjectGroup::CopyLayerTo(CZM_TalvoObject& copy) const
 
 void CZM_TalvoObjectGroup::CollectIfCuttable(CZM_ObjectList& out)
 {
-    if (clipChild_)
+    if (GetClipChild())
         return;
     for (auto& child : children_)
         child->CollectIfCuttable(out);
@@ -198,7 +198,7 @@ void CZM_TalvoObjectGroup::CollectIfCuttable(CZM_ObjectList& out)
 
 void CZM_TalvoObjectGroup::CollectIfPrintable(CZM_ObjectList& out)
 {
-    if (clipChild_) {
+    if (GetClipChild()) {
         out.push_back(this);
         return;
     }
@@ -208,7 +208,7 @@ void CZM_TalvoObjectGroup::CollectIfPrintable(CZM_ObjectList& out)
 
 void CZM_TalvoObjectGroup::CollectIfStroked(CZM_ObjectList& out)
 {
-    if (clipChild_)
+    if (GetClipChild())
         return;
     for (auto& child : children_)
         child->CollectIfStroked(out);
@@ -216,7 +216,7 @@ void CZM_TalvoObjectGroup::CollectIfStroked(CZM_ObjectList& out)
 
 void CZM_TalvoObjectGroup::CollectIfFilled(CZM_ObjectList& out)
 {
-    if (clipChild_)
+    if (GetClipChild())
         return;
     for (auto& child : children_)
         child->CollectIfFilled(out);
@@ -224,7 +224,7 @@ void CZM_TalvoObjectGroup::CollectIfFilled(CZM_ObjectList& out)
 
 void CZM_TalvoObjectGroup::CollectImages(CZM_ObjectList& out)
 {
-    if (clipChild_)
+    if (GetClipChild())
         return;
     for (auto& child : children_)
         child->CollectImages(out);
@@ -232,7 +232,7 @@ void CZM_TalvoObjectGroup::CollectImages(CZM_ObjectList& out)
 
 void CZM_TalvoObjectGroup::CollectVisibleLeaves(CZM_ObjectList& out, bool skipImages)
 {
-    if (clipChild_)
+    if (GetClipChild())
         return;
     for (auto& child : children_)
         child->CollectVisibleLeaves(out, skipImages);
@@ -253,7 +253,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::CloneShell(bool withTrans
 {
     auto shell = NewInstance();
     shell->SetLibraryName(GetLibraryName());
-    shell->SetName(name_);
+    shell->SetName(GetName());
     for (const auto& child : children_)
         shell->AddChild(child->CloneShell(withTransform));
     if (withTransform)
@@ -275,7 +275,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::ConvertToShape(bool canva
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     for (const auto& child : children_)
         group->AddChild(child->ConvertToShape(canvas));
-    group->SetName(name_);
+    group->SetName(GetName());
     CopyLayerTo(*group);
     return group;
 }
@@ -285,7 +285,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::CloneGroupHierarchy(bool 
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     for (const auto& child : children_)
         group->AddChild(child->CloneGroupHierarchy(canvas));
-    group->SetName(name_);
+    group->SetName(GetName());
     CopyLayerTo(*group);
     return group;
 }
@@ -392,7 +392,7 @@ bool CZM_TalvoObjectGroup::HitTestOutline(double x, double y, CZM_HitTest flags)
     // and the clip outline, which shows nothing, never. A member without children is hit only
     // near its outline's hull: those whose hulls lie too far from the point are left out, so a
     // press on a group of many shapes, at any depth, reads the outlines of the few near it. The
-    // members' headers and hulls are asked for a few ahead: they lie all over memory.
+    // members' headers, outlines and hulls are asked for a few ahead: they lie all over memory.
     constexpr std::size_t kAhead = 8;
     const double px = x * kUnitsPerInch;
     const double py = y * kUnitsPerInch;
@@ -405,8 +405,10 @@ bool CZM_TalvoObjectGroup::HitTestOutline(double x, double y, CZM_HitTest flags)
         if (i + kAhead < children_.size()) {
             const CZM_TalvoObject& ahead = *children_[i + kAhead];
             ahead.AskForHeader();
-            __builtin_prefetch(&ahead.GetShapeOutline().GetHullBounds());
+            __builtin_prefetch(&ahead.GetShapeOutline());
         }
+        if (i + kAhead / 2 < children_.size())
+            children_[i + kAhead / 2]->GetShapeOutline().AskForBoxes();
         CZM_TalvoObject& child = *children_[i];
         if (clips.Step(child)) {
             asked = false;

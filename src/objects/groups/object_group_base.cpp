@@ -334,7 +334,7 @@ void CZM_TalvoObjectGroup_Base::CloneContainerInto(CZM_TalvoObject& clone, CZM_C
         ShareId(*this, clone);
     if (Has(properties, CZM_PropertyFlags::Names)) {
         clone.SetLibraryName(GetLibraryName());
-        clone.SetName(name_);
+        clone.SetName(GetName());
     }
     if (Has(properties, CZM_PropertyFlags::LayerAttributes)) {
         clone.SetVisible(visible_);

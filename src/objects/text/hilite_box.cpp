@@ -20,8 +20,8 @@ void Edge(const CZM_TalvoPathNode* a, const CZM_TalvoPathNode* b, double& x1, do
 CZM_TalvoObjectHiliteBox::CZM_TalvoObjectHiliteBox()
 {
     SetKind(CZM_ObjectKind::HiliteBox);
-    storedSourceOrigin_ = {1.0, 1.0};
-    sourceScale_ = kSourceScale;
+    SetStoredSourceOrigin({1.0, 1.0});
+    SetSourceScale(kSourceScale);
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectHiliteBox::NewInstance() const

@@ -19,7 +19,7 @@ public:
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
     std::unique_ptr<CZM_TalvoObject> Clone(CZM_CloneFlags what, CZM_PropertyFlags properties) const override;
     void MapLocalFrame(const CZM_Matrix& in, CZM_Matrix& out) const override;
-    void ResetSourceScale() override { sourceScale_ = kSourceScale; }
+    void ResetSourceScale() override { SetSourceScale(kSourceScale); }
     /// Both forget the corners first: they would point at deleted nodes.
     void Clear() override;
     void ClearPaths() override;

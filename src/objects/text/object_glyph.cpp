@@ -100,7 +100,7 @@ CZM_TalvoObjectGlyph::CZM_TalvoObjectGlyph()
     : box_(std::make_unique<CZM_TalvoObjectHiliteBox>())
 {
     SetKind(CZM_ObjectKind::Glyph);
-    sourceScale_ = CZM_TalvoObject::kUnitsPerInch / kEm;
+    SetSourceScale(CZM_TalvoObject::kUnitsPerInch / kEm);
 }
 
 CZM_TalvoObjectGlyph::~CZM_TalvoObjectGlyph() = default;
@@ -299,10 +299,10 @@ bool CZM_TalvoObjectGlyph::BuildFromFont(const CZM_TalvoGlyphRequest& request)
     } else {
         emBox_ = {0.0, 0.0, advanceWidth_, ascent_};
     }
-    storedSourceOrigin_.x = advanceWidth_ / kEm;
+    SetStoredSourceOrigin({advanceWidth_ / kEm, GetStoredSourceOrigin().y});
     box_->SetRect(advanceWidth_, ascent_ + descent_);
 
-    const double scale = request.size * sourceScale_;
+    const double scale = request.size * GetSourceScale();
     Scale(scale, scale, CZM_TransformFlags::None);
     outlineBounds_ = tightBox_;
     ScaleMetricsToSize();
@@ -365,7 +365,7 @@ bool CZM_TalvoObjectGlyph::ChangeFont(const CZM_TalvoFont* font, CZM_TalvoFontCo
     paths_.TranslateAll(0.0, fromFace ? -descent_ : ascent_);
     const CZM_Bounds& tight = paths_.GetTightBounds();
     emBox_ = {tight.left, tight.top, tight.right, tight.bottom};
-    storedSourceOrigin_.x = advanceWidth_ / kEm;
+    SetStoredSourceOrigin({advanceWidth_ / kEm, GetStoredSourceOrigin().y});
 
     box_->SetRect(advanceWidth_, kEm);
     box_->SetTransform(matrix_, CZM_TransformFlags::Store);
@@ -493,7 +493,8 @@ bool CZM_TalvoObjectGlyph::SetBaselineOffset(double offset, bool movePathGlyphs)
 
 void CZM_TalvoObjectGlyph::RotateToSettings()
 {
-    box_->SetRotationCenter(rotationCenter_.x, rotationCenter_.y);
+    const CZM_PointD centre = GetRotationCenter();
+    box_->SetRotationCenter(centre.x, centre.y);
     RotateAboutCenter(rotation_, skew_, kMatrixStore);
 }
 
@@ -505,7 +506,8 @@ void CZM_TalvoObjectGlyph::SetRotation(double degrees)
     rotation_ = degrees;
     if (rotateType_ != CZM_RotateType::Skew)
         skew_ = degrees;
-    rotationCenter_.x -= justifyOffset_.x / kUnitsPerInch;
+    const CZM_PointD centre = GetRotationCenter();
+    CZM_TalvoObject::SetRotationCenter(centre.x - justifyOffset_.x / kUnitsPerInch, centre.y);
     RotateToSettings();
 }
 
@@ -691,12 +693,13 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGlyph::Clone(CZM_CloneFlags what
     clone->bottomOffset_ = bottomOffset_;
     clone->emBox_ = emBox_;
     clone->outlineBounds_ = outlineBounds_;
-    clone->rotationCenter_ = rotationCenter_;
-    clone->storedSourceOrigin_ = storedSourceOrigin_;
-    clone->sourceScale_ = sourceScale_;
+    const CZM_PointD centre = GetRotationCenter();
+    clone->CZM_TalvoObject::SetRotationCenter(centre.x, centre.y);
+    clone->SetStoredSourceOrigin(GetStoredSourceOrigin());
+    clone->SetSourceScale(GetSourceScale());
     clone->rotateType_ = rotateType_;
     clone->SetLibraryName(GetLibraryName());
-    clone->SetName(name_);
+    clone->SetName(GetName());
     // A copy must lay out as its source does: a pasted text keeps its lines, its justified
     // places and its single-stroke look at the next edit.
     clone->line_ = line_;
@@ -792,6 +795,6 @@ void CZM_TalvoObjectGlyph::SetStoredMetrics(const StoredMetrics& stored)
     // What building from the font derives from the same values.
     outlineBounds_ = {emBox_.left * size_, emBox_.top * size_, emBox_.right * size_, emBox_.bottom * size_};
     bottomOffset_ = emBox_.bottom / kEm * size_ - ascent_;
-    storedSourceOrigin_.x = size_ != 0.0 ? advanceWidth_ / size_ : 0.0;
-    initialTransform_ = CZM_Matrix::Scaling(size_ * sourceScale_, size_ * sourceScale_);
+    SetStoredSourceOrigin({size_ != 0.0 ? advanceWidth_ / size_ : 0.0, GetStoredSourceOrigin().y});
+    initialTransform_ = CZM_Matrix::Scaling(size_ * GetSourceScale(), size_ * GetSourceScale());
 }

@@ -32,7 +32,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupText::CloneShell(bool withT
     auto& text = static_cast<CZM_TalvoObjectGroupText&>(*shell);
     text.caretFlag_ = false;
     text.SetLibraryName(GetLibraryName());
-    text.SetName(name_);
+    text.SetName(GetName());
     text.matrix_ = matrix_;
     CopyTextFieldsTo(text);
     {

@@ -299,7 +299,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupPath::Clone(CZM_CloneFlags 
     if (Has(what, CZM_CloneFlags::KeepId))
         ShareId(*this, *clone);
     clone->SetLibraryName(GetLibraryName());
-    clone->SetName(name_);
+    clone->SetName(GetName());
     static_cast<void>(clone->CZM_TalvoObject::SetShadowSize(shadowSize_));
     clone->style_ = style_;
     clone->weld_ = weld_;

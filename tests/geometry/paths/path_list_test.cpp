@@ -244,7 +244,6 @@ TEST(PathListTest, ReferenceListsNeverOwnOrNotify)
     ASSERT_EQ(outlines.GetPathCount(), 2) << "the hole is left out";
     EXPECT_EQ(outlines.GetPath(0), owning->GetPath(0));
     EXPECT_EQ(outlines.GetPath(0)->GetColor(), 0x00ff00U);
-    EXPECT_EQ(outlines.GetPath(1)->GetReferenceList(), &outlines);
     EXPECT_EQ(outlines.GetPath(1)->GetOwnerList(), owning.get());
     EXPECT_EQ(outlines.GetTightBounds(), (CZM_Bounds {0, 0, 350, 100}));
 
@@ -264,10 +263,46 @@ TEST(PathListTest, ReferenceListsNeverOwnOrNotify)
         gathered.LineTo(2, 2);
         // Handed over through the base class, a path is kept until the reference list goes.
         CZM_TalvoPathList& base = gathered;
-        EXPECT_EQ(base.AddPath(Square(0, 0, 1))->GetReferenceList(), &gathered);
+        EXPECT_NE(base.AddPath(Square(0, 0, 1)), nullptr);
         EXPECT_EQ(gathered.GetPathCount(), 2);
     }
     EXPECT_EQ(owning->GetPath(2)->GetNodeCount(), 5);
+}
+
+TEST(PathListTest, AListOfOnePathHasItsBoxesAndAnyOtherListItsOwn)
+{
+    RecordingOwner owner;
+    CZM_TalvoPathList list(&owner);
+    CZM_TalvoPath* lone = list.AddPath(Square(0, 0, 10));
+    lone->Translate(5, 0);
+    EXPECT_EQ(list.GetTightBounds(), (CZM_Bounds {5, 0, 15, 10})) << "the lone path's boxes, as they stand";
+
+    CZM_TalvoPath* second = list.AddPath(Square(100, 0, 10));
+    EXPECT_EQ(list.GetHullBounds(), (CZM_Bounds {5, 0, 110, 10}));
+    second->Translate(0, 50);
+    EXPECT_EQ(list.GetHullBounds(), (CZM_Bounds {5, 0, 110, 10}))
+        << "the union stays until it is taken again";
+    list.TranslateQuietly(1, 1);
+    EXPECT_EQ(list.GetTightBounds(), (CZM_Bounds {6, 1, 111, 11}));
+    list.RemovePath(lone);
+    EXPECT_EQ(list.GetTightBounds(), (CZM_Bounds {101, 51, 111, 61})) << "the one left";
+
+    {
+        CZM_TalvoPathListReference gathered;
+        gathered.AddPath(second);
+        gathered.Clear();
+        EXPECT_EQ(gathered.GetHullBounds(), (CZM_Bounds {101, 51, 111, 61}))
+            << "a reference list keeps its boxes when it forgets its entries";
+        gathered.AddPath(list.AddPath(Square(0, 0, 1)));
+        EXPECT_EQ(gathered.GetHullBounds(), (CZM_Bounds {0, 0, 1, 1})) << "and takes its next first path's";
+    }
+
+    CZM_TalvoPath* drawn = list.BeginPenPath(300, 300);
+    ASSERT_EQ(list.GetEditPath(), drawn);
+    list.RemovePath(drawn);
+    EXPECT_EQ(list.GetEditPath(), nullptr) << "a deleted path is drawn no longer";
+    list.Clear();
+    EXPECT_TRUE(list.GetTightBounds().IsAllZero());
 }
 
 TEST(PathListTest, RemovesManyPathsInOneStep)
@@ -315,9 +350,6 @@ TEST(PathListTest, OperatesOnEveryPath)
     list.CommitAll();
     list.TranslateAll(0, 5);
     EXPECT_EQ(list.GetTightBounds(), (CZM_Bounds {100, 5, 110, 15}));
-    list.SetEditingMark(1);
-    EXPECT_EQ(list.GetPath(0)->GetEditingMark(), 1);
-    EXPECT_EQ(list.GetPath(1)->GetEditingMark(), 0);
 
     list.UnionBoundsAndNotify();
     EXPECT_EQ(owner.outlineCalls, 1);
