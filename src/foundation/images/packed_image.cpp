@@ -62,6 +62,17 @@ bool CZM_PackedImage::Create(int width, int height, int bitsPerPixel, std::vecto
     rowBytes_ = rowBytes;
     colors_ = std::move(colors);
     pixels_ = std::move(pixels);
+    return Settle();
+}
+
+bool CZM_PackedImage::Settle()
+{
+    if (bitsPerPixel_ != 32 || pixels_.empty())
+        return true;
+    if (!wide_.Create(width_, height_, 32, std::move(pixels_)))
+        return false;
+    pixels_ = {};
+    wide_.SetHasAlpha(hasAlpha_);
     return true;
 }
 
@@ -71,8 +82,9 @@ bool CZM_PackedImage::HasTransparency() const
         return false;
     if (bitsPerPixel_ != 32)
         return std::any_of(colors_.begin(), colors_.end(), [](std::uint32_t c) { return c >> 24 != 0xFF; });
-    for (std::size_t at = 3; at < pixels_.size(); at += 4) {
-        if (pixels_[at] != 0xFF)
+    const std::span<const std::uint8_t> block = Block();
+    for (std::size_t at = 3; at < block.size(); at += 4) {
+        if (block[at] != 0xFF)
             return true;
     }
     return false;
@@ -80,7 +92,7 @@ bool CZM_PackedImage::HasTransparency() const
 
 void CZM_PackedImage::ReadRgba(int y, int left, int right, std::uint8_t* out) const
 {
-    const std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y) * rowBytes_;
+    const std::uint8_t* row = Block().data() + static_cast<std::size_t>(y) * rowBytes_;
     if (bitsPerPixel_ == 32) {
         std::memcpy(out, row + static_cast<std::size_t>(left) * 4,
                     static_cast<std::size_t>(right - left) * 4);
@@ -92,7 +104,7 @@ void CZM_PackedImage::ReadRgba(int y, int left, int right, std::uint8_t* out) co
 
 void CZM_PackedImage::ReadIndices(int y, int left, int right, std::uint8_t* out) const
 {
-    const std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y) * rowBytes_;
+    const std::uint8_t* row = Block().data() + static_cast<std::size_t>(y) * rowBytes_;
     for (int x = left; x < right; ++x)
         *out++ = static_cast<std::uint8_t>(IndexAt(row, bitsPerPixel_, x));
 }
@@ -356,7 +368,7 @@ bool CZM_ImagePacker::Pack(const CZM_Image& picture, CZM_PackedImage& out)
 
 bool CZM_ImagePacker::Finish(CZM_PackedImage& out)
 {
-    if (picture_.height_ == 0 || rowsTaken_ != picture_.height_)
+    if (picture_.height_ == 0 || rowsTaken_ != picture_.height_ || !picture_.Settle())
         return false;
     out = std::exchange(picture_, CZM_PackedImage());
     rowsTaken_ = 0;

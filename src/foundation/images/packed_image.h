@@ -31,14 +31,14 @@ public:
     int GetBitsPerPixel() const { return bitsPerPixel_; }
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
-    bool HasData() const { return !pixels_.empty(); }
-    std::size_t GetByteSize() const { return pixels_.size(); }
+    bool HasData() const { return !Block().empty(); }
+    std::size_t GetByteSize() const { return Block().size(); }
     /// The stored bytes of one row: (width + 7) / 8 at one bit, the leftmost pixel in the top bit
     /// of the first byte and the bits after the last pixel 0; width at 8 bits; width × 4 at 32.
     std::size_t GetRowBytes() const { return rowBytes_; }
     std::span<const std::uint8_t> Row(int y) const
     {
-        return std::span(pixels_).subspan(static_cast<std::size_t>(y) * rowBytes_, rowBytes_);
+        return Block().subspan(static_cast<std::size_t>(y) * rowBytes_, rowBytes_);
     }
     /// The colours of a 1- or 8-bit picture, each R | G << 8 | B << 16 | A << 24; none at 32 bits.
     std::span<const std::uint32_t> GetColors() const { return colors_; }
@@ -54,9 +54,16 @@ public:
     /// As CZM_Image's: whether the picture came with an alpha channel, and whether some pixel of it
     /// is not wholly opaque.
     bool HasAlpha() const { return hasAlpha_; }
-    void SetHasAlpha(bool hasAlpha) { hasAlpha_ = hasAlpha; }
+    void SetHasAlpha(bool hasAlpha)
+    {
+        hasAlpha_ = hasAlpha;
+        wide_.SetHasAlpha(hasAlpha);
+    }
     bool HasTransparency() const;
 
+    /// A 32-bit picture's pixels as the 32-bit image they are, with this one's alpha flag, for the
+    /// filters that read such images; null at 1 and 8 bits.
+    const CZM_Image* GetRgbaImage() const { return wide_.HasData() ? &wide_ : nullptr; }
     /// Pixels [left, right) of row y as R, G, B, A, (right − left) × 4 bytes from `out`. The caller
     /// keeps inside the picture.
     void ReadRgba(int y, int left, int right, std::uint8_t* out) const;
@@ -75,6 +82,14 @@ public:
 private:
     friend class CZM_ImagePacker;
 
+    /// The stored rows: a 32-bit picture's are its image's.
+    std::span<const std::uint8_t> Block() const
+    {
+        return wide_.HasData() ? wide_.GetPixels() : std::span(pixels_);
+    }
+    /// A 32-bit block becomes the image it is.
+    [[nodiscard]] bool Settle();
+
     int width_ = 0;
     int height_ = 0;
     int bitsPerPixel_ = 0;
@@ -83,7 +98,8 @@ private:
     int yResolution_ = 72;
     bool hasAlpha_ = false;
     std::vector<std::uint32_t> colors_;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t> pixels_;  // 1 and 8 bits, and 32 while they are packed
+    CZM_Image wide_;  // 32 bits
 };
 
 class CZM_ImagePacker : public CZM_RowsBeside {

@@ -12,9 +12,11 @@
 
 class CZM_PackedImage;
 
-/// Writes into `grey` (8 bits, `part`'s size, made by the caller) the grey byte of each pixel of
-/// `part` (32 bits), from that pixel alone; false on failure.
-using ZM_PointwiseFilter = std::function<bool(const CZM_Image& part, CZM_Image& grey)>;
+/// Writes into `grey` (8 bits, the size of the region, made by the caller) the grey byte of each
+/// pixel of the region of `source` (32 bits; all of it when null), from that pixel alone; false on
+/// failure.
+using ZM_PointwiseFilter
+    = std::function<bool(const CZM_Image& source, const ZM_ImageRect* region, CZM_Image& grey)>;
 
 /// The filter over the region of the picture (inside it), as the filter over the picture's 32-bit
 /// pixels gives it, packed from grey rows (CZM_ImagePacker::TakeGreyRow). False where the filter

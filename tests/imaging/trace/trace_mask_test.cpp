@@ -64,6 +64,12 @@ std::vector<Picture> Pictures()
          8});
     pictures.push_back({"colour", PictureOf(53, 19, many, false), 32});
     pictures.push_back({"see-through", PictureOf(40, 18, seeThrough, true), 8});
+    // Of many colours, opaque in its first 150 rows and see-through below them: a mask of its
+    // opacity is black and white in the bands of the first rows, greys in the others.
+    CZM_Image halfClear = PictureOf(37, 230, many, true);
+    for (std::size_t at = 150 * 37 * 4 + 3; at < halfClear.GetByteSize(); at += 4)
+        halfClear.GetPixels()[at] = static_cast<std::uint8_t>(at * 13);
+    pictures.push_back({"colour, see-through below", std::move(halfClear), 32});
     return pictures;
 }
 
