@@ -11,9 +11,11 @@
 #include "exchange/format_registry.h"
 #include "foundation/images/image.h"
 #include "foundation/images/media_importer_registry.h"
+#include "foundation/images/packed_image.h"
 #include "imaging/filters/black_white_filter.h"
 #include "imaging/trace/picture_trace.h"
 #include "imaging/trace/trace_bitmap4.h"
+#include "imaging/trace/trace_mask.h"
 #include "imaging/trace/trace_settings.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_image.h"
@@ -102,13 +104,27 @@ bool MaskOf(const CZM_Image& picture, CZM_Image& mask)
         && blackWhite.ApplyTo(picture, mask, std::nullopt);
 }
 
+/// The black and white the trace window makes by default of the picture it holds, packed.
+bool WindowMaskOf(const CZM_PackedImage& picture, CZM_PackedImage& mask)
+{
+    const CZM_TraceSettings settings;
+    const int level = std::clamp(static_cast<int>(settings.threshold * 255.0 + 1e-9), 0, 255);
+    return MakeTraceMask(picture, {0, 0, picture.GetWidth(), picture.GetHeight()}, settings, level, mask);
+}
+
+/// The picture file read as the trace window reads a chosen one, and its default black and white.
+bool ReadWindowMask(const std::filesystem::path& file, CZM_PackedImage& picture, CZM_PackedImage& mask)
+{
+    return ReadPackedPictureFile(file, picture) && WindowMaskOf(picture, mask);
+}
+
 /// The mask traced as the trace window traces it by default; false, the run stopped, on failure.
-bool TraceAsTheWindowDoes(benchmark::State& state, const CZM_Image& mask)
+bool TraceAsTheWindowDoes(benchmark::State& state, const CZM_PackedImage& mask)
 {
     CZM_TraceSettings settings;
     settings.sourceRect = {0, 0, mask.GetWidth(), mask.GetHeight()};
     CZM_TraceBitmap4 tracer;
-    if (tracer.TraceImage(mask, {}, settings) != CZM_TraceStatus::Ok) {
+    if (tracer.TraceMask(mask, {}, settings) != CZM_TraceStatus::Ok) {
         state.SkipWithError("the trace failed");
         return false;
     }
@@ -139,9 +155,9 @@ void BM_TraceScanFromPng(benchmark::State& state)
 {
     const std::filesystem::path& file = marlo::bench::NoisyScan().png;
     TraceEachIteration(state, [&] {
-        CZM_Image picture;
-        CZM_Image mask;
-        if (!ReadPictureFile(file, picture) || !MaskOf(picture, mask)) {
+        CZM_PackedImage picture;
+        CZM_PackedImage mask;
+        if (!ReadWindowMask(file, picture, mask)) {
             state.SkipWithError("the scan could not be read");
             return false;
         }
@@ -170,30 +186,34 @@ const std::filesystem::path& ScanBitmap()
     return bitmap;
 }
 
-/// The trace of the scan's mask alone, the bitmap already in memory.
+/// The trace of the scan's mask alone, already in memory as the trace window holds it.
 void BM_TraceScanMask(benchmark::State& state)
 {
-    const CZM_Image& mask = ScanMask(ScanBitmap());
+    CZM_PackedImage mask;
+    if (!ScanMask(ScanBitmap()).HasData() || !CZM_ImagePacker().Pack(ScanMask(ScanBitmap()), mask)) {
+        state.SkipWithError("no mask of the scan");
+        return;
+    }
     TraceEachIteration(state, [&] { return TraceAsTheWindowDoes(state, mask); });
 }
 BENCHMARK(BM_TraceScanMask)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// The trace the trace window makes of a picture it already shows (a picture of the project, or a
-/// file chosen before), as Update and OK make it: the window holds the 32-bit picture and its last
-/// black-and-white picture, lets the latter go, makes it again at the present level and traces it.
-/// The peak is what a trace adds to what the window holds.
+/// file chosen before), as Update and OK make it: the window holds the picture and its last
+/// black-and-white picture, packed, lets the latter go, makes it again at the present level and
+/// traces it. The peak is what a trace adds to what the window holds.
 void BM_TraceScanFromPicture(benchmark::State& state)
 {
-    CZM_Image picture;
-    CZM_Image shown;
-    if (!ReadPictureFile(marlo::bench::NoisyScan().png, picture) || !MaskOf(picture, shown)) {
+    CZM_PackedImage picture;
+    CZM_PackedImage shown;
+    if (!ReadWindowMask(marlo::bench::NoisyScan().png, picture, shown)) {
         state.SkipWithError("the scan could not be read");
         return;
     }
     TraceEachIteration(state, [&] {
-        shown = CZM_Image();
-        CZM_Image mask;
-        if (!MaskOf(picture, mask)) {
+        shown = CZM_PackedImage();
+        CZM_PackedImage mask;
+        if (!WindowMaskOf(picture, mask)) {
             state.SkipWithError("no mask of the scan");
             return false;
         }
@@ -212,9 +232,9 @@ void BM_TraceScanFromBmp(benchmark::State& state)
         return;
     }
     TraceEachIteration(state, [&] {
-        CZM_Image picture;
-        CZM_Image mask;
-        if (!ReadPictureFile(ScanBitmap(), picture) || !MaskOf(picture, mask)) {
+        CZM_PackedImage picture;
+        CZM_PackedImage mask;
+        if (!ReadWindowMask(ScanBitmap(), picture, mask)) {
             state.SkipWithError("the bitmap could not be read");
             return false;
         }

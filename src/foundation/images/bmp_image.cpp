@@ -4,7 +4,9 @@
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/image_limits.h"
+#include "foundation/images/packed_image.h"
 #include "foundation/images/pixel_block.h"
+#include "foundation/images/rows_beside.h"
 
 #include <algorithm>
 #include <array>
@@ -625,35 +627,38 @@ void CopyPixelsOfEachByte(const std::uint8_t* in, std::size_t width, const std::
         std::memcpy(out, &table[in[bytes] * kRun], tail * kRgba);
 }
 
-/// Reads the stored rows of an uncompressed file into 4-byte pixels, appending them to `block`
-/// from the top row down, as ReadBmpData's planes would give them. Opacity that is 0 throughout or
-/// 255 throughout says nothing and comes out 255; `hasAlpha` says whether any is left.
-void AppendRowsAsRgba(std::span<const std::uint8_t> data, const Layout& layout,
-                      std::vector<std::uint8_t>& block, bool& hasAlpha)
-{
-    const std::size_t width = static_cast<std::size_t>(layout.width);
-    const std::size_t stride = StoredRowBytes(layout);
-    const int bits = layout.bits;
-    const std::vector<std::uint8_t> table
-        = bits <= 8 ? PixelsOfEachByte(layout) : std::vector<std::uint8_t> {};
-    const MaskField red(layout.masks[0]);
-    const MaskField green(layout.masks[1]);
-    const MaskField blue(layout.masks[2]);
-    const MaskField alpha(layout.masks[3]);
-    const bool readsAlpha = bits >= 16 && bits != 24 && layout.masks[3] != 0;
-    bool anyNotOpaque = false;
-    bool anyNotClear = false;
-    std::vector<std::uint8_t> row(width * kRgba);
-    for (int y = 0; y < layout.rows; ++y) {
-        const int fileRow = layout.topDown ? y : layout.rows - 1 - y;
-        const std::uint8_t* in = data.data() + layout.dataOffset + static_cast<std::size_t>(fileRow) * stride;
-        std::uint8_t* out = row.data();
+/// The stored rows of an uncompressed file as 4-byte pixels, a row at a time from the top, as
+/// ReadBmpData's planes would give them.
+class RgbaRows {
+public:
+    RgbaRows(std::span<const std::uint8_t> data, const Layout& layout)
+        : data_(data)
+        , layout_(layout)
+        , stride_(StoredRowBytes(layout))
+        , table_(layout.bits <= 8 ? PixelsOfEachByte(layout) : std::vector<std::uint8_t> {})
+        , red_(layout.masks[0])
+        , green_(layout.masks[1])
+        , blue_(layout.masks[2])
+        , alpha_(layout.masks[3])
+    { }
+
+    /// Whether a pixel's fourth byte comes from the file: 16- and 32-bit files with an alpha mask.
+    bool ReadsAlpha() const { return layout_.bits >= 16 && layout_.bits != 24 && layout_.masks[3] != 0; }
+    /// Row y from the top into `out` (width × 4 bytes); `anyNotOpaque` and `anyNotClear` gather what
+    /// the opacity read was.
+    void Read(int y, std::uint8_t* out, bool& anyNotOpaque, bool& anyNotClear) const
+    {
+        const std::size_t width = static_cast<std::size_t>(layout_.width);
+        const int fileRow = layout_.topDown ? y : layout_.rows - 1 - y;
+        const std::uint8_t* in
+            = data_.data() + layout_.dataOffset + static_cast<std::size_t>(fileRow) * stride_;
+        const int bits = layout_.bits;
         if (bits == 1) {
-            CopyPixelsOfEachByte<8>(in, width, table, out);
+            CopyPixelsOfEachByte<8>(in, width, table_, out);
         } else if (bits == 4) {
-            CopyPixelsOfEachByte<2>(in, width, table, out);
+            CopyPixelsOfEachByte<2>(in, width, table_, out);
         } else if (bits == 8) {
-            CopyPixelsOfEachByte<1>(in, width, table, out);
+            CopyPixelsOfEachByte<1>(in, width, table_, out);
         } else if (bits == 24) {
             for (std::size_t x = 0; x < width; ++x, in += 3, out += kRgba) {
                 out[0] = in[2];
@@ -662,26 +667,61 @@ void AppendRowsAsRgba(std::span<const std::uint8_t> data, const Layout& layout,
                 out[3] = 255;
             }
         } else {
+            const bool readsAlpha = ReadsAlpha();
             const std::size_t step = static_cast<std::size_t>(bits) / 8;
             for (std::size_t x = 0; x < width; ++x, in += step, out += kRgba) {
                 std::uint32_t pixel = 0;
                 for (std::size_t b = step; b-- > 0;)
                     pixel = pixel << 8 | in[b];
-                out[0] = red.Of(pixel);
-                out[1] = green.Of(pixel);
-                out[2] = blue.Of(pixel);
-                out[3] = readsAlpha ? alpha.Of(pixel) : 255;
+                out[0] = red_.Of(pixel);
+                out[1] = green_.Of(pixel);
+                out[2] = blue_.Of(pixel);
+                out[3] = readsAlpha ? alpha_.Of(pixel) : 255;
                 anyNotOpaque = anyNotOpaque || out[3] != 255;
                 anyNotClear = anyNotClear || out[3] != 0;
             }
         }
+    }
+
+private:
+    std::span<const std::uint8_t> data_;
+    const Layout& layout_;
+    std::size_t stride_;
+    std::vector<std::uint8_t> table_;
+    MaskField red_;
+    MaskField green_;
+    MaskField blue_;
+    MaskField alpha_;
+};
+
+/// Reads the stored rows of an uncompressed file into 4-byte pixels, appending them to `block`
+/// from the top row down. Opacity that is 0 throughout or 255 throughout says nothing and comes
+/// out 255; `hasAlpha` says whether any is left.
+void AppendRowsAsRgba(std::span<const std::uint8_t> data, const Layout& layout,
+                      std::vector<std::uint8_t>& block, bool& hasAlpha)
+{
+    const RgbaRows rows(data, layout);
+    bool anyNotOpaque = false;
+    bool anyNotClear = false;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.width) * kRgba);
+    for (int y = 0; y < layout.rows; ++y) {
+        rows.Read(y, row.data(), anyNotOpaque, anyNotClear);
         block.insert(block.end(), row.begin(), row.end());
     }
+    const bool readsAlpha = rows.ReadsAlpha();
     hasAlpha = readsAlpha && anyNotOpaque && anyNotClear;
     if (readsAlpha && !hasAlpha) {
         for (std::size_t at = 3; at < block.size(); at += kRgba)
             block[at] = 255;
     }
+}
+
+/// Whether every stored row of an uncompressed file is in the data.
+bool HoldsEveryRow(std::span<const std::uint8_t> data, const Layout& layout)
+{
+    const std::size_t stride = StoredRowBytes(layout);
+    return data.size() >= layout.dataOffset
+        && (data.size() - layout.dataOffset) / stride >= static_cast<std::size_t>(layout.rows);
 }
 
 }  // namespace
@@ -691,9 +731,7 @@ bool ReadBmpDataRgba(std::span<const std::uint8_t> data, ZM_BmpRgba& picture)
     Layout layout;
     if (!ReadLayout(data, layout))
         return false;
-    const std::size_t stride = StoredRowBytes(layout);
-    const bool whole = data.size() >= layout.dataOffset
-        && (data.size() - layout.dataOffset) / stride >= static_cast<std::size_t>(layout.rows);
+    const bool whole = HoldsEveryRow(data, layout);
     ZM_BmpRgba result;
     result.width = layout.width;
     result.height = layout.rows;
@@ -718,6 +756,96 @@ bool ReadBmpDataRgba(std::span<const std::uint8_t> data, ZM_BmpRgba& picture)
     }
     picture = std::move(result);
     return true;
+}
+
+namespace {
+
+/// The size and resolution of the file, without pixels.
+ZM_BmpRgba FactsOf(const Layout& layout)
+{
+    ZM_BmpRgba facts;
+    facts.width = layout.width;
+    facts.height = layout.rows;
+    facts.xPixelsPerMetre = layout.xPixelsPerMetre;
+    facts.yPixelsPerMetre = layout.yPixelsPerMetre;
+    return facts;
+}
+
+}  // namespace
+
+ZM_BmpPacked ReadBmpDataPacked(std::span<const std::uint8_t> data, CZM_PackedImage& image, ZM_BmpRgba& facts)
+{
+    Layout layout;
+    if (!ReadLayout(data, layout))
+        return ZM_BmpPacked::Unreadable;
+    const int bits = layout.bits;
+    if (bits > 8 || layout.runLength || !HoldsEveryRow(data, layout))
+        return ZM_BmpPacked::NotIndexed;
+    // The colour of every index a stored pixel can hold, as the 32-bit pixels give it.
+    const Palette& palette = layout.palette;
+    std::vector<std::uint32_t> colors(std::size_t {1} << bits);
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const auto index = static_cast<unsigned>(i);
+        const std::size_t entry = palette.Entry(index);
+        const std::uint32_t r = palette.Size() == 0 ? index : palette.red[entry];
+        const std::uint32_t g = palette.Size() == 0 ? index : palette.green[entry];
+        const std::uint32_t b = palette.Size() == 0 ? index : palette.blue[entry];
+        colors[i] = r | g << 8 | b << 16 | 0xFF000000u;
+    }
+    // One-bit rows are stored as packed pictures hold them, the leftmost pixel in the top bit;
+    // four-bit ones are spread to a byte a pixel.
+    const std::size_t width = static_cast<std::size_t>(layout.width);
+    const std::size_t rowBytes = bits == 1 ? (width + 7) / 8 : width;
+    const std::size_t stride = StoredRowBytes(layout);
+    std::vector<std::uint8_t> pixels;
+    marlo::images::ReservePixelBlock(pixels, rowBytes * static_cast<std::size_t>(layout.rows));
+    for (int y = 0; y < layout.rows; ++y) {
+        const int fileRow = layout.topDown ? y : layout.rows - 1 - y;
+        const std::uint8_t* in = data.data() + layout.dataOffset + static_cast<std::size_t>(fileRow) * stride;
+        if (bits == 4) {
+            for (std::size_t x = 0; x < width; ++x)
+                pixels.push_back(static_cast<std::uint8_t>(in[x / 2] >> (x % 2 == 0 ? 4 : 0) & 0x0F));
+            continue;
+        }
+        pixels.insert(pixels.end(), in, in + rowBytes);
+        if (const std::size_t rest = width % 8; bits == 1 && rest != 0)
+            pixels.back() = static_cast<std::uint8_t>(pixels.back() & (0xFF << (8 - rest)));
+    }
+    if (!image.Create(layout.width, layout.rows, bits == 1 ? 1 : 8, std::move(colors), std::move(pixels)))
+        return ZM_BmpPacked::Unreadable;
+    facts = FactsOf(layout);
+    return ZM_BmpPacked::Read;
+}
+
+ZM_BmpRowsHanded HandBmpRowsRgba(std::span<const std::uint8_t> data, CZM_RowsBeside& beside,
+                                 ZM_BmpRgba& facts)
+{
+    Layout layout;
+    if (!ReadLayout(data, layout))
+        return ZM_BmpRowsHanded::Unreadable;
+    const RgbaRows rows(data, layout);
+    if (layout.runLength || rows.ReadsAlpha() || !HoldsEveryRow(data, layout))
+        return ZM_BmpRowsHanded::NotHanded;
+    constexpr int kUnstated = 72;
+    const int x = marlo::images::DotsPerInch(layout.xPixelsPerMetre);
+    const int y = marlo::images::DotsPerInch(layout.yPixelsPerMetre);
+    if (!beside.Start(layout.width, layout.rows, x > 0 ? x : kUnstated, y > 0 ? y : kUnstated))
+        return ZM_BmpRowsHanded::NotHanded;
+    // A batch of rows at a time: the rows beside take them in one call.
+    constexpr int kBatchRows = 32;
+    const std::size_t rowBytes = static_cast<std::size_t>(layout.width) * kRgba;
+    std::vector<std::uint8_t> batch(rowBytes * kBatchRows);
+    bool anyNotOpaque = false;
+    bool anyNotClear = false;
+    for (int first = 0; first < layout.rows; first += kBatchRows) {
+        const int last = std::min(first + kBatchRows, layout.rows);
+        for (int row = first; row < last; ++row)
+            rows.Read(row, batch.data() + static_cast<std::size_t>(row - first) * rowBytes, anyNotOpaque,
+                      anyNotClear);
+        beside.TakeRows(batch.data(), first, last);
+    }
+    facts = FactsOf(layout);
+    return ZM_BmpRowsHanded::All;
 }
 
 void CZM_ImageBmp::FreePixels()

@@ -12,6 +12,9 @@
 #include <span>
 #include <vector>
 
+class CZM_PackedImage;
+class CZM_RowsBeside;
+
 class CZM_ImageBmp : public CZM_Image {
 public:
     /// Also forgets width, height and depth.
@@ -58,6 +61,29 @@ struct ZM_BmpRgba {
 /// read from where they are stored into one block, with no plane or copy of the picture's size
 /// between. False, with the same message, where ReadBmpData fails.
 [[nodiscard]] bool ReadBmpDataRgba(std::span<const std::uint8_t> data, ZM_BmpRgba& picture);
+
+/// What ReadBmpDataPacked did with a file.
+enum class ZM_BmpPacked { Read, NotIndexed, Unreadable };
+
+/// Reads an uncompressed file of 1, 4 or 8 bits a pixel held whole into a packed picture as it is
+/// stored: its one-bit rows as they are, other rows a byte a pixel, the colours each index gives
+/// (grey for an 8-bit file without a palette), so that its 32-bit rows are ReadBmpDataRgba's;
+/// `facts` gets the size and the resolution, no pixels. NotIndexed, with nothing printed, for
+/// another file; Unreadable, with ReadBmpData's message, for a file whose headers it refuses.
+[[nodiscard]] ZM_BmpPacked ReadBmpDataPacked(std::span<const std::uint8_t> data, CZM_PackedImage& image,
+                                             ZM_BmpRgba& facts);
+
+/// What HandBmpRowsRgba did with a file.
+enum class ZM_BmpRowsHanded { All, NotHanded, Unreadable };
+
+/// Hands the rows of an uncompressed file held whole and without opacity (every 1-, 4-, 8- and
+/// 24-bit one, and 16- and 32-bit ones without an alpha mask) to `beside`, from the top, as
+/// ReadBmpDataRgba's pixels, a batch at a time, and keeps none; `facts` gets the size and the
+/// resolution, no pixels. NotHanded, with nothing printed or handed over, for another file or when
+/// `beside` wants none of it: ReadBmpDataRgba reads it. Unreadable, with ReadBmpData's message,
+/// for a file whose headers it refuses.
+[[nodiscard]] ZM_BmpRowsHanded HandBmpRowsRgba(std::span<const std::uint8_t> data, CZM_RowsBeside& beside,
+                                               ZM_BmpRgba& facts);
 
 /// Writes a 24-bit BMP of an 8-bit (grey), 24- or 32-bit (alpha dropped) picture, with an optional
 /// palette block (4 bytes per entry) after the headers. A resolution in dots per inch above 0 is

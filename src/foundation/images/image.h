@@ -1,8 +1,9 @@
-// CZM_Image: the one raster picture of the program. Imported photographs, pattern tiles, previews,
-// thumbnails and tracing masks all live in it: 8-bit samples, rows from the top of the picture,
-// no padding between rows. A pixel is R, G, B (24 bits), R, G, B, A (32 bits) or one grey or mask
-// sample (8 bits). Colour samples are always straight, never premultiplied by alpha: A is opacity
-// (255 opaque) and only the drawing bridge premultiplies.
+// CZM_Image: the raster picture of the program. Imported photographs, pattern tiles, previews,
+// thumbnails and tracing masks live in it (the trace window holds its picture and black and white
+// packed, as CZM_PackedImage, and reads them as these pixels): 8-bit samples, rows from the top of
+// the picture, no padding between rows. A pixel is R, G, B (24 bits), R, G, B, A (32 bits) or one
+// grey or mask sample (8 bits). Colour samples are always straight, never premultiplied by alpha:
+// A is opacity (255 opaque) and only the drawing bridge premultiplies.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class CZM_PackedImage;
 class CZM_RowsBeside;
 
 enum class ZM_MediaImporterKind : int { None = 0, Jpeg = 6, Png = 7, Bmp = 8, Gif = 9, Tiff = 11 };
@@ -75,8 +76,21 @@ public:
     /// once. Resolution and the other facts are kept as an Open keeps them.
     [[nodiscard]] virtual bool DecodeImage(const std::span<const std::uint8_t>* bytes,
                                            const std::filesystem::path& path, CZM_Image& image);
+    /// The picture packed as its file stores it, for a caller that holds pictures packed
+    /// (ReadPackedPictureFile): Read where this importer reads such a file without its 32-bit
+    /// pixels (the BMP importer, for files of one to eight bits a pixel), with the resolution kept
+    /// as an Open keeps it; NotHere, with nothing read, where DecodeImage is to read it;
+    /// Unreadable where the file cannot be read.
+    enum class PackedRead { Read, NotHere, Unreadable };
+    [[nodiscard]] virtual PackedRead DecodePacked(const std::filesystem::path& path, CZM_PackedImage& image)
+    {
+        (void)path;
+        (void)image;
+        return PackedRead::NotHere;
+    }
     /// Hands the rows of the next DecodeImage to `beside` as they are decoded, where this importer
-    /// can (the PNG importer, for pictures whose rows it keeps as they are read); null for none.
+    /// can (the PNG importer, for pictures whose rows it keeps as they are read, and the BMP one,
+    /// for files without opacity); null for none.
     /// `beside` must outlive that DecodeImage. Where it needs no picture (NeedsNoPicture) and took
     /// every row, DecodeImage may succeed with `image` left without pixels.
     void SetRowsBeside(CZM_RowsBeside* beside) { rowsBeside_ = beside; }

@@ -14,6 +14,8 @@ public:
     /// Reads the rows straight into the image's 32-bit block; the importer keeps no pixels.
     [[nodiscard]] bool DecodeImage(const std::span<const std::uint8_t>* bytes,
                                    const std::filesystem::path& path, CZM_Image& image) override;
+    /// A file of one to eight bits a pixel, uncompressed, as its indices and their colours.
+    [[nodiscard]] PackedRead DecodePacked(const std::filesystem::path& path, CZM_PackedImage& image) override;
     std::unique_ptr<CZM_MediaImporter> NewInstance() const override;
     /// True for a file that starts with "BM".
     [[nodiscard]] bool CanOpen(const std::filesystem::path& path) const override;
@@ -26,6 +28,9 @@ protected:
     void AfterMakeImage(CZM_Image& image) const override;
 
 private:
+    /// The resolution a file records, 72 dpi on an axis where it records none.
+    void KeepResolution(std::uint32_t xPixelsPerMetre, std::uint32_t yPixelsPerMetre);
+
     int xResolution_ = 72;
     int yResolution_ = 72;
 };

@@ -151,9 +151,9 @@ bool ReadPicture(const std::filesystem::path& path, const std::span<const std::u
 
 }  // namespace
 
-bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out)
+bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out, CZM_RowsBeside* beside)
 {
-    return ReadPicture(path, nullptr, out, nullptr);
+    return ReadPicture(path, nullptr, out, beside);
 }
 
 bool ReadPictureFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, CZM_Image& out,

@@ -75,8 +75,10 @@ CZM_MediaImporterRegistry* RegisterDefaultMediaImporters();
 
 /// Reads a picture file through the importer of the program's registry that takes it, at 32 bits
 /// per pixel, at the resolution the file states (72 × 72 dpi where it states none). False, with
-/// `out` untouched, when no importer reads it.
-[[nodiscard]] bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out);
+/// `out` untouched, when no importer reads it. `beside` takes the rows as the bytes overload below
+/// hands them over.
+[[nodiscard]] bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out,
+                                   CZM_RowsBeside* beside = nullptr);
 /// The same for a file whose bytes the caller has read already; they are decoded without reading
 /// the file again where the importer decodes from memory; `beside` takes the rows as they are
 /// decoded where the importer can hand them over (CZM_MediaImporter::SetRowsBeside). With a

@@ -1,5 +1,6 @@
 #include "imaging/filters/quantize_filter.h"
 
+#include "foundation/images/packed_image.h"
 #include "imaging/filters/image_palette.h"
 #include "objects/draw/float_lanes.h"
 
@@ -444,6 +445,24 @@ std::optional<ZM_IndexedImage> CZM_ImageFilterQuantize2::ReduceColors(std::span<
     return result;
 }
 
+namespace {
+
+/// The region clipped to a source of that size; none when nothing is left.
+std::optional<ZM_ImageRect> ReducedRect(int width, int height, const ZM_FilterRegion& region)
+{
+    ZM_ImageRect rect {0, 0, width, height};
+    if (region) {
+        rect = {std::max(region->left, 0), std::max(region->top, 0), std::min(region->right, width),
+                std::min(region->bottom, height)};
+    }
+    if (rect.Width() <= 0 || rect.Height() <= 0) {
+        return std::nullopt;
+    }
+    return rect;
+}
+
+}  // namespace
+
 bool CZM_ImageFilterQuantize2::ApplyTo(const CZM_Image& source, CZM_Image& destination,
                                        const ZM_FilterRegion& region) const
 {
@@ -451,16 +470,37 @@ bool CZM_ImageFilterQuantize2::ApplyTo(const CZM_Image& source, CZM_Image& desti
     if ((step != 3 && step != 4) || !source.HasData()) {
         return false;
     }
-    ZM_ImageRect rect {0, 0, source.GetWidth(), source.GetHeight()};
-    if (region) {
-        rect = {std::max(region->left, 0), std::max(region->top, 0),
-                std::min(region->right, source.GetWidth()), std::min(region->bottom, source.GetHeight())};
-    }
-    if (rect.Width() <= 0 || rect.Height() <= 0) {
+    const std::optional<ZM_ImageRect> rect = ReducedRect(source.GetWidth(), source.GetHeight(), region);
+    return rect && Reduce(BuildPixelMatrix(source, *rect), *rect, destination);
+}
+
+bool CZM_ImageFilterQuantize2::ApplyTo(const CZM_PackedImage& source, CZM_Image& destination,
+                                       const ZM_FilterRegion& region) const
+{
+    if (!source.HasData()) {
         return false;
     }
-    const std::vector<std::uint32_t> blurred
-        = Blur(BuildPixelMatrix(source, rect), rect.Width(), rect.Height());
+    const std::optional<ZM_ImageRect> rect = ReducedRect(source.GetWidth(), source.GetHeight(), region);
+    if (!rect) {
+        return false;
+    }
+    std::vector<std::uint32_t> matrix;
+    matrix.reserve(static_cast<std::size_t>(rect->Width()) * rect->Height());
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(rect->Width()) * 4);
+    for (int y = rect->top; y < rect->bottom; ++y) {
+        source.ReadRgba(y, rect->left, rect->right, row.data());
+        for (std::size_t at = 0; at < row.size(); at += 4) {
+            matrix.push_back(row[at] | (std::uint32_t {row[at + 1]} << 8)
+                             | (std::uint32_t {row[at + 2]} << 16));
+        }
+    }
+    return Reduce(std::move(matrix), *rect, destination);
+}
+
+bool CZM_ImageFilterQuantize2::Reduce(std::vector<std::uint32_t> matrix, const ZM_ImageRect& rect,
+                                      CZM_Image& destination) const
+{
+    const std::vector<std::uint32_t> blurred = Blur(std::move(matrix), rect.Width(), rect.Height());
     const std::optional<ZM_IndexedImage> indexed
         = ReduceColors(blurred, rect.Width(), rect.Height(), colorCount_);
     if (!indexed) {

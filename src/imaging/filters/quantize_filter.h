@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+class CZM_PackedImage;
+
 /// A picture as one palette index per pixel, row by row, with its palette (packed 0x00BBGGRR,
 /// sorted dark to light by R + G + B).
 struct ZM_IndexedImage {
@@ -36,6 +38,9 @@ public:
     /// 24- or 32-bit, an empty region, or a count outside 1..256.
     [[nodiscard]] bool ApplyTo(const CZM_Image& source, CZM_Image& destination,
                                const ZM_FilterRegion& region) const;
+    /// The same of a packed picture, read a row at a time as its 32-bit pixels.
+    [[nodiscard]] bool ApplyTo(const CZM_PackedImage& source, CZM_Image& destination,
+                               const ZM_FilterRegion& region) const;
 
     /// The R, G and B of the region's pixels, packed 0x00BBGGRR (alpha dropped).
     static std::vector<std::uint32_t> BuildPixelMatrix(const CZM_Image& source, const ZM_ImageRect& rect);
@@ -48,5 +53,9 @@ public:
                                                        int height, int count);
 
 private:
+    /// Blurs and reduces the region's packed matrix into the destination.
+    [[nodiscard]] bool Reduce(std::vector<std::uint32_t> matrix, const ZM_ImageRect& rect,
+                              CZM_Image& destination) const;
+
     int colorCount_ = 5;
 };

@@ -87,6 +87,31 @@ void CZM_BilevelMap::SetLineUnlike(int y, const std::uint8_t* bytes, std::uint8_
              [reference](std::uint8_t value) { return value != reference; });
 }
 
+void CZM_BilevelMap::SetLineFromBits(int y, const std::uint8_t* bits, bool zeroIsBlack, bool oneIsBlack)
+{
+    potrace_word* line = words_.data() + static_cast<std::size_t>(y) * bitmap_.dy;
+    const std::size_t words = static_cast<std::size_t>(bitmap_.dy);
+    if (zeroIsBlack == oneIsBlack) {
+        std::fill_n(line, words, zeroIsBlack ? ~potrace_word {0} : potrace_word {0});
+    } else {
+        // The stored bytes, leftmost first, are the word's bits from the top down.
+        const std::size_t bytes = (static_cast<std::size_t>(bitmap_.w) + 7) / 8;
+        const potrace_word flip = zeroIsBlack ? ~potrace_word {0} : potrace_word {0};
+        for (std::size_t w = 0; w < words; ++w) {
+            potrace_word word = 0;
+            for (std::size_t b = 0; b < sizeof(potrace_word); ++b) {
+                const std::size_t at = w * sizeof(potrace_word) + b;
+                word = word << 8 | (at < bytes ? bits[at] : 0u);
+            }
+            line[w] = word ^ flip;
+        }
+    }
+    // The bits past the last pixel stay clear.
+    if (const unsigned rest = static_cast<unsigned>(bitmap_.w) % kBits; rest != 0 && words > 0) {
+        line[words - 1] &= ~potrace_word {0} << (kBits - rest);
+    }
+}
+
 ZM_PotraceState CZM_BilevelMap::Trace(const CZM_TraceSettings& settings) const
 {
     std::unique_ptr<potrace_param_t, decltype(&potrace_param_free)> param(potrace_param_default(),

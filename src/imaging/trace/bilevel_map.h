@@ -47,6 +47,10 @@ public:
     /// The same, black where the byte is not `reference`.
     void SetLineUnlike(int y, const std::uint8_t* bytes, std::uint8_t reference);
 
+    /// Line y from one bit a pixel (`width` of them, the leftmost in the top bit of the first
+    /// byte), black where the bit is 0 or 1 as the two flags say.
+    void SetLineFromBits(int y, const std::uint8_t* bits, bool zeroIsBlack, bool oneIsBlack);
+
     /// Runs every tracing stage with the settings' turd size, turn policy, corner threshold and
     /// curve optimisation. Null when the library fails (it fails only when memory runs out).
     ZM_PotraceState Trace(const CZM_TraceSettings& settings) const;

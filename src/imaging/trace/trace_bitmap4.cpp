@@ -2,6 +2,7 @@
 
 #include "document/operations/object_utils_break_apart.h"
 #include "foundation/images/image.h"
+#include "foundation/images/packed_image.h"
 #include "geometry/paths/path_list.h"
 #include "imaging/trace/bilevel_map.h"
 #include "imaging/trace/concave_hull.h"
@@ -113,6 +114,12 @@ CZM_TraceStatus CZM_TraceBitmap4::Trace(std::span<const std::uint8_t> pixels, in
         }
     }
 
+    return TraceMap(map, svgPath, settings);
+}
+
+CZM_TraceStatus CZM_TraceBitmap4::TraceMap(const CZM_BilevelMap& map, const std::filesystem::path& svgPath,
+                                           const CZM_TraceSettings& settings)
+{
     const ZM_PotraceState state = map.Trace(settings);
     if (!state) {
         return CZM_TraceStatus::TraceFailed;
@@ -132,6 +139,62 @@ CZM_TraceStatus CZM_TraceBitmap4::Trace(std::span<const std::uint8_t> pixels, in
         }
     }
     return CZM_TraceStatus::Ok;
+}
+
+CZM_TraceStatus CZM_TraceBitmap4::TraceMask(const CZM_PackedImage& mask, const std::filesystem::path& svgPath,
+                                            const CZM_TraceSettings& settings)
+{
+    if (!mask.HasData()) {
+        return CZM_TraceStatus::Ok;
+    }
+    const int width = mask.GetWidth();
+    const int height = mask.GetHeight();
+    // Each pixel's grey is its red byte; the tracer reads greys a byte each.
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * 4);
+    const auto greyRow = [&](int y, std::uint8_t* out) {
+        mask.ReadRgba(y, 0, width, rgba.data());
+        for (int x = 0; x < width; ++x) {
+            out[x] = rgba[static_cast<std::size_t>(x) * 4];
+        }
+    };
+    if (settings.mode == static_cast<std::int32_t>(CZM_TraceMode::ConcaveHull)) {
+        std::vector<std::uint8_t> greys(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            greyRow(y, &greys[static_cast<std::size_t>(y) * width]);
+        }
+        return Trace(greys, width, height, 8, width, svgPath, settings);
+    }
+    resolution_ = settings.resolution;
+    const ZM_TraceRect& r = settings.sourceRect;
+    const int left = std::clamp(r.left, 0, width);
+    const int top = std::clamp(r.top, 0, height);
+    const int right = std::clamp(r.right, left, width);
+    const int bottom = std::clamp(r.bottom, top, height);
+    CZM_BilevelMap map;
+    if (!map.Allocate(right - left, bottom - top)) {
+        return CZM_TraceStatus::NoMemory;
+    }
+    const auto black = [&settings](std::uint32_t color) {
+        const std::uint32_t grey = color & 0xFF;
+        return settings.exactMatch != 0 ? grey != 0 : grey < 128;
+    };
+    const std::span<const std::uint32_t> colors = mask.GetColors();
+    const bool wholeBitRows = mask.GetBitsPerPixel() == 1 && left == 0 && right == width;
+    std::vector<std::uint8_t> greys(static_cast<std::size_t>(width));
+    for (int y = 0; y < map.GetHeight(); ++y) {
+        if (wholeBitRows) {
+            map.SetLineFromBits(y, mask.Row(top + y).data(), black(colors[0]),
+                                black(colors[colors.size() - 1]));
+            continue;
+        }
+        greyRow(top + y, greys.data());
+        if (settings.exactMatch != 0) {
+            map.SetLineUnlike(y, greys.data() + left, 0);
+        } else {
+            map.SetLineBelowHalf(y, greys.data() + left);
+        }
+    }
+    return TraceMap(map, svgPath, settings);
 }
 
 bool CZM_TraceBitmap4::WriteSvg(const std::filesystem::path& path, const potrace_path_s* tree, double width,

@@ -14,7 +14,9 @@
 #include <memory>
 #include <span>
 
+class CZM_BilevelMap;
 class CZM_Image;
+class CZM_PackedImage;
 class CZM_TalvoPathList;
 struct potrace_path_s;
 
@@ -46,6 +48,11 @@ public:
                                                      const std::filesystem::path& svgPath,
                                                      const CZM_TraceSettings& settings);
 
+    /// Trace over a packed mask made of grey rows (CZM_ImagePacker::TakeGreyRow), each pixel's grey
+    /// its red byte, as Trace reads the same greys a byte each.
+    [[nodiscard]] CZM_TraceStatus TraceMask(const CZM_PackedImage& mask, const std::filesystem::path& svgPath,
+                                            const CZM_TraceSettings& settings);
+
     /// The outline of the last successful trace; the caller takes it over.
     std::unique_ptr<CZM_TalvoPathList> TakeResult();
     const CZM_TalvoPathList* GetResult() const { return result_.get(); }
@@ -59,6 +66,9 @@ public:
                                 double height) const;
 
 protected:
+    /// Traces the filled map into the result, and the SVG file with writeSvg.
+    [[nodiscard]] CZM_TraceStatus TraceMap(const CZM_BilevelMap& map, const std::filesystem::path& svgPath,
+                                           const CZM_TraceSettings& settings);
     double Scale() const { return resolution_ / 72.0; }
     /// Adds every curve of the tree as one closed path, coordinates times scale: each outline, then
     /// its holes, then (recursively) the islands within each hole, then the next outline.

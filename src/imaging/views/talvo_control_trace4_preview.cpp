@@ -1,6 +1,7 @@
 #include "imaging/views/talvo_control_trace4_preview.h"
 
 #include "foundation/images/image.h"
+#include "foundation/images/packed_image.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object.h"
 
@@ -204,28 +205,55 @@ double CZM_TalvoControlTrace4Preview::FitZoom() const
     return std::max(std::min(across, down) - kFitSlack, kMinFitZoom);
 }
 
+bool CZM_TalvoControlTrace4Preview::MakeImageSurface(int width, int height)
+{
+    imageRect_ = {0, 0, width, height};
+    marginX_ = kImageMargin;
+    marginY_ = kImageMargin;
+    return image_.Create(std::max(width, 1), std::max(height, 1), CZM_SurfaceKind::Argb32);
+}
+
 bool CZM_TalvoControlTrace4Preview::SetImage(const CZM_Image* image)
 {
     if (image == nullptr) {
         return true;
     }
-    imageRect_ = {0, 0, image->GetWidth(), image->GetHeight()};
-    if (image_.Create(std::max(image->GetWidth(), 1), std::max(image->GetHeight(), 1),
-                      CZM_SurfaceKind::Argb32)) {
+    if (MakeImageSurface(image->GetWidth(), image->GetHeight())) {
         (void)image_.DrawImage(*image, 0, 0, false);
         image_.Flush();
     }
-    marginX_ = kImageMargin;
-    marginY_ = kImageMargin;
     return true;
 }
 
-bool CZM_TalvoControlTrace4Preview::SetImageWithOverlay(const CZM_Image* base, const CZM_Image* overlay,
+bool CZM_TalvoControlTrace4Preview::SetImage(const CZM_PackedImage* image)
+{
+    if (image == nullptr) {
+        return true;
+    }
+    if (MakeImageSurface(image->GetWidth(), image->GetHeight())) {
+        (void)image_.DrawImage(*image, 0, 0);
+        image_.Flush();
+    }
+    return true;
+}
+
+bool CZM_TalvoControlTrace4Preview::SetImageWithOverlay(const CZM_PackedImage* base, const CZM_Image* overlay,
                                                         int x, int y)
 {
     SetImage(base);
     if (base != nullptr && overlay != nullptr && image_.IsValid()) {
         (void)image_.DrawImage(*overlay, x, y, false);
+        image_.Flush();
+    }
+    return true;
+}
+
+bool CZM_TalvoControlTrace4Preview::SetImageWithOverlay(const CZM_PackedImage* base,
+                                                        const CZM_PackedImage* overlay, int x, int y)
+{
+    SetImage(base);
+    if (base != nullptr && overlay != nullptr && image_.IsValid()) {
+        (void)image_.DrawImage(*overlay, x, y);
         image_.Flush();
     }
     return true;
@@ -356,7 +384,7 @@ CZM_TalvoControlTrace4Preview::Point CZM_TalvoControlTrace4Preview::ToImage(int 
 
 bool CZM_TalvoControlTrace4Preview::InsideSource(Point p) const
 {
-    const CZM_Image* source = owner_.GetSourceImage();
+    const CZM_PackedImage* source = owner_.GetSourceImage();
     return source != nullptr && p.x >= 0 && p.y >= 0 && p.x < source->GetWidth() && p.y < source->GetHeight();
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 
 class CZM_Image;
+class CZM_PackedImage;
 class CZM_TalvoObject;
 class QObject;
 
@@ -25,7 +26,7 @@ class CZM_TracePreviewOwner {
 public:
     virtual ~CZM_TracePreviewOwner() = default;
     /// The whole picture being traced, or null.
-    virtual const CZM_Image* GetSourceImage() const = 0;
+    virtual const CZM_PackedImage* GetSourceImage() const = 0;
     virtual bool IsCropOn() const = 0;
     /// The crop rectangle in image pixels, edited in place by the handles.
     virtual ZM_TraceRect& CropRect() = 0;
@@ -76,8 +77,10 @@ public:
 
     /// Shows `image` (copied into the image surface); null changes nothing. No repaint.
     bool SetImage(const CZM_Image* image);
+    bool SetImage(const CZM_PackedImage* image);
     /// Shows `base` with `overlay` (when not null) drawn over it at (x, y) image pixels.
-    bool SetImageWithOverlay(const CZM_Image* base, const CZM_Image* overlay, int x, int y);
+    bool SetImageWithOverlay(const CZM_PackedImage* base, const CZM_Image* overlay, int x, int y);
+    bool SetImageWithOverlay(const CZM_PackedImage* base, const CZM_PackedImage* overlay, int x, int y);
     /// Takes the outline to draw over the picture (null for none).
     bool SetTraceResult(std::unique_ptr<CZM_TalvoObject> object, bool redraw);
     const CZM_TalvoObject* GetTraceResult() const { return traced_.get(); }
@@ -129,6 +132,8 @@ private:
     /// Starts a handle (or, with MoveRect, a rectangle) drag that follows the mouse until release.
     void TrackHandle(DragState state, Point grab);
     void DragStep(int x, int y);
+    /// A new image surface of the picture's size; false when none could be had.
+    bool MakeImageSurface(int width, int height);
     void MoveRect(int x, int y);
     void EndTracking();
     void ViewSize(int& width, int& height) const;

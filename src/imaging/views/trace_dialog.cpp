@@ -2,10 +2,9 @@
 
 #include "foundation/strings/string.h"
 #include "geometry/paths/path_list.h"
-#include "imaging/filters/black_white_filter.h"
-#include "imaging/filters/closest_color_filter.h"
 #include "imaging/filters/quantize_filter.h"
 #include "imaging/trace/trace_bitmap4_color.h"
+#include "imaging/trace/trace_mask.h"
 #include "imaging/views/trace_files.h"
 #include "objects/object.h"
 #include "string_ids/doc_commands.h"
@@ -297,10 +296,16 @@ void CZM_TalvoTrace4Dialog::ApplyFilter(bool show)
     if (!PreparePicture() || !show) {
         return;
     }
-    if (cropOn_) {
-        (void)preview_.SetImageWithOverlay(&source_, &prepared_, crop_.left, crop_.top);
+    const bool colors = Mode() == kColorLayers;
+    previewShowsSource_ = false;
+    if (cropOn_ && colors) {
+        (void)preview_.SetImageWithOverlay(&source_, &reduced_, crop_.left, crop_.top);
+    } else if (cropOn_) {
+        (void)preview_.SetImageWithOverlay(&source_, &mask_, crop_.left, crop_.top);
+    } else if (colors) {
+        (void)preview_.SetImage(&reduced_);
     } else {
-        (void)preview_.SetImage(&prepared_);
+        (void)preview_.SetImage(&mask_);
     }
     preview_.NotifyContentChanged();
 }
@@ -308,50 +313,36 @@ void CZM_TalvoTrace4Dialog::ApplyFilter(bool show)
 bool CZM_TalvoTrace4Dialog::PreparePicture()
 {
     // A picture that cannot be prepared leaves none: no trace may read an older one.
-    prepared_ = CZM_Image();
+    reduced_ = CZM_Image();
+    mask_ = CZM_PackedImage();
     if (!source_.HasData()) {
         return false;
     }
     CZM_TraceSettings& s = settings_.current;
-    const int mode = Mode();
     const ZM_ImageRect whole {0, 0, source_.GetWidth(), source_.GetHeight()};
     const ZM_ImageRect region
         = cropOn_ ? ZM_ImageRect {crop_.left, crop_.top, crop_.right, crop_.bottom} : whole;
     if (region.Width() <= 0 || region.Height() <= 0) {
         return false;  // an empty crop: tracing reports it
     }
-    const ZM_FilterRegion filterRegion = cropOn_ ? ZM_FilterRegion(region) : std::nullopt;
-    if (mode == kColorLayers) {
+    if (Mode() == kColorLayers) {
         CZM_ImageFilterQuantize2 reduce;
         reduce.SetColorCount(level_);
-        const bool made = reduce.ApplyTo(source_, prepared_, filterRegion);
+        const bool made = reduce.ApplyTo(source_, reduced_, cropOn_ ? ZM_FilterRegion(region) : std::nullopt);
         // A new palette: every colour is traced again until the user leaves some out.
         s.SelectAllColors();
         palette_.Reset();
         return made;
     }
-    CZM_Image grey;
-    if (!grey.Create(region.Width(), region.Height(), 8)) {
-        return false;
+    return MakeTraceMask(source_, region, s, level_, mask_);
+}
+
+void CZM_TalvoTrace4Dialog::ShowSourceInPreview()
+{
+    if (!previewShowsSource_) {
+        (void)preview_.SetImage(&source_);
+        previewShowsSource_ = true;
     }
-    bool made = false;
-    if (mode == kPickedColor) {
-        CZM_ImageFilterClosestColor closest;
-        closest.SetThreshold(level_);
-        closest.SetColor(s.pickedColor);
-        made = closest.ApplyTo(source_, grey, filterRegion);
-    } else if (s.useAlpha != 0) {
-        // Opaque pixels become 0 and are traced; transparent ones become 255.
-        made = source_.CopyRectConverted(8, grey, &region, level_);
-    } else {
-        CZM_ImageFilterBlackWhite blackWhite;
-        blackWhite.SetThreshold(level_);
-        made = blackWhite.ApplyTo(source_, grey, filterRegion);
-    }
-    if (made) {
-        prepared_ = std::move(grey);
-    }
-    return made;
 }
 
 void CZM_TalvoTrace4Dialog::ScheduleFilter()
@@ -409,22 +400,23 @@ CZM_TraceStatus CZM_TalvoTrace4Dialog::TracePrepared(const CZM_FilePath& svgPath
         ApplyFilter(true);
     }
     CZM_TraceSettings& s = settings_.current;
-    if (Mode() != kColorLayers || refilter_ || !prepared_.HasData()) {
+    if (Mode() != kColorLayers || refilter_ || !IsPrepared()) {
         // Every trace reads a picture made from the present crop, level and colour. A colour
         // reduction is made again only when the crop changed, keeping the colours left out.
         refilter_ = false;
         (void)PreparePicture();
     }
-    if (!prepared_.HasData()) {
+    if (!IsPrepared()) {
         return CZM_TraceStatus::NoInput;
     }
     // The traced part is the whole prepared picture, which is already cut to the crop.
-    s.sourceRect = {0, 0, prepared_.GetWidth(), prepared_.GetHeight()};
+    s.sourceRect = Mode() == kColorLayers ? ZM_TraceRect {0, 0, reduced_.GetWidth(), reduced_.GetHeight()}
+                                          : ZM_TraceRect {0, 0, mask_.GetWidth(), mask_.GetHeight()};
     s.writeSvg = writeSvg ? 1 : 0;
     CZM_TraceStatus status = CZM_TraceStatus::Ok;
     if (Mode() == kColorLayers) {
         CZM_TraceBitmap4Color tracer;
-        RunWithWorkingWindow([&] { status = tracer.TraceImage(prepared_, svgPath.GetFsPath(), s); },
+        RunWithWorkingWindow([&] { status = tracer.TraceImage(reduced_, svgPath.GetFsPath(), s); },
                              GetWindowRef());
         std::vector<CZM_TraceLayer> layers = tracer.TakeLayers();
         for (const CZM_TraceLayer& layer : layers) {
@@ -435,7 +427,7 @@ CZM_TraceStatus CZM_TalvoTrace4Dialog::TracePrepared(const CZM_FilePath& svgPath
         }
     } else {
         CZM_TraceBitmap4 tracer;
-        RunWithWorkingWindow([&] { status = tracer.TraceImage(prepared_, svgPath.GetFsPath(), s); },
+        RunWithWorkingWindow([&] { status = tracer.TraceMask(mask_, svgPath.GetFsPath(), s); },
                              GetWindowRef());
         const std::uint32_t color = Mode() == kPickedColor ? ((s.pickedColor & 0xFFFFFF) | kBlack) : kBlack;
         if (status == CZM_TraceStatus::Ok) {
@@ -457,7 +449,7 @@ void CZM_TalvoTrace4Dialog::UpdateTracePreview()
     int nodes = 0;
     const CZM_TraceStatus status = TracePrepared(tempSvg_, false, traced, nodes);
     if (Mode() != kColorLayers) {
-        (void)preview_.SetImage(&source_);
+        ShowSourceInPreview();
         preview_.NotifyContentChanged();
     }
     if (status != CZM_TraceStatus::Ok) {
@@ -601,7 +593,7 @@ void CZM_TalvoTrace4Dialog::StartColorPick()
         return;
     }
     picking_ = true;
-    (void)preview_.SetImage(&source_);
+    ShowSourceInPreview();
     preview_.NotifyContentChanged();
     preview_.SetPickMode(1);
     pickHint_.Show(true);
@@ -657,15 +649,16 @@ bool CZM_TalvoTrace4Dialog::LoadImageFile(const CZM_FilePath& path, bool fromSel
         return false;
     }
     // The crop belongs to the picture it was drawn on: a new picture starts whole.
+    previewShowsSource_ = false;
     crop_ = {0, 0, source_.GetWidth(), source_.GetHeight()};
     refilter_ = false;
-    prepared_ = CZM_Image();
+    // The other modes make their black and white as the picture is first traced.
+    reduced_ = CZM_Image();
+    mask_ = CZM_PackedImage();
     if (Mode() == kColorLayers) {
         CZM_ImageFilterQuantize2 reduce;
         reduce.SetColorCount(settings_.current.colorCount);
-        (void)reduce.ApplyTo(source_, prepared_, std::nullopt);
-    } else {
-        (void)prepared_.Create(source_.GetWidth(), source_.GetHeight(), 8);
+        (void)reduce.ApplyTo(source_, reduced_, std::nullopt);
     }
     ShowModeControls(Mode());
     return true;
@@ -694,7 +687,7 @@ void CZM_TalvoTrace4Dialog::OnImageLoaded()
         s.pickedColor = center & 0xFFFFFF;
     }
     color_.SetColor(s.pickedColor, true);
-    (void)preview_.SetImage(&source_);
+    ShowSourceInPreview();
     SetPreviewImage(source_);
     if (sourceKind_ == CZM_TraceSourceKind::Selection) {
         (void)imageName_.SetTextById(strings::TraceSelectionName, true);

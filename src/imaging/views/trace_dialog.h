@@ -50,14 +50,14 @@ public:
     bool LoadImageFile(const CZM_FilePath& path, bool fromSelection) override;
 
     // ---- What the preview and the palette read and write
-    const CZM_Image* GetSourceImage() const override { return source_.HasData() ? &source_ : nullptr; }
+    const CZM_PackedImage* GetSourceImage() const override { return source_.HasData() ? &source_ : nullptr; }
     bool IsCropOn() const override { return cropOn_; }
     ZM_TraceRect& CropRect() override { return crop_; }
     bool ShowNodes() const override { return settings_.current.showNodes != 0; }
     void RequestRefilter() override { refilter_ = true; }
     void OnColorPicked(std::uint32_t color, bool hovering) override;
     void OnColorPickCancelled() override;
-    const CZM_Image* GetPreparedImage() const override { return prepared_.HasData() ? &prepared_ : nullptr; }
+    const CZM_Image* GetPreparedImage() const override { return reduced_.HasData() ? &reduced_ : nullptr; }
     CZM_TraceSettings& TraceSettings() override { return settings_.current; }
 
     CZM_TraceSourceKind GetSourceKind() const { return sourceKind_; }
@@ -74,8 +74,13 @@ private:
     /// Makes the prepared picture from the source for the current mode and level; `show` puts it
     /// into the preview.
     void ApplyFilter(bool show);
+    /// The preview shows the picture, drawn into it only when it showed something else or the
+    /// picture is new: a trace shows the same picture again after it.
+    void ShowSourceInPreview();
     /// The prepared picture alone, without touching the preview; false when none could be made.
     bool PreparePicture();
+    /// Whether the picture the present mode traces is made.
+    bool IsPrepared() const { return Mode() == kColorLayersMode ? reduced_.HasData() : mask_.HasData(); }
     /// ApplyFilter(true) once the events already queued are handled: the ticks of one slider drag
     /// filter the picture once.
     void ScheduleFilter();
@@ -101,13 +106,17 @@ private:
     /// A filter still waiting is dropped.
     void OnClosing() override;
 
-    CZM_Image prepared_;  // what the tracers read
+    // What the tracers read: the colour layers' reduced picture, or the other modes' black and white.
+    static constexpr int kColorLayersMode = static_cast<int>(CZM_TraceMode::ColorLayers);
+    CZM_Image reduced_;
+    CZM_PackedImage mask_;
     bool cropOn_ = false;
     ZM_TraceRect crop_;
     bool refilter_ = false;
     bool previewCurrent_ = false;
     bool picking_ = false;
     bool filterPending_ = false;
+    bool previewShowsSource_ = false;  // the preview's picture is the source as it is now
     int level_ = 0;  // the value of the level slider and field
     CZM_FilePath tempSvg_;
     CZM_FilePath tempBmp_;

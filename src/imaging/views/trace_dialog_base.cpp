@@ -103,7 +103,7 @@ void CZM_TraceDialogBase::LoadSelectedPicture()
 
 bool CZM_TraceDialogBase::LoadImageFile(const CZM_FilePath& path, bool fromSelection)
 {
-    CZM_Image picture;
+    CZM_PackedImage picture;
     int rx = 72;
     int ry = 72;
     if (!ReadTracePicture(path, picture, rx, ry)) {
@@ -123,7 +123,7 @@ bool CZM_TraceDialogBase::LoadImageFile(const CZM_FilePath& path, bool fromSelec
     return true;
 }
 
-void CZM_TraceDialogBase::SetPreviewImage(const CZM_Image& image)
+void CZM_TraceDialogBase::SetPreviewImage(const CZM_PackedImage& image)
 {
     (void)thumbnail_.SetImage(ThumbnailOnWhite(thumbnail_, &image), 0);
 }

@@ -12,6 +12,7 @@
 
 #include "foundation/files/file_path.h"
 #include "foundation/images/image.h"
+#include "foundation/images/packed_image.h"
 #include "imaging/trace/trace_settings.h"
 #include "imaging/views/trace_result.h"
 #include "ui/controls/control_button.h"
@@ -45,7 +46,7 @@ public:
     /// cannot be read. A file the user chose forgets the selected picture.
     virtual bool LoadImageFile(const CZM_FilePath& path, bool fromSelection);
     /// Shows the picture in the thumbnail, fitted.
-    void SetPreviewImage(const CZM_Image& image);
+    void SetPreviewImage(const CZM_PackedImage& image);
 
 protected:
     CZM_TraceDialogBase(CZM_TalvoWorkspaceUI& workspace, CZM_TraceSettingsStore& settings,
@@ -93,7 +94,7 @@ protected:
     CZM_BreakMode breakMode_ = CZM_BreakMode::InPlace;
     CZM_TraceSettings opened_;  // the whole record as it was at opening, for Cancel
 
-    CZM_Image source_;  // 32 bits per pixel, as loaded
+    CZM_PackedImage source_;  // as loaded, in the bytes its pixels need
     CZM_FilePath imagePath_;
     CZM_TraceSourceKind sourceKind_ = CZM_TraceSourceKind::None;
     const CZM_TalvoObject* sourceObject_ = nullptr;  // not owned

@@ -166,11 +166,11 @@ void CZM_TalvoTraceDialog::OnImageLoaded()
         return;
     }
     (void)preview_.SetResult(nullptr, PreviewFlags());
-    if (!source_.HasData()) {
+    if (!source_.HasData() || !source_.CopyToImage(picture_)) {
         EnableControls(false);
         return;
     }
-    (void)preview_.SetBackgroundImage(&source_);
+    (void)preview_.SetBackgroundImage(&picture_);
     SetPreviewImage(source_);
     const std::string name = sourceKind_ == CZM_TraceSourceKind::Selection
         ? CZM_String(strings::TraceSelectionName).str()
@@ -188,7 +188,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoTraceDialog::TraceToObject(bool quietW
     s.writeSvg = 0;  // the colour layers go to files of their own, which are read back here
     if (IsColorMode()) {
         CZM_TraceBitmapColor tracer;
-        if (tracer.Trace(source_, tempSvg_.GetFsPath(), s) != CZM_TraceStatus::Ok) {
+        if (tracer.Trace(picture_, tempSvg_.GetFsPath(), s) != CZM_TraceStatus::Ok) {
             (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::TraceFailed);
             return nullptr;
         }
@@ -218,7 +218,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoTraceDialog::TraceToObject(bool quietW
         return group;
     }
     CZM_TraceBitmap tracer;
-    if (tracer.Trace(source_, tempSvg_.GetFsPath(), s) != CZM_TraceStatus::Ok) {
+    if (tracer.Trace(picture_, tempSvg_.GetFsPath(), s) != CZM_TraceStatus::Ok) {
         if (!quietWhenEmpty) {
             (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::TraceFailed);
         }
@@ -321,10 +321,10 @@ void CZM_TalvoTraceDialog::SaveSvgAs()
     CZM_TraceStatus status = CZM_TraceStatus::Ok;
     if (IsColorMode()) {
         CZM_TraceBitmapColor tracer;
-        status = tracer.Trace(source_, path->GetFsPath(), s);
+        status = tracer.Trace(picture_, path->GetFsPath(), s);
     } else {
         CZM_TraceBitmap tracer;
-        status = tracer.Trace(source_, path->GetFsPath(), s);
+        status = tracer.Trace(picture_, path->GetFsPath(), s);
     }
     s.writeSvg = 0;
     if (status != CZM_TraceStatus::Ok) {

@@ -46,6 +46,7 @@ private:
     [[nodiscard]] bool CreateTraceObjects() override;
     void SaveSvgAs() override;
 
+    CZM_Image picture_;  // the loaded picture at 32 bits, as this dialog's tracers and preview read it
     CZM_FilePath bitmapCopy_;  // "trace.bmp", removed at opening
     CZM_FilePath tempSvg_;  // "trace.svg"
 

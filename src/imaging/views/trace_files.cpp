@@ -2,6 +2,7 @@
 
 #include "foundation/images/image.h"
 #include "foundation/images/media_importer_registry.h"
+#include "foundation/images/packed_image.h"
 #include "foundation/strings/string.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/trace_dialogs.h"
@@ -22,9 +23,9 @@ constexpr const char* kPicturePatterns[] = {"*.bmp", "*.gif", "*.jpg", "*.jpeg",
 
 }  // namespace
 
-bool ReadTracePicture(const CZM_FilePath& path, CZM_Image& image, int& resolutionX, int& resolutionY)
+bool ReadTracePicture(const CZM_FilePath& path, CZM_PackedImage& image, int& resolutionX, int& resolutionY)
 {
-    if (!ReadPictureFile(path.GetFsPath(), image)) {
+    if (!ReadPackedPictureFile(path.GetFsPath(), image)) {
         return false;
     }
     resolutionX = image.GetXResolution();
@@ -80,7 +81,7 @@ std::optional<CZM_FilePath> AskTraceSvgFile(QWidget* parent, const std::string& 
     return reply.firstPath;
 }
 
-CZM_Image ThumbnailOnWhite(const CZM_Control& control, const CZM_Image* picture)
+CZM_Image ThumbnailOnWhite(const CZM_Control& control, const CZM_PackedImage* picture)
 {
     int width = 1;
     int height = 1;
@@ -96,7 +97,12 @@ CZM_Image ThumbnailOnWhite(const CZM_Control& control, const CZM_Image* picture)
     if (picture != nullptr && picture->HasData()) {
         const ZM_RECT fit
             = CZM_ControlImage::FitRect(picture->GetWidth(), picture->GetHeight(), width, height, 0);
-        (void)canvas.DrawImage(*picture, {fit.left, fit.top, fit.right, fit.bottom}, 1.0);
+        // The picture resampled to the box from its stored rows, then laid on white as the
+        // 32-bit picture drawn into the box would be.
+        CZM_Image fitted;
+        if (picture->Resampled(fit.right - fit.left, fit.bottom - fit.top, fitted)) {
+            (void)canvas.DrawImage(fitted, {fit.left, fit.top, fit.right, fit.bottom}, 1.0);
+        }
     }
     return canvas;
 }

@@ -9,11 +9,13 @@
 
 class CZM_Control;
 class CZM_Image;
+class CZM_PackedImage;
 class QWidget;
 
-/// The picture the trace reads: the file at 32 bits per pixel and its dots per inch (72 when the
-/// file does not say). False, `image` untouched, when no importer reads the file.
-[[nodiscard]] bool ReadTracePicture(const CZM_FilePath& path, CZM_Image& image, int& resolutionX,
+/// The picture the trace reads: the file's pixels packed as they are read (ReadPackedPictureFile)
+/// and its dots per inch (72 when the file does not say). False, `image` untouched, when no
+/// importer reads the file.
+[[nodiscard]] bool ReadTracePicture(const CZM_FilePath& path, CZM_PackedImage& image, int& resolutionX,
                                     int& resolutionY);
 
 /// The open dialog for a picture file, of the types the importers read; none when cancelled.
@@ -24,4 +26,4 @@ std::string ProposedSvgName(const CZM_FilePath& imagePath);
 std::optional<CZM_FilePath> AskTraceSvgFile(QWidget* parent, const std::string& proposedName);
 
 /// The picture (or none) fitted into the control's size, centred on white.
-CZM_Image ThumbnailOnWhite(const CZM_Control& control, const CZM_Image* picture);
+CZM_Image ThumbnailOnWhite(const CZM_Control& control, const CZM_PackedImage* picture);

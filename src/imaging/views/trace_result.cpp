@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/images/image.h"
+#include "foundation/images/packed_image.h"
 #include "foundation/strings/string.h"
 #include "geometry/math/matrix.h"
 #include "geometry/paths/path_list.h"
@@ -24,28 +25,15 @@ namespace {
 
 constexpr double kUnitsPerInch = 96.0;
 
-/// The picture's pixels inside the crop, at the picture's resolution.
-bool CropImage(const CZM_Image& image, const ZM_TraceRect& crop, CZM_Image& out)
+/// The picture's pixels inside the crop, at 32 bits and the picture's resolution.
+bool CropImage(const CZM_PackedImage& image, const ZM_TraceRect& crop, CZM_Image& out)
 {
     const int left = std::clamp(crop.left, 0, image.GetWidth());
     const int top = std::clamp(crop.top, 0, image.GetHeight());
     const int right = std::clamp(crop.right, left, image.GetWidth());
     const int bottom = std::clamp(crop.bottom, top, image.GetHeight());
-    if (right <= left || bottom <= top || !out.Create(right - left, bottom - top, image.GetBitsPerPixel())) {
-        return false;
-    }
-    const int step = image.GetBytesPerPixel();
-    const std::span<const std::uint8_t> from = image.GetPixels();
-    const std::span<std::uint8_t> to = out.GetPixels();
-    const std::size_t rowBytes = static_cast<std::size_t>(out.GetRowBytes());
-    for (int y = top; y < bottom; ++y) {
-        const std::uint8_t* row = from.data() + static_cast<std::size_t>(y) * image.GetRowBytes()
-            + static_cast<std::size_t>(left) * step;
-        std::copy_n(row, rowBytes, to.data() + static_cast<std::size_t>(y - top) * rowBytes);
-    }
-    out.SetHasAlpha(image.HasAlpha());
-    out.SetResolution(image.GetXResolution(), image.GetYResolution());
-    return true;
+    const ZM_ImageRect part {left, top, right, bottom};
+    return right > left && bottom > top && image.CopyToImage(out, &part);
 }
 
 /// The picture of a file trace, cropped as the trace was; null when it cannot be made.

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CZM_Image;
+class CZM_PackedImage;
 class CZM_TalvoObject;
 class CZM_TalvoPathList;
 class QWidget;
@@ -29,7 +30,7 @@ struct ZM_TraceSource {
     CZM_TraceSourceKind kind = CZM_TraceSourceKind::None;
     const CZM_TalvoObject* object = nullptr;  // the selected picture; not owned
     CZM_FilePath imagePath;  // the file that was loaded
-    const CZM_Image* image = nullptr;  // the whole picture as loaded; not owned
+    const CZM_PackedImage* image = nullptr;  // the whole picture as loaded; not owned
     double resolutionX = 72.0;  // dots per inch of the file
     double resolutionY = 72.0;
     bool cropOn = false;

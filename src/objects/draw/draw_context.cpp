@@ -2,6 +2,7 @@
 
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image_limits.h"
+#include "foundation/images/packed_image.h"
 #include "foundation/images/png_image.h"
 #include "objects/draw/cairo_line_style.h"
 #include "objects/draw/coverage_runs.h"
@@ -835,49 +836,86 @@ std::unique_ptr<CZM_Image> CZM_DrawContext::ToImage()
     return image;
 }
 
-bool CZM_DrawContext::DrawImage(const CZM_Image& image, int x, int y, bool bottomUp)
+namespace {
+
+/// The part of a picture of width × height drawn with its corner at (x, y) that lands on a surface
+/// of surfaceWidth × surfaceHeight, in the picture's pixels.
+ZM_ImageRect LandingPart(int width, int height, int x, int y, int surfaceWidth, int surfaceHeight)
 {
-    const int depth = image.GetBitsPerPixel();
-    if (bitsPerPixel_ < 24 || !image.HasData() || (depth != 8 && depth != 24 && depth != 32))
-        return false;
+    return {std::max(0, -x), std::max(0, -y), std::min(width, surfaceWidth - x),
+            std::min(height, surfaceHeight - y)};
+}
+
+/// A straight R, G, B, A pixel as the surface's premultiplied B, G, R, A.
+void PutPremultiplied(const std::uint8_t* p, std::uint8_t* q)
+{
+    const unsigned a = p[3];
+    q[0] = static_cast<std::uint8_t>(p[2] * a / 255);
+    q[1] = static_cast<std::uint8_t>(p[1] * a / 255);
+    q[2] = static_cast<std::uint8_t>(p[0] * a / 255);
+    q[3] = static_cast<std::uint8_t>(a);
+}
+
+}  // namespace
+
+bool CZM_DrawContext::DrawRows(int width, int height, int x, int y, const RowWriter& write)
+{
     const std::span<std::uint8_t> pixels = GetPixels();
-    if (pixels.empty())
+    if (bitsPerPixel_ < 24 || pixels.empty())
         return false;
-    // The part of the image that lands on the surface, in image coordinates.
-    const int firstColumn = std::max(0, -x);
-    const int firstRow = std::max(0, -y);
-    const int lastColumn = std::min(image.GetWidth(), GetPixelWidth() - x);
-    const int lastRow = std::min(image.GetHeight(), GetPixelHeight() - y);
+    const auto [firstColumn, firstRow, lastColumn, lastRow]
+        = LandingPart(width, height, x, y, GetPixelWidth(), GetPixelHeight());
     const auto stride = static_cast<std::size_t>(GetStride());
-    const auto rowBytes = static_cast<std::size_t>(image.GetRowBytes());
-    const int bytes = image.GetBytesPerPixel();
-    const std::span<const std::uint8_t> source = image.GetPixels();
-    for (int row = firstRow; row < lastRow; ++row) {
-        const int sourceRow = bottomUp ? image.GetHeight() - 1 - row : row;
-        const std::uint8_t* in = source.data() + static_cast<std::size_t>(sourceRow) * rowBytes;
-        std::uint8_t* out = pixels.data() + static_cast<std::size_t>(y + row) * stride;
-        for (int column = firstColumn; column < lastColumn; ++column) {
-            const std::uint8_t* p = in + static_cast<std::size_t>(column) * bytes;
-            std::uint8_t* q = out + static_cast<std::size_t>(x + column) * 4;
-            if (depth == 32) {
-                const unsigned a = p[3];
-                q[0] = static_cast<std::uint8_t>(p[2] * a / 255);
-                q[1] = static_cast<std::uint8_t>(p[1] * a / 255);
-                q[2] = static_cast<std::uint8_t>(p[0] * a / 255);
-                q[3] = static_cast<std::uint8_t>(a);
-            } else if (depth == 24) {
-                q[0] = p[2];
-                q[1] = p[1];
-                q[2] = p[0];
-                q[3] = 255;
-            } else {
-                q[0] = q[1] = q[2] = p[0];
-                q[3] = 255;
-            }
-        }
+    for (int row = firstRow; row < lastRow && firstColumn < lastColumn; ++row) {
+        std::uint8_t* out = pixels.data() + static_cast<std::size_t>(y + row) * stride
+            + static_cast<std::size_t>(x + firstColumn) * 4;
+        write(row, firstColumn, lastColumn, out);
     }
     MarkDirty();
     return true;
+}
+
+bool CZM_DrawContext::DrawImage(const CZM_Image& image, int x, int y, bool bottomUp)
+{
+    const int depth = image.GetBitsPerPixel();
+    if (!image.HasData() || (depth != 8 && depth != 24 && depth != 32))
+        return false;
+    const auto rowBytes = static_cast<std::size_t>(image.GetRowBytes());
+    const int bytes = image.GetBytesPerPixel();
+    const std::span<const std::uint8_t> source = image.GetPixels();
+    return DrawRows(
+        image.GetWidth(), image.GetHeight(), x, y, [&](int row, int first, int last, std::uint8_t* q) {
+            const int sourceRow = bottomUp ? image.GetHeight() - 1 - row : row;
+            const std::uint8_t* in = source.data() + static_cast<std::size_t>(sourceRow) * rowBytes;
+            for (int column = first; column < last; ++column, q += 4) {
+                const std::uint8_t* p = in + static_cast<std::size_t>(column) * bytes;
+                if (depth == 32) {
+                    PutPremultiplied(p, q);
+                } else if (depth == 24) {
+                    q[0] = p[2];
+                    q[1] = p[1];
+                    q[2] = p[0];
+                    q[3] = 255;
+                } else {
+                    q[0] = q[1] = q[2] = p[0];
+                    q[3] = 255;
+                }
+            }
+        });
+}
+
+bool CZM_DrawContext::DrawImage(const CZM_PackedImage& image, int x, int y)
+{
+    if (!image.HasData())
+        return false;
+    std::vector<std::uint8_t> rgba;
+    return DrawRows(
+        image.GetWidth(), image.GetHeight(), x, y, [&](int row, int first, int last, std::uint8_t* q) {
+            rgba.resize(static_cast<std::size_t>(last - first) * 4);
+            image.ReadRgba(row, first, last, rgba.data());
+            for (const std::uint8_t* p = rgba.data(); p != rgba.data() + rgba.size(); p += 4, q += 4)
+                PutPremultiplied(p, q);
+        });
 }
 
 // PNG output -------------------------------------------------------------------------------------

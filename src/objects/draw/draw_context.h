@@ -23,10 +23,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
 
+class CZM_PackedImage;
 struct _cairo;
 struct _cairo_matrix;
 struct _cairo_pattern;
@@ -280,6 +282,9 @@ public:
     /// Copies an 8-, 24- or 32-bit image into the surface with its top-left at device pixel (x, y), clipped
     /// on every side; bottomUp reads the image's rows from the last. False without a 4-byte surface.
     bool DrawImage(const CZM_Image& image, int x, int y, bool bottomUp);
+    /// The same of a packed picture, its rows read as their 32-bit pixels: the bytes the 32-bit
+    /// image of them gives.
+    bool DrawImage(const CZM_PackedImage& image, int x, int y);
 
     // PNG output ---------------------------------------------------------------------------------
 
@@ -312,6 +317,11 @@ public:
     };
 
 private:
+    /// Writes the rows of a picture of width × height with its corner at device pixel (x, y), as
+    /// much as lands on the surface: `write(row, first, last, out)` puts the picture's pixels
+    /// [first, last) of the row at `out`, 4 bytes each. False without a 4-byte surface.
+    using RowWriter = std::function<void(int row, int first, int last, std::uint8_t* out)>;
+    bool DrawRows(int width, int height, int x, int y, const RowWriter& write);
     /// The cairo context for drawing or setting anything: the run gathered so far is painted
     /// first and the settings the runs were painted over are given back, unless a shape of the
     /// run is being added.

@@ -6,6 +6,7 @@
 #include "foundation/images/media_importer_png.h"
 #include "foundation/images/media_importer_registry.h"
 #include "foundation/images/media_importer_tiff.h"
+#include "foundation/images/packed_image.h"
 #include "foundation/images/png_image.h"
 #include "support/temp_dir.h"
 #include "support/watched_pipe.h"
@@ -14,6 +15,8 @@
 #include <png.h>
 
 #include <limits>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -411,6 +414,11 @@ TEST_F(MediaImporterTest, ReadingAPictureGivesWhatTheImporterMakesAtThirtyTwoBit
         {"masks.bmp", marlo::test::MakeBmp(masks16)},
         {"run-length.bmp", marlo::test::MakeBmp(runLength)},
     };
+    // A picture is held in the bytes its colours need: two colours a bit a pixel, a few a byte.
+    const std::map<std::string, int> packedDepths = {
+        {"mask.bmp", 1},    {"mask-top-down.bmp", 1}, {"nibbles.bmp", 8}, {"grey.bmp", 8},
+        {"palette.png", 8}, {"bilevel.png", 1},       {"tall.png", 32},   {"tall-grey.jpg", 1},
+    };
     for (const auto& [name, file] : cases) {
         const std::filesystem::path path = dir_ / name;
         Write(path, file);
@@ -425,7 +433,12 @@ TEST_F(MediaImporterTest, ReadingAPictureGivesWhatTheImporterMakesAtThirtyTwoBit
         CZM_Image fromBytes;
         ASSERT_TRUE(ReadPictureFile(path, fromFile)) << name;
         ASSERT_TRUE(ReadPictureFile(path, file, fromBytes)) << name;
-        for (const CZM_Image* read : {&fromFile, &fromBytes}) {
+        // Read packed, as the trace window holds a picture, the rows are the same 32-bit pixels.
+        CZM_PackedImage packed;
+        CZM_Image unpacked;
+        ASSERT_TRUE(ReadPackedPictureFile(path, packed)) << name;
+        ASSERT_TRUE(packed.CopyToImage(unpacked)) << name;
+        for (const CZM_Image* read : {&fromFile, &fromBytes, &unpacked}) {
             ASSERT_EQ(read->GetWidth(), made.GetWidth()) << name;
             ASSERT_EQ(read->GetHeight(), made.GetHeight()) << name;
             EXPECT_EQ(read->GetBitsPerPixel(), 32) << name;
@@ -433,6 +446,11 @@ TEST_F(MediaImporterTest, ReadingAPictureGivesWhatTheImporterMakesAtThirtyTwoBit
             EXPECT_EQ(read->HasAlpha(), made.HasAlpha()) << name;
             EXPECT_EQ(read->GetXResolution(), x) << name;
             EXPECT_EQ(read->GetYResolution(), y) << name;
+        }
+        EXPECT_EQ(packed.HasTransparency(), fromFile.HasTransparency()) << name;
+        const auto depth = packedDepths.find(name);
+        if (depth != packedDepths.end()) {
+            EXPECT_EQ(packed.GetBitsPerPixel(), depth->second) << name;
         }
     }
 }

@@ -2,6 +2,7 @@
 // and the crop shade as rendered, the handle and rectangle drags with their dead zones, and the
 // colour pick, including the clicks and cancels that must end a mode.
 #include "foundation/images/image.h"
+#include "foundation/images/packed_image.h"
 #include "imaging/views/talvo_control_trace4_preview.h"
 #include "objects/object_shape.h"
 
@@ -19,7 +20,7 @@ using Preview = CZM_TalvoControlTrace4Preview;
 
 class FakeOwner : public CZM_TracePreviewOwner {
 public:
-    const CZM_Image* GetSourceImage() const override { return source; }
+    const CZM_PackedImage* GetSourceImage() const override { return source; }
     bool IsCropOn() const override { return cropOn; }
     ZM_TraceRect& CropRect() override { return crop; }
     bool ShowNodes() const override { return showNodes; }
@@ -30,7 +31,7 @@ public:
         std::uint32_t color;
         bool hovering;
     };
-    const CZM_Image* source = nullptr;
+    const CZM_PackedImage* source = nullptr;
     bool cropOn = false;
     bool showNodes = false;
     ZM_TraceRect crop {20, 10, 80, 40};
@@ -42,12 +43,19 @@ class TracePreviewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(picture.Create(100, 50, 24));
-        picture.Fill(0x0000FF);  // red
+        FillPicture(0x0000FF);  // red
         auto* widget = new QWidget;
         widget->resize(200, 200);
         ASSERT_TRUE(preview.BindOwned(widget));
         ASSERT_TRUE(preview.OnAttach());
+    }
+    /// The picture, 100 x 50, all of one colour (0x00BBGGRR).
+    void FillPicture(std::uint32_t color)
+    {
+        CZM_Image filled;
+        ASSERT_TRUE(filled.Create(100, 50, 24));
+        filled.Fill(color);
+        ASSERT_TRUE(CZM_ImagePacker().Pack(filled, picture));
     }
     void Show()
     {
@@ -86,7 +94,7 @@ protected:
         preview.OnMouseUp();
     }
 
-    CZM_Image picture;
+    CZM_PackedImage picture;
     FakeOwner owner;
     Preview preview {owner};
 };
@@ -150,8 +158,10 @@ TEST_F(TracePreviewTest, TheVeilAndTheCropShadeShowOverThePicture)
 
 TEST(TracePreviewScrollTest, APressScrollsOnlyOnceItLeavesItsDeadZone)
 {
-    CZM_Image picture;
-    ASSERT_TRUE(picture.Create(100, 50, 24));
+    CZM_Image black;
+    ASSERT_TRUE(black.Create(100, 50, 24));
+    CZM_PackedImage picture;
+    ASSERT_TRUE(CZM_ImagePacker().Pack(black, picture));
     FakeOwner owner;
     owner.source = &picture;
     CZM_ControlScrollView scroll;
@@ -197,7 +207,7 @@ TEST(TracePreviewScrollTest, APressScrollsOnlyOnceItLeavesItsDeadZone)
 
 TEST_F(TracePreviewTest, TheTracedOutlineLiesOnThePictureAndShowsItsNodesWhenAsked)
 {
-    picture.Fill(0xFFFFFF);
+    FillPicture(0xFFFFFF);
     Show();
     auto outline = std::make_unique<CZM_TalvoObjectShape>();
     outline->GetPathList().AddRectangle(CZM_Bounds {20, 10, 80, 40});  // image pixels

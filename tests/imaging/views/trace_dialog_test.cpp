@@ -606,4 +606,37 @@ TEST_F(TraceDialogTest, ThePreviewButtonsZoomMarkNodesAndUpdate)
     EXPECT_EQ(settings.current.duplicateTolerance, 5);
 }
 
+/// Whether the preview shows the picture itself at image pixel (x, y), not its black and white:
+/// the logo's dark blue, veiled, is no grey.
+bool ShowsThePictureAt(CZM_TalvoControlTrace4Preview& preview, int x, int y)
+{
+    int ox = 0;
+    int oy = 0;
+    preview.GetImageOrigin(ox, oy);
+    const int vx = static_cast<int>(x * preview.GetZoom()) + ox;
+    const int vy = static_cast<int>(y * preview.GetZoom()) + oy;
+    CZM_DrawContext& view = preview.GetViewSurface();
+    const std::uint8_t* pixel = view.GetPixels().data() + vy * view.GetStride() + vx * 4;
+    return pixel[0] != pixel[2];  // blue and red of B, G, R
+}
+
+TEST_F(TraceDialogTest, ThePreviewShowsThePictureAfterATraceAndItsBlackAndWhiteWhileTheLevelChanges)
+{
+    std::vector<bool> shown;
+    Run([&](CZM_DialogDriver& d, ScriptedTraceDialog& dialog) {
+        CZM_TalvoControlTrace4Preview& preview = dialog.GetPreview();
+        shown.push_back(ShowsThePictureAt(preview, 50, 60));
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_TRUE(d.Type(kLevel, round == 0 ? "60" : "200"));
+            EXPECT_TRUE(d.PressKey(Qt::Key_Tab));
+            QCoreApplication::processEvents();
+            shown.push_back(ShowsThePictureAt(preview, 50, 60));
+            EXPECT_TRUE(d.Click(FourCharCode("bAup")));
+            shown.push_back(ShowsThePictureAt(preview, 50, 60));
+        }
+        d.Click(kCancel);
+    });
+    EXPECT_EQ(shown, (std::vector<bool> {true, false, true, false, true}));
+}
+
 }  // namespace
