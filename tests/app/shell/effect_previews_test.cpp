@@ -117,6 +117,8 @@ constexpr PreviewCase kCases[] = {
 
 TEST(EffectPreviewsTest, EachPreviewStandsWhereOkPutsTheResult)
 {
+    // The random edge draws from the program's generator: the same draws in every run.
+    std::srand(3);
     for (const PreviewCase& c : kCases) {
         SCOPED_TRACE(c.name);
         marlo::test::EditingWindow w;
