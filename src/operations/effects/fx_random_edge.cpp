@@ -34,7 +34,7 @@ void CZM_TalvoTranslateCurve_Random::MapPoint(double x, double y, double& outX, 
 }
 
 // Seeded from the program's generator, which start-up seeds once: every effect and every new
-// preview draws a new edge, and a session run again from the same seed draws the same ones.
+// preview draws a new edge, and the program started again from the same seed draws the same ones.
 CZM_TalvoFxRandomEdge::CZM_TalvoFxRandomEdge()
     : seed_(static_cast<std::uint32_t>(RandomInt()))
 { }
