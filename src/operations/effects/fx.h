@@ -64,7 +64,12 @@ public:
 
     /// Recomputes every record's result. False when some record has no finite image under the
     /// current settings, or the settings describe no geometry: such results are never committed.
+    /// The same sources and settings give the same results until DrawNewNumbers.
     virtual bool Apply();
+    /// A new preview is about to be made: an effect that draws random numbers draws a new set,
+    /// which every Apply until the next call uses again, so that the commit makes what the preview
+    /// showed.
+    virtual void DrawNewNumbers() { }
     /// Refits every path of every result with cubics.
     bool RefitResults();
     /// The preview: a new group of shapes holding copies of the results, in record order, inside

@@ -16,12 +16,6 @@ bool CZM_TalvoFxRandomEdgeSettings::SetMaximum(double maximum)
     return true;
 }
 
-// Seeded from the program's generator, which start-up seeds once: every effect draws a new edge,
-// and a session run again from the same seed draws the same ones.
-CZM_TalvoTranslateCurve_Random::CZM_TalvoTranslateCurve_Random()
-    : generator_(static_cast<std::uint32_t>(RandomInt()))
-{ }
-
 void CZM_TalvoTranslateCurve_Random::MapPoint(double x, double y, double& outX, double& outY) const
 {
     // A maximum below 1 leaves no range to draw from: the points stay.
@@ -39,9 +33,21 @@ void CZM_TalvoTranslateCurve_Random::MapPoint(double x, double y, double& outX, 
     outY = y + dy;
 }
 
+// Seeded from the program's generator, which start-up seeds once: every effect and every new
+// preview draws a new edge, and the program started again from the same seed draws the same ones.
+CZM_TalvoFxRandomEdge::CZM_TalvoFxRandomEdge()
+    : seed_(static_cast<std::uint32_t>(RandomInt()))
+{ }
+
+void CZM_TalvoFxRandomEdge::DrawNewNumbers()
+{
+    seed_ = static_cast<std::uint32_t>(RandomInt());
+}
+
 bool CZM_TalvoFxRandomEdge::Apply()
 {
     rebuilder_.maximum = settings_.GetMaximum();
+    rebuilder_.Seed(seed_);
     return ApplyWith(rebuilder_);
 }
 

@@ -7,6 +7,7 @@
 #include "app/workspace/session_fixture.h"
 #include "command_codes.h"
 #include "document/selection/selection.h"
+#include "geometry/paths/path.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "support/clip_fixtures.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,8 @@ constexpr PreviewCase kCases[] = {
 
 TEST(EffectPreviewsTest, EachPreviewStandsWhereOkPutsTheResult)
 {
+    // The random edge draws from the program's generator: the same draws in every run.
+    std::srand(3);
     for (const PreviewCase& c : kCases) {
         SCOPED_TRACE(c.name);
         marlo::test::EditingWindow w;
@@ -250,6 +255,96 @@ TEST(EffectPreviewsTest, AClippedDrawingPreviewsAndComesOutAsItShows)
         // OK keeps the clip as the preview showed it.
         EXPECT_EQ(marlo::test::ClipStructure(w.Page().GetRoot()), clips);
     }
+}
+
+struct Point {
+    double x, y;  // 1/96 inch
+};
+/// One polyline a path.
+using Polylines = std::vector<std::vector<Point>>;
+
+/// The anchors of every path of the leaves under the object.
+void CollectPolylines(const CZM_TalvoObject& object, Polylines& out)
+{
+    for (const auto& child : object.Children()) {
+        CollectPolylines(*child, out);
+    }
+    for (const CZM_TalvoPath* path : object.GetPathList().Paths()) {
+        std::vector<Point>& line = out.emplace_back();
+        for (const auto& node : path->Nodes()) {
+            if (node->type == CZM_NodeType::Anchor) {
+                line.push_back({node->x, node->y});
+            }
+        }
+    }
+}
+
+double DistanceToSegment(Point p, Point a, Point b)
+{
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double squared = dx * dx + dy * dy;
+    const double t
+        = squared > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+/// How far from the closed lines of `shown` the anchor of `made` lies that lies farthest from them.
+double FarthestAnchor(const Polylines& made, const Polylines& shown)
+{
+    double farthest = 0.0;
+    for (const std::vector<Point>& line : made) {
+        for (const Point& point : line) {
+            double nearest = std::numeric_limits<double>::max();
+            for (const std::vector<Point>& other : shown) {
+                for (std::size_t i = 0; i < other.size(); ++i) {
+                    nearest = std::min(nearest,
+                                       DistanceToSegment(point, other[i], other[(i + 1) % other.size()]));
+                }
+            }
+            farthest = std::max(farthest, nearest);
+        }
+    }
+    return farthest;
+}
+
+TEST(EffectPreviewsTest, OkMakesTheRandomEdgeTheLastPreviewShowed)
+{
+    // The program's generator from a known seed, so that the edges drawn are the same each run.
+    std::srand(5);
+    marlo::test::EditingWindow w;
+    auto rect = RectInches(1.0, 1.0, 3.0, 2.0);
+    CZM_TalvoObject* placed = rect.get();
+    ASSERT_TRUE(w.Page().AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
+    w.Page().GetSelection().Add(placed, false, false);
+
+    std::vector<Polylines> previews;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        // The preview on opening, then the one Update draws.
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0) {
+                ASSERT_TRUE(d.Click(FourCharCode("bUpd")));
+            }
+            Polylines& shown = previews.emplace_back();
+            for (std::unique_ptr<CZM_TalvoObject>& object : w.Canvas().ReleaseOverlayObjects()) {
+                CollectPolylines(*object, shown);
+                w.Canvas().AddOverlayObject(std::move(object), CZM_OverlayList::C);
+            }
+        }
+        d.Click(CommonCommand::Ok);
+    });
+    ASSERT_TRUE(w.Choose(cmd::RandomEdge));
+    ASSERT_EQ(previews.size(), 2U);
+    ASSERT_FALSE(previews.back().empty()) << "nothing previewed";
+    // Update draws a new edge; its points lie up to 9 units from the first one's.
+    EXPECT_GT(FarthestAnchor(previews[0], previews[1]), 2.0);
+
+    Polylines made;
+    CollectPolylines(w.Page().GetRoot(), made);
+    ASSERT_FALSE(made.empty());
+    // OK refits and cleans the last edge previewed, which moves a point by less than a unit; an
+    // edge drawn anew moves points by up to 9.
+    EXPECT_LT(FarthestAnchor(made, previews.back()), 1.0);
 }
 
 }  // namespace

@@ -220,6 +220,8 @@ void CZM_TalvoFxDialog::ClearPreview()
 void CZM_TalvoFxDialog::ShowPreview()
 {
     ClearPreview();
+    // A new preview may show a new random draw; OK applies again with the same one.
+    Effect().DrawNewNumbers();
     // Settings without a finite image preview nothing; OK says why.
     if (Effect().Apply() && overlay_ != nullptr) {
         overlay_->Add(Effect().CreateResultGroup(), CZM_CanvasOverlay::List::Copies);
