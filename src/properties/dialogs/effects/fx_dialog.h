@@ -1,9 +1,9 @@
 // CZM_TalvoFxDialog: the base of the shape-effect dialogs. It opens one undo step over the whole
 // page when it is made (CZM_EffectDialog), captures the selection into its effect, shows the effect's
 // parameters, previews the result over the canvas (on opening, then on every accepted change when live
-// preview is on, else on Update), and on OK puts the refitted result into the page as that one step:
-// with the settings of the last preview, the outline that preview showed, random draws included. Cancel,
-// Esc and the close box leave page and history as they were.
+// preview is on, else on Update), and on OK puts the refitted result into the page as that one step,
+// made with the current settings and the random draws of the last preview: with the settings it
+// showed, the outline it showed. Cancel, Esc and the close box leave page and history as they were.
 //
 // Ownership: the dialog owns its effect and the undo step until OK hands the step to the
 // document; the preview objects belong to the overlay.
