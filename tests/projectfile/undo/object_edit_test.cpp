@@ -841,7 +841,7 @@ TEST(ObjectEdit, TheUndoAndRedoOfAStepOverALargeGroupHoldNoTreeOfItsRecord)
         SCOPED_TRACE(static_cast<int>(step));
         UndoFixture f;
         CZM_TalvoObject* group = nullptr;
-        const double objects
+        [[maybe_unused]] const double objects
             = marlo::test::MemoryOf([&] {
                   auto made = std::make_unique<CZM_TalvoObjectGroup>();
                   for (int i = 0; i < 30'000; ++i)
