@@ -158,9 +158,6 @@ bool FilterPackedPicture(const CZM_PackedImage& picture, const ZM_ImageRect& reg
     if (!picture.HasData() || !inside || region.Width() <= 0 || region.Height() <= 0)
         return false;
     const int width = region.Width();
-    CZM_ImagePacker packer;
-    if (!packer.Start(width, region.Height(), picture.GetXResolution(), picture.GetYResolution()))
-        return false;
     CZM_PackedImage made;
     if (picture.GetBitsPerPixel() == 32) {
         if (picture.GetRgbaImage() == nullptr || !FilterBands(*picture.GetRgbaImage(), region, filter, made))
@@ -173,6 +170,10 @@ bool FilterPackedPicture(const CZM_PackedImage& picture, const ZM_ImageRect& reg
             if (!FilterWholeBitRows(picture, region, greys, made))
                 return false;
         } else {
+            // A crop of a one-bit picture, or an eight-bit one: its greys are packed row by row.
+            CZM_ImagePacker packer;
+            if (!packer.Start(width, region.Height(), picture.GetXResolution(), picture.GetYResolution()))
+                return false;
             std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
             for (int y = region.top; y < region.bottom; ++y) {
                 picture.ReadIndices(y, region.left, region.right, row.data());
