@@ -31,10 +31,13 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 using drelm_v4::ForEachChild;
 using undo_xml::IntAttr;
@@ -257,6 +260,61 @@ struct MovedGroup {
 bool IsNoOffset(CZM_PointD offset)
 {
     return std::bit_cast<std::uint64_t>(offset.x) == 0 && std::bit_cast<std::uint64_t>(offset.y) == 0;
+}
+
+/// What a step of moves and placed matrices showed of itself, once applied: one move, when every
+/// item moved objects standing on the page by one offset, no object of one item another's. The
+/// offsets agree to far less than a pixel: a group's is the difference of its members' shift and
+/// its own translations, rounded apart. None when any item did anything else.
+std::optional<CZM_UndoAppliedMove>
+OneMoveOfItems(std::span<const std::unique_ptr<CZM_UndoActionItem_Talvo>> items)
+{
+    constexpr double kShift = 1e-6;  // internal units
+    std::optional<CZM_UndoAppliedMove> joined;
+    const CZM_UndoActionItem_Talvo_MoveObjects* many = nullptr;
+    std::vector<int> ones;  // the ids of the objects of the items that move one each
+    ones.reserve(items.size());
+    for (const auto& item : items) {
+        const CZM_UndoAppliedMove* move = nullptr;
+        switch (item->GetKind()) {
+        case CZM_UndoItemKind::MoveObjects:
+            if (many != nullptr)
+                return std::nullopt;
+            many = static_cast<const CZM_UndoActionItem_Talvo_MoveObjects*>(item.get());
+            move = &many->GetApplied();
+            break;
+        case CZM_UndoItemKind::ShiftGroup: {
+            const auto& shift = static_cast<const CZM_UndoActionItem_Talvo_ShiftGroup&>(*item);
+            move = shift.GetApplied() ? &*shift.GetApplied() : nullptr;
+            ones.push_back(shift.GetObjectId());
+            break;
+        }
+        case CZM_UndoItemKind::EditObjectTransform: {
+            const auto& placed = static_cast<const CZM_UndoActionItem_Talvo_EditObjectTransform&>(*item);
+            move = placed.GetApplied() ? &*placed.GetApplied() : nullptr;
+            ones.push_back(placed.GetObjectId());
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+        if (move == nullptr)
+            return std::nullopt;
+        if (!joined)
+            joined = CZM_UndoAppliedMove {move->pageId, move->offset, 0, std::nullopt};
+        else if (move->pageId != joined->pageId || std::abs(move->offset.x - joined->offset.x) > kShift
+                 || std::abs(move->offset.y - joined->offset.y) > kShift)
+            return std::nullopt;
+        joined->moved += move->moved;
+    }
+    std::sort(ones.begin(), ones.end());
+    if (std::adjacent_find(ones.begin(), ones.end()) != ones.end())
+        return std::nullopt;
+    if (many != nullptr && !ones.empty()
+        && std::any_of(many->GetIds().begin(), many->GetIds().end(),
+                       [&ones](int id) { return std::binary_search(ones.begin(), ones.end(), id); }))
+        return std::nullopt;
+    return joined;
 }
 
 MovedGroup ReadMovedGroup(const CZM_TalvoObject& object, bool membersKept)
@@ -899,8 +957,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
         appliedMove_ = move.GetApplied();
         if (appliedMove_->measured || nudgeReadBefore != nullptr)
             movedIds = move.GetIds();
-    } else if (read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::ShiftGroup) {
-        appliedMove_ = static_cast<const CZM_UndoActionItem_Talvo_ShiftGroup&>(*read.front()).GetApplied();
+    } else if (noneInOrOut) {
+        appliedMove_ = OneMoveOfItems(read);
     }
     // The kept move stays kept for the next apply, the other way.
     std::unique_ptr<CZM_UndoActionItem_Talvo_MoveObjects> keep;

@@ -147,6 +147,7 @@ public:
     /// CZM_UndoApplyContext::ChangedArea; a whole-page step never knows).
     const std::optional<std::pair<int, CZM_Bounds>>& GetChangedArea() const { return changedArea_; }
     /// After the last Undo or Redo of a step that was one uniform move and nothing else: the move.
+    /// A step of several items is one when each moved its objects by the same offset.
     const std::optional<CZM_UndoAppliedMove>& GetAppliedMove() const { return appliedMove_; }
     /// Once the step was done, or redone with the very objects its undo took out, and no object
     /// changed since: hands `autosave` the recovery forms of the top-level objects it put on a

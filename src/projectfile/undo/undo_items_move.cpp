@@ -27,19 +27,6 @@ namespace {
 constexpr std::size_t kSortedPerRange = 8192;
 constexpr std::size_t kMostRanges = 4;
 
-/// Whether the object stands on the page itself, or in a layer on it that moves nothing itself.
-bool OnThePageOrALayer(const CZM_TalvoObject& object)
-{
-    const CZM_TalvoObject* parent = object.GetParent();
-    if (parent == nullptr)
-        return false;
-    if (parent->GetKind() == CZM_ObjectKind::Root)
-        return true;
-    const CZM_TalvoObject* above = parent->GetParent();
-    return parent->GetKind() == CZM_ObjectKind::LayerFolder && CZM_Matrix::IsIdentity(parent->GetMatrix())
-        && above != nullptr && above->GetKind() == CZM_ObjectKind::Root;
-}
-
 /// A layer on the page whose own matrix neither was nor is anything but the identity, holding
 /// objects.
 bool IsMovedLayer(const CZM_TalvoObject& object)
@@ -56,7 +43,7 @@ bool PlainOnALayer(const CZM_TalvoObject& object)
 {
     const CZM_ObjectKind kind = object.GetKind();
     return (kind == CZM_ObjectKind::Shape || kind == CZM_ObjectKind::Image) && !object.HasChildren()
-        && OnThePageOrALayer(object) && object.GetFillGradient() == nullptr && !object.HasDecorations()
+        && StandsOnThePageOrALayer(object) && object.GetFillGradient() == nullptr && !object.HasDecorations()
         && object.GetSavedRotateType() == object.GetRotateType()
         && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio();
 }
@@ -114,6 +101,18 @@ bool SplitFromProof(std::span<CZM_TalvoObject* const> objects, const CZM_Uniform
 }
 
 }  // namespace
+
+bool StandsOnThePageOrALayer(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    if (parent == nullptr)
+        return false;
+    if (parent->GetKind() == CZM_ObjectKind::Root)
+        return true;
+    const CZM_TalvoObject* above = parent->GetParent();
+    return parent->GetKind() == CZM_ObjectKind::LayerFolder && CZM_Matrix::IsIdentity(parent->GetMatrix())
+        && above != nullptr && above->GetKind() == CZM_ObjectKind::Root;
+}
 
 CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects()
     : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::MoveObjects)

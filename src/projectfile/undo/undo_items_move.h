@@ -31,6 +31,10 @@ struct CZM_UndoAppliedMove {
     std::optional<CZM_MovedBounds> measured;
 };
 
+/// Whether the object stands on the page itself, or in a layer on it that moves nothing itself:
+/// the objects a move of a whole page counts.
+bool StandsOnThePageOrALayer(const CZM_TalvoObject& object);
+
 /// Kind 19: the ids of objects of one page and the offset (internal units) that moved each of
 /// them; undo moves them by the reverse offset, redo by the offset again.
 class CZM_UndoActionItem_Talvo_MoveObjects : public CZM_UndoActionItem_Talvo {

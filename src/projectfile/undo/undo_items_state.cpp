@@ -315,23 +315,31 @@ bool CZM_UndoActionItem_Talvo_EditObjectTransform::ReadXml(const CZM_XmlNode& el
 
 void CZM_UndoActionItem_Talvo_EditObjectTransform::Undo(CZM_UndoApplyContext& context)
 {
-    if (CZM_TalvoObject* object
-        = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_)) {
-        ApplySide(*object, false);
-        RefreshPlaced(*object, context);
-    }
+    Apply(context, false);
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectTransform::Redo(CZM_UndoApplyContext& context)
 {
-    if (CZM_TalvoObject* object
-        = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_)) {
-        ApplySide(*object, true);
-        RefreshPlaced(*object, context);
-    }
+    Apply(context, true);
 }
 
-void CZM_UndoActionItem_Talvo_EditObjectTransform::ApplySide(CZM_TalvoObject& object, bool after) const
+void CZM_UndoActionItem_Talvo_EditObjectTransform::Apply(CZM_UndoApplyContext& context, bool after)
+{
+    applied_.reset();
+    CZM_TalvoObject* object = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_);
+    if (object == nullptr)
+        return;
+    const CZM_UndoTransformNode::ShownChange change = ApplySide(*object, after);
+    RefreshPlaced(*object, context);
+    // A move of the whole object, as a nudge of a small group leaves it, tells the view the
+    // offset; settings put back would change what the panels show of it.
+    if (change.kind == CZM_UndoTransformNode::ShownChange::Kind::OneShift && !root_.settingsBefore
+        && !root_.settingsAfter && StandsOnThePageOrALayer(*object))
+        applied_ = CZM_UndoAppliedMove {GetPageId(), change.shift, 1, std::nullopt};
+}
+
+CZM_UndoTransformNode::ShownChange
+CZM_UndoActionItem_Talvo_EditObjectTransform::ApplySide(CZM_TalvoObject& object, bool after) const
 {
     // The matrices go in unmarked, and a refresh through a group's identity marks no member: the
     // thumbnails of what changed shape are drawn again. A member moved at all changes how the
@@ -344,6 +352,7 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::ApplySide(CZM_TalvoObject& ob
         root_.ApplyAfter(object);
     else
         root_.ApplyBefore(object);
+    return change;
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectTransform::RefreshPlaced(CZM_TalvoObject& object,
@@ -530,10 +539,11 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
     if (CZM_Matrix::IsTranslation(before_) && CZM_Matrix::IsTranslation(after_)) {
         const CZM_PointD shown {offset_.x + after_.m[2][0] - before_.m[2][0],
                                 offset_.y + after_.m[2][1] - before_.m[2][1]};
-        applied_ = CZM_UndoAppliedMove {GetPageId(), after ? shown : CZM_PointD {-shown.x, -shown.y}, 1,
-                                        std::nullopt};
+        const CZM_PointD moved = after ? shown : CZM_PointD {-shown.x, -shown.y};
         // Its members' boxes and strokes moved by that alone: so did where the group paints.
-        context.NoteShiftedBy(*group, applied_->offset);
+        context.NoteShiftedBy(*group, moved);
+        if (StandsOnThePageOrALayer(*group))
+            applied_ = CZM_UndoAppliedMove {GetPageId(), moved, 1, std::nullopt};
     }
 }
 

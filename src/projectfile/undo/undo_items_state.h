@@ -68,21 +68,28 @@ public:
     void Redo(CZM_UndoApplyContext& context) override;
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    int GetObjectId() const { return objectId_; }
+    /// What the last apply did, as the view sees it: the object, one object of its page, moved
+    /// whole by one offset (internal units), its transform settings as they were. None when it
+    /// did anything else or nothing, or the object was not found.
+    const std::optional<CZM_UndoAppliedMove>& GetApplied() const { return applied_; }
 
     static void WriteTransformElement(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     static void ReadTransformElement(const CZM_XmlNode& element, CZM_UndoTransformNode& node);
 
 private:
+    void Apply(CZM_UndoApplyContext& context, bool after);
     /// Lays out the object, whose matrices the item placed, as RefreshTop lays it out.
     static void RefreshPlaced(CZM_TalvoObject& object, CZM_UndoApplyContext& context);
     /// One side's matrices onto the object, which is marked modified where that changes how it
-    /// or a group holding it looks.
-    void ApplySide(CZM_TalvoObject& object, bool after) const;
+    /// or a group holding it looks; answers what they did to what its tree shows.
+    CZM_UndoTransformNode::ShownChange ApplySide(CZM_TalvoObject& object, bool after) const;
 
     CZM_TalvoObject* live_ = nullptr;
     int objectId_ = -1;
     CZM_UndoPlaces::Place place_;  // where the object stands once the step is done
     CZM_UndoTransformNode root_;
+    std::optional<CZM_UndoAppliedMove> applied_;
 };
 
 /// Kind 21. A large group moved whole, as a nudge moves it: its own matrix before and after,
@@ -109,9 +116,10 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, true); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    int GetObjectId() const { return objectId_; }
     /// What the last apply did, as the view sees it: the group, one object of its page, moved by
     /// one offset (internal units). None when its matrix on either side does more than move it,
-    /// or the group was not found.
+    /// or the group was not found or stands inside another.
     const std::optional<CZM_UndoAppliedMove>& GetApplied() const { return applied_; }
 
 private:

@@ -1149,70 +1149,112 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
     }
 }
 
+/// Pages side by side below the row of squares, as an import places them: each a group placed by
+/// its own matrix, two large ones, whose undo shifts each whole, and a small one, which takes its
+/// matrices back.
+void AddPagesInGroups(CZM_TalvoPage& page)
+{
+    for (const auto& [count, top] : {std::pair {300, 2.0}, std::pair {300, 3.2}, std::pair {12, 4.4}}) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < count; ++i) {
+            const double left = (i % 30) * 0.09;
+            const double y = (i / 30) * 0.09;
+            (void)group->AddChild(Filled(RectInches(left, y, left + 0.05, y + 0.05), 0xFFE04030));
+        }
+        group->Translate(0.4, top, CZM_TransformFlags::Store);
+        EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+    }
+}
+
 // The undo and redo of a nudge of everything drawn sharply show the picture of the page on the
 // step's other side, kept from before the nudge, instead of drawing the page again in slices;
-// anything drawn or changed since, and an undo before the slices end, draw the page as before.
+// anything drawn or changed since draws the page as before, and an undo or redo before the slices
+// end shows the page moved back or again from its picture, then sharp, as the nudge shows it.
+// Alike for the row of squares alone and beside pages in groups, everything staying selected.
 TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt)
 {
-    EditedWindow f;
-    f.Canvas().SetDeferredDrawThreshold(0.0);
-    (void)f.window.OnCommand(cmd::SelectAll);
-    f.ExpectAsDrawnWhole("select all");
-    const auto finishSlices = [](EditedWindow& w) { w.RunDeferred(); };
-    const auto nudge = [&](EditedWindow& w) {
-        w.Key(Qt::Key_Down);
-        EXPECT_TRUE(w.Canvas().IsSharpening());
-        finishSlices(w);
-    };
-    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
-    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
-    const auto recolour
-        = [](EditedWindow& w) { w.window.GetCurrentPage()->GetRoot().GetChild(3)->SetFillColor(0xFF30E0E0); };
-    struct Step {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-        bool fromPicture;  // shown at once, no slices begun
-    };
-    const Step steps[] = {
-        {"a nudge of everything", [](EditedWindow& w) { w.Key(Qt::Key_Down); }, false},
-        {"its undo", undo, true},
-        {"its redo", redo, true},
-        {"its undo again", undo, true},
-        {"a nudge, a recolour outside undo, then the undo",
-         [&](EditedWindow& w) {
-             nudge(w);
-             recolour(w);
-             undo(w);
-         },
-         false},
-        {"a nudge, a whole drawing, then the undo",
-         [&](EditedWindow& w) {
-             nudge(w);
-             w.Canvas().Redraw(1);
-             undo(w);
-         },
-         false},
-        {"a nudge undone before its slices end",
-         [&](EditedWindow& w) {
-             w.Key(Qt::Key_Down);
-             undo(w);
-         },
-         false},
-        {"two nudges, the second before the first's slices end, then an undo",
-         [&](EditedWindow& w) {
-             w.Key(Qt::Key_Down);
-             nudge(w);
-             undo(w);
-         },
-         false},
-    };
-    for (const auto& step : steps) {
-        step.edit(f);
-        EXPECT_EQ(!f.Canvas().IsSharpening(), step.fromPicture) << step.name;
-        finishSlices(f);
-        f.ExpectAsDrawnAside(step.name);
+    for (const bool pages : {false, true}) {
+        SCOPED_TRACE(pages ? "beside pages in groups" : "the squares alone");
+        EditedWindow f;
+        CZM_TalvoPage& page = *f.window.GetCurrentPage();
+        if (pages) {
+            AddPagesInGroups(page);
+            f.window.RedrawCanvas(false);
+            QApplication::processEvents();
+        }
+        f.Canvas().SetDeferredDrawThreshold(0.0);
+        (void)f.window.OnCommand(cmd::SelectAll);
+        f.ExpectAsDrawnWhole("select all");
+        const auto finishSlices = [](EditedWindow& w) { w.RunDeferred(); };
+        const auto nudge = [&](EditedWindow& w) {
+            w.Key(Qt::Key_Down);
+            EXPECT_TRUE(w.Canvas().IsSharpening());
+            finishSlices(w);
+        };
+        const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+        const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+        const auto recolour = [](EditedWindow& w) {
+            w.window.GetCurrentPage()->GetRoot().GetChild(3)->SetFillColor(0xFF30E0E0);
+        };
+        struct Step {
+            const char* name;
+            std::function<void(EditedWindow&)> edit;
+            bool fromPicture;  // shown at once, no slices begun
+        };
+        const Step steps[] = {
+            {"a nudge of everything", [](EditedWindow& w) { w.Key(Qt::Key_Down); }, false},
+            {"its undo", undo, true},
+            {"its redo", redo, true},
+            {"its undo again", undo, true},
+            {"a nudge, a recolour outside undo, then the undo",
+             [&](EditedWindow& w) {
+                 nudge(w);
+                 recolour(w);
+                 undo(w);
+             },
+             false},
+            {"a nudge, a whole drawing, then the undo",
+             [&](EditedWindow& w) {
+                 nudge(w);
+                 w.Canvas().Redraw(1);
+                 undo(w);
+             },
+             false},
+            {"a nudge undone before its slices end",
+             [&](EditedWindow& w) {
+                 w.Key(Qt::Key_Down);
+                 undo(w);
+             },
+             false},
+            {"its redo, and its undo before the redo's slices end",
+             [&](EditedWindow& w) {
+                 redo(w);
+                 undo(w);
+             },
+             false},
+            {"two nudges, the second before the first's slices end, then an undo",
+             [&](EditedWindow& w) {
+                 w.Key(Qt::Key_Down);
+                 w.Key(Qt::Key_Down);
+                 // The squares alone move the stand-in again; pages whose matrices the first nudge
+                 // passed to their members may be drawn again within the key's event.
+                 if (!pages) {
+                     EXPECT_TRUE(w.Canvas().IsSharpening());
+                 }
+                 finishSlices(w);
+                 undo(w);
+             },
+             false},
+        };
+        for (const auto& step : steps) {
+            step.edit(f);
+            EXPECT_EQ(!f.Canvas().IsSharpening(), step.fromPicture) << step.name;
+            finishSlices(f);
+            f.ExpectAsDrawnAside(step.name);
+            EXPECT_EQ(page.GetSelection().Objects().size(), page.GetRoot().Children().size()) << step.name;
+        }
+        f.ExpectAsDrawnWhole("at the end");
     }
-    f.ExpectAsDrawnWhole("at the end");
 }
 
 // A page in one large group of plain shapes: each nudge passes the group's matrix to its members

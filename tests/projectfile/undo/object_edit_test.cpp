@@ -470,6 +470,89 @@ TEST(ObjectEdit, NudgedPagesKeepTheSelectionTheStepGivesBackAndTheirHatchingFoll
                             [](const CZM_TalvoObject* top) { return top->IsSelected(); }));
 }
 
+// A step over pages placed by their own matrices (two large groups, each shifted whole, a small
+// one taking its matrices back) and two shapes on the page tells the view, once undone or
+// redone, one move of as many objects as the page holds when each item moved its objects by the
+// same offset, and nothing when any did more, moved an object inside a group, or moved others
+// by another offset.
+TEST(ObjectEdit, AStepOverPagesInGroupsTellsOneMoveOnlyWhenEachMovedAlike)
+{
+    constexpr double kNudge = 0.1 * CZM_TalvoObject::kUnitsPerInch;
+    using Edit = bool (*)(UndoFixture&);
+    struct Case {
+        const char* what;
+        Edit edit;
+        bool told;
+    };
+    const Case cases[] = {
+        {"everything nudged",
+         [](UndoFixture& f) { return StepOfEverything(f, [&f] { f.page().GetSelection().MoveRight(0.1); }); },
+         true},
+        {"everything turned",
+         [](UndoFixture& f) { return StepOfEverything(f, [&f] { f.page().GetSelection().Rotate(30.0); }); },
+         false},
+        {"a member of the small page and a shape moved alike, each its own matrices",
+         [](UndoFixture& f) {
+             CZM_TalvoObject& root = f.page().GetRoot();
+             CZM_TalvoObject* const moved[] = {root.GetChild(2)->GetChild(0), root.GetChild(3)};
+             return f.Command([&](CZM_UndoAction_Talvo& a) {
+                 for (CZM_TalvoObject* object : moved) {
+                     object->SaveTransform();
+                     object->Translate(0.1, 0, CZM_TransformFlags::Store);
+                 }
+                 a.RecordObjectTransforms(moved);
+             });
+         },
+         false},
+        {"the pages and the shapes nudged apart in one step",
+         [](UndoFixture& f) {
+             CZM_TalvoObject& root = f.page().GetRoot();
+             return f.Command([&](CZM_UndoAction_Talvo& a) {
+                 CZM_TalvoSelection& selection = f.page().GetSelection();
+                 for (const auto& [first, end, inches] : {std::tuple {0, 3, 0.1}, std::tuple {3, 5, 0.2}}) {
+                     selection.Clear();
+                     for (int i = first; i < end; ++i)
+                         selection.Add(root.GetChild(i), false, false);
+                     selection.BeginTransform();
+                     selection.PushTopLevelTransforms();
+                     selection.MoveRight(inches);
+                     selection.EndTransform();
+                     selection.AddTransformUndoItems(a);
+                 }
+             });
+         },
+         false},
+    };
+    for (const Case& each : cases) {
+        UndoFixture f;
+        for (const auto& [count, top] : {std::pair {300, 0.0}, std::pair {300, 1.0}, std::pair {12, 2.0}}) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < count; ++i)
+                group->AddChild(MakeRectInches(0.02 * (i % 50), 0.02 * (i / 50), 0.02 * (i % 50) + 0.01,
+                                               0.02 * (i / 50) + 0.01));
+            group->Translate(0.5, top, CZM_TransformFlags::Store);
+            f.Add(std::move(group));
+        }
+        f.Add(MakeRectInches(3, 3, 4, 4));
+        f.Add(MakeRectInches(5, 3, 6, 4));
+        ASSERT_TRUE(each.edit(f)) << each.what;
+        for (const bool undo : {true, false, true}) {
+            ASSERT_TRUE(undo ? f.manager.Undo() : f.manager.Redo()) << each.what;
+            const auto* applied = dynamic_cast<const CZM_UndoAction_Talvo*>(undo ? f.manager.GetRedoAction()
+                                                                                 : f.manager.GetUndoAction());
+            ASSERT_NE(applied, nullptr);
+            const std::optional<CZM_UndoAppliedMove>& told = applied->GetAppliedMove();
+            ASSERT_EQ(told.has_value(), each.told) << each.what << ", " << undo;
+            if (!told)
+                continue;
+            EXPECT_EQ(told->pageId, f.page().GetId()) << each.what;
+            EXPECT_EQ(told->moved, 5u) << each.what << ", " << undo;
+            EXPECT_NEAR(told->offset.x, undo ? -kNudge : kNudge, 1e-9) << each.what << ", " << undo;
+            EXPECT_NEAR(told->offset.y, 0.0, 1e-9) << each.what << ", " << undo;
+        }
+    }
+}
+
 namespace {
 
 /// The object's thumbnail as it is kept, then as drawing it afresh gives it: the pixels of each.
