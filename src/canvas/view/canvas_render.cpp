@@ -31,10 +31,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <thread>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -945,6 +947,23 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         bands = 1;
         columns = false;
     }
+    // A page in one group is sorted into the bands as its members, as a page of the same shapes
+    // each on its own is: each band then draws those it keeps, where walking the group it culled
+    // every member of the page.
+    const bool membersInPlace = partObjects_ == nullptr && partHoldsPage_ && !oneBand;
+    if (membersInPlace) {
+        partObjects_ = ListMembersInPlace(page, mode);
+    }
+    struct PartObjectsBack {
+        const std::vector<CZM_TalvoObject*>*& part;
+        bool listed;
+        ~PartObjectsBack()
+        {
+            if (listed) {
+                part = nullptr;
+            }
+        }
+    } const partBack {partObjects_, membersInPlace};
     // Boxes a multi-step edit left to be united are united here, before the threads read them.
     (void)page.GetRoot().GetHullBox();
     // Each band draws straight into its own rows of the context, over the overlays below the
@@ -1126,6 +1145,59 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     }
     context.MarkDirty();
     return true;
+}
+
+const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::ListMembersInPlace(const CZM_TalvoPage& page,
+                                                                               int mode)
+{
+    // A group DrawObjectTree walks only to cull and draw each member in turn: shown, of the plain
+    // kind, painting no layer of its own (an outline view paints none), holding no clip outline
+    // (a group notes its last one as each member comes or goes, and has one while any member
+    // clips) and no text being edited, and passed by the mode as it is. Each member it would
+    // keep, it keeps by itself: a member lies within the group's box and reaches no further than
+    // the group answers for.
+    const bool outlines = ThePreferences().outlinesOnly;
+    const int low = mode & 0xFF;
+    const auto drawsAsItsMembers = [&](const CZM_TalvoObject& object) {
+        if (typeid(object) != typeid(CZM_TalvoObjectGroup) || !object.IsVisible()
+            || object.GetPaintCounts().editedTexts != 0
+            || (!outlines && static_cast<const CZM_TalvoObjectGroup&>(object).PaintsAsLayer())
+            || (low == kModeSelectedOnly && !object.IsSelected())
+            || (low == kModeUnselectedOnly && object.IsSelected())) {
+            return false;
+        }
+        return object.GetClipChild() == nullptr;
+    };
+    // A page of enough objects of its own is sorted into the bands as they are; its objects are
+    // not read for groups.
+    const auto& children = page.GetRoot().Children();
+    if (children.size() >= kObjectsSortedIntoBands) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t> inPlace(children.size(), 0);
+    std::size_t members = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const CZM_TalvoObject& child = *children[i];
+        if (child.Children().size() >= kManyPartObjects && drawsAsItsMembers(child)) {
+            inPlace[i] = 1;
+            members += child.Children().size();
+        }
+    }
+    if (members == 0) {
+        return nullptr;
+    }
+    membersInPlace_.clear();
+    membersInPlace_.reserve(children.size() + members);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (inPlace[i] == 0) {
+            membersInPlace_.push_back(children[i].get());
+            continue;
+        }
+        for (const auto& member : children[i]->Children()) {
+            membersInPlace_.push_back(member.get());
+        }
+    }
+    return &membersInPlace_;
 }
 
 bool CZM_TalvoControlMatUI::ColumnRowsOf(int column, const CZM_DrawContext& context)

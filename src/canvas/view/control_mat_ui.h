@@ -809,6 +809,11 @@ private:
     /// holds objects that must be drawn on one thread or the region is too small to split.
     bool DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
                                 const ZM_ImageRect& region, const ZM_ImageRect& culled, bool withMat);
+    /// The page's top-level objects for a part that holds the whole page, each plain group of
+    /// kManyPartObjects members or more that DrawObjectTree would only walk listed as its members
+    /// in its place, into membersInPlace_; null where there is no such group, or where the page
+    /// holds enough objects of its own to be sorted into the bands as they are.
+    const std::vector<CZM_TalvoObject*>* ListMembersInPlace(const CZM_TalvoPage& page, int mode);
     /// RedrawArea, with `beside` (or nothing) run on the calling thread while the part's bands are
     /// drawn by the workers.
     void DrawAreaAgain(const CZM_Bounds& reach, const std::function<void()>* beside);
@@ -1393,6 +1398,9 @@ private:
     bool partFromIndex_ = false;  // partObjects_ came from cullIndex_, which has their children
     // The part drawn holds the whole page, so every object is asked without the index.
     bool partHoldsPage_ = false;
+    // The top-level objects of such a part with its large plain groups' members in their place
+    // (ListMembersInPlace), kept for its capacity.
+    std::vector<CZM_TalvoObject*> membersInPlace_;
     // Work to run on the calling thread while a part's bands are drawn (RedrawMovedWhile), and
     // whether the workers are drawing them beside it now.
     const std::function<void()>* besideBands_ = nullptr;

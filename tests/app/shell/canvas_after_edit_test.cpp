@@ -2255,20 +2255,25 @@ INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
 // covered moved by the step; the picture from before each step is kept for its undo and redo. A
 // whole page long enough to be read in more ranges than a step has columns beside its recording
 // has its columns culled from that reading as it was kept. The same strip in one group is drawn in
-// columns too, each column culling the group's members. A drag of the strip draws the area of its
-// move as the nudges do.
+// columns too, each column culling the group's members; where the group is the whole page, its
+// members are sorted into the columns in its place, with a square under them and one over them
+// drawn in their order, and a translucent group, which paints its members in a layer of its own,
+// is drawn whole by each column. A drag of the strip draws the area of its move as the nudges do.
 TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDrawsIt)
 {
-    enum class Strip { BesideOthers, WholePage, LongWholePage, InOneGroup };
-    for (const Strip strip :
-         {Strip::BesideOthers, Strip::WholePage, Strip::LongWholePage, Strip::InOneGroup}) {
+    enum class Strip { BesideOthers, WholePage, LongWholePage, InOneGroup, WholePageInOneGroup, Translucent };
+    for (const Strip strip : {Strip::BesideOthers, Strip::WholePage, Strip::LongWholePage, Strip::InOneGroup,
+                              Strip::WholePageInOneGroup, Strip::Translucent}) {
         const bool longPage = strip == Strip::LongWholePage;
         const bool wholePage = strip == Strip::WholePage || longPage;
-        const bool grouped = strip == Strip::InOneGroup;
-        SCOPED_TRACE(longPage        ? "the strip is a long whole page"
-                         : wholePage ? "the strip is the whole page"
-                         : grouped   ? "the strip in one group"
-                                     : "the strip beside other objects");
+        const bool pageInGroup = strip == Strip::WholePageInOneGroup || strip == Strip::Translucent;
+        const bool grouped = strip == Strip::InOneGroup || pageInGroup;
+        SCOPED_TRACE(longPage                          ? "the strip is a long whole page"
+                         : wholePage                   ? "the strip is the whole page"
+                         : strip == Strip::Translucent ? "the strip is a whole page in a translucent group"
+                         : pageInGroup                 ? "the strip is a whole page in one group"
+                         : grouped                     ? "the strip in one group"
+                                                       : "the strip beside other objects");
         EditedWindow f;
         // The whole page moves further than the margins of the area drawn again around it.
         ThePreferences().arrowKeyIncrement = wholePage ? 0.25 : 0.01;
@@ -2278,8 +2283,17 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
         CZM_TalvoPage& page = *f.window.GetCurrentPage();
         CZM_TalvoSelection& selection = page.GetSelection();
         selection.Clear();
-        while (wholePage && page.GetRoot().GetChildCount() > 0) {
+        while ((wholePage || pageInGroup) && page.GetRoot().GetChildCount() > 0) {
             ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
+        }
+        // Squares across the strip's first rows, one under the group and one over it, within
+        // the area each step of the group draws again.
+        const auto acrossTheStrip = [&](double left, std::uint32_t colour) {
+            ASSERT_TRUE(page.AddLayer(Filled(RectInches(left, 2.21, left + 0.35, 2.25), colour),
+                                      CZM_LayerFlags::None, nullptr));
+        };
+        if (pageInGroup) {
+            acrossTheStrip(0.25, 0xFF2060C0U);
         }
         // The long page is as low, its squares half the size.
         const int perRow = longPage ? 600 : 400;
@@ -2303,9 +2317,15 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
             selection.Add(added, false, false);
         }
         if (grouped) {
+            if (strip == Strip::Translucent) {
+                ASSERT_TRUE(group->SetOpacity(0.5));
+            }
             CZM_TalvoObject* added = group.get();
             ASSERT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
             selection.Add(added, false, false);
+        }
+        if (pageInGroup) {
+            acrossTheStrip(0.45, 0xFFC06020U);
         }
         (void)f.window.OnSelectionChanged(&selection, 0);
         f.window.RedrawCanvas(false);
