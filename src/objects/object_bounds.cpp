@@ -447,6 +447,11 @@ void CZM_TalvoObject::UniteAncestorBoxes(const CZM_Bounds* hull, const CZM_Bound
     for (CZM_TalvoObject* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
         if (MarkStaleIfDeferred(ancestor))
             return;
+        // Within a batch of edits that unites the root once they are done (an undo step), the
+        // root's boxes wait; an edit of the root's own children unites it from those alone.
+        if (ancestor->kind_ == CZM_ObjectKind::Root && !CZM_RootChildrenEdit::Covers(*ancestor)
+            && CZM_RootUnionDeferral::Defer(*ancestor))
+            return;
         const CZM_Bounds before = ancestor->hullBox_;
         const CZM_Bounds beforeTight = ancestor->tightBox_;
         if (child != nullptr)

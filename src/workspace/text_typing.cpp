@@ -150,6 +150,7 @@ void CZM_TextTyping::ApplyTextFont(const CZM_TalvoFont& font, std::int32_t index
         // The font changes how the selected texts are drawn and nothing else.
         const CZM_EditedArea edited(workspace_, page->GetSelection().Objects());
         CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTextFont));
+        undo.KeepRootBoxes(*page);
         CZM_TalvoUndoRecorder* recorder
             = Has(flags, CZM_ApplyFontFlags::Undoable) ? undo.Recorder() : nullptr;
         CZM_TalvoSelection& selection = page->GetSelection();
@@ -190,6 +191,7 @@ bool CZM_TextTyping::ApplyTextSize(double size)
         const CZM_EditedArea edited(workspace_, page->GetSelection().Objects());
         {
             CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoFontSize));
+            undo.KeepRootBoxes(*page);
             page->GetSelection().SetFontSize(size, WholeText(), undo.Recorder());
             page->GetSelection().UpdateAttachments();
             changed = undo.Commit();
@@ -291,6 +293,7 @@ bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKin
         = typedInto != nullptr && workspace_.CanvasShowsPageAsItIs() ? PaintReach(*typedInto) : std::nullopt;
     {
         CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTyping));
+        undo.KeepRootBoxes(page);
         if (!AddGlyph(character, toolKind, undo.Recorder())) {
             undo.Cancel();
             return true;
@@ -345,6 +348,7 @@ bool CZM_TextTyping::DeleteTextCharacter(bool backward)
     }
     {
         CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTextEdit));
+        undo.KeepRootBoxes(*page);
         (void)page->DeleteInSelectedText(backward, undo.Recorder());
     }
     const CZM_TalvoObjectGroupText* text = SingleText(*page);

@@ -1,8 +1,10 @@
 #include "workspace/undo_bracket.h"
 
+#include "document/page.h"
 #include "foundation/strings/string.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/object.h"
+#include "objects/root_union_deferral.h"
 #include "workspace/document_host.h"
 
 CZM_UndoBracket::CZM_UndoBracket(CZM_DocumentHost& host, const CZM_String& title, CZM_UndoMode mode)
@@ -74,6 +76,16 @@ void CZM_UndoBracket::NoteFlagsReach(const CZM_TalvoObject& object)
         flagsArea_ = reach;
 }
 
+void CZM_UndoBracket::KeepRootBoxes(const CZM_TalvoPage& page)
+{
+    // A root whose union still waits has no boxes to keep.
+    if (!action_ || finished_ || mode_ != CZM_UndoMode::Items || CZM_RootUnionDeferral::Active())
+        return;
+    rootPage_ = &page;
+    rootHull_ = page.GetRoot().GetHullBox();
+    rootTight_ = page.GetRoot().GetTightBox();
+}
+
 bool CZM_UndoBracket::Commit()
 {
     std::unique_ptr<CZM_UndoAction_Talvo> action = std::move(action_);
@@ -91,6 +103,8 @@ bool CZM_UndoBracket::Commit()
             action.reset();
         else if (action->GetChangedArea())
             changedArea_ = action->GetChangedArea()->second;
+    } else if (action && rootPage_) {
+        action->NoteRootBoxesAround(*rootPage_, rootHull_, rootTight_);
     }
     // An edit that runs unrecorded (its before state could not be stored) or whose step cannot
     // be kept still changed the document, which must count as unsaved.

@@ -62,6 +62,10 @@ public:
     /// where it is drawn, for ChangedArea.
     void RecordFlags(std::span<CZM_TalvoObject* const> objects, CZM_ObjectFlag flag,
                      std::optional<bool> value);
+    /// Before an edit that changes the page only through what the step records (in item mode):
+    /// the step keeps the page's root boxes as they stand now and as the edit leaves them, so
+    /// that its undo and redo give the root those instead of uniting every object of the page.
+    void KeepRootBoxes(const CZM_TalvoPage& page);
     /// Ends the step now. True when the edit changed something and the step went to the stack.
     bool Commit();
     /// After Commit, for a step of RecordObjects or RecordFlags: the area (internal units) outside which the
@@ -92,4 +96,8 @@ private:
     bool recordsFlags_ = false;
     bool flagsAreaKnown_ = true;
     std::optional<CZM_Bounds> flagsArea_;
+    // KeepRootBoxes: the page and its root's boxes before the edit.
+    const CZM_TalvoPage* rootPage_ = nullptr;
+    CZM_Bounds rootHull_;
+    CZM_Bounds rootTight_;
 };

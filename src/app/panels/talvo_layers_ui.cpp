@@ -177,7 +177,13 @@ void CZM_TalvoLayersUI::DuplicateSelection()
     // Each copy lies on its original, drawn as it is: only where the originals are drawn changes.
     const CZM_EditedArea edited(workspace_, page->GetSelection().Objects());
     std::unique_ptr<CZM_UndoAction_Talvo> action = OpenUndo(CZM_String(strings::UndoDuplicateLayers));
+    // The step records every change the copies make: its undo and redo give the root its boxes
+    // at either end instead of uniting the page again.
+    const CZM_Bounds hull = page->GetRoot().GetHullBox();
+    const CZM_Bounds tight = page->GetRoot().GetTightBox();
     if (page->DuplicateObjects(nullptr, action.get())) {
+        if (action)
+            action->NoteRootBoxesAround(*page, hull, tight);
         RefreshPanel();
         edited.Redraw();
         CloseUndo(std::move(action));

@@ -20,9 +20,10 @@ void CZM_CanvasCommandActions::ReleaseCurrentTools()
     canvas_.ReleaseCurrentTools();
 }
 
-void CZM_CanvasCommandActions::ReleaseCurrentToolsBefore(const CZM_UndoAction* step, bool undo)
+std::optional<CZM_Bounds> CZM_CanvasCommandActions::ReleaseCurrentToolsBefore(const CZM_UndoAction* step,
+                                                                              bool undo)
 {
-    canvas_.ReleaseCurrentToolsBefore(step, undo);
+    return canvas_.ReleaseCurrentToolsBefore(step, undo);
 }
 
 CZM_ToolKind CZM_CanvasCommandActions::GetChosenToolKind() const

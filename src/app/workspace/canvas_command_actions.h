@@ -17,7 +17,7 @@ public:
     explicit CZM_CanvasCommandActions(CZM_TalvoControlMatUI& canvas);
 
     void ReleaseCurrentTools() override;
-    void ReleaseCurrentToolsBefore(const CZM_UndoAction* step, bool undo) override;
+    std::optional<CZM_Bounds> ReleaseCurrentToolsBefore(const CZM_UndoAction* step, bool undo) override;
     CZM_ToolKind GetChosenToolKind() const override;
     bool IsChosenToolCurrent() const override;
     bool HasTemporaryTool() const override;

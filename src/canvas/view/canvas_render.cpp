@@ -433,6 +433,13 @@ CZM_Bounds CZM_TalvoControlMatUI::MovedReach(const CZM_Bounds& before, CZM_Point
 
 void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& edited)
 {
+    if (holdsParts_) {
+        if (heldPart_)
+            heldPart_->Unite(edited);
+        else
+            heldPart_ = edited;
+        return;
+    }
     DrawAreaAgain(edited, nullptr);
 }
 

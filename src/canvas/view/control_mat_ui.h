@@ -707,8 +707,10 @@ public:
     void ReleaseCurrentTools();
     /// ReleaseCurrentTools before undoing (`undo`) or redoing `step`, save that a move shown from
     /// its picture stays undrawn where the picture kept on the step's other side shows the page
-    /// as that will leave it (MoveShownStandsFor): ArmPictureAcross then takes it up.
-    void ReleaseCurrentToolsBefore(const CZM_UndoAction* step, bool undo);
+    /// as that will leave it (MoveShownStandsFor): ArmPictureAcross then takes it up. The part of
+    /// the view that the tools' end changed (1/96 inch) is left undrawn and returned, for the
+    /// caller to draw with the part the step changes; nothing when the tools drew no part.
+    std::optional<CZM_Bounds> ReleaseCurrentToolsBefore(const CZM_UndoAction* step, bool undo);
     bool HasTemporaryTool() const override;
     CZM_ToolKind GetBaseToolKind() const override;
     /// The tool just below the top of the stack and its kind; null with fewer than two kinds.
@@ -1419,6 +1421,10 @@ private:
     // Where a part drawn again held the overlay lists over the plain page (1/96 inch): the layer
     // is plain outside it, and the next part drawn again takes it in.
     std::optional<CZM_Bounds> overlayPart_;
+    // While ReleaseCurrentToolsBefore lets the tools end their work: the parts they asked
+    // RedrawArea for, united, and left for its caller to draw.
+    bool holdsParts_ = false;
+    std::optional<CZM_Bounds> heldPart_;
     // Where the objects layer was last drawn sharply, and whether it now holds a scaled stand-in.
     ViewPlacement objectsLayerPlacement_;
     bool objectsLayerScaled_ = false;

@@ -12,6 +12,9 @@
 #include "projectfile/undo/undo_items_bezier.h"
 #include "workspace/workspace_ui.h"
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 /// What SelectTool applies for a kind: the cursor, the canvas's tool mode, and whether the kind
@@ -336,18 +339,27 @@ bool CZM_TalvoControlMatUI::BeginZoomGesture(int x, int y, double magnification,
 
 void CZM_TalvoControlMatUI::ReleaseCurrentTools()
 {
-    ReleaseCurrentToolsBefore(nullptr, false);
+    if (const std::optional<CZM_Bounds> part = ReleaseCurrentToolsBefore(nullptr, false)) {
+        RedrawArea(*part);
+    }
 }
 
-void CZM_TalvoControlMatUI::ReleaseCurrentToolsBefore(const CZM_UndoAction* step, bool undo)
+std::optional<CZM_Bounds> CZM_TalvoControlMatUI::ReleaseCurrentToolsBefore(const CZM_UndoAction* step,
+                                                                           bool undo)
 {
     if (!MoveShownStandsFor(step, undo)) {
         DrawMoveShownFromPicture();
     }
+    // A text whose edit ends draws its letters again without their marks, where the step
+    // applied next draws its own part: that part is drawn once, with this one in it.
+    holdsParts_ = true;
+    heldPart_.reset();
     if (previousTool_ != nullptr) {
         previousTool_->FinishPendingWork();
     }
     currentTool_->FinishPendingWork();
+    holdsParts_ = false;
+    return std::exchange(heldPart_, std::nullopt);
 }
 
 bool CZM_TalvoControlMatUI::HasTemporaryTool() const

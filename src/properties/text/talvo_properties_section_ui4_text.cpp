@@ -514,6 +514,8 @@ bool CZM_TalvoPropertiesSectionUI4Text::EditTexts(
     const CZM_EditedArea edited(GetWorkspace(), selection->Objects());
     {
         CZM_UndoBracket undo(GetWorkspace(), CZM_String(title));
+        if (const CZM_TalvoPage* page = GetWorkspace().GetCurrentPage())
+            undo.KeepRootBoxes(*page);
         edit(*selection, undo.Recorder());
         selection->UpdateAttachments();
         changed = undo.Commit();

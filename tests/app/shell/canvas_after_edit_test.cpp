@@ -2782,6 +2782,63 @@ TEST(CanvasAfterEditTest, TheUndoAndRedoOfTypingInTheTextToolShowWhatDrawingTheW
     }
 }
 
+// A letter typed into a text, its size and bold, and a copy made in the layers list, each undone
+// and redone: the page's boxes are what uniting its objects' boxes afresh gives, the text being
+// the page's rightmost object, whose letters and size move the page's right side.
+TEST(CanvasAfterEditTest, TextStepsAndALayersCopyUndoneAndRedoneLeaveThePageWithItsObjectsBoxes)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    f.window.SelectToolById(CZM_ToolKind::Text);
+    ASSERT_TRUE(f.window.ApplyTextSize(0.5));
+    f.Drag(5.5, 1.0, 5.5, 1.0);
+    for (const char c : std::string_view("ac "))
+        f.Key(c == ' ' ? int(Qt::Key_Space) : Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+    CZM_TalvoObject* text = page.GetSingleSelectedObject();
+    ASSERT_NE(text, nullptr);
+    // United here without touching the page, whose revision tells an undo that it still stands
+    // as the step left it.
+    const auto expectFreshBoxes = [&page](const std::string& step) {
+        const CZM_TalvoObject& root = page.GetRoot();
+        ASSERT_TRUE(root.HasChildren());
+        CZM_Bounds hull = root.GetChild(0)->GetHullBox();
+        CZM_Bounds tight = root.GetChild(0)->GetTightBox();
+        for (const auto& child : root.Children()) {
+            hull.Unite(child->GetHullBox());
+            tight.Unite(child->GetTightBox());
+        }
+        const auto describe = [](const CZM_Bounds& b) {
+            return std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right) + ","
+                + std::to_string(b.bottom);
+        };
+        EXPECT_TRUE(hull == root.GetHullBox())
+            << step << ": " << describe(root.GetHullBox()) << " against " << describe(hull);
+        EXPECT_TRUE(tight == root.GetTightBox())
+            << step << ": " << describe(root.GetTightBox()) << " against " << describe(tight);
+    };
+    // `movesASide`: the step changes the page's boxes, which its undo must take back.
+    const auto undoAndRedo = [&f, &expectFreshBoxes, &page](const char* name, bool movesASide,
+                                                            const std::function<void()>& step) {
+        const CZM_Bounds before = page.GetRoot().GetHullBox();
+        step();
+        EXPECT_EQ(before != page.GetRoot().GetHullBox(), movesASide) << name;
+        expectFreshBoxes(name);
+        for (const char* way : {"undo", "redo", "undo again", "redo again"}) {
+            (void)f.window.OnCommand(way[0] == 'u' ? cmd::Undo : cmd::Redo);
+            expectFreshBoxes(std::string(name) + ", " + way);
+        }
+    };
+    undoAndRedo("a letter", true, [&f] { f.Key(Qt::Key_E, Qt::NoModifier, "e"); });
+    f.window.SelectToolById(CZM_ToolKind::Arrow);
+    f.SelectObject(*text);
+    undoAndRedo("a size from the Text menu", true, [&f] { (void)f.window.OnCommand(cmd::FontSize2In); });
+    undoAndRedo("bold", true, [&f] {
+        marlo::test::ShowPropertiesSectionOf(*f.window.GetWindowRef(), "bTbl");
+        EXPECT_TRUE(CZM_DialogDriver(f.window.GetWindowRef()).Click(FourCharCode("bTbl")));
+    });
+    undoAndRedo("the copy", false, [&f] { (void)f.window.OnCommand(cmd::LayerDuplicate); });
+}
+
 // A page of objects that paint past their outlines in each way the program knows, edited one
 // object at a time by a fixed run of random steps as a user gives them: after every step the view
 // shows what drawing it whole shows. A picture, and then a shadow, which makes the canvas draw the

@@ -213,7 +213,11 @@ public:
 class RecordingCanvas final : public CZM_CanvasActions {
 public:
     void ReleaseCurrentTools() override { ++releases; }
-    void ReleaseCurrentToolsBefore(const CZM_UndoAction*, bool) override { ++releases; }
+    std::optional<CZM_Bounds> ReleaseCurrentToolsBefore(const CZM_UndoAction*, bool) override
+    {
+        ++releases;
+        return std::nullopt;
+    }
     CZM_ToolKind GetChosenToolKind() const override { return chosenTool; }
     bool IsChosenToolCurrent() const override { return chosenToolCurrent; }
     bool HasTemporaryTool() const override { return false; }

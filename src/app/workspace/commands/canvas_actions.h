@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 enum class CZM_ToolKind : int;
@@ -23,8 +24,12 @@ public:
     /// before a command edits the page.
     virtual void ReleaseCurrentTools() = 0;
     /// ReleaseCurrentTools before undoing (`undo`) or redoing `step`, which may find the page
-    /// still shown from a picture that stands for it (ArmPictureAcross takes that up).
-    virtual void ReleaseCurrentToolsBefore(const CZM_UndoAction* step, bool undo) = 0;
+    /// still shown from a picture that stands for it (ArmPictureAcross takes that up). Returns
+    /// the part of the view (1/96 inch) that the tools' end changed and left undrawn, for the
+    /// caller to draw with the step's own part; nothing when it drew no part.
+    [[nodiscard]] virtual std::optional<CZM_Bounds> ReleaseCurrentToolsBefore(const CZM_UndoAction* step,
+                                                                              bool undo)
+        = 0;
     /// The tool the user chose, under one shown only while a key is held (Ctrl's arrow).
     virtual CZM_ToolKind GetChosenToolKind() const = 0;
     /// The chosen tool is the current one, with no tool held over it.

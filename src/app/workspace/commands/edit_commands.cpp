@@ -22,6 +22,7 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -232,9 +233,12 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     CZM_UndoManager_Talvo* manager = context.session.GetUndoManager();
     if (!manager)
         return;
+    // The part the tools' end changed (a text's letters without their marks) is drawn with the
+    // steps' part, or on its own where the steps are drawn otherwise.
+    std::optional<CZM_Bounds> released;
     if (context.canvas)
-        context.canvas->ReleaseCurrentToolsBefore(undo ? manager->GetUndoAction() : manager->GetRedoAction(),
-                                                  undo);
+        released = context.canvas->ReleaseCurrentToolsBefore(
+            undo ? manager->GetUndoAction() : manager->GetRedoAction(), undo);
     // Ctrl held for Ctrl+Z shows the arrow over the tool chosen: the chosen tool is back before
     // the step, so that it takes up what the step gives it (the pen, the path it was drawing).
     if (context.canvas && context.canvas->HasTemporaryTool())
@@ -319,6 +323,8 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     if (CZM_TalvoDocument* document = context.session.GetDocument();
         document != nullptr && !ArrowToolStaysCurrent(context)) {
         if (area) {
+            if (released)
+                area->Unite(*std::exchange(released, std::nullopt));
             context.view.RedrawCanvasArea(*area);
             drawn = true;
         }
@@ -337,6 +343,12 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     const bool movedOnly = steps == 1 && move && now == shown && now != nullptr
         && &now->GetSelection() == selectionBefore
         && now->GetSelection().GetMembershipRevision() == membersBefore;
+    // Shown from a picture, the steps leave the released part to draw on its own; a part drawn
+    // below takes it in, and the whole view drawn below needs nothing more.
+    if (released && drawn)
+        context.view.RedrawCanvasArea(*released);
+    else if (released && area)
+        area->Unite(*released);
     AfterEdit(context, area, drawn,
               movedOnly ? std::optional<CZM_MovedSince>(CZM_MovedSince {treeBefore}) : std::nullopt);
     context.session.SetShowingUndoneStep(false);
