@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -186,12 +187,12 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y, int wai
     }
     selectionAhead_ = SelectionPictureAhead {*stamp, false, nullptr, {}, 0};
     const CZM_TalvoSelection& selection = stamp->page->GetSelection();
-    int drawn = 0;
-    for (const CZM_TalvoObject* object : selection.Objects()) {
-        drawn += CountDrawnUpTo(*object, kAheadLeafObjects - drawn);
-        if (drawn >= kAheadLeafObjects) {
-            break;
-        }
+    // Each object listed draws one at least: a list as long needs no count, which would read
+    // objects a move of them all has just left in other cores' caches.
+    const std::span<CZM_TalvoObject* const> listed = selection.Objects();
+    int drawn = listed.size() >= static_cast<std::size_t>(kAheadLeafObjects) ? kAheadLeafObjects : 0;
+    for (std::size_t i = 0; i < listed.size() && drawn < kAheadLeafObjects; ++i) {
+        drawn += CountDrawnUpTo(*listed[i], kAheadLeafObjects - drawn);
     }
     // Bands are exact only at whole device pixels; elsewhere the picture would be drawn whole,
     // holding the window as long as the first step does.

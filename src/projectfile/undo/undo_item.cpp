@@ -20,7 +20,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -1104,10 +1106,14 @@ bool HasAttr(const CZM_XmlNode& element, std::string_view name)
 void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& ids)
 {
     Start(writer, name);
-    // A list of every object of a very large page is formatted in ranges, taken by a few threads,
-    // each into text of its own, and written in their order: the bytes one pass would write. The
-    // ids of 100,000 take well under a millisecond on the calling thread; on a busy machine the
-    // threads started for them cost more than that, waiting for a core with a range in hand.
+    // A page's objects listed in the order they were made or the reverse, as Select All lists
+    // them, count up or down by one: a run is written as its ends, so that the list of a move of
+    // every object of a large page takes a few bytes, not six for each object.
+    // A list of a very large page is formatted in ranges, taken by a few threads, each into text
+    // of its own, and written in their order: the ids one pass would write, a run that crosses
+    // from one range to the next as two. The ids of 100,000 take well under a millisecond on the
+    // calling thread; on a busy machine the threads started for them cost more than that, waiting
+    // for a core with a range in hand.
     constexpr std::size_t kIdsPerPart = 8192;
     constexpr std::size_t kIdsPerThread = 262144;
     const std::size_t threads = PartsFor(ids.size(), kIdsPerThread, kMostObjectParts);
@@ -1116,16 +1122,32 @@ void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& i
     InTakenParts(ids.size(), parts, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
         // Made apart and moved into place: the ranges' strings lie side by side, and
         // their lengths written as each id is added would pass between the threads.
-        // Each id takes at most a space, a sign and ten digits: the text is laid in room made
-        // for that and cut to what was written.
+        // Each id takes at most a space, a sign and ten digits, and a run of three or more ids
+        // no more than three of them: the text is laid in room made for that and cut to what
+        // was written. The ranges depend on the list's size alone, not on the threads.
         constexpr std::size_t kMostPerId = 12;
         std::string text((end - begin) * kMostPerId, '\0');
         char* at = text.data();
         char* const last = text.data() + text.size();
-        for (std::size_t i = begin; i < end; ++i) {
+        // The step from the id before, taken wide where an int's ends pass.
+        const auto stepTo = [&ids](std::size_t k) { return static_cast<std::int64_t>(ids[k]) - ids[k - 1]; };
+        for (std::size_t i = begin; i < end;) {
             if (i > 0)
                 *at++ = ' ';
+            std::size_t next = i + 1;
+            if (const std::int64_t step = i + 1 < end ? stepTo(i + 1) : 0; step == 1 || step == -1) {
+                while (next < end && stepTo(next) == step)
+                    ++next;
+            }
             at = std::to_chars(at, last, ids[i]).ptr;
+            if (next - i >= 3) {
+                *at++ = '.';
+                *at++ = '.';
+                at = std::to_chars(at, last, ids[next - 1]).ptr;
+            } else {
+                next = i + 1;
+            }
+            i = next;
         }
         text.resize(static_cast<std::size_t>(at - text.data()));
         texts[part] = std::move(text);
@@ -1149,8 +1171,10 @@ bool IdsAttr(const CZM_XmlNode& element, std::string_view name, std::vector<int>
         found = true;
         const char* at = text.data();
         const char* const end = text.data() + text.size();
-        // One id per space-separated word: a list of 100,000 grows once, not a score of times.
+        // One id per space-separated word, a run's ids at once: a list of 100,000 grows once, or
+        // a few times, not a score of times.
         ids.reserve(ids.size() + static_cast<std::size_t>(std::count(at, end, ' ')) + 1);
+        const std::size_t most = ids.size() + kMostListedIds;
         while (ok && at != end) {
             if (*at == ' ') {
                 ++at;
@@ -1158,10 +1182,28 @@ bool IdsAttr(const CZM_XmlNode& element, std::string_view name, std::vector<int>
             }
             int id = 0;
             const auto [next, error] = std::from_chars(at, end, id);
-            ok = error == std::errc();
-            if (ok)
-                ids.push_back(id);
             at = next;
+            ok = error == std::errc() && ids.size() < most;
+            if (!ok)
+                break;
+            if (end - at < 2 || at[0] != '.' || at[1] != '.') {
+                ids.push_back(id);
+                continue;
+            }
+            int lastId = 0;
+            const auto [after, runError] = std::from_chars(at + 2, end, lastId);
+            at = after;
+            const std::int64_t span = static_cast<std::int64_t>(lastId) - id;
+            const auto length = static_cast<std::uint64_t>(span < 0 ? -span : span) + 1;
+            ok = runError == std::errc() && span != 0 && length <= most - ids.size();
+            if (ok) {
+                const auto first = static_cast<std::ptrdiff_t>(ids.size());
+                ids.resize(ids.size() + static_cast<std::size_t>(length));
+                if (span > 0)
+                    std::iota(ids.begin() + first, ids.end(), id);
+                else
+                    std::iota(ids.rbegin(), ids.rend() - first, lastId);
+            }
         }
     });
     return found && ok;

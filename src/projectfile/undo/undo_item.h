@@ -448,10 +448,14 @@ std::uint32_t UIntAttr(const CZM_XmlNode& element, std::string_view name, std::u
 double RealAttr(const CZM_XmlNode& element, std::string_view name, double fallback);
 bool HasAttr(const CZM_XmlNode& element, std::string_view name);
 
-/// ` name="1 2 3"`: the ids, space-separated, in one attribute.
+/// ` name="1 4 7..12 9..6"`: the ids, space-separated, in one attribute, each run of three or
+/// more that count up or down by one as its first and last joined by two dots.
 void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& ids);
-/// Appends the ids of such an attribute; false when it is absent or holds anything but numbers
-/// and spaces (the numbers before that are appended all the same).
+/// The most ids one such attribute gives: a run in a damaged file may name any number of them.
+inline constexpr std::size_t kMostListedIds = std::size_t {1} << 24;
+/// Appends the ids of such an attribute; false when it is absent or holds anything but numbers,
+/// runs and spaces, or more than kMostListedIds ids (the ids before that are appended all the
+/// same).
 bool IdsAttr(const CZM_XmlNode& element, std::string_view name, std::vector<int>& ids);
 
 }  // namespace undo_xml

@@ -8,6 +8,8 @@
 #include "command_codes.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
+#include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_reader.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "objects/groups/object_group.h"
@@ -15,6 +17,7 @@
 #include "objects/object_clip_shape.h"
 #include "objects/styles/gradient.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_item.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
 #include "ui/testing/dialog_driver.h"
@@ -26,6 +29,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,21 @@ using marlo::test::RectInches;
 
 constexpr double kMm = 1.0 / 25.4;  // inches
 constexpr double kStep = 0.3 * kMm;  // the arrow keys' step, 0.3 mm
+
+/// The ids the move item of a step's file lists, read as an undo reads them; nothing without one.
+std::optional<std::vector<int>> MovedIds(const std::string& file)
+{
+    const std::size_t item = file.find("<item t=\"19\"");
+    const std::size_t end = file.find("/>", item);
+    CZM_XmlReader reader;
+    CZM_XmlNode element;
+    std::vector<int> ids;
+    if (item == std::string::npos || end == std::string::npos
+        || !reader.LoadMemory(file.substr(item, end + 2 - item)) || !reader.GetRoot(element)
+        || !undo_xml::IdsAttr(element, "ids", ids))
+        return std::nullopt;
+    return ids;
+}
 
 std::string Hex(double value)
 {
@@ -338,12 +357,12 @@ TEST(MoveUndoTest, ANudgeKeepsTheSquaresAsOneOffsetAndTheRestAsTransforms)
     // The gradient squares, the group and the square that would not come back exactly.
     EXPECT_EQ(count("<item t=\"8\""), 4) << file;
     // The plain squares, those of the layer among them, in the order of the selection.
-    std::string ids;
+    std::vector<int> ids;
     int plain = 0;
     const CZM_TalvoSelection& selection = w.Page().GetSelection();
     const auto note = [&](const CZM_TalvoObject& object) {
         if (w.MovesAsAnOffset(object)) {
-            ids += (ids.empty() ? "" : " ") + std::to_string(object.GetId());
+            ids.push_back(object.GetId());
             ++plain;
         }
     };
@@ -354,7 +373,7 @@ TEST(MoveUndoTest, ANudgeKeepsTheSquaresAsOneOffsetAndTheRestAsTransforms)
                 note(*child);
     }
     EXPECT_EQ(plain, 11);
-    EXPECT_NE(file.find(" ids=\"" + ids + "\" />"), std::string::npos) << file;
+    EXPECT_EQ(MovedIds(file), ids) << file;
 
     w.Command(cmd::Undo);
     EXPECT_EQ(w.Exactly(), before.exactly);
@@ -577,14 +596,14 @@ TEST(MoveUndoTest, ANudgeAfterAnUndoTakesTheLastReadingOnlyWhereTheUndoMovedTheL
             = dynamic_cast<const CZM_UndoAction_Talvo*>(w.window.GetUndoManager()->GetUndoAction());
         ASSERT_NE(step, nullptr);
         const std::string file = ReadFileBytes(step->GetItemFilePath().GetFsPath());
-        std::string ids;
+        std::vector<int> ids;
         // A square moved by its matrix, or with its gradient, is an item of its own.
         for (const int id : listed) {
             if ((c.before != Before::NudgeWithATransform || id != squares[2]->GetId())
                 && (!gradient || id != squares[3]->GetId()))
-                ids += (ids.empty() ? "" : " ") + std::to_string(id);
+                ids.push_back(id);
         }
-        EXPECT_NE(file.find(" ids=\"" + ids + "\" />"), std::string::npos) << file;
+        EXPECT_EQ(MovedIds(file), ids) << file;
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include "foundation/images/image.h"
 #include "foundation/system/let_go.h"
+#include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer_memory.h"
 #include "geometry/paths/path.h"
 #include "objects/decorations/rhinestone_set.h"
@@ -28,6 +30,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -635,6 +638,38 @@ TEST(UndoAction, AMoveOfManyReadsBackAsFilesOfOlderRunsAndRefusesADamagedOne)
         ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), damaged));
         EXPECT_FALSE(f.manager.Undo()) << bad;
         EXPECT_EQ(marlo::test::Describe(f.document), after) << bad;
+    }
+}
+
+TEST(UndoAction, AMoveOfObjectsMadeInTurnListsThemAsARunAndReadsItBackAsOlderListsRead)
+{
+    UndoFixture f;
+    std::vector<CZM_TalvoObject*> squares;
+    for (int i = 0; i < 4; ++i)
+        squares.push_back(f.Add(MakeRectInches(2.0 * i, 0, 2.0 * i + 1, 1)));
+    SelectOnly(f, squares[0]);
+    for (int i = 1; i < 4; ++i)
+        f.page().GetSelection().Add(squares[static_cast<std::size_t>(i)], false, true);
+    const std::string before = marlo::test::Describe(f.document);
+    const CZM_FilePath itemFile = NudgeSelectionRight(f, 0.25);
+    const std::string after = marlo::test::Describe(f.document);
+    const std::string written = ReadFileBytes(itemFile.GetFsPath());
+    std::string listed;
+    for (const CZM_TalvoObject* square : squares)
+        listed += (listed.empty() ? "" : " ") + std::to_string(square->GetId());
+    const std::string run = " ids=\"" + std::to_string(squares.front()->GetId()) + ".."
+        + std::to_string(squares.back()->GetId()) + "\"";
+    const std::size_t at = written.find(run, written.find("<item t=\"19\""));
+    ASSERT_NE(at, std::string::npos) << written;
+    dynamic_cast<CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction()).ForgetKept();
+    std::string older = written;
+    older.replace(at, run.size(), " ids=\"" + listed + "\"");
+    for (const std::string& text : {written, older}) {
+        ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), text));
+        ASSERT_TRUE(f.manager.Undo()) << text;
+        EXPECT_EQ(marlo::test::Describe(f.document), before) << text;
+        ASSERT_TRUE(f.manager.Redo()) << text;
+        EXPECT_EQ(marlo::test::Describe(f.document), after) << text;
     }
 }
 
@@ -1452,6 +1487,71 @@ std::string IdsOnePass(const std::vector<int>& ids)
 }
 
 }  // namespace
+
+namespace {
+
+/// The ids IdsAttr reads from ` ids="..."` on an element of its own; nothing where it fails.
+std::optional<std::vector<int>> ReadIds(const std::string& attribute)
+{
+    CZM_XmlReader reader;
+    CZM_XmlNode element;
+    std::vector<int> ids;
+    if (!reader.LoadMemory("<x" + attribute + " />") || !reader.GetRoot(element)
+        || !undo_xml::IdsAttr(element, "ids", ids))
+        return std::nullopt;
+    return ids;
+}
+
+}  // namespace
+
+TEST(UndoItems, IdsThatCountUpOrDownAreWrittenAsRunsAndReadBackAsListed)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> ids;
+        const char* written;  // null: only read back
+    };
+    const auto counting = [](int from, int count, int step) {
+        std::vector<int> ids(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            ids[static_cast<std::size_t>(i)] = from + i * step;
+        return ids;
+    };
+    std::vector<int> mixed {9, 8, 7, 6, 2, 3, 11, 12, 13, 40, 39};
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    const Case cases[] {
+        {"a page listed from the top", counting(10015, 10002, -1), " ids=\"10015..14\""},
+        {"in the order made", counting(-3, 7, 1), " ids=\"-3..3\""},
+        {"runs of two stay apart", mixed, " ids=\"9..6 2 3 11..13 40 39\""},
+        {"the ends of an int",
+         {most - 2, most - 1, most, least, least + 1, least + 2},
+         " ids=\"2147483645..2147483647 -2147483648..-2147483646\""},
+        {"far apart", {most, least, most}, " ids=\"2147483647 -2147483648 2147483647\""},
+        // Ranges of a very large list are taken by threads: a run across them is cut in two.
+        {"over many ranges", counting(600001, 600001, -1), nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string written = WrittenIds(c.ids);
+        if (c.written != nullptr) {
+            EXPECT_EQ(written, c.written) << c.what;
+        }
+        // Some bytes a range of the writer, not six or so an id.
+        EXPECT_LT(written.size(), 2000U) << c.what;
+        EXPECT_EQ(ReadIds(written), c.ids) << c.what;
+    }
+}
+
+TEST(UndoItems, AListOfIdsThatIsNotOneIsNotRead)
+{
+    for (const char* text :
+         {"1..1", "3..", "..3", "1..2..3", "1...3", "1.. 3", "0..16777216", "-2147483648..2147483647"})
+        EXPECT_EQ(ReadIds(std::string(" ids=\"") + text + "\""), std::nullopt) << text;
+    // The most a list may name, in one run and in two.
+    EXPECT_EQ(ReadIds(" ids=\"1..16777216\"")->size(), undo_xml::kMostListedIds);
+    EXPECT_EQ(ReadIds(" ids=\"0..16777214 16777215\"")->size(), undo_xml::kMostListedIds);
+    EXPECT_EQ(ReadIds(" ids=\"0..16777214 16777215 3\""), std::nullopt);
+}
 
 TEST(UndoItems, AListOfIdsIsWrittenAsOnePassWritesItAtEverySize)
 {
