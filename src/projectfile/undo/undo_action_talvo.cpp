@@ -717,6 +717,40 @@ bool CZM_UndoAction_Talvo::RestoreSnapshot(const CZM_FilePath& path)
     return read;
 }
 
+namespace {
+
+/// The one move of a step whose items each moved the objects they list by the same offset, to
+/// the bit, on one page: a move item and groups moved whole (a nudge of a group and shapes beside
+/// it) are shown as one move of them all. Nothing where an item moved otherwise or told nothing.
+std::optional<CZM_UndoAppliedMove>
+SharedMove(const std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items)
+{
+    std::optional<CZM_UndoAppliedMove> shared;
+    for (const auto& item : items) {
+        std::optional<CZM_UndoAppliedMove> applied;
+        if (item->GetKind() == CZM_UndoItemKind::ShiftGroup)
+            applied = static_cast<const CZM_UndoActionItem_Talvo_ShiftGroup&>(*item).GetApplied();
+        else if (item->GetKind() == CZM_UndoItemKind::MoveObjects)
+            applied = static_cast<const CZM_UndoActionItem_Talvo_MoveObjects&>(*item).GetApplied();
+        if (!applied)
+            return std::nullopt;
+        if (!shared) {
+            shared = CZM_UndoAppliedMove {applied->pageId, applied->offset, applied->moved, std::nullopt};
+            continue;
+        }
+        if (applied->pageId != shared->pageId
+            || std::bit_cast<std::uint64_t>(applied->offset.x)
+                != std::bit_cast<std::uint64_t>(shared->offset.x)
+            || std::bit_cast<std::uint64_t>(applied->offset.y)
+                != std::bit_cast<std::uint64_t>(shared->offset.y))
+            return std::nullopt;
+        shared->moved += applied->moved;
+    }
+    return shared;
+}
+
+}  // namespace
+
 bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measured)
 {
     items_.clear();
@@ -899,8 +933,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
         appliedMove_ = move.GetApplied();
         if (appliedMove_->measured || nudgeReadBefore != nullptr)
             movedIds = move.GetIds();
-    } else if (read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::ShiftGroup) {
-        appliedMove_ = static_cast<const CZM_UndoActionItem_Talvo_ShiftGroup&>(*read.front()).GetApplied();
+    } else if (noneInOrOut) {
+        appliedMove_ = SharedMove(read);
     }
     // The kept move stays kept for the next apply, the other way.
     std::unique_ptr<CZM_UndoActionItem_Talvo_MoveObjects> keep;

@@ -146,7 +146,8 @@ public:
     /// outside which nothing drawn changed, or nothing when that is not known (see
     /// CZM_UndoApplyContext::ChangedArea; a whole-page step never knows).
     const std::optional<std::pair<int, CZM_Bounds>>& GetChangedArea() const { return changedArea_; }
-    /// After the last Undo or Redo of a step that was one uniform move and nothing else: the move.
+    /// After the last Undo or Redo of a step that was one uniform move and nothing else (its items
+    /// each moved the objects they list by the same offset): the move.
     const std::optional<CZM_UndoAppliedMove>& GetAppliedMove() const { return appliedMove_; }
     /// Once the step was done, or redone with the very objects its undo took out, and no object
     /// changed since: hands `autosave` the recovery forms of the top-level objects it put on a
