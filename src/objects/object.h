@@ -170,6 +170,8 @@ public:
     /// translation, or its matrix passed down to its members, it looks in its fitted thumbnail as
     /// it did. A walk of the members.
     bool LooksAlikeWhenMoved() const;
+    /// LooksAlikeWhenMoved of a container whose every child was just found a plain shape: no walk.
+    bool LooksAlikeWhenMovedWithPlainMembers() const;
 
     // ---- Thumbnail (the layers panel shows it beside each row)
     /// The cached picture, white with a black frame and the object fitted inside, rendered again
@@ -536,6 +538,9 @@ public:
     virtual void RemoveDecorations(std::uint32_t kinds);
     /// True when the object or a descendant carries a generated decoration object.
     virtual bool HasDecorations() const;
+    /// HasDecorations of a container whose every child was just found a plain shape (MovesAlone),
+    /// which carries none: the container's own alone, no walk.
+    bool HasDecorationsWithPlainMembers() const;
     /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
     const CZM_TalvoStrokeStyle* GetDashStyle() const { return rare_ ? rare_->dashStyle : nullptr; }
     /// Stores the style (modified when it changes). A solid style drops the dash object; with
@@ -693,10 +698,12 @@ public:
     virtual void PushTransformToChildren();
     /// Containers only: every child takes this matrix into its own.
     virtual void PushTransformToChildrenGroupsOnly();
-    /// PushTransformToChildrenGroupsOnly right before a move of this object, which maps every
-    /// outline below it from its stored points again: each plain shape below it, in groups at any
-    /// depth, takes the matrix into its own and leaves its outline and boxes to the move, with the
-    /// marks the full pass sets; any other member takes it as that pass gives it.
+    /// PushTransformToChildrenGroupsOnly right before a move of this object, which refreshes
+    /// every matrix below it and maps every outline below it from its stored points again: each
+    /// plain shape below it, in groups at any depth, takes the matrix into its own and leaves its
+    /// outline and boxes to the move, with the marks the full pass sets; any other member takes it
+    /// as that pass gives it. A long list of plain shapes under the identity is left as the full
+    /// pass leaves it, as it is.
     void PushTransformBeforeMove();
     /// PushTransformToChildrenGroupsOnly, answering whether the pass changed nothing drawn: this
     /// object looked alike when moved (LooksAlikeWhenMoved) with a matrix that only moved it, as it
@@ -725,7 +732,8 @@ public:
     /// With `refreshFirst`, each object's matrices are refreshed first, as
     /// ReapplyTransform(MatrixOnly | NoPropagate) of each before the move would: a group whose
     /// shapes are mapped with the others' and whose refresh only takes each shape's matrix times
-    /// the identity has that done in the mapping, as each shape is reached.
+    /// the identity has that done in the mapping, as each shape is reached, and so has a long
+    /// group of plain shapes under the identity that maps them on threads of its own.
     /// With `membersKept`, entry i is 1 where object i is a group moved whole on its own threads
     /// whose every member IsKeptAsSaved after the move, read as each was mapped; 0 for any other.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
@@ -733,8 +741,11 @@ public:
     /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
     /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
     /// outlines and pictures among them mapped together on several threads: what each one's own
-    /// refresh leaves.
-    static void RefreshEach(std::span<CZM_TalvoObject* const> objects);
+    /// refresh leaves. Where `membersMoveAlone` holds a 1 for an object, the caller has just
+    /// found its every child a plain shape, and nothing has changed them since: they are not asked
+    /// again.
+    static void RefreshEach(std::span<CZM_TalvoObject* const> objects,
+                            std::span<const std::uint8_t> membersMoveAlone = {});
     /// For each object, 1 where `ask` holds of it: each object's tree read on its own, many
     /// objects' on a few threads, each thread taking the next object none has taken (trees differ
     /// in size by much).
@@ -784,18 +795,26 @@ public:
     /// is, false in any other case. With `united` and `outlines`, the children's boxes are united
     /// as they are mapped and the container takes their union, as uniting its children one by
     /// one gives it (none of them clips): true there when it did, false where the caller must
-    /// unite them itself (a side that is not a number).
+    /// unite them itself (a side that is not a number). With `refreshFirst` and `outlines`, each
+    /// child's matrix is first taken times the identity, as it is reached: the refresh its
+    /// ApplyMatrix(MatrixOnly) of the identity would make before the move.
     [[nodiscard]] bool ShowThroughChildren(const CZM_Matrix& t, bool outlines = true,
                                            bool membersMoveAlone = false, bool* membersKept = nullptr,
-                                           bool* united = nullptr);
+                                           bool* united = nullptr, bool refreshFirst = false);
     /// ApplyMatrix(t, flags) of each child of this container with MatrixOnly and no Commit in
     /// `flags`: each child's matrix takes `t`, its outline left as it is. When every child is a
     /// plain shape, on several threads with the change marks set here once, as ShowThroughChildren
     /// does; false, having changed nothing, otherwise.
     [[nodiscard]] bool ApplyMatrixThroughChildren(const CZM_Matrix& t);
-    /// SaveTransform of each child, when every child is a plain shape: on several threads, as
-    /// SaveTransformOfEach saves a page's. False, having saved nothing, otherwise.
+    /// SaveTransform of each child: the plain shapes on several threads, as SaveTransformOfEach
+    /// saves a page's, and any other child after them on this thread. False, having saved
+    /// nothing, where the children are too few for threads.
     [[nodiscard]] bool SaveThroughChildren();
+    /// Each child of this container that holds no members of its own takes its matrix times
+    /// `shift`, stored and nothing else (no outline, box or mark): a long list in ranges on a few
+    /// threads. The children that hold members are left as they are and listed in `holders`, in
+    /// their order. Whether every child is a plain shape (MovesAlone) is read on the way.
+    [[nodiscard]] bool ShiftChildMatrices(const CZM_Matrix& shift, std::vector<CZM_TalvoObject*>& holders);
     /// What `count` children of this container each marked modified leave beyond themselves: the
     /// change counter once for each and once for each of its ancestors, and those ancestors
     /// modified. ShowThroughChildren and ApplyMatrixThroughChildren set it here once.
@@ -1131,10 +1150,12 @@ protected:
     /// times the identity (RefreshesShapesAlone), read on the same threads.
     /// With `onItsOwnThreads`, it also takes for each listed object whether it is a plain group
     /// left out because its own Transform shows its matrix through a long list of plain shapes on
-    /// threads of its own, uniting their boxes as it goes.
+    /// threads of its own, uniting their boxes as it goes. `membersMoveAlone` as RefreshEach takes
+    /// it.
     static std::vector<std::uint8_t> ShownTogether(std::span<CZM_TalvoObject* const> objects,
                                                    std::vector<std::uint8_t>* refreshedInPass = nullptr,
-                                                   std::vector<std::uint8_t>* onItsOwnThreads = nullptr);
+                                                   std::vector<std::uint8_t>* onItsOwnThreads = nullptr,
+                                                   std::span<const std::uint8_t> membersMoveAlone = {});
     /// Of a group that holds plain members only: every container in it, itself too, holds the
     /// identity and no picture is among its members. Its ReapplyTransform(MatrixOnly) then resets
     /// the containers' matrices and sets each shape's matrix to its product with the identity,

@@ -409,7 +409,7 @@ void CZM_TalvoObject::CountChildrenModified(std::size_t count)
 }
 
 bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bool membersMoveAlone,
-                                          bool* membersKept, bool* united)
+                                          bool* membersKept, bool* united, bool refreshFirst)
 {
     if (membersKept != nullptr)
         *membersKept = false;
@@ -459,6 +459,8 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
             if (!outlines)
                 continue;
             AskAheadOfMove(listed, i, end, movedFrom, movedEnd);
+            if (refreshFirst)
+                child.matrix_ = CZM_Matrix::Product(child.matrix_, CZM_Matrix());
             child.MapOutlineFromOriginals(CZM_Matrix::Product(child.matrix_, t));
             const CZM_TalvoPathList& outline = child.GetShapeOutline();
             child.tightBox_ = outline.GetTightBounds();
@@ -813,8 +815,14 @@ std::vector<std::uint8_t> CZM_TalvoObject::AskEach(std::span<CZM_TalvoObject* co
 
 std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObject* const> objects,
                                                          std::vector<std::uint8_t>* refreshedInPass,
-                                                         std::vector<std::uint8_t>* onItsOwnThreads)
+                                                         std::vector<std::uint8_t>* onItsOwnThreads,
+                                                         std::span<const std::uint8_t> membersMoveAlone)
 {
+    const auto onOwnThreads = [&](std::size_t i) {
+        if (!membersMoveAlone.empty() && membersMoveAlone[i] != 0)
+            return objects[i]->children_.size() >= kObjectsPerMovingPart;
+        return ShowsOnItsOwnThreads(*objects[i]);
+    };
     std::vector<std::uint8_t> together(objects.size(), 0);
     if (refreshedInPass != nullptr)
         refreshedInPass->assign(objects.size(), 0);
@@ -840,7 +848,7 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
     }
     if (groups == 0)
         return together;
-    if (groups == 1 && ShowsOnItsOwnThreads(*objects[group])) {
+    if (groups == 1 && onOwnThreads(group)) {
         leftToItsOwnThreads(group);
         return together;
     }
@@ -858,7 +866,7 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
         = static_cast<std::size_t>(std::count(together.begin(), together.end(), std::uint8_t {1}));
     if (count == 1)
         for (std::size_t i = 0; i < objects.size(); ++i)
-            if (together[i] != 0 && ShowsOnItsOwnThreads(*objects[i])) {
+            if (together[i] != 0 && onOwnThreads(i)) {
                 together[i] = 0;
                 leftToItsOwnThreads(i);
             }
@@ -896,12 +904,23 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
         ? ShownTogether(objects, refreshFirst ? &refreshedInPass : nullptr, &onItsOwnThreads)
         : std::vector<std::uint8_t>(objects.size(), 0);
     // The refresh of every other object's matrices comes before any move, in the listed order;
-    // each object's refresh reaches nothing beyond its own tree.
+    // each object's refresh reaches nothing beyond its own tree. A group left to its own threads
+    // under the identity only resets its matrices here: its members' part of the refresh, each
+    // member's matrix times the identity, is taken as its move maps each one.
+    std::vector<std::uint8_t> refreshedInMove(objects.size(), 0);
     if (refreshFirst)
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            if (objects[i] != nullptr && (refreshedInPass.empty() || refreshedInPass[i] == 0))
-                objects[i]->ReapplyTransform(CZM_TransformFlags::MatrixOnly
-                                             | CZM_TransformFlags::NoPropagate);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            CZM_TalvoObject* object = objects[i];
+            if (object == nullptr || (!refreshedInPass.empty() && refreshedInPass[i] != 0))
+                continue;
+            if (!onItsOwnThreads.empty() && onItsOwnThreads[i] != 0
+                && CZM_Matrix::IsIdentity(object->matrix_)) {
+                object->ResetMatrices();
+                refreshedInMove[i] = 1;
+            } else {
+                object->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+            }
+        }
     // Whether each group of them looks alike when moved, each group's tree read on its own, many
     // on a few threads; no group's plan changes another's answer.
     std::vector<CZM_TalvoObject*> together;
@@ -934,9 +953,11 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
         // A group left to its own threads had each member asked above whether it moves alone:
         // its move does not ask again.
         const bool ownThreads = !onItsOwnThreads.empty() && onItsOwnThreads[i] != 0;
-        const CZM_TransformFlags moveFlags = ownThreads
-            ? CZM_TransformFlags::StoreNoPropagate | CZM_TransformFlags::MembersMoveAlone
-            : CZM_TransformFlags::StoreNoPropagate;
+        CZM_TransformFlags moveFlags = CZM_TransformFlags::StoreNoPropagate;
+        if (ownThreads)
+            moveFlags = moveFlags | CZM_TransformFlags::MembersMoveAlone;
+        if (refreshedInMove[i] != 0)
+            moveFlags = moveFlags | CZM_TransformFlags::RefreshMembers;
         if (shown[i] != 0) {
             FinishPlanned(*object, planned[i], finished[i], shown[i] == 2, shapes);
         } else if (ownThreads && membersKept != nullptr) {
@@ -958,13 +979,14 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
     ancestors.Apply();
 }
 
-void CZM_TalvoObject::RefreshEach(std::span<CZM_TalvoObject* const> objects)
+void CZM_TalvoObject::RefreshEach(std::span<CZM_TalvoObject* const> objects,
+                                  std::span<const std::uint8_t> membersMoveAlone)
 {
     // As TranslateEach by nothing, but with no matrix stored: first every group of plain members
     // plans its refresh as its Transform by the identity would go, then their shapes' outlines are
     // mapped together, then, in the listed order, each such group's pictures, notes and boxes and
     // each other object's own refresh.
-    const std::vector<std::uint8_t> shown = ShownTogether(objects);
+    const std::vector<std::uint8_t> shown = ShownTogether(objects, nullptr, nullptr, membersMoveAlone);
     ShownShapes shapes;
     std::vector<PlannedPart> planned(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i)
@@ -978,10 +1000,13 @@ void CZM_TalvoObject::RefreshEach(std::span<CZM_TalvoObject* const> objects)
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (objects[i] == nullptr)
             continue;
+        const bool known = !membersMoveAlone.empty() && membersMoveAlone[i] != 0;
         if (shown[i] != 0)
             FinishPlanned(*objects[i], planned[i], finished[i], false, shapes);
         else
-            objects[i]->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+            objects[i]->RefreshGeometry(known ? CZM_TransformFlags::NoPropagate
+                                                | CZM_TransformFlags::MembersMoveAlone
+                                              : CZM_TransformFlags::NoPropagate);
     }
 }
 
@@ -1009,14 +1034,53 @@ bool CZM_TalvoObject::SaveThroughChildren()
 {
     const std::size_t count = children_.size();
     const std::size_t parts = MovingThreadsFor(count);
-    if (parts < 2 || !AllInParts(count, parts, [this](std::size_t i) { return children_[i]->MovesAlone(); }))
+    if (parts < 2)
         return false;
-    // A plain shape saves only its own fields: the threads write disjoint objects.
-    InParts(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            children_[i]->SaveTransform();
+    // A plain shape saves only its own fields: the threads write disjoint objects. Any other
+    // child's save reaches into its own tree and ramp: those are listed, and saved after, here.
+    std::vector<std::vector<CZM_TalvoObject*>> others(parts);
+    InParts(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            CZM_TalvoObject& child = *children_[i];
+            if (child.MovesAlone())
+                child.SaveTransform();
+            else
+                others[part].push_back(&child);
+        }
     });
+    for (const std::vector<CZM_TalvoObject*>& part : others)
+        for (CZM_TalvoObject* child : part)
+            child->SaveTransform();
     return true;
+}
+
+bool CZM_TalvoObject::ShiftChildMatrices(const CZM_Matrix& shift, std::vector<CZM_TalvoObject*>& holders)
+{
+    const std::size_t count = children_.size();
+    const std::size_t parts = MovingThreadsFor(count);
+    // Each range writes the matrices of its own children only, and lists its holders apart; the
+    // lists are joined in the ranges' order.
+    std::vector<std::vector<CZM_TalvoObject*>> held(parts);
+    std::vector<std::uint8_t> plain(parts, 1);
+    InParts(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        bool allPlain = true;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + kAskObjectAhead < end)
+                children_[i + kAskObjectAhead]->AskForHeader();
+            CZM_TalvoObject& child = *children_[i];
+            if (HoldsMembers(child)) {
+                held[part].push_back(&child);
+                allPlain = false;
+                continue;
+            }
+            allPlain = allPlain && child.MovesAlone();
+            child.matrix_ = CZM_Matrix::Product(child.matrix_, shift);
+        }
+        plain[part] = allPlain ? 1 : 0;
+    });
+    for (const std::vector<CZM_TalvoObject*>& part : held)
+        holders.insert(holders.end(), part.begin(), part.end());
+    return std::find(plain.begin(), plain.end(), std::uint8_t {0}) == plain.end();
 }
 
 void CZM_TalvoObject::UniteAfterBatch(std::span<CZM_TalvoObject* const> objects,

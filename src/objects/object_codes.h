@@ -87,6 +87,7 @@ enum class CZM_TransformFlags : std::uint32_t {
     CommitMapped = 0x10,  // TransformPaths: commit the mapped list afterwards
     NoPropagate = 0x20,  // do not refresh the ancestors' bounds
     MembersMoveAlone = 0x40,  // a group's every member was just found a plain shape (MovesAlone)
+    RefreshMembers = 0x80,  // a group's members' matrices are first taken times the identity
     StoreNoPropagate = Store | NoPropagate,  // what positioning and pushing to leaves use
 };
 template <> struct CZM_IsFlagSet<CZM_TransformFlags> : std::true_type { };

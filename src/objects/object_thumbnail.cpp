@@ -38,13 +38,22 @@ bool CZM_TalvoObject::LooksAlikeWhenMoved() const
     // matrix passed down leaves as they are; the fit takes the group's box wherever it lies.
     if (kind_ != CZM_ObjectKind::Group || Rare().fillGradient)
         return false;
-    // A long list of members is read in ranges on a few threads.
+    // A long list of members is read in ranges on a few threads, each member asked for a few
+    // ahead: they lie all over memory.
+    constexpr std::size_t kAhead = 8;
     const std::size_t count = children_.size();
     return AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
-                      [this](std::size_t i) {
+                      [this, count](std::size_t i) {
+                          if (i + kAhead < count)
+                              children_[i + kAhead]->AskForHeader();
                           const CZM_TalvoObject& child = *children_[i];
                           return child.IsContainerKind() ? child.LooksAlikeWhenMoved() : child.MovesAlone();
                       });
+}
+
+bool CZM_TalvoObject::LooksAlikeWhenMovedWithPlainMembers() const
+{
+    return kind_ == CZM_ObjectKind::Group && !Rare().fillGradient;
 }
 
 void CZM_TalvoObject::ReleaseThumbnail()

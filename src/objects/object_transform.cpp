@@ -408,9 +408,10 @@ void CZM_TalvoObject::PassMatrixToChildren(bool outlines)
     if (!HoldsMembers(*this))
         return;
     // Plain shapes under a container's identity already show what it would pass them: a long
-    // list of them is left as it is, and so are the drawings of its tree.
+    // list of them is left as it is, and so are the drawings of its tree. Before a move, the
+    // refresh that comes first takes each one's matrix times the identity, as the pass would.
     const std::size_t count = children_.size();
-    if (outlines && count >= kObjectsPerMovingPart && CZM_Matrix::IsIdentity(matrix_)
+    if (count >= kObjectsPerMovingPart && CZM_Matrix::IsIdentity(matrix_)
         && AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
                       [this](std::size_t i) { return children_[i]->MovesAlone(); }))
         return;

@@ -1,4 +1,5 @@
 #include "foundation/images/image.h"
+#include "foundation/system/in_parts.h"
 #include "object_fixtures.h"
 #include "objects/ancestor_box_update.h"
 #include "objects/groups/object_group.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -1191,6 +1193,88 @@ TEST_F(ObjectTransformNested, TopLevelGroupsRefreshedWithTheirMoveLeaveWhatARefr
         ExpectSameTree(eachRoot, togetherRoot, "root");
         if (HasFailure())
             return;
+    }
+}
+
+// A nudge of a page held in one long group beside a shape, as the window makes it: the save, the
+// pass of the group's matrix before the move, and the move with its refresh, the members on
+// threads. The group is under the identity, moved before, or holds small groups among its shapes
+// (first, in the middle, last); a member holds signed zeros. Each object saves the matrix it held,
+// and every matrix, point, box and mark after the move, and the change count, are what the
+// mapping pass, a refresh of each and the move leave.
+TEST_F(ObjectTransformNested, APageInOneLongGroupNudgedLeavesWhatEachStepInTurnLeaves)
+{
+    const CZM_Matrix step = CZM_Matrix::Translation(0.1 * CZM_TalvoObject::kUnitsPerInch, 0.0);
+    struct Layout {
+        const char* name;
+        bool moved;
+        bool withGroups;
+    };
+    for (const Layout layout :
+         {Layout {"under the identity", false, false}, Layout {"moved before", true, false},
+          Layout {"small groups among its shapes", false, true}}) {
+        SCOPED_TRACE(layout.name);
+        const auto build = [&layout, &step](CZM_TalvoObjectRoot& root) {
+            CZM_TalvoObject* group = root.AddChild(MakeGroup());
+            constexpr int kShapes = 2 * static_cast<int>(kObjectsPerMovingPart) + 300;
+            for (int i = 0; i < kShapes; ++i) {
+                if (layout.withGroups && (i == 0 || i == kShapes / 2 || i == kShapes - 1)) {
+                    CZM_TalvoObject* small = group->AddChild(MakeGroup());
+                    for (int k = 0; k < 3; ++k)
+                        (void)small->AddChild(MakeCurve(-40.0 + 5.0 * k, 1.5 * i));
+                    small->Transform(CZM_Matrix::Translation(0.5, 0.25), CZM_TransformFlags::Store);
+                }
+                (void)group->AddChild(MakeCurve(2.1 * (i % 80), 1.7 * (i / 80)));
+            }
+            StoreSignedZeros(*group->GetChild(7));
+            if (layout.moved)
+                group->Transform(step, CZM_TransformFlags::Store);
+            return CZM_ObjectList {group, root.AddChild(MakeCurve(-20.0, -5.0))};
+        };
+        // Two pages alike, their boxes united and their thumbnails taken as current.
+        std::array<CZM_TalvoObjectRoot, 2> roots;
+        std::array<CZM_ObjectList, 2> tops;
+        for (std::size_t side = 0; side < 2; ++side) {
+            tops[side] = build(roots[side]);
+            roots[side].UpdateBounds();
+            ClearModifiedBelow(roots[side]);
+        }
+        const CZM_ObjectList& each = tops[0];
+        const CZM_ObjectList& nudged = tops[1];
+        CZM_TalvoObject::ResetChangeCount();
+        for (CZM_TalvoObject* object : each) {
+            object->PushTransformToChildrenGroupsOnly();
+            object->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+        }
+        CZM_TalvoObject::TranslateEach(each, 0.1, 0.0);
+        const int changesEach = CZM_TalvoObject::GetChangeCount(true);
+        // What each object holds before the save, to the bit, in the order of the tree.
+        std::vector<std::array<std::uint64_t, 9>> held;
+        const std::function<void(const CZM_TalvoObject&)> take = [&](const CZM_TalvoObject& object) {
+            std::array<std::uint64_t, 9>& bits = held.emplace_back();
+            for (std::size_t cell = 0; cell < 9; ++cell)
+                bits[cell] = std::bit_cast<std::uint64_t>(object.GetMatrix().m[cell / 3][cell % 3]);
+            for (const auto& child : object.Children())
+                take(*child);
+        };
+        take(*nudged.front());
+        CZM_TalvoObject::ResetChangeCount();
+        nudged.front()->SaveTransform();
+        CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span(nudged).first(1));
+        CZM_TalvoObject::TranslateEach(nudged, 0.1, 0.0, true);
+        EXPECT_EQ(changesEach, CZM_TalvoObject::GetChangeCount(true));
+        ExpectSameTree(roots[0], roots[1], "root");
+        std::size_t next = 0;
+        const std::function<void(const CZM_TalvoObject&)> check = [&](const CZM_TalvoObject& object) {
+            const std::array<std::uint64_t, 9>& bits = held[next++];
+            for (std::size_t cell = 0; cell < 9; ++cell)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(object.GetSavedMatrix().m[cell / 3][cell % 3]),
+                          bits[cell])
+                    << next - 1;
+            for (const auto& child : object.Children())
+                check(*child);
+        };
+        check(*nudged.front());
     }
 }
 

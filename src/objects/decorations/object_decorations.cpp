@@ -220,5 +220,10 @@ bool CZM_TalvoObject::HasDecorations() const
     for (const auto& child : children_)
         if (child->HasDecorations())
             return true;
+    return HasDecorationsWithPlainMembers();
+}
+
+bool CZM_TalvoObject::HasDecorationsWithPlainMembers() const
+{
     return Rare().rhinestone || Rare().lattice || Rare().lineFill || Rare().pierce;
 }

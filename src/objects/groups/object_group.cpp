@@ -341,9 +341,10 @@ void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFla
     // The children show the group's matrix but keep their own; they leave the ancestors alone
     // so that the group unites their boxes once instead of once per child.
     const CZM_TransformFlags passed
-        = static_cast<CZM_TransformFlags>(
-              static_cast<std::uint32_t>(flags)
-              & ~static_cast<std::uint32_t>(CZM_TransformFlags::Store | CZM_TransformFlags::MembersMoveAlone))
+        = static_cast<CZM_TransformFlags>(static_cast<std::uint32_t>(flags)
+                                          & ~static_cast<std::uint32_t>(CZM_TransformFlags::Store
+                                                                        | CZM_TransformFlags::MembersMoveAlone
+                                                                        | CZM_TransformFlags::RefreshMembers))
         | CZM_TransformFlags::NoPropagate;
     // A large group of plain shapes shows its matrix through them on several threads, as a move
     // of as many on the page moves them. Its members being plain shapes, it looks alike moved
@@ -355,11 +356,16 @@ void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFla
     const CZM_Bounds hullBefore = hullBox_;
     const CZM_Bounds tightBefore = tightBox_;
     bool united = false;
+    const bool refresh = Has(flags, CZM_TransformFlags::RefreshMembers);
     if (children_.size() >= kObjectsPerMovingPart
         && ShowThroughChildren(product, true, Has(flags, CZM_TransformFlags::MembersMoveAlone), membersKept,
-                               &united)) {
+                               &united, refresh)) {
         thumbnailKept = thumbnailMayStay && kind_ == CZM_ObjectKind::Group && !Rare().fillGradient;
     } else {
+        if (refresh)
+            for (auto& child : children_)
+                child->ApplyMatrix(CZM_Matrix(),
+                                   CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
         thumbnailKept = thumbnailMayStay && LooksAlikeWhenMoved();
         for (auto& child : children_)
             child->Transform(product, passed);

@@ -498,17 +498,28 @@ void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject&
         edit.growsOnly = false;
         return;
     }
-    // A text laid on a path and its path change together, wherever each stands.
+    // A text laid on a path and its path change together, wherever each stands. The members of a
+    // long list lie all over memory: each is asked for a few ahead, and only those holding others
+    // are kept to walk.
+    if (top->GetPathLink()) {
+        edit.growsOnly = false;
+        return;
+    }
     std::vector<const CZM_TalvoObject*> stack {top};
     while (!stack.empty()) {
-        const CZM_TalvoObject* each = stack.back();
+        const auto& children = stack.back()->Children();
         stack.pop_back();
-        if (each->GetPathLink()) {
-            edit.growsOnly = false;
-            return;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (i + kAskAhead < children.size())
+                children[i + kAskAhead]->AskForHeader();
+            const CZM_TalvoObject& child = *children[i];
+            if (child.GetPathLink()) {
+                edit.growsOnly = false;
+                return;
+            }
+            if (child.HasChildren())
+                stack.push_back(&child);
         }
-        for (const auto& child : each->Children())
-            stack.push_back(child.get());
     }
     edit.placeOf.emplace(top, edit.tops.size());
     edit.tops.push_back({top, top->GetHullBox(), top->GetTightBox()});
@@ -640,7 +651,7 @@ void CZM_UndoApplyContext::NoteRefreshed(const CZM_TalvoObject& object)
         refreshedPages_.push_back(page);
 }
 
-void CZM_UndoApplyContext::RefreshTopLater(CZM_TalvoObject& object, bool thumbnailKept)
+void CZM_UndoApplyContext::RefreshTopLater(CZM_TalvoObject& object, bool thumbnailKept, bool membersMoveAlone)
 {
     if (object.GetTopLevelAncestor() != nullptr || waitingSet_.contains(&object)) {
         RefreshTop(object);
@@ -648,7 +659,7 @@ void CZM_UndoApplyContext::RefreshTopLater(CZM_TalvoObject& object, bool thumbna
             object.ClearModified();
         return;
     }
-    waiting_.push_back({&object, thumbnailKept});
+    waiting_.push_back({&object, thumbnailKept, membersMoveAlone});
     waitingSet_.insert(&object);
 }
 
@@ -695,28 +706,40 @@ void CZM_UndoApplyContext::LayOutWaiting()
     const std::vector<Waiting> waiting = std::move(waiting_);
     waiting_.clear();
     waitingSet_.clear();
+    // A group whose every child the item found a plain shape carries no decoration below it:
+    // only its own is asked.
     std::vector<CZM_TalvoObject*> run;
     run.reserve(waiting.size());
     for (const Waiting& each : waiting)
-        run.push_back(each.object);
-    const std::vector<std::uint8_t> decorated
-        = CZM_TalvoObject::AskEach(run, &CZM_TalvoObject::HasDecorations);
+        if (!each.membersMoveAlone)
+            run.push_back(each.object);
+    const std::vector<std::uint8_t> asked = CZM_TalvoObject::AskEach(run, &CZM_TalvoObject::HasDecorations);
+    std::vector<std::uint8_t> decorated;
+    decorated.reserve(waiting.size());
+    std::size_t next = 0;
+    for (const Waiting& each : waiting)
+        decorated.push_back(each.membersMoveAlone ? (each.object->HasDecorationsWithPlainMembers() ? 1 : 0)
+                                                  : asked[next++]);
     run.clear();
+    std::vector<std::uint8_t> plain;
+    plain.reserve(waiting.size());
     // In the order noted: each run of objects without decorations laid out together, and each
     // object with decorations on its own, its decorations laid out again on its outline right
     // after it.
     const auto layOutRun = [&](std::size_t end) {
-        CZM_TalvoObject::RefreshEach(run);
+        CZM_TalvoObject::RefreshEach(run, plain);
         for (std::size_t i = end - run.size(); i < end; ++i) {
             if (waiting[i].thumbnailKept)
                 waiting[i].object->ClearModified();
             NoteRefreshed(*waiting[i].object);
         }
         run.clear();
+        plain.clear();
     };
     for (std::size_t i = 0; i < waiting.size(); ++i) {
         if (decorated[i] == 0) {
             run.push_back(waiting[i].object);
+            plain.push_back(waiting[i].membersMoveAlone ? 1 : 0);
             continue;
         }
         if (!run.empty())

@@ -171,8 +171,9 @@ public:
     /// another kind (BeforeItem), a lookup of it or of an object in it, a RefreshTop, or
     /// FinishBounds. One holding decorations is laid out alone in its place among them, its
     /// decorations then laid out again on its outline. With `thumbnailKept`, its modified mark is
-    /// cleared once it is laid out.
-    void RefreshTopLater(CZM_TalvoObject& object, bool thumbnailKept);
+    /// cleared once it is laid out. With `membersMoveAlone`, the item has just found every child
+    /// of the object a plain shape, and the layout does not ask them again.
+    void RefreshTopLater(CZM_TalvoObject& object, bool thumbnailKept, bool membersMoveAlone = false);
     /// Before an item of the kind applies: what waits to be laid out is, unless the item is one
     /// that only places matrices and lays out through RefreshTopLater.
     void BeforeItem(CZM_UndoItemKind kind);
@@ -271,6 +272,7 @@ private:
     struct Waiting {
         CZM_TalvoObject* object = nullptr;
         bool thumbnailKept = false;
+        bool membersMoveAlone = false;
     };
     std::vector<Waiting> waiting_;
     std::unordered_set<const CZM_TalvoObject*> waitingSet_;

@@ -500,7 +500,7 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
     if (group == nullptr)
         return;
     // The whole group moves by one offset: a group of plain shapes keeps its thumbnail.
-    const bool thumbnailKept = !group->IsModified() && group->LooksAlikeWhenMoved();
+    const bool unmodified = !group->IsModified();
     // Each member that holds no others moves back or again by the offset, which gives its
     // matrix on the other side of the step to the bit (MembersShift made sure of it).
     CZM_Matrix shift = after ? CZM_Matrix::Translation(offset_.x, offset_.y)
@@ -514,7 +514,12 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
         shift = CZM_Matrix::Product(CZM_Matrix::Product(group->GetMatrix(), undone), shift);
     }
     group->StoreMatrix(after ? after_ : before_);
-    std::vector<CZM_TalvoObject*> open {group};
+    // The group's own children in ranges on a few threads, each read on the way for whether it
+    // is a plain shape; the members of any that hold others after.
+    std::vector<CZM_TalvoObject*> open;
+    const bool membersMoveAlone = group->ShiftChildMatrices(shift, open);
+    const bool thumbnailKept = unmodified
+        && (membersMoveAlone ? group->LooksAlikeWhenMovedWithPlainMembers() : group->LooksAlikeWhenMoved());
     while (!open.empty()) {
         CZM_TalvoObject* container = open.back();
         open.pop_back();
@@ -527,7 +532,7 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
     }
     if (group->GetTopLevelAncestor() == nullptr) {
         // Laid out with the other groups of the step, their shapes mapped together on threads.
-        context.RefreshTopLater(*group, thumbnailKept);
+        context.RefreshTopLater(*group, thumbnailKept, membersMoveAlone);
     } else {
         group->RefreshGeometry(CZM_TransformFlags::NoPropagate);
         context.RefreshTop(*group);

@@ -338,6 +338,84 @@ TEST(ObjectEdit, ANudgedGroupOfGroupsComesBackToTheBitBothWays)
     }
 }
 
+// A long group nudged beside two squares as the window nudges them (saved, the group's matrix
+// passed down to its members before the move, refreshed as its members are mapped on threads) is
+// given back to the bit by undo and redo, two nudges each way twice: every matrix and box, and the
+// page as a reading gives it. Its members are plain shapes, or small groups lie among them (first,
+// in the middle, last), whose own members the step shifts after the others.
+TEST(ObjectEdit, ALongGroupNudgedComesBackToTheBitBothWays)
+{
+    for (const bool withGroups : {false, true}) {
+        UndoFixture f;
+        auto top = std::make_unique<CZM_TalvoObjectGroup>();
+        const int count = 2 * static_cast<int>(kObjectsPerMovingPart) + 300;
+        for (int i = 0; i < count; ++i) {
+            if (withGroups && (i == 0 || i == count / 2 || i == count - 1)) {
+                auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+                for (int k = 0; k < 3; ++k)
+                    inner->AddChild(MakeRectInches(0.1 * k, -0.5, 0.1 * k + 0.05, -0.45));
+                top->AddChild(std::move(inner));
+            }
+            const double x = 0.0137 * (i % 97);
+            const double y = 0.0171 * (i / 97);
+            top->AddChild(MakeRectInches(x, y, x + 0.009, y + 0.007));
+        }
+        CZM_TalvoObject& group = *f.Add(std::move(top));
+        f.Add(MakeRectInches(5.0, 5.0, 5.5, 5.5));
+        f.Add(MakeRectInches(6.0, 5.0, 6.5, 5.5));
+        // Selected first, as Select All is a command of its own.
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        selection.SelectAllChildren(f.page().GetRoot());
+        const auto nudge = [&] {
+            return f.Command([&](CZM_UndoAction_Talvo& a) {
+                const CZM_SavedTransformsReading read = selection.BeginNudge();
+                (void)selection.PushTopLevelTransforms(&read, true);
+                selection.NudgeBy(1.0 / 3.0, 0.0, read);
+                selection.EndTransform();
+                selection.AddTransformUndoItems(a);
+            });
+        };
+        const auto state = [&] {
+            return std::pair {TreeBits(f.page().GetRoot()), marlo::test::Describe(f.document)};
+        };
+        std::vector<std::pair<std::vector<std::uint64_t>, std::string>> states {state()};
+        for (int step = 0; step < 2; ++step) {
+            ASSERT_TRUE(nudge());
+            states.push_back(state());
+            ASSERT_NE(states.back(), states[states.size() - 2]);
+        }
+        // Of plain shapes, the group moved whole and the two squares moved by the same offset:
+        // the step tells the view one move of all three, by the offset the group's box moved.
+        const auto expectOneMove = [&](bool undo, double left) {
+            if (withGroups)
+                return;
+            const auto* applied = dynamic_cast<const CZM_UndoAction_Talvo*>(undo ? f.manager.GetRedoAction()
+                                                                                 : f.manager.GetUndoAction());
+            ASSERT_NE(applied, nullptr);
+            const std::optional<CZM_UndoAppliedMove>& move = applied->GetAppliedMove();
+            ASSERT_TRUE(move.has_value()) << undo;
+            EXPECT_EQ(move->moved, 3u);
+            EXPECT_NEAR(move->offset.x, group.GetTightBox().left - left, 1e-9) << undo;
+            EXPECT_NE(move->offset.x, 0.0);
+            EXPECT_EQ(move->offset.y, 0.0);
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t back = states.size() - 1; back > 0; --back) {
+                const double left = group.GetTightBox().left;
+                ASSERT_TRUE(f.manager.Undo());
+                EXPECT_TRUE(state() == states[back - 1]) << withGroups << ", undone to " << back - 1;
+                expectOneMove(true, left);
+            }
+            for (std::size_t on = 1; on < states.size(); ++on) {
+                const double left = group.GetTightBox().left;
+                ASSERT_TRUE(f.manager.Redo());
+                EXPECT_TRUE(state() == states[on]) << withGroups << ", redone to " << on;
+                expectOneMove(false, left);
+            }
+        }
+    }
+}
+
 namespace {
 
 /// A closed outline of two cubic curves about (x, y) inches.
