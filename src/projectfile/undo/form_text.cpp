@@ -2,7 +2,6 @@
 
 #include "foundation/system/in_parts.h"
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -211,7 +210,12 @@ std::string_view CZM_FormText::Read() const
     Inflated& entry = kept[nextVictim];
     nextVictim = (nextVictim + 1) % kept.size();
     entry.serial = 0;
+    // A long text's room goes once a block of the usual size takes its place.
+    if (entry.bytes.capacity() > CZM_FormTextStore::kBlockBytes
+        && block.used <= CZM_FormTextStore::kBlockBytes)
+        std::string().swap(entry.bytes);
     entry.bytes.resize(block.used);
+    // The bytes were deflated here from this block's own: only memory gone wrong would stop them.
     if (inflater.Run(std::string_view(block.packed.Data(), block.packedUsed), entry.bytes.data(),
                      entry.bytes.size())
         != entry.bytes.size())
@@ -219,8 +223,7 @@ std::string_view CZM_FormText::Read() const
     // A block of one long text is kept no longer than it is read.
     if (entry.bytes.size() <= CZM_FormTextStore::kBlockBytes)
         entry.serial = block.serial;
-    const std::string_view text = std::string_view(entry.bytes).substr(offset_, size_);
-    return text;
+    return std::string_view(entry.bytes).substr(offset_, size_);
 }
 
 std::shared_ptr<const CZM_FormText> CZM_FormTextStore::Keep(std::string_view text)
