@@ -1,11 +1,9 @@
 #include "projectfile/undo/autosave.h"
 
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/system/in_parts.h"
 #include "foundation/system/let_go.h"
 #include "foundation/system/program_process.h"
-
-#include "foundation/files/safe_file_writer.h"
-#include "foundation/system/in_parts.h"
 
 #include "document/document.h"
 #include "document/page.h"
@@ -115,10 +113,10 @@ constexpr std::size_t kMostLookupParts = 4;
 /// neighbours, so that edits leave no trail of small ones.
 constexpr std::size_t kTakenRun = 256;
 
-/// The index of the piece made last.
-std::uint32_t PieceIndex(const std::vector<std::shared_ptr<const std::string>>& parts)
+/// The index of the piece made next.
+template <class Parts> std::uint32_t NextPieceIndex(const Parts& parts)
 {
-    return static_cast<std::uint32_t>(parts.size() - 1);
+    return static_cast<std::uint32_t>(parts.size());
 }
 
 /// The objects a form of `object` holds an element for: itself and, where its children are
@@ -155,7 +153,24 @@ constexpr std::size_t kRunsPerWindow = kRunsPerBlockPart * kBlockParts;
 /// at most 24 characters each.
 constexpr std::size_t kTransformRoom = 9 * 24;
 
-/// One part of a saved form, written by `body`.
+/// The room the buffer that forms are written into keeps from one form to the next.
+constexpr std::size_t kKeptFormRoom = std::size_t {256} << 10;
+
+/// The text of a form, or of a piece of one, written by `body` into a buffer of the calling
+/// thread's, valid until its next call: the store copies it, so a form costs the heap no block
+/// of its own.
+std::string_view WrittenForm(const std::function<void(CZM_XmlWriter&)>& body)
+{
+    thread_local std::string text;
+    if (text.capacity() > kKeptFormRoom)
+        std::string().swap(text);  // a long path's text is not kept for the next form
+    text.clear();
+    CZM_XmlStringWriter writer(text, FormOptions());
+    body(writer);
+    return text;
+}
+
+/// A part of the page file outside its objects' forms, written by `body`.
 std::shared_ptr<const std::string> MakePart(const std::function<void(CZM_XmlWriter&)>& body)
 {
     return std::make_shared<const std::string>(undo_files::XmlText(body));
@@ -309,6 +324,7 @@ struct CZM_TalvoAutosave::Job {
         int pageId = -1;  // -1 for the index
     };
     TakenRuns released;  // the runs the pages no longer take, let go by the worker
+    CZM_FormTextStore* store = nullptr;  // whose full blocks the worker packs once it has written
     std::vector<File> files;
     std::vector<int> indexPageIds;  // what the index lists, when the job writes one
     Part indexText;
@@ -556,7 +572,7 @@ void CZM_TalvoAutosave::NoteLeftToTheWrite(PageForms& forms, const SavedForm& fo
     // Only a form in one part: one in pieces sends the page to the slices already.
     if (!form.whole)
         return;
-    forms.leftToTheWrite += form.whole->size();
+    forms.leftToTheWrite += form.whole->Size();
     forms.passBeforeTheWrite = forms.passBeforeTheWrite || forms.leftToTheWrite > kTextLeftToTheWrite;
 }
 
@@ -630,7 +646,7 @@ void CZM_TalvoAutosave::KeepMadeForms(std::span<const MadeForm> forms)
         if (i == 0 || made.pageId != forms[i - 1].pageId)
             kept = &forms_[made.pageId];
         SavedForm& form = kept->byId[made.objectId];
-        form = SavedForm {made.object, made.text, nullptr};
+        form = SavedForm {made.object, std::make_shared<const CZM_FormText>(made.text), nullptr};
         form.cuts = made.cuts;
     }
 }
@@ -643,12 +659,19 @@ CZM_FilePath CZM_TalvoAutosave::PageFilePath(int pageId) const
 bool CZM_TalvoAutosave::Write(CZM_TalvoDocument& document, CZM_AutosaveFlags flags)
 {
     (void)FinishWrite(true);
-    (void)StartWrite(document, flags);
+    // The caller waits for this write (a save, a page change, the end of a run): the blocks its
+    // forms filled are packed by the next write that runs beside the window.
+    (void)StartJob(document, flags, false);
     (void)FinishWrite(true);
     return lastError_ == 0;
 }
 
 bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlags flags)
+{
+    return StartJob(document, flags, true);
+}
+
+bool CZM_TalvoAutosave::StartJob(CZM_TalvoDocument& document, CZM_AutosaveFlags flags, bool pack)
 {
     if (!manager_ || !FinishWrite(false))
         return false;
@@ -680,6 +703,7 @@ bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlag
     for (const Job::File& file : job->files)
         changedPages_.erase(file.pageId);
     job->refused = taken ? 0 : EINVAL;
+    job->store = pack ? &store_ : nullptr;
     job_ = std::move(job);
     worker_ = std::thread(RunJob, std::ref(*job_));
     return taken;
@@ -912,9 +936,9 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
             = making.fold ? std::optional(making.fold->Answers()) : std::nullopt;
         if (answers && CZM_TalvoObjectGroupText::FromObject(&container) != nullptr)
             TakeTextsOwnAnswers(container, *answers);
-        making.parts.push_back(MakePart([&](CZM_XmlWriter& writer) {
+        const std::string_view written = WrittenForm([&](CZM_XmlWriter& writer) {
             (void)codec.WriteContainerStart(container, depth, writer, answers ? &*answers : nullptr);
-        }));
+        });
         if (making.textMarks) {
             const auto& text = static_cast<const CZM_TalvoObjectGroupText&>(container);
             making.textMarks->selected = text.IsSelected();
@@ -923,9 +947,11 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
             making.textMarks->glyphs.reserve(2 * text.Children().size());
         }
         // An inner container's start holds one flag, its own; the top's is in its cuts.
-        if (depth > 0 && making.flagsFound)
-            making.flagsFound
-                = FindFlags(*making.parts.back(), PieceIndex(making.parts), 1, making.flags.cuts);
+        if (depth == 0)
+            making.startCuts = FindMoveCuts(written);
+        else if (making.flagsFound)
+            making.flagsFound = FindFlags(written, NextPieceIndex(making.parts), 1, making.flags.cuts);
+        making.parts.push_back(store_.Keep(written));
         making.open.emplace_back(&container, 0);
         making.entering = nullptr;
         making.fold.reset();
@@ -952,8 +978,8 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
         std::size_t& next = making.open.back().second;
         const auto& children = container.Children();
         if (next == children.size()) {
-            making.parts.push_back(
-                MakePart([&](CZM_XmlWriter& writer) { codec.WriteContainerEnd(container, writer); }));
+            making.parts.push_back(store_.Keep(
+                WrittenForm([&](CZM_XmlWriter& writer) { codec.WriteContainerEnd(container, writer); })));
             making.open.pop_back();
             continue;
         }
@@ -964,15 +990,16 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
             enter(child);
         } else {
             codec.SetWriteDepth(static_cast<int>(making.open.size()));
-            making.parts.push_back(
-                MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(child, writer); }));
+            const std::string_view text
+                = WrittenForm([&](CZM_XmlWriter& writer) { codec.WriteObject(child, writer); });
             if (making.textMarks)
                 TextMarks::AddGlyph(*making.textMarks, child);
             // A child's piece holds its flag and those of the objects it writes inside it, found
             // while the text is at hand.
             if (making.flagsFound)
-                making.flagsFound = FindFlags(*making.parts.back(), PieceIndex(making.parts),
-                                              WrittenObjects(child), making.flags.cuts);
+                making.flagsFound
+                    = FindFlags(text, NextPieceIndex(making.parts), WrittenObjects(child), making.flags.cuts);
+            making.parts.push_back(store_.Keep(text));
         }
         if (codec.WriteFailed())
             return true;
@@ -987,11 +1014,12 @@ CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& 
                                                          FormInMaking* making)
 {
     if (!IsLarge(top)) {
-        SavedForm form {&top, MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); }),
-                        nullptr};
+        const std::string_view text
+            = WrittenForm([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); });
+        SavedForm form {&top, store_.Keep(text), nullptr};
         // Where a move of the object puts its transform in, found while the text is at hand: a
         // move of everything then finds none of the 100,000 places itself.
-        form.cuts = FindMoveCuts(*form.whole);
+        form.cuts = FindMoveCuts(text);
         return form;
     }
     // A write that makes a large form at once makes it in pieces all the same: the form then
@@ -1001,14 +1029,14 @@ CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& 
         making = &atOnce;
         (void)MakeLargeForm(atOnce, codec, std::chrono::steady_clock::time_point::max());
     }
-    SavedForm form {&top, nullptr, std::make_shared<const std::vector<Part>>(std::move(making->parts))};
+    SavedForm form {&top, nullptr, std::make_shared<const std::vector<FormPart>>(std::move(making->parts))};
     form.textMarks = std::move(making->textMarks);
     // Its start, the pieces of what it holds, its end: a move or a selection change keeps the
     // pieces, the write taking the start's transform and every flag as they are then.
     FlagPlaces& flags = making->flags;
     if (making->flagsFound && flags.firstOfChild.size() == top.Children().size()) {
         flags.firstOfChild.push_back(static_cast<std::uint32_t>(flags.cuts.size()));
-        form.cuts = FindMoveCuts(*form.pieces->front());
+        form.cuts = making->startCuts;
         if (form.cuts)
             form.childFlags = std::make_shared<const FlagPlaces>(std::move(flags));
     }
@@ -1130,6 +1158,9 @@ std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::
     if (valueEnd == std::string_view::npos || transformEnd == std::string_view::npos || valueEnd > transform
         || form.find('<', valueEnd) != transform || form.size() > UINT32_MAX)
         return std::nullopt;
+    // A write tells the flag the form holds by its length.
+    if (const std::string_view flag = form.substr(value, valueEnd - value); flag != "true" && flag != "false")
+        return std::nullopt;
     return MoveCuts {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd),
                      static_cast<std::uint32_t>(transform),
                      static_cast<std::uint32_t>(transformEnd + kEnd.size())};
@@ -1157,11 +1188,11 @@ CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::Taken(SavedForm& form, const CZM
     return {form.whole, nullptr, MovedShape {top.GetMatrix(), *form.cuts, top.IsSelected()}, form.cuts};
 }
 
-bool CZM_TalvoAutosave::WriteInnerPiece(CZM_SafeFileWriter& writer, const std::string& text, std::uint32_t p,
+bool CZM_TalvoAutosave::WriteInnerPiece(CZM_SafeFileWriter& writer, std::string_view text, std::uint32_t p,
                                         const ChildFlags& flags, std::size_t& next, std::string& scratch)
 {
     const std::vector<FlagCut>& cuts = flags.cuts->cuts;
-    const std::string_view whole(text);
+    const std::string_view whole = text;
     std::size_t from = 0;
     if (!flags.matrices.empty()) {
         // Every object inside is taken as it is now: its flag and its transform.
@@ -1196,9 +1227,9 @@ bool CZM_TalvoAutosave::WriteInnerPiece(CZM_SafeFileWriter& writer, const std::s
     return ok && writer.Write(whole.substr(from));
 }
 
-void CZM_TalvoAutosave::AppendMoved(std::string& block, const std::string& form, const MovedShape& moved)
+void CZM_TalvoAutosave::AppendMoved(std::string& block, std::string_view form, const MovedShape& moved)
 {
-    const std::string_view text(form);
+    const std::string_view text = form;
     const MoveCuts& cuts = moved.cuts;
     block.append(text.substr(0, cuts.value))
         .append(moved.selected ? "true" : "false")
@@ -1225,13 +1256,13 @@ CZM_TalvoAutosave::MovedRunBlocks(std::span<const std::shared_ptr<const TakenRun
             std::string& block = blocks[k];
             std::size_t size = 0;
             for (const TakenForm& form : forms)
-                size += form.whole->size() + (form.moved ? kTransformRoom : 0);
+                size += form.whole->Size() + (form.moved ? kTransformRoom : 0);
             block.reserve(size);
             for (const TakenForm& form : forms) {
                 if (form.moved)
-                    AppendMoved(block, *form.whole, *form.moved);
+                    AppendMoved(block, form.whole->Read(), *form.moved);
                 else
-                    block.append(*form.whole);
+                    block.append(form.whole->Read());
             }
         }
     };
@@ -1421,9 +1452,8 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
         if (!movedSince(&object)) {
             if (!flags)
                 return std::nullopt;
-            const bool written = form.moved
-                ? form.moved->selected
-                : std::string_view(*form.whole).substr(cuts.value, cuts.valueEnd - cuts.value) == "true";
+            // The flag is "true" or "false" (FindMoveCuts): its length says which.
+            const bool written = form.moved ? form.moved->selected : cuts.valueEnd - cuts.value == 4;
             if (written == object.IsSelected())
                 return std::nullopt;
             // Finds only: the map is not changed while the threads read it, and each form is
@@ -1551,25 +1581,25 @@ bool CZM_TalvoAutosave::WriteJobFile(Job& job, std::size_t index, const fs::path
     std::string scratch;  // a moved start or shape outside a block
     const auto writeForm = [&](const TakenForm& form) {
         if (form.whole && !form.moved)
-            return writer.Write(*form.whole);
+            return writer.Write(form.whole->Read());
         if (form.whole) {
             scratch.clear();
-            AppendMoved(scratch, *form.whole, *form.moved);
+            AppendMoved(scratch, form.whole->Read(), *form.moved);
             return writer.Write(scratch);
         }
-        const std::vector<Part>& pieces = *form.pieces;
+        const std::vector<FormPart>& pieces = *form.pieces;
         std::size_t next = 0;  // the next cut or flipped flag of form.children
         for (std::size_t p = 0; p < pieces.size(); ++p) {
             bool ok = true;
             if (p == 0 && form.moved) {
                 scratch.clear();
-                AppendMoved(scratch, *pieces[0], *form.moved);
+                AppendMoved(scratch, pieces[0]->Read(), *form.moved);
                 ok = writer.Write(scratch);
             } else if (form.children) {
-                ok = WriteInnerPiece(writer, *pieces[p], static_cast<std::uint32_t>(p), *form.children, next,
-                                     scratch);
+                ok = WriteInnerPiece(writer, pieces[p]->Read(), static_cast<std::uint32_t>(p), *form.children,
+                                     next, scratch);
             } else {
-                ok = writer.Write(*pieces[p]);
+                ok = writer.Write(pieces[p]->Read());
             }
             if (!ok)
                 return false;
@@ -1653,6 +1683,10 @@ void CZM_TalvoAutosave::RunJob(Job& job)
         for (const fs::path& obsolete : job.obsolete)
             fs::remove(obsolete, error);
     }
+    // The forms made since the last write are read by the next one only: the blocks they
+    // filled are packed now, while no thread reads them.
+    if (job.store != nullptr)
+        job.store->PackFull();
     job.done.store(true, std::memory_order_release);
 }
 

@@ -31,7 +31,10 @@
 // main thread and a worker writes them. The saved form of each top-level object is kept from one
 // write to the next until an undo step says it changed (MarkObjectChanged), so a write after
 // typing on a page of 100,000 objects makes only the typed text's form again; the worker gets
-// the parts as shared, never-changed strings and touches no document, and lets them go itself.
+// the parts as shared, never-changed texts and touches no document, and lets them go itself.
+// The forms' text lies outside the heap, in blocks of a CZM_FormTextStore that the worker packs
+// once it has written them: a page's kept forms hold a fraction of their page file, and the
+// blocks of forms made again go back to the system.
 // A page's objects' parts, as the last write took them, are kept too: the next write takes them
 // again where the page still holds the same objects in the same order and no step marked them,
 // a walk of the page's children comparing pointers, without a look-up per object. The forms a page lacks
@@ -53,6 +56,7 @@
 #include "foundation/files/file_path.h"
 #include "foundation/files/project_lock.h"
 #include "geometry/math/matrix.h"
+#include "projectfile/undo/form_text.h"
 
 #include <chrono>
 #include <cstdint>
@@ -207,7 +211,9 @@ public:
 private:
     struct Job;
     using Part = std::shared_ptr<const std::string>;
-    using Pieces = std::shared_ptr<const std::vector<Part>>;
+    /// The text of a kept form, or of one of its pieces, in the store's blocks.
+    using FormPart = std::shared_ptr<const CZM_FormText>;
+    using Pieces = std::shared_ptr<const std::vector<FormPart>>;
     /// Where piece `piece` of a form holds one object's selection flag's value, [value,
     /// valueEnd), and its transform element, [transform, transformEnd).
     struct FlagCut {
@@ -252,7 +258,7 @@ private:
     /// A form marked changed keeps its object, unmade, so that a second mark knows it.
     struct SavedForm {
         const CZM_TalvoObject* object = nullptr;
-        Part whole;  // the form in one part, as most objects have it
+        FormPart whole;  // the form in one part, as most objects have it
         // Or a large object's, in pieces in file order (IsLarge: made again in slices, never by
         // a write that gathers), shared with the writes that take it.
         Pieces pieces;
@@ -290,7 +296,7 @@ private:
     };
     /// One top-level object's share of a page file, as a write takes it.
     struct TakenForm {
-        Part whole;
+        FormPart whole;
         Pieces pieces;
         // For a form in pieces, what its start takes, when its pieces have children's flags.
         std::optional<MovedShape> moved;
@@ -321,7 +327,7 @@ private:
         int topId = 0;
         const CZM_TalvoObject* top = nullptr;
         std::vector<std::pair<const CZM_TalvoObject*, std::size_t>> open;
-        std::vector<Part> parts;
+        std::vector<FormPart> parts;
         const CZM_TalvoObject* entering = nullptr;
         std::shared_ptr<CZM_ChildStyleFold> fold;
         std::size_t folded = 0;
@@ -331,6 +337,9 @@ private:
         bool flagsFound = true;
         // A text's: its flags and caret as its pieces so far hold them.
         std::shared_ptr<TextMarks> textMarks;
+        // Where the top's start, its first piece, holds its flag and transform: found as the
+        // start is made, since a full block may be packed by a write's worker before the end.
+        std::optional<MoveCuts> startCuts;
     };
     /// The kept forms of one page, and how far MakeForms has gone through its objects.
     struct PageForms {
@@ -418,20 +427,23 @@ private:
     /// The form a write takes for `top`, made when the kept one will not do.
     TakenForm TakeForm(PageForms& kept, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
 
+    /// StartWrite, its worker packing the store's full blocks once the files are written when
+    /// `pack`.
+    bool StartJob(CZM_TalvoDocument& document, CZM_AutosaveFlags flags, bool pack);
     /// The pages a write with `flags` takes, in page order.
     std::vector<CZM_TalvoPage*> DuePages(CZM_TalvoDocument& document, CZM_AutosaveFlags flags) const;
     bool MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& codec,
                        std::chrono::steady_clock::time_point deadline);
     /// Goes on making the form of a large top-level object, piece by piece, until `deadline`;
     /// true once it is made (or refused: the codec says so).
-    static bool MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& codec,
-                              std::chrono::steady_clock::time_point deadline);
+    bool MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& codec,
+                       std::chrono::steady_clock::time_point deadline);
     /// The form of a top-level object: whole, or for a large one its pieces, from `making` when
     /// it holds them or else made at once.
-    static SavedForm MakeForm(const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec, FormInMaking* making);
+    SavedForm MakeForm(const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec, FormInMaking* making);
     /// The kept form as a write takes it: a moved shape's with its transform and selection flag
     /// as they are now, or made again when its form holds no place for them.
-    static TakenForm Taken(SavedForm& form, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
+    TakenForm Taken(SavedForm& form, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
     /// Where a shape's form holds its selection flag and its transform, if it holds both.
     static std::optional<MoveCuts> FindMoveCuts(std::string_view form);
     /// Appends where piece `piece` holds each object's selection flag and transform, in order;
@@ -446,10 +458,10 @@ private:
                                                         const CZM_TalvoObject& top);
     /// Writes piece `p` of a form with childFlags: its text with the flags (and transforms)
     /// the write took put in at `cuts`, from cut `next` on, which it moves past this piece.
-    static bool WriteInnerPiece(CZM_SafeFileWriter& writer, const std::string& text, std::uint32_t p,
+    static bool WriteInnerPiece(CZM_SafeFileWriter& writer, std::string_view text, std::uint32_t p,
                                 const ChildFlags& flags, std::size_t& next, std::string& scratch);
     /// Appends a moved shape's form: its kept text with the flag and the transform taken.
-    static void AppendMoved(std::string& block, const std::string& form, const MovedShape& moved);
+    static void AppendMoved(std::string& block, std::string_view form, const MovedShape& moved);
     /// For each run, its forms' text in one block when it holds a moved shape, else nothing.
     static std::vector<std::string> MovedRunBlocks(std::span<const std::shared_ptr<const TakenRun>> runs);
     /// Adds the page file's parts to the job; false when the codec refused an object.
@@ -474,6 +486,7 @@ private:
     std::optional<CZM_FileStamp> projectStamp_;
     std::set<int> changedPages_;
     std::unordered_map<int, PageForms> forms_;  // by page id
+    CZM_FormTextStore store_;  // the forms' text
     std::uint64_t marks_ = 0;  // objects marked changed so far
     std::vector<int> lastMoved_;  // the ids MarkObjectsMoved marked last, while nothing else came since
     std::unique_ptr<Job> job_;  // the write in flight, shared with the worker until it ends

@@ -4,6 +4,7 @@
 #include "undo_fixtures.h"
 
 #include "foundation/files/small_disk.h"
+#include "foundation/system/let_go.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
@@ -971,6 +972,41 @@ TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
             ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
             EXPECT_TRUE(sliced == CurrentPageFile(f)) << name;
         }
+}
+
+// The kept forms' text lies in blocks of its own, outside the heap: the write packs the blocks
+// the forms filled, and forms the page no longer keeps hand their blocks back to the system.
+TEST(AutosaveSlices, TheKeptFormsArePackedByTheWriteAndTheirMemoryGoesBackWithThem)
+{
+    for (const auto& [layoutName, layout] : kNamedLayouts) {
+        CZM_LetGo::Wait();
+        const CZM_FormTextStore::Held before = CZM_FormTextStore::GetMapped();
+        const auto held = [&before] {
+            CZM_LetGo::Wait();
+            const CZM_FormTextStore::Held now = CZM_FormTextStore::GetMapped();
+            return now.plainBytes + now.packedBytes - before.plainBytes - before.packedBytes;
+        };
+        {
+            UndoFixture f;
+            AddManyShapes(f.page(), layout);
+            f.manager.AutosaveAllPages();
+            RunSlices(f.manager);
+            const std::size_t file = CurrentPageFile(f).size();
+            const std::size_t written = held();
+            EXPECT_LE(CZM_FormTextStore::GetMapped().plainBytes - before.plainBytes,
+                      CZM_FormTextStore::kBlockBytes)
+                << layoutName << ": the forms were left plain";
+            EXPECT_LT(written, file / 4) << layoutName;
+            // Every form made again: the blocks of the old ones go.
+            f.manager.NoteChangeOutsideUndo(f.page().GetId());
+            RunSlices(f.manager);
+            (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+            RunSlices(f.manager);
+            EXPECT_LT(held(), written * 3 / 2) << layoutName << ": the forgotten forms' blocks stayed";
+            EXPECT_TRUE(SameAsAFreshWrite(f)) << layoutName;
+        }
+        EXPECT_EQ(held(), 0u) << layoutName;
+    }
 }
 
 // A write takes again, in runs, the forms the last write took where the page still holds the
