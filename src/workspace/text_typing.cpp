@@ -284,11 +284,11 @@ bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKin
     if (workspace_.GetCurrentPage() == nullptr) {
         return true;
     }
-    const bool continues = ContinuesWord();
     // A letter typed into a text changes nothing drawn but that text: where the canvas shows the
     // page as it was, it draws again only where the text was and is.
     CZM_TalvoPage& page = *workspace_.GetCurrentPage();
     CZM_TalvoObjectGroupText* typedInto = SingleText(page);
+    const bool continues = ContinuesWord(typedInto);
     const std::optional<CZM_Bounds> before
         = typedInto != nullptr && workspace_.CanvasShowsPageAsItIs() ? PaintReach(*typedInto) : std::nullopt;
     {
@@ -303,8 +303,9 @@ bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKin
     }
     TellCharactersInNoFont();
     if (const CZM_UndoManager_Talvo* manager = workspace_.GetUndoManager()) {
-        lastTyped_
-            = {manager->GetUndoAction(), manager->GetPosition(), character, std::chrono::steady_clock::now()};
+        const CZM_TalvoObjectGroupText* text = SingleText(page);
+        lastTyped_ = {manager->GetUndoAction(), manager->GetPosition(), text != nullptr ? text->GetId() : -1,
+                      character, std::chrono::steady_clock::now()};
     }
     std::optional<CZM_Bounds> area
         = before && SingleText(page) == typedInto ? PaintReach(*typedInto) : std::nullopt;
@@ -318,14 +319,15 @@ bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKin
     return true;
 }
 
-bool CZM_TextTyping::ContinuesWord() const
+bool CZM_TextTyping::ContinuesWord(const CZM_TalvoObjectGroupText* into) const
 {
     // A pause this long ends a word's step as a space does.
     constexpr auto kPause = std::chrono::seconds(2);
     const CZM_UndoManager_Talvo* manager = workspace_.GetUndoManager();
     const auto isSpace = [](std::uint16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     return manager != nullptr && lastTyped_.step != nullptr && manager->GetUndoAction() == lastTyped_.step
-        && manager->GetPosition() == lastTyped_.position && !isSpace(lastTyped_.character)
+        && manager->GetPosition() == lastTyped_.position && into != nullptr
+        && into->GetId() == lastTyped_.textId && !isSpace(lastTyped_.character)
         && std::chrono::steady_clock::now() - lastTyped_.at < kPause;
 }
 

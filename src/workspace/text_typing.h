@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+class CZM_TalvoObjectGroupText;
 class CZM_TalvoUndoRecorder;
 class CZM_TalvoWorkspaceUI;
 
@@ -75,15 +76,18 @@ private:
     /// texts, the text tool only the letters it has selected.
     bool WholeText() const;
 
-    /// Whether a character typed now goes on with the word typed just before it, so that its step
-    /// joins that word's: the last step is the last letter typed, which was no space, and not
-    /// long ago. A space ends the word it follows.
-    bool ContinuesWord() const;
+    /// Whether a character typed now into `into` (null: a new text) goes on with the word typed
+    /// just before it, so that its step joins that word's: the last step is the last letter
+    /// typed, into the same text, which was no space, and not long ago. A space ends the word it
+    /// follows.
+    bool ContinuesWord(const CZM_TalvoObjectGroupText* into) const;
 
-    /// The last letter typed: the undo step it made (where the stack held it) and when.
+    /// The last letter typed: the undo step it made (where the stack held it), the text it went
+    /// into and when.
     struct LastTyped {
         const void* step = nullptr;  // compared only, never followed
         int position = -1;
+        int textId = -1;
         std::uint16_t character = 0;
         std::chrono::steady_clock::time_point at;
     };

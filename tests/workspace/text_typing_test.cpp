@@ -58,6 +58,25 @@ TEST_F(TextTypingTest, ANewTextStartsBelowTheTopEdgeOfTheMat)
     EXPECT_NEAR(workspace_.GetDocument()->GetInsertionPoint().y, 2.5, 1e-9);
 }
 
+// A word's letters are one step for Undo; the first letter of a new text, typed straight after
+// them, starts a step of its own, so that Undo never takes back words of two texts at once.
+TEST_F(TextTypingTest, AWordsLettersJoinOneStepAndANewTextsFirstLetterStartsItsOwn)
+{
+    CZM_UndoManager_Talvo& undo = *workspace_.GetUndoManager();
+    const auto type = [&](char16_t letter) {
+        EXPECT_TRUE(workspace_.TypeCharacter(letter, CZM_ToolKind::Text));
+        return undo.GetUndoAction() != nullptr && undo.GetUndoAction()->JoinsPrevious();
+    };
+    workspace_.GetDocument()->SetInsertionPoint(1.0, 1.0);
+    EXPECT_FALSE(type('A'));
+    EXPECT_TRUE(type('B'));
+    workspace_.GetCurrentPage()->GetSelection().Clear();
+    workspace_.GetDocument()->SetInsertionPoint(4.0, 4.0);
+    EXPECT_FALSE(type('C'));
+    EXPECT_TRUE(type('D'));
+    ASSERT_EQ(workspace_.GetCurrentPage()->GetRoot().GetChildCount(), 2);
+}
+
 TEST_F(TextTypingTest, SizesAboveZeroAreTakenAndThePanelsHearEveryChange)
 {
     const int notices = workspace_.selectionNotices;
