@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -1220,12 +1219,12 @@ bool IdsAttr(const CZM_XmlNode& element, std::string_view name, std::vector<int>
             const auto length = static_cast<std::uint64_t>(span < 0 ? -span : span) + 1;
             ok = runError == std::errc() && span != 0 && length <= most - ids.size();
             if (ok) {
-                const auto first = static_cast<std::ptrdiff_t>(ids.size());
-                ids.resize(ids.size() + static_cast<std::size_t>(length));
-                if (span > 0)
-                    std::iota(ids.begin() + first, ids.end(), id);
-                else
-                    std::iota(ids.rbegin(), ids.rend() - first, lastId);
+                // Counted wide: a run may end at an int's either end, where one step past it
+                // would not be an int.
+                const std::int64_t step = span > 0 ? 1 : -1;
+                std::int64_t each = id;
+                for (std::uint64_t k = 0; k < length; ++k, each += step)
+                    ids.push_back(static_cast<int>(each));
             }
         }
     });
