@@ -175,6 +175,23 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObject(int pageId, int objectId)
     return object;
 }
 
+CZM_TalvoObject* CZM_UndoApplyContext::FindObjectUnseen(int pageId, int objectId)
+{
+    CZM_TalvoPage* page = FindPage(pageId);
+    if (!page)
+        return nullptr;
+    CZM_TalvoObject* object = Lookup(*page, objectId);
+    if (object && object != &page->GetRoot()) {
+        LayOutWaitingHolding(*object);
+        NoteFound(*page, *object);
+        if (areaPage_ == -1)
+            areaPage_ = pageId;
+        else if (areaPage_ != pageId)
+            ForgetArea();
+    }
+    return object;
+}
+
 CZM_TalvoObject* CZM_UndoApplyContext::FindObjectAt(int pageId, int parentId, int index, int objectId)
 {
     CZM_TalvoPage* page = FindPage(pageId);
