@@ -226,6 +226,8 @@ private:
     /// The page's entry of known_, made with room for the objects expected on the first page.
     ObjectIndex& KnownOf(const CZM_TalvoPage* page);
     CZM_TalvoObject* Lookup(CZM_TalvoPage& page, int objectId);
+    /// FindObject, the object's reach added to the changed area only where its change `shows`.
+    CZM_TalvoObject* FindAndNote(int pageId, int objectId, bool shows);
     /// found[i] becomes the first object in a depth-first walk of the root's children with the id
     /// ids[i], for each i in `missing`.
     static void FindFirstOfIds(CZM_TalvoObject& root, const std::vector<int>& ids,
