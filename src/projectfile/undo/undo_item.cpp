@@ -160,17 +160,32 @@ CZM_TalvoObject* CZM_UndoApplyContext::Lookup(CZM_TalvoPage& page, int objectId)
 
 CZM_TalvoObject* CZM_UndoApplyContext::FindObject(int pageId, int objectId)
 {
+    return FindAndNote(pageId, objectId, true);
+}
+
+CZM_TalvoObject* CZM_UndoApplyContext::FindObjectUnseen(int pageId, int objectId)
+{
+    return FindAndNote(pageId, objectId, false);
+}
+
+CZM_TalvoObject* CZM_UndoApplyContext::FindAndNote(int pageId, int objectId, bool shows)
+{
     CZM_TalvoPage* page = FindPage(pageId);
     if (!page)
         return nullptr;
     CZM_TalvoObject* object = Lookup(*page, objectId);
     // The root draws nothing itself: an item looks it up to put an object in or take one out,
     // and that object counts by itself.
-    if (object && object != &page->GetRoot()) {
-        LayOutWaitingHolding(*object);
-        NoteFound(*page, *object);
+    if (!object || object == &page->GetRoot())
+        return object;
+    LayOutWaitingHolding(*object);
+    NoteFound(*page, *object);
+    if (shows)
         NoteTouched(pageId, *object);
-    }
+    else if (areaPage_ == -1)
+        areaPage_ = pageId;
+    else if (areaPage_ != pageId)
+        ForgetArea();
     return object;
 }
 

@@ -99,6 +99,9 @@ public:
     /// FindObject for an item that knows where the object stands: the child at `index` of the
     /// page's root when it has the id, found without indexing the page; else FindObject.
     CZM_TalvoObject* FindObjectAt(int pageId, int parentId, int index, int objectId);
+    /// FindObject for an item whose change shows in no pixel and moves no box (a weld flag): the
+    /// object adds nothing to the changed area, which stays known on its page.
+    CZM_TalvoObject* FindObjectUnseen(int pageId, int objectId);
     /// For an item that moves objects of a page and brings their ancestors' boxes up to date
     /// itself: the objects of the ids, null where none has the id. Ids in the page's order (front
     /// to back or back to front), of objects on the page or in a layer on it, are found by
@@ -223,6 +226,8 @@ private:
     /// The page's entry of known_, made with room for the objects expected on the first page.
     ObjectIndex& KnownOf(const CZM_TalvoPage* page);
     CZM_TalvoObject* Lookup(CZM_TalvoPage& page, int objectId);
+    /// FindObject, the object's reach added to the changed area only where its change `shows`.
+    CZM_TalvoObject* FindAndNote(int pageId, int objectId, bool shows);
     /// found[i] becomes the first object in a depth-first walk of the root's children with the id
     /// ids[i], for each i in `missing`.
     static void FindFirstOfIds(CZM_TalvoObject& root, const std::vector<int>& ids,

@@ -833,7 +833,8 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyCon
     const CZM_PropertyFlags mask = GetEdit() == 1 ? CZM_PropertyFlags::Fill
         : GetEdit() == 2                          ? CZM_PropertyFlags::Stroke
                                                   : CZM_PropertyFlags::None;
-    CZM_TalvoObject* object = context.FindObject(GetPageId(), GetObjectId());
+    CZM_TalvoObject* object = GetEdit() == kWeld ? context.FindObjectUnseen(GetPageId(), GetObjectId())
+                                                 : context.FindObject(GetPageId(), GetObjectId());
     // A container's values are its members', and every member has an item of its own: setting
     // the container would paint over the members the items before it restored. A text keeps a
     // weld, cut type and tool of its own besides its letters', and they come back too.

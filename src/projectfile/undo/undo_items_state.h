@@ -218,9 +218,12 @@ private:
 };
 
 /// Kind 10: the common attributes of one object alone (its children get items of their own).
-/// `edit` 1 restores the fill, 2 the stroke.
+/// `edit` 1 restores the fill, 2 the stroke; kWeld tells a step that changed the weld alone,
+/// which shows in no pixel.
 class CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple : public CZM_UndoActionItem_Talvo_ObjectAttributes {
 public:
+    static constexpr int kWeld = 4;
+
     CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple();
     CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple(CZM_TalvoObject& object, int edit);
 

@@ -7,6 +7,7 @@
 #include "foundation/strings/ascii_case.h"
 #include "objects/object.h"
 #include "objects/styles/style_record.h"
+#include "projectfile/undo/undo_items_state.h"
 #include "properties/appearance/mixed_marker.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
@@ -37,9 +38,10 @@ constexpr std::uint32_t kCutType = FourCharCode("mEcd");
 constexpr std::uint32_t kToolLabel = FourCharCode("sTol");
 constexpr std::uint32_t kTool = FourCharCode("mTol");
 
-// Undo item modes: 2 the stroke, 4 the weld, 5 the cut type, 6 the tool.
+// Undo item modes: 2 the stroke, 4 the weld (which the undo draws nothing for), 5 the cut type,
+// 6 the tool.
 constexpr int kStrokeItems = 2;
-constexpr int kWeldItems = 4;
+constexpr int kWeldItems = CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::kWeld;
 constexpr int kCutTypeItems = 5;
 constexpr int kToolItems = 6;
 

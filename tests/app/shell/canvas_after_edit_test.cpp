@@ -3269,3 +3269,46 @@ TEST(CanvasAfterEditTest, TheUndoAndRedoOfANudgeOfEverythingAfterAZoomShowTheWho
         }
     }
 }
+
+// The weld tick changes no pixel: its undo and redo leave the view as it is while the square
+// stays selected, and show the selection they give back when another square, or none, was
+// selected after the tick.
+TEST(CanvasAfterEditTest, TheUndoAndRedoOfTheWeldTickShowWhatDrawingTheWholeViewShows)
+{
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> between;  // after the tick, before its undo
+    } cases[] = {
+        {"the square still selected", [](EditedWindow&) {}},
+        {"another square selected", [](EditedWindow& w) { w.Select(4); }},
+        {"nothing selected", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::DeselectAll); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditedWindow f;
+        CZM_TalvoObject& square = *f.window.GetCurrentPage()->GetRoot().GetChild(2);
+        f.Select(2);
+        const auto welded = [&square] {
+            bool weld = false;
+            return square.GetWeld(weld) == CZM_QueryAnswer::Same && weld;
+        };
+        const auto selected = [&f] { return f.window.GetCurrentPage()->GetSelection().Objects(); };
+        ASSERT_FALSE(welded());
+        marlo::test::ShowPropertiesSectionOf(*f.window.GetWindowRef(), "cWld");
+        ASSERT_TRUE(CZM_DialogDriver(f.window.GetWindowRef()).Click(FourCharCode("cWld")));
+        ASSERT_TRUE(welded());
+        c.between(f);
+        f.ExpectAsDrawnWhole("the tick");
+        (void)f.window.OnCommand(cmd::Undo);
+        EXPECT_FALSE(welded());
+        EXPECT_EQ(selected(), CZM_ObjectList {&square});
+        f.ExpectAsDrawnWhole("its undo");
+        f.Select(5);
+        (void)f.window.OnCommand(cmd::Redo);
+        EXPECT_TRUE(welded());
+        EXPECT_EQ(selected(), CZM_ObjectList {&square});
+        f.ExpectAsDrawnWhole("its redo after another square was selected");
+        (void)f.window.OnCommand(cmd::Undo);
+        f.ExpectAsDrawnWhole("its undo again");
+    }
+}
