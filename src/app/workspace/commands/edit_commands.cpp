@@ -265,8 +265,12 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     const CZM_TalvoSelection* selectionBefore = shown ? &shown->GetSelection() : nullptr;
     const std::uint64_t membersBefore = shown ? shown->GetSelection().GetMembershipRevision() : 0;
     // Steps that change no pixel (a weld flag) leave the view as it is while the selection they
-    // give back is the one shown, whose marks stay too.
-    const CZM_ObjectList selectedBefore = shown ? shown->GetSelection().Objects() : CZM_ObjectList {};
+    // give back is the one shown, whose marks stay too. A long selection is not copied to tell
+    // that: the view is drawn again after such a step, as after any other.
+    constexpr std::size_t kSelectionCompared = 256;
+    const bool selectionCompared = shown && shown->GetSelection().Objects().size() <= kSelectionCompared;
+    const CZM_ObjectList selectedBefore
+        = selectionCompared ? shown->GetSelection().Objects() : CZM_ObjectList {};
     // Where that step's drawing reaches is then not asked: should the picture not be shown after
     // all, the page is drawn whole.
     if (auto* step = dynamic_cast<CZM_UndoAction_Talvo*>(across); armed && step != nullptr)
@@ -323,8 +327,9 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
         && context.canvas->ShowPictureAcross(across, steps == 1 && context.session.GetCurrentPage() == shown);
     if (drawn)
         area.reset();
-    if (area && area->IsAllZero() && !released && context.session.GetCurrentPage() == shown
-        && &shown->GetSelection() == selectionBefore && shown->GetSelection().Objects() == selectedBefore) {
+    if (area && area->IsAllZero() && !released && selectionCompared
+        && context.session.GetCurrentPage() == shown && &shown->GetSelection() == selectionBefore
+        && shown->GetSelection().Objects() == selectedBefore) {
         area.reset();
         drawn = true;
     }
