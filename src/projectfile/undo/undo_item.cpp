@@ -182,10 +182,8 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindAndNote(int pageId, int objectId, boo
     NoteFound(*page, *object);
     if (shows)
         NoteTouched(pageId, *object);
-    else if (areaPage_ == -1)
-        areaPage_ = pageId;
-    else if (areaPage_ != pageId)
-        ForgetArea();
+    else
+        (void)AreaOnPage(pageId);
     return object;
 }
 
@@ -208,22 +206,7 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObjectAt(int pageId, int parentId, in
     return FindObject(pageId, objectId);
 }
 
-bool CZM_UndoApplyContext::AddReach(int pageId, const CZM_TalvoObject& object)
-{
-    if (!areaKnown_)
-        return false;
-    if (IsEmptyFolder(object) && (areaPage_ == pageId || areaPage_ == -1)) {
-        areaPage_ = pageId;
-        return true;
-    }
-    if (areaPage_ != pageId && areaPage_ != -1) {
-        areaKnown_ = false;
-        return false;
-    }
-    return AddMeasuredReach(pageId, PaintReach(object));
-}
-
-bool CZM_UndoApplyContext::AddMeasuredReach(int pageId, const std::optional<CZM_Bounds>& reach)
+bool CZM_UndoApplyContext::AreaOnPage(int pageId)
 {
     if (!areaKnown_)
         return false;
@@ -232,6 +215,22 @@ bool CZM_UndoApplyContext::AddMeasuredReach(int pageId, const std::optional<CZM_
         return false;
     }
     areaPage_ = pageId;
+    return true;
+}
+
+bool CZM_UndoApplyContext::AddReach(int pageId, const CZM_TalvoObject& object)
+{
+    if (!AreaOnPage(pageId))
+        return false;
+    if (IsEmptyFolder(object))
+        return true;
+    return AddMeasuredReach(pageId, PaintReach(object));
+}
+
+bool CZM_UndoApplyContext::AddMeasuredReach(int pageId, const std::optional<CZM_Bounds>& reach)
+{
+    if (!AreaOnPage(pageId))
+        return false;
     if (!reach) {
         ForgetArea();
         return false;
@@ -246,12 +245,8 @@ bool CZM_UndoApplyContext::AddMeasuredReach(int pageId, const std::optional<CZM_
 void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object)
 {
     lastTouched_ = nullptr;
-    if (!areaKnown_)
+    if (!AreaOnPage(pageId))
         return;
-    if (areaPage_ != pageId && areaPage_ != -1) {
-        areaKnown_ = false;
-        return;
-    }
     // An object reaches where its outermost group does. A group already noted was measured as
     // it stood before the step and is measured again as it stands after; what it reached in
     // between was never shown (a glyph at a time of a long text, each measuring the whole text).
@@ -261,7 +256,6 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
     // A folder that holds nothing paints nothing: it reaches nowhere now, and is measured again
     // as it stands after the step.
     if (IsEmptyFolder(group)) {
-        areaPage_ = pageId;
         touched_.insert(&group);
         return;
     }

@@ -249,6 +249,9 @@ private:
     void NoteTouched(int pageId, const CZM_TalvoObject& object);
     /// AddReach with the reach already measured (nothing: not known).
     bool AddMeasuredReach(int pageId, const std::optional<CZM_Bounds>& reach);
+    /// Whether the changed area is still known once a change on `pageId` joins it, which is then
+    /// the area's page: a step that changes objects of two pages knows no one area.
+    bool AreaOnPage(int pageId);
     void ForgetArea()
     {
         areaKnown_ = false;
