@@ -295,18 +295,26 @@ bool CZM_TalvoObjectImage::StorePng(std::span<const std::uint8_t> bytes, bool wi
 
 bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image, CZM_ShrinkingRows* ahead)
 {
+    CZM_Image shrunk;
+    return WriteDisplayCopy(image, ahead, shrunk) != nullptr;
+}
+
+const CZM_Image* CZM_TalvoObjectImage::WriteDisplayCopy(const CZM_Image& image, CZM_ShrinkingRows* ahead,
+                                                        CZM_Image& shrunk)
+{
     // A large picture is shown through a copy shrunk from it; a smaller one is written as it is.
     // A picture read without its pixels has its copy made from its rows, or none.
-    CZM_Image shrunk;
     const bool whole = image.HasData();
     const bool shrink = !whole || image.ExceedsInches(displayLimit_);
     const bool made = ahead && (whole ? ahead->TakeCopyOf(image, shrunk) : ahead->TakeCopy(shrunk));
     if (shrink && !made && (!whole || !image.CopyShrunkToInches(displayLimit_, displayResolution_, shrunk)))
-        return false;
+        return nullptr;
     const CZM_Image& display = shrink ? shrunk : image;
     const CZM_FilePath folder = GetWorkingImageFolder();
-    if (folder.IsEmpty())
-        return NotKept(GetLastFileError());
+    if (folder.IsEmpty()) {
+        (void)NotKept(GetLastFileError());
+        return nullptr;
+    }
     std::error_code ignored;
     std::filesystem::create_directories(folder.GetFsPath(), ignored);
     CZM_FilePath path;
@@ -316,12 +324,14 @@ bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image, CZM_ShrinkingRo
                      path.GetFsPath(), {}, 0, 0, CZM_PngCompression::Fast)) {
         // A failure of the write itself is the writer's last one, for this very file.
         const CZM_FileWriteFailure& failure = CZM_SafeFileWriter::LastFailure();
-        return failure.target == path.GetFsPath() && failure.error != 0 ? NotKept(failure.error) : false;
+        if (failure.target == path.GetFsPath() && failure.error != 0)
+            (void)NotKept(failure.error);
+        return nullptr;
     }
     displayWidth_ = display.GetWidth();
     displayHeight_ = display.GetHeight();
     displayPath_ = path;
-    return true;
+    return &display;
 }
 
 bool CZM_TalvoObjectImage::LoadImageFile(const CZM_FilePath& path, CZM_Image& out, bool store,
@@ -481,6 +491,10 @@ bool CZM_TalvoObjectImage::SetImage(const CZM_Image& image, CZM_SetImageFlags fl
         return false;
     };
     std::shared_ptr<CZM_DrawContext> fullSurface;
+    // The display copy's pixels as written, which the surface is drawn from: reading them back
+    // from the file would hold them twice beside the picture and the surface.
+    CZM_Image shrunk;
+    const CZM_Image* display = nullptr;
     if (Has(flags, CZM_SetImageFlags::Store)) {
         const std::vector<std::uint8_t> png = EncodeStoredPng(image);
         if (!StorePng(png, true))
@@ -494,8 +508,10 @@ bool CZM_TalvoObjectImage::SetImage(const CZM_Image& image, CZM_SetImageFlags fl
         fullSurface->MarkDirty();
         displayWidth_ = image.GetWidth();
         displayHeight_ = image.GetHeight();
-    } else if (!SaveThumbnail(image)) {
-        return fail();
+    } else {
+        display = WriteDisplayCopy(image, nullptr, shrunk);
+        if (!display)
+            return fail();
     }
     const Files fresh = CurrentFiles();
     RestoreFiles(old);
@@ -508,6 +524,8 @@ bool CZM_TalvoObjectImage::SetImage(const CZM_Image& image, CZM_SetImageFlags fl
     resolutionY_ = std::max(1, image.GetYResolution());
     if (fullSurface) {
         surface_ = std::move(fullSurface);
+        surfaceChanges_ = 0;
+    } else if (ShowDisplayCopy(*display)) {
         surfaceChanges_ = 0;
     } else {
         ++surfaceChanges_;
@@ -571,18 +589,23 @@ void CZM_TalvoObjectImage::UpdateSurface()
     const bool empty = !surface_ || surface_->GetWidth() == 0 || surface_->GetHeight() == 0;
     if (surfaceChanges_ > 0 || empty) {
         CZM_Image display;
-        if (LoadImageFile(displayPath_, display, false)) {
-            auto surface = std::make_shared<CZM_DrawContext>();
-            if (surface->Create(display.GetWidth(), display.GetHeight(), CZM_SurfaceKind::Argb32)
-                && surface->DrawImage(display, 0, 0, false)) {
-                surface->MarkDirty();
-                surface_ = std::move(surface);
-                displayWidth_ = display.GetWidth();
-                displayHeight_ = display.GetHeight();
-            }
-        }
+        if (LoadImageFile(displayPath_, display, false))
+            (void)ShowDisplayCopy(display);
     }
     surfaceChanges_ = 0;
+}
+
+bool CZM_TalvoObjectImage::ShowDisplayCopy(const CZM_Image& display)
+{
+    auto surface = std::make_shared<CZM_DrawContext>();
+    if (!surface->Create(display.GetWidth(), display.GetHeight(), CZM_SurfaceKind::Argb32)
+        || !surface->DrawImage(display, 0, 0, false))
+        return false;
+    surface->MarkDirty();
+    surface_ = std::move(surface);
+    displayWidth_ = display.GetWidth();
+    displayHeight_ = display.GetHeight();
+    return true;
 }
 
 // ---- Geometry

@@ -218,6 +218,12 @@ private:
     /// at once. False, nothing stored, when either fails.
     [[nodiscard]] bool DecodeAndStore(const CZM_FilePath& path, std::span<const std::uint8_t> bytes,
                                       CZM_ImageDataType type, CZM_Image& out, CZM_RowsBeside* beside);
+    /// SaveThumbnail, `shrunk` taking the shrunk copy where one is made: the pixels written (the
+    /// picture or `shrunk`), or null when none were.
+    const CZM_Image* WriteDisplayCopy(const CZM_Image& image, CZM_ShrinkingRows* ahead, CZM_Image& shrunk);
+    /// The surface becomes the display copy's pixels; false, the surface as it was, when they
+    /// cannot be drawn.
+    [[nodiscard]] bool ShowDisplayCopy(const CZM_Image& display);
     /// Paints the surface (or the full picture) through the image matrix at the fill alpha.
     void PaintPixels(CZM_DrawContext& context, CZM_DrawFlags flags, bool silhouette);
     /// The stored picture at full resolution ready for painting (white where `silhouette`), kept

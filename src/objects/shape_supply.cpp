@@ -3,6 +3,7 @@
 #include "geometry/paths/node_pool.h"
 #include "objects/object_shape.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -47,8 +48,10 @@ bool CZM_ShapeSupply::ReserveNodes(std::size_t slots)
     if (!maker_.joinable())
         return false;
     {
+        // Each ask is for spares standing ready, not for more on top of those asked for before: asks
+        // the thread has not reached yet are met by the largest of them.
         const std::lock_guard lock(mutex_);
-        nodesWanted_ += slots;
+        nodesWanted_ = std::max(nodesWanted_, slots);
     }
     wanted_.notify_one();
     return true;

@@ -226,6 +226,60 @@ TEST(ObjectImage, LargePictureGetsAReducedDisplayCopy)
     EXPECT_DOUBLE_EQ(image.GetPixelWidth(), 1000.0);
 }
 
+// A picture set on the object is shown from the display copy's pixels as they were written: the
+// same surface as one drawn from that copy read back, as a reopened project shows it, whether the
+// picture is opaque, translucent, without alpha, grey or shrunk for the display copy.
+TEST(ObjectImage, APictureSetIsShownAsItsDisplayCopyReadsBack)
+{
+    struct Case {
+        const char* name;
+        int width, height, bits, resolution;
+        bool hasAlpha;
+    };
+    const Case cases[] = {
+        {"opaque", 40, 30, 32, 72, false},  // alpha bytes of 255
+        {"translucent", 40, 30, 32, 72, true},
+        {"without alpha", 41, 29, 24, 72, false},
+        {"grey", 37, 23, 8, 72, false},
+        {"shrunk", 900, 450, 32, 60, true},  // 15 x 7.5 inches, over the display copy's limit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZM_Image picture;
+        ASSERT_TRUE(picture.Create(c.width, c.height, c.bits));
+        picture.SetHasAlpha(c.hasAlpha);
+        picture.SetResolution(c.resolution, c.resolution);
+        const int channels = c.bits / 8;
+        auto pixels = picture.GetPixels();
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const bool alpha = channels == 4 && i % 4 == 3;
+            pixels[i] = static_cast<std::uint8_t>(alpha ? (c.hasAlpha ? i * 7 % 256 : 255) : i * 37 % 251);
+        }
+        CZM_TalvoObjectImage set;
+        ASSERT_TRUE(set.SetImage(picture, CZM_SetImageFlags::Store));
+        CZM_TalvoObjectImage reread;
+        ASSERT_TRUE(reread.AdoptStoredFiles(set.GetStoredPath(), set.GetDataType(), set.GetDisplayPath(),
+                                            set.GetPixelWidth(), set.GetPixelHeight(), set.GetResolutionX(),
+                                            set.GetResolutionY()));
+        reread.UpdateSurface();
+        EXPECT_EQ(reread.GetDisplayWidth(), set.GetDisplayWidth());
+        EXPECT_EQ(reread.GetDisplayHeight(), set.GetDisplayHeight());
+
+        std::vector<std::uint8_t> drawn[2];
+        for (int k = 0; k < 2; ++k) {
+            CZM_TalvoObjectImage& image = k == 0 ? set : reread;
+            image.SetMatrices(CZM_Matrix::Scaling(120.0 / c.width, 90.0 / c.height));
+            CZM_DrawContext surface;
+            ASSERT_TRUE(surface.Create(120, 90, CZM_SurfaceKind::Argb32));
+            surface.PaintColor(0xFFFFFF);
+            image.Draw(surface, CZM_DrawFlags::Fill, 0, 0);
+            surface.Flush();
+            drawn[k].assign(surface.GetPixels().begin(), surface.GetPixels().end());
+        }
+        EXPECT_TRUE(drawn[0] == drawn[1]);
+    }
+}
+
 // The display copy of an imported PNG over the limit, whether made from its rows as they were
 // decoded (an opaque picture) or from the whole picture (one with alpha), is the picture shrunk.
 TEST(ObjectImage, ImportedLargePngIsShownThroughThePictureShrunk)
