@@ -1177,18 +1177,19 @@ private:
     /// When the move's drawing is done: the picture kept before a move stands for the page before
     /// its step if the layer shows the page as the step left it and nothing else was drawn since.
     void SettleMoveAcross();
-    /// A move of everything shown from its picture, its area still to be drawn, was the latest
-    /// drawing of the objects layer, and `step`, to be undone (`undo`), is that move's: the page
-    /// stands as the step left it, in the same view over the same mat, so the picture kept from
-    /// before the move shows the page the undo gives back.
+    /// A move of everything shown from its picture, its area or the whole page still to be drawn
+    /// sharply, was the latest drawing of the objects layer, and `step`, to be undone (`undo`),
+    /// is that move's: the page stands as the step left it, in the same view over the same mat,
+    /// so the picture kept from before the move shows the page the undo gives back.
     bool MoveShownStandsFor(const CZM_UndoAction* step, bool undo) const;
     /// ShowPictureAcross of such a move's undo: the picture from before it becomes the objects
-    /// layer, and the moved picture, with the area still to be drawn over the layer it replaces,
+    /// layer, and the moved picture, with its area or the whole page still to be drawn sharply,
     /// is kept for the redo.
     void ShowPictureBeforeMoveShown(const CZM_TalvoPage& page, const CZM_UndoAction* step);
     /// ShowPictureAcross of the redo of that move: the moved picture becomes the objects layer
-    /// and the area is drawn right after the paint, as after the move itself.
-    /// `revisionBefore` is the page's tree revision the replaced layer showed.
+    /// and its area is drawn right after the paint, or the whole page sharply in slices, as
+    /// after the move itself. `revisionBefore` is the page's tree revision the replaced layer
+    /// showed.
     void ShowMoveAgainFromPicture(const CZM_TalvoPage& page, const CZM_UndoAction* step,
                                   std::uint64_t revisionBefore);
     /// Whether the page holds exactly `count` objects on itself and in its layers, the most a
@@ -1554,9 +1555,13 @@ private:
     };
     std::optional<MoveAcross> moveAcross_;
     // Set while the kept picture is the moved picture of a move of everything over the mat, which
-    // stands for the page on the step's other side once this area of the view is drawn again
-    // over the layer it replaces; unset while the kept picture shows that page exactly.
-    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> acrossArea_;
+    // stands for the page on the step's other side once it is drawn sharply again: this area of
+    // the view over the layer it replaces, or, with none, the whole page in slices. Unset while
+    // the kept picture shows that page exactly.
+    struct MovedAcross {
+        std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area;
+    };
+    std::optional<MovedAcross> acrossMoved_;
     bool acrossArmed_ = false;
     bool acrossArmedMove_ = false;  // armed by MoveShownStandsFor
     bool acrossPlaced_ = false;  // the armed picture holds the layer's place (PlacePictureAcross)

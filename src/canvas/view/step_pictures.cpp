@@ -11,9 +11,10 @@
 // (both are counted), and the view, the outline mode and the tool that changes how strokes are
 // drawn are those the pictures were drawn with.
 //
-// A nudge of everything undone before its area was drawn gives back the page the picture kept from
-// before it shows: that picture becomes the layer at once, and the moved picture it replaces, with
-// the area still to be drawn, is kept for the redo, which shows it as the nudge did.
+// A nudge of everything undone before its area, or the whole page, was drawn sharply gives back the
+// page the picture kept from before it shows: that picture becomes the layer at once, and the moved
+// picture it replaces, with what is still to be drawn, is kept for the redo, which shows it as the
+// nudge did.
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "foundation/preferences/preferences.h"
@@ -94,7 +95,7 @@ bool CZM_TalvoControlMatUI::RedrawAdded(std::span<CZM_TalvoObject* const> added,
         return false;
     }
     across_.reset();
-    acrossArea_.reset();
+    acrossMoved_.reset();
     acrossArmed_ = false;
     CZM_DrawContext& kept = acrossPictures_[acrossKept_];
     const bool keep = step != nullptr
@@ -133,7 +134,7 @@ bool CZM_TalvoControlMatUI::KeepPictureBeforeMove()
         return false;
     }
     across_.reset();
-    acrossArea_.reset();
+    acrossMoved_.reset();
     acrossArmed_ = false;
     if (!CopyLayerInto(acrossPictures_[acrossKept_])) {
         return false;
@@ -191,14 +192,14 @@ void CZM_TalvoControlMatUI::SettleMoveAcross()
     }
     across_ = now;
     acrossMovedEverything_ = true;
-    acrossArea_.reset();
+    acrossMoved_.reset();
 }
 
 bool CZM_TalvoControlMatUI::MoveShownStandsFor(const CZM_UndoAction* step, bool undo) const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (!undo || step == nullptr || page == nullptr || !moveAcross_ || moveAcross_->drawnAt
-        || moveAcross_->before.step != step || !sharpening_ || !sharpening_->movedArea) {
+        || moveAcross_->before.step != step || !sharpening_) {
         return false;
     }
     // The layer holds the moved picture alone since the kept one was taken, the page is as the
@@ -306,7 +307,7 @@ bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step, bool a
         }
         if (armedMove) {
             return moveAcross_ && moveAcross_->before.step == step && !moveAcross_->drawnAt
-                && page == moveAcross_->before.page && sharpening_ && sharpening_->movedArea
+                && page == moveAcross_->before.page && sharpening_
                 && objectsLayerDraws_ == moveAcross_->before.layerDraws + 1
                 && matLayerDraws_ == moveAcross_->before.matDraws
                 && CurrentPlacement() == moveAcross_->before.placement;
@@ -324,7 +325,7 @@ bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step, bool a
             acrossPictures_[1 - acrossKept_].PaintOnto(0, 0, objectsLayer_);
         }
         across_.reset();
-        acrossArea_.reset();
+        acrossMoved_.reset();
         return false;
     }
     acrossKept_ = 1 - acrossKept_;
@@ -335,7 +336,7 @@ bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step, bool a
     ++objectsLayerDraws_;
     if (armedMove) {
         ShowPictureBeforeMoveShown(*page, step);
-    } else if (acrossArea_) {
+    } else if (acrossMoved_) {
         ShowMoveAgainFromPicture(*page, step, objectsLayerRevision_);
     } else {
         objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
@@ -365,7 +366,8 @@ void CZM_TalvoControlMatUI::NoteStepMovedEverything(const CZM_TalvoPage& page, c
 
 void CZM_TalvoControlMatUI::ShowPictureBeforeMoveShown(const CZM_TalvoPage& page, const CZM_UndoAction* step)
 {
-    // The area waits with the moved picture, now kept, for the redo; nothing is drawn of it now.
+    // What is still to be drawn waits with the moved picture, now kept, for the redo; nothing is
+    // drawn of it now.
     std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::move(sharpening_->movedArea);
     CancelSharpening();
     objectsLayerScaled_ = false;
@@ -379,16 +381,18 @@ void CZM_TalvoControlMatUI::ShowPictureBeforeMoveShown(const CZM_TalvoPage& page
     objectsLayerScroll_ = objectsLayerPlacement_.scroll;
     across_ = PictureAcrossNow(step, false);
     acrossMovedEverything_ = true;
-    acrossArea_ = std::move(area);
+    acrossMoved_ = MovedAcross {std::move(area)};
 }
 
 void CZM_TalvoControlMatUI::ShowMoveAgainFromPicture(const CZM_TalvoPage& page, const CZM_UndoAction* step,
                                                      std::uint64_t revisionBefore)
 {
     // As the move left it: the layer a stand-in for the page, and the picture it replaces, which
-    // shows the page before the move, kept for the undo once the area is drawn over it.
+    // shows the page before the move, kept for the undo once the area is drawn over it, or the
+    // whole page in slices where the move left no area.
     const SharpTarget target {CurrentPlacement(), &page, page.GetRoot().GetTreeRevision()};
-    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::exchange(acrossArea_, std::nullopt);
+    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::move(acrossMoved_->area);
+    acrossMoved_.reset();
     PictureAcross before = PictureAcrossNow(step, true);
     before.revision = revisionBefore;
     before.layerDraws = objectsLayerDraws_ - 1;

@@ -7,6 +7,7 @@
 #include "foundation/xml/xml_writer.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/object.h"
+#include "objects/object_clip_shape.h"
 #include "objects/text/object_group_text.h"
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/undo/undo_items_bezier.h"
@@ -671,6 +672,96 @@ void CZM_UndoApplyContext::RefreshTopLater(CZM_TalvoObject& object, bool thumbna
     waitingSet_.insert(&object);
 }
 
+void CZM_UndoApplyContext::ShiftMembersAndRefreshTop(CZM_TalvoObject& group, const CZM_Matrix& shift,
+                                                     bool unmodified)
+{
+    // A shift still waiting for the group, or for the group holding it, comes first.
+    LayOutWaitingHolding(group);
+    if (group.GetTopLevelAncestor() == nullptr) {
+        waiting_.push_back({&group, false, false, shift, unmodified});
+        waitingSet_.insert(&group);
+        return;
+    }
+    const bool membersMoveAlone = ShiftMembers(group, shift);
+    const bool thumbnailKept = KeepsThumbnailShifted(group, unmodified, membersMoveAlone);
+    group.RefreshGeometry(CZM_TransformFlags::NoPropagate);
+    RefreshTop(group);
+    if (thumbnailKept)
+        group.ClearModified();
+}
+
+bool CZM_UndoApplyContext::ShiftMembers(CZM_TalvoObject& group, const CZM_Matrix& shift)
+{
+    // The group's own children in ranges on a few threads, each read on the way for whether it
+    // is a plain shape; the members of any that hold others after.
+    std::vector<CZM_TalvoObject*> open;
+    const bool membersMoveAlone = group.ShiftChildMatrices(shift, open);
+    ShiftHeldMembers(open, shift);
+    return membersMoveAlone;
+}
+
+void CZM_UndoApplyContext::ShiftHeldMembers(std::vector<CZM_TalvoObject*>& open, const CZM_Matrix& shift)
+{
+    while (!open.empty()) {
+        CZM_TalvoObject* container = open.back();
+        open.pop_back();
+        for (const auto& child : container->Children()) {
+            if (HoldsMembers(*child))
+                open.push_back(child.get());
+            else
+                child->StoreMatrix(CZM_Matrix::Product(child->GetMatrix(), shift));
+        }
+    }
+}
+
+bool CZM_UndoApplyContext::KeepsThumbnailShifted(const CZM_TalvoObject& group, bool unmodified,
+                                                 bool membersMoveAlone)
+{
+    return unmodified
+        && (membersMoveAlone ? group.LooksAlikeWhenMovedWithPlainMembers() : group.LooksAlikeWhenMoved());
+}
+
+void CZM_UndoApplyContext::ShiftWaitingMembers(std::span<Waiting> waiting)
+{
+    // A group of fewer members than fill two moving ranges shifts them on the calling thread:
+    // such groups are shifted side by side, each on one of a few threads. A larger one shifts
+    // its own on threads of its own, on its own. Each thread writes the matrices of its
+    // groups' children alone; the members of containers inside them, which may be many objects
+    // deep, are shifted after, in the order the groups wait.
+    std::vector<Waiting*> small;
+    std::size_t members = 0;
+    for (Waiting& each : waiting) {
+        const std::size_t count = each.shift ? each.object->Children().size() : 0;
+        if (each.shift && PartsFor(count, kObjectsPerMovingPart, kMostMovingParts) == 1) {
+            small.push_back(&each);
+            members += count;
+        }
+    }
+    std::vector<std::vector<CZM_TalvoObject*>> held(small.size());
+    std::vector<std::uint8_t> alone(small.size(), 0);
+    InTakenParts(small.size(), small.size(), PartsFor(members, kObjectsPerMovingPart, kMostMovingParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i)
+                         alone[i] = small[i]->object->ShiftChildMatrices(*small[i]->shift, held[i]) ? 1 : 0;
+                 });
+    std::size_t next = 0;
+    for (Waiting& each : waiting) {
+        if (!each.shift)
+            continue;
+        bool membersMoveAlone = false;
+        if (next < small.size() && small[next] == &each) {
+            membersMoveAlone = alone[next] != 0;
+            ShiftHeldMembers(held[next], *each.shift);
+            ++next;
+        } else {
+            membersMoveAlone = ShiftMembers(*each.object, *each.shift);
+        }
+        each.membersMoveAlone = membersMoveAlone;
+        each.thumbnailKept = KeepsThumbnailShifted(*each.object, each.unmodified, membersMoveAlone);
+        each.shift.reset();
+    }
+}
+
 void CZM_UndoApplyContext::RefreshText(CZM_TalvoObjectGroupText& text)
 {
     if (heldText_ == &text)
@@ -711,9 +802,10 @@ void CZM_UndoApplyContext::LayOutWaiting()
 {
     if (waiting_.empty())
         return;
-    const std::vector<Waiting> waiting = std::move(waiting_);
+    std::vector<Waiting> waiting = std::move(waiting_);
     waiting_.clear();
     waitingSet_.clear();
+    ShiftWaitingMembers(waiting);
     // A group whose every child the item found a plain shape carries no decoration below it:
     // only its own is asked.
     std::vector<CZM_TalvoObject*> run;

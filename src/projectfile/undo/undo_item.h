@@ -177,6 +177,14 @@ public:
     /// cleared once it is laid out. With `membersMoveAlone`, the item has just found every child
     /// of the object a plain shape, and the layout does not ask them again.
     void RefreshTopLater(CZM_TalvoObject& object, bool thumbnailKept, bool membersMoveAlone = false);
+    /// For an item that placed a group's own matrix: each member of the group that holds no
+    /// others is taken times `shift` (the members of containers inside it too, the containers
+    /// keeping theirs), and the group is laid out as RefreshTopLater lays it out. A top-level
+    /// group's members are shifted when the waiting objects are laid out, the members of many
+    /// such groups together on a few threads; any other group's at once. With `unmodified`, the
+    /// group carried no modified mark before the item, and keeps it so where it looks alike
+    /// moved whole.
+    void ShiftMembersAndRefreshTop(CZM_TalvoObject& group, const CZM_Matrix& shift, bool unmodified);
     /// Before an item of the kind applies: what waits to be laid out is, unless the item is one
     /// that only places matrices and lays out through RefreshTopLater.
     void BeforeItem(CZM_UndoItemKind kind);
@@ -281,7 +289,19 @@ private:
         CZM_TalvoObject* object = nullptr;
         bool thumbnailKept = false;
         bool membersMoveAlone = false;
+        std::optional<CZM_Matrix> shift;  // its members' shift, still to be taken
+        bool unmodified = false;  // as ShiftMembersAndRefreshTop takes it
     };
+    /// The members' shift of each waiting group that has one, taken before the layout.
+    static void ShiftWaitingMembers(std::span<Waiting> waiting);
+    /// ShiftChildMatrices of the group, then the members of the containers it lists, each taken
+    /// times `shift`; answers whether every child of the group is a plain shape.
+    static bool ShiftMembers(CZM_TalvoObject& group, const CZM_Matrix& shift);
+    /// Each member of the containers listed, and of those they hold, that holds no others taken
+    /// times `shift`; the list is emptied.
+    static void ShiftHeldMembers(std::vector<CZM_TalvoObject*>& open, const CZM_Matrix& shift);
+    /// Whether a group whose members were just shifted keeps its thumbnail, as it keeps its look.
+    static bool KeepsThumbnailShifted(const CZM_TalvoObject& group, bool unmodified, bool membersMoveAlone);
     std::vector<Waiting> waiting_;
     std::unordered_set<const CZM_TalvoObject*> waitingSet_;
 

@@ -514,31 +514,9 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
         shift = CZM_Matrix::Product(CZM_Matrix::Product(group->GetMatrix(), undone), shift);
     }
     group->StoreMatrix(after ? after_ : before_);
-    // The group's own children in ranges on a few threads, each read on the way for whether it
-    // is a plain shape; the members of any that hold others after.
-    std::vector<CZM_TalvoObject*> open;
-    const bool membersMoveAlone = group->ShiftChildMatrices(shift, open);
-    const bool thumbnailKept = unmodified
-        && (membersMoveAlone ? group->LooksAlikeWhenMovedWithPlainMembers() : group->LooksAlikeWhenMoved());
-    while (!open.empty()) {
-        CZM_TalvoObject* container = open.back();
-        open.pop_back();
-        for (const auto& child : container->Children()) {
-            if (HoldsMembers(*child))
-                open.push_back(child.get());
-            else
-                child->StoreMatrix(CZM_Matrix::Product(child->GetMatrix(), shift));
-        }
-    }
-    if (group->GetTopLevelAncestor() == nullptr) {
-        // Laid out with the other groups of the step, their shapes mapped together on threads.
-        context.RefreshTopLater(*group, thumbnailKept, membersMoveAlone);
-    } else {
-        group->RefreshGeometry(CZM_TransformFlags::NoPropagate);
-        context.RefreshTop(*group);
-        if (thumbnailKept)
-            group->ClearModified();
-    }
+    // A top-level group is shifted and laid out with the other groups of the step, their
+    // members shifted and their shapes mapped together on threads.
+    context.ShiftMembersAndRefreshTop(*group, shift, unmodified);
     // A member at p lies at p + offset + t after the step and at p + t' before it, where t and t'
     // are the group's translations, when neither of its matrices does more than move it.
     if (CZM_Matrix::IsTranslation(before_) && CZM_Matrix::IsTranslation(after_)) {

@@ -1133,7 +1133,7 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
              w.Key(Qt::Key_Up);
              (void)w.window.OnCommand(cmd::Undo);
              (void)w.window.OnCommand(cmd::DeselectAll);
-             EXPECT_TRUE(w.Canvas().IsSharpening()) << "composed over the picture moved back";
+             EXPECT_FALSE(w.Canvas().IsSharpening()) << "composed over the picture from before the nudge";
          }},
         {"a click before the end",
          [](EditedWindow& w) {
@@ -1168,9 +1168,10 @@ void AddPagesInGroups(CZM_TalvoPage& page)
 
 // The undo and redo of a nudge of everything drawn sharply show the picture of the page on the
 // step's other side, kept from before the nudge, instead of drawing the page again in slices;
-// anything drawn or changed since draws the page as before, and an undo or redo before the slices
-// end shows the page moved back or again from its picture, then sharp, as the nudge shows it.
-// Alike for the row of squares alone and beside pages in groups, everything staying selected.
+// anything drawn or changed since draws the page as before. An undo before the slices end shows the
+// picture kept from before the nudge at once, and its redo the moved picture again, then sharp, as
+// the nudge shows it. Alike for the row of squares alone and beside pages in groups, everything
+// staying selected.
 TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt)
 {
     for (const bool pages : {false, true}) {
@@ -1225,13 +1226,15 @@ TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt
                  w.Key(Qt::Key_Down);
                  undo(w);
              },
-             false},
+             true},
             {"its redo, and its undo before the redo's slices end",
              [&](EditedWindow& w) {
                  redo(w);
+                 EXPECT_TRUE(w.Canvas().IsSharpening()) << "moved again from the picture kept";
                  undo(w);
              },
-             false},
+             true},
+            {"its redo, drawn sharply in slices", redo, false},
             {"two nudges, the second before the first's slices end, then an undo",
              [&](EditedWindow& w) {
                  w.Key(Qt::Key_Down);

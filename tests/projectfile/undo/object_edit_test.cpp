@@ -439,8 +439,9 @@ std::unique_ptr<CZM_TalvoObjectShape> MakeCurveInches(double x, double y)
 // Pages of curved artwork side by side, nudged twice as the window nudges them: groups of a few
 // hundred curves (one holding a picture and a clipped group, one holding groups, one past the
 // count a group maps on threads of its own), a small group and a shape, laid out together when a
-// step gives them back. Undo and redo give every matrix and box back to the bit, and the page as a
-// reading gives it.
+// step gives them back, and pages enough beside that their members are shifted side by side on
+// threads. Undo and redo give every matrix and box back to the bit, and the page as a reading
+// gives it.
 TEST(ObjectEdit, NudgedGroupsOfCurvesComeBackToTheBitBothWays)
 {
     UndoFixture f;
@@ -474,6 +475,8 @@ TEST(ObjectEdit, NudgedGroupsOfCurvesComeBackToTheBitBothWays)
     f.Add(group(static_cast<int>(kObjectsPerMovingPart) + 50, 2.0));
     f.Add(group(280, 3.0));
     f.Add(group(20, 3.5));
+    for (int page = 0; page < 4; ++page)
+        f.Add(group(1100, 4.5 + 0.3 * page));
     f.Add(MakeCurveInches(4.0, 4.0));
     CZM_TalvoSelection& selection = f.page().GetSelection();
     const auto state = [&] {
