@@ -374,8 +374,12 @@ void CZM_TalvoControlMatUI::RedrawMoved(const CZM_Bounds& before, CZM_PointD by,
                                         const std::function<void()>& meanwhile)
 {
     // Work beside comes with a move of everything whose picture was kept for the undo: it is
-    // shown as a nudge of everything shows its move.
+    // shown as a nudge of everything shows its move. Every object of the page moved by `by` and
+    // nothing else, so the drawing takes the page's last reading with its boxes moved.
     if (meanwhile) {
+        if (const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr) {
+            NoteEverythingMoved(*page, std::exchange(readBeforeMovingEverything_, std::nullopt), by);
+        }
         ShowMovedArea(before, by, true, meanwhile);
         return;
     }
@@ -1181,7 +1185,8 @@ const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::ListMembersInPlace(c
     if (children.size() >= kObjectsSortedIntoBands) {
         return nullptr;
     }
-    std::vector<std::uint8_t> inPlace(children.size(), 0);
+    std::vector<std::uint8_t>& inPlace = membersInPlaceOf_;
+    inPlace.assign(children.size(), 0);
     std::size_t members = 0;
     for (std::size_t i = 0; i < children.size(); ++i) {
         const CZM_TalvoObject& child = *children[i];
@@ -1293,17 +1298,33 @@ std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, cons
         bandWeights_.resize(parts);
     }
     const bool plainView = CullsPlainShapesToReach();
-    // The page's own objects as the last drawing read them, where none has changed since.
-    const std::optional<BandReadStamp> stamp = partObjects_ == nullptr
+    // The page's own objects as the last drawing read them, where none has changed since: its
+    // top-level objects, or those with its large plain groups' members in their place. The same
+    // page may be listed either way (a group drawn as its members only where the mode passes
+    // it), so a reading stands only for a listing that takes the same groups' members: while the
+    // stamp stands, or every object only moved, no list of children changed.
+    const bool inPlace = partObjects_ != nullptr && partObjects_ == &membersInPlace_;
+    const std::optional<BandReadStamp> stamp = partObjects_ == nullptr || inPlace
         ? std::optional<BandReadStamp> {{&page, page.GetRoot().GetTreeRevision(),
                                          CZM_TalvoObject::GetChangesEver(), plainView}}
         : std::nullopt;
+    const bool listedAlike
+        = inPlace == bandReadInPlace_ && (!inPlace || membersInPlaceOf_ == bandReadMembersOf_);
     // A move of everything since the last reading leaves each object's reach as it was and moves
     // its box: the reading moved holds them, each box within a rounding of the moved one, far
     // inside the slack its pixels are taken with.
-    const bool moved = stamp && bandReadStamp_ && stamp != bandReadStamp_ && bandReadMoved_
+    const bool moved = stamp && listedAlike && bandReadStamp_ && stamp != bandReadStamp_ && bandReadMoved_
         && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == *stamp;
-    const bool reread = !stamp || (stamp != bandReadStamp_ && !moved);
+    const bool reread = !stamp || !listedAlike || (stamp != bandReadStamp_ && !moved);
+    if (stamp && reread) {
+        // The listing this reading stands for, kept beside it.
+        bandReadInPlace_ = inPlace;
+        if (inPlace) {
+            bandReadMembersOf_ = membersInPlaceOf_;
+        } else {
+            bandReadMembersOf_.clear();
+        }
+    }
     // Columns take the reading as it is kept, in whatever ranges; bands read in other ranges
     // than it was kept in take it over, each range its share in order, as a reading in these
     // ranges would have kept it.

@@ -813,8 +813,9 @@ private:
                                 const ZM_ImageRect& region, const ZM_ImageRect& culled, bool withMat);
     /// The page's top-level objects for a part that holds the whole page, each plain group of
     /// kManyPartObjects members or more that DrawObjectTree would only walk listed as its members
-    /// in its place, into membersInPlace_; null where there is no such group, or where the page
-    /// holds enough objects of its own to be sorted into the bands as they are.
+    /// in its place, into membersInPlace_ (which groups, into membersInPlaceOf_); null where there
+    /// is no such group, or where the page holds enough objects of its own to be sorted into the
+    /// bands as they are.
     const std::vector<CZM_TalvoObject*>* ListMembersInPlace(const CZM_TalvoPage& page, int mode);
     /// RedrawArea, with `beside` (or nothing) run on the calling thread while the part's bands are
     /// drawn by the workers.
@@ -1372,8 +1373,16 @@ private:
         CZM_PointD by;
     };
     std::optional<BandReadMoved> bandReadMoved_;
+    // What the last reading listed: the page's top-level objects, or (`bandReadInPlace_`) those
+    // with the members of the groups `bandReadMembersOf_` marks (one flag for each top-level
+    // object) in their place, as ListMembersInPlace listed them.
+    bool bandReadInPlace_ = false;
+    std::vector<std::uint8_t> bandReadMembersOf_;
     // The reading that stood for the page before the undo or redo under way (ArmPictureAcross).
     std::optional<BandReadStamp> bandReadBeforeStep_;
+    // The reading that stood for the page before the move of everything whose picture
+    // KeepPictureBeforeMovingEverything kept, until that move's RedrawMoved.
+    std::optional<BandReadStamp> readBeforeMovingEverything_;
     // The reading under way: what each range reads by, set before any range is read.
     struct BandSort {
         const CZM_TalvoPage* page = nullptr;
@@ -1404,6 +1413,8 @@ private:
     // The top-level objects of such a part with its large plain groups' members in their place
     // (ListMembersInPlace), kept for its capacity.
     std::vector<CZM_TalvoObject*> membersInPlace_;
+    // For each top-level object, whether that listing took its members in its place.
+    std::vector<std::uint8_t> membersInPlaceOf_;
     // Work to run on the calling thread while a part's bands are drawn (RedrawMovedWhile), and
     // whether the workers are drawing them beside it now.
     const std::function<void()>* besideBands_ = nullptr;

@@ -1151,7 +1151,12 @@ void CZM_TalvoControlMatUI::KeepPictureAcrossRecorded(const CZM_UndoAction* reco
 bool CZM_TalvoControlMatUI::KeepPictureBeforeMovingEverything()
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    return page != nullptr && SelectsEverything(page->GetSelection()) && KeepPictureBeforeMove();
+    readBeforeMovingEverything_.reset();
+    if (page == nullptr || !SelectsEverything(page->GetSelection()) || !KeepPictureBeforeMove()) {
+        return false;
+    }
+    readBeforeMovingEverything_ = CurrentBandReading(*page);
+    return true;
 }
 
 void CZM_TalvoControlMatUI::KeepPicturesAcrossMovingEverything(const CZM_UndoAction_Talvo* step)

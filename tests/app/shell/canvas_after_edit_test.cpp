@@ -2262,18 +2262,32 @@ INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
 // members are sorted into the columns in its place, with a square under them and one over them
 // drawn in their order, and a translucent group, which paints its members in a layer of its own,
 // is drawn whole by each column. A drag of the strip draws the area of its move as the nudges do.
+// Where the squares beside the group are selected with it, every object of the page moves: the
+// drags after the first, and their undos, cull the columns from the members' last reading with
+// its boxes moved.
 TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDrawsIt)
 {
-    enum class Strip { BesideOthers, WholePage, LongWholePage, InOneGroup, WholePageInOneGroup, Translucent };
+    enum class Strip {
+        BesideOthers,
+        WholePage,
+        LongWholePage,
+        InOneGroup,
+        WholePageInOneGroup,
+        EverythingInOneGroup,
+        Translucent
+    };
     for (const Strip strip : {Strip::BesideOthers, Strip::WholePage, Strip::LongWholePage, Strip::InOneGroup,
-                              Strip::WholePageInOneGroup, Strip::Translucent}) {
+                              Strip::WholePageInOneGroup, Strip::EverythingInOneGroup, Strip::Translucent}) {
         const bool longPage = strip == Strip::LongWholePage;
         const bool wholePage = strip == Strip::WholePage || longPage;
-        const bool pageInGroup = strip == Strip::WholePageInOneGroup || strip == Strip::Translucent;
+        const bool everything = strip == Strip::EverythingInOneGroup;
+        const bool pageInGroup
+            = strip == Strip::WholePageInOneGroup || everything || strip == Strip::Translucent;
         const bool grouped = strip == Strip::InOneGroup || pageInGroup;
         SCOPED_TRACE(longPage                          ? "the strip is a long whole page"
                          : wholePage                   ? "the strip is the whole page"
                          : strip == Strip::Translucent ? "the strip is a whole page in a translucent group"
+                         : everything                  ? "the strip in one group is selected with the page"
                          : pageInGroup                 ? "the strip is a whole page in one group"
                          : grouped                     ? "the strip in one group"
                                                        : "the strip beside other objects");
@@ -2330,6 +2344,12 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
         if (pageInGroup) {
             acrossTheStrip(0.45, 0xFFC06020U);
         }
+        if (everything) {
+            selection.Clear();
+            for (int i = 0; i < page.GetRoot().GetChildCount(); ++i) {
+                selection.Add(page.GetRoot().GetChild(i), false, false);
+            }
+        }
         (void)f.window.OnSelectionChanged(&selection, 0);
         f.window.RedrawCanvas(false);
         QApplication::processEvents();
@@ -2338,7 +2358,15 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
             std::function<void(EditedWindow&)> edit;
             bool undone;
         };
-        const Step steps[] = {
+        // Pressed inside the strip's top-left square, released further than the area's margins
+        // reach.
+        const auto drag = [&selection](EditedWindow& w, double dx, double dy) {
+            const CZM_CornerRect box = selection.GetBounds();
+            const double x = box.x1 / CZM_TalvoObject::kUnitsPerInch + 0.007;
+            const double y = box.y1 / CZM_TalvoObject::kUnitsPerInch + 0.007;
+            w.Drag(x, y, x + dx, y + dy);
+        };
+        std::vector<Step> steps = {
             {"a nudge of the strip", [](EditedWindow& w) { w.Key(Qt::Key_Right); }, false},
             {"another, down", [](EditedWindow& w) { w.Key(Qt::Key_Down); }, false},
             {"another, up and left",
@@ -2363,18 +2391,15 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
                  w.Key(Qt::Key_Left);
              },
              false},
-            // Pressed inside the strip's top-left square, released further than the area's
-            // margins reach.
-            {"a drag of the strip",
-             [&selection](EditedWindow& w) {
-                 const CZM_CornerRect box = selection.GetBounds();
-                 const double x = box.x1 / CZM_TalvoObject::kUnitsPerInch + 0.007;
-                 const double y = box.y1 / CZM_TalvoObject::kUnitsPerInch + 0.007;
-                 w.Drag(x, y, x + 0.3, y + 0.1);
-             },
-             false},
+            {"a drag of the strip", [&drag](EditedWindow& w) { drag(w, 0.3, 0.1); }, false},
             {"the drag's undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }, true},
         };
+        if (everything) {
+            steps.push_back({"a second drag", [&drag](EditedWindow& w) { drag(w, 0.25, -0.05); }, false});
+            steps.push_back({"a third drag", [&drag](EditedWindow& w) { drag(w, -0.4, 0.05); }, false});
+            steps.push_back({"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }, true});
+            steps.push_back({"a drag after it", [&drag](EditedWindow& w) { drag(w, 0.1, 0.02); }, false});
+        }
         for (const auto& step : steps) {
             step.edit(f);
             if (grouped) {
