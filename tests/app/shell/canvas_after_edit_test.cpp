@@ -2248,6 +2248,20 @@ INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
                              return name;
                          });
 
+namespace {
+
+// A drag of the selection pressed inside its top-left square, `right` inches across and a tenth of
+// an inch down.
+void DragBy(EditedWindow& w, const CZM_TalvoSelection& selection, double right)
+{
+    const CZM_CornerRect box = selection.GetBounds();
+    const double x = box.x1 / CZM_TalvoObject::kUnitsPerInch + 0.007;
+    const double y = box.y1 / CZM_TalvoObject::kUnitsPerInch + 0.007;
+    w.Drag(x, y, x + right, y + 0.1);
+}
+
+}  // namespace
+
 // A strip across the page holding many objects, too low for bands of rows, is drawn again in
 // columns of the part on the drawing threads: each column's edge cuts through squares and strokes,
 // and what the view ends with is what a whole drawing shows. Where the strip is the whole page, its
@@ -2258,7 +2272,9 @@ INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
 // columns too, each column culling the group's members; where the group is the whole page, its
 // members are sorted into the columns in its place, with a square under them and one over them
 // drawn in their order, and a translucent group, which paints its members in a layer of its own,
-// is drawn whole by each column. A drag of the strip draws the area of its move as the nudges do.
+// is drawn whole by each column. A drag of the strip draws the area of its move as the nudges do;
+// dragged far, the area's columns are laid over where the strip went, the first also taking in
+// where it was.
 TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDrawsIt)
 {
     enum class Strip { BesideOthers, WholePage, LongWholePage, InOneGroup, WholePageInOneGroup, Translucent };
@@ -2362,15 +2378,17 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
              false},
             // Pressed inside the strip's top-left square, released further than the area's
             // margins reach.
-            {"a drag of the strip",
+            {"a drag of the strip", [&selection](EditedWindow& w) { DragBy(w, selection, 0.3); }, false},
+            {"the drag's undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }, true},
+            // Dragged far, the area drawn at once however long the last one took: its columns
+            // share out where the strip now lies, the first of them taking the wide part it left.
+            {"a long drag of the strip",
              [&selection](EditedWindow& w) {
-                 const CZM_CornerRect box = selection.GetBounds();
-                 const double x = box.x1 / CZM_TalvoObject::kUnitsPerInch + 0.007;
-                 const double y = box.y1 / CZM_TalvoObject::kUnitsPerInch + 0.007;
-                 w.Drag(x, y, x + 0.3, y + 0.1);
+                 w.Canvas().SetMovedAreaPictureThreshold(1e9);
+                 DragBy(w, selection, 3.0);
              },
              false},
-            {"the drag's undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }, true},
+            {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }, true},
         };
         for (const auto& step : steps) {
             step.edit(f);
