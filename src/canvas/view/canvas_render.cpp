@@ -404,7 +404,10 @@ void CZM_TalvoControlMatUI::RedrawMovedWhile(const CZM_Bounds& before, CZM_Point
         meanwhile();
         besideEnded = Clock::now();
     };
+    movedReachAfter_
+        = CZM_Bounds {before.left + by.x, before.top + by.y, before.right + by.x, before.bottom + by.y};
     DrawAreaAgainWhile(MovedReach(before, by), meanwhile ? timed : meanwhile);
+    movedReachAfter_.reset();
     const Clock::duration outlasted
         = besideBands && besideEnded > bandsEndedAt_ ? besideEnded - bandsEndedAt_ : Clock::duration::zero();
     lastMovedAreaMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start - outlasted).count();
@@ -941,8 +944,11 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         }
     }
     bool columns = bands < 2 && partCount >= kManyPartObjects;
+    const std::pair<int, int> span = ColumnSpan(culled);
+    const int spanLeft = span.first;
+    const int spanRight = span.second;
     if (columns) {
-        bands = std::min(threads, culled.Width() / kMinColumnWidth);
+        bands = std::min(threads, (spanRight - spanLeft) / kMinColumnWidth);
     }
     if (deviceScale != std::floor(deviceScale)) {
         return false;
@@ -998,11 +1004,11 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     // Lays the bands out by the edges of their rows (columns take none) and makes their windows.
     const auto layBands = [&](const std::array<int, kMaxDrawThreads + 1>& sortedEdges) {
         if (columns) {
-            // Columns of equal width over the part; the first and the last take the region beside it.
+            // Columns of equal width over the span; the first and the last take the region beside it.
+            const int width = spanRight - spanLeft;
             for (int i = 0; i < bands; ++i) {
-                const int left = i == 0 ? region.left : culled.left + culled.Width() * i / bands;
-                const int right
-                    = i + 1 == bands ? region.right : culled.left + culled.Width() * (i + 1) / bands;
+                const int left = i == 0 ? region.left : spanLeft + width * i / bands;
+                const int right = i + 1 == bands ? region.right : spanLeft + width * (i + 1) / bands;
                 rects[i] = {left, region.top, right, region.bottom};
                 shown[i]
                     = {std::max(left, culled.left), culled.top, std::min(right, culled.right), culled.bottom};
@@ -1156,6 +1162,28 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     }
     context.MarkDirty();
     return true;
+}
+
+std::pair<int, int> CZM_TalvoControlMatUI::ColumnSpan(const ZM_ImageRect& culled) const
+{
+    if (!movedReachAfter_) {
+        return {culled.left, culled.right};
+    }
+    // As PartToDrawAgain widens a reach into view pixels.
+    const double k = CZM_TalvoObject::kUnitsPerInch;
+    const double margin = ShapePadPixels() + 1.0;
+    double left = 0;
+    double right = 0;
+    double y = 0;
+    DocumentToView(movedReachAfter_->left / k, movedReachAfter_->top / k, left, y);
+    DocumentToView(movedReachAfter_->right / k, movedReachAfter_->bottom / k, right, y);
+    const double from = std::max<double>(std::floor(left - margin), culled.left);
+    const double to = std::min<double>(std::ceil(right + margin), culled.right);
+    // A reach of no number, or one too narrow within the part for two columns: the part's width.
+    if (!(to - from >= 2 * kMinColumnWidth)) {
+        return {culled.left, culled.right};
+    }
+    return {static_cast<int>(from), static_cast<int>(to)};
 }
 
 const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::ListMembersInPlace(const CZM_TalvoPage& page,

@@ -811,6 +811,9 @@ private:
     /// holds objects that must be drawn on one thread or the region is too small to split.
     bool DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
                                 const ZM_ImageRect& region, const ZM_ImageRect& culled, bool withMat);
+    /// The left and right edges (view pixels) between which a low part's columns split `culled`
+    /// evenly: where the objects of a move of everything now lie (movedReachAfter_), or `culled`.
+    std::pair<int, int> ColumnSpan(const ZM_ImageRect& culled) const;
     /// The page's top-level objects for a part that holds the whole page, each plain group of
     /// kManyPartObjects members or more that DrawObjectTree would only walk listed as its members
     /// in its place, into membersInPlace_ (which groups, into membersInPlaceOf_); null where there
@@ -1419,6 +1422,10 @@ private:
     // whether the workers are drawing them beside it now.
     const std::function<void()>* besideBands_ = nullptr;
     bool bandsBeside_ = false;
+    // While the area of a move of everything is drawn again (RedrawMovedWhile): where the objects
+    // reach after it, 1/96 inch. What the area holds beyond that, where they reached before,
+    // shows only the mat now, so a low area's columns share out this part alone.
+    std::optional<CZM_Bounds> movedReachAfter_;
     // When the last band of the latest run beside other work returned (RunBands).
     std::chrono::steady_clock::time_point bandsEndedAt_;
     // The scroll position the objects layer was drawn at, and whether it still shows the page as

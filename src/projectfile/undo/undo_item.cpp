@@ -1244,35 +1244,34 @@ void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& i
     std::vector<std::string> texts(parts);
     InTakenParts(ids.size(), parts, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
         // Made apart and moved into place: the ranges' strings lie side by side, and
-        // their lengths written as each id is added would pass between the threads.
-        // Each id takes at most a space, a sign and ten digits, and a run of three or more ids
-        // no more than three of them: the text is laid in room made for that and cut to what
-        // was written. The ranges depend on the list's size alone, not on the threads.
-        constexpr std::size_t kMostPerId = 12;
-        std::string text((end - begin) * kMostPerId, '\0');
-        char* at = text.data();
-        char* const last = text.data() + text.size();
+        // their lengths written as each id is added would pass between the threads. The text
+        // grows as it is written: a page's list of runs takes a few bytes, where room made
+        // ahead for every id on its own (twelve bytes each, 1.2 MB for 100,000) was cleared
+        // before it was written. The ranges depend on the list's size alone, not on the threads.
+        std::string text;
+        const auto put = [&text](int id) {
+            std::array<char, 11> digits;  // a sign and ten digits
+            text.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), id).ptr);
+        };
         // The step from the id before, taken wide where an int's ends pass.
         const auto stepTo = [&ids](std::size_t k) { return static_cast<std::int64_t>(ids[k]) - ids[k - 1]; };
         for (std::size_t i = begin; i < end;) {
             if (i > 0)
-                *at++ = ' ';
+                text += ' ';
             std::size_t next = i + 1;
             if (const std::int64_t step = i + 1 < end ? stepTo(i + 1) : 0; step == 1 || step == -1) {
                 while (next < end && stepTo(next) == step)
                     ++next;
             }
-            at = std::to_chars(at, last, ids[i]).ptr;
+            put(ids[i]);
             if (next - i >= 3) {
-                *at++ = '.';
-                *at++ = '.';
-                at = std::to_chars(at, last, ids[next - 1]).ptr;
+                text += "..";
+                put(ids[next - 1]);
             } else {
                 next = i + 1;
             }
             i = next;
         }
-        text.resize(static_cast<std::size_t>(at - text.data()));
         texts[part] = std::move(text);
     });
     texts.back() += '"';

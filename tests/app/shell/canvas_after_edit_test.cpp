@@ -2261,10 +2261,11 @@ INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
 // columns too, each column culling the group's members; where the group is the whole page, its
 // members are sorted into the columns in its place, with a square under them and one over them
 // drawn in their order, and a translucent group, which paints its members in a layer of its own,
-// is drawn whole by each column. A drag of the strip draws the area of its move as the nudges do.
-// Where the squares beside the group are selected with it, every object of the page moves: the
-// drags after the first, and their undos, cull the columns from the members' last reading with
-// its boxes moved.
+// is drawn whole by each column. A drag of the strip draws the area of its move as the nudges do;
+// dragged far, the area's columns are laid over where the strip went, the first also taking in
+// where it was. Where the squares beside the group are selected with it, every object of the page
+// moves: the drags after the first, and their undos, cull the columns from the members' last
+// reading with its boxes moved.
 TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDrawsIt)
 {
     enum class Strip {
@@ -2393,6 +2394,15 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
              false},
             {"a drag of the strip", [&drag](EditedWindow& w) { drag(w, 0.3, 0.1); }, false},
             {"the drag's undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }, true},
+            // Dragged far, the area drawn at once however long the last one took: its columns
+            // share out where the strip now lies, the first of them taking the wide part it left.
+            {"a long drag of the strip",
+             [&drag](EditedWindow& w) {
+                 w.Canvas().SetMovedAreaPictureThreshold(1e9);
+                 drag(w, 3.0, 0.1);
+             },
+             false},
+            {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }, true},
         };
         if (everything) {
             steps.push_back({"a second drag", [&drag](EditedWindow& w) { drag(w, 0.25, -0.05); }, false});
