@@ -956,10 +956,13 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     }
     // A page in one group is sorted into the bands as its members, as a page of the same shapes
     // each on its own is: each band then draws those it keeps, where walking the group it culled
-    // every member of the page.
-    const bool membersInPlace = partObjects_ == nullptr && partHoldsPage_ && !oneBand;
+    // every member of the page. A whole drawing does so for groups of any size, such as an
+    // imported document's pages, where they hold enough members to sort.
+    const bool wholeView = partObjects_ == nullptr && !partHoldsPage_;
+    const bool membersInPlace = partObjects_ == nullptr && !oneBand;
     if (membersInPlace) {
-        partObjects_ = ListMembersInPlace(page, mode);
+        partObjects_ = wholeView ? ListMembersInPlace(page, mode, 1, kObjectsSortedIntoBands)
+                                 : ListMembersInPlace(page, mode, kManyPartObjects, 1);
     }
     struct PartObjectsBack {
         const std::vector<CZM_TalvoObject*>*& part;
@@ -986,14 +989,23 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     const std::size_t topCount
         = partObjects_ != nullptr ? partObjects_->size() : page.GetRoot().Children().size();
     const bool sorted = !oneBand && topCount >= kObjectsSortedIntoBands;
-    const std::size_t parts = sorted ? BeginBandSort(page, region, bands, columns) : 0;
+    // The bands of a whole view may give way to columns weighed by their objects.
+    const bool weighColumns = wholeView && region.Width() >= bands * kMinColumnWidth;
+    const std::size_t parts = sorted ? BeginBandSort(page, region, bands, columns, weighColumns) : 0;
     // Columns lie side by side across every row of the part: they need no weights of the rows,
     // and where the last reading stands for the page, as read or moved, each column finds the
     // pixels of each object from it, with no pass over the objects before the columns.
     const bool direct = sorted && columns && !bandSort_.reread;
     // Lays the bands out by the edges of their rows (columns take none) and makes their windows.
     const auto layBands = [&](const std::array<int, kMaxDrawThreads + 1>& sortedEdges) {
-        if (columns) {
+        if (sorted && bandSort_.inColumns) {
+            // Columns weighed by their objects, across every row of the region.
+            for (int i = 0; i < bands; ++i) {
+                rects[i] = {sortedEdges[i], region.top, sortedEdges[i + 1], region.bottom};
+                shown[i] = {std::max(sortedEdges[i], culled.left), culled.top,
+                            std::min(sortedEdges[i + 1], culled.right), culled.bottom};
+            }
+        } else if (columns) {
             // Columns of equal width over the part; the first and the last take the region beside it.
             for (int i = 0; i < bands; ++i) {
                 const int left = i == 0 ? region.left : culled.left + culled.Width() * i / bands;
@@ -1155,7 +1167,9 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
 }
 
 const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::ListMembersInPlace(const CZM_TalvoPage& page,
-                                                                               int mode)
+                                                                               int mode,
+                                                                               std::size_t leastMembers,
+                                                                               std::size_t leastListed)
 {
     // A group DrawObjectTree walks only to cull and draw each member in turn: shown, of the plain
     // kind, painting no layer of its own (an outline view paints none), holding no clip outline
@@ -1185,12 +1199,12 @@ const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::ListMembersInPlace(c
     std::size_t members = 0;
     for (std::size_t i = 0; i < children.size(); ++i) {
         const CZM_TalvoObject& child = *children[i];
-        if (child.Children().size() >= kManyPartObjects && drawsAsItsMembers(child)) {
+        if (child.Children().size() >= leastMembers && drawsAsItsMembers(child)) {
             inPlace[i] = 1;
             members += child.Children().size();
         }
     }
-    if (members == 0) {
+    if (members < std::max<std::size_t>(leastListed, 1)) {
         return nullptr;
     }
     membersInPlace_.clear();
@@ -1282,7 +1296,7 @@ CZM_TalvoControlMatUI::ReadBandRanges(std::size_t parts)
 }
 
 std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, const ZM_ImageRect& region,
-                                                 int bands, bool columns)
+                                                 int bands, bool columns, bool weighColumns)
 {
     const std::size_t count
         = partObjects_ != nullptr ? partObjects_->size() : page.GetRoot().Children().size();
@@ -1331,6 +1345,10 @@ std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, cons
                  offset, plainView,
                  zoom_,  {static_cast<double>(originX_ - scrollX_), static_cast<double>(originY_ - scrollY_)},
                  ranged, rangedStarts};
+    bandSort_.weighColumns = weighColumns && !columns && bands > 1;
+    if (bandSort_.weighColumns) {
+        bandSpreads_.resize(parts);
+    }
     return parts;
 }
 
@@ -1412,11 +1430,25 @@ void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
     entries.clear();
     RowWeights rows = sort.columns ? RowWeights {} : NoRowWeights(sort.region);
     std::vector<BandRead> reads = sort.stamp ? std::move(bandReads_[part]) : std::vector<BandRead> {};
+    BandSpread spread = sort.weighColumns ? std::move(bandSpreads_[part]) : BandSpread {};
+    if (sort.weighColumns) {
+        const auto columns = static_cast<std::size_t>(sort.region.Width()) + 1;
+        const auto rows = static_cast<std::size_t>(sort.region.Height()) + 1;
+        spread.columnSteps.assign(columns, 0.0);
+        spread.columnFirsts.assign(columns, 0);
+        spread.columnEnds.assign(columns, 0);
+        spread.rowFirsts.assign(rows, 0);
+        spread.rowEnds.assign(rows, 0);
+        spread.count = 0;
+    }
     const CZM_PointD by = sort.offset;
     const auto take = [&](const BandRead& read) {
         entries.push_back({read.object, BandPixels(read)});
         if (sort.columns) {
             return;
+        }
+        if (sort.weighColumns && !read.everywhere && !read.levelSides) {
+            SpreadBandEntry(entries.back().pixels, spread);
         }
         if (read.everywhere) {
             AddRowWeight(*read.object, rows);
@@ -1458,7 +1490,7 @@ void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
             if (object.HasChildren() || box.IsAllZero()) {
                 read.everywhere = true;
             } else if (sort.plainView && PaintsWithinBoxes(object)) {
-                read.reach = LevelSidesStrokeReach(object);
+                read.reach = LevelSidesStrokeReach(object, &read.levelSides);
             } else {
                 read.reach = StrokePad(object);
                 read.padded = true;
@@ -1476,6 +1508,32 @@ void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
     if (!sort.columns) {
         bandWeights_[part] = std::move(rows);
     }
+    if (sort.weighColumns) {
+        bandSpreads_[part] = std::move(spread);
+    }
+}
+
+void CZM_TalvoControlMatUI::SpreadBandEntry(const ZM_ImageRect& pixels, BandSpread& spread) const
+{
+    const ZM_ImageRect& region = bandSort_.region;
+    if (pixels.right <= region.left || pixels.left >= region.right || pixels.bottom <= region.top
+        || pixels.top >= region.bottom) {
+        return;
+    }
+    const auto at = [](int value, int first, int last) {
+        return static_cast<std::size_t>(std::clamp(value, first, last) - first);
+    };
+    ++spread.count;
+    const std::size_t left = at(pixels.left, region.left, region.right);
+    const std::size_t right = at(pixels.right, region.left, region.right);
+    ++spread.columnFirsts[left];
+    ++spread.columnEnds[right];
+    ++spread.rowFirsts[at(pixels.top, region.top, region.bottom)];
+    ++spread.rowEnds[at(pixels.bottom, region.top, region.bottom)];
+    // A weight of one over the columns it covers, as a row's weights spread it over the rows.
+    const double weight = 1.0 / static_cast<double>(right - left);
+    spread.columnSteps[left] += weight;
+    spread.columnSteps[right] -= weight;
 }
 
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1> CZM_TalvoControlMatUI::EndBandSort()
@@ -1494,7 +1552,70 @@ std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1> CZM_TalvoControlMatU
             weights.steps[row] += more[row];
         }
     }
-    return BandEdges(sort.region, sort.bands, weights);
+    return sort.weighColumns ? RowsOrColumns(weights) : BandEdges(sort.region, sort.bands, weights);
+}
+
+namespace {
+
+/// How many objects two neighbouring bands both draw, summed over the edges between the bands:
+/// those whose pixels begin before an edge and end past it. `firsts` and `ends` count the
+/// objects' pixels beginning and ending at each row (or column) from `origin`.
+std::size_t DrawnTwice(const std::vector<std::uint32_t>& firsts, const std::vector<std::uint32_t>& ends,
+                       std::span<const int> edges, int origin)
+{
+    std::size_t begun = 0;  // objects beginning before the row reached
+    std::size_t ended = 0;  // objects ending at it or before
+    std::size_t twice = 0;
+    std::size_t row = 0;
+    for (const int edge : edges) {
+        const auto at = static_cast<std::size_t>(edge - origin);
+        for (; row < at; ++row) {
+            begun += firsts[row];
+            ended += ends[row];
+        }
+        twice += begun - (ended + ends[at]);
+    }
+    return twice;
+}
+
+}  // namespace
+
+std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
+CZM_TalvoControlMatUI::RowsOrColumns(const RowWeights& rows)
+{
+    BandSort& sort = bandSort_;
+    const std::array<int, kMaxDrawThreads + 1> rowEdges = BandEdges(sort.region, sort.bands, rows);
+    BandSpread& spread = bandSpreads_[0];
+    for (std::size_t part = 1; part < sort.parts; ++part) {
+        const BandSpread& more = bandSpreads_[part];
+        for (std::size_t i = 0; i < spread.columnSteps.size(); ++i) {
+            spread.columnSteps[i] += more.columnSteps[i];
+            spread.columnFirsts[i] += more.columnFirsts[i];
+            spread.columnEnds[i] += more.columnEnds[i];
+        }
+        for (std::size_t i = 0; i < spread.rowFirsts.size(); ++i) {
+            spread.rowFirsts[i] += more.rowFirsts[i];
+            spread.rowEnds[i] += more.rowEnds[i];
+        }
+        spread.count += more.count;
+    }
+    // The columns are weighed as the rows are, the region taken across.
+    const ZM_ImageRect& region = sort.region;
+    RowWeights columns {{}, 0.0, std::move(spread.columnSteps)};
+    const std::array<int, kMaxDrawThreads + 1> columnEdges
+        = BandEdges({region.top, region.left, region.bottom, region.right}, sort.bands, columns);
+    spread.columnSteps = std::move(columns.steps);
+    const auto inner = [&sort](const std::array<int, kMaxDrawThreads + 1>& edges) {
+        return std::span<const int>(edges).subspan(1, static_cast<std::size_t>(sort.bands - 1));
+    };
+    const std::size_t rowsTwice = DrawnTwice(spread.rowFirsts, spread.rowEnds, inner(rowEdges), region.top);
+    const std::size_t columnsTwice
+        = DrawnTwice(spread.columnFirsts, spread.columnEnds, inner(columnEdges), region.left);
+    // Columns where they save a quarter of a drawing of each such shape or more: a square laid
+    // from its coverage costs a band that keeps it little, and rows stay where the two come out
+    // alike.
+    sort.inColumns = 4 * columnsTwice + spread.count < 4 * rowsTwice;
+    return sort.inColumns ? columnEdges : rowEdges;
 }
 
 void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& drawBand)

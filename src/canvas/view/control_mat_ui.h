@@ -811,11 +811,14 @@ private:
     /// holds objects that must be drawn on one thread or the region is too small to split.
     bool DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
                                 const ZM_ImageRect& region, const ZM_ImageRect& culled, bool withMat);
-    /// The page's top-level objects for a part that holds the whole page, each plain group of
-    /// kManyPartObjects members or more that DrawObjectTree would only walk listed as its members
-    /// in its place, into membersInPlace_; null where there is no such group, or where the page
-    /// holds enough objects of its own to be sorted into the bands as they are.
-    const std::vector<CZM_TalvoObject*>* ListMembersInPlace(const CZM_TalvoPage& page, int mode);
+    /// The page's top-level objects for a drawing that holds the whole page, each plain group of
+    /// `leastMembers` members or more that DrawObjectTree would only walk listed as its members in
+    /// its place, into membersInPlace_; null where such groups hold fewer than `leastListed`
+    /// members in all, or where the page holds enough objects of its own to be sorted into the
+    /// bands as they are.
+    const std::vector<CZM_TalvoObject*>* ListMembersInPlace(const CZM_TalvoPage& page, int mode,
+                                                            std::size_t leastMembers,
+                                                            std::size_t leastListed);
     /// RedrawArea, with `beside` (or nothing) run on the calling thread while the part's bands are
     /// drawn by the workers.
     void DrawAreaAgain(const CZM_Bounds& reach, const std::function<void()>* beside);
@@ -875,6 +878,7 @@ private:
         double reach = 0.0;
         bool padded = false;
         bool everywhere = false;
+        bool levelSides = false;  // a plain shape of level and upright sides, laid by its coverage
     };
     /// What a reading of the page's own objects was taken of: the page's tree revision, the count
     /// of changes ever and whether plain shapes are culled by their reach. However many ranges it
@@ -891,7 +895,8 @@ private:
     /// the edges of `bands` bands of the region's rows placed by their weights. In three steps:
     /// BeginBandSort lays it out in ranges (how many it returns), SortBandPart reads a range (on
     /// any thread, each range once), and once all are read, EndBandSort gives the edges.
-    std::size_t BeginBandSort(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands, bool columns);
+    std::size_t BeginBandSort(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands, bool columns,
+                              bool weighColumns = false);
     void SortBandPart(std::size_t part);
     std::array<int, kMaxDrawThreads + 1> EndBandSort();
     /// Reads the `parts` ranges BeginBandSort laid out, on the drawing threads where there are
@@ -1391,8 +1396,32 @@ private:
         // ranges starts in the whole reading, in order, and the count of its reads after them.
         bool ranged = false;
         std::array<std::size_t, kMaxDrawThreads + 1> rangedStarts {};
+        // The bands of rows may give way to as many columns, weighed by their objects, where
+        // fewer of the shapes that cairo rasterises, the dearest to draw twice, would then be
+        // drawn by two of them (a low strip of curves across a whole view); EndBandSort tells
+        // which the drawing takes.
+        bool weighColumns = false;
+        bool inColumns = false;
     };
     BandSort bandSort_;
+    /// Where a range's rasterised shapes lie across the region, for weighing columns against the
+    /// bands of rows: the weights of the columns, and how many shapes' pixels begin and end at
+    /// each row and each column of the region (those past it counted at its edge), and how many.
+    struct BandSpread {
+        std::vector<double> columnSteps;
+        std::vector<std::uint32_t> rowFirsts;
+        std::vector<std::uint32_t> rowEnds;
+        std::vector<std::uint32_t> columnFirsts;
+        std::vector<std::uint32_t> columnEnds;
+        std::size_t count = 0;
+    };
+    std::vector<BandSpread> bandSpreads_;
+    /// Adds the pixels of a rasterised shape to the range's spread.
+    void SpreadBandEntry(const ZM_ImageRect& pixels, BandSpread& spread) const;
+    /// The bands' edges from the ranges' weights of the rows, or, where columns of the region
+    /// weighed by their objects would draw the rasterised shapes twice a quarter of a drawing
+    /// each less often or more, the columns' edges (inColumns).
+    std::array<int, kMaxDrawThreads + 1> RowsOrColumns(const RowWeights& rows);
     // The page's top-level objects by where they are, for drawing a part of the view again, and
     // while such a drawing is under way, those near the part (null: every object is asked).
     std::unique_ptr<CZM_CanvasCullIndex> cullIndex_;
