@@ -1555,13 +1555,9 @@ std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1> CZM_TalvoControlMatU
     return sort.weighColumns ? RowsOrColumns(weights) : BandEdges(sort.region, sort.bands, weights);
 }
 
-namespace {
-
-/// How many objects two neighbouring bands both draw, summed over the edges between the bands:
-/// those whose pixels begin before an edge and end past it. `firsts` and `ends` count the
-/// objects' pixels beginning and ending at each row (or column) from `origin`.
-std::size_t DrawnTwice(const std::vector<std::uint32_t>& firsts, const std::vector<std::uint32_t>& ends,
-                       std::span<const int> edges, int origin)
+std::size_t CZM_TalvoControlMatUI::DrawnTwice(const std::vector<std::uint32_t>& firsts,
+                                              const std::vector<std::uint32_t>& ends,
+                                              std::span<const int> edges, int origin)
 {
     std::size_t begun = 0;  // objects beginning before the row reached
     std::size_t ended = 0;  // objects ending at it or before
@@ -1577,8 +1573,6 @@ std::size_t DrawnTwice(const std::vector<std::uint32_t>& firsts, const std::vect
     }
     return twice;
 }
-
-}  // namespace
 
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
 CZM_TalvoControlMatUI::RowsOrColumns(const RowWeights& rows)

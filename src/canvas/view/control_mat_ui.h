@@ -1416,6 +1416,12 @@ private:
         std::size_t count = 0;
     };
     std::vector<BandSpread> bandSpreads_;
+    /// How many objects two neighbouring bands both draw, summed over the `edges` between the
+    /// bands: those whose pixels begin before an edge and end past it. `firsts` and `ends` count
+    /// the objects' pixels beginning and ending at each row (or column) from `origin`.
+    static std::size_t DrawnTwice(const std::vector<std::uint32_t>& firsts,
+                                  const std::vector<std::uint32_t>& ends, std::span<const int> edges,
+                                  int origin);
     /// Adds the pixels of a rasterised shape to the range's spread.
     void SpreadBandEntry(const ZM_ImageRect& pixels, BandSpread& spread) const;
     /// The bands' edges from the ranges' weights of the rows, or, where columns of the region
@@ -1503,6 +1509,7 @@ private:
         CZM_Bounds box;
         double bandPad = 0.0;
         const SharpGate* gate = nullptr;  // null for a top-level object
+        bool levelSides = false;  // a plain shape of level and upright sides, laid by its coverage
     };
     /// What one range of a round found, in the page's order: the objects of each slice, then,
     /// where `group` is set, that large group's members, sorted in round `round`.
