@@ -20,6 +20,7 @@
 #include "objects/draw/draw_flags.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
 #include "objects/text/object_group_text.h"
 #include "workspace/workspace_ui.h"
@@ -957,12 +958,13 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     // A page in one group is sorted into the bands as its members, as a page of the same shapes
     // each on its own is: each band then draws those it keeps, where walking the group it culled
     // every member of the page. A whole drawing does so for groups of any size, such as an
-    // imported document's pages, where they hold enough members to sort.
+    // imported document's pages, and for the groups and layer folders inside them, where they
+    // hold enough members to sort.
     const bool wholeView = partObjects_ == nullptr && !partHoldsPage_;
     const bool membersInPlace = partObjects_ == nullptr && !oneBand;
     if (membersInPlace) {
-        partObjects_ = wholeView ? ListMembersInPlace(page, mode, 1, kObjectsSortedIntoBands)
-                                 : ListMembersInPlace(page, mode, kManyPartObjects, 1);
+        partObjects_ = wholeView ? ListMembersInPlace(page, mode, 1, kObjectsSortedIntoBands, true)
+                                 : ListMembersInPlace(page, mode, kManyPartObjects, 1, false);
     }
     struct PartObjectsBack {
         const std::vector<CZM_TalvoObject*>*& part;
@@ -1166,23 +1168,23 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     return true;
 }
 
-const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::ListMembersInPlace(const CZM_TalvoPage& page,
-                                                                               int mode,
-                                                                               std::size_t leastMembers,
-                                                                               std::size_t leastListed)
+const std::vector<CZM_TalvoObject*>*
+CZM_TalvoControlMatUI::ListMembersInPlace(const CZM_TalvoPage& page, int mode, std::size_t leastMembers,
+                                          std::size_t leastListed, bool nested)
 {
     // A group DrawObjectTree walks only to cull and draw each member in turn: shown, of the plain
     // kind, painting no layer of its own (an outline view paints none), holding no clip outline
     // (a group notes its last one as each member comes or goes, and has one while any member
     // clips) and no text being edited, and passed by the mode as it is. Each member it would
     // keep, it keeps by itself: a member lies within the group's box and reaches no further than
-    // the group answers for.
+    // the group answers for. A layer folder is walked so too, and clips nothing.
     const bool outlines = ThePreferences().outlinesOnly;
     const int low = mode & 0xFF;
     const auto drawsAsItsMembers = [&](const CZM_TalvoObject& object) {
-        if (typeid(object) != typeid(CZM_TalvoObjectGroup) || !object.IsVisible()
-            || object.GetPaintCounts().editedTexts != 0
-            || (!outlines && static_cast<const CZM_TalvoObjectGroup&>(object).PaintsAsLayer())
+        const bool group = typeid(object) == typeid(CZM_TalvoObjectGroup);
+        const bool folder = nested && typeid(object) == typeid(CZM_TalvoObjectGroupFolder);
+        if ((!group && !folder) || !object.IsVisible() || object.GetPaintCounts().editedTexts != 0
+            || (group && !outlines && static_cast<const CZM_TalvoObjectGroup&>(object).PaintsAsLayer())
             || (low == kModeSelectedOnly && !object.IsSelected())
             || (low == kModeUnselectedOnly && object.IsSelected())) {
             return false;
@@ -1195,28 +1197,24 @@ const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::ListMembersInPlace(c
     if (children.size() >= kObjectsSortedIntoBands) {
         return nullptr;
     }
-    std::vector<std::uint8_t> inPlace(children.size(), 0);
+    // Each container taken apart gives its members in its place, and `nested`, theirs in theirs.
+    membersInPlace_.clear();
     std::size_t members = 0;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const CZM_TalvoObject& child = *children[i];
-        if (child.Children().size() >= leastMembers && drawsAsItsMembers(child)) {
-            inPlace[i] = 1;
-            members += child.Children().size();
+    const auto list = [&](const auto& self, CZM_TalvoObject& object, bool top) -> void {
+        if ((top || nested) && object.Children().size() >= leastMembers && drawsAsItsMembers(object)) {
+            for (const auto& member : object.Children()) {
+                self(self, *member, false);
+            }
+            return;
         }
+        membersInPlace_.push_back(&object);
+        members += top ? 0 : 1;
+    };
+    for (const auto& child : children) {
+        list(list, *child, true);
     }
     if (members < std::max<std::size_t>(leastListed, 1)) {
         return nullptr;
-    }
-    membersInPlace_.clear();
-    membersInPlace_.reserve(children.size() + members);
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (inPlace[i] == 0) {
-            membersInPlace_.push_back(children[i].get());
-            continue;
-        }
-        for (const auto& member : children[i]->Children()) {
-            membersInPlace_.push_back(member.get());
-        }
     }
     return &membersInPlace_;
 }

@@ -813,12 +813,13 @@ private:
                                 const ZM_ImageRect& region, const ZM_ImageRect& culled, bool withMat);
     /// The page's top-level objects for a drawing that holds the whole page, each plain group of
     /// `leastMembers` members or more that DrawObjectTree would only walk listed as its members in
-    /// its place, into membersInPlace_; null where such groups hold fewer than `leastListed`
-    /// members in all, or where the page holds enough objects of its own to be sorted into the
+    /// its place, into membersInPlace_, and where `nested`, such groups and the layer folders
+    /// among those members taken apart in turn; null where fewer than `leastListed` objects come
+    /// from inside them, or where the page holds enough objects of its own to be sorted into the
     /// bands as they are.
     const std::vector<CZM_TalvoObject*>* ListMembersInPlace(const CZM_TalvoPage& page, int mode,
-                                                            std::size_t leastMembers,
-                                                            std::size_t leastListed);
+                                                            std::size_t leastMembers, std::size_t leastListed,
+                                                            bool nested);
     /// RedrawArea, with `beside` (or nothing) run on the calling thread while the part's bands are
     /// drawn by the workers.
     void DrawAreaAgain(const CZM_Bounds& reach, const std::function<void()>* beside);

@@ -4,6 +4,7 @@
 #include "canvas/view/cut_preview.h"
 #include "document/selection/selection.h"
 #include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipping_fixtures.h"
 #include "support/temp_dir.h"
@@ -562,14 +563,21 @@ TEST(CanvasRender, ALowStripOfGroupsAcrossTheViewIsDrawnInColumnsAsOnOneThread)
     std::uniform_real_distribution<double> size(0.005, 0.03);
     const auto colour = [&random] { return 0xFF000000 | static_cast<std::uint32_t>(random() & 0xFFFFFF); };
     const std::array<double, 4> widths {0.0, 0.5, 1.5, 4.0};
+    // The last two pages lie in a layer folder, as an import places them.
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
     for (int page = 0; page < 4; ++page) {
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         for (int i = 0; i < 300; ++i) {
             group->AddChild(
                 MakeCircle(across(random), 1.0 + down(random), size(random), colour(), widths[i % 4]));
         }
-        (void)f.Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+        if (page < 2) {
+            (void)f.Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+        } else {
+            folder->AddChild(std::move(group));
+        }
     }
+    (void)f.Page().AddLayer(std::move(folder), CZM_LayerFlags::None, nullptr);
     auto translucent = std::make_unique<CZM_TalvoObjectGroup>();
     for (int i = 0; i < 40; ++i) {
         translucent->AddChild(MakeCircle(across(random), 1.0 + down(random), 0.05, colour(), 1.0));
