@@ -1429,16 +1429,7 @@ void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
     RowWeights rows = sort.columns ? RowWeights {} : NoRowWeights(sort.region);
     std::vector<BandRead> reads = sort.stamp ? std::move(bandReads_[part]) : std::vector<BandRead> {};
     BandSpread spread = sort.weighColumns ? std::move(bandSpreads_[part]) : BandSpread {};
-    if (sort.weighColumns) {
-        const auto columns = static_cast<std::size_t>(sort.region.Width()) + 1;
-        const auto rows = static_cast<std::size_t>(sort.region.Height()) + 1;
-        spread.columnSteps.assign(columns, 0.0);
-        spread.columnFirsts.assign(columns, 0);
-        spread.columnEnds.assign(columns, 0);
-        spread.rowFirsts.assign(rows, 0);
-        spread.rowEnds.assign(rows, 0);
-        spread.count = 0;
-    }
+    spread.count = 0;
     const CZM_PointD by = sort.offset;
     const auto take = [&](const BandRead& read) {
         entries.push_back({read.object, BandPixels(read)});
@@ -1521,7 +1512,16 @@ void CZM_TalvoControlMatUI::SpreadBandEntry(const ZM_ImageRect& pixels, BandSpre
     const auto at = [](int value, int first, int last) {
         return static_cast<std::size_t>(std::clamp(value, first, last) - first);
     };
-    ++spread.count;
+    // The tallies are laid out at a range's first such shape: a page of squares takes none.
+    if (spread.count++ == 0) {
+        const auto columns = static_cast<std::size_t>(region.Width()) + 1;
+        const auto rows = static_cast<std::size_t>(region.Height()) + 1;
+        spread.columnSteps.assign(columns, 0.0);
+        spread.columnFirsts.assign(columns, 0);
+        spread.columnEnds.assign(columns, 0);
+        spread.rowFirsts.assign(rows, 0);
+        spread.rowEnds.assign(rows, 0);
+    }
     const std::size_t left = at(pixels.left, region.left, region.right);
     const std::size_t right = at(pixels.right, region.left, region.right);
     ++spread.columnFirsts[left];
@@ -1577,9 +1577,18 @@ CZM_TalvoControlMatUI::RowsOrColumns(const RowWeights& rows)
 {
     BandSort& sort = bandSort_;
     const std::array<int, kMaxDrawThreads + 1> rowEdges = BandEdges(sort.region, sort.bands, rows);
-    BandSpread& spread = bandSpreads_[0];
-    for (std::size_t part = 1; part < sort.parts; ++part) {
+    // The ranges' tallies are added up into the first range that has any.
+    BandSpread* all = nullptr;
+    for (std::size_t part = 0; part < sort.parts; ++part) {
         const BandSpread& more = bandSpreads_[part];
+        if (more.count == 0) {
+            continue;
+        }
+        if (all == nullptr) {
+            all = &bandSpreads_[part];
+            continue;
+        }
+        BandSpread& spread = *all;
         for (std::size_t i = 0; i < spread.columnSteps.size(); ++i) {
             spread.columnSteps[i] += more.columnSteps[i];
             spread.columnFirsts[i] += more.columnFirsts[i];
@@ -1591,6 +1600,11 @@ CZM_TalvoControlMatUI::RowsOrColumns(const RowWeights& rows)
         }
         spread.count += more.count;
     }
+    sort.inColumns = false;
+    if (all == nullptr) {
+        return rowEdges;
+    }
+    BandSpread& spread = *all;
     // The columns are weighed as the rows are, the region taken across.
     const ZM_ImageRect& region = sort.region;
     RowWeights columns {{}, 0.0, std::move(spread.columnSteps)};
