@@ -20,6 +20,7 @@
 #include "objects/draw/draw_flags.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
 #include "objects/text/object_group_text.h"
 #include "workspace/workspace_ui.h"
@@ -966,10 +967,14 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     }
     // A page in one group is sorted into the bands as its members, as a page of the same shapes
     // each on its own is: each band then draws those it keeps, where walking the group it culled
-    // every member of the page.
-    const bool membersInPlace = partObjects_ == nullptr && partHoldsPage_ && !oneBand;
+    // every member of the page. A whole drawing does so for groups of any size, such as an
+    // imported document's pages, and for the groups and layer folders inside them, where they
+    // hold enough members to sort.
+    const bool wholeView = partObjects_ == nullptr && !partHoldsPage_;
+    const bool membersInPlace = partObjects_ == nullptr && !oneBand;
     if (membersInPlace) {
-        partObjects_ = ListMembersInPlace(page, mode);
+        partObjects_ = wholeView ? ListMembersInPlace(page, mode, 1, kObjectsSortedIntoBands, true)
+                                 : ListMembersInPlace(page, mode, kManyPartObjects, 1, false);
     }
     struct PartObjectsBack {
         const std::vector<CZM_TalvoObject*>*& part;
@@ -996,14 +1001,23 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     const std::size_t topCount
         = partObjects_ != nullptr ? partObjects_->size() : page.GetRoot().Children().size();
     const bool sorted = !oneBand && topCount >= kObjectsSortedIntoBands;
-    const std::size_t parts = sorted ? BeginBandSort(page, region, bands, columns) : 0;
+    // The bands of a whole view may give way to columns weighed by their objects.
+    const bool weighColumns = wholeView && region.Width() >= bands * kMinColumnWidth;
+    const std::size_t parts = sorted ? BeginBandSort(page, region, bands, columns, weighColumns) : 0;
     // Columns lie side by side across every row of the part: they need no weights of the rows,
     // and where the last reading stands for the page, as read or moved, each column finds the
     // pixels of each object from it, with no pass over the objects before the columns.
     const bool direct = sorted && columns && !bandSort_.reread;
     // Lays the bands out by the edges of their rows (columns take none) and makes their windows.
     const auto layBands = [&](const std::array<int, kMaxDrawThreads + 1>& sortedEdges) {
-        if (columns) {
+        if (sorted && bandSort_.inColumns) {
+            // Columns weighed by their objects, across every row of the region.
+            for (int i = 0; i < bands; ++i) {
+                rects[i] = {sortedEdges[i], region.top, sortedEdges[i + 1], region.bottom};
+                shown[i] = {std::max(sortedEdges[i], culled.left), culled.top,
+                            std::min(sortedEdges[i + 1], culled.right), culled.bottom};
+            }
+        } else if (columns) {
             // Columns of equal width over the span; the first and the last take the region beside it.
             const int width = spanRight - spanLeft;
             for (int i = 0; i < bands; ++i) {
@@ -1186,21 +1200,23 @@ std::pair<int, int> CZM_TalvoControlMatUI::ColumnSpan(const ZM_ImageRect& culled
     return {static_cast<int>(from), static_cast<int>(to)};
 }
 
-const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::ListMembersInPlace(const CZM_TalvoPage& page,
-                                                                               int mode)
+const std::vector<CZM_TalvoObject*>*
+CZM_TalvoControlMatUI::ListMembersInPlace(const CZM_TalvoPage& page, int mode, std::size_t leastMembers,
+                                          std::size_t leastListed, bool nested)
 {
     // A group DrawObjectTree walks only to cull and draw each member in turn: shown, of the plain
     // kind, painting no layer of its own (an outline view paints none), holding no clip outline
     // (a group notes its last one as each member comes or goes, and has one while any member
     // clips) and no text being edited, and passed by the mode as it is. Each member it would
     // keep, it keeps by itself: a member lies within the group's box and reaches no further than
-    // the group answers for.
+    // the group answers for. A layer folder is walked so too, and clips nothing.
     const bool outlines = ThePreferences().outlinesOnly;
     const int low = mode & 0xFF;
     const auto drawsAsItsMembers = [&](const CZM_TalvoObject& object) {
-        if (typeid(object) != typeid(CZM_TalvoObjectGroup) || !object.IsVisible()
-            || object.GetPaintCounts().editedTexts != 0
-            || (!outlines && static_cast<const CZM_TalvoObjectGroup&>(object).PaintsAsLayer())
+        const bool group = typeid(object) == typeid(CZM_TalvoObjectGroup);
+        const bool folder = nested && typeid(object) == typeid(CZM_TalvoObjectGroupFolder);
+        if ((!group && !folder) || !object.IsVisible() || object.GetPaintCounts().editedTexts != 0
+            || (group && !outlines && static_cast<const CZM_TalvoObjectGroup&>(object).PaintsAsLayer())
             || (low == kModeSelectedOnly && !object.IsSelected())
             || (low == kModeUnselectedOnly && object.IsSelected())) {
             return false;
@@ -1213,29 +1229,32 @@ const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::ListMembersInPlace(c
     if (children.size() >= kObjectsSortedIntoBands) {
         return nullptr;
     }
-    std::vector<std::uint8_t>& inPlace = membersInPlaceOf_;
-    inPlace.assign(children.size(), 0);
-    std::size_t members = 0;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const CZM_TalvoObject& child = *children[i];
-        if (child.Children().size() >= kManyPartObjects && drawsAsItsMembers(child)) {
-            inPlace[i] = 1;
-            members += child.Children().size();
-        }
-    }
-    if (members == 0) {
-        return nullptr;
-    }
+    // Each container taken apart gives its members in its place, and `nested`, theirs in theirs;
+    // which were, of those asked, is kept beside the list.
+    membersListed_.leastMembers = leastMembers;
+    membersListed_.nested = nested;
+    membersListed_.takenApart.clear();
     membersInPlace_.clear();
-    membersInPlace_.reserve(children.size() + members);
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (inPlace[i] == 0) {
-            membersInPlace_.push_back(children[i].get());
-            continue;
+    std::size_t members = 0;
+    const auto list = [&](const auto& self, CZM_TalvoObject& object, bool top) -> void {
+        if (top || nested) {
+            const bool apart = object.Children().size() >= leastMembers && drawsAsItsMembers(object);
+            membersListed_.takenApart.push_back(apart ? 1 : 0);
+            if (apart) {
+                for (const auto& member : object.Children()) {
+                    self(self, *member, false);
+                }
+                return;
+            }
         }
-        for (const auto& member : children[i]->Children()) {
-            membersInPlace_.push_back(member.get());
-        }
+        membersInPlace_.push_back(&object);
+        members += top ? 0 : 1;
+    };
+    for (const auto& child : children) {
+        list(list, *child, true);
+    }
+    if (members < std::max<std::size_t>(leastListed, 1)) {
+        return nullptr;
     }
     return &membersInPlace_;
 }
@@ -1315,7 +1334,7 @@ CZM_TalvoControlMatUI::ReadBandRanges(std::size_t parts)
 }
 
 std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, const ZM_ImageRect& region,
-                                                 int bands, bool columns)
+                                                 int bands, bool columns, bool weighColumns)
 {
     const std::size_t count
         = partObjects_ != nullptr ? partObjects_->size() : page.GetRoot().Children().size();
@@ -1336,8 +1355,7 @@ std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, cons
         ? std::optional<BandReadStamp> {{&page, page.GetRoot().GetTreeRevision(),
                                          CZM_TalvoObject::GetChangesEver(), plainView}}
         : std::nullopt;
-    const bool listedAlike
-        = inPlace == bandReadInPlace_ && (!inPlace || membersInPlaceOf_ == bandReadMembersOf_);
+    const bool listedAlike = inPlace == bandReadInPlace_ && (!inPlace || membersListed_ == bandReadListing_);
     // A move of everything since the last reading leaves each object's reach as it was and moves
     // its box: the reading moved holds them, each box within a rounding of the moved one, far
     // inside the slack its pixels are taken with.
@@ -1347,11 +1365,7 @@ std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, cons
     if (stamp && reread) {
         // The listing this reading stands for, kept beside it.
         bandReadInPlace_ = inPlace;
-        if (inPlace) {
-            bandReadMembersOf_ = membersInPlaceOf_;
-        } else {
-            bandReadMembersOf_.clear();
-        }
+        bandReadListing_ = inPlace ? membersListed_ : MembersListing {};
     }
     // Columns take the reading as it is kept, in whatever ranges; bands read in other ranges
     // than it was kept in take it over, each range its share in order, as a reading in these
@@ -1380,6 +1394,10 @@ std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, cons
                  offset, plainView,
                  zoom_,  {static_cast<double>(originX_ - scrollX_), static_cast<double>(originY_ - scrollY_)},
                  ranged, rangedStarts};
+    bandSort_.weighColumns = weighColumns && !columns && bands > 1;
+    if (bandSort_.weighColumns) {
+        bandSpreads_.resize(parts);
+    }
     return parts;
 }
 
@@ -1461,11 +1479,16 @@ void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
     entries.clear();
     RowWeights rows = sort.columns ? RowWeights {} : NoRowWeights(sort.region);
     std::vector<BandRead> reads = sort.stamp ? std::move(bandReads_[part]) : std::vector<BandRead> {};
+    BandSpread spread = sort.weighColumns ? std::move(bandSpreads_[part]) : BandSpread {};
+    spread.count = 0;
     const CZM_PointD by = sort.offset;
     const auto take = [&](const BandRead& read) {
         entries.push_back({read.object, BandPixels(read)});
         if (sort.columns) {
             return;
+        }
+        if (sort.weighColumns && !read.everywhere && !read.levelSides) {
+            SpreadBandEntry(entries.back().pixels, spread);
         }
         if (read.everywhere) {
             AddRowWeight(*read.object, rows);
@@ -1507,7 +1530,7 @@ void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
             if (object.HasChildren() || box.IsAllZero()) {
                 read.everywhere = true;
             } else if (sort.plainView && PaintsWithinBoxes(object)) {
-                read.reach = LevelSidesStrokeReach(object);
+                read.reach = LevelSidesStrokeReach(object, &read.levelSides);
             } else {
                 read.reach = StrokePad(object);
                 read.padded = true;
@@ -1525,6 +1548,41 @@ void CZM_TalvoControlMatUI::SortBandPart(std::size_t part)
     if (!sort.columns) {
         bandWeights_[part] = std::move(rows);
     }
+    if (sort.weighColumns) {
+        bandSpreads_[part] = std::move(spread);
+    }
+}
+
+void CZM_TalvoControlMatUI::SpreadBandEntry(const ZM_ImageRect& pixels, BandSpread& spread) const
+{
+    const ZM_ImageRect& region = bandSort_.region;
+    if (pixels.right <= region.left || pixels.left >= region.right || pixels.bottom <= region.top
+        || pixels.top >= region.bottom) {
+        return;
+    }
+    const auto at = [](int value, int first, int last) {
+        return static_cast<std::size_t>(std::clamp(value, first, last) - first);
+    };
+    // The tallies are laid out at a range's first such shape: a page of squares takes none.
+    if (spread.count++ == 0) {
+        const auto columns = static_cast<std::size_t>(region.Width()) + 1;
+        const auto rows = static_cast<std::size_t>(region.Height()) + 1;
+        spread.columnSteps.assign(columns, 0.0);
+        spread.columnFirsts.assign(columns, 0);
+        spread.columnEnds.assign(columns, 0);
+        spread.rowFirsts.assign(rows, 0);
+        spread.rowEnds.assign(rows, 0);
+    }
+    const std::size_t left = at(pixels.left, region.left, region.right);
+    const std::size_t right = at(pixels.right, region.left, region.right);
+    ++spread.columnFirsts[left];
+    ++spread.columnEnds[right];
+    ++spread.rowFirsts[at(pixels.top, region.top, region.bottom)];
+    ++spread.rowEnds[at(pixels.bottom, region.top, region.bottom)];
+    // A weight of one over the columns it covers, as a row's weights spread it over the rows.
+    const double weight = 1.0 / static_cast<double>(right - left);
+    spread.columnSteps[left] += weight;
+    spread.columnSteps[right] -= weight;
 }
 
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1> CZM_TalvoControlMatUI::EndBandSort()
@@ -1543,7 +1601,78 @@ std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1> CZM_TalvoControlMatU
             weights.steps[row] += more[row];
         }
     }
-    return BandEdges(sort.region, sort.bands, weights);
+    return sort.weighColumns ? RowsOrColumns(weights) : BandEdges(sort.region, sort.bands, weights);
+}
+
+std::size_t CZM_TalvoControlMatUI::DrawnTwice(const std::vector<std::uint32_t>& firsts,
+                                              const std::vector<std::uint32_t>& ends,
+                                              std::span<const int> edges, int origin)
+{
+    std::size_t begun = 0;  // objects beginning before the row reached
+    std::size_t ended = 0;  // objects ending at it or before
+    std::size_t twice = 0;
+    std::size_t row = 0;
+    for (const int edge : edges) {
+        const auto at = static_cast<std::size_t>(edge - origin);
+        for (; row < at; ++row) {
+            begun += firsts[row];
+            ended += ends[row];
+        }
+        twice += begun - (ended + ends[at]);
+    }
+    return twice;
+}
+
+std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
+CZM_TalvoControlMatUI::RowsOrColumns(const RowWeights& rows)
+{
+    BandSort& sort = bandSort_;
+    const std::array<int, kMaxDrawThreads + 1> rowEdges = BandEdges(sort.region, sort.bands, rows);
+    // The ranges' tallies are added up into the first range that has any.
+    BandSpread* all = nullptr;
+    for (std::size_t part = 0; part < sort.parts; ++part) {
+        const BandSpread& more = bandSpreads_[part];
+        if (more.count == 0) {
+            continue;
+        }
+        if (all == nullptr) {
+            all = &bandSpreads_[part];
+            continue;
+        }
+        BandSpread& spread = *all;
+        for (std::size_t i = 0; i < spread.columnSteps.size(); ++i) {
+            spread.columnSteps[i] += more.columnSteps[i];
+            spread.columnFirsts[i] += more.columnFirsts[i];
+            spread.columnEnds[i] += more.columnEnds[i];
+        }
+        for (std::size_t i = 0; i < spread.rowFirsts.size(); ++i) {
+            spread.rowFirsts[i] += more.rowFirsts[i];
+            spread.rowEnds[i] += more.rowEnds[i];
+        }
+        spread.count += more.count;
+    }
+    sort.inColumns = false;
+    if (all == nullptr) {
+        return rowEdges;
+    }
+    BandSpread& spread = *all;
+    // The columns are weighed as the rows are, the region taken across.
+    const ZM_ImageRect& region = sort.region;
+    RowWeights columns {{}, 0.0, std::move(spread.columnSteps)};
+    const std::array<int, kMaxDrawThreads + 1> columnEdges
+        = BandEdges({region.top, region.left, region.bottom, region.right}, sort.bands, columns);
+    spread.columnSteps = std::move(columns.steps);
+    const auto inner = [&sort](const std::array<int, kMaxDrawThreads + 1>& edges) {
+        return std::span<const int>(edges).subspan(1, static_cast<std::size_t>(sort.bands - 1));
+    };
+    const std::size_t rowsTwice = DrawnTwice(spread.rowFirsts, spread.rowEnds, inner(rowEdges), region.top);
+    const std::size_t columnsTwice
+        = DrawnTwice(spread.columnFirsts, spread.columnEnds, inner(columnEdges), region.left);
+    // Columns where they save a quarter of a drawing of each such shape or more: a square laid
+    // from its coverage costs a band that keeps it little, and rows stay where the two come out
+    // alike.
+    sort.inColumns = 4 * columnsTwice + spread.count < 4 * rowsTwice;
+    return sort.inColumns ? columnEdges : rowEdges;
 }
 
 void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& drawBand)

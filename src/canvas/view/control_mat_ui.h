@@ -814,12 +814,15 @@ private:
     /// The left and right edges (view pixels) between which a low part's columns split `culled`
     /// evenly: where the objects of a move of everything now lie (movedReachAfter_), or `culled`.
     std::pair<int, int> ColumnSpan(const ZM_ImageRect& culled) const;
-    /// The page's top-level objects for a part that holds the whole page, each plain group of
-    /// kManyPartObjects members or more that DrawObjectTree would only walk listed as its members
-    /// in its place, into membersInPlace_ (which groups, into membersInPlaceOf_); null where there
-    /// is no such group, or where the page holds enough objects of its own to be sorted into the
-    /// bands as they are.
-    const std::vector<CZM_TalvoObject*>* ListMembersInPlace(const CZM_TalvoPage& page, int mode);
+    /// The page's top-level objects for a drawing that holds the whole page, each plain group of
+    /// `leastMembers` members or more that DrawObjectTree would only walk listed as its members in
+    /// its place, into membersInPlace_ (which were taken apart, into membersListed_), and where
+    /// `nested`, such groups and the layer folders among those members taken apart in turn; null
+    /// where fewer than `leastListed` objects come from inside them, or where the page holds
+    /// enough objects of its own to be sorted into the bands as they are.
+    const std::vector<CZM_TalvoObject*>* ListMembersInPlace(const CZM_TalvoPage& page, int mode,
+                                                            std::size_t leastMembers, std::size_t leastListed,
+                                                            bool nested);
     /// RedrawArea, with `beside` (or nothing) run on the calling thread while the part's bands are
     /// drawn by the workers.
     void DrawAreaAgain(const CZM_Bounds& reach, const std::function<void()>* beside);
@@ -879,6 +882,7 @@ private:
         double reach = 0.0;
         bool padded = false;
         bool everywhere = false;
+        bool levelSides = false;  // a plain shape of level and upright sides, laid by its coverage
     };
     /// What a reading of the page's own objects was taken of: the page's tree revision, the count
     /// of changes ever and whether plain shapes are culled by their reach. However many ranges it
@@ -895,7 +899,8 @@ private:
     /// the edges of `bands` bands of the region's rows placed by their weights. In three steps:
     /// BeginBandSort lays it out in ranges (how many it returns), SortBandPart reads a range (on
     /// any thread, each range once), and once all are read, EndBandSort gives the edges.
-    std::size_t BeginBandSort(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands, bool columns);
+    std::size_t BeginBandSort(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands, bool columns,
+                              bool weighColumns = false);
     void SortBandPart(std::size_t part);
     std::array<int, kMaxDrawThreads + 1> EndBandSort();
     /// Reads the `parts` ranges BeginBandSort laid out, on the drawing threads where there are
@@ -1376,11 +1381,19 @@ private:
         CZM_PointD by;
     };
     std::optional<BandReadMoved> bandReadMoved_;
+    // How ListMembersInPlace listed the page: the least members of a group it took apart, whether
+    // it took apart those inside them, and for each object it asked, in its order, whether it
+    // took that one apart.
+    struct MembersListing {
+        std::size_t leastMembers = 0;
+        bool nested = false;
+        std::vector<std::uint8_t> takenApart;
+        bool operator==(const MembersListing&) const = default;
+    };
     // What the last reading listed: the page's top-level objects, or (`bandReadInPlace_`) those
-    // with the members of the groups `bandReadMembersOf_` marks (one flag for each top-level
-    // object) in their place, as ListMembersInPlace listed them.
+    // with members in their place as `bandReadListing_` tells.
     bool bandReadInPlace_ = false;
-    std::vector<std::uint8_t> bandReadMembersOf_;
+    MembersListing bandReadListing_;
     // The reading that stood for the page before the undo or redo under way (ArmPictureAcross).
     std::optional<BandReadStamp> bandReadBeforeStep_;
     // The reading that stood for the page before the move of everything whose picture
@@ -1404,8 +1417,38 @@ private:
         // ranges starts in the whole reading, in order, and the count of its reads after them.
         bool ranged = false;
         std::array<std::size_t, kMaxDrawThreads + 1> rangedStarts {};
+        // The bands of rows may give way to as many columns, weighed by their objects, where
+        // fewer of the shapes that cairo rasterises, the dearest to draw twice, would then be
+        // drawn by two of them (a low strip of curves across a whole view); EndBandSort tells
+        // which the drawing takes.
+        bool weighColumns = false;
+        bool inColumns = false;
     };
     BandSort bandSort_;
+    /// Where a range's rasterised shapes lie across the region, for weighing columns against the
+    /// bands of rows: the weights of the columns, and how many shapes' pixels begin and end at
+    /// each row and each column of the region (those past it counted at its edge), and how many.
+    struct BandSpread {
+        std::vector<double> columnSteps;
+        std::vector<std::uint32_t> rowFirsts;
+        std::vector<std::uint32_t> rowEnds;
+        std::vector<std::uint32_t> columnFirsts;
+        std::vector<std::uint32_t> columnEnds;
+        std::size_t count = 0;
+    };
+    std::vector<BandSpread> bandSpreads_;
+    /// How many objects two neighbouring bands both draw, summed over the `edges` between the
+    /// bands: those whose pixels begin before an edge and end past it. `firsts` and `ends` count
+    /// the objects' pixels beginning and ending at each row (or column) from `origin`.
+    static std::size_t DrawnTwice(const std::vector<std::uint32_t>& firsts,
+                                  const std::vector<std::uint32_t>& ends, std::span<const int> edges,
+                                  int origin);
+    /// Adds the pixels of a rasterised shape to the range's spread.
+    void SpreadBandEntry(const ZM_ImageRect& pixels, BandSpread& spread) const;
+    /// The bands' edges from the ranges' weights of the rows, or, where columns of the region
+    /// weighed by their objects would draw the rasterised shapes twice a quarter of a drawing
+    /// each less often or more, the columns' edges (inColumns).
+    std::array<int, kMaxDrawThreads + 1> RowsOrColumns(const RowWeights& rows);
     // The page's top-level objects by where they are, for drawing a part of the view again, and
     // while such a drawing is under way, those near the part (null: every object is asked).
     std::unique_ptr<CZM_CanvasCullIndex> cullIndex_;
@@ -1416,8 +1459,8 @@ private:
     // The top-level objects of such a part with its large plain groups' members in their place
     // (ListMembersInPlace), kept for its capacity.
     std::vector<CZM_TalvoObject*> membersInPlace_;
-    // For each top-level object, whether that listing took its members in its place.
-    std::vector<std::uint8_t> membersInPlaceOf_;
+    // How that listing was made.
+    MembersListing membersListed_;
     // Work to run on the calling thread while a part's bands are drawn (RedrawMovedWhile), and
     // whether the workers are drawing them beside it now.
     const std::function<void()>* besideBands_ = nullptr;
@@ -1493,6 +1536,7 @@ private:
         CZM_Bounds box;
         double bandPad = 0.0;
         const SharpGate* gate = nullptr;  // null for a top-level object
+        bool levelSides = false;  // a plain shape of level and upright sides, laid by its coverage
     };
     /// What one range of a round found, in the page's order: the objects of each slice, then,
     /// where `group` is set, that large group's members, sorted in round `round`.

@@ -717,13 +717,49 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     // On the drawing threads, each band of a slice holds about as many of its objects, as the
     // bands of a whole drawing do, and walks only those reaching into its rows; each slice's bands
     // are sorted on a thread of their own.
+    // Where a slice's shapes that cairo rasterises lie in a strip of few rows, bands of a row or
+    // two would each fill and stroke most of them whole: the slice takes as many bands as keep
+    // the shapes two bands both draw under a quarter of them, two at the least. Squares and other
+    // shapes laid from their coverage cost a band that keeps them little and are not counted.
+    const auto bandsFor = [&](int slice, const ZM_ImageRect& rows, const RowWeights& weights) {
+        const int most = sharpening.bands[slice];
+        const auto size = static_cast<std::size_t>(rows.Height()) + 1;
+        std::vector<std::uint32_t> firsts(size, 0);
+        std::vector<std::uint32_t> ends(size, 0);
+        std::size_t count = 0;
+        const double at = static_cast<double>(originY_ - scrollY_);
+        const auto row = [&rows](double y) {
+            const double clamped
+                = std::clamp(y, static_cast<double>(rows.top), static_cast<double>(rows.bottom));
+            return static_cast<std::size_t>(static_cast<int>(clamped) - rows.top);
+        };
+        visitRound(slice, [&](const std::vector<SharpEntry>& list) {
+            for (const SharpEntry& entry : list) {
+                const double top = std::floor((entry.box.top - entry.bandPad) * zoom_ + at);
+                const double bottom = std::ceil((entry.box.bottom + entry.bandPad) * zoom_ + at);
+                if (entry.levelSides || !(bottom > rows.top && top < rows.bottom)) {
+                    continue;
+                }
+                ++firsts[row(top)];
+                ++ends[row(bottom)];
+                ++count;
+            }
+        });
+        for (int bands = most; bands > 2; --bands) {
+            const std::array<int, kMaxDrawThreads + 1> edges = BandEdges(rows, bands, weights);
+            const std::span<const int> inner(edges.data() + 1, static_cast<std::size_t>(bands - 1));
+            if (4 * DrawnTwice(firsts, ends, inner, rows.top) <= count) {
+                return bands;
+            }
+        }
+        return std::min(most, 2);
+    };
     const auto sortBands = [&](int slice) {
         const ZM_ImageRect rows = SharpSliceRows(slice);
-        const int bands = sharpening.bands[slice];
         for (auto& list : sharpening.bandObjects[slice]) {
             list.clear();
         }
-        if (bands < 2 || sharpening.objects[slice].empty()) {
+        if (sharpening.bands[slice] < 2 || sharpening.objects[slice].empty()) {
             return;
         }
         RowWeights& weights = sharpWeights_[0][slice];
@@ -733,6 +769,8 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
                 weights.steps[row] += more[row];
             }
         }
+        const int bands = bandsFor(slice, rows, weights);
+        sharpening.bands[slice] = bands;
         const std::array<int, kMaxDrawThreads + 1> edges = BandEdges(rows, bands, weights);
         std::array<CZM_Bounds, kMaxDrawThreads> bandVisible {};
         for (int band = 0; band < bands; ++band) {
@@ -887,13 +925,17 @@ bool CZM_TalvoControlMatUI::SortRound(SharpSort& sort, std::size_t round)
                 return;
             }
             const CullPads pads = CullPadsOf(object, zoom_, sort.plainView);
+            bool levelSides = false;
+            if (sort.plainView && !object.HasChildren() && PaintsWithinBoxes(object)) {
+                (void)LevelSidesStrokeReach(object, &levelSides);
+            }
             const CZM_Bounds box = object.IsTextGroup() || object.GetPaintCounts().editedTexts != 0
                 ? PaintedBox(object)
                 : object.GetHullBox();
             for (int slice = 0; slice < kSharpSlices; ++slice) {
                 if ((slices & (1 << slice)) != 0 && !OutsideView(box, sort.visible[slice], pads.view)) {
                     piece->lists[slice].push_back(
-                        {const_cast<CZM_TalvoObject*>(&object), box, pads.band, gate});
+                        {const_cast<CZM_TalvoObject*>(&object), box, pads.band, gate, levelSides});
                     if (sharpening.bands[slice] > 1) {
                         AddRowWeight(object, weights[slice]);
                     }

@@ -170,11 +170,13 @@ double StrokeCullReach(const CZM_TalvoObject& object)
     return width;
 }
 
-double LevelSidesStrokeReach(const CZM_TalvoObject& object)
+double LevelSidesStrokeReach(const CZM_TalvoObject& object, bool* levelSides)
 {
+    bool level = false;
+    if (levelSides != nullptr)
+        *levelSides = false;
     if (object.HasChildren() || object.HasDash() || !CZM_Matrix::IsIdentity(object.GetPaintedStrokeFrame()))
         return StrokeCullReach(object);
-    bool any = false;
     for (const CZM_TalvoPath* path : object.GetOutlinePaths(CZM_OutlineRequest::Shadow).Paths()) {
         const auto& nodes = path->Nodes();
         if (!path->IsClosed() || nodes.size() < 2)
@@ -185,10 +187,12 @@ double LevelSidesStrokeReach(const CZM_TalvoObject& object)
                 return StrokeCullReach(object);
             previous = node.get();
         }
-        any = true;
+        level = true;
     }
-    if (!any)
+    if (!level)
         return StrokeCullReach(object);
+    if (levelSides != nullptr)
+        *levelSides = true;
     double width = 0.0;
     return object.GetStrokeWidth(width) == CZM_QueryAnswer::Same && width > 0 ? width / 2.0 : 0.0;
 }

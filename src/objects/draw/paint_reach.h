@@ -80,8 +80,9 @@ double StrokeCullReach(const CZM_TalvoObject& object);
 /// where every path of the outline it paints is closed, of anchors only, and each of its sides
 /// level or upright, stroked whole with an even pen: half the stroke's width (a right-angled join
 /// of such sides reaches half a width past the box on each axis, whatever the join, and a turn
-/// back is bevelled). StrokeCullReach for any other object.
-double LevelSidesStrokeReach(const CZM_TalvoObject& object);
+/// back is bevelled). StrokeCullReach for any other object. `levelSides`, where given, tells
+/// which of the two it is.
+double LevelSidesStrokeReach(const CZM_TalvoObject& object, bool* levelSides = nullptr);
 
 /// How far any stroke of the tree may paint past its object's box, internal units: the widest
 /// StrokeCullReach of the object and everything inside it.

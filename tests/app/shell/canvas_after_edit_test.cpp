@@ -28,6 +28,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/object_fixtures.h"
 #include "objects/object_image.h"
+#include "objects/operations/clipping_fixtures.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
@@ -1145,6 +1146,42 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
     };
     for (const auto& step : steps) {
         step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+    }
+}
+
+// Small curves in groups along a strip of a few rows, as a document's imported pages lie: the
+// slices after a zoom step give their bands enough rows that few curves are drawn by two of them,
+// and what the view ends with is still what a whole redraw shows.
+TEST(CanvasAfterEditTest, AStripOfCurvesInGroupsIsSharpenedAsTheWholeDrawing)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+    for (int group = 0; group < 3; ++group) {
+        auto pageOfCurves = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < 400; ++i) {
+            const double x = 0.3 + (group * 400 + i) % 300 * 0.02;
+            const double y = 2.2 + (group * 400 + i) / 300 * 0.025;
+            auto circle = marlo::test::MakeCircle(x * kInch, y * kInch, 0.008 * kInch);
+            circle->RestoreBoundsFromPaths();
+            circle->SetFillColor(0xFF000000 | static_cast<std::uint32_t>(0x2050A0 + group * 0x301000 + i));
+            (void)circle->SetStrokeWidth(i % 3 * 0.5);
+            pageOfCurves->AddChild(std::move(circle));
+        }
+        EXPECT_TRUE(page.AddLayer(std::move(pageOfCurves), CZM_LayerFlags::None, nullptr));
+    }
+    f.window.RedrawCanvas(false);
+    f.Canvas().SetDeferredDrawThreshold(0.0);
+    const EditStep steps[] = {
+        {"zoom in", [](EditedWindow& w) { w.Wheel(1); }},
+        {"zoom in again", [](EditedWindow& w) { w.Wheel(1); }},
+        {"zoom out", [](EditedWindow& w) { w.Wheel(-1); }},
+        {"zoom out past the first view", [](EditedWindow& w) { w.Wheel(-2); }},
+    };
+    for (const EditStep& step : steps) {
+        step.edit(f);
+        EXPECT_TRUE(f.Canvas().IsSharpening()) << step.name << ": shown scaled, then sharpened in slices";
         f.ExpectAsDrawnWhole(step.name);
     }
 }

@@ -4,6 +4,7 @@
 #include "canvas/view/cut_preview.h"
 #include "document/selection/selection.h"
 #include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipping_fixtures.h"
 #include "support/temp_dir.h"
@@ -413,6 +414,21 @@ std::vector<std::uint8_t> DrawnWith(CanvasFixture& f, int threads)
 
 }  // namespace
 
+namespace {
+
+/// At the zoom and scroll, the drawing on eight and on three threads is the one-thread drawing,
+/// byte for byte.
+void ExpectThreadsGiveTheOneThreadPixelsAt(CanvasFixture& f, double zoom, int scrollX, int scrollY)
+{
+    f.canvas.SetZoom(zoom);
+    f.canvas.SetScrollPosition(scrollX, scrollY);
+    const std::vector<std::uint8_t> alone = DrawnWith(f, 1);
+    EXPECT_TRUE(alone == DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads));
+    EXPECT_TRUE(alone == DrawnWith(f, 3));
+}
+
+}  // namespace
+
 TEST(CanvasRender, ADrawingSplitIntoBandsOnThreadsGivesTheOneThreadPixels)
 {
     CanvasFixture f;
@@ -442,11 +458,7 @@ TEST(CanvasRender, ADrawingSplitIntoBandsOnThreadsGivesTheOneThreadPixels)
     const std::pair<double, int> views[] = {{1.0, 0}, {1.37, 13}, {0.61, 0}, {2.9, 301}};
     for (const auto& [zoom, scroll] : views) {
         SCOPED_TRACE(zoom);
-        f.canvas.SetZoom(zoom);
-        f.canvas.SetScrollPosition(scroll, scroll / 2);
-        const std::vector<std::uint8_t> alone = DrawnWith(f, 1);
-        EXPECT_TRUE(alone == DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads));
-        EXPECT_TRUE(alone == DrawnWith(f, 3));
+        ExpectThreadsGiveTheOneThreadPixelsAt(f, zoom, scroll, scroll / 2);
         // A scroll draws only the strips it brings into view, in bands as well.
         f.canvas.SetDrawThreads(1);
         f.canvas.SetScrollPosition(scroll + 37, scroll / 2);
@@ -480,6 +492,20 @@ std::unique_ptr<CZM_TalvoObjectShape> MakePolygon(std::span<const CZM_PointD> po
     (void)shape->SetFillAlpha(alpha);
     return shape;
 }
+
+namespace {
+
+/// At each zoom and scroll (the scroll across, a third of it down), the drawing on eight and on
+/// three threads is the one-thread drawing, byte for byte.
+void ExpectThreadsGiveTheOneThreadPixels(CanvasFixture& f, std::span<const std::pair<double, int>> views)
+{
+    for (const auto& [zoom, scroll] : views) {
+        SCOPED_TRACE(zoom);
+        ExpectThreadsGiveTheOneThreadPixelsAt(f, zoom, scroll, scroll / 3);
+    }
+}
+
+}  // namespace
 
 TEST(CanvasRender, BandsKeepEachShapeOfManyWhereverItsStrokePaints)
 {
@@ -516,19 +542,54 @@ TEST(CanvasRender, BandsKeepEachShapeOfManyWhereverItsStrokePaints)
                                 CZM_LayerFlags::None, nullptr);
     }
     const std::pair<double, int> views[] = {{1.0, 0}, {0.43, 0}, {2.3, 211}};
-    for (const auto& [zoom, scroll] : views) {
-        SCOPED_TRACE(zoom);
-        f.canvas.SetZoom(zoom);
-        f.canvas.SetScrollPosition(scroll, scroll / 3);
-        const std::vector<std::uint8_t> alone = DrawnWith(f, 1);
-        EXPECT_TRUE(alone == DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads));
-        EXPECT_TRUE(alone == DrawnWith(f, 3));
-    }
+    ExpectThreadsGiveTheOneThreadPixels(f, views);
     // Thicker strokes move no box: the drawing after them keeps each shape by its new reach.
     (void)DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads);
     for (const auto& shape : f.Page().GetRoot().Children())
         (void)shape->SetStrokeWidth(45.0);
     EXPECT_TRUE(DrawnWith(f, 1) == DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads));
+}
+
+TEST(CanvasRender, ALowStripOfGroupsAcrossTheViewIsDrawnInColumnsAsOnOneThread)
+{
+    // An imported document's pages: plain groups of many small curved shapes side by side, in a
+    // strip a few rows high across the whole view, where bands of rows would each be a row or
+    // two and columns are drawn instead. Among them a translucent group, laid as a layer by every
+    // column, shapes of the strip that overlap, and a few large ones across the columns' edges.
+    CanvasFixture f;
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> across(0.0, 7.4);
+    std::uniform_real_distribution<double> down(0.0, 0.12);
+    std::uniform_real_distribution<double> size(0.005, 0.03);
+    const auto colour = [&random] { return 0xFF000000 | static_cast<std::uint32_t>(random() & 0xFFFFFF); };
+    const std::array<double, 4> widths {0.0, 0.5, 1.5, 4.0};
+    // The last two pages lie in a layer folder, as an import places them.
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    for (int page = 0; page < 4; ++page) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < 300; ++i) {
+            group->AddChild(
+                MakeCircle(across(random), 1.0 + down(random), size(random), colour(), widths[i % 4]));
+        }
+        if (page < 2) {
+            (void)f.Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+        } else {
+            folder->AddChild(std::move(group));
+        }
+    }
+    (void)f.Page().AddLayer(std::move(folder), CZM_LayerFlags::None, nullptr);
+    auto translucent = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 40; ++i) {
+        translucent->AddChild(MakeCircle(across(random), 1.0 + down(random), 0.05, colour(), 1.0));
+    }
+    ASSERT_TRUE(translucent->SetOpacity(0.5));
+    (void)f.Page().AddLayer(std::move(translucent), CZM_LayerFlags::None, nullptr);
+    for (int i = 0; i < 8; ++i) {
+        (void)f.Page().AddLayer(MakeCircle(0.45 + i * 0.9, 1.06, 0.2, colour(), 3.0), CZM_LayerFlags::None,
+                                nullptr);
+    }
+    const std::pair<double, int> views[] = {{1.0, 0}, {0.43, 0}, {2.3, 211}, {1.61, 37}};
+    ExpectThreadsGiveTheOneThreadPixels(f, views);
 }
 
 TEST(CanvasRender, AWholeDrawingCostsItsWorkOnEveryThreadThatDrewIt)
