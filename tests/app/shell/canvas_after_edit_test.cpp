@@ -2302,7 +2302,8 @@ INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
 // dragged far, the area's columns are laid over where the strip went, the first also taking in
 // where it was. Where the squares beside the group are selected with it, every object of the page
 // moves: the drags after the first, and their undos, cull the columns from the members' last
-// reading with its boxes moved.
+// reading with its boxes moved, and some of the group's members are groups of their own, which a
+// whole drawing takes apart and a part's drawing draws as they stand.
 TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDrawsIt)
 {
     enum class Strip {
@@ -2362,6 +2363,16 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
                                 0xFF000000U | (i * 2654435761U >> 8));
             if (i % 7 == 0) {
                 EXPECT_TRUE(shape->SetStrokeWidth(0.008 * CZM_TalvoObject::kUnitsPerInch));
+            }
+            if (everything && i % 10 == 0) {
+                // A group of its own inside the page's group: a whole drawing takes it apart, a
+                // part's drawing draws it as it stands.
+                auto held = std::make_unique<CZM_TalvoObjectGroup>();
+                (void)held->AddChild(std::move(shape));
+                (void)held->AddChild(
+                    Filled(RectInches(left, top, left + 0.3 * pitch, top + 0.3 * pitch), 0xFFFFFFFFU));
+                (void)group->AddChild(std::move(held));
+                continue;
             }
             if (grouped) {
                 (void)group->AddChild(std::move(shape));
