@@ -136,7 +136,10 @@ void CZM_TalvoObject::SetTool(int tool)
 
 void CZM_TalvoObject::SetLatticeUpdateStateRecursive(CZM_LatticeUpdate state)
 {
-    latticeUpdate_ = state;
+    // Written only where it changes: a long group's members, read by the drawing and every walk,
+    // keep their lines shared across the cores through a move that leaves their marks clear.
+    if (latticeUpdate_ != state)
+        latticeUpdate_ = state;
     for (auto& child : children_)
         child->SetLatticeUpdateStateRecursive(state);
 }

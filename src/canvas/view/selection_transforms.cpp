@@ -1058,7 +1058,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         break;
     }
     if (moves) {
-        selection.NudgeBy(by.x, by.y, read, reachInBatch ? &noteReach : nullptr);
+        selection.NudgeBy(by.x, by.y, read, reachInBatch ? &noteReach : nullptr, passedUnseen);
     }
     roused.reset();
     selection.EndTransform();

@@ -400,10 +400,13 @@ public:
     /// Moves by (dx, dy) inches as the four above do, with what BeginTransform read of the listed
     /// objects, none of them changed since. Where they move as one batch, each is handed to
     /// `eachMoved` (or nothing) right after its move, as CZM_TalvoObject::MoveEachBy hands it.
+    /// `passedUnseen`: PassesMatricesUnseen answered true of the listing before the pass of its
+    /// matrices, which neither the pass nor the move changes, so each listed object that does not
+    /// move alone looks alike moved and the decorations' rebuild does not ask its members again.
     void NudgeBy(double dx, double dy, const CZM_SavedTransformsReading& read,
-                 const CZM_TalvoObject::EachMoved* eachMoved = nullptr)
+                 const CZM_TalvoObject::EachMoved* eachMoved = nullptr, bool passedUnseen = false)
     {
-        Nudge(dx, dy, &read, eachMoved);
+        Nudge(dx, dy, &read, eachMoved, passedUnseen);
     }
     /// MoveTo, SetLeft or SetTop of a transform under way, given as the offset (dx, dy) inches
     /// they would move each object by, for a selection of plain shapes each its own top-level
@@ -454,7 +457,10 @@ private:
     /// only the matrices are brought up to date here and every node is touched once, by the move.
     void RefreshBeforeMovingAll();
     void Nudge(double dx, double dy, const CZM_SavedTransformsReading* read = nullptr,
-               const CZM_TalvoObject::EachMoved* eachMoved = nullptr);
+               const CZM_TalvoObject::EachMoved* eachMoved = nullptr, bool passedUnseen = false);
+    /// RebuildDecorationsAfter, where `alike` holds for each listed object whether it looks alike
+    /// moved (LooksAlikeWhenMoved).
+    void RebuildDecorationsAfter(CZM_LatticeUpdate change, const std::vector<std::uint8_t>& alike);
     /// Nudge (or, `as` Transform, TranslateEach) of objects that each MovesAlone and are each their
     /// own top-level object, in one batch; false, having changed nothing, for any other selection.
     bool MoveAlike(double dx, double dy, CZM_MoveAs as, const CZM_SavedTransformsReading* read,

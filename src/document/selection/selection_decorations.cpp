@@ -140,6 +140,15 @@ void CZM_TalvoSelection::UpdateAttachments()
 
 void CZM_TalvoSelection::RebuildDecorationsAfter(CZM_LatticeUpdate change)
 {
+    const bool asks = nodes_.IsEmpty() && !objects_.empty();
+    RebuildDecorationsAfter(change,
+                            asks ? CZM_TalvoObject::AskEach(objects_, &CZM_TalvoObject::LooksAlikeWhenMoved)
+                                 : std::vector<std::uint8_t> {});
+}
+
+void CZM_TalvoSelection::RebuildDecorationsAfter(CZM_LatticeUpdate change,
+                                                 const std::vector<std::uint8_t>& alike)
+{
     if (!nodes_.IsEmpty() || objects_.empty()) {
         ForEachSetFlag(change);
         UpdateAttachments();
@@ -150,8 +159,6 @@ void CZM_TalvoSelection::RebuildDecorationsAfter(CZM_LatticeUpdate change)
     // each of their objects is left as the rebuild leaves it, with nothing to do, and only the
     // others are rebuilt (a decoration reads its own object's mark alone).
     const std::size_t count = objects_.size();
-    const std::vector<std::uint8_t> alike
-        = CZM_TalvoObject::AskEach(objects_, &CZM_TalvoObject::LooksAlikeWhenMoved);
     for (std::size_t i = 0; i < count; ++i)
         objects_[i]->SetLatticeUpdateStateRecursive(alike[i] != 0 ? CZM_LatticeUpdate::None : change);
     for (std::size_t i = 0; i < count; ++i)

@@ -293,7 +293,7 @@ void CZM_TalvoSelection::SetTop(double y)
 }
 
 void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsReading* read,
-                               const CZM_TalvoObject::EachMoved* eachMoved)
+                               const CZM_TalvoObject::EachMoved* eachMoved, bool passedUnseen)
 {
     if (MoveAlike(dx, dy, CZM_MoveAs::Nudge, read, eachMoved))
         return;
@@ -311,7 +311,16 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
         RefreshBeforeMovingAll();
         TranslateEach(dx, dy);
     }
-    RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
+    if (!passedUnseen) {
+        RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
+        return;
+    }
+    // Each listed object moves alone, which is no group and so does not look alike moved, or it
+    // was found to look alike moved before the pass.
+    std::vector<std::uint8_t> alike(objects_.size(), 0);
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        alike[i] = objects_[i]->MovesAlone() ? 0 : 1;
+    RebuildDecorationsAfter(CZM_LatticeUpdate::Move, alike);
 }
 
 bool CZM_TalvoSelection::MoveInBatch(double dx, double dy, const CZM_SavedTransformsReading& read,

@@ -1,10 +1,12 @@
 #include "objects/draw/paint_reach.h"
 
+#include "objects/groups/child_answers.h"
 #include "objects/object.h"
 #include "objects/styles/stroke_frame.h"
 #include "objects/text/object_group_text.h"
 
 #include <algorithm>
+#include <limits>
 
 const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object)
 {
@@ -146,14 +148,37 @@ CZM_Bounds CullBox(const CZM_TalvoObject& object)
     return box;
 }
 
-double StrokeWidthReach(const CZM_TalvoObject& object)
+namespace {
+
+/// StrokeWidthReach of an object whose stroke width answered `answer` with `width`.
+double WidthReach(const CZM_TalvoObject& object, CZM_QueryAnswer answer, double width)
 {
-    double width = 0.0;
-    if (object.GetStrokeWidth(width) != CZM_QueryAnswer::Same || !(width > 0)) {
+    if (answer != CZM_QueryAnswer::Same || !(width > 0)) {
         return 0.0;
     }
     const CZM_Matrix& frame = object.GetPaintedStrokeFrame();
     return CZM_Matrix::IsIdentity(frame) ? width : width * stroke_frame::LargestStretch(frame);
+}
+
+/// StrokeCullReach of an object whose stroke reaches `width` (StrokeWidthReach), its join and its
+/// mitre limit answered as given.
+double CullReach(double width, CZM_QueryAnswer joinAnswer, CZM_LineJoin join, CZM_QueryAnswer limitAnswer,
+                 double limit)
+{
+    if (width > 0 && joinAnswer == CZM_QueryAnswer::Same && join == CZM_LineJoin::Miter
+        && limitAnswer == CZM_QueryAnswer::Same) {
+        return width * MitreReach(limit);
+    }
+    return width;
+}
+
+}  // namespace
+
+double StrokeWidthReach(const CZM_TalvoObject& object)
+{
+    double width = 0.0;
+    const CZM_QueryAnswer answer = object.GetStrokeWidth(width);
+    return WidthReach(object, answer, width);
 }
 
 double StrokeCullReach(const CZM_TalvoObject& object)
@@ -163,11 +188,11 @@ double StrokeCullReach(const CZM_TalvoObject& object)
     // culled by its box, it is left out of a band or a part of the view they reach into.
     CZM_LineJoin join = CZM_LineJoin::Round;
     double limit = 0.0;
-    if (width > 0 && object.GetStrokeJoin(join) == CZM_QueryAnswer::Same && join == CZM_LineJoin::Miter
-        && object.GetStrokeMiter(limit) == CZM_QueryAnswer::Same) {
-        return width * MitreReach(limit);
+    if (!(width > 0) || object.GetStrokeJoin(join) != CZM_QueryAnswer::Same || join != CZM_LineJoin::Miter) {
+        return width;
     }
-    return width;
+    const CZM_QueryAnswer limitAnswer = object.GetStrokeMiter(limit);
+    return CullReach(width, CZM_QueryAnswer::Same, join, limitAnswer, limit);
 }
 
 double LevelSidesStrokeReach(const CZM_TalvoObject& object, bool* levelSides)
@@ -199,11 +224,37 @@ double LevelSidesStrokeReach(const CZM_TalvoObject& object, bool* levelSides)
 
 double WidestStroke(const CZM_TalvoObject& object)
 {
-    double widest = StrokeCullReach(object);
-    for (const auto& child : object.Children()) {
-        widest = std::max(widest, WidestStroke(*child));
+    if (!object.HasChildren() || !CZM_ChildStyleFold::FoldsChildren(object)) {
+        double widest = StrokeCullReach(object);
+        for (const auto& child : object.Children()) {
+            widest = std::max(widest, WidestStroke(*child));
+        }
+        return widest;
     }
-    return widest;
+    // A container's own width, join and limit are folds of its children's answers, as its getters
+    // fold them, each asked from the values StrokeCullReach asks with: they are taken in the one
+    // walk that reads each child's own widest stroke, where the getters would walk the children
+    // three times more. A long group of plain shapes is read once on a nudge, not four times.
+    CZM_ChildAnswer<double> width(0.0, child_answer_start::kStrokeWidth);
+    CZM_ChildAnswer<CZM_LineJoin> join(CZM_LineJoin::Round, child_answer_start::kStrokeJoin);
+    CZM_ChildAnswer<double> limit(0.0, child_answer_start::kStrokeMiter);
+    // As a fold from the container's own reach would: a NaN child is passed over.
+    double children = -std::numeric_limits<double>::infinity();
+    for (const auto& child : object.Children()) {
+        if (!width.IsMixed()) {
+            width.Take(child->GetStrokeWidth(width.Next()));
+        }
+        if (!join.IsMixed()) {
+            join.Take(child->GetStrokeJoin(join.Next()));
+        }
+        if (!limit.IsMixed()) {
+            limit.Take(child->GetStrokeMiter(limit.Next()));
+        }
+        children = std::max(children, WidestStroke(*child));
+    }
+    const double own = CullReach(WidthReach(object, width.Answer(), width.Value()), join.Answer(),
+                                 join.Value(), limit.Answer(), limit.Value());
+    return std::max(own, children);
 }
 
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object)

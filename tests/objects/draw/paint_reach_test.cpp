@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 using marlo::test::MakeGroup;
@@ -147,6 +149,76 @@ TEST(PaintReach, AGroupMovedBetweenPagesTakesWhatItPaintsAlong)
     EXPECT_FALSE(PaintsOnThreads(to.root));
     to.root.DeleteAllChildren();
     EXPECT_TRUE(PaintsWithinBoxes(to.root));
+}
+
+/// The widest stroke of the tree as the container's own getters answer it, walk by walk.
+double WidestStrokeByWalks(const CZM_TalvoObject& object)
+{
+    double widest = StrokeCullReach(object);
+    for (const auto& child : object.Children())
+        widest = std::max(widest, WidestStrokeByWalks(*child));
+    return widest;
+}
+
+/// A square whose stroke is `width` wide, joined as given, under the mitre limit `limit`.
+std::unique_ptr<CZM_TalvoObjectShape> StrokedSquare(double left, double width, CZM_LineJoin join,
+                                                    double limit)
+{
+    auto square = MakeRect(left, 0, left + 50, 50);
+    EXPECT_TRUE(square->SetStrokeWidth(width));
+    square->SetStrokeJoin(join);
+    EXPECT_TRUE(square->SetStrokeMiter(limit));
+    return square;
+}
+
+// A container's widest stroke, read with its own answers in one walk of its members, is what its
+// getters and each member's widest stroke give: alike members, mixed ones, a frame of the group's
+// own that stretches its stroke past any member's, nested groups and an empty one among them.
+TEST(PaintReach, AGroupsWidestStrokeIsWhatItsOwnAnswersAndEachMembersGive)
+{
+    using J = CZM_LineJoin;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CZM_TalvoObject>()> make;
+    };
+    const auto group = [](std::initializer_list<std::function<std::unique_ptr<CZM_TalvoObject>()>> members) {
+        auto made = MakeGroup();
+        for (const auto& member : members)
+            made->AddChild(member());
+        return made;
+    };
+    // Two squares side by side, stroked as given.
+    const auto pair
+        = [&](double width, J join, double limit, double otherWidth, J otherJoin, double otherLimit) {
+              return group({[=] { return StrokedSquare(0, width, join, limit); },
+                            [=] { return StrokedSquare(100, otherWidth, otherJoin, otherLimit); }});
+          };
+    const Case cases[] = {
+        {"alike mitred members", [&] { return pair(4, J::Miter, 6, 4, J::Miter, 6); }},
+        {"mixed widths", [&] { return pair(2, J::Miter, 6, 5, J::Round, 6); }},
+        {"mixed limits", [&] { return pair(3, J::Miter, 2, 3, J::Miter, 9); }},
+        {"a frame of the group's own",
+         [&] {
+             auto made = pair(2, J::Miter, 6, 2, J::Miter, 6);
+             EXPECT_TRUE(made->SetStrokeFrame(CZM_Matrix::Scaling(5, 1)));
+             return made;
+         }},
+        {"nested groups",
+         [&] {
+             return group({[&] { return pair(3, J::Miter, 8, 3, J::Miter, 8); },
+                           [] { return StrokedSquare(200, 3, J::Bevel, 8); }});
+         }},
+        {"an empty group among the members",
+         [&] {
+             return group({[] { return StrokedSquare(0, 4, J::Miter, 6); }, [] { return MakeGroup(); },
+                           [] { return StrokedSquare(100, 4, J::Miter, 6); }});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CZM_TalvoObject> tree = c.make();
+        EXPECT_EQ(WidestStroke(*tree), WidestStrokeByWalks(*tree));
+    }
 }
 
 using EditedTextReach = marlo::test::TextFixture;
