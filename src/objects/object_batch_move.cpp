@@ -921,15 +921,16 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
                 object->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
             }
         }
-    // Whether each group of them looks alike when moved, each group's tree read on its own, many
-    // on a few threads; no group's plan changes another's answer.
-    std::vector<CZM_TalvoObject*> together;
+    // Whether each group of them not yet modified looks alike when moved, and so keeps its
+    // thumbnail, each group's tree read on its own, many on a few threads; no group's plan
+    // changes another's answer. A modified group draws its thumbnail again whatever it answers.
+    std::vector<CZM_TalvoObject*> unmodified;
     for (std::size_t i = 0; i < objects.size(); ++i)
-        if (shown[i] != 0)
-            together.push_back(objects[i]);
+        if (shown[i] != 0 && !objects[i]->IsModified())
+            unmodified.push_back(objects[i]);
     const std::vector<std::uint8_t> alike = CZM_Matrix::IsTranslation(t)
-        ? AskEach(together, &CZM_TalvoObject::LooksAlikeWhenMoved)
-        : std::vector<std::uint8_t>(together.size(), 0);
+        ? AskEach(unmodified, &CZM_TalvoObject::LooksAlikeWhenMoved)
+        : std::vector<std::uint8_t>(unmodified.size(), 0);
     ShownShapes shapes;
     std::vector<PlannedPart> planned(objects.size());
     std::size_t next = 0;
@@ -937,7 +938,9 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
         CZM_TalvoObject* object = objects[i];
         if (shown[i] == 0)
             continue;
-        const bool thumbnailKept = !object->IsModified() && alike[next++] != 0;
+        bool thumbnailKept = false;
+        if (!object->IsModified())
+            thumbnailKept = alike[next++] != 0;
         planned[i] = shapes.Begin();
         object->PlanShowThroughShapes(t, true, shapes, !refreshedInPass.empty() && refreshedInPass[i] != 0);
         shapes.End(planned[i]);
@@ -968,8 +971,9 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
             object->Translate(dx, dy, moveFlags);
         }
         // A group of plain shapes moved on its own threads united their boxes as it moved them,
-        // which bringing each up to date again would only repeat.
-        if (!ownThreads)
+        // and a group whose shapes were mapped with the others had each container of its tree
+        // united as it was finished: bringing either up to date again would only repeat that.
+        if (!ownThreads && shown[i] == 0)
             object->UpdateBoundsFromChildren();
         if (before.empty())
             ancestors.Add(*object);

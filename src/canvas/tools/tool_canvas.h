@@ -162,7 +162,8 @@ public:
     /// only a redraw of the whole view is right after it.
     virtual std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const = 0;
     /// After the page's tree passed groups' matrices to their members, changing nothing drawn (the
-    /// tree had `revisionBefore`): the objects layer that showed the page then still shows it.
+    /// tree had `revisionBefore`): the objects layer that showed the page then, and a stand-in
+    /// then being drawn sharply for it, still show it.
     virtual void KeepLayerThroughMatricesPassed(std::uint64_t revisionBefore) = 0;
     /// Every drawing into the objects layer, counted: a reach taken before an edit still stands for
     /// the layer while the count is the same.

@@ -277,8 +277,20 @@ bool CZM_TalvoControlMatUI::ObjectsLayerShowsPageBesideOverlays() const
 void CZM_TalvoControlMatUI::KeepLayerThroughMatricesPassed(std::uint64_t revisionBefore)
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (page != nullptr && page == objectsLayerPage_ && objectsLayerRevision_ == revisionBefore) {
-        objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+    if (page == nullptr) {
+        return;
+    }
+    const std::uint64_t now = page->GetRoot().GetTreeRevision();
+    if (page == objectsLayerPage_ && objectsLayerRevision_ == revisionBefore) {
+        objectsLayerRevision_ = now;
+    }
+    // A stand-in being drawn sharply, and the moved picture it came from, stand for the page as
+    // it is now too: a nudge pressed before the slices end moves the stand-in again.
+    if (sharpening_ && sharpening_->target.page == page && sharpening_->target.revision == revisionBefore) {
+        sharpening_->target.revision = now;
+    }
+    if (movedStandIn_ && movedStandIn_->page == page && movedStandIn_->revision == revisionBefore) {
+        movedStandIn_->revision = now;
     }
 }
 

@@ -381,8 +381,8 @@ public:
     /// RedrawOverlays drew the overlay lists over it; RedrawArea draws that part again as well.
     bool ObjectsLayerShowsPageBesideOverlays() const;
     /// After the page's tree moved matrices from groups to their members and changed nothing
-    /// drawn (the tree had `revisionBefore`): the objects layer that showed the page then shows
-    /// it as it is now.
+    /// drawn (the tree had `revisionBefore`): the objects layer that showed the page then, and a
+    /// stand-in then being drawn sharply for it, show it as it is now.
     void KeepLayerThroughMatricesPassed(std::uint64_t revisionBefore) override;
     /// After the overlay lists changed: draws again only where they were and are, with the
     /// selection that the copies list stands in for, when the objects layer showed the page as it
@@ -1151,6 +1151,10 @@ private:
                             std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::nullopt,
                             const std::function<void()>* beside = nullptr,
                             const MovedReachRead* read = nullptr);
+    /// After a step that moved every object of the page by (dx, dy) view pixels: shows the
+    /// picture of the page moved, and draws the page sharply in slices once the view has painted
+    /// it.
+    void ShowEverythingMoved(int dx, int dy);
     /// Whether a move's area shows from its picture, by what the last ones cost and what is kept.
     bool MovedAreaPicturePays() const;
     /// The part of the view a move reaching `reach` (1/96 inch) draws again after the paint, where

@@ -205,15 +205,20 @@ bool CZM_TalvoControlMatUI::ShowPageMoved(CZM_PointD offset, std::size_t moved)
         return false;
     }
     // Internal units are view pixels at a zoom of one.
-    ShowMovedSelection(static_cast<int>(std::lround(offset.x * zoom_)),
-                       static_cast<int>(std::lround(offset.y * zoom_)));
+    ShowEverythingMoved(static_cast<int>(std::lround(offset.x * zoom_)),
+                        static_cast<int>(std::lround(offset.y * zoom_)));
+    return true;
+}
+
+void CZM_TalvoControlMatUI::ShowEverythingMoved(int dx, int dy)
+{
+    ShowMovedSelection(dx, dy);
     // The step shows once the view has painted the moved picture: the first slice, which sorts
     // the whole page and draws a third of it, would otherwise take the main thread first.
     if (sharpening_) {
         const SharpTarget target = sharpening_->target;
         StartSharpening(target, SharpStart::AfterPaint);
     }
-    return true;
 }
 
 bool CZM_TalvoControlMatUI::MovedAreaPicturePays() const

@@ -1093,7 +1093,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (asPicture) {
         // Every object moved by the step: so does their picture, in view pixels.
         const double k = kPixelsPerInch * zoom_;
-        ShowMovedSelection(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)));
+        ShowEverythingMoved(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)));
         if (batch || passedUnseen) {
             SortSlicesWhile(record);
         } else {

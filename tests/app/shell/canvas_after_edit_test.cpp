@@ -34,6 +34,7 @@
 #include "objects/text/object_group_text.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "support/curved_shape.h"
 #include "support/gradient_picture.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
@@ -1188,15 +1189,23 @@ TEST(CanvasAfterEditTest, AStripOfCurvesInGroupsIsSharpenedAsTheWholeDrawing)
 
 /// Pages side by side below the row of squares, as an import places them: each a group placed by
 /// its own matrix, two large ones, whose undo shifts each whole, and a small one, which takes its
-/// matrices back.
+/// matrices back. The second large page is of curved strokes, whose outlines the move maps again
+/// through their curves.
 void AddPagesInGroups(CZM_TalvoPage& page)
 {
-    for (const auto& [count, top] : {std::pair {300, 2.0}, std::pair {300, 3.2}, std::pair {12, 4.4}}) {
+    struct Page {
+        int count;
+        double top;  // inches
+        bool curved;
+    };
+    for (const auto& [count, top, curved] :
+         {Page {300, 2.0, false}, Page {300, 3.2, true}, Page {12, 4.4, false}}) {
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         for (int i = 0; i < count; ++i) {
             const double left = (i % 30) * 0.09;
             const double y = (i / 30) * 0.09;
-            (void)group->AddChild(Filled(RectInches(left, y, left + 0.05, y + 0.05), 0xFFE04030));
+            (void)group->AddChild(curved ? Filled(MakeCurvedShape(left, y, 0.06), 0xFF3060C0)
+                                         : Filled(RectInches(left, y, left + 0.05, y + 0.05), 0xFFE04030));
         }
         group->Translate(0.4, top, CZM_TransformFlags::Store);
         EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
@@ -1276,11 +1285,9 @@ TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt
              [&](EditedWindow& w) {
                  w.Key(Qt::Key_Down);
                  w.Key(Qt::Key_Down);
-                 // The squares alone move the stand-in again; pages whose matrices the first nudge
-                 // passed to their members may be drawn again within the key's event.
-                 if (!pages) {
-                     EXPECT_TRUE(w.Canvas().IsSharpening());
-                 }
+                 // The second moves the stand-in again: passing the pages' matrices to their
+                 // members changed nothing it shows.
+                 EXPECT_TRUE(w.Canvas().IsSharpening());
                  finishSlices(w);
                  undo(w);
              },

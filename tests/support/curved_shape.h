@@ -1,4 +1,4 @@
-// The curved shapes the benchmarks fill pages of imported artwork with.
+// Curved shapes as the pages of imported artwork hold them, for the pages of benchmarks and tests.
 #pragma once
 
 #include "objects/object_shape.h"
