@@ -930,10 +930,8 @@ bool CZM_TalvoControlMatUI::SortRound(SharpSort& sort, std::size_t round)
                 return;
             }
             const CullPads pads = CullPadsOf(object, zoom_, sort.plainView);
-            bool levelSides = false;
-            if (sort.plainView && !object.HasChildren() && PaintsWithinBoxes(object)) {
-                (void)LevelSidesStrokeReach(object, &levelSides);
-            }
+            const bool levelSides = sort.plainView && !object.HasChildren() && PaintsWithinBoxes(object)
+                && StrokesLevelSides(object);
             const CZM_Bounds box = object.IsTextGroup() || object.GetPaintCounts().editedTexts != 0
                 ? PaintedBox(object)
                 : object.GetHullBox();

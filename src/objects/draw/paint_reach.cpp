@@ -195,29 +195,33 @@ double StrokeCullReach(const CZM_TalvoObject& object)
     return CullReach(width, CZM_QueryAnswer::Same, join, limitAnswer, limit);
 }
 
-double LevelSidesStrokeReach(const CZM_TalvoObject& object, bool* levelSides)
+bool StrokesLevelSides(const CZM_TalvoObject& object)
 {
-    bool level = false;
-    if (levelSides != nullptr)
-        *levelSides = false;
     if (object.HasChildren() || object.HasDash() || !CZM_Matrix::IsIdentity(object.GetPaintedStrokeFrame()))
-        return StrokeCullReach(object);
+        return false;
+    bool level = false;
     for (const CZM_TalvoPath* path : object.GetOutlinePaths(CZM_OutlineRequest::Shadow).Paths()) {
         const auto& nodes = path->Nodes();
         if (!path->IsClosed() || nodes.size() < 2)
-            return StrokeCullReach(object);
+            return false;
         const CZM_TalvoPathNode* previous = nodes.back().get();
         for (const auto& node : nodes) {
             if (node->IsControlPoint() || (node->x != previous->x && node->y != previous->y))
-                return StrokeCullReach(object);
+                return false;
             previous = node.get();
         }
         level = true;
     }
+    return level;
+}
+
+double LevelSidesStrokeReach(const CZM_TalvoObject& object, bool* levelSides)
+{
+    const bool level = StrokesLevelSides(object);
+    if (levelSides != nullptr)
+        *levelSides = level;
     if (!level)
         return StrokeCullReach(object);
-    if (levelSides != nullptr)
-        *levelSides = true;
     double width = 0.0;
     return object.GetStrokeWidth(width) == CZM_QueryAnswer::Same && width > 0 ? width / 2.0 : 0.0;
 }

@@ -76,12 +76,14 @@ double StrokeWidthReach(const CZM_TalvoObject& object);
 /// it answers one join and one limit for all its members; 0 where no one width is set.
 double StrokeCullReach(const CZM_TalvoObject& object);
 
-/// How far the painter's stroke of a shape without children reaches past its box, internal units,
-/// where every path of the outline it paints is closed, of anchors only, and each of its sides
-/// level or upright, stroked whole with an even pen: half the stroke's width (a right-angled join
-/// of such sides reaches half a width past the box on each axis, whatever the join, and a turn
-/// back is bevelled). StrokeCullReach for any other object. `levelSides`, where given, tells
-/// which of the two it is.
+/// Whether the object is a shape without children every path of whose painted outline is closed,
+/// of anchors only, and each of its sides level or upright, stroked whole with an even pen.
+bool StrokesLevelSides(const CZM_TalvoObject& object);
+
+/// How far the painter's stroke of a shape that StrokesLevelSides reaches past its box, internal
+/// units: half the stroke's width (a right-angled join of such sides reaches half a width past the
+/// box on each axis, whatever the join, and a turn back is bevelled). StrokeCullReach for any other
+/// object. `levelSides`, where given, tells which of the two it is.
 double LevelSidesStrokeReach(const CZM_TalvoObject& object, bool* levelSides = nullptr);
 
 /// How far any stroke of the tree may paint past its object's box, internal units: the widest
