@@ -93,7 +93,8 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 // Help hands the guide to the desktop's opener without waiting for it, and says where the guide
 // is when the opener did not show it: that nothing could show it, or that the opener failed. The
 // stand-in opener notes the file it was given, waits for the test's word, then ends with the status
-// the test set, or crashes.
+// the test set, or crashes. The note appears whole, by a rename, so that the test never reads it
+// half written.
 TEST(HelpCommandsTest, HelpSaysWhyAndWhereTheGuideIsWhenTheDesktopsOpenerDoesNotShowIt)
 {
     TempDir temp;
@@ -102,7 +103,8 @@ TEST(HelpCommandsTest, HelpSaysWhyAndWhereTheGuideIsWhenTheDesktopsOpenerDoesNot
     const std::filesystem::path opener = bin / "xdg-open";
     ASSERT_TRUE(marlo::test::WriteFileBytes(opener,
                                             "#!/bin/sh\n"
-                                            "printf '%s' \"$1\" > \"$0.opened\"\n"
+                                            "printf '%s' \"$1\" > \"$0.part\"\n"
+                                            "mv \"$0.part\" \"$0.opened\"\n"
                                             "n=0\n"
                                             "while [ ! -e \"$0.go\" ] && [ $n -lt 400 ]; do\n"
                                             "  sleep 0.05; n=$((n+1))\n"
