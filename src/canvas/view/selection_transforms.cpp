@@ -1071,7 +1071,11 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         const double units = CZM_TalvoObject::kUnitsPerInch;
         before = ReachBeforeMove(reaches, {by.x * units, by.y * units});
     }
-    if (batch && everything) {
+    // Every object of the page moved by the step and nothing else, the pass of a group's matrix
+    // to its members changing nothing drawn: the drawing after takes the page's last reading with
+    // its boxes moved.
+    const bool movedAlike = batch || (moves && passedUnseen);
+    if (movedAlike && everything) {
         const double units = CZM_TalvoObject::kUnitsPerInch;
         NoteEverythingMoved(*page, readBefore, {by.x * units, by.y * units});
     }
@@ -1102,14 +1106,12 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     } else {
         const double units = CZM_TalvoObject::kUnitsPerInch;
         const CZM_PointD moved {by.x * units, by.y * units};
-        if (before && batch && everything) {
+        if (before && movedAlike && everything) {
+            // Each object, or each member of a group, moved by the step and nothing else: its
+            // reach moved with it, so the area is the reach before, moved, with no object's reach
+            // read again on this thread, and the step is recorded while the threads draw it or
+            // make the moved picture.
             ShowMovedArea(*before, moved, keptBefore, record);
-        } else if (before && passedUnseen && everything) {
-            // Each member moved by the step and nothing else: its reach moved with it, so the
-            // area is the reach before, moved, with no member's reach read again on this thread,
-            // and the step is recorded while the threads draw.
-            RedrawMovedWhile(*before, moved, record);
-            NoteMoveDrawn();
         } else {
             if (before) {
                 RedrawEdited(*before, selection.Objects());

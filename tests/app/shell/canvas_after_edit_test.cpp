@@ -1306,15 +1306,19 @@ TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt
 
 // A page in one large group of plain shapes: each nudge passes the group's matrix to its members
 // before it moves the group, which changes nothing drawn. A page that draws slowly shows the nudge
-// from its picture, moved, then sharp; one that draws quickly draws it again within the event.
-// Either way the undo and redo show the pictures on either side of it.
+// from its picture, moved, then sharp; one whose area of the move draws slowly shows the move from
+// its picture, then draws that area after the paint; one that draws quickly draws the area within
+// the event. Every way, the undo and redo show the pictures on either side of it.
 TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSide)
 {
-    // The line of a whole drawing's cost past which a move of everything is shown from its
-    // picture: none, or out of any page's reach.
-    const std::tuple<const char*, double, bool> ways[]
-        = {{"shown from its picture", 0.0, true}, {"drawn within the event", 1e9, false}};
-    for (const auto& [way, line, fromPicture] : ways) {
+    // The lines of a whole drawing's cost, and of the last area's, past which a move of
+    // everything, or its area, is shown from its picture first: none, or out of any page's reach.
+    const std::tuple<const char*, double, double, bool> ways[] = {
+        {"shown from its picture", 0.0, 1e9, true},
+        {"its area shown from its picture", 1e9, 0.0, true},
+        {"drawn within the event", 1e9, 1e9, false},
+    };
+    for (const auto& [way, line, areaLine, fromPicture] : ways) {
         SCOPED_TRACE(way);
         EditedWindow f;
         CZM_TalvoPage& page = *f.window.GetCurrentPage();
@@ -1330,6 +1334,7 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
         }
         EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
         f.Canvas().SetDeferredDrawThreshold(line);
+        f.Canvas().SetMovedAreaPictureThreshold(areaLine);
         f.window.RedrawCanvas(false);
         QApplication::processEvents();
         (void)f.window.OnCommand(cmd::SelectAll);
@@ -1362,6 +1367,11 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
             f.ExpectStepAsDrawnAside(name, undone, true);
         }
         f.ExpectAsDrawnWhole("the drag's undo");
+        // Two nudges with nothing drawn between them but their own: the second's area is drawn
+        // from the page's reading that the first's drawing kept, moved.
+        f.Key(Qt::Key_Down);
+        f.Key(Qt::Key_Down);
+        f.ExpectAsDrawnWhole("two nudges in a row");
     }
 }
 
@@ -1996,98 +2006,145 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingAfterSlowWorkBesideTheLastAreaIsDrawn
     f.ExpectAsDrawnWhole("the nudge");
 }
 
+/// Select All of the window's page, its objects first grouped when `inOneGroup`, the view then
+/// checked against a whole drawing.
+void SelectEverything(EditedWindow& f, bool inOneGroup)
+{
+    (void)f.window.OnCommand(cmd::SelectAll);
+    if (inOneGroup) {
+        ASSERT_TRUE(f.window.OnCommand(cmd::Group));
+        (void)f.window.OnCommand(cmd::SelectAll);
+    }
+    f.ExpectAsDrawnWhole("select all");
+}
+
+/// Replaces the window's page with a row of seven squares in a group that its own matrix moves,
+/// as an import places a page's artwork, and draws it.
+void PlaceARowByItsGroupsMatrix(EditedWindow& f)
+{
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    page.GetSelection().Clear();
+    while (page.GetRoot().GetChildCount() > 0) {
+        ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
+    }
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 7; ++i) {
+        (void)group->AddChild(Filled(RectInches(i * 0.75, 0, i * 0.75 + 0.5, 0.5), 0xFF3050E0));
+    }
+    group->Translate(0.5, 1.0, CZM_TransformFlags::Store);
+    ASSERT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+    f.window.RedrawCanvas(false);
+    QApplication::processEvents();
+}
+
 // A page whose moves of everything draw slowly shows such a move from its picture within the key's
 // event, and draws the area of the move exactly right after the paint, over the picture kept from
 // before it: the layer then shows what a whole drawing shows, and the undo and redo go between the
-// pictures on either side. Anything that comes before the area is drawn leaves the same page.
+// pictures on either side. Anything that comes before the area is drawn leaves the same page, flat
+// or with its objects in one group, whose matrix each nudge passes to them before it moves them:
+// the identity of a group just made, or the move of one placed by its matrix.
 TEST(CanvasAfterEditTest, AMoveOfEverythingShownFromItsPictureIsDrawnExactlyAfterThePaint)
 {
-    EditedWindow f;
-    f.Canvas().SetMovedAreaPictureThreshold(0.0);
-    (void)f.window.OnCommand(cmd::SelectAll);
-    f.ExpectAsDrawnWhole("select all");
-    const auto nudge = [](EditedWindow& w, int key = Qt::Key_Down) {
-        const QImage before = w.Canvas().CopyViewImage();
-        w.Key(key);
-        EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown moved from its picture";
-        EXPECT_FALSE(w.Canvas().CopyViewImage() == before) << "the move shows at once";
-    };
-    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
-    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
-    const StepAcross steps[] = {
-        {"a nudge of everything", nudge, true, false},
-        {"its undo", undo, true, true},
-        {"its redo", redo, true, false},
-        {"a nudge undone before its area is drawn",
-         [&](EditedWindow& w) {
-             nudge(w);
-             undo(w);
-             EXPECT_FALSE(w.Canvas().IsSharpening()) << "shown from the picture before the nudge";
-         },
-         true, true},
-        {"two nudges, the second before the first's area is drawn",
-         [&](EditedWindow& w) {
-             nudge(w);
-             nudge(w);
-         },
-         true, false},
-        {"a nudge and a zoom step in before its area is drawn",
-         [&](EditedWindow& w) {
-             nudge(w);
-             w.Wheel(1);
-         },
-         false, false},
-        {"a nudge and a recolour outside undo before its area is drawn",
-         [&](EditedWindow& w) {
-             nudge(w);
-             w.window.GetCurrentPage()->GetRoot().GetChild(3)->SetFillColor(0xFF30E0E0);
-         },
-         false, false},
-        {"a nudge and a whole drawing before its area is drawn",
-         [&](EditedWindow& w) {
-             nudge(w);
-             w.Canvas().Redraw(1);
-         },
-         false, false},
-        {"a nudge up undone before its area is drawn",
-         [&](EditedWindow& w) {
-             nudge(w, Qt::Key_Up);
-             undo(w);
-         },
-         true, true},
-        {"its redo before anything is drawn",
-         [&](EditedWindow& w) {
-             redo(w);
-             EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown moved from its picture again";
-         },
-         true, false},
-        {"a nudge undone, redone and undone again before anything is drawn",
-         [&](EditedWindow& w) {
-             nudge(w, Qt::Key_Up);
-             undo(w);
-             redo(w);
-             undo(w);
-         },
-         true, true},
-        {"two nudges, the second undone before its area is drawn, then the first",
-         [&](EditedWindow& w) {
-             nudge(w, Qt::Key_Up);
-             nudge(w, Qt::Key_Up);
-             undo(w);
-             EXPECT_FALSE(w.Canvas().IsSharpening()) << "shown from the picture before the second";
-             undo(w);
-         },
-         false, true},
-        {"a nudge, a recolour outside undo and the nudge's undo before its area is drawn",
-         [&](EditedWindow& w) {
-             nudge(w, Qt::Key_Up);
-             w.window.GetCurrentPage()->GetRoot().GetChild(4)->SetFillColor(0xFFE03030);
-             undo(w);
-         },
-         false, true},
-    };
-    RunStepsAcross(f, steps);
-    f.ExpectAsDrawnWhole("at the end");
+    const std::tuple<const char*, bool, bool> pages[] = {{"flat", false, false},
+                                                         {"in one group", true, false},
+                                                         {"in a group placed by its matrix", false, true}};
+    for (const auto& [name, grouped, placed] : pages) {
+        SCOPED_TRACE(name);
+        EditedWindow f;
+        f.Canvas().SetMovedAreaPictureThreshold(0.0);
+        if (placed) {
+            ASSERT_NO_FATAL_FAILURE(PlaceARowByItsGroupsMatrix(f));
+        }
+        ASSERT_NO_FATAL_FAILURE(SelectEverything(f, grouped));
+        CZM_TalvoObject& root = f.window.GetCurrentPage()->GetRoot();
+        // The page's objects, or the group's members, by their place in it.
+        const bool inOneGroup = grouped || placed;
+        const auto object = [&root, inOneGroup](int index) {
+            return inOneGroup ? root.GetChild(0)->GetChild(index) : root.GetChild(index);
+        };
+        const auto nudge = [](EditedWindow& w, int key = Qt::Key_Down) {
+            const QImage before = w.Canvas().CopyViewImage();
+            w.Key(key);
+            EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown moved from its picture";
+            EXPECT_FALSE(w.Canvas().CopyViewImage() == before) << "the move shows at once";
+        };
+        const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+        const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+        const StepAcross steps[] = {
+            {"a nudge of everything", nudge, true, false},
+            {"its undo", undo, true, true},
+            {"its redo", redo, true, false},
+            {"a nudge undone before its area is drawn",
+             [&](EditedWindow& w) {
+                 nudge(w);
+                 undo(w);
+                 EXPECT_FALSE(w.Canvas().IsSharpening()) << "shown from the picture before the nudge";
+             },
+             true, true},
+            {"two nudges, the second before the first's area is drawn",
+             [&](EditedWindow& w) {
+                 nudge(w);
+                 nudge(w);
+             },
+             true, false},
+            {"a nudge and a zoom step in before its area is drawn",
+             [&](EditedWindow& w) {
+                 nudge(w);
+                 w.Wheel(1);
+             },
+             false, false},
+            {"a nudge and a recolour outside undo before its area is drawn",
+             [&](EditedWindow& w) {
+                 nudge(w);
+                 object(3)->SetFillColor(0xFF30E0E0);
+             },
+             false, false},
+            {"a nudge and a whole drawing before its area is drawn",
+             [&](EditedWindow& w) {
+                 nudge(w);
+                 w.Canvas().Redraw(1);
+             },
+             false, false},
+            {"a nudge up undone before its area is drawn",
+             [&](EditedWindow& w) {
+                 nudge(w, Qt::Key_Up);
+                 undo(w);
+             },
+             true, true},
+            {"its redo before anything is drawn",
+             [&](EditedWindow& w) {
+                 redo(w);
+                 EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown moved from its picture again";
+             },
+             true, false},
+            {"a nudge undone, redone and undone again before anything is drawn",
+             [&](EditedWindow& w) {
+                 nudge(w, Qt::Key_Up);
+                 undo(w);
+                 redo(w);
+                 undo(w);
+             },
+             true, true},
+            {"two nudges, the second undone before its area is drawn, then the first",
+             [&](EditedWindow& w) {
+                 nudge(w, Qt::Key_Up);
+                 nudge(w, Qt::Key_Up);
+                 undo(w);
+                 EXPECT_FALSE(w.Canvas().IsSharpening()) << "shown from the picture before the second";
+                 undo(w);
+             },
+             false, true},
+            {"a nudge, a recolour outside undo and the nudge's undo before its area is drawn",
+             [&](EditedWindow& w) {
+                 nudge(w, Qt::Key_Up);
+                 object(4)->SetFillColor(0xFFE03030);
+                 undo(w);
+             },
+             false, true},
+        };
+        RunStepsAcross(f, steps);
+        f.ExpectAsDrawnWhole("at the end");
+    }
 }
 
 // A drag of everything whose area draws slowly is shown moved from its picture at the release, while
@@ -2102,12 +2159,7 @@ TEST(CanvasAfterEditTest, ADragOfEverythingShownFromItsPictureShowsTheObjectsWhe
         ThePreferences().snapObjects = false;
         ThePreferences().snapGrid = false;
         f.Canvas().SetMovedAreaPictureThreshold(0.0);
-        (void)f.window.OnCommand(cmd::SelectAll);
-        if (inOneGroup) {
-            ASSERT_TRUE(f.window.OnCommand(cmd::Group));
-            (void)f.window.OnCommand(cmd::SelectAll);
-        }
-        f.ExpectAsDrawnWhole("select all");
+        ASSERT_NO_FATAL_FAILURE(SelectEverything(f, inOneGroup));
         // The last small square, one inch down: where it lay only the mat lies after.
         const auto pixel = [&f](const QImage& view, double x, double y) {
             double vx = 0;
