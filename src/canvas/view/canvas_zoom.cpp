@@ -40,7 +40,9 @@ void CZM_TalvoControlMatUI::SetZoom(double zoom)
 void CZM_TalvoControlMatUI::LayOutAtZoom(double zoom)
 {
     if (std::isfinite(zoom)) {
-        zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+        const double clamped = std::clamp(zoom, kMinZoom, kMaxZoom);
+        KeepMatBeforeZoom(clamped);
+        zoom_ = clamped;
     }
     SetMatSize(requestedMatSize_.x, requestedMatSize_.y, RelayoutFlags(workspace_, false));
 }
@@ -60,6 +62,8 @@ void CZM_TalvoControlMatUI::ScrollAfterZoom(int x, int y)
         int height = 0;
         OnGetScrollInfo(width, height, x, y);
     }
+    // The mat kept before the step stands for the layer only within it.
+    matKeptFor_.reset();
 }
 
 CZM_Point<int> CZM_TalvoControlMatUI::ScrollCentring(double x, double y) const
@@ -81,6 +85,7 @@ void CZM_TalvoControlMatUI::ZoomAtPointBeforeRepaint(double zoom, double x, doub
     LayOutAtZoom(zoom);
     const CZM_Point<int> scroll = ScrollCentring(x, y);
     SetScrollPositionBeforeRepaint(scroll.x, scroll.y);
+    matKeptFor_.reset();
 }
 
 double CZM_TalvoControlMatUI::ZoomToRect(const CZM_Bounds& pixels96)

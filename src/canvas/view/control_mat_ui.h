@@ -1099,6 +1099,26 @@ private:
     bool TakeScaleSource();
     /// The page draws slowly enough, against the stand-in's own cost, to be shown scaled first.
     bool StandInPays() const;
+    /// What a sharp picture of the objects layer shows and was drawn with: the page at its
+    /// revision where the view showed it, the objects' change count, and the settings that change
+    /// how objects are drawn.
+    struct DrawnPicture {
+        SharpTarget target;
+        int changes = 0;
+        bool outlines = false;
+        bool gradientTool = false;
+        bool operator==(const DrawnPicture&) const = default;
+    };
+    DrawnPicture DrawnPictureNow(const SharpTarget& target) const;
+    /// Before a zoom lays the view out again: keeps the mat under the objects layer where the
+    /// layer shows the page sharply and the page is shown by a stand-in at a step, so that the
+    /// layer, taken as the stand-in's source, is known as a whole drawing over that mat.
+    void KeepMatBeforeZoom(double zoom);
+    /// A step back to where the source of stand-ins was drawn whole shows the source as it is, the
+    /// sharp drawing it is: the page and what it is drawn with are as they were, and the mat
+    /// drawn for the view now is the one the source was drawn over, pixel for pixel. False, with
+    /// nothing drawn, otherwise.
+    bool ShowSourceAsDrawn(const SharpTarget& target);
     /// The sharp replacement of a stand-in is drawn in this many slices of the view's rows.
     static constexpr int kSharpSlices = 3;
     /// The sharp replacement of a stand-in, drawn a slice of rows at a time: its target, the next
@@ -1510,6 +1530,12 @@ private:
     // The sharp picture stand-ins are scaled from, and what it shows.
     CZM_DrawContext scaleSource_;
     SharpTarget scaleSourceTarget_;
+    // The mat the objects layer was drawn over, kept before a zoom's layout, and what the layer
+    // showed then; once the layer is the source of stand-ins, what the source shows as a whole
+    // drawing over that mat.
+    CZM_DrawContext sourceMat_;
+    std::optional<DrawnPicture> matKeptFor_;
+    std::optional<DrawnPicture> sourceDrawn_;
     std::optional<Sharpening> sharpening_;
     // The sorting into slices and their drawing beside a step's recording (SortSlicesWhile),
     // while it runs.

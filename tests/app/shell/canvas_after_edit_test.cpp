@@ -972,7 +972,8 @@ TEST(CanvasAfterEditTest, AStandInIsPaintedBeforeItsSlicesStart)
 // A page that draws within a couple of frames, yet slowly enough for a stand-in to be worth it,
 // shows a zoom step as its stand-in and is drawn whole in the pass of the event loop right after
 // the paint, without the frame the slices of a slower page wait for; so do steps that come before
-// the paint.
+// the paint. (A step back to where the page was last drawn shows that drawing, as the test after
+// the next holds: the turns here end elsewhere.)
 TEST(CanvasAfterEditTest, AQuickPageShownScaledIsDrawnWholeRightAfterThePaint)
 {
     EditedWindow f;
@@ -981,7 +982,7 @@ TEST(CanvasAfterEditTest, AQuickPageShownScaledIsDrawnWholeRightAfterThePaint)
     // loaded machine stretches, does not choose the way here.
     f.Canvas().SetSharpWholeWithin(std::numeric_limits<double>::infinity());
     const std::pair<std::vector<int>, const char*> turns[]
-        = {{{1}, "in"}, {{-1}, "out"}, {{1, -1, 1}, "in, out and in again"}};
+        = {{{1}, "in"}, {{1}, "in again"}, {{-1, -1, -1}, "out three times"}};
     for (const auto& [notches, name] : turns) {
         const QImage before = f.Canvas().CopyViewImage();
         for (const int notch : notches) {
@@ -1030,6 +1031,59 @@ TEST(CanvasAfterEditTest, AZoomStepThatShowsOrHidesAScrollBarDrawsTheViewOnceAtI
         }
         EXPECT_TRUE(toggled) << name;
         f.ExpectAsDrawnWhole(name);
+    }
+}
+
+// A zoom step back to where the stand-in's source was drawn whole, the page and the mat as they
+// were, shows that drawing at once: nothing is drawn again. Anything drawn differently since, an
+// object, the mat, the outline view, has the page drawn again as any other step has it.
+TEST(CanvasAfterEditTest, AZoomStepBackToWhereThePageWasDrawnShowsThatDrawing)
+{
+    EditedWindow f;
+    f.Canvas().SetStandInThreshold(0.0);
+    CZM_TalvoDocument& document = *f.window.GetDocument();
+    const int family = document.GetCutterFamily();
+    struct Between {
+        const char* name;
+        std::function<void(EditedWindow&)> change;
+        bool kept;
+    };
+    const Between cases[] = {
+        {"nothing", [](EditedWindow&) {}, true},
+        {"an object's fill",
+         [](EditedWindow& w) {
+             CZM_TalvoObject& square = *w.window.GetCurrentPage()->GetRoot().GetChild(0);
+             square.SetFillColor(0xFF30E0E0);
+             w.Canvas().RedrawArea(square.GetHullBox());
+         },
+         false},
+        {"the mat's look",
+         [&document](EditedWindow& w) {
+             document.SetCutterFamily(1);
+             w.Canvas().Redraw(1);
+         },
+         false},
+        {"the outline view",
+         [](EditedWindow& w) {
+             ThePreferences().outlinesOnly = true;
+             w.Canvas().Redraw(0);
+         },
+         false},
+    };
+    for (const Between& each : cases) {
+        f.RunDeferred();
+        f.MarkLayerCorner();
+        f.Wheel(1);
+        f.RunDeferred();
+        each.change(f);
+        f.RunDeferred();
+        f.Wheel(-1);
+        EXPECT_EQ(f.Canvas().IsSharpening(), !each.kept) << each.name;
+        EXPECT_EQ(f.LayerCornerKept(), each.kept) << each.name;
+        f.ExpectAsDrawnWhole(each.name);
+        ThePreferences().outlinesOnly = false;
+        document.SetCutterFamily(family);
+        f.Canvas().Redraw(1);
     }
 }
 
