@@ -815,6 +815,15 @@ public:
     /// threads. The children that hold members are left as they are and listed in `holders`, in
     /// their order. Whether every child is a plain shape (MovesAlone) is read on the way.
     [[nodiscard]] bool ShiftChildMatrices(const CZM_Matrix& shift, std::vector<CZM_TalvoObject*>& holders);
+    /// ShiftChildMatrices, and where it finds every child a plain shape, ShowThroughChildren(t,
+    /// true, true, nullptr, &united) after it taken in the same pass: each child's outline is
+    /// mapped through its matrix times `t` right as that matrix is stored, while the child is at
+    /// hand. `shown` says whether it was; where it was not, the children's outlines and boxes are
+    /// to be taken again (those of the plain shapes before the first other child may already be,
+    /// marked modified where `t` moves them, as that refresh marks them again).
+    [[nodiscard]] bool ShiftChildMatricesShowing(const CZM_Matrix& shift, const CZM_Matrix& t,
+                                                 std::vector<CZM_TalvoObject*>& holders, bool& shown,
+                                                 bool& united);
     /// What `count` children of this container each marked modified leave beyond themselves: the
     /// change counter once for each and once for each of its ancestors, and those ancestors
     /// modified. ShowThroughChildren and ApplyMatrixThroughChildren set it here once.
@@ -1128,6 +1137,9 @@ protected:
     /// that moved them in order, none of them a clip outline; false, with nothing stored, where
     /// a side that is not a number would make the joined unions differ from one pass's.
     bool TakeUnionOfRanges(std::span<const RangeBoxes> ranges);
+    /// A plain shape's outline mapped through its matrix times `t`, its boxes taken from it: what
+    /// its Transform(t, NoPropagate) leaves but the change mark.
+    void ShowOutlineThrough(const CZM_Matrix& t);
     /// Whether this is a plain group without a fill gradient, of fewer than kObjectsPerMovingPart
     /// members, whose every member is a plain shape (MovesAlone) or such a group: a pass of its
     /// matrix, or a save of its transforms, writes nothing outside its own tree but the marks.

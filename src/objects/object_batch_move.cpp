@@ -461,10 +461,7 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
             AskAheadOfMove(listed, i, end, movedFrom, movedEnd);
             if (refreshFirst)
                 child.matrix_ = CZM_Matrix::Product(child.matrix_, CZM_Matrix());
-            child.MapOutlineFromOriginals(CZM_Matrix::Product(child.matrix_, t));
-            const CZM_TalvoPathList& outline = child.GetShapeOutline();
-            child.tightBox_ = outline.GetTightBounds();
-            child.hullBox_ = outline.GetHullBounds();
+            child.ShowOutlineThrough(t);
             rangeKept = rangeKept && (!asksKept || child.IsKeptAsSaved());
             if (unites)
                 range.Add(child);
@@ -485,6 +482,14 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
         top = top->parent_;
     top->treeRevision_ = NewTreeRevision();
     return true;
+}
+
+void CZM_TalvoObject::ShowOutlineThrough(const CZM_Matrix& t)
+{
+    MapOutlineFromOriginals(CZM_Matrix::Product(matrix_, t));
+    const CZM_TalvoPathList& outline = GetShapeOutline();
+    tightBox_ = outline.GetTightBounds();
+    hullBox_ = outline.GetHullBounds();
 }
 
 bool CZM_TalvoObject::TakeUnionOfRanges(std::span<const RangeBoxes> ranges)
@@ -1085,6 +1090,72 @@ bool CZM_TalvoObject::ShiftChildMatrices(const CZM_Matrix& shift, std::vector<CZ
     for (const std::vector<CZM_TalvoObject*>& part : held)
         holders.insert(holders.end(), part.begin(), part.end());
     return std::find(plain.begin(), plain.end(), std::uint8_t {0}) == plain.end();
+}
+
+bool CZM_TalvoObject::ShiftChildMatricesShowing(const CZM_Matrix& shift, const CZM_Matrix& t,
+                                                std::vector<CZM_TalvoObject*>& holders, bool& shown,
+                                                bool& united)
+{
+    shown = false;
+    united = false;
+    const bool changes = !CZM_Matrix::IsIdentity(t);
+    const std::size_t count = children_.size();
+    std::vector<CZM_TalvoObject*> listed(count);
+    for (std::size_t i = 0; i < count; ++i)
+        listed[i] = children_[i].get();
+    // In the mapping's ranges, each taken by whichever thread is free: a range writes the
+    // matrices, outlines and boxes of its own children only, lists its holders apart, and unites
+    // the boxes of those it maps on its thread's stack. Mapping stops everywhere at the first
+    // child that is no plain shape; the shift goes on.
+    const std::size_t parts = MovingRangesFor(count);
+    std::vector<std::vector<CZM_TalvoObject*>> held(parts);
+    std::vector<RangeBoxes> boxes(parts);
+    std::atomic<bool> plain {true};
+    const auto movedFrom = [](const CZM_TalvoObject& child) -> const void* { return &child; };
+    const auto movedEnd
+        = [](const CZM_TalvoObject& child) -> const void* { return &child.GetPathList() + 1; };
+    InTakenParts(count, parts, BatchThreadsFor(count),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     bool maps = plain.load(std::memory_order_relaxed);
+                     RangeBoxes range;
+                     for (std::size_t i = begin; i < end; ++i) {
+                         AskAheadOfMove(listed, i, end, movedFrom, movedEnd);
+                         CZM_TalvoObject& child = *listed[i];
+                         if (HoldsMembers(child)) {
+                             held[part].push_back(&child);
+                             maps = false;
+                             continue;
+                         }
+                         maps = maps && child.MovesAlone();
+                         child.matrix_ = CZM_Matrix::Product(child.matrix_, shift);
+                         if (maps) {
+                             // The mark alone, as ShowThroughChildren sets it: a refresh after
+                             // a child that is no plain shape marks each child again in full.
+                             if (changes)
+                                 child.modified_ = true;
+                             child.ShowOutlineThrough(t);
+                             range.Add(child);
+                         }
+                     }
+                     if (!maps)
+                         plain.store(false, std::memory_order_relaxed);
+                     boxes[part] = std::move(range);
+                 });
+    for (const std::vector<CZM_TalvoObject*>& part : held)
+        holders.insert(holders.end(), part.begin(), part.end());
+    if (!plain.load(std::memory_order_relaxed))
+        return false;
+    // What ShowThroughChildren leaves beyond the children.
+    shown = true;
+    if (changes)
+        CountChildrenModified(count);
+    CZM_TreeBoxLog::NoteChildren(*this, listed);
+    united = TakeUnionOfRanges(boxes);
+    CZM_TalvoObject* top = this;
+    while (top->parent_ != nullptr)
+        top = top->parent_;
+    top->treeRevision_ = NewTreeRevision();
+    return true;
 }
 
 void CZM_TalvoObject::UniteAfterBatch(std::span<CZM_TalvoObject* const> objects,

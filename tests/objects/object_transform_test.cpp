@@ -1278,6 +1278,85 @@ TEST_F(ObjectTransformNested, APageInOneLongGroupNudgedLeavesWhatEachStepInTurnL
     }
 }
 
+// A long group whose members an undo shifts back, laid out in the pass of the shift, leaves what
+// the shift and the group's refresh after it leave: every matrix, point, box and mark, and the
+// change count, under the identity and placed by a matrix of its own (the refresh then marks every
+// member). Where a picture or small groups lie among its shapes, the pass lays nothing out and the
+// refresh after it gives the same group.
+TEST_F(ObjectTransformNested, ALongGroupShiftedAndLaidOutInOnePassLeavesWhatTheShiftAndItsRefreshLeave)
+{
+    const CZM_Matrix shift = CZM_Matrix::Translation(-0.1 * CZM_TalvoObject::kUnitsPerInch, 0.03);
+    enum class Members { Plain, Placed, WithPicture, WithGroups };
+    for (const Members members :
+         {Members::Plain, Members::Placed, Members::WithPicture, Members::WithGroups}) {
+        SCOPED_TRACE(static_cast<int>(members));
+        const auto build = [members](CZM_TalvoObjectRoot& root) {
+            auto* group = static_cast<CZM_TalvoObjectGroup*>(root.AddChild(MakeGroup()));
+            constexpr int kShapes = 2 * static_cast<int>(kObjectsPerMovingPart) + 300;
+            for (int i = 0; i < kShapes; ++i) {
+                if (members == Members::WithGroups && (i == 0 || i == kShapes / 2 || i == kShapes - 1)) {
+                    CZM_TalvoObject* small = group->AddChild(MakeGroup());
+                    for (int k = 0; k < 3; ++k)
+                        (void)small->AddChild(MakeCurve(-40.0 + 5.0 * k, 1.5 * i));
+                }
+                if (members == Members::WithPicture && i == kShapes / 2) {
+                    CZM_Image pixels;
+                    EXPECT_TRUE(pixels.Create(6, 4, 32));
+                    auto picture = std::make_unique<CZM_TalvoObjectImage>();
+                    EXPECT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::Store));
+                    (void)group->AddChild(std::move(picture));
+                }
+                (void)group->AddChild(MakeCurve(2.1 * (i % 80), 1.7 * (i / 80)));
+            }
+            StoreSignedZeros(*group->GetChild(7));
+            if (members == Members::Placed)
+                group->Transform(CZM_Matrix::Translation(3.5, 2.0), CZM_TransformFlags::Store);
+            return group;
+        };
+        std::array<CZM_TalvoObjectRoot, 2> roots;
+        std::array<CZM_TalvoObjectGroup*, 2> groups {};
+        for (std::size_t side = 0; side < 2; ++side) {
+            groups[side] = build(roots[side]);
+            roots[side].UpdateBounds();
+            ClearModifiedBelow(roots[side]);
+        }
+        // The members of the small groups the shift lists, as the undo shifts them after it.
+        const auto shiftHeld = [&shift](const std::vector<CZM_TalvoObject*>& holders) {
+            for (CZM_TalvoObject* holder : holders)
+                for (const auto& member : holder->Children())
+                    member->StoreMatrix(CZM_Matrix::Product(member->GetMatrix(), shift));
+        };
+        CZM_TalvoObject::ResetChangeCount();
+        std::vector<CZM_TalvoObject*> heldApart;
+        const bool plainApart = groups[0]->ShiftChildMatrices(shift, heldApart);
+        shiftHeld(heldApart);
+        groups[0]->RefreshGeometry(plainApart ? CZM_TransformFlags::NoPropagate
+                                           | CZM_TransformFlags::MembersMoveAlone
+                                              : CZM_TransformFlags::NoPropagate);
+        const int changesApart = CZM_TalvoObject::GetChangeCount(true);
+        std::vector<CZM_TalvoObject*> heldTogether;
+        bool refreshed = false;
+        const bool plainTogether = groups[1]->ShiftChildMatricesRefreshing(shift, heldTogether, refreshed);
+        shiftHeld(heldTogether);
+        if (!refreshed)
+            groups[1]->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+        EXPECT_EQ(plainTogether, plainApart);
+        EXPECT_EQ(refreshed, members == Members::Plain || members == Members::Placed);
+        // The same small groups listed, in their order.
+        const auto places = [](const CZM_TalvoObject& group, const std::vector<CZM_TalvoObject*>& held) {
+            std::vector<int> at;
+            for (const CZM_TalvoObject* each : held)
+                for (int i = 0; i < group.GetChildCount(); ++i)
+                    if (group.GetChild(i) == each)
+                        at.push_back(i);
+            return at;
+        };
+        EXPECT_EQ(places(*groups[1], heldTogether), places(*groups[0], heldApart));
+        EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), changesApart);
+        ExpectSameTree(*groups[0], *groups[1], "group");
+    }
+}
+
 // The matrices of many top-level groups passed down before their move, and the move, many on
 // threads: groups of curved shapes and groups of them (moved or turned, a member holding signed
 // zeros, some marked modified since their thumbnails were drawn and some not), beside a group

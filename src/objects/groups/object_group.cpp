@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 
@@ -325,6 +326,23 @@ void CZM_TalvoObjectGroup::TransformNotingMembersKept(const CZM_Matrix& t, CZM_T
                                                       bool& membersKept)
 {
     TransformNoting(t, flags, &membersKept);
+}
+
+bool CZM_TalvoObjectGroup::ShiftChildMatricesRefreshing(const CZM_Matrix& shift,
+                                                        std::vector<CZM_TalvoObject*>& holders,
+                                                        bool& refreshed)
+{
+    refreshed = false;
+    // The matrix the refresh shows through the members, as TransformNoting takes it.
+    CZM_Matrix product;
+    CZM_Matrix::Multiply(matrix_, CZM_Matrix(), product);
+    if (typeid(*this) != typeid(CZM_TalvoObjectGroup) || children_.size() < kObjectsPerMovingPart)
+        return ShiftChildMatrices(shift, holders);
+    bool united = false;
+    const bool membersMoveAlone = ShiftChildMatricesShowing(shift, product, holders, refreshed, united);
+    if (refreshed && !united)
+        ChildrenMoved(CZM_TransformFlags::NoPropagate | CZM_TransformFlags::MembersMoveAlone);
+    return membersMoveAlone;
 }
 
 void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFlags flags, bool* membersKept)

@@ -6,6 +6,7 @@
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/draw/paint_reach.h"
+#include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "objects/object_clip_shape.h"
 #include "objects/text/object_group_text.h"
@@ -26,6 +27,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -169,7 +171,7 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObjectUnseen(int pageId, int objectId
     return FindAndNote(pageId, objectId, false);
 }
 
-CZM_TalvoObject* CZM_UndoApplyContext::FindAndNote(int pageId, int objectId, bool shows)
+CZM_TalvoObject* CZM_UndoApplyContext::FindAndNote(int pageId, int objectId, bool shows, bool shiftReadsLinks)
 {
     CZM_TalvoPage* page = FindPage(pageId);
     if (!page)
@@ -180,7 +182,7 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindAndNote(int pageId, int objectId, boo
     if (!object || object == &page->GetRoot())
         return object;
     LayOutWaitingHolding(*object);
-    NoteFound(*page, *object);
+    NoteFound(*page, *object, shiftReadsLinks);
     if (shows)
         NoteTouched(pageId, *object);
     else
@@ -189,6 +191,17 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindAndNote(int pageId, int objectId, boo
 }
 
 CZM_TalvoObject* CZM_UndoApplyContext::FindObjectAt(int pageId, int parentId, int index, int objectId)
+{
+    return FindAtAndNote(pageId, parentId, index, objectId, false);
+}
+
+CZM_TalvoObject* CZM_UndoApplyContext::FindGroupToShift(int pageId, int parentId, int index, int objectId)
+{
+    return FindAtAndNote(pageId, parentId, index, objectId, true);
+}
+
+CZM_TalvoObject* CZM_UndoApplyContext::FindAtAndNote(int pageId, int parentId, int index, int objectId,
+                                                     bool shiftReadsLinks)
 {
     CZM_TalvoPage* page = FindPage(pageId);
     if (!page)
@@ -199,12 +212,12 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObjectAt(int pageId, int parentId, in
         if (child->GetId() == objectId) {
             LayOutWaitingHolding(*child);
             KnownOf(page).insert_or_assign(objectId, child);
-            NoteFound(*page, *child);
+            NoteFound(*page, *child, shiftReadsLinks);
             NoteTouched(pageId, *child);
             return child;
         }
     }
-    return FindObject(pageId, objectId);
+    return FindAndNote(pageId, objectId, true, shiftReadsLinks);
 }
 
 bool CZM_UndoApplyContext::AreaOnPage(int pageId)
@@ -495,7 +508,7 @@ std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
     return std::pair {areaPage_, area_.value_or(CZM_Bounds {})};
 }
 
-void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject& object)
+void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject& object, bool shiftReadsLinks)
 {
     const CZM_TalvoObject* top = object.GetTopLevelAncestor();
     if (!top)
@@ -507,14 +520,26 @@ void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject&
         edit.growsOnly = false;
         return;
     }
-    // A text laid on a path and its path change together, wherever each stands. The members of a
-    // long list lie all over memory: each is asked for a few ahead, and only those holding others
-    // are kept to walk.
+    // A text laid on a path and its path change together, wherever each stands.
     if (top->GetPathLink()) {
         edit.growsOnly = false;
         return;
     }
-    std::vector<const CZM_TalvoObject*> stack {top};
+    if (shiftReadsLinks && top == &object && top->HasChildren()) {
+        linksUnread_.insert(top);
+    } else if (HoldsLink(*top)) {
+        edit.growsOnly = false;
+        return;
+    }
+    edit.placeOf.emplace(top, edit.tops.size());
+    edit.tops.push_back({top, top->GetHullBox(), top->GetTightBox()});
+}
+
+bool CZM_UndoApplyContext::HoldsLink(const CZM_TalvoObject& top)
+{
+    // The members of a long list lie all over memory: each is asked for a few ahead, and only
+    // those holding others are kept to walk.
+    std::vector<const CZM_TalvoObject*> stack {&top};
     while (!stack.empty()) {
         const auto& children = stack.back()->Children();
         stack.pop_back();
@@ -522,16 +547,27 @@ void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject&
             if (i + kAskAhead < children.size())
                 children[i + kAskAhead]->AskForHeader();
             const CZM_TalvoObject& child = *children[i];
-            if (child.GetPathLink()) {
-                edit.growsOnly = false;
-                return;
-            }
+            if (child.GetPathLink())
+                return true;
             if (child.HasChildren())
                 stack.push_back(&child);
         }
     }
-    edit.placeOf.emplace(top, edit.tops.size());
-    edit.tops.push_back({top, top->GetHullBox(), top->GetTightBox()});
+    return false;
+}
+
+void CZM_UndoApplyContext::ReadLinksLeft()
+{
+    for (const CZM_TalvoObject* group : std::exchange(linksUnread_, {}))
+        if (HoldsLink(*group))
+            NoteListChanged(group->GetPage());
+}
+
+void CZM_UndoApplyContext::LinksReadByShift(const CZM_TalvoObject& group, bool membersMoveAlone)
+{
+    // A plain shape holds no link, and nothing below it.
+    if (linksUnread_.erase(&group) != 0 && !membersMoveAlone && HoldsLink(group))
+        NoteListChanged(group.GetPage());
 }
 
 CZM_UndoApplyContext::RootEdit& CZM_UndoApplyContext::EditOf(const CZM_TalvoPage& page)
@@ -586,6 +622,8 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
 {
+    // Read while it is still there to read.
+    LinksReadByShift(object, false);
     if (const CZM_TalvoPage* page = object.GetPage(); page && object.GetParent() == &page->GetRoot()) {
         // A top-level object taken out keeps only the boxes it had before the step changed it: it
         // is never read again, and the sides it held must be held by another.
@@ -725,7 +763,8 @@ void CZM_UndoApplyContext::ShiftWaitingMembers(std::span<Waiting> waiting)
 {
     // A group of fewer members than fill two moving ranges shifts them on the calling thread:
     // such groups are shifted side by side, each on one of a few threads. A larger one shifts
-    // its own on threads of its own, on its own. Each thread writes the matrices of its
+    // its own on threads of its own, on its own, and a long plain group of plain shapes is laid
+    // out in the same pass. Each thread writes the matrices of its
     // groups' children alone; the members of containers inside them, which may be many objects
     // deep, are shifted after, in the order the groups wait.
     std::vector<Waiting*> small;
@@ -753,9 +792,18 @@ void CZM_UndoApplyContext::ShiftWaitingMembers(std::span<Waiting> waiting)
             membersMoveAlone = alone[next] != 0;
             ShiftHeldMembers(held[next], *each.shift);
             ++next;
+        } else if (typeid(*each.object) == typeid(CZM_TalvoObjectGroup)
+                   && !each.object->HasDecorationsWithPlainMembers()) {
+            // A long plain group is laid out as its members are shifted, where every child is a
+            // plain shape; its decorations, had it any, would be laid out after it.
+            std::vector<CZM_TalvoObject*> open;
+            membersMoveAlone = static_cast<CZM_TalvoObjectGroup&>(*each.object)
+                                   .ShiftChildMatricesRefreshing(*each.shift, open, each.laidOut);
+            ShiftHeldMembers(open, *each.shift);
         } else {
             membersMoveAlone = ShiftMembers(*each.object, *each.shift);
         }
+        LinksReadByShift(*each.object, membersMoveAlone);
         each.membersMoveAlone = membersMoveAlone;
         each.thumbnailKept = KeepsThumbnailShifted(*each.object, each.unmodified, membersMoveAlone);
         each.shift.reset();
@@ -794,8 +842,10 @@ void CZM_UndoApplyContext::BeforeItem(CZM_UndoItemKind kind)
 {
     if (kind != CZM_UndoItemKind::AddGlyph && kind != CZM_UndoItemKind::DeleteGlyph)
         ReleaseHeldText();
-    if (kind != CZM_UndoItemKind::ShiftGroup && kind != CZM_UndoItemKind::EditObjectTransform)
+    if (kind != CZM_UndoItemKind::ShiftGroup && kind != CZM_UndoItemKind::EditObjectTransform) {
         LayOutWaiting();
+        ReadLinksLeft();
+    }
 }
 
 void CZM_UndoApplyContext::LayOutWaiting()
@@ -823,12 +873,14 @@ void CZM_UndoApplyContext::LayOutWaiting()
     run.clear();
     std::vector<std::uint8_t> plain;
     plain.reserve(waiting.size());
-    // In the order noted: each run of objects without decorations laid out together, and each
-    // object with decorations on its own, its decorations laid out again on its outline right
-    // after it.
+    // In the order noted: each run of objects without decorations laid out together (those the
+    // shift of their members laid out already left out of it), and each object with decorations
+    // on its own, its decorations laid out again on its outline right after it.
+    std::size_t runBegin = 0;
     const auto layOutRun = [&](std::size_t end) {
-        CZM_TalvoObject::RefreshEach(run, plain);
-        for (std::size_t i = end - run.size(); i < end; ++i) {
+        if (!run.empty())
+            CZM_TalvoObject::RefreshEach(run, plain);
+        for (std::size_t i = runBegin; i < end; ++i) {
             if (waiting[i].thumbnailKept)
                 waiting[i].object->ClearModified();
             NoteRefreshed(*waiting[i].object);
@@ -838,18 +890,19 @@ void CZM_UndoApplyContext::LayOutWaiting()
     };
     for (std::size_t i = 0; i < waiting.size(); ++i) {
         if (decorated[i] == 0) {
-            run.push_back(waiting[i].object);
-            plain.push_back(waiting[i].membersMoveAlone ? 1 : 0);
+            if (!waiting[i].laidOut) {
+                run.push_back(waiting[i].object);
+                plain.push_back(waiting[i].membersMoveAlone ? 1 : 0);
+            }
             continue;
         }
-        if (!run.empty())
-            layOutRun(i);
+        layOutRun(i);
         LayOutWithDecorations(*waiting[i].object, true);
         if (waiting[i].thumbnailKept)
             waiting[i].object->ClearModified();
+        runBegin = i + 1;
     }
-    if (!run.empty())
-        layOutRun(waiting.size());
+    layOutRun(waiting.size());
 }
 
 void CZM_UndoApplyContext::LayOutWaitingHolding(const CZM_TalvoObject& object)
@@ -865,6 +918,7 @@ void CZM_UndoApplyContext::FinishBounds()
 {
     ReleaseHeldText();
     LayOutWaiting();
+    ReadLinksLeft();
     for (const auto& [page, edit] : rootEdits_)
         if (edit.topsInOrOut
             && std::find(refreshedPages_.begin(), refreshedPages_.end(), page) == refreshedPages_.end())

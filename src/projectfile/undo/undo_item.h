@@ -99,6 +99,10 @@ public:
     /// FindObject for an item that knows where the object stands: the child at `index` of the
     /// page's root when it has the id, found without indexing the page; else FindObject.
     CZM_TalvoObject* FindObjectAt(int pageId, int parentId, int index, int objectId);
+    /// FindObjectAt for an item that shifts the group it finds (ShiftMembersAndRefreshTop, right
+    /// after): whether a text laid on a path stands among the members of a top-level group is
+    /// read by the shift's own walk of them, not by a walk of its own here.
+    CZM_TalvoObject* FindGroupToShift(int pageId, int parentId, int index, int objectId);
     /// FindObject for an item whose change shows in no pixel and moves no box (a weld flag): the
     /// object adds nothing to the changed area, which stays known on its page.
     CZM_TalvoObject* FindObjectUnseen(int pageId, int objectId);
@@ -235,7 +239,9 @@ private:
     ObjectIndex& KnownOf(const CZM_TalvoPage* page);
     CZM_TalvoObject* Lookup(CZM_TalvoPage& page, int objectId);
     /// FindObject, the object's reach added to the changed area only where its change `shows`.
-    CZM_TalvoObject* FindAndNote(int pageId, int objectId, bool shows);
+    CZM_TalvoObject* FindAndNote(int pageId, int objectId, bool shows, bool shiftReadsLinks = false);
+    /// FindObjectAt, with FindGroupToShift's `shiftReadsLinks`.
+    CZM_TalvoObject* FindAtAndNote(int pageId, int parentId, int index, int objectId, bool shiftReadsLinks);
     /// found[i] becomes the first object in a depth-first walk of the root's children with the id
     /// ids[i], for each i in `missing`.
     static void FindFirstOfIds(CZM_TalvoObject& root, const std::vector<int>& ids,
@@ -268,7 +274,22 @@ private:
     /// Before an item changes what it found: the boxes of the object's top-level object (and,
     /// first on its page, the root's), so that the root's boxes can grow by the changes instead
     /// of uniting every child again.
-    void NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject& object);
+    /// With `shiftReadsLinks`, a top-level object found is a group about to be shifted: its tree is
+    /// left to the shift (LinksReadByShift) rather than read for texts on paths here.
+    void NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject& object, bool shiftReadsLinks = false);
+    /// Whether a text laid on a path stands in the object's tree below it: the text and its path
+    /// change together, wherever each stands, so the root's boxes no longer grow by the tops'
+    /// changes alone.
+    static bool HoldsLink(const CZM_TalvoObject& top);
+    /// A group whose members were just shifted: where the shift found every child a plain shape,
+    /// none of them links to a path; else its tree is read now, while it holds what it held when
+    /// found; a link makes the page's root unite its children again.
+    void LinksReadByShift(const CZM_TalvoObject& group, bool membersMoveAlone);
+    /// Reads the tree of each group found for a shift that has not come, before anything an
+    /// item does may take the group out.
+    void ReadLinksLeft();
+    /// Top-level groups found for a shift whose trees no walk has read yet for links.
+    std::unordered_set<const CZM_TalvoObject*> linksUnread_;
     /// The page's list of children changed below its top level: its root unites them all again.
     void NoteListChanged(const CZM_TalvoPage* page);
 
@@ -291,9 +312,10 @@ private:
         bool membersMoveAlone = false;
         std::optional<CZM_Matrix> shift;  // its members' shift, still to be taken
         bool unmodified = false;  // as ShiftMembersAndRefreshTop takes it
+        bool laidOut = false;  // by the shift of its members
     };
     /// The members' shift of each waiting group that has one, taken before the layout.
-    static void ShiftWaitingMembers(std::span<Waiting> waiting);
+    void ShiftWaitingMembers(std::span<Waiting> waiting);
     /// ShiftChildMatrices of the group, then the members of the containers it lists, each taken
     /// times `shift`; answers whether every child of the group is a plain shape.
     static bool ShiftMembers(CZM_TalvoObject& group, const CZM_Matrix& shift);

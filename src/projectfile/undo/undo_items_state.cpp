@@ -496,7 +496,7 @@ bool CZM_UndoActionItem_Talvo_ShiftGroup::ReadXml(const CZM_XmlNode& element, CZ
 void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, bool after)
 {
     applied_.reset();
-    CZM_TalvoObject* group = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_);
+    CZM_TalvoObject* group = context.FindGroupToShift(GetPageId(), place_.parentId, place_.index, objectId_);
     if (group == nullptr)
         return;
     // The whole group moves by one offset: a group of plain shapes keeps its thumbnail.

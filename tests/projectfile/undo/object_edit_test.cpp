@@ -275,6 +275,17 @@ bool StepOfEverything(UndoFixture& f, const std::function<void()>& change)
 }
 
 /// Every matrix and box of the page, as bits, in the order of the tree.
+/// A picture of 6 by 4 pixels, placed by a translation of its own.
+std::unique_ptr<CZM_TalvoObjectImage> MakePicture()
+{
+    CZM_Image pixels;
+    EXPECT_TRUE(pixels.Create(6, 4, 32));
+    auto picture = std::make_unique<CZM_TalvoObjectImage>();
+    EXPECT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::Store));
+    picture->Translate(2.5, 0.25, CZM_TransformFlags::Store);
+    return picture;
+}
+
 std::vector<std::uint64_t> TreeBits(const CZM_TalvoObject& object)
 {
     std::vector<std::uint64_t> bits;
@@ -342,10 +353,15 @@ TEST(ObjectEdit, ANudgedGroupOfGroupsComesBackToTheBitBothWays)
 // passed down to its members before the move, refreshed as its members are mapped on threads) is
 // given back to the bit by undo and redo, two nudges each way twice: every matrix and box, and the
 // page as a reading gives it. Its members are plain shapes, or small groups lie among them (first,
-// in the middle, last), whose own members the step shifts after the others.
+// in the middle, last), whose own members the step shifts after the others, or a picture does,
+// which the shift passes over; or the group is placed by a matrix of its own, as an import places
+// it, which the nudge passes down to its members and the undo gives back to the group.
 TEST(ObjectEdit, ALongGroupNudgedComesBackToTheBitBothWays)
 {
-    for (const bool withGroups : {false, true}) {
+    enum class Members { Plain, WithGroups, WithPicture, Placed };
+    for (const Members members :
+         {Members::Plain, Members::WithGroups, Members::WithPicture, Members::Placed}) {
+        const bool withGroups = members == Members::WithGroups;
         UndoFixture f;
         auto top = std::make_unique<CZM_TalvoObjectGroup>();
         const int count = 2 * static_cast<int>(kObjectsPerMovingPart) + 300;
@@ -356,10 +372,15 @@ TEST(ObjectEdit, ALongGroupNudgedComesBackToTheBitBothWays)
                     inner->AddChild(MakeRectInches(0.1 * k, -0.5, 0.1 * k + 0.05, -0.45));
                 top->AddChild(std::move(inner));
             }
+            if (members == Members::WithPicture && i == count / 2)
+                top->AddChild(MakePicture());
             const double x = 0.0137 * (i % 97);
             const double y = 0.0171 * (i / 97);
             top->AddChild(MakeRectInches(x, y, x + 0.009, y + 0.007));
         }
+        if (members == Members::Placed)
+            top->Translate(0.5 * CZM_TalvoObject::kUnitsPerInch, 2.0 * CZM_TalvoObject::kUnitsPerInch,
+                           CZM_TransformFlags::Store);
         CZM_TalvoObject& group = *f.Add(std::move(top));
         f.Add(MakeRectInches(5.0, 5.0, 5.5, 5.5));
         f.Add(MakeRectInches(6.0, 5.0, 6.5, 5.5));
@@ -387,7 +408,7 @@ TEST(ObjectEdit, ALongGroupNudgedComesBackToTheBitBothWays)
         // Of plain shapes, the group moved whole and the two squares moved by the same offset:
         // the step tells the view one move of all three, by the offset the group's box moved.
         const auto expectOneMove = [&](bool undo, double left) {
-            if (withGroups)
+            if (withGroups || members == Members::WithPicture)
                 return;
             const auto* applied = dynamic_cast<const CZM_UndoAction_Talvo*>(undo ? f.manager.GetRedoAction()
                                                                                  : f.manager.GetUndoAction());
@@ -403,13 +424,13 @@ TEST(ObjectEdit, ALongGroupNudgedComesBackToTheBitBothWays)
             for (std::size_t back = states.size() - 1; back > 0; --back) {
                 const double left = group.GetTightBox().left;
                 ASSERT_TRUE(f.manager.Undo());
-                EXPECT_TRUE(state() == states[back - 1]) << withGroups << ", undone to " << back - 1;
+                EXPECT_TRUE(state() == states[back - 1]) << int(members) << ", undone to " << back - 1;
                 expectOneMove(true, left);
             }
             for (std::size_t on = 1; on < states.size(); ++on) {
                 const double left = group.GetTightBox().left;
                 ASSERT_TRUE(f.manager.Redo());
-                EXPECT_TRUE(state() == states[on]) << withGroups << ", redone to " << on;
+                EXPECT_TRUE(state() == states[on]) << int(members) << ", redone to " << on;
                 expectOneMove(false, left);
             }
         }
@@ -452,12 +473,7 @@ TEST(ObjectEdit, NudgedGroupsOfCurvesComeBackToTheBitBothWays)
         return top;
     };
     auto pictured = group(300, 0.0);
-    CZM_Image pixels;
-    ASSERT_TRUE(pixels.Create(6, 4, 32));
-    auto picture = std::make_unique<CZM_TalvoObjectImage>();
-    ASSERT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::Store));
-    picture->Translate(2.5, 0.25, CZM_TransformFlags::Store);
-    pictured->AddChild(std::move(picture));
+    pictured->AddChild(MakePicture());
     auto clipped = group(5, 0.5);
     auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
     CZM_TalvoPathList& outline = clip->GetPathList();
