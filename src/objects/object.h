@@ -266,7 +266,8 @@ public:
     // ---- Flags
     /// A generated decoration answers for its owner.
     virtual bool IsSelected() const;
-    /// Not counted; reaches the dash and lattice objects and, with `recursive`, the children.
+    /// Not counted; with `recursive`, reaches the children too. A decoration (a dash, a lattice)
+    /// answers for its owner and keeps no flag of its own.
     virtual void SetSelected(bool selected, bool recursive);
     bool IsVisible() const { return visible_; }
     /// Counted when it changes; always passed to the children.

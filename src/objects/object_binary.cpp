@@ -10,6 +10,7 @@
 #include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/tree_box_log.h"
+#include "objects/visibility_revision.h"
 
 #include <algorithm>
 #include <random>
@@ -229,6 +230,7 @@ void CZM_TalvoObject::ReadPathsBinary(CZM_BitReader& reader, std::uint32_t key, 
 
 void CZM_TalvoObject::ReadStyleBinary(CZM_BitReader& reader)
 {
+    NoteObjectAppearanceChange();
     const std::uint8_t fillType = reader.ReadUInt8();
     fillType_ = fillType <= 3 ? static_cast<CZM_FillType>(fillType) : CZM_FillType::Color;
     PaintKindChanged();

@@ -12,6 +12,8 @@ namespace {
 std::atomic<std::uint64_t> visibilityRevision {0};
 /// Raised by every change of a lock or a parent, and by an emptied selected object.
 std::atomic<std::uint64_t> listingRevision {0};
+/// Raised by every change of what SharesPlainAppearance compares.
+std::atomic<std::uint64_t> appearanceRevision {0};
 
 }  // namespace
 
@@ -30,6 +32,16 @@ void NoteObjectListingChange()
     listingRevision.fetch_add(1, std::memory_order_relaxed);
 }
 
+std::uint64_t ObjectAppearanceRevision()
+{
+    return appearanceRevision.load(std::memory_order_relaxed);
+}
+
+void NoteObjectAppearanceChange()
+{
+    appearanceRevision.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool CZM_TalvoObject::IsSelected() const
 {
     const CZM_TalvoObject* owner = GetDecorationOwner();
@@ -38,14 +50,17 @@ bool CZM_TalvoObject::IsSelected() const
 
 void CZM_TalvoObject::SetSelected(bool selected, bool recursive)
 {
+    // The dash and lattice objects answer IsSelected for the object they decorate, so only the
+    // flag itself is written: selecting a large group reads nothing else of its members.
     selected_ = selected;
-    if (Rare().dash)
-        Rare().dash->SetSelected(selected, false);
-    if (Rare().lattice)
-        Rare().lattice->SetSelected(selected, false);
     if (recursive) {
-        for (auto& child : children_)
-            child->SetSelected(selected, true);
+        // The members of a large group lie apart in memory: a few ahead are asked for at once.
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < children_.size(); ++i) {
+            if (i + kAhead < children_.size())
+                __builtin_prefetch(&children_[i + kAhead]->selected_, 1);
+            children_[i]->SetSelected(selected, true);
+        }
     }
 }
 
@@ -114,6 +129,7 @@ bool CZM_TalvoObject::SetWeld(bool weld)
 {
     if (weld != weld_) {
         weld_ = weld;
+        NoteObjectAppearanceChange();
         ++ChangeCounter();
     }
     return weld;

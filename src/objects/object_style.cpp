@@ -8,6 +8,7 @@
 #include "objects/styles/stroke_frame.h"
 #include "objects/styles/style_record.h"
 #include "objects/tree_box_log.h"
+#include "objects/visibility_revision.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -33,6 +34,7 @@ void CZM_TalvoObject::SetFillColor(std::uint32_t color)
         return;
     SetModified();
     fillColor_ = color;
+    NoteObjectAppearanceChange();
     if (Rare().lattice)
         Rare().lattice->SetFillColor(color);
 }
@@ -49,6 +51,7 @@ void CZM_TalvoObject::SetFillType(CZM_FillType type)
     if (type != fillType_) {
         SetModified();
         fillType_ = type;
+        NoteObjectAppearanceChange();
         PaintKindChanged();
         for (CZM_TalvoObject* decoration : {Rare().lattice.get(), Rare().lineFill.get()}) {
             if (decoration)
@@ -85,6 +88,7 @@ void CZM_TalvoObject::SetStrokeColor(std::uint32_t color)
         return;
     SetModified();
     strokeColor_ = color;
+    NoteObjectAppearanceChange();
     for (CZM_TalvoObject* decoration :
          {Rare().lattice.get(), Rare().rhinestone.get(), Rare().lineFill.get()}) {
         if (decoration)
@@ -125,6 +129,7 @@ void CZM_TalvoObject::SetStrokeType(CZM_StrokeType type)
         return;
     SetModified();
     strokeType_ = type;
+    NoteObjectAppearanceChange();
     for (CZM_TalvoObject* decoration :
          {Rare().lattice.get(), Rare().rhinestone.get(), Rare().lineFill.get()}) {
         if (decoration)
@@ -143,6 +148,7 @@ bool CZM_TalvoObject::SetStrokeWidth(double width)
         return false;
     if (width != strokeWidth_) {
         strokeWidth_ = width;
+        NoteObjectAppearanceChange();
         if (Rare().lineFill)
             Rare().lineFill->SetStrokeWidth(width);
         CZM_TreeBoxLog::Note(*this);
@@ -193,8 +199,10 @@ bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
 bool CZM_TalvoObject::SetFillAlpha(double alpha)
 {
     const double kept = std::max(alpha, 0.0);
-    if (kept != fillAlpha_)
+    if (kept != fillAlpha_) {
         SetModified();
+        NoteObjectAppearanceChange();
+    }
     fillAlpha_ = kept;
     return alpha >= 0;
 }
@@ -207,8 +215,10 @@ CZM_QueryAnswer CZM_TalvoObject::GetStrokeAlpha(double& out) const
 bool CZM_TalvoObject::SetStrokeAlpha(double alpha)
 {
     const double kept = std::max(alpha, 0.0);
-    if (kept != strokeAlpha_)
+    if (kept != strokeAlpha_) {
         SetModified();
+        NoteObjectAppearanceChange();
+    }
     strokeAlpha_ = kept;
     if (Rare().lineFill)
         Rare().lineFill->SetStrokeAlpha(strokeAlpha_);
@@ -222,8 +232,10 @@ CZM_QueryAnswer CZM_TalvoObject::GetStrokeCap(CZM_LineCap& out) const
 
 void CZM_TalvoObject::SetStrokeCap(CZM_LineCap cap)
 {
-    if (cap != strokeCap_)
+    if (cap != strokeCap_) {
         SetModified();
+        NoteObjectAppearanceChange();
+    }
     strokeCap_ = cap;
 }
 
@@ -238,6 +250,7 @@ void CZM_TalvoObject::SetStrokeJoin(CZM_LineJoin join)
     if (join != strokeJoin_) {
         CZM_TreeBoxLog::Note(*this);
         SetModified();
+        NoteObjectAppearanceChange();
     }
     strokeJoin_ = join;
 }
@@ -254,6 +267,7 @@ bool CZM_TalvoObject::SetStrokeMiter(double miter)
     if (miter != strokeMiter_) {
         CZM_TreeBoxLog::Note(*this);
         SetModified();
+        NoteObjectAppearanceChange();
     }
     strokeMiter_ = miter;
     return true;
@@ -271,6 +285,7 @@ void CZM_TalvoObject::SetCutDrawType(CZM_CutDrawType type)
     if (type != cutDrawType_) {
         ++ChangeCounter();
         cutDrawType_ = type;
+        NoteObjectAppearanceChange();
     }
     for (CZM_TalvoObject* decoration :
          {Rare().rhinestone.get(), Rare().lattice.get(), Rare().lineFill.get()}) {
@@ -296,6 +311,7 @@ void CZM_TalvoObject::SetStyle(CZM_ObjectStyle style)
         if (showsShadow(style) && showsShadow(style_))
             ResetRare(&RarePart::shadow);
         style_ = style;
+        NoteObjectAppearanceChange();
         SetModified();
     }
     const bool shadowStyle = showsShadow(style_);
@@ -327,6 +343,7 @@ void CZM_TalvoObject::ExpandStyle()
         PaintKindChanged();
     }
     style_ = CZM_ObjectStyle::Normal;
+    NoteObjectAppearanceChange();
     SetModified();
 }
 
@@ -340,6 +357,7 @@ bool CZM_TalvoObject::SetShadowSize(double inches)
     if (inches == shadowSize_)
         return true;
     shadowSize_ = inches;
+    NoteObjectAppearanceChange();
     SetModified();
     RefreshShadow();
     return true;
@@ -371,6 +389,7 @@ bool CZM_TalvoObject::SetShadowMiter(double miter)
     if (miter == shadowMiter_)
         return true;
     shadowMiter_ = miter;
+    NoteObjectAppearanceChange();
     SetModified();
     // Only a pointed shadow's corners reach as far as the miter lets them.
     if (shadowType_ == CZM_ShadowCorner::Pointed)
@@ -387,6 +406,7 @@ void CZM_TalvoObject::SetShadowType(CZM_ShadowCorner type)
 {
     if (type != shadowType_) {
         shadowType_ = type;
+        NoteObjectAppearanceChange();
         ++ChangeCounter();
         RefreshShadow();
     }

@@ -1,5 +1,5 @@
-// How a reader of many objects' visibility, locks and parents learns that none changed since it
-// read them.
+// How a reader of many objects' visibility, locks, parents and looks learns that none changed
+// since it read them.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +15,11 @@ std::uint64_t ObjectListingRevision();
 
 /// Raises ObjectListingRevision.
 void NoteObjectListingChange();
+
+/// Changes whenever an object anywhere takes another fill, stroke, style, shadow, weld, cut type
+/// or dash style, on whichever thread edits it: what was compared of many objects' looks, read
+/// while it and the listing revision stood, still holds while both are the same.
+std::uint64_t ObjectAppearanceRevision();
+
+/// Raises ObjectAppearanceRevision.
+void NoteObjectAppearanceChange();

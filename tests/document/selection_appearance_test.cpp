@@ -362,7 +362,9 @@ TEST(SelectionAppearance, ALargeSelectionReadInRangesGivesEveryGettersAnswer)
 
 // Shapes alike in every setting are each only compared with the first: a difference in any one
 // setting, at one shape far down alone, is still found, as is a pen's own colour where the
-// stroke colours agree; the same when the shapes lie in one group, which answers for them.
+// stroke colours agree; the same when the shapes lie in one group, which answers for them. The
+// selection is read once before the change, as the panel reads it: what a group found of its
+// members then is not kept past the change.
 TEST(SelectionAppearance, OneSettingThatDiffersAmongManyAlikeShapesIsFound)
 {
     CZM_TalvoStrokeStyle dashed(CZM_TalvoStrokeStyle::Lengths {6, 6});
@@ -423,8 +425,9 @@ TEST(SelectionAppearance, OneSettingThatDiffersAmongManyAlikeShapesIsFound)
             }
             if (grouped)
                 (void)f.Add(std::move(group));
-            c.change(*shapes[kCount - 7]);
             f.page().SetAllSelected(true);
+            (void)ReadSelectionSummary(f.page().GetSelection());
+            c.change(*shapes[kCount - 7]);
             ExpectSummaryOfGetters(f.page().GetSelection());
             const CZM_SelectionSummary summary = ReadSelectionSummary(f.page().GetSelection());
             // A group's dash is its own, not its members'.
@@ -432,4 +435,28 @@ TEST(SelectionAppearance, OneSettingThatDiffersAmongManyAlikeShapesIsFound)
             EXPECT_TRUE(dash ? grouped || summary.dashStyle == nullptr : anyMixed(summary))
                 << "nothing differs";
         }
+}
+
+// What a group found of its members is kept only while no member joins or leaves: a shape of
+// another look that joins after a reading makes the next one mixed, and once it leaves the
+// members agree again.
+TEST(SelectionAppearance, AGroupReadAgainSeesAMemberThatJoinedOrLeft)
+{
+    PageFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 3; ++i)
+        (void)made->AddChild(MakeRectInches(i, 0, i + 0.5, 0.5));
+    CZM_TalvoObject* group = f.Add(std::move(made));
+    auto red = MakeRectInches(5, 0, 5.5, 0.5);
+    red->SetFillColor(0xFF0000FF);
+    f.page().SetAllSelected(true);
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    EXPECT_FALSE(ReadSelectionSummary(selection).fillColor.IsMixed());
+
+    CZM_TalvoObject* joined = group->AddChild(std::move(red));
+    EXPECT_TRUE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "after it joined";
+
+    const std::unique_ptr<CZM_TalvoObject> left = group->RemoveChild(joined);
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "after it left";
 }

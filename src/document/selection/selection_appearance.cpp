@@ -6,6 +6,7 @@
 
 #include "foundation/system/in_parts.h"
 #include "objects/groups/child_answers.h"
+#include "objects/groups/object_group_base.h"
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
@@ -287,22 +288,14 @@ CZM_QueryAnswer CZM_TalvoSelection::GetCommonPatternFill(const CZM_TalvoPatternF
 namespace {
 
 /// Who answers the summary's style questions for `object`: a container folds its children's
-/// answers, so one whose children are plain shapes all alike (SharesPlainAppearance) answers
-/// each question as its first child does, which is asked in its place; any other answers itself.
+/// answers, so one whose children are plain shapes all alike (AlikePlainChild) answers each
+/// question as that child does, which is asked in its place; any other answers itself.
 CZM_TalvoObject* AnswersFor(CZM_TalvoObject* object)
 {
     if (!object->HasChildren() || !CZM_ChildStyleFold::FoldsChildren(*object))
         return object;
-    constexpr std::size_t kAhead = 8;
-    const auto& children = object->Children();
-    CZM_TalvoObject* first = children.front().get();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (i + kAhead < children.size())
-            children[i + kAhead]->PrefetchStyle();
-        if (!children[i]->SharesPlainAppearance(*first))
-            return object;
-    }
-    return first;
+    CZM_TalvoObject* alike = static_cast<const CZM_TalvoObjectGroup_Base*>(object)->AlikePlainChild();
+    return alike != nullptr ? alike : object;
 }
 
 /// Every setting of a summary folded over runs of objects. After the first object each object is

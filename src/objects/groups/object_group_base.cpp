@@ -7,6 +7,7 @@
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
+#include "objects/visibility_revision.h"
 
 namespace {
 
@@ -136,6 +137,30 @@ CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetTool(int& out) const
 CZM_TalvoObjectGroup_Base::CZM_TalvoObjectGroup_Base()
 {
     SetKind(CZM_ObjectKind::Group);
+}
+
+CZM_TalvoObject* CZM_TalvoObjectGroup_Base::AlikePlainChild() const
+{
+    if (children_.empty())
+        return nullptr;
+    // Read before the walk: a change while it compares is seen at the next question.
+    const std::uint64_t appearance = ObjectAppearanceRevision();
+    const std::uint64_t listing = ObjectListingRevision();
+    if (alike_.read && alike_.appearance == appearance && alike_.listing == listing)
+        return alike_.child;
+    constexpr std::size_t kAhead = 8;
+    CZM_TalvoObject* first = children_.front().get();
+    CZM_TalvoObject* alike = first;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (i + kAhead < children_.size())
+            children_[i + kAhead]->PrefetchStyle();
+        if (!children_[i]->SharesPlainAppearance(*first)) {
+            alike = nullptr;
+            break;
+        }
+    }
+    alike_ = AlikeReading {appearance, listing, alike, true};
+    return alike;
 }
 
 bool CZM_TalvoObjectGroup_Base::GetTextAndPathChildren(CZM_TalvoObject*& text, CZM_TalvoObject*& other) const

@@ -17,6 +17,13 @@ public:
     void ReversePaths() override;
     void CloseOpenPaths() override;
 
+    /// The first child when every child is a plain shape that looks as it does
+    /// (SharesPlainAppearance), so that it answers every style question for the container; null
+    /// when one differs or there is none. Kept while no object's look and no listing changed
+    /// since it was worked out, so that a large group's members are compared once between edits
+    /// and not at every reading of a selection that holds it. Asked on one thread at a time.
+    CZM_TalvoObject* AlikePlainChild() const;
+
     /// A container record and then its children's, each of the class its kind byte names. Groups
     /// and layer folders share it.
     void ReadBinary(CZM_BitReader& reader, std::uint32_t key) override;
@@ -92,4 +99,14 @@ protected:
     void Reapply();
     /// Reapply, when a change was counted since the counter read `changes`.
     void ReapplyIfChangedSince(int changes);
+
+private:
+    /// What AlikePlainChild found, and the revisions it was found at.
+    struct AlikeReading {
+        std::uint64_t appearance = 0;
+        std::uint64_t listing = 0;
+        CZM_TalvoObject* child = nullptr;
+        bool read = false;
+    };
+    mutable AlikeReading alike_;
 };

@@ -5,6 +5,7 @@
 #include "objects/object_pattern.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
+#include "objects/visibility_revision.h"
 
 #include <array>
 
@@ -64,6 +65,7 @@ void CZM_TalvoObject::SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build
 {
     if (style != GetDashStyle()) {
         EditRare().dashStyle = style;
+        NoteObjectAppearanceChange();
         SetModified();
     }
     if (!style)

@@ -3,6 +3,7 @@
 #include "objects/styles/gradient.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
+#include "objects/visibility_revision.h"
 
 #include <string>
 
@@ -174,6 +175,7 @@ void CZM_TalvoObjectGroupText::SetStyle(CZM_ObjectStyle style)
 {
     if (style_ != CZM_ObjectStyle::Mixed && style != CZM_ObjectStyle::Mixed && style != style_) {
         style_ = style;
+        NoteObjectAppearanceChange();
         SetModified();
     }
     CZM_TalvoObjectGroup::SetStyle(style);
@@ -185,6 +187,7 @@ void CZM_TalvoObjectGroupText::SetShadowType(CZM_ShadowCorner type)
 {
     if (type != shadowType_) {
         shadowType_ = type;
+        NoteObjectAppearanceChange();
         ++ChangeCounter();
     }
     CZM_TalvoObjectGroup::SetShadowType(type);
@@ -195,6 +198,7 @@ bool CZM_TalvoObjectGroupText::SetShadowSize(double inches)
 {
     if (inches != shadowSize_) {
         shadowSize_ = inches;
+        NoteObjectAppearanceChange();
         SetModified();
     }
     placesKnown_ = false;
