@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -132,5 +133,54 @@ TEST(BandWorkers, WorkersRousedAheadTakeEveryRunPostedWhileTheyLook)
         workers.EndRouse();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         runAll(8);
+    }
+}
+
+// The bands read what the caller laid before the run (their windows onto the layers) with no
+// lock of their own, and the caller ends it once the run returns: the run alone orders the two,
+// and the thread checker sees each of these plain reads and writes. Runs of every size come one
+// after the other, some with their end watched, one task now and then holding its thread up,
+// the workers roused between some runs and left to sleep between others. Two tasks take turns,
+// so that a worker running the task of the run before in place of the current one leaves a mark
+// of the wrong sign.
+TEST(BandWorkers, TasksReadWhatTheCallerLaidBeforeTheRunAndItReadsWhatTheyWrote)
+{
+    constexpr int kThreads = 8;
+    CZM_BandWorkers workers(kThreads);
+    std::array<const int*, kThreads> laid {};
+    std::array<int, kThreads> drawn {};
+    const std::array<int, 2> sources {1000, 2000};
+    int slow = -1;
+    const auto at = [](int i) { return static_cast<std::size_t>(i); };
+    const std::array<std::function<void(int)>, 2> tasks {
+        [&](int i) {
+            if (i == slow) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            drawn[at(i)] = *laid[at(i)] + i;
+        },
+        [&](int i) { drawn[at(i)] = -(*laid[at(i)] + i); },
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const int count = 1 + round % kThreads;
+        const int source = sources[at(round / 2 % 2)];
+        const bool negated = round % 2 == 1;
+        slow = round % 5 == 0 ? round % count : -1;
+        for (int i = 0; i < count; ++i) {
+            laid[at(i)] = &source;
+            drawn[at(i)] = 0;
+        }
+        workers.Run(count, tasks[negated ? 1 : 0], round % 3 == 0);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(drawn[at(i)], negated ? -(source + i) : source + i)
+                << "round " << round << ", task " << i << " of " << count;
+            laid[at(i)] = nullptr;
+        }
+        if (round % 4 == 0) {
+            workers.Rouse(kThreads, std::chrono::microseconds(300));
+        } else if (round % 7 == 0) {
+            workers.EndRouse();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
     }
 }
