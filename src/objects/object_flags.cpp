@@ -37,9 +37,12 @@ std::uint64_t ObjectAppearanceRevision()
     return appearanceRevision.load(std::memory_order_relaxed);
 }
 
-void NoteObjectAppearanceChange()
+void NoteObjectAppearanceChange(const CZM_TalvoObject& changed)
 {
-    appearanceRevision.fetch_add(1, std::memory_order_relaxed);
+    // An object being read or built, not yet in any tree, is compared by no container's reading:
+    // the many such changes of an opened file each skip the counter's shared line.
+    if (changed.GetParent() != nullptr)
+        appearanceRevision.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool CZM_TalvoObject::IsSelected() const
@@ -129,7 +132,7 @@ bool CZM_TalvoObject::SetWeld(bool weld)
 {
     if (weld != weld_) {
         weld_ = weld;
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
         ++ChangeCounter();
     }
     return weld;

@@ -34,7 +34,7 @@ void CZM_TalvoObject::SetFillColor(std::uint32_t color)
         return;
     SetModified();
     fillColor_ = color;
-    NoteObjectAppearanceChange();
+    NoteObjectAppearanceChange(*this);
     if (Rare().lattice)
         Rare().lattice->SetFillColor(color);
 }
@@ -51,7 +51,7 @@ void CZM_TalvoObject::SetFillType(CZM_FillType type)
     if (type != fillType_) {
         SetModified();
         fillType_ = type;
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
         PaintKindChanged();
         for (CZM_TalvoObject* decoration : {Rare().lattice.get(), Rare().lineFill.get()}) {
             if (decoration)
@@ -88,7 +88,7 @@ void CZM_TalvoObject::SetStrokeColor(std::uint32_t color)
         return;
     SetModified();
     strokeColor_ = color;
-    NoteObjectAppearanceChange();
+    NoteObjectAppearanceChange(*this);
     for (CZM_TalvoObject* decoration :
          {Rare().lattice.get(), Rare().rhinestone.get(), Rare().lineFill.get()}) {
         if (decoration)
@@ -129,7 +129,7 @@ void CZM_TalvoObject::SetStrokeType(CZM_StrokeType type)
         return;
     SetModified();
     strokeType_ = type;
-    NoteObjectAppearanceChange();
+    NoteObjectAppearanceChange(*this);
     for (CZM_TalvoObject* decoration :
          {Rare().lattice.get(), Rare().rhinestone.get(), Rare().lineFill.get()}) {
         if (decoration)
@@ -148,7 +148,7 @@ bool CZM_TalvoObject::SetStrokeWidth(double width)
         return false;
     if (width != strokeWidth_) {
         strokeWidth_ = width;
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
         if (Rare().lineFill)
             Rare().lineFill->SetStrokeWidth(width);
         CZM_TreeBoxLog::Note(*this);
@@ -201,7 +201,7 @@ bool CZM_TalvoObject::SetFillAlpha(double alpha)
     const double kept = std::max(alpha, 0.0);
     if (kept != fillAlpha_) {
         SetModified();
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
     }
     fillAlpha_ = kept;
     return alpha >= 0;
@@ -217,7 +217,7 @@ bool CZM_TalvoObject::SetStrokeAlpha(double alpha)
     const double kept = std::max(alpha, 0.0);
     if (kept != strokeAlpha_) {
         SetModified();
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
     }
     strokeAlpha_ = kept;
     if (Rare().lineFill)
@@ -234,7 +234,7 @@ void CZM_TalvoObject::SetStrokeCap(CZM_LineCap cap)
 {
     if (cap != strokeCap_) {
         SetModified();
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
     }
     strokeCap_ = cap;
 }
@@ -250,7 +250,7 @@ void CZM_TalvoObject::SetStrokeJoin(CZM_LineJoin join)
     if (join != strokeJoin_) {
         CZM_TreeBoxLog::Note(*this);
         SetModified();
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
     }
     strokeJoin_ = join;
 }
@@ -267,7 +267,7 @@ bool CZM_TalvoObject::SetStrokeMiter(double miter)
     if (miter != strokeMiter_) {
         CZM_TreeBoxLog::Note(*this);
         SetModified();
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
     }
     strokeMiter_ = miter;
     return true;
@@ -285,7 +285,7 @@ void CZM_TalvoObject::SetCutDrawType(CZM_CutDrawType type)
     if (type != cutDrawType_) {
         ++ChangeCounter();
         cutDrawType_ = type;
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
     }
     for (CZM_TalvoObject* decoration :
          {Rare().rhinestone.get(), Rare().lattice.get(), Rare().lineFill.get()}) {
@@ -311,7 +311,7 @@ void CZM_TalvoObject::SetStyle(CZM_ObjectStyle style)
         if (showsShadow(style) && showsShadow(style_))
             ResetRare(&RarePart::shadow);
         style_ = style;
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
         SetModified();
     }
     const bool shadowStyle = showsShadow(style_);
@@ -343,7 +343,7 @@ void CZM_TalvoObject::ExpandStyle()
         PaintKindChanged();
     }
     style_ = CZM_ObjectStyle::Normal;
-    NoteObjectAppearanceChange();
+    NoteObjectAppearanceChange(*this);
     SetModified();
 }
 
@@ -357,7 +357,7 @@ bool CZM_TalvoObject::SetShadowSize(double inches)
     if (inches == shadowSize_)
         return true;
     shadowSize_ = inches;
-    NoteObjectAppearanceChange();
+    NoteObjectAppearanceChange(*this);
     SetModified();
     RefreshShadow();
     return true;
@@ -389,7 +389,7 @@ bool CZM_TalvoObject::SetShadowMiter(double miter)
     if (miter == shadowMiter_)
         return true;
     shadowMiter_ = miter;
-    NoteObjectAppearanceChange();
+    NoteObjectAppearanceChange(*this);
     SetModified();
     // Only a pointed shadow's corners reach as far as the miter lets them.
     if (shadowType_ == CZM_ShadowCorner::Pointed)
@@ -406,7 +406,7 @@ void CZM_TalvoObject::SetShadowType(CZM_ShadowCorner type)
 {
     if (type != shadowType_) {
         shadowType_ = type;
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
         ++ChangeCounter();
         RefreshShadow();
     }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CZM_TalvoObject;
+
 /// Changes whenever an object anywhere is shown or hidden, on whichever thread edits its tree:
 /// what was read of many objects' visibility still holds while it is the same.
 std::uint64_t ObjectVisibilityRevision();
@@ -16,10 +18,11 @@ std::uint64_t ObjectListingRevision();
 /// Raises ObjectListingRevision.
 void NoteObjectListingChange();
 
-/// Changes whenever an object anywhere takes another fill, stroke, style, shadow, weld, cut type
-/// or dash style, on whichever thread edits it: what was compared of many objects' looks, read
+/// Changes whenever an object in a container takes another fill, stroke, style, shadow, weld, cut
+/// type or dash style, on whichever thread edits it: what was compared of many objects' looks, read
 /// while it and the listing revision stood, still holds while both are the same.
 std::uint64_t ObjectAppearanceRevision();
 
-/// Raises ObjectAppearanceRevision.
-void NoteObjectAppearanceChange();
+/// Raises ObjectAppearanceRevision for a change of `changed`'s looks where it stands in a
+/// container: one that stands in none joins one later, which raises the listing revision.
+void NoteObjectAppearanceChange(const CZM_TalvoObject& changed);

@@ -65,7 +65,7 @@ void CZM_TalvoObject::SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build
 {
     if (style != GetDashStyle()) {
         EditRare().dashStyle = style;
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
         SetModified();
     }
     if (!style)

@@ -175,7 +175,7 @@ void CZM_TalvoObjectGroupText::SetStyle(CZM_ObjectStyle style)
 {
     if (style_ != CZM_ObjectStyle::Mixed && style != CZM_ObjectStyle::Mixed && style != style_) {
         style_ = style;
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
         SetModified();
     }
     CZM_TalvoObjectGroup::SetStyle(style);
@@ -187,7 +187,7 @@ void CZM_TalvoObjectGroupText::SetShadowType(CZM_ShadowCorner type)
 {
     if (type != shadowType_) {
         shadowType_ = type;
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
         ++ChangeCounter();
     }
     CZM_TalvoObjectGroup::SetShadowType(type);
@@ -198,7 +198,7 @@ bool CZM_TalvoObjectGroupText::SetShadowSize(double inches)
 {
     if (inches != shadowSize_) {
         shadowSize_ = inches;
-        NoteObjectAppearanceChange();
+        NoteObjectAppearanceChange(*this);
         SetModified();
     }
     placesKnown_ = false;
