@@ -811,20 +811,26 @@ public:
     /// saves a page's, and any other child after them on this thread. False, having saved
     /// nothing, where the children are too few for threads.
     [[nodiscard]] bool SaveThroughChildren();
+    /// What ShiftChildMatrices read of the children on the way.
+    struct ShiftedChildren {
+        bool plain = true;  // every child a plain shape (MovesAlone)
+        bool linked = false;  // some child laid on a path or holding a text laid on it (GetPathLink)
+    };
     /// Each child of this container that holds no members of its own takes its matrix times
     /// `shift`, stored and nothing else (no outline, box or mark): a long list in ranges on a few
     /// threads. The children that hold members are left as they are and listed in `holders`, in
-    /// their order. Whether every child is a plain shape (MovesAlone) is read on the way.
-    [[nodiscard]] bool ShiftChildMatrices(const CZM_Matrix& shift, std::vector<CZM_TalvoObject*>& holders);
+    /// their order. Answers what it read of the children on the way.
+    [[nodiscard]] ShiftedChildren ShiftChildMatrices(const CZM_Matrix& shift,
+                                                     std::vector<CZM_TalvoObject*>& holders);
     /// ShiftChildMatrices, and where it finds every child a plain shape, ShowThroughChildren(t,
     /// true, true, nullptr, &united) after it taken in the same pass: each child's outline is
     /// mapped through its matrix times `t` right as that matrix is stored, while the child is at
     /// hand. `shown` says whether it was; where it was not, the children's outlines and boxes are
     /// to be taken again (those of the plain shapes before the first other child may already be,
     /// marked modified where `t` moves them, as that refresh marks them again).
-    [[nodiscard]] bool ShiftChildMatricesShowing(const CZM_Matrix& shift, const CZM_Matrix& t,
-                                                 std::vector<CZM_TalvoObject*>& holders, bool& shown,
-                                                 bool& united);
+    [[nodiscard]] ShiftedChildren ShiftChildMatricesShowing(const CZM_Matrix& shift, const CZM_Matrix& t,
+                                                            std::vector<CZM_TalvoObject*>& holders,
+                                                            bool& shown, bool& united);
     /// What `count` children of this container each marked modified leave beyond themselves: the
     /// change counter once for each and once for each of its ancestors, and those ancestors
     /// modified. ShowThroughChildren and ApplyMatrixThroughChildren set it here once.
@@ -1156,6 +1162,9 @@ protected:
     /// reaches nothing beyond its members but the marks, so its shapes' outlines may be mapped on
     /// several threads.
     bool HoldsPlainMembersOnly() const;
+    /// Whether this is a plain group without a fill gradient, whatever it holds: what
+    /// HoldsPlainMembersOnly asks of the group itself.
+    bool IsPlainGroup() const;
     /// For each listed object, whether it is such a group, whose shapes a batch maps with the
     /// other such groups' (1) or not (0).
     /// With `refreshedInPass`, it also takes for each such group whether its refresh before a
@@ -1180,8 +1189,11 @@ protected:
     /// matrices, the change marks, and its shapes listed with what they show.
     /// With `refresh`, the container's and its shapes' part of a refresh of their matrices comes
     /// first, as a group that RefreshesShapesAlone takes it: each container's matrices reset here,
-    /// each shape's matrix taken times the identity as it is mapped.
-    void PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown, bool refresh = false);
+    /// each shape's matrix taken times the identity as it is mapped. With `membersMoveAlone`, the
+    /// caller has just found every child a plain shape, and nothing has changed them since: they
+    /// are listed without being read.
+    void PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown, bool refresh = false,
+                               bool membersMoveAlone = false);
     /// The part that comes after, in the order of the plans: the tree's notes of each shape as
     /// its Transform gives them, each picture's own Transform, and the groups' boxes united, each
     /// after those inside it; with `thumbnailKept`, the group's mark cleared as its Transform

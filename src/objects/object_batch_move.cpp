@@ -594,11 +594,21 @@ struct CZM_TalvoObject::ShownShapes {
 
     /// Each shape's mark, outline and boxes, as its Transform takes them. Shapes of curves cost
     /// many times what shapes of lines do, so the ranges are taken by whichever thread is free.
+    /// Mapped on several threads, the shapes lie apart in memory, and their last move or drawing
+    /// left them in other cores' caches: each range asks for the blocks of the shapes ahead of it,
+    /// as a batch move does. Few enough to be mapped on the calling thread alone, they are still
+    /// in its own caches from their last mapping there, and nothing is asked.
     void Map() const
     {
-        InTakenParts(shapes.size(), MovingRangesFor(shapes.size()), MovingThreadsFor(shapes.size()),
-                     [this](std::size_t, std::size_t begin, std::size_t end) {
+        const std::size_t threads = MovingThreadsFor(shapes.size());
+        const auto movedFrom = [](const CZM_TalvoObject& shape) -> const void* { return &shape; };
+        const auto movedEnd
+            = [](const CZM_TalvoObject& shape) -> const void* { return &shape.GetPathList() + 1; };
+        InTakenParts(shapes.size(), MovingRangesFor(shapes.size()), threads,
+                     [&](std::size_t, std::size_t begin, std::size_t end) {
                          for (std::size_t i = begin; i < end; ++i) {
+                             if (threads > 1)
+                                 AskAheadOfMove(shapes, i, end, movedFrom, movedEnd);
                              CZM_TalvoObject& shape = *shapes[i];
                              const std::uint32_t by = shownBy[i];
                              if (changes[by] != 0)
@@ -616,13 +626,19 @@ struct CZM_TalvoObject::ShownShapes {
 
 bool CZM_TalvoObject::HoldsPlainMembersOnly() const
 {
-    if (typeid(*this) != typeid(CZM_TalvoObjectGroup) || kind_ != CZM_ObjectKind::Group || GetFillGradient())
+    if (!IsPlainGroup())
         return false;
     return std::all_of(children_.begin(), children_.end(), [](const std::unique_ptr<CZM_TalvoObject>& child) {
         if (ShowsOutlineOnly(*child) || ShowsOnItsOwn(*child))
             return true;
         return child->kind_ == CZM_ObjectKind::Group && child->HoldsPlainMembersOnly();
     });
+}
+
+bool CZM_TalvoObject::IsPlainGroup() const
+{
+    return typeid(*this) == typeid(CZM_TalvoObjectGroup) && kind_ == CZM_ObjectKind::Group
+        && !GetFillGradient();
 }
 
 bool CZM_TalvoObject::RefreshesShapesAlone() const
@@ -636,7 +652,8 @@ bool CZM_TalvoObject::RefreshesShapesAlone() const
     });
 }
 
-void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown, bool refresh)
+void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown, bool refresh,
+                                            bool membersMoveAlone)
 {
     // The refresh a nudge makes first: the container's matrices reset (its own already the
     // identity), its shapes' matrices taken times the identity as each is mapped.
@@ -652,7 +669,8 @@ void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, Sho
         matrix_ = product;
     // A long list of plain shapes alone is marked at once, as the group's Transform marks it
     // before it maps them on threads of its own; here they join the others.
-    const bool atOnce = children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(product, false);
+    const bool atOnce
+        = children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(product, false, membersMoveAlone);
     const bool changes = !CZM_Matrix::IsIdentity(product);
     shown.largest = std::max(shown.largest, children_.size());
     const auto by = static_cast<std::uint32_t>(shown.products.size());
@@ -661,16 +679,24 @@ void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, Sho
     shown.refreshed.push_back(refresh ? 1 : 0);
     shown.markedAtOnce.push_back(atOnce ? 1 : 0);
     std::size_t listed = 0;
-    for (const std::unique_ptr<CZM_TalvoObject>& owned : children_) {
-        CZM_TalvoObject& child = *owned;
-        if (child.kind_ == CZM_ObjectKind::Group) {
-            child.PlanShowThroughShapes(product, false, shown, refresh);
-        } else if (ShowsOnItsOwn(child)) {
-            shown.others.push_back(by);
-        } else {
-            shown.shapes.push_back(&child);
-            shown.shownBy.push_back(by);
-            ++listed;
+    if (membersMoveAlone) {
+        // Children known to be plain shapes are listed as they stand, none of them read.
+        for (const std::unique_ptr<CZM_TalvoObject>& owned : children_)
+            shown.shapes.push_back(owned.get());
+        shown.shownBy.insert(shown.shownBy.end(), children_.size(), by);
+        listed = children_.size();
+    } else {
+        for (const std::unique_ptr<CZM_TalvoObject>& owned : children_) {
+            CZM_TalvoObject& child = *owned;
+            if (child.kind_ == CZM_ObjectKind::Group) {
+                child.PlanShowThroughShapes(product, false, shown, refresh);
+            } else if (ShowsOnItsOwn(child)) {
+                shown.others.push_back(by);
+            } else {
+                shown.shapes.push_back(&child);
+                shown.shownBy.push_back(by);
+                ++listed;
+            }
         }
     }
     if (changes && !atOnce && listed > 0)
@@ -838,10 +864,15 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
         if (onItsOwnThreads != nullptr && typeid(*objects[i]) == typeid(CZM_TalvoObjectGroup))
             (*onItsOwnThreads)[i] = 1;
     };
+    // Members the caller found plain shapes hold no others and are each a plain member: only the
+    // group itself is asked, unless the refresh is asked about too.
+    const auto plainMembers = [&](std::size_t i) {
+        return refreshedInPass == nullptr && !membersMoveAlone.empty() && membersMoveAlone[i] != 0;
+    };
     // A large group of plain shapes alone shows its matrix through them on threads of its own:
     // when it is the only group listed, no walk of its members asks more.
     std::size_t groups = 0;
-    std::size_t members = 0;
+    std::size_t members = 0;  // those read below
     std::size_t group = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const CZM_TalvoObject* object = objects[i];
@@ -849,7 +880,8 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
             ++groups;
             group = i;
         }
-        members += object != nullptr ? object->children_.size() : 0;
+        if (object != nullptr && !plainMembers(i))
+            members += object->children_.size();
     }
     if (groups == 0)
         return together;
@@ -862,7 +894,11 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
     InTakenParts(objects.size(), objects.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
                  [&](std::size_t, std::size_t begin, std::size_t end) {
                      for (std::size_t i = begin; i < end; ++i) {
-                         together[i] = objects[i] != nullptr && objects[i]->HoldsPlainMembersOnly() ? 1 : 0;
+                         together[i] = objects[i] != nullptr
+                                 && (plainMembers(i) ? objects[i]->IsPlainGroup()
+                                                     : objects[i]->HoldsPlainMembersOnly())
+                             ? 1
+                             : 0;
                          if (refreshedInPass != nullptr && together[i] != 0)
                              (*refreshedInPass)[i] = objects[i]->RefreshesShapesAlone() ? 1 : 0;
                      }
@@ -1001,7 +1037,8 @@ void CZM_TalvoObject::RefreshEach(std::span<CZM_TalvoObject* const> objects,
     for (std::size_t i = 0; i < objects.size(); ++i)
         if (shown[i] != 0) {
             planned[i] = shapes.Begin();
-            objects[i]->PlanShowThroughShapes(CZM_Matrix(), false, shapes);
+            objects[i]->PlanShowThroughShapes(CZM_Matrix(), false, shapes, false,
+                                              !membersMoveAlone.empty() && membersMoveAlone[i] != 0);
             shapes.End(planned[i]);
         }
     shapes.Map();
@@ -1063,38 +1100,49 @@ bool CZM_TalvoObject::SaveThroughChildren()
     return true;
 }
 
-bool CZM_TalvoObject::ShiftChildMatrices(const CZM_Matrix& shift, std::vector<CZM_TalvoObject*>& holders)
+CZM_TalvoObject::ShiftedChildren CZM_TalvoObject::ShiftChildMatrices(const CZM_Matrix& shift,
+                                                                     std::vector<CZM_TalvoObject*>& holders)
 {
     const std::size_t count = children_.size();
     const std::size_t parts = MovingThreadsFor(count);
     // Each range writes the matrices of its own children only, and lists its holders apart; the
     // lists are joined in the ranges' order.
     std::vector<std::vector<CZM_TalvoObject*>> held(parts);
-    std::vector<std::uint8_t> plain(parts, 1);
+    std::vector<ShiftedChildren> read(parts);
     InParts(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        bool allPlain = true;
+        ShiftedChildren range;
         for (std::size_t i = begin; i < end; ++i) {
-            if (i + kAskObjectAhead < end)
-                children_[i + kAskObjectAhead]->AskForHeader();
+            // The matrix lies past the lines the header asks for, and is written.
+            if (i + kAskObjectAhead < end) {
+                const CZM_TalvoObject& ahead = *children_[i + kAskObjectAhead];
+                ahead.AskForHeader();
+                AskForBytes(&ahead.matrix_, &ahead.matrix_ + 1);
+            }
             CZM_TalvoObject& child = *children_[i];
+            range.linked = range.linked || child.GetPathLink() != nullptr;
             if (HoldsMembers(child)) {
                 held[part].push_back(&child);
-                allPlain = false;
+                range.plain = false;
                 continue;
             }
-            allPlain = allPlain && child.MovesAlone();
+            range.plain = range.plain && child.MovesAlone();
             child.matrix_ = CZM_Matrix::Product(child.matrix_, shift);
         }
-        plain[part] = allPlain ? 1 : 0;
+        read[part] = range;
     });
     for (const std::vector<CZM_TalvoObject*>& part : held)
         holders.insert(holders.end(), part.begin(), part.end());
-    return std::find(plain.begin(), plain.end(), std::uint8_t {0}) == plain.end();
+    ShiftedChildren all;
+    for (const ShiftedChildren& range : read) {
+        all.plain = all.plain && range.plain;
+        all.linked = all.linked || range.linked;
+    }
+    return all;
 }
 
-bool CZM_TalvoObject::ShiftChildMatricesShowing(const CZM_Matrix& shift, const CZM_Matrix& t,
-                                                std::vector<CZM_TalvoObject*>& holders, bool& shown,
-                                                bool& united)
+CZM_TalvoObject::ShiftedChildren
+CZM_TalvoObject::ShiftChildMatricesShowing(const CZM_Matrix& shift, const CZM_Matrix& t,
+                                           std::vector<CZM_TalvoObject*>& holders, bool& shown, bool& united)
 {
     shown = false;
     united = false;
@@ -1111,16 +1159,19 @@ bool CZM_TalvoObject::ShiftChildMatricesShowing(const CZM_Matrix& shift, const C
     std::vector<std::vector<CZM_TalvoObject*>> held(parts);
     std::vector<RangeBoxes> boxes(parts);
     std::atomic<bool> plain {true};
+    std::atomic<bool> linked {false};
     const auto movedFrom = [](const CZM_TalvoObject& child) -> const void* { return &child; };
     const auto movedEnd
         = [](const CZM_TalvoObject& child) -> const void* { return &child.GetPathList() + 1; };
     InTakenParts(count, parts, BatchThreadsFor(count),
                  [&](std::size_t part, std::size_t begin, std::size_t end) {
                      bool maps = plain.load(std::memory_order_relaxed);
+                     bool rangeLinked = false;
                      RangeBoxes range;
                      for (std::size_t i = begin; i < end; ++i) {
                          AskAheadOfMove(listed, i, end, movedFrom, movedEnd);
                          CZM_TalvoObject& child = *listed[i];
+                         rangeLinked = rangeLinked || child.GetPathLink() != nullptr;
                          if (HoldsMembers(child)) {
                              held[part].push_back(&child);
                              maps = false;
@@ -1139,12 +1190,16 @@ bool CZM_TalvoObject::ShiftChildMatricesShowing(const CZM_Matrix& shift, const C
                      }
                      if (!maps)
                          plain.store(false, std::memory_order_relaxed);
+                     if (rangeLinked)
+                         linked.store(true, std::memory_order_relaxed);
                      boxes[part] = std::move(range);
                  });
     for (const std::vector<CZM_TalvoObject*>& part : held)
         holders.insert(holders.end(), part.begin(), part.end());
-    if (!plain.load(std::memory_order_relaxed))
-        return false;
+    const ShiftedChildren read {plain.load(std::memory_order_relaxed),
+                                linked.load(std::memory_order_relaxed)};
+    if (!read.plain)
+        return read;
     // What ShowThroughChildren leaves beyond the children.
     shown = true;
     if (changes)
@@ -1155,7 +1210,7 @@ bool CZM_TalvoObject::ShiftChildMatricesShowing(const CZM_Matrix& shift, const C
     while (top->parent_ != nullptr)
         top = top->parent_;
     top->treeRevision_ = NewTreeRevision();
-    return true;
+    return read;
 }
 
 void CZM_TalvoObject::UniteAfterBatch(std::span<CZM_TalvoObject* const> objects,

@@ -212,18 +212,11 @@ public:
     /// children lie apart in memory, and after a move on other threads their boxes lie in other
     /// cores' caches: each child's boxes are asked for a few children ahead, so that the waits
     /// overlap.
-    static void UniteOneByOne(CZM_TalvoObject& container)
+    static void UniteOneByOne(CZM_TalvoObject& container) { UniteEach(container).StoreIn(container); }
+    /// UniteOneByOne, the tree left untouched.
+    static void UniteOneByOneUntouched(CZM_TalvoObject& container)
     {
-        constexpr std::size_t kAhead = 8;
-        const auto& children = container.children_;
-        const bool clips = CZM_ClipWalk::Clips(container);
-        ChildBoxUnion boxes(container);
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            if (i + kAhead < children.size())
-                AskForBoxes(*children[i + kAhead], clips);
-            boxes.Add(*children[i]);
-        }
-        boxes.StoreIn(container);
+        UniteEach(container).StoreBoxesIn(container);
     }
 
     /// Adds the union of some children's non-empty boxes to a plain union, as if those children
@@ -236,6 +229,19 @@ public:
     }
 
 private:
+    static ChildBoxUnion UniteEach(const CZM_TalvoObject& container)
+    {
+        constexpr std::size_t kAhead = 8;
+        const auto& children = container.children_;
+        const bool clips = CZM_ClipWalk::Clips(container);
+        ChildBoxUnion boxes(container);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (i + kAhead < children.size())
+                AskForBoxes(*children[i + kAhead], clips);
+            boxes.Add(*children[i]);
+        }
+        return boxes;
+    }
     /// Asks the memory for what Add reads of a child: its kind where a clip outline may come,
     /// and its boxes.
     static void AskForBoxes(const CZM_TalvoObject& child, bool clips)
@@ -361,10 +367,7 @@ void CZM_TalvoObject::UniteChildBoxes()
 
 void CZM_TalvoObject::UniteChildBoxesUntouched()
 {
-    ChildBoxUnion boxes(*this);
-    for (const auto& child : children_)
-        boxes.Add(*child);
-    boxes.StoreBoxesIn(*this);
+    ChildBoxUnion::UniteOneByOneUntouched(*this);
 }
 
 void CZM_TalvoObject::UpdateBounds()

@@ -1328,7 +1328,7 @@ TEST_F(ObjectTransformNested, ALongGroupShiftedAndLaidOutInOnePassLeavesWhatTheS
         };
         CZM_TalvoObject::ResetChangeCount();
         std::vector<CZM_TalvoObject*> heldApart;
-        const bool plainApart = groups[0]->ShiftChildMatrices(shift, heldApart);
+        const bool plainApart = groups[0]->ShiftChildMatrices(shift, heldApart).plain;
         shiftHeld(heldApart);
         groups[0]->RefreshGeometry(plainApart ? CZM_TransformFlags::NoPropagate
                                            | CZM_TransformFlags::MembersMoveAlone
@@ -1336,7 +1336,8 @@ TEST_F(ObjectTransformNested, ALongGroupShiftedAndLaidOutInOnePassLeavesWhatTheS
         const int changesApart = CZM_TalvoObject::GetChangeCount(true);
         std::vector<CZM_TalvoObject*> heldTogether;
         bool refreshed = false;
-        const bool plainTogether = groups[1]->ShiftChildMatricesRefreshing(shift, heldTogether, refreshed);
+        const bool plainTogether
+            = groups[1]->ShiftChildMatricesRefreshing(shift, heldTogether, refreshed).plain;
         shiftHeld(heldTogether);
         if (!refreshed)
             groups[1]->RefreshGeometry(CZM_TransformFlags::NoPropagate);

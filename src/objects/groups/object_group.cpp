@@ -328,9 +328,9 @@ void CZM_TalvoObjectGroup::TransformNotingMembersKept(const CZM_Matrix& t, CZM_T
     TransformNoting(t, flags, &membersKept);
 }
 
-bool CZM_TalvoObjectGroup::ShiftChildMatricesRefreshing(const CZM_Matrix& shift,
-                                                        std::vector<CZM_TalvoObject*>& holders,
-                                                        bool& refreshed)
+CZM_TalvoObject::ShiftedChildren
+CZM_TalvoObjectGroup::ShiftChildMatricesRefreshing(const CZM_Matrix& shift,
+                                                   std::vector<CZM_TalvoObject*>& holders, bool& refreshed)
 {
     refreshed = false;
     // The matrix the refresh shows through the members, as TransformNoting takes it.
@@ -339,10 +339,10 @@ bool CZM_TalvoObjectGroup::ShiftChildMatricesRefreshing(const CZM_Matrix& shift,
     if (typeid(*this) != typeid(CZM_TalvoObjectGroup) || children_.size() < kObjectsPerMovingPart)
         return ShiftChildMatrices(shift, holders);
     bool united = false;
-    const bool membersMoveAlone = ShiftChildMatricesShowing(shift, product, holders, refreshed, united);
+    const ShiftedChildren shifted = ShiftChildMatricesShowing(shift, product, holders, refreshed, united);
     if (refreshed && !united)
         ChildrenMoved(CZM_TransformFlags::NoPropagate | CZM_TransformFlags::MembersMoveAlone);
-    return membersMoveAlone;
+    return shifted;
 }
 
 void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFlags flags, bool* membersKept)

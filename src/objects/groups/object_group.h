@@ -80,8 +80,9 @@ public:
     /// RefreshGeometry(NoPropagate | MembersMoveAlone) that lays the group out after it, taken in
     /// the same pass as each child's matrix is shifted, for a long group of this kind.
     /// `refreshed` says whether it was; the group is to be laid out still where it was not.
-    [[nodiscard]] bool ShiftChildMatricesRefreshing(const CZM_Matrix& shift,
-                                                    std::vector<CZM_TalvoObject*>& holders, bool& refreshed);
+    [[nodiscard]] ShiftedChildren ShiftChildMatricesRefreshing(const CZM_Matrix& shift,
+                                                               std::vector<CZM_TalvoObject*>& holders,
+                                                               bool& refreshed);
     void TransformPaths(const CZM_Matrix& t, CZM_TransformFlags flags) override;
     void CollectIfOutsideArea(double left, double right, double top, double bottom,
                               CZM_ObjectList& out) override;

@@ -563,10 +563,9 @@ void CZM_UndoApplyContext::ReadLinksLeft()
             NoteListChanged(group->GetPage());
 }
 
-void CZM_UndoApplyContext::LinksReadByShift(const CZM_TalvoObject& group, bool membersMoveAlone)
+void CZM_UndoApplyContext::LinksReadByShift(const CZM_TalvoObject& group, bool linked)
 {
-    // A plain shape holds no link, and nothing below it.
-    if (linksUnread_.erase(&group) != 0 && !membersMoveAlone && HoldsLink(group))
+    if (linksUnread_.erase(&group) != 0 && linked)
         NoteListChanged(group.GetPage());
 }
 
@@ -623,7 +622,8 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
 {
     // Read while it is still there to read.
-    LinksReadByShift(object, false);
+    if (linksUnread_.erase(&object) != 0 && HoldsLink(object))
+        NoteListChanged(object.GetPage());
     if (const CZM_TalvoPage* page = object.GetPage(); page && object.GetParent() == &page->GetRoot()) {
         // A top-level object taken out keeps only the boxes it had before the step changed it: it
         // is never read again, and the sides it held must be held by another.
@@ -720,7 +720,7 @@ void CZM_UndoApplyContext::ShiftMembersAndRefreshTop(CZM_TalvoObject& group, con
         waitingSet_.insert(&group);
         return;
     }
-    const bool membersMoveAlone = ShiftMembers(group, shift);
+    const bool membersMoveAlone = ShiftMembers(group, shift).plain;
     const bool thumbnailKept = KeepsThumbnailShifted(group, unmodified, membersMoveAlone);
     group.RefreshGeometry(CZM_TransformFlags::NoPropagate);
     RefreshTop(group);
@@ -728,28 +728,32 @@ void CZM_UndoApplyContext::ShiftMembersAndRefreshTop(CZM_TalvoObject& group, con
         group.ClearModified();
 }
 
-bool CZM_UndoApplyContext::ShiftMembers(CZM_TalvoObject& group, const CZM_Matrix& shift)
+CZM_TalvoObject::ShiftedChildren CZM_UndoApplyContext::ShiftMembers(CZM_TalvoObject& group,
+                                                                    const CZM_Matrix& shift)
 {
     // The group's own children in ranges on a few threads, each read on the way for whether it
     // is a plain shape; the members of any that hold others after.
     std::vector<CZM_TalvoObject*> open;
-    const bool membersMoveAlone = group.ShiftChildMatrices(shift, open);
-    ShiftHeldMembers(open, shift);
-    return membersMoveAlone;
+    CZM_TalvoObject::ShiftedChildren shifted = group.ShiftChildMatrices(shift, open);
+    shifted.linked = ShiftHeldMembers(open, shift) || shifted.linked;
+    return shifted;
 }
 
-void CZM_UndoApplyContext::ShiftHeldMembers(std::vector<CZM_TalvoObject*>& open, const CZM_Matrix& shift)
+bool CZM_UndoApplyContext::ShiftHeldMembers(std::vector<CZM_TalvoObject*>& open, const CZM_Matrix& shift)
 {
+    bool linked = false;
     while (!open.empty()) {
         CZM_TalvoObject* container = open.back();
         open.pop_back();
         for (const auto& child : container->Children()) {
+            linked = linked || child->GetPathLink() != nullptr;
             if (HoldsMembers(*child))
                 open.push_back(child.get());
             else
                 child->StoreMatrix(CZM_Matrix::Product(child->GetMatrix(), shift));
         }
     }
+    return linked;
 }
 
 bool CZM_UndoApplyContext::KeepsThumbnailShifted(const CZM_TalvoObject& group, bool unmodified,
@@ -777,35 +781,35 @@ void CZM_UndoApplyContext::ShiftWaitingMembers(std::span<Waiting> waiting)
         }
     }
     std::vector<std::vector<CZM_TalvoObject*>> held(small.size());
-    std::vector<std::uint8_t> alone(small.size(), 0);
+    std::vector<CZM_TalvoObject::ShiftedChildren> read(small.size());
     InTakenParts(small.size(), small.size(), PartsFor(members, kObjectsPerMovingPart, kMostMovingParts),
                  [&](std::size_t, std::size_t begin, std::size_t end) {
                      for (std::size_t i = begin; i < end; ++i)
-                         alone[i] = small[i]->object->ShiftChildMatrices(*small[i]->shift, held[i]) ? 1 : 0;
+                         read[i] = small[i]->object->ShiftChildMatrices(*small[i]->shift, held[i]);
                  });
     std::size_t next = 0;
     for (Waiting& each : waiting) {
         if (!each.shift)
             continue;
-        bool membersMoveAlone = false;
+        CZM_TalvoObject::ShiftedChildren shifted;
         if (next < small.size() && small[next] == &each) {
-            membersMoveAlone = alone[next] != 0;
-            ShiftHeldMembers(held[next], *each.shift);
+            shifted = read[next];
+            shifted.linked = ShiftHeldMembers(held[next], *each.shift) || shifted.linked;
             ++next;
         } else if (typeid(*each.object) == typeid(CZM_TalvoObjectGroup)
                    && !each.object->HasDecorationsWithPlainMembers()) {
             // A long plain group is laid out as its members are shifted, where every child is a
             // plain shape; its decorations, had it any, would be laid out after it.
             std::vector<CZM_TalvoObject*> open;
-            membersMoveAlone = static_cast<CZM_TalvoObjectGroup&>(*each.object)
-                                   .ShiftChildMatricesRefreshing(*each.shift, open, each.laidOut);
-            ShiftHeldMembers(open, *each.shift);
+            shifted = static_cast<CZM_TalvoObjectGroup&>(*each.object)
+                          .ShiftChildMatricesRefreshing(*each.shift, open, each.laidOut);
+            shifted.linked = ShiftHeldMembers(open, *each.shift) || shifted.linked;
         } else {
-            membersMoveAlone = ShiftMembers(*each.object, *each.shift);
+            shifted = ShiftMembers(*each.object, *each.shift);
         }
-        LinksReadByShift(*each.object, membersMoveAlone);
-        each.membersMoveAlone = membersMoveAlone;
-        each.thumbnailKept = KeepsThumbnailShifted(*each.object, each.unmodified, membersMoveAlone);
+        LinksReadByShift(*each.object, shifted.linked);
+        each.membersMoveAlone = shifted.plain;
+        each.thumbnailKept = KeepsThumbnailShifted(*each.object, each.unmodified, shifted.plain);
         each.shift.reset();
     }
 }

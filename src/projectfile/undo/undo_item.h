@@ -281,10 +281,10 @@ private:
     /// change together, wherever each stands, so the root's boxes no longer grow by the tops'
     /// changes alone.
     static bool HoldsLink(const CZM_TalvoObject& top);
-    /// A group whose members were just shifted: where the shift found every child a plain shape,
-    /// none of them links to a path; else its tree is read now, while it holds what it held when
-    /// found; a link makes the page's root unite its children again.
-    void LinksReadByShift(const CZM_TalvoObject& group, bool membersMoveAlone);
+    /// A group whose members were just shifted, `linked` where the shift met a member at any
+    /// depth tied to an object elsewhere (ShiftedChildren): a link makes the page's root unite
+    /// its children again.
+    void LinksReadByShift(const CZM_TalvoObject& group, bool linked);
     /// Reads the tree of each group found for a shift that has not come, before anything an
     /// item does may take the group out.
     void ReadLinksLeft();
@@ -317,11 +317,13 @@ private:
     /// The members' shift of each waiting group that has one, taken before the layout.
     void ShiftWaitingMembers(std::span<Waiting> waiting);
     /// ShiftChildMatrices of the group, then the members of the containers it lists, each taken
-    /// times `shift`; answers whether every child of the group is a plain shape.
-    static bool ShiftMembers(CZM_TalvoObject& group, const CZM_Matrix& shift);
+    /// times `shift`; answers what ShiftChildMatrices read of the group's children, `linked`
+    /// for the members of those containers too.
+    static CZM_TalvoObject::ShiftedChildren ShiftMembers(CZM_TalvoObject& group, const CZM_Matrix& shift);
     /// Each member of the containers listed, and of those they hold, that holds no others taken
-    /// times `shift`; the list is emptied.
-    static void ShiftHeldMembers(std::vector<CZM_TalvoObject*>& open, const CZM_Matrix& shift);
+    /// times `shift`; the list is emptied. Answers whether any of those members is tied to an
+    /// object elsewhere.
+    static bool ShiftHeldMembers(std::vector<CZM_TalvoObject*>& open, const CZM_Matrix& shift);
     /// Whether a group whose members were just shifted keeps its thumbnail, as it keeps its look.
     static bool KeepsThumbnailShifted(const CZM_TalvoObject& group, bool unmodified, bool membersMoveAlone);
     std::vector<Waiting> waiting_;

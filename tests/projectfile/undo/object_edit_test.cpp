@@ -12,7 +12,9 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
+#include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_item.h"
 #include "projectfile/undo/undo_items_move.h"
 #include "support/file_size_limit.h"
 #include "support/memory_use.h"
@@ -513,6 +515,63 @@ TEST(ObjectEdit, NudgedGroupsOfCurvesComeBackToTheBitBothWays)
             ASSERT_TRUE(f.manager.Redo());
             EXPECT_TRUE(state() == states[on]) << "redone to " << on;
         }
+    }
+}
+
+// A group shifted back by a step, holding the path a text elsewhere on the page is laid on: the
+// text follows its path on its own, so the page's root is united again from every object rather
+// than grown by the group's new boxes. The path stands among the group's own members, inside a
+// group of it, and in a group too large to be shifted beside others.
+TEST(ObjectEdit, AShiftedGroupHoldingAPathOfATextElsewhereHasThePageUnitedAgain)
+{
+    struct Case {
+        const char* name;
+        int members;
+        bool nested;
+    };
+    for (const Case& c : {Case {"among its members", 40, false}, Case {"in an inner group", 40, true},
+                          Case {"of a large group", 5000, false}}) {
+        UndoFixture f;
+        // A tall square holds the page's left, top and bottom, and the text its right: the group
+        // holds no side, so growing the page by the group alone would keep the text's old place.
+        f.Add(MakeRectInches(0, 0, 0.1, 3));
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < c.members; ++i)
+            group->AddChild(MakeRectInches(0.5 + 0.0001 * i, 1, 1 + 0.0001 * i, 1.5));
+        auto path = MakeRectInches(1.5, 1, 2.5, 1.5);
+        CZM_TalvoObject* laidOn = path.get();
+        if (c.nested) {
+            auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+            inner->AddChild(std::move(path));
+            group->AddChild(std::move(inner));
+        } else {
+            group->AddChild(std::move(path));
+        }
+        group->RefreshGeometry(CZM_TransformFlags::None);
+        CZM_TalvoObject* shifted = f.Add(std::move(group));
+        // The text laid on the path, standing for it at the page's right.
+        CZM_TalvoObject* text = f.Add(MakeRectInches(5, 1, 6, 2));
+        laidOn->SetPathLink(text);
+        text->SetPathLink(laidOn);
+        CZM_TalvoObject& root = f.page().GetRoot();
+        root.RefreshGeometry(CZM_TransformFlags::None);
+        ASSERT_EQ(root.GetTightBox().right, text->GetTightBox().right) << c.name;
+
+        {
+            // The page's root is united as the apply ends.
+            CZM_TalvoDrelmV4 codec;
+            CZM_UndoApplyContext context(f.document, codec, CZM_UndoDirection::Undo);
+            ASSERT_EQ(context.FindGroupToShift(f.page().GetId(), root.GetId(), 1, shifted->GetId()), shifted)
+                << c.name;
+            context.ShiftMembersAndRefreshTop(
+                *shifted, CZM_Matrix::Translation(CZM_TalvoObject::kUnitsPerInch, 0), true);
+            // The text follows its path leftwards, as laying it again would move it.
+            text->Translate(-3, 0, CZM_TransformFlags::Store);
+            context.FinishBounds();
+        }
+        CZM_Bounds united = shifted->GetTightBox();
+        united.Unite(text->GetTightBox());
+        EXPECT_EQ(root.GetTightBox().right, united.right) << c.name;
     }
 }
 
