@@ -137,6 +137,15 @@ struct EditedWindow : marlo::test::WindowFixture {
     ~EditedWindow() { CZM_TalvoPage::SetOperationHooks(nullptr); }
 
     CZM_TalvoControlMatUI& Canvas() { return *window.GetMatControl(); }
+    /// Takes every object off the page, the selection first.
+    void EmptyPage()
+    {
+        CZM_TalvoPage& page = *window.GetCurrentPage();
+        page.GetSelection().Clear();
+        while (page.GetRoot().GetChildCount() > 0) {
+            ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
+        }
+    }
     /// Types `text` into a field of the panel and presses Return, then gives the canvas the focus.
     void Enter(CZM_DialogDriver& panel, const char* field, const char* text)
     {
@@ -1375,11 +1384,8 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
     for (const auto& [way, line, areaLine, fromPicture] : ways) {
         SCOPED_TRACE(way);
         EditedWindow f;
+        ASSERT_NO_FATAL_FAILURE(f.EmptyPage());
         CZM_TalvoPage& page = *f.window.GetCurrentPage();
-        page.GetSelection().Clear();
-        while (page.GetRoot().GetChildCount() > 0) {
-            ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
-        }
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         for (int i = 0; i < 2200; ++i) {
             const double left = 0.2 + (i % 55) * 0.09;
@@ -1444,8 +1450,8 @@ TEST(CanvasAfterEditTest, TheFirstDragOfAGroupPlacedByItsMatrixShowsWhatDrawingT
         f.Canvas().SetMovedAreaPictureThreshold(fromPicture ? 0.0 : 1e9);
         CZM_TalvoPage& page = *f.window.GetCurrentPage();
         page.GetSelection().Clear();
-        while (alone && page.GetRoot().GetChildCount() > 0) {
-            ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
+        if (alone) {
+            ASSERT_NO_FATAL_FAILURE(f.EmptyPage());
         }
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         for (int i = 0; i < 3; ++i) {
@@ -2036,11 +2042,8 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingAfterSlowWorkBesideTheLastAreaIsDrawn
     EditedWindow f;
     ThePreferences().arrowKeyIncrement = 0.25;
     f.Canvas().SetMovedAreaPictureThreshold(50.0);
+    ASSERT_NO_FATAL_FAILURE(f.EmptyPage());
     CZM_TalvoPage& page = *f.window.GetCurrentPage();
-    page.GetSelection().Clear();
-    while (page.GetRoot().GetChildCount() > 0) {
-        ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
-    }
     for (int i = 0; i < 2'800; ++i) {
         const double left = 0.2 + (i % 400) * 0.02;
         const double top = 2.2 + (i / 400) * 0.02;
@@ -2076,11 +2079,8 @@ void SelectEverything(EditedWindow& f, bool inOneGroup)
 /// as an import places a page's artwork, and draws it.
 void PlaceARowByItsGroupsMatrix(EditedWindow& f)
 {
+    ASSERT_NO_FATAL_FAILURE(f.EmptyPage());
     CZM_TalvoPage& page = *f.window.GetCurrentPage();
-    page.GetSelection().Clear();
-    while (page.GetRoot().GetChildCount() > 0) {
-        ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
-    }
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     for (int i = 0; i < 7; ++i) {
         (void)group->AddChild(Filled(RectInches(i * 0.75, 0, i * 0.75 + 0.5, 0.5), 0xFF3050E0));
@@ -2452,8 +2452,8 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
         CZM_TalvoPage& page = *f.window.GetCurrentPage();
         CZM_TalvoSelection& selection = page.GetSelection();
         selection.Clear();
-        while ((wholePage || pageInGroup) && page.GetRoot().GetChildCount() > 0) {
-            ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
+        if (wholePage || pageInGroup) {
+            ASSERT_NO_FATAL_FAILURE(f.EmptyPage());
         }
         // Squares across the strip's first rows, one under the group and one over it, within
         // the area each step of the group draws again.
