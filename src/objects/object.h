@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -737,8 +738,12 @@ public:
     /// group of plain shapes under the identity that maps them on threads of its own.
     /// With `membersKept`, entry i is 1 where object i is a group moved whole on its own threads
     /// whose every member IsKeptAsSaved after the move, read as each was mapped; 0 for any other.
+    /// With `membersShifted`, entry i is 1 where object i is a group whose shapes were mapped with
+    /// the others' on several threads, every member a shape of it, each ShiftedSinceSave by one
+    /// offset to the bit, read as each was mapped; 0 for any other.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
-                              bool refreshFirst = false, std::vector<std::uint8_t>* membersKept = nullptr);
+                              bool refreshFirst = false, std::vector<std::uint8_t>* membersKept = nullptr,
+                              std::vector<std::uint8_t>* membersShifted = nullptr);
     /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
     /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
     /// outlines and pictures among them mapped together on several threads: what each one's own
@@ -839,7 +844,10 @@ public:
     /// once), in the listed order, as one pass after another leaves them. A group of plain shapes
     /// alone (PassesWithinItsTree) reaches nothing beyond its tree but the marks: its members take
     /// the matrix on a few threads, many groups at once, and the marks are set here afterwards.
-    static void PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers);
+    /// With `savesMembers`, SaveTransformOfEach left the containers' members unsaved
+    /// (`membersLeftUnsaved`): each member's transform is saved here first, as the pass reaches it.
+    static void PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
+                                              bool savesMembers = false);
     /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
     void PassMatrixToChildren(bool outlines);
     /// Each child of this container takes `p` as its ApplyParentTransform would, but a plain
@@ -851,8 +859,13 @@ public:
     static std::size_t BatchParts(std::size_t count);
     /// SaveTransform of each object (each listed once), those that MovesAlone on several threads
     /// when there are many, the others after them on the calling thread; answers what it read of
-    /// them on its way.
-    static CZM_SavedTransformsReading SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects);
+    /// them on its way. With `passFollows`, the caller passes each listed container's matrix to its
+    /// members next (PushTransformBeforeMoveOfEach): where every listed object is its own
+    /// top-level object, a plain group of fewer than kObjectsPerMovingPart members saves its own
+    /// transform alone, and the answer says its members are left to that pass to save
+    /// (`membersLeftUnsaved`), which reads each of them anyway.
+    static CZM_SavedTransformsReading SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
+                                                          bool passFollows = false);
     /// What SaveTransformOfEach reads of the objects, saving nothing, and each one's id into
     /// `ids` (as long as the list) on its way, on several threads when there are many. Once an
     /// object cannot move in a batch or is not its own top-level object the walk stops: then
@@ -867,6 +880,10 @@ public:
     /// and 0 differ, as a saved number shows them): then moving by the offset and back puts
     /// back exactly what saving and restoring the matrix would.
     bool IsMovedExactlyBy(CZM_PointD offset) const;
+    /// The offset (internal units) the matrix moved by since SaveTransform, when that is all that
+    /// changed: the rotation handles and the aspect as saved, no fill ramp, every entry of the
+    /// matrix but its translation the saved one to the bit, and IsMovedExactlyBy that offset.
+    std::optional<CZM_PointD> ShiftedSinceSave() const;
     /// Whether the matrix, the rotation handles and the aspect are what SaveTransform kept, the
     /// matrix to the bit, it has no fill ramp, and it IsMovedExactlyBy no offset: what a group's
     /// step reads of a member to know it moved only with its group.
@@ -1156,7 +1173,10 @@ protected:
     /// The part of PassMatrixLeavingOutlines(p) of such a group that writes inside its tree: each
     /// shape's matrix and mark, each group's matrix below it; the containers whose shapes the pass
     /// marks, with those shapes, are noted in `passed` in the order the pass marks them.
-    void PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& passed);
+    /// With `saves`, each member's transform, and each group's below this one, is saved first.
+    void PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& passed, bool saves = false);
+    /// SaveTransform of a plain group (no fill ramp) without its members: its matrix and settings.
+    void SaveOwnTransform();
     /// Whether this is a plain group whose every member, at any depth, is a plain shape
     /// (MovesAlone), a plain outline clipping its group, a picture, or such a group: its Transform
     /// reaches nothing beyond its members but the marks, so its shapes' outlines may be mapped on

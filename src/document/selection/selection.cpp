@@ -753,9 +753,9 @@ void CZM_TalvoSelection::BeginTransformUnsaved()
     topsSavedAt_.reset();
 }
 
-CZM_SavedTransformsReading CZM_TalvoSelection::SaveTransforms()
+CZM_SavedTransformsReading CZM_TalvoSelection::SaveTransforms(bool passFollows)
 {
-    const CZM_SavedTransformsReading read = CZM_TalvoObject::SaveTransformOfEach(objects_);
+    const CZM_SavedTransformsReading read = CZM_TalvoObject::SaveTransformOfEach(objects_, passFollows);
     if (!read.eachTopLevel) {
         // Saved after the members, over them again to the same values.
         for (CZM_TalvoObject* top : GetTopLevelObjects())
@@ -814,7 +814,8 @@ CZM_SavedTransformsReading CZM_TalvoSelection::BeginNudge()
         }
     }
     nudgeReadAt_.reset();
-    return BeginTransform();
+    BeginTransformUnsaved();
+    return SaveTransforms(true);
 }
 
 void CZM_TalvoSelection::RestoreTransform()
