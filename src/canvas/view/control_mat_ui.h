@@ -687,6 +687,10 @@ public:
 
     /// Makes the kind current; `releaseStack` empties the temporary-tool stack first.
     void SelectTool(CZM_ToolKind kind, bool releaseStack);
+    /// While held, SelectTool of the text tool already current, over a view that shows the page
+    /// as it is, composes nothing: the text tools' marks are the selection's frame, which the
+    /// view drawn last shows.
+    void HoldViewThroughToolChoice(bool hold) { holdViewThroughToolChoice_ = hold; }
     /// False when the kind already is the top of the stack.
     bool PushToolKind(CZM_ToolKind kind);
     void PopTool();
@@ -1678,6 +1682,8 @@ private:
     ZM_RECT overlayDirtyRect_;
     ZM_RECT caretDirtyRect_;
     ZM_RECT transformDirtyRect_;
+
+    bool holdViewThroughToolChoice_ = false;
 
     // Previews.
     bool previewShown_ = false;
