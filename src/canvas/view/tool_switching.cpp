@@ -160,12 +160,7 @@ void CZM_TalvoControlMatUI::SelectTool(CZM_ToolKind kind, bool releaseStack)
     }
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (kind == CZM_ToolKind::ArrowNode && page != nullptr) {
-        objectsLayer_.PaintOnto(0, 0, scratchLayer_);
-        scratchLayer_.Save();
-        ApplyViewTransform(scratchLayer_);
-        page->GetSelection().DrawSelected(scratchLayer_, CZM_DrawFlags::NodeMarkers);
-        scratchLayer_.Restore();
-        scratchLayer_.PaintOnto(0, 0, composedView_);
+        ObjectsWithNodeMarkers(*page).PaintOnto(0, 0, composedView_);
         DrawSelection(composedView_);
     } else {
         objectsLayer_.PaintOnto(0, 0, composedView_);
