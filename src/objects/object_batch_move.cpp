@@ -591,6 +591,13 @@ struct CZM_TalvoObject::ShownShapes {
     std::vector<std::uint32_t> shownBy;
     /// The container of each member that shows the matrix on its own (a picture), in the order met.
     std::vector<std::uint32_t> others;
+    /// For each container, whether every child of it is a shape listed here and none is a clip
+    /// outline: its boxes are then the union of its shapes' boxes, which Map takes as it maps them.
+    std::vector<std::uint8_t> unitedAsMapped;
+    /// After Map: the first shape of each of its ranges, and the range's unions of the boxes it
+    /// mapped, one for each run of shapes of one container.
+    std::vector<std::size_t> rangeBegins;
+    std::vector<RangeBoxes> rangeBoxes;
     /// Where FinishShowThroughShapes has come to in each list.
     std::size_t nextContainer = 0;
     std::size_t nextShape = 0;
@@ -636,23 +643,32 @@ struct CZM_TalvoObject::ShownShapes {
     };
 
     /// Each shape's mark, outline and boxes, as its Transform takes them. Shapes of curves cost
-    /// many times what shapes of lines do, so the ranges are taken by whichever thread is free.
-    /// Mapped on several threads, the shapes lie apart in memory, and their last move or drawing
-    /// left them in other cores' caches: each range asks for the blocks of the shapes ahead of it,
-    /// as a batch move does. Few enough to be mapped on the calling thread alone, they are still
-    /// in its own caches from their last mapping there, and nothing is asked.
+    /// many times what shapes of lines do, so the ranges are taken by whichever thread is free,
+    /// on as many threads as a batch move of as many objects takes. Mapped on several threads,
+    /// the shapes lie apart in memory, and their last move or drawing left them in other cores'
+    /// caches: each range asks for the blocks of the shapes ahead of it, as a batch move does. Few enough to
+    /// be mapped on the calling thread alone, they are still in its own caches from their last mapping there,
+    /// and nothing is asked. Each range unites the boxes of each container's shapes as it maps them, on its
+    /// thread's stack, where a walk of the containers after it would wait for every shape's boxes from the
+    /// core that wrote them.
     /// With `shifts`, shapes many enough to be mapped on several threads are also asked, each
     /// once its matrix is final, whether it was ShiftedSinceSave, and entry c of `shifts` says so
     /// of container c's shapes: while each is at hand on the thread that maps it, not in a walk of
     /// every member after, which would wait for each from the core that mapped it. Shapes few
     /// enough for the calling thread alone stay in its caches for such a walk: `shifts` is left
     /// empty.
-    void Map(std::vector<Shift>* shifts = nullptr) const
+    void Map(std::vector<Shift>* shifts = nullptr)
     {
-        const std::size_t threads = MovingThreadsFor(shapes.size());
+        const std::size_t threads = BatchThreadsFor(shapes.size());
         const std::size_t parts = MovingRangesFor(shapes.size());
         if (threads < 2)
             shifts = nullptr;
+        rangeBegins.assign(parts, shapes.size());
+        rangeBoxes.assign(parts, {});
+        // The calling thread goes on as the last range returns, not a wake later.
+        std::optional<CZM_WalkEndWatched> endWatched;
+        if (threads > 1)
+            endWatched.emplace();
         const auto movedFrom = [](const CZM_TalvoObject& shape) -> const void* { return &shape; };
         const auto movedEnd = [shifts](const CZM_TalvoObject& shape) -> const void* {
             if (shifts != nullptr)
@@ -667,6 +683,7 @@ struct CZM_TalvoObject::ShownShapes {
         std::vector<std::vector<Run>> runs(shifts != nullptr ? parts : 0);
         InTakenParts(shapes.size(), parts, threads,
                      [&](std::size_t part, std::size_t begin, std::size_t end) {
+                         RangeBoxes united;
                          std::vector<Run> ran;
                          for (std::size_t i = begin; i < end; ++i) {
                              if (threads > 1)
@@ -681,6 +698,7 @@ struct CZM_TalvoObject::ShownShapes {
                              const CZM_TalvoPathList& outline = shape.GetShapeOutline();
                              shape.tightBox_ = outline.GetTightBounds();
                              shape.hullBox_ = outline.GetHullBounds();
+                             united.Add(shape);
                              if (shifts != nullptr) {
                                  if (ran.empty() || ran.back().by != by)
                                      ran.push_back({by, {}});
@@ -688,6 +706,8 @@ struct CZM_TalvoObject::ShownShapes {
                                  ran.back().shift.Add(shifted.has_value(), shifted.value_or(CZM_PointD {}));
                              }
                          }
+                         rangeBegins[part] = begin;
+                         rangeBoxes[part] = std::move(united);
                          if (shifts != nullptr)
                              runs[part] = std::move(ran);
                      });
@@ -699,6 +719,35 @@ struct CZM_TalvoObject::ShownShapes {
                 Shift& joined = (*shifts)[run.by];
                 joined.Add(run.shift.alike && run.shift.any, run.shift.by);
             }
+    }
+
+    /// The union of the boxes of the `count` shapes from `first`, every child of one container,
+    /// as Map's ranges took them in order: the union one pass over the children gives. Nothing
+    /// where a side is not a number: one pass keeps such a side or passes over it by where it
+    /// comes, where the unions joined would each drop theirs.
+    std::optional<RangeBoxes::Run> MappedUnion(std::size_t first, std::size_t count) const
+    {
+        const std::size_t end = first + count;
+        RangeBoxes::Run all;
+        auto k = static_cast<std::size_t>(std::upper_bound(rangeBegins.begin(), rangeBegins.end(), first)
+                                          - rangeBegins.begin());
+        k = k > 0 ? k - 1 : 0;
+        for (; k < rangeBegins.size() && rangeBegins[k] < end; ++k) {
+            std::size_t at = rangeBegins[k];
+            for (const RangeBoxes::Run& run : rangeBoxes[k].runs) {
+                if (at >= end)
+                    break;
+                if (at >= first && run.any) {
+                    if (HasNaN(run.hull) || HasNaN(run.tight))
+                        return std::nullopt;
+                    RangeBoxes::Take(all.any, all.hull, run.hull);
+                    RangeBoxes::Take(all.any, all.tight, run.tight);
+                    all.any = true;
+                }
+                at += run.count;
+            }
+        }
+        return all;
     }
 };
 
@@ -756,6 +805,7 @@ void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, Sho
     shown.changes.push_back(changes ? 1 : 0);
     shown.refreshed.push_back(refresh ? 1 : 0);
     shown.markedAtOnce.push_back(atOnce ? 1 : 0);
+    shown.unitedAsMapped.push_back(0);
     std::size_t listed = 0;
     if (membersMoveAlone) {
         // Children known to be plain shapes are listed as they stand, none of them read.
@@ -763,7 +813,9 @@ void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, Sho
             shown.shapes.push_back(owned.get());
         shown.shownBy.insert(shown.shownBy.end(), children_.size(), by);
         listed = children_.size();
+        shown.unitedAsMapped[by] = 1;
     } else {
+        bool clips = false;
         for (const std::unique_ptr<CZM_TalvoObject>& owned : children_) {
             CZM_TalvoObject& child = *owned;
             if (child.kind_ == CZM_ObjectKind::Group) {
@@ -773,9 +825,11 @@ void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, Sho
             } else {
                 shown.shapes.push_back(&child);
                 shown.shownBy.push_back(by);
+                clips = clips || child.kind_ == CZM_ObjectKind::ClipChild;
                 ++listed;
             }
         }
+        shown.unitedAsMapped[by] = listed == children_.size() && !clips ? 1 : 0;
     }
     if (changes && !atOnce && listed > 0)
         CountChildrenModified(listed);
@@ -825,7 +879,9 @@ void CZM_TalvoObject::FinishWithinTree(const ShownShapes& shown, std::size_t& co
     // FinishShowThroughShapes step for step, without pictures: the boxes are united here, each
     // note, revision and touch of the tree is noted for the calling thread in its place.
     using Step = FinishedShapes::Step;
-    const bool atOnce = shown.markedAtOnce[container++] != 0;
+    const std::size_t self = container++;
+    const std::size_t first = shape;
+    const bool atOnce = shown.markedAtOnce[self] != 0;
     std::size_t run = 0;
     bool anyShape = false;
     const auto noteRun = [&] {
@@ -835,18 +891,32 @@ void CZM_TalvoObject::FinishWithinTree(const ShownShapes& shown, std::size_t& co
         anyShape = anyShape || run > 0;
         run = 0;
     };
-    for (const std::unique_ptr<CZM_TalvoObject>& child : children_) {
-        if (child->kind_ == CZM_ObjectKind::Group) {
-            noteRun();
-            child->FinishWithinTree(shown, container, shape, finished);
-        } else {
-            ++run;
+    // Children all listed as shapes are one run, none of them read again.
+    const bool shapesAlone = shown.unitedAsMapped[self] != 0;
+    if (shapesAlone)
+        run = children_.size();
+    else
+        for (const std::unique_ptr<CZM_TalvoObject>& child : children_) {
+            if (child->kind_ == CZM_ObjectKind::Group) {
+                noteRun();
+                child->FinishWithinTree(shown, container, shape, finished);
+            } else {
+                ++run;
+            }
         }
-    }
     noteRun();
     if (anyShape && !atOnce)
         finished.marks.push_back({Step::Revision, this});
-    UniteChildBoxesUntouched();
+    // A container of shapes alone takes the union its shapes' ranges took as they were mapped.
+    const std::optional<RangeBoxes::Run> mapped
+        = shapesAlone ? shown.MappedUnion(first, shape - first) : std::nullopt;
+    if (mapped) {
+        hullBox_ = mapped->hull;
+        tightBox_ = mapped->tight;
+        clipsHideAll_ = false;
+    } else {
+        UniteChildBoxesUntouched();
+    }
     finished.marks.push_back({Step::Touch, this});
 }
 
@@ -1118,7 +1188,13 @@ void CZM_TalvoObject::RefreshEach(std::span<CZM_TalvoObject* const> objects,
     // As TranslateEach by nothing, but with no matrix stored: first every group of plain members
     // plans its refresh as its Transform by the identity would go, then their shapes' outlines are
     // mapped together, then, in the listed order, each such group's pictures, notes and boxes and
-    // each other object's own refresh.
+    // each other object's own refresh. The mapping's threads wake while the groups are read and
+    // planned.
+    std::size_t members = 0;
+    for (const CZM_TalvoObject* object : objects)
+        if (object != nullptr)
+            members += object->children_.size();
+    const CZM_RousedWalkThreads roused(BatchThreadsFor(members) - 1);
     const std::vector<std::uint8_t> shown = ShownTogether(objects, nullptr, nullptr, membersMoveAlone);
     ShownShapes shapes;
     std::vector<PlannedPart> planned(objects.size());

@@ -754,6 +754,37 @@ TEST(ObjectTransform, ALargeGroupMovedWholeKeepsItsThumbnailAsItsMembersLookAndU
     }
 }
 
+namespace {
+
+/// Member i of a grid of squares, 100 to a row, as each case of the union tests gives it: each a
+/// square; an empty shape at `empty`; an outline that is not numbers at each of `notNumbers`, with
+/// the box's far corners right after each.
+using GridMember = std::function<std::unique_ptr<CZM_TalvoObjectShape>(int)>;
+std::vector<std::pair<const char*, GridMember>> GridCases(int empty, std::array<int, 2> notNumbers)
+{
+    const auto plain = [](int i) {
+        const double x = 3.0 * (i % 100);
+        const double y = 4.0 * (i / 100);
+        return MakeRect(x, y, x + 2, y + 3);
+    };
+    return {
+        {"plain", plain},
+        {"an empty member",
+         [=](int i) { return i == empty ? std::make_unique<CZM_TalvoObjectShape>() : plain(i); }},
+        {"members not numbers",
+         [=](int i) {
+             const double nan = std::numeric_limits<double>::quiet_NaN();
+             if (i == notNumbers[0] || i == notNumbers[1])
+                 return MakeRect(nan, nan, nan, nan);
+             if (i == notNumbers[0] + 1 || i == notNumbers[1] + 1)
+                 return MakeRect(-900.0 - i, -800.0 - i, 900.0 + i, 1000.0 + i);
+             return plain(i);
+         }},
+    };
+}
+
+}  // namespace
+
 // A large group moved whole unites its members' boxes in the ranges that map them, on several
 // threads: the ranges' unions joined in order give the group, and the page's root above it, what
 // one pass over the members gives, to the bit. An empty member first is passed over, and members
@@ -762,29 +793,7 @@ TEST(ObjectTransform, ALargeGroupMovedWholeKeepsItsThumbnailAsItsMembersLookAndU
 TEST(ObjectTransform, ALargeGroupMovedWholeUnitesItsMembersBoxesAsOnePassWould)
 {
     constexpr int kCount = 12000;
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    // A grid of squares, with the exceptions a case puts among them.
-    const auto plain = [](int i) {
-        const double x = 3.0 * (i % 100);
-        const double y = 4.0 * (i / 100);
-        return MakeRect(x, y, x + 2, y + 3);
-    };
-    const auto emptyFirst
-        = [&](int i) { return i == 0 ? std::make_unique<CZM_TalvoObjectShape>() : plain(i); };
-    const auto notNumbers = [&](int i) {
-        if (i == kCount / 4 || i == kCount / 2)
-            return MakeRect(nan, nan, nan, nan);
-        if (i == kCount / 4 + 1 || i == kCount / 2 + 1)
-            return MakeRect(-900.0 - i, -800.0 - i, 900.0 + i, 1000.0 + i);
-        return plain(i);
-    };
-    using Members = std::function<std::unique_ptr<CZM_TalvoObjectShape>(int)>;
-    const std::vector<std::pair<const char*, Members>> cases {
-        {"plain", plain},
-        {"an empty member first", emptyFirst},
-        {"members not numbers leading ranges", notNumbers},
-    };
-    for (const auto& [name, member] : cases) {
+    for (const auto& [name, member] : GridCases(0, {kCount / 4, kCount / 2})) {
         SCOPED_TRACE(name);
         CZM_TalvoObjectRoot root;
         auto group = MakeGroup();
@@ -799,6 +808,39 @@ TEST(ObjectTransform, ALargeGroupMovedWholeUnitesItsMembersBoxesAsOnePassWould)
         EXPECT_EQ(BitsOf(moved->GetHullBox()), BitsOf(hull));
         EXPECT_EQ(BitsOf(moved->GetTightBox()), BitsOf(tight));
         EXPECT_EQ(BitsOf(root.GetTightBox()), BitsOf(tight));
+    }
+}
+
+// Pages of shapes in groups side by side, moved together: their shapes are mapped in ranges on
+// several threads that begin and end within groups, and each group takes the union its shapes'
+// ranges took as they mapped them: what one pass over its members gives, to the bit, the root's
+// too. An empty member first in a group is passed over, and members whose outlines are not
+// numbers, in the middle of a group and first in one, each with the box's far corners right after
+// it, are passed over by one pass as the members after them are not.
+TEST(ObjectTransform, GroupsMovedTogetherUniteTheirMembersBoxesAsOnePassWould)
+{
+    constexpr int kGroups = 30;
+    constexpr int kPerGroup = 400;
+    for (const auto& [name, member] : GridCases(2 * kPerGroup, {600, 3 * kPerGroup})) {
+        SCOPED_TRACE(name);
+        CZM_TalvoObjectRoot root;
+        std::vector<CZM_TalvoObject*> groups;
+        for (int g = 0; g < kGroups; ++g) {
+            auto group = MakeGroup();
+            for (int i = 0; i < kPerGroup; ++i)
+                (void)group->AddChild(member(g * kPerGroup + i));
+            groups.push_back(root.AddChild(std::move(group)));
+        }
+        root.UpdateBounds();
+        CZM_TalvoObject::TranslateEach(groups, 0.5, -0.25);
+        for (int g = 0; g < kGroups; ++g) {
+            const auto [hull, tight] = UnitedInTurn(*groups[g]);
+            EXPECT_EQ(BitsOf(groups[g]->GetHullBox()), BitsOf(hull)) << g;
+            EXPECT_EQ(BitsOf(groups[g]->GetTightBox()), BitsOf(tight)) << g;
+        }
+        EXPECT_DOUBLE_EQ(groups[0]->GetChild(2)->GetTightBox().left,
+                         6.0 + 0.5 * CZM_TalvoObject::kUnitsPerInch);
+        EXPECT_EQ(BitsOf(root.GetTightBox()), BitsOf(UnitedInTurn(root).second));
     }
 }
 

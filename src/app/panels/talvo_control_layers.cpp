@@ -8,7 +8,9 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QToolTip>
 #include <QWidget>
 
@@ -45,7 +47,7 @@ public:
         }
         switch (event->type()) {
         case QEvent::Paint:
-            list_.Paint();
+            list_.Paint(*static_cast<QPaintEvent*>(event));
             return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -158,7 +160,8 @@ void CZM_TalvoControlLayers::GetContentSize(int& width, int& height) const
 
 void CZM_TalvoControlLayers::OnScrollChanged(bool /*redraw*/)
 {
-    UpdateView();
+    // A scroll moves the top row, which shows every row again; the same rows show what changed.
+    ShowChangedRows();
 }
 
 int CZM_TalvoControlLayers::GetScrollTop() const
@@ -184,6 +187,12 @@ int CZM_TalvoControlLayers::GetViewWidth() const
     return widget != nullptr ? widget->width() : 0;
 }
 
+int CZM_TalvoControlLayers::GetViewHeight() const
+{
+    const QWidget* widget = GetWidget();
+    return widget != nullptr ? widget->height() : 0;
+}
+
 void CZM_TalvoControlLayers::Refresh(bool post)
 {
     CZM_TalvoControlLayersUI::Refresh(post);
@@ -206,9 +215,31 @@ void CZM_TalvoControlLayers::UpdateView()
     }
 }
 
-void CZM_TalvoControlLayers::Paint()
+void CZM_TalvoControlLayers::UpdateViewRows(int top, int bottom)
+{
+    if (QWidget* widget = GetWidget()) {
+        widget->update(0, top, widget->width(), bottom - top);
+    }
+}
+
+CZM_TalvoControlLayersUI::RowPaint CZM_TalvoControlLayers::RowPainted(int top, int bottom) const
+{
+    const QWidget* widget = GetWidget();
+    if (painting_ == nullptr || widget == nullptr) {
+        return RowPaint::Whole;
+    }
+    const QRect row(0, top, widget->width(), bottom - top);
+    if (!painting_->intersects(row)) {
+        return RowPaint::None;
+    }
+    return QRegion(row).subtracted(*painting_).isEmpty() ? RowPaint::Whole : RowPaint::Part;
+}
+
+void CZM_TalvoControlLayers::Paint(const QPaintEvent& event)
 {
     QWidget* widget = GetWidget();
     QPainter painter(widget);
+    painting_ = &event.region();
     SyncWithPage(painter, widget->width(), widget->height());
+    painting_ = nullptr;
 }

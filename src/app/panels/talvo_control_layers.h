@@ -9,6 +9,8 @@
 #include <memory>
 
 class QObject;
+class QPaintEvent;
+class QRegion;
 
 class CZM_TalvoControlLayers : public CZM_TalvoControlLayersUI, public CZM_ControlScrollViewContent {
 public:
@@ -24,6 +26,7 @@ public:
     int GetScrollTop() const override;
     void ScrollTo(int column, int row) override;
     int GetViewWidth() const override;
+    int GetViewHeight() const override;
     using CZM_ControlScrollViewContent::Refresh;
     void Refresh(bool post) override;
     /// The scroll view reads the rows' height and the list's position again.
@@ -31,10 +34,13 @@ public:
 
 protected:
     void UpdateView() override;
+    void UpdateViewRows(int top, int bottom) override;
+    RowPaint RowPainted(int top, int bottom) const override;
 
 private:
     friend class LayersListFilter;
-    void Paint();
+    void Paint(const QPaintEvent& event);
 
     std::unique_ptr<QObject> filter_;
+    const QRegion* painting_ = nullptr;  // the region of the paint event under way
 };

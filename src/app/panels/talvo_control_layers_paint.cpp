@@ -79,15 +79,33 @@ void CZM_TalvoControlLayersUI::SyncWithPage(QPainter& painter, int width, int he
         ScrollTo(0, topRow_);
     }
     painter.fillRect(0, 0, width, height, Grey(50));
+    // What was painted of other rows, or of rows placed otherwise, tells nothing.
+    if (page != paintedPage_ || topRow_ != paintedTop_ || count != paintedCount_ || width != paintedWidth_
+        || height != paintedHeight_) {
+        painted_.clear();
+    }
+    paintedPage_ = page;
+    paintedTop_ = topRow_;
+    paintedCount_ = count;
+    paintedWidth_ = width;
+    paintedHeight_ = height;
     if (page == nullptr) {
         return;
     }
-    const int shown = std::min(visible, count - topRow_);
+    const int shown = std::max(std::min(visible, count - topRow_), 0);
+    painted_.resize(std::size_t(shown));
+    const bool marked = drawMode_ == 1 && dragState_ == 2;
     thumbnails_.UnmarkAll();
     for (int index = 0; index < shown; ++index) {
         CZM_TalvoObject* row = rows_[std::size_t(topRow_ + index)];
         thumbnails_.Mark(row);
+        const RowPaint covered = RowPainted(index * kRowHeight, (index + 1) * kRowHeight);
+        if (covered == RowPaint::None) {
+            continue;
+        }
         PaintRow(painter, *row, index * kRowHeight, width);
+        painted_[std::size_t(index)]
+            = covered == RowPaint::Whole && !marked ? std::optional<RowLook>(LookOf(*row)) : std::nullopt;
     }
     thumbnails_.Purge();
     if (drawMode_ == 1 && dragState_ == 2 && dropIntoRow_ >= topRow_ && dropIntoRow_ < topRow_ + shown) {

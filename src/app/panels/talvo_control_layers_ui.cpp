@@ -196,7 +196,51 @@ int CZM_TalvoControlLayersUI::CountRowsAfter(int offset, bool rebuild)
 
 void CZM_TalvoControlLayersUI::Refresh(bool /*post*/)
 {
-    Invalidate(0);
+    if (drawMode_ != 0) {
+        Invalidate(0);
+        return;
+    }
+    ShowChangedRows();
+}
+
+void CZM_TalvoControlLayersUI::ShowChangedRows()
+{
+    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    SyncRows();
+    const int count = int(rows_.size());
+    const int top = GetScrollTop();
+    const int height = GetViewHeight();
+    if (drawMode_ != 0 || page == nullptr || page != paintedPage_ || count != paintedCount_
+        || top != paintedTop_ || GetViewWidth() != paintedWidth_ || height != paintedHeight_) {
+        UpdateView();
+        return;
+    }
+    const int shown = std::min((height + kRowHeight - 1) / kRowHeight, count - top);
+    for (int index = 0; index < shown; ++index) {
+        const CZM_TalvoObject& row = *rows_[std::size_t(top + index)];
+        const std::optional<RowLook>* look
+            = std::size_t(index) < painted_.size() ? &painted_[std::size_t(index)] : nullptr;
+        if (look == nullptr || !*look || row.IsModified() || **look != LookOf(row)) {
+            UpdateViewRows(index * kRowHeight, (index + 1) * kRowHeight);
+        }
+    }
+}
+
+CZM_TalvoControlLayersUI::RowLook CZM_TalvoControlLayersUI::LookOf(const CZM_TalvoObject& object) const
+{
+    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    return RowLook {
+        .object = &object,
+        .name = std::string(std::string_view(object.GetName())),
+        .colour = object.GetLayerColor(),
+        .depth = DepthOf(object),
+        .kind = int(object.GetKind()),
+        .selected = page != nullptr && page->GetSelection().Contains(&object),
+        .visible = object.IsVisible(),
+        .locked = object.IsLocked(),
+        .container = HoldsMembers(object),
+        .open = object.IsExpanded(),
+    };
 }
 
 void CZM_TalvoControlLayersUI::Invalidate(int mode)

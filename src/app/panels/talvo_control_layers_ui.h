@@ -76,14 +76,19 @@ public:
     static int DepthOf(const CZM_TalvoObject& object);
 
     // ---- Showing
-    /// Shows the rows again (draw mode 0); `post` also tells the scroll view the row count.
+    /// Shows the rows again (draw mode 0): only the rows that look otherwise than they were last
+    /// painted, or every row when the rows shown, their place or the view's size changed; `post`
+    /// also tells the scroll view the row count.
     virtual void Refresh(bool post);
-    /// 0 shows the rows, 1 the rows with the drop marker of a drag.
+    /// 0 shows the rows, 1 the rows with the drop marker of a drag; the whole view is painted.
     virtual void Invalidate(int mode);
     int GetDrawMode() const { return drawMode_; }
     /// Brings the rows up to the current page and paints the visible ones from the top row into
-    /// a view of that size; a top row past the end moves back by one screen first.
+    /// a view of that size; a top row past the end moves back by one screen first. Rows the view
+    /// does not paint (RowPainted) are left out.
     void SyncWithPage(QPainter& painter, int width, int height);
+    /// How much of the rows between the two heights (view pixels) the view paints now.
+    enum class RowPaint { None, Part, Whole };
 
     // ---- Scrolling (the view answers)
     /// The first visible row.
@@ -92,6 +97,7 @@ public:
     /// The layers section relays its controls out after a row opened or closed.
     virtual void RequestRelayout() { }
     virtual int GetViewWidth() const { return 400; }
+    virtual int GetViewHeight() const { return 400; }
 
     // ---- Mouse (view pixels); the modifiers are KeyModifier bits
     bool OnMouseDown(int x, int y, std::uint32_t modifiers);
@@ -138,9 +144,32 @@ public:
 protected:
     /// The view has to show the rows again.
     virtual void UpdateView() { }
+    /// The view has to show the rows between the two heights (view pixels) again.
+    virtual void UpdateViewRows(int /*top*/, int /*bottom*/) { UpdateView(); }
+    /// What the paint under way covers of the rows between the two heights; the whole view
+    /// outside a paint event.
+    virtual RowPaint RowPainted(int /*top*/, int /*bottom*/) const { return RowPaint::Whole; }
+    /// Shows again the rows whose look changed since they were painted, or the whole view.
+    void ShowChangedRows();
     CZM_TalvoWorkspaceUI& workspace_;
 
 private:
+    /// What a row was last painted with. A row shows its object's thumbnail, which the object
+    /// marks out of date itself (IsModified).
+    struct RowLook {
+        const CZM_TalvoObject* object = nullptr;
+        std::string name;
+        std::uint32_t colour = 0;
+        int depth = 0;
+        int kind = 0;
+        bool selected = false;
+        bool visible = false;
+        bool locked = false;
+        bool container = false;
+        bool open = false;
+        bool operator==(const RowLook&) const = default;
+    };
+    RowLook LookOf(const CZM_TalvoObject& object) const;
     /// The object's row and, when it is an open container, the rows of everything shown in it.
     void AddObjectRows(CZM_TalvoObject& object);
     /// The rows of the container's children, front-most first, for a container whose children
@@ -174,6 +203,15 @@ private:
     CZM_TreeShapeLog shape_;
     const CZM_TalvoPage* shownPage_ = nullptr;
     CZM_TalvoThumbnailCache thumbnails_;
+    // The visible rows as last painted, from the top row; nothing where a row was painted only in
+    // part or under a drop marker. The page, the top row, the row count and the view's size they
+    // were painted with.
+    std::vector<std::optional<RowLook>> painted_;
+    const CZM_TalvoPage* paintedPage_ = nullptr;
+    int paintedTop_ = -1;
+    int paintedCount_ = -1;
+    int paintedWidth_ = -1;
+    int paintedHeight_ = -1;
     int contentHeight_ = 0;
     int lastRowCount_ = -1;
     int drawMode_ = 0;

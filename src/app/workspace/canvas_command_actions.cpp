@@ -41,6 +41,11 @@ bool CZM_CanvasCommandActions::HasTemporaryTool() const
     return canvas_.HasTemporaryTool();
 }
 
+void CZM_CanvasCommandActions::HoldViewThroughToolChoice(bool hold)
+{
+    canvas_.HoldViewThroughToolChoice(hold);
+}
+
 bool CZM_CanvasCommandActions::ShowsPageAsItIs() const
 {
     return canvas_.ObjectsLayerShowsPage();

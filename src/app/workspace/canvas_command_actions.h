@@ -21,6 +21,7 @@ public:
     CZM_ToolKind GetChosenToolKind() const override;
     bool IsChosenToolCurrent() const override;
     bool HasTemporaryTool() const override;
+    void HoldViewThroughToolChoice(bool hold) override;
     bool ShowsPageAsItIs() const override;
     void RedrawArea(const CZM_Bounds& area) override;
     void RedrawSelectionChange() override;

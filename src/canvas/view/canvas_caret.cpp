@@ -124,8 +124,9 @@ CZM_Bounds CZM_TalvoControlMatUI::CaretLine()
 
 void CZM_TalvoControlMatUI::RedrawWithTextCaret()
 {
-    DrawDocument(backgroundSnapshot_, 255);
-    backgroundSnapshot_.PaintOnto(0, 0, composedView_);
+    CZM_DrawContext& snapshot = BackgroundSnapshot();
+    DrawDocument(snapshot, 255);
+    snapshot.PaintOnto(0, 0, composedView_);
     DrawSelection(composedView_);
     DrawRulerMarkers(false);
     Invalidate();

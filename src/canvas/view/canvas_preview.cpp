@@ -86,10 +86,10 @@ void CZM_TalvoControlMatUI::ShowCutJobPreview(const CZM_CutPreviewJob* job,
         = secondJob != nullptr ? secondJob->CollectObjectsToCut() : CZM_ObjectList {};
     {
         BareMat bare;
-        DrawMat(backgroundSnapshot_);
+        DrawMat(BackgroundSnapshot());
     }
     const CZM_Preferences& preferences = ThePreferences();
-    CZM_DrawContext& context = backgroundSnapshot_;
+    CZM_DrawContext& context = BackgroundSnapshot();
     context.Save();
     ApplyViewTransform(context);
     if (preferences.showPreviewPrintMargins) {
@@ -152,13 +152,13 @@ void CZM_TalvoControlMatUI::ShowPreview(int flags)
     if ((flags & kPreviewTwice) != 0) {
         mode |= 0x100;
     }
-    RenderPreview(backgroundSnapshot_, mode);
+    RenderPreview(BackgroundSnapshot(), mode);
 }
 
 void CZM_TalvoControlMatUI::ShowPagePreview()
 {
     SetBlinkTimer(false);
-    RenderLayers(backgroundSnapshot_, 255);
+    RenderLayers(BackgroundSnapshot(), 255);
 }
 
 void CZM_TalvoControlMatUI::RenderPreview(CZM_DrawContext& context, int mode)

@@ -561,12 +561,7 @@ void CZM_TalvoControlMatUI::ComposeOverObjects(int flags)
     // objects layer, which stays as it is; without them the layer goes straight to the view.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (currentToolKind_ == CZM_ToolKind::ArrowNode && page != nullptr) {
-        objectsLayer_.PaintOnto(0, 0, scratchLayer_);
-        scratchLayer_.Save();
-        ApplyViewTransform(scratchLayer_);
-        page->GetSelection().DrawSelected(scratchLayer_, CZM_DrawFlags::NodeMarkers);
-        scratchLayer_.Restore();
-        scratchLayer_.PaintOnto(0, 0, composedView_);
+        ObjectsWithNodeMarkers(*page).PaintOnto(0, 0, composedView_);
     } else {
         objectsLayer_.PaintOnto(0, 0, composedView_);
     }
@@ -602,13 +597,15 @@ void CZM_TalvoControlMatUI::FlushPendingDraw()
         // The paint event copies the picture the mode names.
         Invalidate();
         return;
-    case CZM_PendingDraw::SnapshotDocument:
-        DrawDocument(backgroundSnapshot_, 255);
-        backgroundSnapshot_.PaintOnto(0, 0, composedView_);
+    case CZM_PendingDraw::SnapshotDocument: {
+        CZM_DrawContext& snapshot = BackgroundSnapshot();
+        DrawDocument(snapshot, 255);
+        snapshot.PaintOnto(0, 0, composedView_);
         DrawSelection(composedView_);
         DrawRulerMarkers(false);
         Invalidate();
         break;
+    }
     case CZM_PendingDraw::Document:
     default:
         DrawDocument(objectsLayer_, 255);
@@ -632,7 +629,7 @@ void CZM_TalvoControlMatUI::OnDraw(QPainter& painter, const QRect& area)
         BlitWithTextCaret(painter);
     } else {
         CZM_DrawContext& source
-            = pendingDraw_ == CZM_PendingDraw::Snapshot ? backgroundSnapshot_ : composedView_;
+            = pendingDraw_ == CZM_PendingDraw::Snapshot ? BackgroundSnapshot() : composedView_;
         const QImage image = ScreenImage(source);
         if (!image.isNull()) {
             // The source rectangle is in the image's device pixels.
@@ -670,9 +667,20 @@ QImage CZM_TalvoControlMatUI::CopyViewImage() const
     return ScreenImage(const_cast<CZM_DrawContext&>(composedView_)).copy();
 }
 
+CZM_DrawContext& CZM_TalvoControlMatUI::ObjectsWithNodeMarkers(CZM_TalvoPage& page)
+{
+    CZM_DrawContext& scratch = ScratchLayer();
+    objectsLayer_.PaintOnto(0, 0, scratch);
+    scratch.Save();
+    ApplyViewTransform(scratch);
+    page.GetSelection().DrawSelected(scratch, CZM_DrawFlags::NodeMarkers);
+    scratch.Restore();
+    return scratch;
+}
+
 bool CZM_TalvoControlMatUI::CreatePreviewImage(const std::filesystem::path& file) const
 {
-    return const_cast<CZM_DrawContext&>(backgroundSnapshot_).WritePngScaled(file, 240, 240);
+    return const_cast<CZM_TalvoControlMatUI*>(this)->BackgroundSnapshot().WritePngScaled(file, 240, 240);
 }
 
 void CZM_TalvoControlMatUI::ResizeViewContext()
@@ -1166,17 +1174,24 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
             RunBands(bands, drawBand);
         }
         (void)EndBandSort();
-    } else if (sorted && besideBands_ != nullptr) {
-        // Work beside the drawing keeps the calling thread throughout: the reading too is the
-        // workers', in the same run, and each band is drawn once every range is read.
-        windows = ReadAndDrawBeside(parts, bands, layBands, drawBand);
+    } else if (sorted && (besideBands_ != nullptr || parts > 1)) {
+        // The ranges are read and the bands drawn in one run of the threads, each band once every
+        // range is read: a second run would wake them all again and wait for the last once more.
+        // Work beside the drawing keeps the calling thread throughout.
+        windows = ReadAndDrawInOneRun(parts, bands, layBands, drawBand);
     } else if (oneBand) {
         windows = layBands({});
         if (windows) {
             drawBand(0);
         }
     } else {
-        windows = layBands(sorted ? ReadBandRanges(parts) : std::array<int, kMaxDrawThreads + 1> {});
+        // A reading of one range is this thread's, before the bands.
+        std::array<int, kMaxDrawThreads + 1> edges {};
+        if (sorted) {
+            SortBandPart(0);
+            edges = EndBandSort();
+        }
+        windows = layBands(edges);
         if (windows) {
             RunBands(bands, drawBand);
         }
@@ -1241,17 +1256,37 @@ CZM_TalvoControlMatUI::ListMembersInPlace(const CZM_TalvoPage& page, int mode, s
     if (children.size() >= kObjectsSortedIntoBands) {
         return nullptr;
     }
-    // Each container taken apart gives its members in its place, and `nested`, theirs in theirs;
-    // which were, of those asked, is kept beside the list.
-    membersListed_.leastMembers = leastMembers;
-    membersListed_.nested = nested;
-    membersListed_.takenApart.clear();
+    // While no list of children and no object changed, the members are those listed last for the
+    // same ask, and so they are after a move of every object that changed nothing else, noted
+    // against the reading taken as they were listed. A mode that asks for the selection, or a
+    // text being edited, is listed each time: neither counts as a change of an object.
+    const bool bySelection = low == kModeSelectedOnly || low == kModeUnselectedOnly;
+    const std::optional<MembersListingAsked> asked
+        = bySelection || page.GetRoot().GetPaintCounts().editedTexts != 0
+        ? std::nullopt
+        : std::optional<MembersListingAsked> {{&page, page.GetId(), page.GetRoot().GetTreeRevision(),
+                                               CZM_TalvoObject::GetChangesEver(), mode, outlines,
+                                               leastMembers, leastListed, nested}};
+    const auto onlyMoved = [&](const MembersListingAsked& last) {
+        MembersListingAsked moved = last;
+        moved.revision = asked->revision;
+        moved.changes = asked->changes;
+        return moved == *asked && bandReadStamp_ && bandReadMoved_ && bandReadMoved_->from == *bandReadStamp_
+            && bandReadStamp_->page == last.page && bandReadStamp_->tree == last.revision
+            && bandReadStamp_->changes == last.changes && bandReadMoved_->to.page == &page
+            && bandReadMoved_->to.tree == asked->revision && bandReadMoved_->to.changes == asked->changes;
+    };
+    if (asked && membersAsked_ && (asked == membersAsked_ || onlyMoved(*membersAsked_))) {
+        membersAsked_ = asked;
+        return membersGiven_ ? &membersInPlace_ : nullptr;
+    }
+    membersAsked_ = asked;
+    // Each container taken apart gives its members in its place, and `nested`, theirs in theirs.
     membersInPlace_.clear();
     std::size_t members = 0;
     const auto list = [&](const auto& self, CZM_TalvoObject& object, bool top) -> void {
         if (top || nested) {
             const bool apart = object.Children().size() >= leastMembers && drawsAsItsMembers(object);
-            membersListed_.takenApart.push_back(apart ? 1 : 0);
             if (apart) {
                 for (const auto& member : object.Children()) {
                     self(self, *member, false);
@@ -1265,10 +1300,8 @@ CZM_TalvoControlMatUI::ListMembersInPlace(const CZM_TalvoPage& page, int mode, s
     for (const auto& child : children) {
         list(list, *child, true);
     }
-    if (members < std::max<std::size_t>(leastListed, 1)) {
-        return nullptr;
-    }
-    return &membersInPlace_;
+    membersGiven_ = members >= std::max<std::size_t>(leastListed, 1);
+    return membersGiven_ ? &membersInPlace_ : nullptr;
 }
 
 bool CZM_TalvoControlMatUI::ColumnRowsOf(int column, const CZM_DrawContext& context)
@@ -1295,8 +1328,8 @@ bool CZM_TalvoControlMatUI::ColumnRowsOf(int column, const CZM_DrawContext& cont
     return columnLayers_[column].CreateWindowOnto(store, {0, 0, width, rows});
 }
 
-bool CZM_TalvoControlMatUI::ReadAndDrawBeside(std::size_t parts, int bands, const LayBands& layBands,
-                                              const std::function<void(int)>& drawBand)
+bool CZM_TalvoControlMatUI::ReadAndDrawInOneRun(std::size_t parts, int bands, const LayBands& layBands,
+                                                const std::function<void(int)>& drawBand)
 {
     std::atomic<std::size_t> nextPart {0};
     std::atomic<std::size_t> partsRead {0};
@@ -1334,17 +1367,6 @@ bool CZM_TalvoControlMatUI::ReadAndDrawBeside(std::size_t parts, int bands, cons
     return laid.load(std::memory_order_acquire) == Laid::Yes;
 }
 
-std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
-CZM_TalvoControlMatUI::ReadBandRanges(std::size_t parts)
-{
-    if (parts > 1) {
-        RunBands(static_cast<int>(parts), [this](int part) { SortBandPart(static_cast<std::size_t>(part)); });
-    } else {
-        SortBandPart(0);
-    }
-    return EndBandSort();
-}
-
 std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, const ZM_ImageRect& region,
                                                  int bands, bool columns, bool weighColumns)
 {
@@ -1360,14 +1382,14 @@ std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, cons
     // The page's own objects as the last drawing read them, where none has changed since: its
     // top-level objects, or those with its large plain groups' members in their place. The same
     // page may be listed either way (a group drawn as its members only where the mode passes
-    // it), so a reading stands only for a listing that takes the same groups' members: while the
-    // stamp stands, or every object only moved, no list of children changed.
+    // it), so a reading stands only for the same objects listed in the same order: while the
+    // stamp stands, or every object only moved, no object changed but by the move.
     const bool inPlace = partObjects_ != nullptr && partObjects_ == &membersInPlace_;
     const std::optional<BandReadStamp> stamp = partObjects_ == nullptr || inPlace
         ? std::optional<BandReadStamp> {{&page, page.GetRoot().GetTreeRevision(),
                                          CZM_TalvoObject::GetChangesEver(), plainView}}
         : std::nullopt;
-    const bool listedAlike = inPlace == bandReadInPlace_ && (!inPlace || membersListed_ == bandReadListing_);
+    const bool listedAlike = inPlace == bandReadInPlace_ && (!inPlace || membersInPlace_ == bandReadMembers_);
     // A move of everything since the last reading leaves each object's reach as it was and moves
     // its box: the reading moved holds them, each box within a rounding of the moved one, far
     // inside the slack its pixels are taken with.
@@ -1375,9 +1397,13 @@ std::size_t CZM_TalvoControlMatUI::BeginBandSort(const CZM_TalvoPage& page, cons
         && bandReadMoved_->from == *bandReadStamp_ && bandReadMoved_->to == *stamp;
     const bool reread = !stamp || !listedAlike || (stamp != bandReadStamp_ && !moved);
     if (stamp && reread) {
-        // The listing this reading stands for, kept beside it.
+        // The objects this reading stands for, kept beside it.
         bandReadInPlace_ = inPlace;
-        bandReadListing_ = inPlace ? membersListed_ : MembersListing {};
+        if (inPlace) {
+            bandReadMembers_ = membersInPlace_;
+        } else {
+            bandReadMembers_.clear();
+        }
     }
     // Columns take the reading as it is kept, in whatever ranges; bands read in other ranges
     // than it was kept in take it over, each range its share in order, as a reading in these
@@ -1819,8 +1845,9 @@ bool CZM_TalvoControlMatUI::ScrollObjectsLayer()
         return false;
     }
     // What stays in view moves by the scroll; only the strips that come into view are drawn.
-    objectsLayer_.PaintOnto(-dx, -dy, scratchLayer_);
-    scratchLayer_.PaintOnto(0, 0, objectsLayer_);
+    CZM_DrawContext& scratch = ScratchLayer();
+    objectsLayer_.PaintOnto(-dx, -dy, scratch);
+    scratch.PaintOnto(0, 0, objectsLayer_);
     std::vector<ZM_ImageRect> exposed;
     if (dx > 0) {
         exposed.push_back({viewWidth_ - dx, 0, viewWidth_, viewHeight_});

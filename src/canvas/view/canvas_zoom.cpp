@@ -207,12 +207,7 @@ void CZM_TalvoControlMatUI::UpdateAfterScroll()
     CZM_DrawContext* source = &objectsLayer_;
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (currentToolKind_ == CZM_ToolKind::ArrowNode && page != nullptr) {
-        objectsLayer_.PaintOnto(0, 0, scratchLayer_);
-        scratchLayer_.Save();
-        ApplyViewTransform(scratchLayer_);
-        page->GetSelection().DrawSelected(scratchLayer_, CZM_DrawFlags::NodeMarkers);
-        scratchLayer_.Restore();
-        source = &scratchLayer_;
+        source = &ObjectsWithNodeMarkers(*page);
     }
     if (source != &objectsLayer_ || !composed) {
         source->PaintOnto(0, 0, composedView_);

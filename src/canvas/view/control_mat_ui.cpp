@@ -312,8 +312,12 @@ void CZM_TalvoControlMatUI::RecreateSurfaces(int width, int height)
     ++objectsLayerDraws_;
     ++matLayerDraws_;
     ResizeViewContext();
-    (void)backgroundSnapshot_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale);
-    (void)scratchLayer_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale);
+}
+
+CZM_DrawContext& CZM_TalvoControlMatUI::AtViewSize(CZM_DrawContext& surface)
+{
+    (void)surface.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_);
+    return surface;
 }
 
 void CZM_TalvoControlMatUI::SetRulersVisible(bool visible, bool redraw)

@@ -480,8 +480,8 @@ public:
     CZM_DrawContext& GetObjectsLayer() { return objectsLayer_; }
     const CZM_DrawContext& GetMatLayer() const { return matLayer_; }
     CZM_DrawContext& GetComposedView() override { return composedView_; }
-    CZM_DrawContext& GetBackgroundSnapshot() { return backgroundSnapshot_; }
-    CZM_DrawContext& GetScratchLayer() override { return scratchLayer_; }
+    CZM_DrawContext& GetBackgroundSnapshot() { return BackgroundSnapshot(); }
+    CZM_DrawContext& GetScratchLayer() override { return ScratchLayer(); }
 
     // Tool feedback (tool_feedback.cpp).
     void ClearFeedback() override;
@@ -687,6 +687,10 @@ public:
 
     /// Makes the kind current; `releaseStack` empties the temporary-tool stack first.
     void SelectTool(CZM_ToolKind kind, bool releaseStack);
+    /// While held, SelectTool of the text tool already current, over a view that shows the page
+    /// as it is, composes nothing: the text tools' marks are the selection's frame, which the
+    /// view drawn last shows.
+    void HoldViewThroughToolChoice(bool hold) { holdViewThroughToolChoice_ = hold; }
     /// False when the kind already is the top of the stack.
     bool PushToolKind(CZM_ToolKind kind);
     void PopTool();
@@ -816,7 +820,7 @@ private:
     std::pair<int, int> ColumnSpan(const ZM_ImageRect& culled) const;
     /// The page's top-level objects for a drawing that holds the whole page, each plain group of
     /// `leastMembers` members or more that DrawObjectTree would only walk listed as its members in
-    /// its place, into membersInPlace_ (which were taken apart, into membersListed_), and where
+    /// its place, into membersInPlace_, and where
     /// `nested`, such groups and the layer folders among those members taken apart in turn; null
     /// where fewer than `leastListed` objects come from inside them, or where the page holds
     /// enough objects of its own to be sorted into the bands as they are.
@@ -903,9 +907,6 @@ private:
                               bool weighColumns = false);
     void SortBandPart(std::size_t part);
     std::array<int, kMaxDrawThreads + 1> EndBandSort();
-    /// Reads the `parts` ranges BeginBandSort laid out, on the drawing threads where there are
-    /// several, and gives the edges.
-    std::array<int, kMaxDrawThreads + 1> ReadBandRanges(std::size_t parts);
     /// The view pixels an object read may paint (BandEntry), as the reading under way takes it.
     ZM_ImageRect BandPixels(const BandRead& read) const;
     /// What a reading of the page's own objects would be stamped with now.
@@ -927,11 +928,11 @@ private:
     /// Lays the bands out by the edges of their rows and makes their windows; false where a
     /// window cannot be made.
     using LayBands = std::function<bool(const std::array<int, kMaxDrawThreads + 1>&)>;
-    /// With work beside the drawing (besideBands_) on the calling thread, the workers read the
-    /// objects into the bands and then draw them (drawBand(i) for each band) in one run. False,
-    /// drawing nothing, where the bands could not be laid out.
-    bool ReadAndDrawBeside(std::size_t parts, int bands, const LayBands& layBands,
-                           const std::function<void(int)>& drawBand);
+    /// The threads read the objects into the bands and then draw them (drawBand(i) for each
+    /// band) in one run: the workers alone, where work beside the drawing (besideBands_) keeps the
+    /// calling thread. False, drawing nothing, where the bands could not be laid out.
+    bool ReadAndDrawInOneRun(std::size_t parts, int bands, const LayBands& layBands,
+                             const std::function<void(int)>& drawBand);
     /// Calls visit(object) for each of the page's top-level objects the drawing under way asks:
     /// every one, or those near the part drawn again.
     template <typename Visit> void ForEachTopObject(const CZM_TalvoPage& page, Visit&& visit) const;
@@ -1314,7 +1315,18 @@ private:
     CZM_Bounds CaretLine();
     /// Ends a gesture's or the middle button's temporary tool: the replaced tool is current again.
     void GiveBackReplacedTool();
+    /// Makes the surfaces every drawing of the view takes at its new size.
     void RecreateSurfaces(int width, int height);
+    /// The snapshot and the scratch layer, of the view's size: made as they are asked for, so
+    /// that a resize of the view (a scroll bar that a zoom step shows or hides) makes only the
+    /// surfaces every drawing takes, and each of these two once a tool or a scroll asks for it.
+    CZM_DrawContext& BackgroundSnapshot() { return AtViewSize(backgroundSnapshot_); }
+    CZM_DrawContext& ScratchLayer() { return AtViewSize(scratchLayer_); }
+    /// `surface`, made anew and clear where it is not of the view's size.
+    CZM_DrawContext& AtViewSize(CZM_DrawContext& surface);
+    /// The objects layer with the selection's nodes drawn over it, as the node tool shows it, on
+    /// the scratch layer.
+    CZM_DrawContext& ObjectsWithNodeMarkers(CZM_TalvoPage& page);
 
     CZM_TalvoWorkspaceUI* workspace_ = nullptr;
     CZM_TalvoControlMatScrollView* view_ = nullptr;  // owned by its Qt parent once bound
@@ -1405,19 +1417,10 @@ private:
         CZM_PointD by;
     };
     std::optional<BandReadMoved> bandReadMoved_;
-    // How ListMembersInPlace listed the page: the least members of a group it took apart, whether
-    // it took apart those inside them, and for each object it asked, in its order, whether it
-    // took that one apart.
-    struct MembersListing {
-        std::size_t leastMembers = 0;
-        bool nested = false;
-        std::vector<std::uint8_t> takenApart;
-        bool operator==(const MembersListing&) const = default;
-    };
     // What the last reading listed: the page's top-level objects, or (`bandReadInPlace_`) those
-    // with members in their place as `bandReadListing_` tells.
+    // with members in their place, `bandReadMembers_`.
     bool bandReadInPlace_ = false;
-    MembersListing bandReadListing_;
+    std::vector<CZM_TalvoObject*> bandReadMembers_;
     // The reading that stood for the page before the undo or redo under way (ArmPictureAcross).
     std::optional<BandReadStamp> bandReadBeforeStep_;
     // The reading that stood for the page before the move of everything whose picture
@@ -1483,8 +1486,23 @@ private:
     // The top-level objects of such a part with its large plain groups' members in their place
     // (ListMembersInPlace), kept for its capacity.
     std::vector<CZM_TalvoObject*> membersInPlace_;
-    // How that listing was made.
-    MembersListing membersListed_;
+    // What the last listing was asked of and listed from: while the page's lists, its objects and
+    // the view's settings stand, the same ask lists the same members, so the listing is kept.
+    struct MembersListingAsked {
+        const CZM_TalvoPage* page = nullptr;
+        int pageId = 0;
+        std::uint64_t revision = 0;
+        std::uint64_t changes = 0;
+        int mode = 0;
+        bool outlines = false;
+        std::size_t leastMembers = 0;
+        std::size_t leastListed = 0;
+        bool nested = false;
+        bool operator==(const MembersListingAsked&) const = default;
+    };
+    std::optional<MembersListingAsked> membersAsked_;
+    // Whether that listing gave members in their place (membersInPlace_) or none.
+    bool membersGiven_ = false;
     // Work to run on the calling thread while a part's bands are drawn (RedrawMovedWhile), and
     // whether the workers are drawing them beside it now.
     const std::function<void()>* besideBands_ = nullptr;
@@ -1678,6 +1696,8 @@ private:
     ZM_RECT overlayDirtyRect_;
     ZM_RECT caretDirtyRect_;
     ZM_RECT transformDirtyRect_;
+
+    bool holdViewThroughToolChoice_ = false;
 
     // Previews.
     bool previewShown_ = false;

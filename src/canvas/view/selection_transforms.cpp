@@ -744,11 +744,12 @@ void CZM_TalvoControlMatUI::DragSelectionBy(double dx, double dy)
     selection.RestoreTransform();
     selection.MoveTo(x, y);
     ReportPosition(*this, selection);
-    backgroundSnapshot_.PaintOnto(0, 0, scratchLayer_);
-    scratchLayer_.Save();
-    ApplyViewTransform(scratchLayer_);
-    selection.DrawSelected(scratchLayer_, CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents);
-    scratchLayer_.Restore();
+    CZM_DrawContext& scratch = ScratchLayer();
+    BackgroundSnapshot().PaintOnto(0, 0, scratch);
+    scratch.Save();
+    ApplyViewTransform(scratch);
+    selection.DrawSelected(scratch, CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents);
+    scratch.Restore();
 }
 
 void CZM_TalvoControlMatUI::TransformSelectionWithGrip(double dx, double dy, double dw, double dh,
@@ -969,13 +970,14 @@ void CZM_TalvoControlMatUI::MoveSelectedNodesBy(double dx, double dy)
     CZM_TalvoSelection& selection = page->GetSelection();
     selection.GetNodeSelection().MoveSelectedNodes(dx, dy);
     ReportPosition(*this, selection);
-    objectsLayer_.PaintOnto(0, 0, scratchLayer_);
-    scratchLayer_.Save();
-    ApplyViewTransform(scratchLayer_);
-    selection.DrawSelected(scratchLayer_,
+    CZM_DrawContext& scratch = ScratchLayer();
+    objectsLayer_.PaintOnto(0, 0, scratch);
+    scratch.Save();
+    ApplyViewTransform(scratch);
+    selection.DrawSelected(scratch,
                            CZM_DrawFlags::Stroke | CZM_DrawFlags::NodeMarkers | CZM_DrawFlags::Contents);
-    scratchLayer_.Restore();
-    scratchLayer_.PaintOnto(0, 0, composedView_);
+    scratch.Restore();
+    scratch.PaintOnto(0, 0, composedView_);
     DrawRulerMarkers(false);
     Invalidate();
 }
@@ -1324,12 +1326,13 @@ void CZM_TalvoControlMatUI::DeleteSelectedNodes()
     } else {
         DrawDocument(objectsLayer_, 255);
     }
-    objectsLayer_.PaintOnto(0, 0, scratchLayer_);
-    scratchLayer_.Save();
-    ApplyViewTransform(scratchLayer_);
-    selection.DrawSelected(scratchLayer_, CZM_DrawFlags::Contents | CZM_DrawFlags::NodeMarkers);
-    scratchLayer_.Restore();
-    scratchLayer_.PaintOnto(0, 0, composedView_);
+    CZM_DrawContext& scratch = ScratchLayer();
+    objectsLayer_.PaintOnto(0, 0, scratch);
+    scratch.Save();
+    ApplyViewTransform(scratch);
+    selection.DrawSelected(scratch, CZM_DrawFlags::Contents | CZM_DrawFlags::NodeMarkers);
+    scratch.Restore();
+    scratch.PaintOnto(0, 0, composedView_);
     DrawSelection(composedView_);
     DrawRulerMarkers(false);
     Invalidate();

@@ -114,6 +114,11 @@ void CZM_TalvoControlMatUI::SelectTool(CZM_ToolKind kind, bool releaseStack)
         toolStack_.clear();
         PushToolKind(kind);
     }
+    // The view drawn last shows the page and the selection's frame as they are: a text tool
+    // chosen again, which draws only that frame over the page (its caret comes with the view's
+    // paint), needs no view composed.
+    const bool viewHeld = holdViewThroughToolChoice_ && kind == currentToolKind_ && IsTextToolKind(kind)
+        && !previewShown_ && ObjectsLayerShowsPage();
     // The preview shows objects the page does not own: it ends before any tool can edit.
     if (previewShown_) {
         EndCutPreview();
@@ -144,6 +149,9 @@ void CZM_TalvoControlMatUI::SelectTool(CZM_ToolKind kind, bool releaseStack)
         EndInputMethodText();
     }
     NotifyInputMethod();
+    if (viewHeld) {
+        return;
+    }
 
     // Repaint: the objects, unless their layer shows the page as it is, then the marks this tool
     // shows over them.
@@ -152,12 +160,7 @@ void CZM_TalvoControlMatUI::SelectTool(CZM_ToolKind kind, bool releaseStack)
     }
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (kind == CZM_ToolKind::ArrowNode && page != nullptr) {
-        objectsLayer_.PaintOnto(0, 0, scratchLayer_);
-        scratchLayer_.Save();
-        ApplyViewTransform(scratchLayer_);
-        page->GetSelection().DrawSelected(scratchLayer_, CZM_DrawFlags::NodeMarkers);
-        scratchLayer_.Restore();
-        scratchLayer_.PaintOnto(0, 0, composedView_);
+        ObjectsWithNodeMarkers(*page).PaintOnto(0, 0, composedView_);
         DrawSelection(composedView_);
     } else {
         objectsLayer_.PaintOnto(0, 0, composedView_);

@@ -5,6 +5,7 @@
 #include "foundation/system/in_parts.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
+#include "objects/batch_threads.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
@@ -766,11 +767,12 @@ bool CZM_UndoApplyContext::KeepsThumbnailShifted(const CZM_TalvoObject& group, b
 void CZM_UndoApplyContext::ShiftWaitingMembers(std::span<Waiting> waiting)
 {
     // A group of fewer members than fill two moving ranges shifts them on the calling thread:
-    // such groups are shifted side by side, each on one of a few threads. A larger one shifts
-    // its own on threads of its own, on its own, and a long plain group of plain shapes is laid
-    // out in the same pass. Each thread writes the matrices of its
-    // groups' children alone; the members of containers inside them, which may be many objects
-    // deep, are shifted after, in the order the groups wait.
+    // such groups are shifted side by side, each on one of as many threads as a batch move of
+    // all their members takes (the pass waits on each member's lines, as a batch move does). A
+    // larger one shifts its own on threads of its own, on its own, and a long plain group of
+    // plain shapes is laid out in the same pass. Each thread writes the matrices of its groups'
+    // children alone; the members of containers inside them, which may be many objects deep, are
+    // shifted after, in the order the groups wait.
     std::vector<Waiting*> small;
     std::size_t members = 0;
     for (Waiting& each : waiting) {
@@ -782,7 +784,7 @@ void CZM_UndoApplyContext::ShiftWaitingMembers(std::span<Waiting> waiting)
     }
     std::vector<std::vector<CZM_TalvoObject*>> held(small.size());
     std::vector<CZM_TalvoObject::ShiftedChildren> read(small.size());
-    InTakenParts(small.size(), small.size(), PartsFor(members, kObjectsPerMovingPart, kMostMovingParts),
+    InTakenParts(small.size(), small.size(), BatchThreadsBesideCaller(members) + 1,
                  [&](std::size_t, std::size_t begin, std::size_t end) {
                      for (std::size_t i = begin; i < end; ++i)
                          read[i] = small[i]->object->ShiftChildMatrices(*small[i]->shift, held[i]);

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,64 @@ TEST_F(LayersListTest, AnEmptyPagePaintsOnlyTheDarkGround)
     EXPECT_EQ(list.GetRowCount(), 0);
     EXPECT_EQ(image.pixel(150, 50), qRgb(50, 50, 50));
     EXPECT_EQ(image.pixel(5, 5), qRgb(50, 50, 50));
+}
+
+/// The list as its view sees it: the rows it asks to show again, after a paint of them all.
+class WatchedList : public CZM_TalvoControlLayersUI {
+public:
+    using CZM_TalvoControlLayersUI::CZM_TalvoControlLayersUI;
+    static constexpr int kWhole = -1;
+    void PaintAll()
+    {
+        QImage image(GetViewWidth(), GetViewHeight(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        SyncWithPage(painter, GetViewWidth(), GetViewHeight());
+        asked.clear();
+    }
+    std::vector<int> asked;  // the rows asked for, kWhole for the whole view
+
+protected:
+    void UpdateView() override { asked.push_back(kWhole); }
+    void UpdateViewRows(int top, int bottom) override
+    {
+        EXPECT_EQ(bottom - top, kRow);
+        asked.push_back(top / kRow);
+    }
+};
+
+TEST(LayersListRefresh, OnlyTheRowsThatLookOtherwiseThanTheirPaintAreShownAgain)
+{
+    using Rows = std::vector<int>;
+    struct Case {
+        const char* change;
+        std::function<void(LayersPage&)> make;
+        Rows asked;  // rows F a b G s: 0 1 2 3 4
+    };
+    const Case cases[] = {
+        {"nothing", [](LayersPage&) {}, {}},
+        {"the selection", [](LayersPage& p) { p.Select({p.a}); }, {1}},
+        // An object marks its thumbnail out of date, and its folder's with it.
+        {"an outline", [](LayersPage& p) { p.a->SetModified(); }, {0, 1}},
+        {"a name", [](LayersPage& p) { p.s->SetName("t"); }, {4}},
+        {"hidden", [](LayersPage& p) { p.b->SetVisible(false); }, {2}},
+        {"a colour", [](LayersPage& p) { p.g->SetLayerColor(0x00FF00); }, {3}},
+        {"a folder closed", [](LayersPage& p) { p.f->SetExpanded(false); }, {WatchedList::kWhole}},
+        {"a layer added",
+         [](LayersPage& p) { p.Add(marlo::test::Named<CZM_TalvoObjectShape>("n")); },
+         {WatchedList::kWhole}},
+    };
+    for (const Case& c : cases) {
+        LayersPage page;
+        WatchedList list(page.workspace);
+        list.PaintAll();
+        c.make(page);
+        list.Refresh(false);
+        EXPECT_EQ(list.asked, c.asked) << c.change;
+        // Once painted, the rows show what they now look like.
+        list.PaintAll();
+        list.Refresh(false);
+        EXPECT_EQ(list.asked, Rows {}) << c.change << ", painted again";
+    }
 }
 
 TEST_F(LayersListTest, TheEyeAndLockColumnsHideAndLockAndEmptyTheSelectionEachAsAnUndoStep)

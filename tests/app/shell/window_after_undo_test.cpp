@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -213,6 +214,33 @@ TEST(WindowAfterUndoTest, PanelsTabsAndSideBarShowWhatAFreshRefreshShows)
              if (auto* field = qobject_cast<QLineEdit*>(driver.Find(FourCharCode("ePsw")))) {
                  field->deselect();
              }
+         }},
+        {"cut type draw",
+         [](UndoneWindow& u) {
+             u.SelectTarget();
+             marlo::test::ShowPropertiesSectionOf(*u.window.GetWindowRef(), "mEcd");
+         },
+         [](UndoneWindow& u) {
+             CZM_DialogDriver driver(u.window.GetWindowRef());
+             ASSERT_TRUE(driver.Choose(FourCharCode("mEcd"), 1));
+         }},
+        // A text typed beside the squares, selected alone, made bold: its row's thumbnail and
+        // its width change.
+        {"bold",
+         [](UndoneWindow& u) {
+             u.window.SelectToolById(CZM_ToolKind::Text);
+             u.Click(2.5, 3.0);
+             QTest::keyClicks(u.CanvasView(), "hi");
+             u.window.SelectToolById(CZM_ToolKind::Arrow);
+             CZM_TalvoSelection& selection = u.Page().GetSelection();
+             selection.Clear();
+             selection.Add(u.Page().GetRoot().Children().back().get(), false, false);
+             (void)u.window.OnSelectionChanged(&selection, 0);
+             u.window.RedrawCanvas(false);
+             marlo::test::ShowPropertiesSectionOf(*u.window.GetWindowRef(), "bTbl");
+         },
+         [](UndoneWindow& u) {
+             ASSERT_TRUE(CZM_DialogDriver(u.window.GetWindowRef()).Click(FourCharCode("bTbl")));
          }},
         {"a page added", [](UndoneWindow&) {},
          [](UndoneWindow& u) {

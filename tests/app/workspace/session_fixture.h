@@ -221,6 +221,7 @@ public:
     CZM_ToolKind GetChosenToolKind() const override { return chosenTool; }
     bool IsChosenToolCurrent() const override { return chosenToolCurrent; }
     bool HasTemporaryTool() const override { return false; }
+    void HoldViewThroughToolChoice(bool) override { }
     bool ShowsPageAsItIs() const override { return false; }
     void RedrawArea(const CZM_Bounds&) override { }
     void RedrawSelectionChange() override { ++selectionRedraws; }

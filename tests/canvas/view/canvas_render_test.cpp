@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <random>
 #include <span>
 #include <vector>
@@ -590,6 +591,46 @@ TEST(CanvasRender, ALowStripOfGroupsAcrossTheViewIsDrawnInColumnsAsOnOneThread)
     }
     const std::pair<double, int> views[] = {{1.0, 0}, {0.43, 0}, {2.3, 211}, {1.61, 37}};
     ExpectThreadsGiveTheOneThreadPixels(f, views);
+}
+
+// A whole drawing on many threads lists the members of a page in one group in its place and keeps
+// that listing while nothing changes; each change below must list the page again, or the drawing
+// after it shows the group as it was listed: hidden, its members drawn anyway; translucent, drawn
+// as opaque members; out of the outline view, taken apart as the outline view took it.
+TEST(CanvasRender, AChangeOfAGroupListedInItsPlaceIsDrawnAsOnOneThread)
+{
+    CanvasFixture f;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> across(0.2, 7.6);
+    std::uniform_real_distribution<double> down(0.2, 5.8);
+    auto owned = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 600; ++i) {
+        owned->AddChild(
+            MakeCircle(across(random), down(random), 0.15, 0xFF000000 | (i * 2654435761U >> 8), 1.0));
+    }
+    CZM_TalvoObjectGroup& group = *owned;
+    (void)f.Page().AddLayer(std::move(owned), CZM_LayerFlags::None, nullptr);
+    (void)f.Page().AddLayer(canvas_test::MakeRect(3.0, 2.0, 5.0, 4.0, 0xFF2080F0), CZM_LayerFlags::None,
+                            nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"as it is", [] {}},
+        {"the group hidden", [&] { group.SetVisible(false); }},
+        {"the group shown again", [&] { group.SetVisible(true); }},
+        {"the outline view shown", [] { ThePreferences().outlinesOnly = true; }},
+        {"the group translucent in the outline view", [&] { ASSERT_TRUE(group.SetOpacity(0.5)); }},
+        {"the outline view left", [] { ThePreferences().outlinesOnly = false; }},
+        {"the group opaque again", [&] { ASSERT_TRUE(group.SetOpacity(1.0)); }},
+        {"a member added", [&] { group.AddChild(MakeCircle(4.0, 3.0, 1.0, 0xFFC02040, 4.0)); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        const std::vector<std::uint8_t> threads = DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads);
+        EXPECT_TRUE(threads == DrawnWith(f, 1));
+    }
 }
 
 TEST(CanvasRender, AWholeDrawingCostsItsWorkOnEveryThreadThatDrewIt)

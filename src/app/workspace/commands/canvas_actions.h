@@ -36,6 +36,10 @@ public:
     virtual bool IsChosenToolCurrent() const = 0;
     /// Whether a tool shown only while a key is held stands over the chosen one.
     virtual bool HasTemporaryTool() const = 0;
+    /// While held, choosing again the text tool already current, which shows only the selection's
+    /// frame over the page, leaves the view as it is: the caller has just drawn it where the page
+    /// changed.
+    virtual void HoldViewThroughToolChoice(bool hold) = 0;
     /// The canvas shows the current page exactly as it is now: after an edit that changes
     /// nothing outside an area, drawing that area again is enough (RedrawArea).
     virtual bool ShowsPageAsItIs() const = 0;

@@ -341,8 +341,15 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
             context.view.RedrawCanvasArea(*area);
             drawn = true;
         }
+        // Drawn where the steps changed it, the view already shows the page and the selection's
+        // frame as they are: the text tool chosen again keeps it.
+        const bool held = area && context.canvas && context.canvas->IsChosenToolCurrent();
+        if (held)
+            context.canvas->HoldViewThroughToolChoice(true);
         context.view.SelectToolById(context.canvas ? context.canvas->GetChosenToolKind()
                                                    : document->GetToolData().currentTool);
+        if (held)
+            context.canvas->HoldViewThroughToolChoice(false);
         // The step ended the typing under way; the text still selected takes the next letters,
         // so its caret shows again.
         if (CZM_TalvoControlMatUI* mat = context.view.GetMatControl())
