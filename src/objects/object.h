@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -737,8 +738,11 @@ public:
     /// group of plain shapes under the identity that maps them on threads of its own.
     /// With `membersKept`, entry i is 1 where object i is a group moved whole on its own threads
     /// whose every member IsKeptAsSaved after the move, read as each was mapped; 0 for any other.
+    /// Where `membersMoveAlone` holds a 1 for an object, the caller has just found each of its
+    /// members a plain shape (MovesAlone), and nothing changed since.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
-                              bool refreshFirst = false, std::vector<std::uint8_t>* membersKept = nullptr);
+                              bool refreshFirst = false, std::vector<std::uint8_t>* membersKept = nullptr,
+                              std::span<const std::uint8_t> membersMoveAlone = {});
     /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
     /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
     /// outlines and pictures among them mapped together on several threads: what each one's own
@@ -809,8 +813,15 @@ public:
     [[nodiscard]] bool ApplyMatrixThroughChildren(const CZM_Matrix& t);
     /// SaveTransform of each child: the plain shapes on several threads, as SaveTransformOfEach
     /// saves a page's, and any other child after them on this thread. False, having saved
-    /// nothing, where the children are too few for threads.
-    [[nodiscard]] bool SaveThroughChildren();
+    /// nothing, where the children are too few for threads. `membersMoveAlone`, where given, tells
+    /// whether every child was a plain shape (MovesAlone); `widestStroke`, where given, takes the
+    /// tree's WidestStroke then, read as each child was saved.
+    [[nodiscard]] bool SaveThroughChildren(bool* membersMoveAlone = nullptr,
+                                           std::optional<double>* widestStroke = nullptr);
+    /// What this class's SaveTransform does; where the children are saved on threads, each found
+    /// a plain shape, `membersMoveAlone` (where given) tells so and `widestStroke` (where given)
+    /// takes the tree's WidestStroke.
+    void SaveTransformNoting(bool* membersMoveAlone, std::optional<double>* widestStroke);
     /// What ShiftChildMatrices read of the children on the way.
     struct ShiftedChildren {
         bool plain = true;  // every child a plain shape (MovesAlone)
@@ -839,7 +850,11 @@ public:
     /// once), in the listed order, as one pass after another leaves them. A group of plain shapes
     /// alone (PassesWithinItsTree) reaches nothing beyond its tree but the marks: its members take
     /// the matrix on a few threads, many groups at once, and the marks are set here afterwards.
-    static void PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers);
+    /// `membersMoveAlone`: the caller has just found every member of each container that is no
+    /// such group a plain shape (MovesAlone), and nothing changed since: a long one under the
+    /// identity, which the pass leaves as it is, is not asked again.
+    static void PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
+                                              bool membersMoveAlone = false);
     /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
     void PassMatrixToChildren(bool outlines);
     /// Each child of this container takes `p` as its ApplyParentTransform would, but a plain
@@ -852,7 +867,12 @@ public:
     /// SaveTransform of each object (each listed once), those that MovesAlone on several threads
     /// when there are many, the others after them on the calling thread; answers what it read of
     /// them on its way.
-    static CZM_SavedTransformsReading SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects);
+    /// Where `widestStrokes` is given, it is left empty, or made as long as the list once a long
+    /// group of plain shapes is met: entry i then holds the WidestStroke of object i where it is
+    /// such a group, read as its members were saved, and nothing for the others.
+    static CZM_SavedTransformsReading SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
+                                                          std::vector<std::optional<double>>* widestStrokes
+                                                          = nullptr);
     /// What SaveTransformOfEach reads of the objects, saving nothing, and each one's id into
     /// `ids` (as long as the list) on its way, on several threads when there are many. Once an
     /// object cannot move in a batch or is not its own top-level object the walk stops: then

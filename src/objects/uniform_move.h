@@ -50,4 +50,8 @@ struct CZM_SavedTransformsReading {
     /// No transform was saved: the batch move saves each object's as it comes to it, before it
     /// moves it.
     bool leftUnsaved = false;
+    /// Every object that does not move alone is a long group of plain shapes alone, as its save
+    /// found each member while it saved it: a plain group (no fill ramp of its own) of at least
+    /// kObjectsPerMovingPart members, each one MovesAlone. False where the save did not read so.
+    bool othersLongPlainGroups = false;
 };

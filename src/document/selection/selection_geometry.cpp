@@ -185,7 +185,8 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
                 alike = std::all_of(listed.begin(), listed.end(), [](const CZM_TalvoObject* top) {
                     return top->LooksAlikeWhenMoved() && CZM_Matrix::IsTranslation(top->GetMatrix());
                 });
-            CZM_TalvoObject::PushTransformBeforeMoveOfEach(listed);
+            CZM_TalvoObject::PushTransformBeforeMoveOfEach(listed,
+                                                           read != nullptr && read->othersLongPlainGroups);
         } else {
             for (CZM_TalvoObject* top : listed) {
                 if (unseen == nullptr)
@@ -214,6 +215,16 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
     for (CZM_TalvoObject* top : tops)
         top->PushTransformToChildrenGroupsOnly();
     return passed;
+}
+
+bool CZM_TalvoSelection::PassesMatricesUnseen(const CZM_SavedTransformsReading& read) const
+{
+    // A long group of plain shapes alone, as the save found it, looks alike moved.
+    if (!read.othersLongPlainGroups || !read.eachTopLevel)
+        return PassesMatricesUnseen();
+    return std::all_of(objects_.begin(), objects_.end(), [](const CZM_TalvoObject* object) {
+        return object->MovesAlone() || CZM_Matrix::IsTranslation(object->GetMatrix());
+    });
 }
 
 bool CZM_TalvoSelection::PassesMatricesUnseen() const
@@ -304,8 +315,15 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
     // whose shapes the move maps with the others' has its shapes' part of it done as each is
     // mapped, instead of in a walk of every member before.
     if (AllTopLevel(objects_)) {
+        // The save found the members of each listed object that does not move alone plain shapes.
+        std::vector<std::uint8_t> plainMembers;
+        if (read != nullptr && read->othersLongPlainGroups) {
+            plainMembers.resize(objects_.size());
+            for (std::size_t i = 0; i < objects_.size(); ++i)
+                plainMembers[i] = objects_[i]->MovesAlone() ? 0 : 1;
+        }
         std::vector<std::uint8_t> membersKept;
-        CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept);
+        CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept, plainMembers);
         NoteGroupsMovedWhole(std::move(membersKept));
     } else {
         RefreshBeforeMovingAll();
