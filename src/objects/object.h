@@ -738,11 +738,14 @@ public:
     /// group of plain shapes under the identity that maps them on threads of its own.
     /// With `membersKept`, entry i is 1 where object i is a group moved whole on its own threads
     /// whose every member IsKeptAsSaved after the move, read as each was mapped; 0 for any other.
+    /// Where `membersMoveAlone` holds a 1 for an object, the caller has just found each of its
+    /// members a plain shape (MovesAlone), and nothing changed since.
     /// With `membersShifted`, entry i is 1 where object i is a group whose shapes were mapped with
     /// the others' on several threads, every member a shape of it, each ShiftedSinceSave by one
     /// offset to the bit, read as each was mapped; 0 for any other.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
                               bool refreshFirst = false, std::vector<std::uint8_t>* membersKept = nullptr,
+                              std::span<const std::uint8_t> membersMoveAlone = {},
                               std::vector<std::uint8_t>* membersShifted = nullptr);
     /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
     /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
@@ -814,8 +817,15 @@ public:
     [[nodiscard]] bool ApplyMatrixThroughChildren(const CZM_Matrix& t);
     /// SaveTransform of each child: the plain shapes on several threads, as SaveTransformOfEach
     /// saves a page's, and any other child after them on this thread. False, having saved
-    /// nothing, where the children are too few for threads.
-    [[nodiscard]] bool SaveThroughChildren();
+    /// nothing, where the children are too few for threads. `membersMoveAlone`, where given, tells
+    /// whether every child was a plain shape (MovesAlone); `widestStroke`, where given, takes the
+    /// tree's WidestStroke then, read as each child was saved.
+    [[nodiscard]] bool SaveThroughChildren(bool* membersMoveAlone = nullptr,
+                                           std::optional<double>* widestStroke = nullptr);
+    /// What this class's SaveTransform does; where the children are saved on threads, each found
+    /// a plain shape, `membersMoveAlone` (where given) tells so and `widestStroke` (where given)
+    /// takes the tree's WidestStroke.
+    void SaveTransformNoting(bool* membersMoveAlone, std::optional<double>* widestStroke);
     /// What ShiftChildMatrices read of the children on the way.
     struct ShiftedChildren {
         bool plain = true;  // every child a plain shape (MovesAlone)
@@ -844,10 +854,13 @@ public:
     /// once), in the listed order, as one pass after another leaves them. A group of plain shapes
     /// alone (PassesWithinItsTree) reaches nothing beyond its tree but the marks: its members take
     /// the matrix on a few threads, many groups at once, and the marks are set here afterwards.
+    /// `membersMoveAlone`: the caller has just found every member of each container that is no
+    /// such group a plain shape (MovesAlone), and nothing changed since: a long one under the
+    /// identity, which the pass leaves as it is, is not asked again.
     /// With `savesMembers`, SaveTransformOfEach left the containers' members unsaved
     /// (`membersLeftUnsaved`): each member's transform is saved here first, as the pass reaches it.
     static void PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
-                                              bool savesMembers = false);
+                                              bool membersMoveAlone = false, bool savesMembers = false);
     /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
     void PassMatrixToChildren(bool outlines);
     /// Each child of this container takes `p` as its ApplyParentTransform would, but a plain
@@ -859,12 +872,18 @@ public:
     static std::size_t BatchParts(std::size_t count);
     /// SaveTransform of each object (each listed once), those that MovesAlone on several threads
     /// when there are many, the others after them on the calling thread; answers what it read of
-    /// them on its way. With `passFollows`, the caller passes each listed container's matrix to its
-    /// members next (PushTransformBeforeMoveOfEach): where every listed object is its own
-    /// top-level object, a plain group of fewer than kObjectsPerMovingPart members saves its own
-    /// transform alone, and the answer says its members are left to that pass to save
-    /// (`membersLeftUnsaved`), which reads each of them anyway.
+    /// them on its way.
+    /// Where `widestStrokes` is given, it is left empty, or made as long as the list once a long
+    /// group of plain shapes is met: entry i then holds the WidestStroke of object i where it is
+    /// such a group, read as its members were saved, and nothing for the others. With
+    /// `passFollows`, the caller passes each listed container's matrix to its members next
+    /// (PushTransformBeforeMoveOfEach): where every listed object is its own top-level object, a
+    /// plain group of fewer than kObjectsPerMovingPart members saves its own transform alone, and
+    /// the answer says its members are left to that pass to save (`membersLeftUnsaved`), which
+    /// reads each of them anyway.
     static CZM_SavedTransformsReading SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
+                                                          std::vector<std::optional<double>>* widestStrokes
+                                                          = nullptr,
                                                           bool passFollows = false);
     /// What SaveTransformOfEach reads of the objects, saving nothing, and each one's id into
     /// `ids` (as long as the list) on its way, on several threads when there are many. Once an

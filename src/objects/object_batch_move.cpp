@@ -6,6 +6,7 @@
 #include "foundation/system/walk_threads.h"
 #include "objects/ancestor_box_update.h"
 #include "objects/batch_threads.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "objects/object_clip_shape.h"
@@ -1064,6 +1065,7 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
 
 void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
                                     bool refreshFirst, std::vector<std::uint8_t>* membersKept,
+                                    std::span<const std::uint8_t> membersMoveAlone,
                                     std::vector<std::uint8_t>* membersShifted)
 {
     if (membersKept != nullptr)
@@ -1093,7 +1095,8 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
     std::vector<std::uint8_t> refreshedInPass;
     std::vector<std::uint8_t> onItsOwnThreads;
     std::vector<std::uint8_t> shown = eachTopLevel
-        ? ShownTogether(objects, refreshFirst ? &refreshedInPass : nullptr, &onItsOwnThreads)
+        ? ShownTogether(objects, refreshFirst ? &refreshedInPass : nullptr, &onItsOwnThreads,
+                        membersMoveAlone)
         : std::vector<std::uint8_t>(objects.size(), 0);
     // The refresh of every other object's matrices comes before any move, in the listed order;
     // each object's refresh reaches nothing beyond its own tree. A group left to its own threads
@@ -1240,7 +1243,7 @@ bool CZM_TalvoObject::ApplyMatrixThroughChildren(const CZM_Matrix& t)
     return true;
 }
 
-bool CZM_TalvoObject::SaveThroughChildren()
+bool CZM_TalvoObject::SaveThroughChildren(bool* membersMoveAlone, std::optional<double>* widestStroke)
 {
     const std::size_t count = children_.size();
     const std::size_t parts = MovingThreadsFor(count);
@@ -1248,19 +1251,40 @@ bool CZM_TalvoObject::SaveThroughChildren()
         return false;
     // A plain shape saves only its own fields: the threads write disjoint objects. Any other
     // child's save reaches into its own tree and ramp: those are listed, and saved after, here.
+    // The strokes are read while each child is at hand, on the same lines as what is saved.
     std::vector<std::vector<CZM_TalvoObject*>> others(parts);
+    std::vector<CZM_PlainStrokes> strokes(widestStroke != nullptr ? parts : 0);
     InParts(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        CZM_PlainStrokes range;
         for (std::size_t i = begin; i < end; ++i) {
+            // The children lie all over memory: each is asked for a few ahead, from its matrix
+            // and stroke to the saved matrix, which is written.
+            if (i + kAskObjectAhead < end) {
+                const CZM_TalvoObject& ahead = *children_[i + kAskObjectAhead];
+                ahead.AskForHeader();
+                AskForBytes(&ahead.matrix_, &ahead.savedMatrix_ + 1);
+            }
             CZM_TalvoObject& child = *children_[i];
-            if (child.MovesAlone())
+            if (child.MovesAlone()) {
                 child.SaveTransform();
-            else
+                if (widestStroke != nullptr)
+                    range.Add(child);
+            } else {
                 others[part].push_back(&child);
+            }
         }
+        if (widestStroke != nullptr)
+            strokes[part] = range;
     });
     for (const std::vector<CZM_TalvoObject*>& part : others)
         for (CZM_TalvoObject* child : part)
             child->SaveTransform();
+    const bool plain = std::all_of(others.begin(), others.end(),
+                                   [](const std::vector<CZM_TalvoObject*>& part) { return part.empty(); });
+    if (membersMoveAlone != nullptr)
+        *membersMoveAlone = plain;
+    if (widestStroke != nullptr && plain)
+        *widestStroke = WidestStrokeOf(*this, strokes);
     return true;
 }
 
@@ -1434,15 +1458,16 @@ void CZM_TalvoObject::UniteAfterBatch(std::span<CZM_TalvoObject* const> objects,
     ancestors.Apply();
 }
 
-CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
-                                                                bool passFollows)
+CZM_SavedTransformsReading
+CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
+                                     std::vector<std::optional<double>>* widestStrokes, bool passFollows)
 {
     // A plain shape saves only its own fields, so the threads write disjoint objects; any other
     // object may reach into others (its children, a shared style) and is saved here after them,
     // in the listed order, over a listed child of it again to the same values. Each range notes
     // what a move after would ask of its objects, while each is at hand.
     const std::size_t parts = TakenPartsFor(objects.size(), kObjectsPerMovingPart, kMostObjectParts);
-    std::vector<std::vector<CZM_TalvoObject*>> others(parts);
+    std::vector<std::vector<std::size_t>> others(parts);
     std::vector<CZM_SavedTransformsReading> read(parts, {true, true, true});
     const CZM_TalvoObject* const firstParent = objects.empty() ? nullptr : objects.front()->parent_;
     InTakenParts(objects.size(), parts, ThreadsFor(objects.size()),
@@ -1457,27 +1482,32 @@ CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_Ta
                              object.SaveTransform();
                          } else {
                              range.eachMovesAlone = false;
-                             others[part].push_back(&object);
+                             others[part].push_back(i);
                          }
                      }
                      read[part] = range;
                  });
+    // Each one's place in the list beside it.
     std::vector<CZM_TalvoObject*> rest;
+    std::vector<std::size_t> listedAt;
     std::size_t members = 0;
-    CZM_SavedTransformsReading joined = Joined(read, firstParent != nullptr);
-    for (const std::vector<CZM_TalvoObject*>& part : others)
-        for (CZM_TalvoObject* object : part) {
+    const bool eachTopLevel = Joined(read, firstParent != nullptr).eachTopLevel;
+    bool membersLeftUnsaved = false;
+    for (const std::vector<std::size_t>& part : others)
+        for (const std::size_t i : part) {
             // A plain group's pass that follows reads every member: each member's save waits
             // for it.
-            if (passFollows && joined.eachTopLevel && typeid(*object) == typeid(CZM_TalvoObjectGroup)
-                && object->kind_ == CZM_ObjectKind::Group && !object->Rare().fillGradient
-                && object->children_.size() < kObjectsPerMovingPart) {
-                object->SaveOwnTransform();
-                joined.membersLeftUnsaved = true;
+            CZM_TalvoObject& object = *objects[i];
+            if (passFollows && eachTopLevel && typeid(object) == typeid(CZM_TalvoObjectGroup)
+                && object.kind_ == CZM_ObjectKind::Group && !object.Rare().fillGradient
+                && object.children_.size() < kObjectsPerMovingPart) {
+                object.SaveOwnTransform();
+                membersLeftUnsaved = true;
                 continue;
             }
-            rest.push_back(object);
-            members += object->children_.size();
+            rest.push_back(objects[i]);
+            listedAt.push_back(i);
+            members += objects[i]->children_.size();
         }
     // A group of plain shapes alone that is its own top-level object writes nothing outside its
     // tree: many such are saved first on a few threads, each taking the next group none has
@@ -1493,9 +1523,33 @@ CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_Ta
                          }
                      }
                  });
-    for (std::size_t i = 0; i < rest.size(); ++i)
-        if (saved[i] == 0)
-            rest[i]->SaveTransform();
+    // A long plain group saves its members on threads, each found a plain shape or not on the
+    // way: the pass and the move after a nudge's save need not ask them again.
+    bool othersLongPlainGroups = !rest.empty() && !membersLeftUnsaved;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (saved[i] != 0) {
+            othersLongPlainGroups = false;
+            continue;
+        }
+        CZM_TalvoObject& object = *rest[i];
+        if (typeid(object) == typeid(CZM_TalvoObjectGroup) && object.kind_ == CZM_ObjectKind::Group
+            && !object.Rare().fillGradient) {
+            bool plain = false;
+            std::optional<double> widest;
+            object.SaveTransformNoting(&plain, widestStrokes != nullptr ? &widest : nullptr);
+            if (widest) {
+                widestStrokes->resize(objects.size());
+                (*widestStrokes)[listedAt[i]] = widest;
+            }
+            othersLongPlainGroups = othersLongPlainGroups && plain;
+        } else {
+            object.SaveTransform();
+            othersLongPlainGroups = false;
+        }
+    }
+    CZM_SavedTransformsReading joined = Joined(read, firstParent != nullptr);
+    joined.othersLongPlainGroups = othersLongPlainGroups;
+    joined.membersLeftUnsaved = membersLeftUnsaved;
     return joined;
 }
 

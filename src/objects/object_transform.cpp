@@ -332,9 +332,16 @@ void CZM_TalvoObject::SaveOwnTransform()
 
 void CZM_TalvoObject::SaveTransform()
 {
+    SaveTransformNoting(nullptr, nullptr);
+}
+
+void CZM_TalvoObject::SaveTransformNoting(bool* membersMoveAlone, std::optional<double>* widestStroke)
+{
+    if (membersMoveAlone != nullptr)
+        *membersMoveAlone = false;
     savedMatrix_ = matrix_;
     SaveTransformSettings();
-    if (children_.size() < kObjectsPerMovingPart || !SaveThroughChildren())
+    if (children_.size() < kObjectsPerMovingPart || !SaveThroughChildren(membersMoveAlone, widestStroke))
         for (auto& child : children_)
             child->SaveTransform();
     if (Rare().fillGradient)
@@ -537,7 +544,7 @@ void CZM_TalvoObject::PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& pa
 }
 
 void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
-                                                    bool savesMembers)
+                                                    bool membersMoveAlone, bool savesMembers)
 {
     std::size_t members = 0;
     for (const CZM_TalvoObject* container : containers)
@@ -575,7 +582,11 @@ void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* c
     for (std::size_t i = 0; i < containers.size(); ++i) {
         CZM_TalvoObject& group = *containers[i];
         if (!passed[i].within) {
-            group.PushTransformBeforeMove();
+            // Plain shapes under a long container's identity are left as they are, as the pass
+            // would find them.
+            if (!(membersMoveAlone && group.children_.size() >= kObjectsPerMovingPart
+                  && CZM_Matrix::IsIdentity(group.matrix_)))
+                group.PushTransformBeforeMove();
             continue;
         }
         for (const PassedShapes::Marked& marked : passed[i].marked) {

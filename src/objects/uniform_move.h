@@ -54,6 +54,10 @@ struct CZM_SavedTransformsReading {
     /// No transform was saved: the batch move saves each object's as it comes to it, before it
     /// moves it.
     bool leftUnsaved = false;
+    /// Every object that does not move alone is a long group of plain shapes alone, as its save
+    /// found each member while it saved it: a plain group (no fill ramp of its own) of at least
+    /// kObjectsPerMovingPart members, each one MovesAlone. False where the save did not read so.
+    bool othersLongPlainGroups = false;
     /// Some listed groups saved their own transforms alone: the pass of their matrices to their
     /// members that follows saves each member's as it comes to it (SaveTransformOfEach's
     /// `passFollows`).

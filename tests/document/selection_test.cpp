@@ -1,5 +1,6 @@
 #include "document/selection/selection_bounds.h"
 #include "document_fixtures.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object_clip_shape.h"
 #include "objects/object_shape_freehand.h"
 #include "objects/styles/gradient.h"
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -546,7 +549,9 @@ TEST(Selection, FlipsAndTurnsOfGroupsCarryTheirClipOutlinesWithThem)
 // The press of a drag passes the groups' matrices down and is told by the pass whether that changed
 // nothing drawn, as PassesMatricesUnseen answers before the pass: for plain shapes in ranges,
 // where nothing is passed, the answer is left to whether each moves alone; groups small and large,
-// moved or turned, answer in the pass, and a listed member of a group never goes unseen.
+// moved or turned, answer in the pass, and a listed member of a group never goes unseen. The save
+// of the transforms finds a large group's members plain shapes as it saves them, and the answer
+// taken with what it read is the same.
 TEST(Selection, ThePassOfTheMatricesTellsWhetherItChangedNothingDrawn)
 {
     // Squares in a row from (x, 1) inches, a hundredth of an inch wide.
@@ -566,6 +571,7 @@ TEST(Selection, ThePassOfTheMatricesTellsWhetherItChangedNothingDrawn)
         Moved,
         LargeGroup,
         LargeMoved,
+        LargeTurned,
         LargeClip,
         Member
     };
@@ -574,16 +580,19 @@ TEST(Selection, ThePassOfTheMatricesTellsWhetherItChangedNothingDrawn)
         Top top;
         bool unseen;
         CZM_PassUnseen told;
+        bool plainGroups;  // what the save reads: every object that does not move alone a large plain group
     } cases[] = {
-        {"plain squares, read in ranges", Top::Squares, true, CZM_PassUnseen::IfEachMovesAlone},
-        {"a freehand line among them", Top::FreehandAmongSquares, false, CZM_PassUnseen::IfEachMovesAlone},
-        {"a small group where it was made", Top::Group, true, CZM_PassUnseen::Yes},
-        {"a small group turned", Top::Turned, false, CZM_PassUnseen::No},
-        {"a small group moved", Top::Moved, true, CZM_PassUnseen::Yes},
-        {"a large group where it was made", Top::LargeGroup, true, CZM_PassUnseen::Yes},
-        {"a large group moved", Top::LargeMoved, true, CZM_PassUnseen::Yes},
-        {"a large group holding a clip outline", Top::LargeClip, false, CZM_PassUnseen::No},
-        {"a member of a group", Top::Member, false, CZM_PassUnseen::No},
+        {"plain squares, read in ranges", Top::Squares, true, CZM_PassUnseen::IfEachMovesAlone, false},
+        {"a freehand line among them", Top::FreehandAmongSquares, false, CZM_PassUnseen::IfEachMovesAlone,
+         false},
+        {"a small group where it was made", Top::Group, true, CZM_PassUnseen::Yes, false},
+        {"a small group turned", Top::Turned, false, CZM_PassUnseen::No, false},
+        {"a small group moved", Top::Moved, true, CZM_PassUnseen::Yes, false},
+        {"a large group where it was made", Top::LargeGroup, true, CZM_PassUnseen::Yes, true},
+        {"a large group moved", Top::LargeMoved, true, CZM_PassUnseen::Yes, true},
+        {"a large group turned", Top::LargeTurned, false, CZM_PassUnseen::No, true},
+        {"a large group holding a clip outline", Top::LargeClip, false, CZM_PassUnseen::No, false},
+        {"a member of a group", Top::Member, false, CZM_PassUnseen::No, false},
     };
     constexpr int kMany = 5000;
     for (const auto& c : cases) {
@@ -608,6 +617,7 @@ TEST(Selection, ThePassOfTheMatricesTellsWhetherItChangedNothingDrawn)
             break;
         case Top::LargeGroup:
         case Top::LargeMoved:
+        case Top::LargeTurned:
         case Top::LargeClip: {
             auto large = group(kMany);
             if (c.top == Top::LargeClip)
@@ -620,7 +630,7 @@ TEST(Selection, ThePassOfTheMatricesTellsWhetherItChangedNothingDrawn)
             break;
         }
         CZM_TalvoObject& first = *root.Children().front();
-        if (c.top == Top::Turned)
+        if (c.top == Top::Turned || c.top == Top::LargeTurned)
             first.Transform(CZM_Matrix::Rotation(30), CZM_TransformFlags::Store);
         if (c.top == Top::Moved || c.top == Top::LargeMoved)
             first.Translate(0.5, 0.25, CZM_TransformFlags::Store);
@@ -630,6 +640,10 @@ TEST(Selection, ThePassOfTheMatricesTellsWhetherItChangedNothingDrawn)
         else
             f.page().SetAllSelected(true);
         ASSERT_EQ(selection.PassesMatricesUnseen(), c.unseen);
+        const CZM_SavedTransformsReading read = selection.BeginTransform();
+        EXPECT_EQ(read.othersLongPlainGroups, c.plainGroups);
+        EXPECT_EQ(selection.PassesMatricesUnseen(read), c.unseen);
+        selection.EndTransform();
         const std::uint64_t revision = root.GetTreeRevision();
         CZM_PassUnseen told = CZM_PassUnseen::No;
         (void)selection.PushTopLevelTransforms(nullptr, false, &told);
@@ -640,6 +654,42 @@ TEST(Selection, ThePassOfTheMatricesTellsWhetherItChangedNothingDrawn)
             EXPECT_EQ(CZM_TalvoObject::SaveTransformOfEach(selection.Objects()).eachMovesAlone, c.unseen);
         }
     }
+}
+
+// A nudge's save reads the widest stroke of a large group of plain shapes as it saves the members,
+// for the reach before the move: what WidestStroke answers, beside nothing for a plain square, and
+// only while nothing changed since. Any other transform's save reads none.
+TEST(Selection, ANudgesSaveReadsALargeGroupsWidestStrokeWhileNothingChanges)
+{
+    PageFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 5000; ++i)
+        made->AddChild(MakeRectInches(0.02 * i, 1, 0.02 * i + 0.01, 1.01));
+    // A member past the first range reaches furthest: a mitred stroke nine units wide.
+    CZM_TalvoObject& wide = *made->Children()[3000];
+    ASSERT_TRUE(wide.SetStrokeWidth(9));
+    wide.SetStrokeJoin(CZM_LineJoin::Miter);
+    const CZM_TalvoObject* group = f.Add(std::move(made));
+    f.Add(MakeRectInches(2, 2, 3, 3));
+    f.page().SetAllSelected(true);
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    (void)selection.BeginNudge();
+    const CZM_ObjectList& listed = selection.Objects();
+    ASSERT_EQ(listed.size(), 2U);
+    const std::size_t at = listed[0] == group ? 0 : 1;
+    const std::span<const std::optional<double>> widest = selection.SavedWidestStrokes();
+    ASSERT_EQ(widest.size(), listed.size());
+    ASSERT_TRUE(widest[at]);
+    EXPECT_EQ(*widest[at], WidestStroke(*group));
+    EXPECT_GT(*widest[at], 9.0);
+    EXPECT_FALSE(widest[1 - at]);
+    selection.EndTransform();
+    EXPECT_EQ(selection.SavedWidestStrokes().size(), listed.size()) << "nothing changed";
+    ASSERT_TRUE(wide.SetStrokeMiter(2));
+    EXPECT_TRUE(selection.SavedWidestStrokes().empty()) << "a member's stroke changed";
+    (void)selection.BeginTransform();
+    EXPECT_TRUE(selection.SavedWidestStrokes().empty()) << "no nudge's save";
+    selection.EndTransform();
 }
 
 TEST(Selection, AlignsEachObjectWithinTheRectangle)

@@ -324,13 +324,22 @@ void CZM_TalvoControlMatUI::RedrawOverlays()
     RedrawArea(*reach);
 }
 
-std::optional<CZM_Bounds> CZM_TalvoControlMatUI::ReachOf(std::span<CZM_TalvoObject* const> objects) const
+std::optional<CZM_Bounds>
+CZM_TalvoControlMatUI::ReachOf(std::span<CZM_TalvoObject* const> objects,
+                               std::span<const std::optional<double>> widestStrokes) const
 {
-    return PaintReachOf(objects);
+    return PaintReachOf(objects, widestStrokes);
 }
 
 std::optional<CZM_Bounds>
 CZM_TalvoControlMatUI::ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const
+{
+    return ReachBeforeEdit(objects, {});
+}
+
+std::optional<CZM_Bounds>
+CZM_TalvoControlMatUI::ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects,
+                                       std::span<const std::optional<double>> widestStrokes) const
 {
     if (objects.empty() || !ObjectsLayerShowsPage()) {
         return std::nullopt;
@@ -338,7 +347,7 @@ CZM_TalvoControlMatUI::ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects
     if (const std::optional<std::optional<CZM_Bounds>> kept = ReachKeptBeside(objects)) {
         return *kept;
     }
-    return ReachOf(objects);
+    return ReachOf(objects, widestStrokes);
 }
 
 std::optional<std::optional<CZM_Bounds>>

@@ -325,6 +325,10 @@ public:
     /// paints what its reach does not hold (pattern fills, texts on paths or edited
     /// inside a group).
     std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const override;
+    /// ReachBeforeEdit of the listed objects, where `widestStrokes` may hold an object's widest
+    /// stroke as the caller has just read it (PaintReachOf).
+    std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects,
+                                              std::span<const std::optional<double>> widestStrokes) const;
     std::uint64_t ObjectsLayerDrawCount() const override { return objectsLayerDraws_; }
     /// After the edit: draws again the part of the view that `before` and the edited objects'
     /// reach now cover, over the rest of the objects layer, and shows the result as Redraw(0)
@@ -1293,7 +1297,8 @@ private:
     /// view; false when it has to be drawn whole.
     bool ScrollObjectsLayer();
     /// The union of the objects' reach, or nothing when one of them may paint outside its box.
-    std::optional<CZM_Bounds> ReachOf(std::span<CZM_TalvoObject* const> objects) const;
+    std::optional<CZM_Bounds> ReachOf(std::span<CZM_TalvoObject* const> objects,
+                                      std::span<const std::optional<double>> widestStrokes = {}) const;
     /// Whether the canvas paints the page's objects in its own flags, where a plain shape paints
     /// nothing past its box widened by its stroke's reach and kPlainShapeEdgePixels (CullPad).
     bool CullsPlainShapesToReach() const;

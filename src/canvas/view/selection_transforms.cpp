@@ -1008,7 +1008,8 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // are passed to their members: what the panels read still stands, the step moves them alone,
     // and the page's picture still shows the page, whether it is shown moved from it or drawn
     // again only where the selection was and is.
-    const bool passedUnseen = !(read.eachMovesAlone && read.eachTopLevel) && selection.PassesMatricesUnseen();
+    const bool passedUnseen
+        = !(read.eachMovesAlone && read.eachTopLevel) && selection.PassesMatricesUnseen(read);
     const bool everything = ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection);
     const std::uint64_t unpassed = page->GetRoot().GetTreeRevision();
     // Nothing reads the members' outlines before the move maps them all again: the snapshot
@@ -1033,8 +1034,10 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // of its range; where they reached before is that moved back. Others are read before.
     const bool reachInBatch = !asPicture && moves && read.eachMovesAlone && read.eachTopLevel
         && selection.Objects().size() >= 2 && ObjectsLayerShowsPage();
-    std::optional<CZM_Bounds> before
-        = asPicture || reachInBatch ? std::nullopt : ReachBeforeEdit(selection.Objects());
+    // A long group of plain shapes had its widest stroke read as its members were saved.
+    std::optional<CZM_Bounds> before = asPicture || reachInBatch
+        ? std::nullopt
+        : ReachBeforeEdit(selection.Objects(), selection.SavedWidestStrokes());
     std::vector<RangeReach> reaches(reachInBatch ? CZM_TalvoObject::BatchParts(selection.Objects().size())
                                                  : 0);
     const CZM_TalvoObject::EachMoved noteReach

@@ -746,6 +746,7 @@ CZM_SavedTransformsReading CZM_TalvoSelection::BeginTransform()
 
 void CZM_TalvoSelection::BeginTransformUnsaved()
 {
+    savedStrokes_.reset();
     transforming_ = true;
     lastMove_.reset();
     lastGroupsMove_.reset();
@@ -753,9 +754,16 @@ void CZM_TalvoSelection::BeginTransformUnsaved()
     topsSavedAt_.reset();
 }
 
-CZM_SavedTransformsReading CZM_TalvoSelection::SaveTransforms(bool passFollows)
+CZM_SavedTransformsReading CZM_TalvoSelection::SaveTransforms()
 {
-    const CZM_SavedTransformsReading read = CZM_TalvoObject::SaveTransformOfEach(objects_, passFollows);
+    return SaveTransforms(nullptr);
+}
+
+CZM_SavedTransformsReading
+CZM_TalvoSelection::SaveTransforms(std::vector<std::optional<double>>* widestStrokes, bool passFollows)
+{
+    const CZM_SavedTransformsReading read
+        = CZM_TalvoObject::SaveTransformOfEach(objects_, widestStrokes, passFollows);
     if (!read.eachTopLevel) {
         // Saved after the members, over them again to the same values.
         for (CZM_TalvoObject* top : GetTopLevelObjects())
@@ -815,7 +823,19 @@ CZM_SavedTransformsReading CZM_TalvoSelection::BeginNudge()
     }
     nudgeReadAt_.reset();
     BeginTransformUnsaved();
-    return SaveTransforms(true);
+    // The reach before the move reads each long group's widest stroke from its save.
+    std::vector<std::optional<double>> widest;
+    const CZM_SavedTransformsReading read = SaveTransforms(&widest, true);
+    if (!widest.empty())
+        savedStrokes_ = StrokesRecord {std::move(widest), StampNow()};
+    return read;
+}
+
+std::span<const std::optional<double>> CZM_TalvoSelection::SavedWidestStrokes() const
+{
+    if (!savedStrokes_ || objects_.empty() || savedStrokes_->stamp != StampNow())
+        return {};
+    return savedStrokes_->widest;
 }
 
 void CZM_TalvoSelection::RestoreTransform()

@@ -188,9 +188,11 @@ public:
     /// the objects. The save writes only what each object keeps of its transform, which nothing
     /// reads until the transform ends, so it may run on another thread while the objects are read.
     void BeginTransformUnsaved();
-    /// With `passFollows`, as SaveTransformOfEach's: the members of plain groups may be left to the
-    /// pass that PushTopLevelTransforms with this reading makes next (`membersLeftUnsaved`).
-    CZM_SavedTransformsReading SaveTransforms(bool passFollows = false);
+    CZM_SavedTransformsReading SaveTransforms();
+    /// The WidestStroke of each listed object that is a long group of plain shapes, as BeginNudge
+    /// read it while saving the group's members, and nothing for the others, while nothing has
+    /// changed since; empty otherwise.
+    std::span<const std::optional<double>> SavedWidestStrokes() const;
     /// BeginTransform for a nudge: many plain shapes, each its own top-level object, are only read
     /// (leftUnsaved), the nudge's batch saving each transform as it moves it, and their ids are
     /// read on the way for the next SaveSelectedIds(false) while the listing stays the same. The
@@ -394,6 +396,9 @@ public:
     /// changes nothing drawn, and nothing the panels and menus read of the objects but their
     /// matrices. A walk of them all and their members.
     bool PassesMatricesUnseen() const;
+    /// PassesMatricesUnseen, with what BeginTransform read of the listed objects, none of them
+    /// changed since: a long group of plain shapes it found is not walked again.
+    bool PassesMatricesUnseen(const CZM_SavedTransformsReading& read) const;
     void TransformPaths(const CZM_Matrix& m, CZM_TransformFlags flags);
     void FlipHorizontal(bool aboutLine, double x);
     void FlipVertical(bool aboutLine, double y);
@@ -534,6 +539,18 @@ private:
         ListingStamp stamp;
     };
     mutable std::optional<BoundsRecord> lastBounds_;
+    // What BeginNudge's save read of the listed long groups' strokes, with what says it holds.
+    struct StrokesRecord {
+        std::vector<std::optional<double>> widest;
+        ListingStamp stamp;
+    };
+    std::optional<StrokesRecord> savedStrokes_;
+    /// SaveTransforms, each listed long group of plain shapes reading its strokes as it saves its
+    /// members, as SaveTransformOfEach reads them into `widestStrokes`.
+    /// With `passFollows`, as SaveTransformOfEach's: the members of plain groups may be left to the
+    /// pass that PushTopLevelTransforms with this reading makes next (`membersLeftUnsaved`).
+    CZM_SavedTransformsReading SaveTransforms(std::vector<std::optional<double>>* widestStrokes,
+                                              bool passFollows = false);
     // A listing whose every object moves alone as its own top-level object, each one's id in
     // readIds_, as a walk of it found them (Select All of a page's objects, or the last nudge's
     // reading), with what says it still holds, as for lastBounds_: BeginNudge then need not read

@@ -193,7 +193,8 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
                 alike = std::all_of(listed.begin(), listed.end(), [](const CZM_TalvoObject* top) {
                     return top->LooksAlikeWhenMoved() && CZM_Matrix::IsTranslation(top->GetMatrix());
                 });
-            CZM_TalvoObject::PushTransformBeforeMoveOfEach(listed, savesMembers);
+            CZM_TalvoObject::PushTransformBeforeMoveOfEach(
+                listed, read != nullptr && read->othersLongPlainGroups, savesMembers);
         } else {
             saveMembers();
             for (CZM_TalvoObject* top : listed) {
@@ -224,6 +225,16 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
     for (CZM_TalvoObject* top : tops)
         top->PushTransformToChildrenGroupsOnly();
     return passed;
+}
+
+bool CZM_TalvoSelection::PassesMatricesUnseen(const CZM_SavedTransformsReading& read) const
+{
+    // A long group of plain shapes alone, as the save found it, looks alike moved.
+    if (!read.othersLongPlainGroups || !read.eachTopLevel)
+        return PassesMatricesUnseen();
+    return std::all_of(objects_.begin(), objects_.end(), [](const CZM_TalvoObject* object) {
+        return object->MovesAlone() || CZM_Matrix::IsTranslation(object->GetMatrix());
+    });
 }
 
 bool CZM_TalvoSelection::PassesMatricesUnseen() const
@@ -318,10 +329,17 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
     // whose shapes the move maps with the others' has its shapes' part of it done as each is
     // mapped, instead of in a walk of every member before.
     if (AllTopLevel(objects_)) {
+        // The save found the members of each listed object that does not move alone plain shapes.
+        std::vector<std::uint8_t> plainMembers;
+        if (read != nullptr && read->othersLongPlainGroups) {
+            plainMembers.resize(objects_.size());
+            for (std::size_t i = 0; i < objects_.size(); ++i)
+                plainMembers[i] = objects_[i]->MovesAlone() ? 0 : 1;
+        }
         // What the step's record reads of each group's members is noted as each is mapped.
         std::vector<std::uint8_t> membersKept;
         std::vector<std::uint8_t> membersShifted;
-        CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept, &membersShifted);
+        CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept, plainMembers, &membersShifted);
         NoteGroupsMovedWhole(std::move(membersKept), std::move(membersShifted));
     } else {
         RefreshBeforeMovingAll();

@@ -5,8 +5,13 @@
 #include "objects/styles/stroke_frame.h"
 #include "objects/text/object_group_text.h"
 
+#include "foundation/system/in_parts.h"
+
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <optional>
+#include <vector>
 
 const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object)
 {
@@ -226,6 +231,99 @@ double LevelSidesStrokeReach(const CZM_TalvoObject& object, bool* levelSides)
     return object.GetStrokeWidth(width) == CZM_QueryAnswer::Same && width > 0 ? width / 2.0 : 0.0;
 }
 
+namespace {
+
+/// WidestStroke of a container of at least kObjectsPerMovingPart children, each a plain shape
+/// (MovesAlone), in ranges on the walk threads; nothing, once any child is not one.
+std::optional<double> WidestStrokeOfPlainShapes(const CZM_TalvoObject& object)
+{
+    const auto& members = object.Children();
+    const std::size_t count = members.size();
+    const std::size_t parts = PartsFor(count, kObjectsPerMovingPart, kMostObjectParts);
+    if (parts < 2) {
+        return std::nullopt;
+    }
+    constexpr std::size_t kAhead = 8;
+    std::vector<CZM_PlainStrokes> ranges(parts);
+    std::atomic<bool> plain {true};
+    InTakenParts(count, parts, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        CZM_PlainStrokes range;
+        for (std::size_t i = begin; i < end && plain.load(std::memory_order_relaxed); ++i) {
+            if (i + kAhead < end) {
+                members[i + kAhead]->AskForHeader();
+            }
+            const CZM_TalvoObject& child = *members[i];
+            if (!child.MovesAlone()) {
+                plain.store(false, std::memory_order_relaxed);
+                break;
+            }
+            range.Add(child);
+        }
+        ranges[part] = range;
+    });
+    if (!plain.load(std::memory_order_relaxed)) {
+        return std::nullopt;
+    }
+    return WidestStrokeOf(object, ranges);
+}
+
+}  // namespace
+
+void CZM_PlainStrokes::Add(const CZM_TalvoObject& shape)
+{
+    double shapeWidth = 0.0;
+    CZM_LineJoin shapeJoin = CZM_LineJoin::Round;
+    double shapeLimit = 0.0;
+    (void)shape.GetStrokeWidth(shapeWidth);
+    (void)shape.GetStrokeJoin(shapeJoin);
+    (void)shape.GetStrokeMiter(shapeLimit);
+    if (!any) {
+        width = shapeWidth;
+        join = shapeJoin;
+        limit = shapeLimit;
+        any = true;
+    } else {
+        sameWidth = sameWidth && shapeWidth == width;
+        sameJoin = sameJoin && shapeJoin == join;
+        sameLimit = sameLimit && shapeLimit == limit;
+    }
+    // StrokeCullReach of the shape from what it just answered; as a fold from the container's own
+    // reach would, a NaN one is passed over.
+    const CZM_QueryAnswer same = CZM_QueryAnswer::Same;
+    widest
+        = std::max(widest, CullReach(WidthReach(shape, same, shapeWidth), same, shapeJoin, same, shapeLimit));
+}
+
+double WidestStrokeOf(const CZM_TalvoObject& container, std::span<const CZM_PlainStrokes> ranges)
+{
+    // A plain shape answers each question with its own value, never Empty: the container's fold
+    // is the first child's value where every child's is exactly it, and mixed otherwise.
+    const CZM_PlainStrokes* first = nullptr;
+    double children = -std::numeric_limits<double>::infinity();
+    bool sameWidth = true;
+    bool sameJoin = true;
+    bool sameLimit = true;
+    for (const CZM_PlainStrokes& range : ranges) {
+        if (!range.any) {
+            continue;
+        }
+        if (first == nullptr) {
+            first = &range;
+        }
+        sameWidth = sameWidth && range.sameWidth && range.width == first->width;
+        sameJoin = sameJoin && range.sameJoin && range.join == first->join;
+        sameLimit = sameLimit && range.sameLimit && range.limit == first->limit;
+        children = std::max(children, range.widest);
+    }
+    if (first == nullptr) {
+        return StrokeCullReach(container);
+    }
+    const auto answer = [](bool same) { return same ? CZM_QueryAnswer::Same : CZM_QueryAnswer::Mixed; };
+    const double own = CullReach(WidthReach(container, answer(sameWidth), first->width), answer(sameJoin),
+                                 first->join, answer(sameLimit), first->limit);
+    return std::max(own, children);
+}
+
 double WidestStroke(const CZM_TalvoObject& object)
 {
     if (!object.HasChildren() || !CZM_ChildStyleFold::FoldsChildren(object)) {
@@ -234,6 +332,11 @@ double WidestStroke(const CZM_TalvoObject& object)
             widest = std::max(widest, WidestStroke(*child));
         }
         return widest;
+    }
+    if (object.Children().size() >= kObjectsPerMovingPart) {
+        if (const std::optional<double> plain = WidestStrokeOfPlainShapes(object)) {
+            return *plain;
+        }
     }
     // A container's own width, join and limit are folds of its children's answers, as its getters
     // fold them, each asked from the values StrokeCullReach asks with: they are taken in the one
@@ -263,21 +366,29 @@ double WidestStroke(const CZM_TalvoObject& object)
 
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object)
 {
+    return PaintReach(object, std::nullopt);
+}
+
+std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object, std::optional<double> widestStroke)
+{
     const CZM_TalvoObject& top = OutermostGroupOf(object);
     const CZM_Bounds box = CullBox(top);
     const CZM_TalvoObject* edited = top.IsTextGroup() ? &top : EditedTextIn(top);
     if (box.IsAllZero() || !PaintsWithinCullBoxesBesides(top, edited)) {
         return std::nullopt;
     }
-    const double pad = WidestStroke(top);
+    const double pad = widestStroke && &top == &object ? *widestStroke : WidestStroke(top);
     return CZM_Bounds {box.left - pad, box.top - pad, box.right + pad, box.bottom + pad};
 }
 
-std::optional<CZM_Bounds> PaintReachOf(std::span<CZM_TalvoObject* const> objects)
+std::optional<CZM_Bounds> PaintReachOf(std::span<CZM_TalvoObject* const> objects,
+                                       std::span<const std::optional<double>> widestStrokes)
 {
+    const bool given = widestStrokes.size() == objects.size();
     std::optional<CZM_Bounds> reach;
-    for (const CZM_TalvoObject* object : objects) {
-        const std::optional<CZM_Bounds> box = PaintReach(*object);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const std::optional<CZM_Bounds> box
+            = PaintReach(*objects[i], given ? widestStrokes[i] : std::optional<double> {});
         if (!box)
             return std::nullopt;
         if (reach)

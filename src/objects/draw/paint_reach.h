@@ -5,8 +5,10 @@
 #pragma once
 
 #include "geometry/math/bounds.h"
+#include "objects/object_codes.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -90,6 +92,28 @@ double LevelSidesStrokeReach(const CZM_TalvoObject& object, bool* levelSides = n
 /// StrokeCullReach of the object and everything inside it.
 double WidestStroke(const CZM_TalvoObject& object);
 
+/// What a range of a container's children, each a plain shape (MovesAlone), answers of their
+/// strokes, as a walk in ranges on several threads reads them: the widest reach among them, the
+/// first one's width, join and limit, and whether every other one's is exactly the first's. Each
+/// range's on a cache line of its own: the threads write them shape by shape.
+struct alignas(64) CZM_PlainStrokes {
+    double widest = -std::numeric_limits<double>::infinity();
+    double width = 0.0;
+    CZM_LineJoin join = CZM_LineJoin::Round;
+    double limit = 0.0;
+    bool any = false;
+    bool sameWidth = true;
+    bool sameJoin = true;
+    bool sameLimit = true;
+
+    /// The next child of the range.
+    void Add(const CZM_TalvoObject& shape);
+};
+
+/// WidestStroke of a container whose children are all plain shapes, from its ranges of them, in
+/// their order or any other: the same answer as one walk of the children gives.
+double WidestStrokeOf(const CZM_TalvoObject& container, std::span<const CZM_PlainStrokes> ranges);
+
 /// Internal units: where drawing the object, and the groups it lies in below the page's root and
 /// layer folders, may reach (a group may draw a member by what the others are: clips, texts laid
 /// on paths), with the cells a text of the root highlights and what its shadows and decorations
@@ -98,5 +122,12 @@ double WidestStroke(const CZM_TalvoObject& object);
 /// group, pattern fills).
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object);
 
-/// PaintReach of the objects united; nothing when one of them is not known, or for none.
-std::optional<CZM_Bounds> PaintReachOf(std::span<CZM_TalvoObject* const> objects);
+/// PaintReach, where `widestStroke` holds the object's WidestStroke as the caller has just read
+/// it, for an object that is its own outermost group.
+std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object, std::optional<double> widestStroke);
+
+/// PaintReach of the objects united; nothing when one of them is not known, or for none. Where
+/// `widestStrokes` is as long as the list, entry i may hold object i's WidestStroke, as for
+/// PaintReach.
+std::optional<CZM_Bounds> PaintReachOf(std::span<CZM_TalvoObject* const> objects,
+                                       std::span<const std::optional<double>> widestStrokes = {});

@@ -1371,7 +1371,9 @@ TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt
 // before it moves the group, which changes nothing drawn. A page that draws slowly shows the nudge
 // from its picture, moved, then sharp; one whose area of the move draws slowly shows the move from
 // its picture, then draws that area after the paint; one that draws quickly draws the area within
-// the event. Every way, the undo and redo show the pictures on either side of it.
+// the event. Every way, the undo and redo show the pictures on either side of it. The group is long
+// enough to be saved and read in ranges on several threads, and the mitred point of a wedge above
+// its top row reaches past every box: an area that leaves out the group's widest stroke misses it.
 TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSide)
 {
     // The lines of a whole drawing's cost, and of the last area's, past which a move of
@@ -1387,11 +1389,15 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
         ASSERT_NO_FATAL_FAILURE(f.EmptyPage());
         CZM_TalvoPage& page = *f.window.GetCurrentPage();
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
-        for (int i = 0; i < 2200; ++i) {
-            const double left = 0.2 + (i % 55) * 0.09;
-            const double top = 0.4 + (i / 55) * 0.09;
-            (void)group->AddChild(Filled(RectInches(left, top, left + 0.05, top + 0.05), 0xFFE04030));
+        constexpr int kMembers = 4400;
+        // Close together, so that the area of a move stays below half the view, which is drawn
+        // whole.
+        for (int i = 0; i < kMembers; ++i) {
+            const double left = 0.2 + (i % 110) * 0.03;
+            const double top = 0.4 + (i / 110) * 0.03;
+            (void)group->AddChild(Filled(RectInches(left, top, left + 0.02, top + 0.02), 0xFFE04030));
         }
+        (void)group->AddChild(Wedge(1.0, 0.9, 0.4, 0.04));
         EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
         f.Canvas().SetDeferredDrawThreshold(line);
         f.Canvas().SetMovedAreaPictureThreshold(areaLine);
@@ -1419,7 +1425,7 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
         // A drag of everything from the first square: the members only move, and the area drawn
         // again is where they reached before, moved. Its undo and redo show the pictures on
         // either side of it, as the nudge's do.
-        f.Drag(0.22, 0.42, 0.61, 0.63);
+        f.Drag(0.21, 0.41, 0.60, 0.62);
         f.ExpectStepAsDrawnAside("a drag of everything", false, true);
         for (const auto& [name, edit, undone] : steps) {
             edit();
@@ -1427,6 +1433,12 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
             f.ExpectStepAsDrawnAside(name, undone, true);
         }
         f.ExpectAsDrawnWhole("the drag's undo");
+        // A nudge from the group's own place, the page changed since any reach was read beside
+        // the events: the reach before the move takes the group's widest stroke from its save.
+        f.Key(Qt::Key_Left);
+        f.ExpectStepAsDrawnAside("a nudge after the drag's undo", false, true);
+        undo();
+        f.ExpectAsDrawnWhole("its undo");
         // Two nudges with nothing drawn between them but their own: the second's area is drawn
         // from the page's reading that the first's drawing kept, moved.
         f.Key(Qt::Key_Down);

@@ -173,7 +173,9 @@ std::unique_ptr<CZM_TalvoObjectShape> StrokedSquare(double left, double width, C
 
 // A container's widest stroke, read with its own answers in one walk of its members, is what its
 // getters and each member's widest stroke give: alike members, mixed ones, a frame of the group's
-// own that stretches its stroke past any member's, nested groups and an empty one among them.
+// own that stretches its stroke past any member's, nested groups and an empty one among them; and
+// long groups read in ranges, whose answers hold only where every range's members answer as the
+// first member does.
 TEST(PaintReach, AGroupsWidestStrokeIsWhatItsOwnAnswersAndEachMembersGive)
 {
     using J = CZM_LineJoin;
@@ -193,8 +195,44 @@ TEST(PaintReach, AGroupsWidestStrokeIsWhatItsOwnAnswersAndEachMembersGive)
               return group({[=] { return StrokedSquare(0, width, join, limit); },
                             [=] { return StrokedSquare(100, otherWidth, otherJoin, otherLimit); }});
           };
+    // A group long enough to be read in ranges on several threads, member i stroked as `stroke`
+    // gives, under a stroke frame of its own that reaches past every member when its answers hold.
+    constexpr int kLong = 10000;
+    const auto longGroup = [](const std::function<std::unique_ptr<CZM_TalvoObject>(int)>& member) {
+        auto made = MakeGroup();
+        for (int i = 0; i < kLong; ++i)
+            made->AddChild(member(i));
+        EXPECT_TRUE(made->SetStrokeFrame(CZM_Matrix::Scaling(5, 1)));
+        return made;
+    };
+    const auto firstHalf = [](int i) { return i < kLong / 2; };
     const Case cases[] = {
         {"alike mitred members", [&] { return pair(4, J::Miter, 6, 4, J::Miter, 6); }},
+        {"a long group of alike members",
+         [&] { return longGroup([](int i) { return StrokedSquare(i * 60.0, 2, J::Miter, 6); }); }},
+        {"a long group whose halves differ in width",
+         [&] {
+             return longGroup(
+                 [&](int i) { return StrokedSquare(i * 60.0, firstHalf(i) ? 2 : 3, J::Miter, 6); });
+         }},
+        {"a long group whose halves differ in limit",
+         [&] {
+             return longGroup(
+                 [&](int i) { return StrokedSquare(i * 60.0, 2, J::Miter, firstHalf(i) ? 6 : 8); });
+         }},
+        {"a long group whose last member is joined otherwise",
+         [&] {
+             return longGroup(
+                 [](int i) { return StrokedSquare(i * 60.0, 2, i == kLong - 1 ? J::Bevel : J::Miter, 6); });
+         }},
+        {"a long group holding a group",
+         [&] {
+             return longGroup([&](int i) -> std::unique_ptr<CZM_TalvoObject> {
+                 if (i == kLong / 2)
+                     return pair(2, J::Miter, 6, 2, J::Miter, 6);
+                 return StrokedSquare(i * 60.0, 2, J::Miter, 6);
+             });
+         }},
         {"mixed widths", [&] { return pair(2, J::Miter, 6, 5, J::Round, 6); }},
         {"mixed limits", [&] { return pair(3, J::Miter, 2, 3, J::Miter, 9); }},
         {"a frame of the group's own",
