@@ -740,9 +740,13 @@ public:
     /// whose every member IsKeptAsSaved after the move, read as each was mapped; 0 for any other.
     /// Where `membersMoveAlone` holds a 1 for an object, the caller has just found each of its
     /// members a plain shape (MovesAlone), and nothing changed since.
+    /// With `membersShifted`, entry i is 1 where object i is a group whose shapes were mapped with
+    /// the others' on several threads, every member a shape of it, each ShiftedSinceSave by one
+    /// offset to the bit, read as each was mapped; 0 for any other.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
                               bool refreshFirst = false, std::vector<std::uint8_t>* membersKept = nullptr,
-                              std::span<const std::uint8_t> membersMoveAlone = {});
+                              std::span<const std::uint8_t> membersMoveAlone = {},
+                              std::vector<std::uint8_t>* membersShifted = nullptr);
     /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
     /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
     /// outlines and pictures among them mapped together on several threads: what each one's own
@@ -853,8 +857,10 @@ public:
     /// `membersMoveAlone`: the caller has just found every member of each container that is no
     /// such group a plain shape (MovesAlone), and nothing changed since: a long one under the
     /// identity, which the pass leaves as it is, is not asked again.
+    /// With `savesMembers`, SaveTransformOfEach left the containers' members unsaved
+    /// (`membersLeftUnsaved`): each member's transform is saved here first, as the pass reaches it.
     static void PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
-                                              bool membersMoveAlone = false);
+                                              bool membersMoveAlone = false, bool savesMembers = false);
     /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
     void PassMatrixToChildren(bool outlines);
     /// Each child of this container takes `p` as its ApplyParentTransform would, but a plain
@@ -869,10 +875,16 @@ public:
     /// them on its way.
     /// Where `widestStrokes` is given, it is left empty, or made as long as the list once a long
     /// group of plain shapes is met: entry i then holds the WidestStroke of object i where it is
-    /// such a group, read as its members were saved, and nothing for the others.
+    /// such a group, read as its members were saved, and nothing for the others. With
+    /// `passFollows`, the caller passes each listed container's matrix to its members next
+    /// (PushTransformBeforeMoveOfEach): where every listed object is its own top-level object, a
+    /// plain group of fewer than kObjectsPerMovingPart members saves its own transform alone, and
+    /// the answer says its members are left to that pass to save (`membersLeftUnsaved`), which
+    /// reads each of them anyway.
     static CZM_SavedTransformsReading SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
                                                           std::vector<std::optional<double>>* widestStrokes
-                                                          = nullptr);
+                                                          = nullptr,
+                                                          bool passFollows = false);
     /// What SaveTransformOfEach reads of the objects, saving nothing, and each one's id into
     /// `ids` (as long as the list) on its way, on several threads when there are many. Once an
     /// object cannot move in a batch or is not its own top-level object the walk stops: then
@@ -887,6 +899,10 @@ public:
     /// and 0 differ, as a saved number shows them): then moving by the offset and back puts
     /// back exactly what saving and restoring the matrix would.
     bool IsMovedExactlyBy(CZM_PointD offset) const;
+    /// The offset (internal units) the matrix moved by since SaveTransform, when that is all that
+    /// changed: the rotation handles and the aspect as saved, no fill ramp, every entry of the
+    /// matrix but its translation the saved one to the bit, and IsMovedExactlyBy that offset.
+    std::optional<CZM_PointD> ShiftedSinceSave() const;
     /// Whether the matrix, the rotation handles and the aspect are what SaveTransform kept, the
     /// matrix to the bit, it has no fill ramp, and it IsMovedExactlyBy no offset: what a group's
     /// step reads of a member to know it moved only with its group.
@@ -1176,7 +1192,10 @@ protected:
     /// The part of PassMatrixLeavingOutlines(p) of such a group that writes inside its tree: each
     /// shape's matrix and mark, each group's matrix below it; the containers whose shapes the pass
     /// marks, with those shapes, are noted in `passed` in the order the pass marks them.
-    void PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& passed);
+    /// With `saves`, each member's transform, and each group's below this one, is saved first.
+    void PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& passed, bool saves = false);
+    /// SaveTransform of a plain group (no fill ramp) without its members: its matrix and settings.
+    void SaveOwnTransform();
     /// Whether this is a plain group whose every member, at any depth, is a plain shape
     /// (MovesAlone), a plain outline clipping its group, a picture, or such a group: its Transform
     /// reaches nothing beyond its members but the marks, so its shapes' outlines may be mapped on

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -229,6 +230,22 @@ bool CZM_TalvoObject::IsMovedExactlyBy(CZM_PointD offset) const
     return CZM_Matrix::SameBits(CZM_Matrix::ProductWithTranslation(savedMatrix_, offset.x, offset.y), matrix_)
         && CZM_Matrix::SameBits(CZM_Matrix::ProductWithTranslation(matrix_, -offset.x, -offset.y),
                                 savedMatrix_);
+}
+
+std::optional<CZM_PointD> CZM_TalvoObject::ShiftedSinceSave() const
+{
+    if (rotateType_ != savedRotateType_ || keepAspectRatio_ != savedKeepAspectRatio_ || GetFillGradient())
+        return std::nullopt;
+    for (std::size_t row = 0; row < 3; ++row)
+        for (std::size_t column = 0; column < 3; ++column)
+            if ((row != 2 || column == 2)
+                && std::bit_cast<std::uint64_t>(savedMatrix_.m[row][column])
+                    != std::bit_cast<std::uint64_t>(matrix_.m[row][column]))
+                return std::nullopt;
+    const CZM_PointD shift {matrix_.m[2][0] - savedMatrix_.m[2][0], matrix_.m[2][1] - savedMatrix_.m[2][1]};
+    if (!IsMovedExactlyBy(shift))
+        return std::nullopt;
+    return shift;
 }
 
 void CZM_TalvoObject::MoveAloneBy(CZM_PointD offset, bool moves, CZM_MoveAs as)
@@ -539,6 +556,8 @@ struct CZM_TalvoObject::PlannedPart {
     std::size_t shape = 0;
     std::size_t other = 0;
     bool withinTree = false;
+    /// The group's own shapes, all its members, and nothing else: one container, no picture.
+    bool shapesOnly = false;
 };
 
 struct CZM_TalvoObject::FinishedShapes {
@@ -593,12 +612,36 @@ struct CZM_TalvoObject::ShownShapes {
         largest = 0;
         return {products.size(), shapes.size(), others.size(), false};
     }
-    /// Once that group is planned: whether it met no picture and no container whose union is
-    /// read on threads of its own.
-    void End(PlannedPart& part) const
+    /// Once that group (`group`) is planned: whether it met no picture and no container whose
+    /// union is read on threads of its own, and whether its own members are all it listed.
+    void End(PlannedPart& part, const CZM_TalvoObject& group) const
     {
         part.withinTree = others.size() == part.other && largest < kObjectsPerReadingPart;
+        part.shapesOnly = others.size() == part.other && products.size() == part.container + 1
+            && shapes.size() - part.shape == group.children_.size();
     }
+
+    /// What Map found of one container's shapes when asked: whether each was ShiftedSinceSave,
+    /// all by the same offset to the bit.
+    struct Shift {
+        bool alike = true;
+        bool any = false;
+        CZM_PointD by;
+
+        /// Takes in the next shape's, or the next range's run of them.
+        void Add(bool shifted, CZM_PointD offset)
+        {
+            if (!shifted) {
+                alike = false;
+            } else if (!any) {
+                by = offset;
+                any = true;
+            } else if (std::bit_cast<std::uint64_t>(by.x) != std::bit_cast<std::uint64_t>(offset.x)
+                       || std::bit_cast<std::uint64_t>(by.y) != std::bit_cast<std::uint64_t>(offset.y)) {
+                alike = false;
+            }
+        }
+    };
 
     /// Each shape's mark, outline and boxes, as its Transform takes them. Shapes of curves cost
     /// many times what shapes of lines do, so the ranges are taken by whichever thread is free,
@@ -609,10 +652,18 @@ struct CZM_TalvoObject::ShownShapes {
     /// and nothing is asked. Each range unites the boxes of each container's shapes as it maps them, on its
     /// thread's stack, where a walk of the containers after it would wait for every shape's boxes from the
     /// core that wrote them.
-    void Map()
+    /// With `shifts`, shapes many enough to be mapped on several threads are also asked, each
+    /// once its matrix is final, whether it was ShiftedSinceSave, and entry c of `shifts` says so
+    /// of container c's shapes: while each is at hand on the thread that maps it, not in a walk of
+    /// every member after, which would wait for each from the core that mapped it. Shapes few
+    /// enough for the calling thread alone stay in its caches for such a walk: `shifts` is left
+    /// empty.
+    void Map(std::vector<Shift>* shifts = nullptr)
     {
         const std::size_t threads = BatchThreadsFor(shapes.size());
         const std::size_t parts = MovingRangesFor(shapes.size());
+        if (threads < 2)
+            shifts = nullptr;
         rangeBegins.assign(parts, shapes.size());
         rangeBoxes.assign(parts, {});
         // The calling thread goes on as the last range returns, not a wake later.
@@ -620,11 +671,21 @@ struct CZM_TalvoObject::ShownShapes {
         if (threads > 1)
             endWatched.emplace();
         const auto movedFrom = [](const CZM_TalvoObject& shape) -> const void* { return &shape; };
-        const auto movedEnd
-            = [](const CZM_TalvoObject& shape) -> const void* { return &shape.GetPathList() + 1; };
+        const auto movedEnd = [shifts](const CZM_TalvoObject& shape) -> const void* {
+            if (shifts != nullptr)
+                return &shape.savedMatrix_ + 1;
+            return &shape.GetPathList() + 1;
+        };
+        // Each range's runs of shapes of one container, joined in order after.
+        struct Run {
+            std::uint32_t by = 0;
+            Shift shift;
+        };
+        std::vector<std::vector<Run>> runs(shifts != nullptr ? parts : 0);
         InTakenParts(shapes.size(), parts, threads,
                      [&](std::size_t part, std::size_t begin, std::size_t end) {
                          RangeBoxes united;
+                         std::vector<Run> ran;
                          for (std::size_t i = begin; i < end; ++i) {
                              if (threads > 1)
                                  AskAheadOfMove(shapes, i, end, movedFrom, movedEnd);
@@ -639,10 +700,26 @@ struct CZM_TalvoObject::ShownShapes {
                              shape.tightBox_ = outline.GetTightBounds();
                              shape.hullBox_ = outline.GetHullBounds();
                              united.Add(shape);
+                             if (shifts != nullptr) {
+                                 if (ran.empty() || ran.back().by != by)
+                                     ran.push_back({by, {}});
+                                 const std::optional<CZM_PointD> shifted = shape.ShiftedSinceSave();
+                                 ran.back().shift.Add(shifted.has_value(), shifted.value_or(CZM_PointD {}));
+                             }
                          }
                          rangeBegins[part] = begin;
                          rangeBoxes[part] = std::move(united);
+                         if (shifts != nullptr)
+                             runs[part] = std::move(ran);
                      });
+        if (shifts == nullptr)
+            return;
+        shifts->assign(products.size(), {});
+        for (const std::vector<Run>& ran : runs)
+            for (const Run& run : ran) {
+                Shift& joined = (*shifts)[run.by];
+                joined.Add(run.shift.alike && run.shift.any, run.shift.by);
+            }
     }
 
     /// The union of the boxes of the `count` shapes from `first`, every child of one container,
@@ -988,10 +1065,13 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
 
 void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
                                     bool refreshFirst, std::vector<std::uint8_t>* membersKept,
-                                    std::span<const std::uint8_t> membersMoveAlone)
+                                    std::span<const std::uint8_t> membersMoveAlone,
+                                    std::vector<std::uint8_t>* membersShifted)
 {
     if (membersKept != nullptr)
         membersKept->assign(objects.size(), 0);
+    if (membersShifted != nullptr)
+        membersShifted->assign(objects.size(), 0);
     // Every object moves without touching its ancestors and brings its own boxes up to date;
     // then each distinct ancestor unites its children once, the deepest first, so a layer of n
     // moved children costs n, not n squared. Top-level groups of plain members (ShownTogether)
@@ -1058,10 +1138,17 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
             thumbnailKept = alike[next++] != 0;
         planned[i] = shapes.Begin();
         object->PlanShowThroughShapes(t, true, shapes, !refreshedInPass.empty() && refreshedInPass[i] != 0);
-        shapes.End(planned[i]);
+        shapes.End(planned[i], *object);
         shown[i] = thumbnailKept ? 2 : 1;
     }
-    shapes.Map();
+    std::vector<ShownShapes::Shift> shifts;
+    shapes.Map(membersShifted != nullptr ? &shifts : nullptr);
+    if (membersShifted != nullptr && !shifts.empty())
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (shown[i] != 0 && planned[i].shapesOnly) {
+                const ShownShapes::Shift& shift = shifts[planned[i].container];
+                (*membersShifted)[i] = shift.alike && shift.any ? 1 : 0;
+            }
     const std::vector<FinishedShapes> finished = FinishWithinTrees(objects, planned, shapes);
     AncestorBoxUpdate ancestors;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -1119,7 +1206,7 @@ void CZM_TalvoObject::RefreshEach(std::span<CZM_TalvoObject* const> objects,
             planned[i] = shapes.Begin();
             objects[i]->PlanShowThroughShapes(CZM_Matrix(), false, shapes, false,
                                               !membersMoveAlone.empty() && membersMoveAlone[i] != 0);
-            shapes.End(planned[i]);
+            shapes.End(planned[i], *objects[i]);
         }
     shapes.Map();
     const std::vector<FinishedShapes> finished = FinishWithinTrees(objects, planned, shapes);
@@ -1373,7 +1460,7 @@ void CZM_TalvoObject::UniteAfterBatch(std::span<CZM_TalvoObject* const> objects,
 
 CZM_SavedTransformsReading
 CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
-                                     std::vector<std::optional<double>>* widestStrokes)
+                                     std::vector<std::optional<double>>* widestStrokes, bool passFollows)
 {
     // A plain shape saves only its own fields, so the threads write disjoint objects; any other
     // object may reach into others (its children, a shared style) and is saved here after them,
@@ -1404,8 +1491,20 @@ CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
     std::vector<CZM_TalvoObject*> rest;
     std::vector<std::size_t> listedAt;
     std::size_t members = 0;
+    const bool eachTopLevel = Joined(read, firstParent != nullptr).eachTopLevel;
+    bool membersLeftUnsaved = false;
     for (const std::vector<std::size_t>& part : others)
         for (const std::size_t i : part) {
+            // A plain group's pass that follows reads every member: each member's save waits
+            // for it.
+            CZM_TalvoObject& object = *objects[i];
+            if (passFollows && eachTopLevel && typeid(object) == typeid(CZM_TalvoObjectGroup)
+                && object.kind_ == CZM_ObjectKind::Group && !object.Rare().fillGradient
+                && object.children_.size() < kObjectsPerMovingPart) {
+                object.SaveOwnTransform();
+                membersLeftUnsaved = true;
+                continue;
+            }
             rest.push_back(objects[i]);
             listedAt.push_back(i);
             members += objects[i]->children_.size();
@@ -1426,7 +1525,7 @@ CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
                  });
     // A long plain group saves its members on threads, each found a plain shape or not on the
     // way: the pass and the move after a nudge's save need not ask them again.
-    bool othersLongPlainGroups = !rest.empty();
+    bool othersLongPlainGroups = !rest.empty() && !membersLeftUnsaved;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         if (saved[i] != 0) {
             othersLongPlainGroups = false;
@@ -1450,6 +1549,7 @@ CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
     }
     CZM_SavedTransformsReading joined = Joined(read, firstParent != nullptr);
     joined.othersLongPlainGroups = othersLongPlainGroups;
+    joined.membersLeftUnsaved = membersLeftUnsaved;
     return joined;
 }
 

@@ -324,6 +324,12 @@ void CZM_TalvoObject::RestoreTransformSettings()
     SetKeepAspectRatio(savedKeepAspectRatio_);
 }
 
+void CZM_TalvoObject::SaveOwnTransform()
+{
+    savedMatrix_ = matrix_;
+    SaveTransformSettings();
+}
+
 void CZM_TalvoObject::SaveTransform()
 {
     SaveTransformNoting(nullptr, nullptr);
@@ -510,15 +516,18 @@ struct CZM_TalvoObject::PassedShapes {
     std::vector<CZM_TalvoObject*> shapes;
 };
 
-void CZM_TalvoObject::PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& passed)
+void CZM_TalvoObject::PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& passed, bool saves)
 {
     // As PassMatrixLeavingOutlines: each shape takes the product, each group below passes its
-    // own product down first (its marks before this one's) and then holds the identity.
+    // own product down first (its marks before this one's) and then holds the identity. Every
+    // member is a plain shape or a plain group: its save is its own matrix and settings.
     const bool changes = !CZM_Matrix::IsIdentity(p);
     for (const std::unique_ptr<CZM_TalvoObject>& owned : children_) {
         CZM_TalvoObject& child = *owned;
+        if (saves)
+            child.SaveOwnTransform();
         if (child.kind_ == CZM_ObjectKind::Group) {
-            child.PassMatrixWithinTree(CZM_Matrix::Product(child.matrix_, p), passed);
+            child.PassMatrixWithinTree(CZM_Matrix::Product(child.matrix_, p), passed, saves);
             child.matrix_.SetIdentity();
         } else {
             child.matrix_ = CZM_Matrix::Product(child.matrix_, p);
@@ -535,31 +544,39 @@ void CZM_TalvoObject::PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& pa
 }
 
 void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
-                                                    bool membersMoveAlone)
+                                                    bool membersMoveAlone, bool savesMembers)
 {
     std::size_t members = 0;
     for (const CZM_TalvoObject* container : containers)
         members += container->children_.size();
     // Each group of plain shapes is read and passed on its own, many on a few threads, each
     // thread taking the next group none has taken: pages differ in size by much. Every write is
-    // inside the group's own tree: no listed container lies inside another.
+    // inside the group's own tree: no listed container lies inside another. A pass that saves
+    // each member as well writes two matrices of each, as a move does.
     std::vector<PassedShapes> passed(containers.size());
-    InTakenParts(containers.size(), containers.size(),
-                 PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
-                 [&](std::size_t, std::size_t begin, std::size_t end) {
-                     for (std::size_t i = begin; i < end; ++i) {
-                         CZM_TalvoObject& group = *containers[i];
-                         PassedShapes& own = passed[i];
-                         own.within = group.PassesWithinItsTree();
-                         if (!own.within)
-                             continue;
-                         // Such a group looks alike when moved: its thumbnail stays unless it
-                         // was changed already.
-                         own.thumbnailKept = !group.modified_;
-                         group.PassMatrixWithinTree(group.matrix_, own);
-                         group.matrix_.SetIdentity();
-                     }
-                 });
+    InTakenParts(
+        containers.size(), containers.size(),
+        PartsFor(members, savesMembers ? kObjectsPerMovingPart : kObjectsPerReadingPart, kMostObjectParts),
+        [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                CZM_TalvoObject& group = *containers[i];
+                PassedShapes& own = passed[i];
+                own.within = group.PassesWithinItsTree();
+                if (!own.within)
+                    continue;
+                // Such a group looks alike when moved: its thumbnail stays unless it
+                // was changed already.
+                own.thumbnailKept = !group.modified_;
+                group.PassMatrixWithinTree(group.matrix_, own, savesMembers);
+                group.matrix_.SetIdentity();
+            }
+        });
+    // Any other container's members are saved before any of them passes its matrix on, which may
+    // reach beyond its tree; its own transform saved again with them, to the same values.
+    if (savesMembers)
+        for (std::size_t i = 0; i < containers.size(); ++i)
+            if (!passed[i].within)
+                containers[i]->SaveTransform();
     // The marks, in the listed order and each group's in the order its pass sets them: the change
     // count and the containers' marks, the box log and the tree's revision.
     for (std::size_t i = 0; i < containers.size(); ++i) {

@@ -31,6 +31,10 @@ struct CZM_UniformMoveProof {
     /// IsKeptAsSaved right after the move: its matrix, rotation handles and aspect as its
     /// transform's save left them. Empty, or all 0, where the move noted none.
     std::vector<std::uint8_t> membersKept;
+    /// Entry i is 1 when object i is a group moved whole whose every member is a shape that was
+    /// ShiftedSinceSave by one offset, the same to the bit for all of them, right after the move.
+    /// Empty, or all 0, where the move noted none.
+    std::vector<std::uint8_t> membersShifted;
 };
 
 /// The union of a batch's non-empty tight boxes (an all-zero box is no box), in the listed order,
@@ -54,4 +58,8 @@ struct CZM_SavedTransformsReading {
     /// found each member while it saved it: a plain group (no fill ramp of its own) of at least
     /// kObjectsPerMovingPart members, each one MovesAlone. False where the save did not read so.
     bool othersLongPlainGroups = false;
+    /// Some listed groups saved their own transforms alone: the pass of their matrices to their
+    /// members that follows saves each member's as it comes to it (SaveTransformOfEach's
+    /// `passFollows`).
+    bool membersLeftUnsaved = false;
 };

@@ -996,7 +996,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // Saved before a group's matrix passes to its members: undo puts back the matrices as they
     // were, not as the pass left them. Nothing else changes the objects before the move, so what
     // the save read of them holds for the pass and the move. Plain shapes moved in one batch are
-    // saved by the batch as it comes to each.
+    // saved by the batch as it comes to each, and the members of plain groups by the pass.
     const CZM_SavedTransformsReading read = moves ? selection.BeginNudge() : selection.BeginTransform();
     // Plain shapes move in one batch, on threads when they are many: the threads wake while the
     // step is readied, and watch for the batch until it is done.

@@ -760,9 +760,10 @@ CZM_SavedTransformsReading CZM_TalvoSelection::SaveTransforms()
 }
 
 CZM_SavedTransformsReading
-CZM_TalvoSelection::SaveTransforms(std::vector<std::optional<double>>* widestStrokes)
+CZM_TalvoSelection::SaveTransforms(std::vector<std::optional<double>>* widestStrokes, bool passFollows)
 {
-    const CZM_SavedTransformsReading read = CZM_TalvoObject::SaveTransformOfEach(objects_, widestStrokes);
+    const CZM_SavedTransformsReading read
+        = CZM_TalvoObject::SaveTransformOfEach(objects_, widestStrokes, passFollows);
     if (!read.eachTopLevel) {
         // Saved after the members, over them again to the same values.
         for (CZM_TalvoObject* top : GetTopLevelObjects())
@@ -824,7 +825,7 @@ CZM_SavedTransformsReading CZM_TalvoSelection::BeginNudge()
     BeginTransformUnsaved();
     // The reach before the move reads each long group's widest stroke from its save.
     std::vector<std::optional<double>> widest;
-    const CZM_SavedTransformsReading read = SaveTransforms(&widest);
+    const CZM_SavedTransformsReading read = SaveTransforms(&widest, true);
     if (!widest.empty())
         savedStrokes_ = StrokesRecord {std::move(widest), StampNow()};
     return read;

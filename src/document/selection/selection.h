@@ -195,7 +195,10 @@ public:
     std::span<const std::optional<double>> SavedWidestStrokes() const;
     /// BeginTransform for a nudge: many plain shapes, each its own top-level object, are only read
     /// (leftUnsaved), the nudge's batch saving each transform as it moves it, and their ids are
-    /// read on the way for the next SaveSelectedIds(false) while the listing stays the same.
+    /// read on the way for the next SaveSelectedIds(false) while the listing stays the same. The
+    /// members of plain groups are left to the pass of their matrices that follows, which saves
+    /// each as it reaches it (`membersLeftUnsaved`): PushTopLevelTransforms with this reading comes
+    /// next.
     CZM_SavedTransformsReading BeginNudge();
     /// After a nudge's batch: the listing still reads as BeginNudge read it, for the next nudge,
     /// until anything changes.
@@ -377,7 +380,9 @@ public:
     /// RefreshTopLevelObjects after an edit that left every container's boxes up to date: only the
     /// ancestors of a top-level object whose boxes the refresh changed are united again.
     void RefreshEditedTopLevelObjects(CZM_TransformFlags flags);
-    /// With `read`, what BeginTransform read of the listed objects, none of them changed since.
+    /// With `read`, what BeginTransform or BeginNudge read of the listed objects, none of them
+    /// changed since; the members it left unsaved are saved here first, or as the pass reaches
+    /// each.
     /// With `eachMovedAfter`, every listed object is moved right after the pass (its outlines
     /// mapped from their stored points again, and nothing reading them in between): the plain
     /// shapes inside a listed container leave their outlines and boxes to that move. The ids of
@@ -457,8 +462,10 @@ private:
     void ClearFlags();
     void TranslateEach(double dx, double dy);
     /// Notes what the move that just ended found of the listed groups it moved whole
-    /// (CZM_TalvoObject::TranslateEach's `membersKept`), while nothing changes since.
-    void NoteGroupsMovedWhole(std::vector<std::uint8_t> membersKept);
+    /// (CZM_TalvoObject::TranslateEach's `membersKept` and `membersShifted`), while nothing
+    /// changes since.
+    void NoteGroupsMovedWhole(std::vector<std::uint8_t> membersKept,
+                              std::vector<std::uint8_t> membersShifted = {});
     /// RefreshTopLevelObjects(None) before a move of every listed object. When each listed object
     /// is its own top-level object, the move maps all of their nodes from the originals anyway, so
     /// only the matrices are brought up to date here and every node is touched once, by the move.
@@ -509,8 +516,8 @@ private:
         int changes = 0;
     };
     std::optional<MoveRecord> lastMove_;
-    // What the last move of groups whole found of their members (the proof's membersKept alone),
-    // with what says it still holds, as for lastMove_.
+    // What the last move of groups whole found of their members (the proof's membersKept and
+    // membersShifted alone), with what says it still holds, as for lastMove_.
     std::optional<MoveRecord> lastGroupsMove_;
     // The union GetBounds gave of the whole listing last, with what says it still holds: the
     // listing's membership revision, the revision of the objects' tree and the changes counted
@@ -540,7 +547,10 @@ private:
     std::optional<StrokesRecord> savedStrokes_;
     /// SaveTransforms, each listed long group of plain shapes reading its strokes as it saves its
     /// members, as SaveTransformOfEach reads them into `widestStrokes`.
-    CZM_SavedTransformsReading SaveTransforms(std::vector<std::optional<double>>* widestStrokes);
+    /// With `passFollows`, as SaveTransformOfEach's: the members of plain groups may be left to the
+    /// pass that PushTopLevelTransforms with this reading makes next (`membersLeftUnsaved`).
+    CZM_SavedTransformsReading SaveTransforms(std::vector<std::optional<double>>* widestStrokes,
+                                              bool passFollows = false);
     // A listing whose every object moves alone as its own top-level object, each one's id in
     // readIds_, as a walk of it found them (Select All of a page's objects, or the last nudge's
     // reading), with what says it still holds, as for lastBounds_: BeginNudge then need not read

@@ -144,6 +144,14 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
         tell(CZM_PassUnseen::Yes);
         return {};
     }
+    // The save left the members of groups to the pass before a move: any other pass finds them
+    // saved first.
+    const bool savesMembers = read != nullptr && read->membersLeftUnsaved;
+    const auto saveMembers = [&] {
+        if (savesMembers)
+            for (CZM_TalvoObject* object : objects_)
+                object->SaveTransform();
+    };
     // A container whose matrix is the identity hands nothing down: its saved form stays.
     std::vector<int> passed;
     const auto notePassed = [&passed](std::span<CZM_TalvoObject* const> tops) {
@@ -185,9 +193,10 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
                 alike = std::all_of(listed.begin(), listed.end(), [](const CZM_TalvoObject* top) {
                     return top->LooksAlikeWhenMoved() && CZM_Matrix::IsTranslation(top->GetMatrix());
                 });
-            CZM_TalvoObject::PushTransformBeforeMoveOfEach(listed,
-                                                           read != nullptr && read->othersLongPlainGroups);
+            CZM_TalvoObject::PushTransformBeforeMoveOfEach(
+                listed, read != nullptr && read->othersLongPlainGroups, savesMembers);
         } else {
+            saveMembers();
             for (CZM_TalvoObject* top : listed) {
                 if (unseen == nullptr)
                     top->PushTransformToChildrenGroupsOnly();
@@ -207,6 +216,7 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
         return passed;
     }
     // A listed member of a container is not its own top-level object.
+    saveMembers();
     tell(CZM_PassUnseen::No);
     const CZM_ObjectList tops = TopLevelObjects(objects_);
     for (CZM_TalvoObject* top : tops)
@@ -263,14 +273,18 @@ void CZM_TalvoSelection::TranslateEach(double dx, double dy)
     NoteGroupsMovedWhole(std::move(membersKept));
 }
 
-void CZM_TalvoSelection::NoteGroupsMovedWhole(std::vector<std::uint8_t> membersKept)
+void CZM_TalvoSelection::NoteGroupsMovedWhole(std::vector<std::uint8_t> membersKept,
+                                              std::vector<std::uint8_t> membersShifted)
 {
     lastGroupsMove_.reset();
-    if (objects_.empty()
-        || std::find(membersKept.begin(), membersKept.end(), std::uint8_t {1}) == membersKept.end())
+    const auto any = [](const std::vector<std::uint8_t>& each) {
+        return std::find(each.begin(), each.end(), std::uint8_t {1}) != each.end();
+    };
+    if (objects_.empty() || !(any(membersKept) || any(membersShifted)))
         return;
     MoveRecord record;
     record.proof.membersKept = std::move(membersKept);
+    record.proof.membersShifted = std::move(membersShifted);
     record.membership = membershipRevision_;
     record.revision = TreeRevisionOf(*objects_.front());
     record.changes = CZM_TalvoObject::GetChangeCount(false);
@@ -322,9 +336,11 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
             for (std::size_t i = 0; i < objects_.size(); ++i)
                 plainMembers[i] = objects_[i]->MovesAlone() ? 0 : 1;
         }
+        // What the step's record reads of each group's members is noted as each is mapped.
         std::vector<std::uint8_t> membersKept;
-        CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept, plainMembers);
-        NoteGroupsMovedWhole(std::move(membersKept));
+        std::vector<std::uint8_t> membersShifted;
+        CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept, plainMembers, &membersShifted);
+        NoteGroupsMovedWhole(std::move(membersKept), std::move(membersShifted));
     } else {
         RefreshBeforeMovingAll();
         TranslateEach(dx, dy);

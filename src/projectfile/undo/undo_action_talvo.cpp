@@ -251,7 +251,9 @@ bool MembersShiftedAloneBy(const CZM_TalvoObject& container, CZM_PointD offset)
 /// of its members (MembersShift). A drag or a nudge of the group leaves every member shifted by
 /// one offset, which one walk of the members proves for both; any other change is read as each
 /// asks. `membersKept`: the move itself found every member a plain shape that IsKeptAsSaved, and
-/// nothing changed since, which proves them shifted alone by no offset at all.
+/// nothing changed since, which proves them shifted alone by no offset at all. `membersShifted`:
+/// the move found every member a shape ShiftedSinceSave by one offset, and nothing changed since,
+/// which proves them shifted alone by the first member's offset, which is that one.
 struct MovedGroup {
     bool largeMovedAlone = false;
     std::optional<CZM_PointD> shift;
@@ -317,14 +319,15 @@ OneMoveOfItems(std::span<const std::unique_ptr<CZM_UndoActionItem_Talvo>> items)
     return joined;
 }
 
-MovedGroup ReadMovedGroup(const CZM_TalvoObject& object, bool membersKept)
+MovedGroup ReadMovedGroup(const CZM_TalvoObject& object, bool membersKept, bool membersShifted)
 {
     if (!IsLargeOnThePage(object) || !IsShiftedAlone(object))
         return {};
     bool ruledOut = false;
     if (const std::optional<CZM_PointD> offset
         = CZM_UndoActionItem_Talvo_ShiftGroup::FirstMemberShift(object, ruledOut);
-        offset && ((membersKept && IsNoOffset(*offset)) || MembersShiftedAloneBy(object, *offset)))
+        offset
+        && (membersShifted || (membersKept && IsNoOffset(*offset)) || MembersShiftedAloneBy(object, *offset)))
         return {true, offset};
     if (!MembersShiftedAlone(object))
         return {};
@@ -1218,25 +1221,35 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
     // item of its own, noted as a change.
     // What decides each one's item is read first, many objects' members on a few threads, each
     // thread taking the next object none has taken; the items follow in the listed order.
-    // The groups whose move found every member kept as saved: each holds thousands of members,
-    // so they are few.
-    std::vector<const CZM_TalvoObject*> keptWhole;
-    if (moved != nullptr && moved->membersKept.size() == objects.size())
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            if (moved->membersKept[i] != 0)
-                keptWhole.push_back(objects[i]);
-    const auto recordEach = [this, &keptWhole](std::span<CZM_TalvoObject* const> listed) {
+    // The groups whose move found every member kept as saved, or every member shifted alike:
+    // each holds hundreds of members or more, so they are few.
+    const auto provenOf = [&](const std::vector<std::uint8_t>* proven) {
+        std::vector<const CZM_TalvoObject*> whole;
+        if (proven != nullptr && proven->size() == objects.size())
+            for (std::size_t i = 0; i < objects.size(); ++i)
+                if ((*proven)[i] != 0)
+                    whole.push_back(objects[i]);
+        return whole;
+    };
+    const std::vector<const CZM_TalvoObject*> keptWhole
+        = provenOf(moved != nullptr ? &moved->membersKept : nullptr);
+    const std::vector<const CZM_TalvoObject*> shiftedWhole
+        = provenOf(moved != nullptr ? &moved->membersShifted : nullptr);
+    const auto recordEach = [this, &keptWhole, &shiftedWhole](std::span<CZM_TalvoObject* const> listed) {
         std::vector<MovedGroup> read(listed.size());
         std::size_t members = 0;
         for (const CZM_TalvoObject* object : listed)
             members += static_cast<std::size_t>(object->GetChildCount());
+        const auto among
+            = [](const std::vector<const CZM_TalvoObject*>& whole, const CZM_TalvoObject* object) {
+                  return std::find(whole.begin(), whole.end(), object) != whole.end();
+              };
         InTakenParts(listed.size(), listed.size(),
                      PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
                      [&](std::size_t, std::size_t begin, std::size_t end) {
                          for (std::size_t i = begin; i < end; ++i)
-                             read[i] = ReadMovedGroup(*listed[i],
-                                                      std::find(keptWhole.begin(), keptWhole.end(), listed[i])
-                                                          != keptWhole.end());
+                             read[i] = ReadMovedGroup(*listed[i], among(keptWhole, listed[i]),
+                                                      among(shiftedWhole, listed[i]));
                      });
         for (std::size_t i = 0; i < listed.size(); ++i) {
             CZM_TalvoObject& object = *listed[i];

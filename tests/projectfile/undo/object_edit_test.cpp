@@ -459,61 +459,97 @@ std::unique_ptr<CZM_TalvoObjectShape> MakeCurveInches(double x, double y)
 
 }  // namespace
 
-// Pages of curved artwork side by side, nudged twice as the window nudges them: groups of a few
-// hundred curves (one holding a picture and a clipped group, one holding groups, one past the
-// count a group maps on threads of its own), a small group and a shape, laid out together when a
-// step gives them back, and pages enough beside that their members are shifted side by side on
-// threads. Undo and redo give every matrix and box back to the bit, and the page as a reading
-// gives it.
+// Pages of curved artwork side by side, nudged twice: groups of a few hundred curves (one
+// holding a picture and a clipped group, one holding groups, one past the count a group maps on
+// threads of its own), a small group and a shape, laid out together when a step gives them back,
+// and pages enough beside that their members are shifted side by side on threads; two more pages
+// placed by matrices of their own, as an import places them, which the nudge passes down to their
+// members: one by a translation that shifts every member alike, one by a translation that rounds
+// apart from member to member (each member placed by a translation of its own). Each is nudged as the window
+// nudges it (its members saved as their page's matrix passes to them) and as a move of the selection alone.
+// Undo and redo give every matrix and box back to the bit, and the page as a reading gives it.
 TEST(ObjectEdit, NudgedGroupsOfCurvesComeBackToTheBitBothWays)
 {
-    UndoFixture f;
-    const auto group = [&f](int count, double y) {
-        auto top = std::make_unique<CZM_TalvoObjectGroup>();
-        for (int i = 0; i < count; ++i)
-            top->AddChild(MakeCurveInches(0.02 * (i % 100), y + 0.02 * (i / 100)));
-        return top;
-    };
-    auto pictured = group(300, 0.0);
-    pictured->AddChild(MakePicture());
-    auto clipped = group(5, 0.5);
-    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
-    CZM_TalvoPathList& outline = clip->GetPathList();
-    outline.MoveTo(0, 0.5 * CZM_TalvoObject::kUnitsPerInch, CZM_PathEnd::AsIs);
-    outline.LineTo(0.05 * CZM_TalvoObject::kUnitsPerInch, 0.5 * CZM_TalvoObject::kUnitsPerInch);
-    outline.LineTo(0.05 * CZM_TalvoObject::kUnitsPerInch, 0.6 * CZM_TalvoObject::kUnitsPerInch);
-    outline.EndPath(CZM_PathEnd::Close);
-    clip->RefreshGeometry(CZM_TransformFlags::None);
-    clipped->InsertChild(std::move(clip), 0);
-    pictured->AddChild(std::move(clipped));
-    f.Add(std::move(pictured));
-    auto holding = group(200, 1.0);
-    holding->AddChild(group(150, 1.5));
-    f.Add(std::move(holding));
-    f.Add(group(static_cast<int>(kObjectsPerMovingPart) + 50, 2.0));
-    f.Add(group(280, 3.0));
-    f.Add(group(20, 3.5));
-    for (int page = 0; page < 4; ++page)
-        f.Add(group(1100, 4.5 + 0.3 * page));
-    f.Add(MakeCurveInches(4.0, 4.0));
-    CZM_TalvoSelection& selection = f.page().GetSelection();
-    const auto state = [&] {
-        return std::pair {TreeBits(f.page().GetRoot()), marlo::test::Describe(f.document)};
-    };
-    std::vector<std::pair<std::vector<std::uint64_t>, std::string>> states {state()};
-    for (int nudge = 0; nudge < 2; ++nudge) {
-        ASSERT_TRUE(StepOfEverything(f, [&] { selection.MoveRight(0.1); }));
-        states.push_back(state());
-        ASSERT_NE(states.back(), states[states.size() - 2]);
-    }
-    for (int round = 0; round < 2; ++round) {
-        for (std::size_t back = states.size() - 1; back > 0; --back) {
-            ASSERT_TRUE(f.manager.Undo());
-            EXPECT_TRUE(state() == states[back - 1]) << "undone to " << back - 1;
+    for (const bool asTheWindow : {true, false}) {
+        SCOPED_TRACE(asTheWindow ? "as the window nudges" : "as a move of the selection");
+        UndoFixture f;
+        const auto group = [&f](int count, double y) {
+            auto top = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < count; ++i)
+                top->AddChild(MakeCurveInches(0.02 * (i % 100), y + 0.02 * (i / 100)));
+            return top;
+        };
+        // A page placed by a matrix of its own, x and y inches; with `ownPlaces`, each curve of it
+        // placed by a translation of its own too, which the page's adds to in a rounding of its own.
+        const auto placed = [](double x, double y, bool ownPlaces) {
+            auto top = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < 300; ++i) {
+                const double left = 0.0137 * (i % 100);
+                const double down = 0.0171 * (i / 100);
+                auto curve = MakeCurveInches(ownPlaces ? 0.0 : left, ownPlaces ? 0.0 : down);
+                if (ownPlaces)
+                    curve->Translate(left, down, CZM_TransformFlags::Store);
+                top->AddChild(std::move(curve));
+            }
+            top->Translate(x, y, CZM_TransformFlags::Store);
+            return top;
+        };
+        auto pictured = group(300, 0.0);
+        pictured->AddChild(MakePicture());
+        auto clipped = group(5, 0.5);
+        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+        CZM_TalvoPathList& outline = clip->GetPathList();
+        outline.MoveTo(0, 0.5 * CZM_TalvoObject::kUnitsPerInch, CZM_PathEnd::AsIs);
+        outline.LineTo(0.05 * CZM_TalvoObject::kUnitsPerInch, 0.5 * CZM_TalvoObject::kUnitsPerInch);
+        outline.LineTo(0.05 * CZM_TalvoObject::kUnitsPerInch, 0.6 * CZM_TalvoObject::kUnitsPerInch);
+        outline.EndPath(CZM_PathEnd::Close);
+        clip->RefreshGeometry(CZM_TransformFlags::None);
+        clipped->InsertChild(std::move(clip), 0);
+        pictured->AddChild(std::move(clipped));
+        f.Add(std::move(pictured));
+        auto holding = group(200, 1.0);
+        holding->AddChild(group(150, 1.5));
+        f.Add(std::move(holding));
+        f.Add(group(static_cast<int>(kObjectsPerMovingPart) + 50, 2.0));
+        f.Add(group(280, 3.0));
+        f.Add(group(20, 3.5));
+        for (int page = 0; page < 4; ++page)
+            f.Add(group(1100, 4.5 + 0.3 * page));
+        f.Add(placed(0.5, 6.0, false));
+        f.Add(placed(0.1, 6.7, true));
+        f.Add(MakeCurveInches(4.0, 4.0));
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        const auto state = [&] {
+            return std::pair {TreeBits(f.page().GetRoot()), marlo::test::Describe(f.document)};
+        };
+        const auto nudge = [&] {
+            if (!asTheWindow)
+                return StepOfEverything(f, [&] { selection.MoveRight(0.1); });
+            return f.Command([&](CZM_UndoAction_Talvo& a) {
+                const CZM_SavedTransformsReading read = selection.BeginNudge();
+                (void)selection.PushTopLevelTransforms(&read, true);
+                selection.NudgeBy(0.1, 0.0, read);
+                selection.EndTransform();
+                selection.AddTransformUndoItems(a);
+            });
+        };
+        // Selected first, as Select All is a command of its own.
+        selection.SelectAllChildren(f.page().GetRoot());
+        std::vector<std::pair<std::vector<std::uint64_t>, std::string>> states {state()};
+        for (int step = 0; step < 2; ++step) {
+            ASSERT_TRUE(nudge());
+            states.push_back(state());
+            ASSERT_NE(states.back(), states[states.size() - 2]);
         }
-        for (std::size_t on = 1; on < states.size(); ++on) {
-            ASSERT_TRUE(f.manager.Redo());
-            EXPECT_TRUE(state() == states[on]) << "redone to " << on;
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t back = states.size() - 1; back > 0; --back) {
+                ASSERT_TRUE(f.manager.Undo());
+                EXPECT_TRUE(state() == states[back - 1]) << "undone to " << back - 1;
+            }
+            for (std::size_t on = 1; on < states.size(); ++on) {
+                ASSERT_TRUE(f.manager.Redo());
+                EXPECT_TRUE(state() == states[on]) << "redone to " << on;
+            }
         }
     }
 }
