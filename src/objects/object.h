@@ -885,6 +885,10 @@ public:
                                                           std::vector<std::optional<double>>* widestStrokes
                                                           = nullptr,
                                                           bool passFollows = false);
+    /// Whether a save before a pass of the matrices to the members (SaveTransformOfEach's
+    /// `passFollows`) leaves this object's members to that pass: a plain group of fewer than
+    /// kObjectsPerMovingPart members.
+    bool LeavesMembersToPass() const;
     /// What SaveTransformOfEach reads of the objects, saving nothing, and each one's id into
     /// `ids` (as long as the list) on its way, on several threads when there are many. Once an
     /// object cannot move in a batch or is not its own top-level object the walk stops: then

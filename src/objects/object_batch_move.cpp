@@ -769,6 +769,11 @@ bool CZM_TalvoObject::IsPlainGroup() const
         && !GetFillGradient();
 }
 
+bool CZM_TalvoObject::LeavesMembersToPass() const
+{
+    return IsPlainGroup() && children_.size() < kObjectsPerMovingPart;
+}
+
 bool CZM_TalvoObject::RefreshesShapesAlone() const
 {
     if (!CZM_Matrix::IsIdentity(matrix_))
@@ -1498,9 +1503,7 @@ CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
             // A plain group's pass that follows reads every member: each member's save waits
             // for it.
             CZM_TalvoObject& object = *objects[i];
-            if (passFollows && eachTopLevel && typeid(object) == typeid(CZM_TalvoObjectGroup)
-                && object.kind_ == CZM_ObjectKind::Group && !object.Rare().fillGradient
-                && object.children_.size() < kObjectsPerMovingPart) {
+            if (passFollows && eachTopLevel && object.LeavesMembersToPass()) {
                 object.SaveOwnTransform();
                 membersLeftUnsaved = true;
                 continue;
@@ -1532,8 +1535,7 @@ CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
             continue;
         }
         CZM_TalvoObject& object = *rest[i];
-        if (typeid(object) == typeid(CZM_TalvoObjectGroup) && object.kind_ == CZM_ObjectKind::Group
-            && !object.Rare().fillGradient) {
+        if (object.IsPlainGroup()) {
             bool plain = false;
             std::optional<double> widest;
             object.SaveTransformNoting(&plain, widestStrokes != nullptr ? &widest : nullptr);

@@ -571,11 +571,12 @@ void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* c
                 group.matrix_.SetIdentity();
             }
         });
-    // Any other container's members are saved before any of them passes its matrix on, which may
-    // reach beyond its tree; its own transform saved again with them, to the same values.
+    // Any other container whose members the save left to this pass has them saved before any of
+    // them passes its matrix on, which may reach beyond its tree; its own transform saved again
+    // with them, to the same values. The others were saved whole.
     if (savesMembers)
         for (std::size_t i = 0; i < containers.size(); ++i)
-            if (!passed[i].within)
+            if (!passed[i].within && containers[i]->LeavesMembersToPass())
                 containers[i]->SaveTransform();
     // The marks, in the listed order and each group's in the order its pass sets them: the change
     // count and the containers' marks, the box log and the tree's revision.

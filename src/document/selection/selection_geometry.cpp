@@ -145,12 +145,13 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
         return {};
     }
     // The save left the members of groups to the pass before a move: any other pass finds them
-    // saved first.
+    // saved first. The other objects were saved whole.
     const bool savesMembers = read != nullptr && read->membersLeftUnsaved;
     const auto saveMembers = [&] {
         if (savesMembers)
             for (CZM_TalvoObject* object : objects_)
-                object->SaveTransform();
+                if (object->LeavesMembersToPass())
+                    object->SaveTransform();
     };
     // A container whose matrix is the identity hands nothing down: its saved form stays.
     std::vector<int> passed;
