@@ -1,6 +1,7 @@
-// An edit of a text's settings keeps its copies of the text in memory for the step's next undo
-// and redo: what they give back is what reading the step's file gives back, field by field, in
-// the saved project's bytes, in the tree and its pixels, and through the edits that follow.
+// An edit of a text's settings, and a letter typed, keep what their undo and redo need in memory
+// for the step's next apply: what that gives back is what reading the step's file gives back,
+// field by field, in the saved project's bytes, in the tree and its pixels, and through the edits
+// that follow.
 #include "document/document_fixtures.h"
 #include "document/text/text_object_hooks.h"
 #include "foundation/xml/xml_writer_string.h"
@@ -112,7 +113,6 @@ struct State {
     Snapshot shown;
     std::string saved;
     std::string fields;
-    bool operator==(const State&) const = default;
     static State Of(UndoFixture& f)
     {
         std::string fields;
