@@ -146,6 +146,10 @@ class Session:
             return "window id" in done.stdout
         self.wait_until("the window manager", running)
 
+    def start_window_manager(self):
+        """Openbox, for a journey whose program shows its windows before a window manager runs."""
+        self._start_window_manager()
+
     def environment(self):
         env = {key: value for key, value in os.environ.items() if not key.startswith("XDG_")}
         # No print server: the machine's printers stay out of the journey, which prints to files.

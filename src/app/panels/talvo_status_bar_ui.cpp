@@ -93,12 +93,15 @@ bool CZM_TalvoStatusBarUI::OnCommand(std::uint32_t command)
         return false;
     }
     const int item = zoom_.GetCurSel();
-    double zoom = ZoomOfListItem(item);
-    if (item == 0) {
-        const CZM_TalvoControlMatUI* canvas = owner_.GetMatControl();
-        zoom = std::clamp(canvas != nullptr ? canvas->ZoomToFitMat() : 1.0, kMinZoom, kMaxFitZoom);
+    CZM_TalvoControlMatUI* canvas = owner_.GetMatControl();
+    if (item != 0 || canvas == nullptr) {
+        ZoomAtVisibleCenter(ZoomOfListItem(item));
+        return true;
     }
-    ZoomAtVisibleCenter(zoom);
+    // A fitted mat leaves nothing to scroll: the view is the one Zoom to Fit gives, and is held
+    // as that one is.
+    ZoomAtVisibleCenter(std::clamp(canvas->ZoomToFitMat(), kMinZoom, kMaxFitZoom));
+    canvas->HoldFit();
     return true;
 }
 

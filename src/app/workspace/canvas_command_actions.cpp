@@ -136,6 +136,11 @@ double CZM_CanvasCommandActions::ZoomToFitMat() const
     return canvas_.ZoomToFitMat();
 }
 
+void CZM_CanvasCommandActions::HoldFit()
+{
+    canvas_.HoldFit();
+}
+
 double CZM_CanvasCommandActions::ZoomToRect(double left, double top, double right, double bottom)
 {
     return canvas_.ZoomToRect(CZM_Bounds {left, top, right, bottom});

@@ -40,6 +40,7 @@ public:
     void ZoomAtPoint(double zoom, double x, double y) override;
     void ZoomAtPointBeforeRepaint(double zoom, double x, double y) override;
     double ZoomToFitMat() const override;
+    void HoldFit() override;
     double ZoomToRect(double left, double top, double right, double bottom) override;
     void RelayoutMat(bool repaint) override;
 

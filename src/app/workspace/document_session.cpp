@@ -935,10 +935,12 @@ void CZM_DocumentSession::AfterDocumentChanged()
         // The canvas takes the document's mat, scrolled to its top-left corner; it is drawn once,
         // with its layout, below.
         canvas_->RelayoutMat(false);
-        if (ThePreferences().autoScaleMatToFitWindow)
-            if (CZM_TalvoDocument* document = GetDocument();
-                document && document->SetZoom(canvas_->ZoomToFitMat()))
-                canvas_->ZoomAtPointBeforeRepaint(document->GetZoom(), 0.0, 0.0);
+        CZM_TalvoDocument* document = GetDocument();
+        if (ThePreferences().autoScaleMatToFitWindow && document
+            && document->SetZoom(canvas_->ZoomToFitMat())) {
+            canvas_->ZoomAtPointBeforeRepaint(document->GetZoom(), 0.0, 0.0);
+            canvas_->HoldFit();
+        }
     }
     view_.RedrawCanvas(true);
     if (CZM_TalvoPage* page = GetCurrentPage())

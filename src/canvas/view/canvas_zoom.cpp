@@ -127,6 +127,38 @@ double CZM_TalvoControlMatUI::ZoomToFitMat() const
     return std::min(zx, zy);
 }
 
+void CZM_TalvoControlMatUI::HoldFit()
+{
+    heldFit_ = CurrentFittedView();
+}
+
+CZM_TalvoControlMatUI::FittedView CZM_TalvoControlMatUI::CurrentFittedView() const
+{
+    return {zoom_, scrollX_, scrollY_, contentWidth_, contentHeight_};
+}
+
+bool CZM_TalvoControlMatUI::FitsAgainAfterResize()
+{
+    // A zoom, a scroll or another mat since the fit is the user's view, which a resize keeps.
+    if (heldFit_ && *heldFit_ != CurrentFittedView()) {
+        heldFit_.reset();
+    }
+    return heldFit_ && ZoomToFitMat() != zoom_;
+}
+
+void CZM_TalvoControlMatUI::FitAgain()
+{
+    // The workspace takes the zoom as the document's and shows it in its fields; it zooms the
+    // canvas, which draws the view once.
+    const double zoom = ZoomToFitMat();
+    if (workspace_ != nullptr) {
+        workspace_->SetZoomAt(zoom, 0.0, 0.0);
+    } else {
+        ZoomAtPoint(zoom, 0.0, 0.0);
+    }
+    HoldFit();
+}
+
 void CZM_TalvoControlMatUI::ClampScrollToRange()
 {
     int rangeX = 0;

@@ -268,14 +268,20 @@ bool CZM_TalvoControlMatUI::OnResize()
     horizontalRulerRect_.right = client.right;
     verticalRulerRect_.bottom = client.bottom;
     RecreateSurfaces(viewWidth_, viewHeight_);
-    if (scrollInfoPending_ && view_ != nullptr) {
-        // The scroll view lays its bars out before a zoom step draws: the step, which asks for
-        // its scroll position right after, draws the view once, at this size.
+    // The scroll view lays its bars out before a zoom step draws: the step, which asks for its
+    // scroll position right after, draws the view once, at this size. A fit held through the
+    // resize is such a step, made here.
+    const bool stepDraws = scrollInfoPending_ && view_ != nullptr;
+    const bool fitsAgain = !stepDraws && FitsAgainAfterResize();
+    if (stepDraws || fitsAgain) {
         objectsLayerCurrent_ = false;
         objectsLayerScaled_ = kept;
         if (!kept) {
             objectsLayerPlain_ = false;
             movedStandIn_.reset();
+        }
+        if (fitsAgain) {
+            FitAgain();
         }
         return false;
     }

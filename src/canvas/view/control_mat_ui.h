@@ -294,6 +294,11 @@ public:
     double ZoomToRect(const CZM_Bounds& pixels96) override;
     /// The zoom at which the whole mat with its margins fits the view; not applied.
     double ZoomToFitMat() const;
+    /// The view now shows the mat as ZoomToFitMat fits it. While its zoom, its scroll and the mat
+    /// stay as they are, a change of the view's size fits the mat again, through the workspace:
+    /// a fit taken before the window reached its size (the window manager's frame arriving, a
+    /// panel laid out late) so shows what a fit taken after it gives.
+    void HoldFit();
     /// The scroll view asks for the content size and position.
     void OnGetScrollInfo(int& imageWidth, int& imageHeight, int& x, int& y);
     /// The scroll view scrolled: take the position and repaint.
@@ -1313,6 +1318,21 @@ private:
     CZM_Point<int> ScrollCentring(double x, double y) const;
     /// Keeps the scroll position within the scroll range, 0 at the least.
     void ClampScrollToRange();
+    /// Where a fit left the view: a resize fits the mat again only while the view stays there.
+    struct FittedView {
+        double zoom = 0.0;
+        int scrollX = 0;
+        int scrollY = 0;
+        int matWidth = 0;  // whole inches
+        int matHeight = 0;
+        bool operator==(const FittedView&) const = default;
+    };
+    FittedView CurrentFittedView() const;
+    /// After a resize: whether the view still is as the held fit left it and the fit of the new
+    /// size is another zoom. A view changed since the fit lets the hold go.
+    bool FitsAgainAfterResize();
+    /// Zooms to the fit of the view's size, as the fit command does, and holds it.
+    void FitAgain();
     /// Scrolls to where a zoom put the view and draws it once.
     void ScrollAfterZoom(int x, int y);
     void DrawPreviewMarks(CZM_DrawContext& context);
@@ -1366,6 +1386,7 @@ private:
     int scrollRangeW_ = 1;
     int scrollRangeH_ = 1;
     bool scrollInfoPending_ = false;
+    std::optional<FittedView> heldFit_;  // the view as the last fit left it (HoldFit)
     int viewWidth_ = 1;
     int viewHeight_ = 1;
     double deviceScale_ = 1.0;

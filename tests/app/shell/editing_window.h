@@ -40,6 +40,8 @@ struct EditingWindow : WindowFixture {
         window.GetWindowRef()->activateWindow();
         QApplication::setActiveWindow(window.GetWindowRef());
         CanvasView()->setFocus(Qt::OtherFocusReason);
+        // Laid out at the size it shows at, as a user first sees it: the fit of the mat follows.
+        QApplication::processEvents();
     }
     ~EditingWindow() { CZM_TalvoPage::SetOperationHooks(nullptr); }
     EditingWindow(const EditingWindow&) = delete;

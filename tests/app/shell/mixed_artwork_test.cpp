@@ -81,6 +81,9 @@ TEST(MixedArtwork, MovingTheObjectBeneathAMixedOneRemixesItAsTheEditedFileDraws)
     const double left = bar->GetTightBox().left / kInch - 16.0 / 96.0;
     const double top = bar->GetTightBox().top / kInch - 16.0 / 96.0;
     CZM_TalvoControlMatUI& canvas = *f.window.GetMatControl();
+    // At full size a view pixel is the drawing's pixel: the drag ends where it is meant to within
+    // a ninety-sixth of an inch, whatever zoom fits the mat to the window.
+    f.window.SetZoomAt(1.0, left + 1.0, top + 1.0);
     const auto view = [&](double x, double y) {
         double vx = 0;
         double vy = 0;

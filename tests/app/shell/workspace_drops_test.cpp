@@ -113,6 +113,9 @@ struct DropFixture : marlo::test::WindowFixture {
         ASSERT_TRUE(page.AddLayer(std::move(square), CZM_LayerFlags::NextColor, nullptr));
         page.GetSelection().Add(added, false, false);
         CZM_TalvoControlMatUI& canvas = *window.GetMatControl();
+        // At full size a view pixel is a ninety-sixth of an inch: the drag ends within that of
+        // where it is meant to, whatever zoom fits the mat to the window.
+        window.SetZoomAt(1.0, 3.0, 2.5);
         canvas.SelectTool(CZM_ToolKind::Distort, true);
         const auto at = [&canvas](double x, double y) {
             double vx = 0;

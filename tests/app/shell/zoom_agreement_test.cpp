@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -209,3 +210,117 @@ TEST(ZoomAgreementTest, AFittedMatNeedsNoScrollBarAndTheWheelLeavesItWhereItIs)
 }
 
 }  // namespace
+
+namespace {
+
+/// What a user reads off the canvas: its zoom, where the mat lies and whether it shows scroll bars.
+struct CanvasView {
+    double zoom = 0;
+    int scrollX = 0;
+    int scrollY = 0;
+    bool horizontalBar = false;
+    bool verticalBar = false;
+    bool operator==(const CanvasView&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CanvasView& view)
+{
+    return out << "zoom " << view.zoom << " scrolled " << view.scrollX << "," << view.scrollY
+               << (view.horizontalBar ? " with" : " without") << " a horizontal bar"
+               << (view.verticalBar ? " with" : " without") << " a vertical bar";
+}
+
+CanvasView ViewOf(ZoomWindow& w)
+{
+    QApplication::processEvents();
+    auto* area = qobject_cast<QAbstractScrollArea*>(w.CanvasView()->parentWidget());
+    if (area == nullptr) {
+        ADD_FAILURE() << "the canvas has no scroll view";
+        return {};
+    }
+    return {w.Canvas().GetZoom(), w.Canvas().GetScrollX(), w.Canvas().GetScrollY(),
+            area->horizontalScrollBar()->isVisible(), area->verticalScrollBar()->isVisible()};
+}
+
+/// The window at a size whose canvas is a little wider than high: the canvas's height sets the
+/// mat's fit, and a panel 50 pixels wider its width.
+void SizeForFits(ZoomWindow& w)
+{
+    w.window.GetWindowRef()->showNormal();
+    w.window.GetWindowRef()->resize(796, 520);
+    QApplication::processEvents();
+}
+
+/// The window's content 19 pixels lower, as the window manager's title bar leaves it.
+void TakeTitleBar(ZoomWindow& w)
+{
+    QWidget* window = w.window.GetWindowRef();
+    window->resize(window->width(), window->height() - 19);
+}
+
+}  // namespace
+
+// The first fit comes before the window has its size: the window manager frames it later (its
+// title bar takes the top of the screen's height), a panel beside the canvas is laid out late.
+// However such a change follows the fit, the view shows what a fit taken after it gives, with
+// the zoom the document keeps and the status bar shows, and no scroll bar.
+TEST(ZoomAgreementTest, AFitTakenBeforeTheWindowHasItsSizeIsTheFitOfTheSizeItComesTo)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ZoomWindow&)> fit;
+        std::function<void(ZoomWindow&)> change;
+    };
+    const auto showWindow = [](ZoomWindow& w) { w.window.ShowWorkspace(); };
+    const auto chooseFit = [](ZoomWindow& w) { ASSERT_TRUE(w.Choose(cmd::ZoomFit)); };
+    const auto newDocument = [](ZoomWindow& w) { ASSERT_TRUE(w.Choose(cmd::New)); };
+    const auto statusBarFit = [](ZoomWindow& w) { ASSERT_TRUE(w.Driver().Choose(FourCharCode("mZmm"), 0)); };
+    const auto largerWindow = [](ZoomWindow& w) {
+        QWidget* window = w.window.GetWindowRef();
+        window->resize(window->width(), window->height() + 120);
+    };
+    const auto widerPanel = [](ZoomWindow& w) {
+        QWidget* panel = w.Driver().Find(FourCharCode("vhPr"));
+        ASSERT_NE(panel, nullptr);
+        panel->setFixedWidth(panel->width() + 50);
+    };
+    const Case cases[] = {
+        {"the start's fit, then the title bar", showWindow, TakeTitleBar},
+        {"the start's fit, then a larger window", showWindow, largerWindow},
+        {"the start's fit, then a wider panel", showWindow, widerPanel},
+        {"zoom to fit, then the title bar", chooseFit, TakeTitleBar},
+        {"the status bar's fit, then a larger window", statusBarFit, largerWindow},
+        {"a new document's fit, then a wider panel", newDocument, widerPanel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoomWindow w;
+        SizeForFits(w);
+        w.window.SetZoomAt(1.0, 3, 3);
+        c.fit(w);
+        const double fitted = ViewOf(w).zoom;
+        c.change(w);
+        QApplication::processEvents();
+        const CanvasView first = ViewOf(w);
+        EXPECT_DOUBLE_EQ(w.Document().GetZoom(), first.zoom);
+        EXPECT_EQ(w.StatusBarZoom(), std::to_string(int(first.zoom * 100)) + "%");
+        w.Key(Qt::Key_0, Qt::ControlModifier);
+        const CanvasView later = ViewOf(w);
+        ASSERT_NE(later.zoom, fitted) << "a change of size that the fit does not see";
+        EXPECT_EQ(first, later);
+        EXPECT_FALSE(first.horizontalBar || first.verticalBar) << first;
+    }
+}
+
+// The view the user zoomed after the fit is theirs: a change of the window's size keeps it.
+TEST(ZoomAgreementTest, AViewZoomedAfterTheFitKeepsItsZoomThroughAResize)
+{
+    ZoomWindow w;
+    SizeForFits(w);
+    w.window.ShowWorkspace();
+    w.Keys(QKeySequence::ZoomIn);
+    const CanvasView zoomed = ViewOf(w);
+    TakeTitleBar(w);
+    EXPECT_EQ(ViewOf(w), zoomed);
+    EXPECT_DOUBLE_EQ(w.Document().GetZoom(), zoomed.zoom);
+}

@@ -242,6 +242,7 @@ public:
     void ZoomAtPoint(double zoom, double, double) override { zoomedTo = zoom; }
     void ZoomAtPointBeforeRepaint(double zoom, double, double) override { zoomedTo = zoom; }
     double ZoomToFitMat() const override { return 0.5; }
+    void HoldFit() override { ++fitsHeld; }
     double ZoomToRect(double, double, double, double) override { return 2.0; }
     void RelayoutMat(bool) override { ++relayouts; }
 
@@ -254,6 +255,7 @@ public:
     int deletes = 0;
     int relayouts = 0;
     int selectionRedraws = 0;
+    int fitsHeld = 0;
     double zoomedTo = 0.0;
 };
 

@@ -91,6 +91,9 @@ public:
     virtual void ZoomAtPointBeforeRepaint(double zoom, double x, double y) = 0;
     /// The zoom at which the whole mat fits the view; not applied.
     virtual double ZoomToFitMat() const = 0;
+    /// After a fit: the view keeps the mat fitted through changes of its size until the user
+    /// zooms or scrolls it.
+    virtual void HoldFit() = 0;
     /// Fits the rectangle (1/96 inch) into the view; the zoom used.
     virtual double ZoomToRect(double left, double top, double right, double bottom) = 0;
     /// The mat's size or orientation changed: lay it out again and scroll to the top-left.

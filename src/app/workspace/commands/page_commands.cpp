@@ -59,8 +59,10 @@ void ZoomBy(const CZM_DocumentCommandContext& context, double factor)
 
 void ZoomToMat(const CZM_DocumentCommandContext& context)
 {
-    if (context.canvas)
-        ApplyZoom(context, context.canvas->ZoomToFitMat(), 0.0, 0.0);
+    if (!context.canvas)
+        return;
+    ApplyZoom(context, context.canvas->ZoomToFitMat(), 0.0, 0.0);
+    context.canvas->HoldFit();
 }
 
 void ZoomToSelection(const CZM_DocumentCommandContext& context)
