@@ -279,6 +279,14 @@ std::size_t BatchThreadsBesideCaller(std::size_t count)
     return BatchThreadsFor(count) - 1;
 }
 
+std::size_t GroupMoveThreadsBesideCaller(std::span<CZM_TalvoObject* const> objects)
+{
+    std::size_t members = 0;
+    for (const CZM_TalvoObject* object : objects)
+        members = std::max(members, object->Children().size());
+    return BatchThreadsBesideCaller(members);
+}
+
 bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset, CZM_MoveAs as,
                                  CZM_UniformMoveProof* proof, CZM_MovedBounds* bounds,
                                  const EachMoved* eachMoved, const CZM_SavedTransformsReading* read)
@@ -489,8 +497,11 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
         if (!rangeKept)
             kept.store(false, std::memory_order_relaxed);
     };
-    if (outlines || changes)
+    if (outlines || changes) {
+        // The calling thread goes on to the boxes' union as the last range returns, not a wake later.
+        const CZM_WalkEndWatched endWatched;
         InTakenParts(count, parts, BatchThreadsFor(count), showRange);
+    }
     if (asksKept)
         *membersKept = kept.load(std::memory_order_relaxed);
     if (unites)
@@ -1260,15 +1271,17 @@ bool CZM_TalvoObject::ApplyMatrixThroughChildren(const CZM_Matrix& t)
 bool CZM_TalvoObject::SaveThroughChildren(bool* membersMoveAlone, std::optional<double>* widestStroke)
 {
     const std::size_t count = children_.size();
-    const std::size_t parts = MovingThreadsFor(count);
-    if (parts < 2)
+    if (MovingThreadsFor(count) < 2)
         return false;
     // A plain shape saves only its own fields: the threads write disjoint objects. Any other
     // child's save reaches into its own tree and ramp: those are listed, and saved after, here.
     // The strokes are read while each child is at hand, on the same lines as what is saved.
+    // The ranges are the move's, each taken by whichever thread is free: with one range for each
+    // thread, the calling thread waited for the last of them to wake.
+    const std::size_t parts = MovingRangesFor(count);
     std::vector<std::vector<CZM_TalvoObject*>> others(parts);
     std::vector<CZM_PlainStrokes> strokes(widestStroke != nullptr ? parts : 0);
-    InParts(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    const auto saveRange = [&](std::size_t part, std::size_t begin, std::size_t end) {
         CZM_PlainStrokes range;
         for (std::size_t i = begin; i < end; ++i) {
             // The children lie all over memory: each is asked for a few ahead, from its matrix
@@ -1289,7 +1302,12 @@ bool CZM_TalvoObject::SaveThroughChildren(bool* membersMoveAlone, std::optional<
         }
         if (widestStroke != nullptr)
             strokes[part] = range;
-    });
+    };
+    {
+        // The calling thread goes on as the last range returns, not a wake later.
+        const CZM_WalkEndWatched endWatched;
+        InTakenParts(count, parts, BatchThreadsFor(count), saveRange);
+    }
     for (const std::vector<CZM_TalvoObject*>& part : others)
         for (CZM_TalvoObject* child : part)
             child->SaveTransform();

@@ -984,6 +984,64 @@ TEST(ObjectTransform, ALargeGroupRefreshesSavesAndUnitesItsShapesAsOneAfterTheOt
         }
 }
 
+// A large group saves its plain shapes in ranges on several threads and every other member after
+// them: groups among the shapes, each holding a shape of its own, and shapes with a fill ramp, at
+// both ends of the group and across it. Each member's and each inner shape's save is of its
+// matrix as it was at that save, not of an earlier one; so is a ramp's.
+TEST(ObjectTransform, ALargeGroupSavesTheMembersItsThreadsLeaveAfterThem)
+{
+    constexpr int kCount = 20000;
+    MovingPage page(kCount, false);
+    auto owned = MakeGroup();
+    for (auto& shape : page.root.RemoveAllChildren())
+        owned->AddChild(std::move(shape));
+    CZM_TalvoObject& group = *page.root.AddChild(std::move(owned));
+    const std::vector<int> inner {0, 1, 624, 625, 2048, kCount / 2, kCount - 1};
+    const std::vector<int> ramps {5, 1249, 1250, 4096, kCount - 2};
+    for (const int at : inner) {
+        auto holder = MakeGroup();
+        (void)holder->AddChild(MakeRect(1, 1, 3, 4));
+        (void)group.ReplaceChild(group.GetChild(at), std::move(holder));
+    }
+    for (const int at : ramps) {
+        const CZM_TalvoGradient ramp;
+        (void)group.GetChild(at)->SetFillGradient(&ramp, nullptr);
+    }
+    page.root.UpdateBounds();
+    // Every member and inner shape saved once, then each matrix and ramp changed.
+    const CZM_Matrix earlier = CZM_Matrix::Translation(-7.0, 2.5);
+    const CZM_Matrix later = CZM_Matrix::Translation(4.25, -1.5);
+    const auto storeEach = [&](const CZM_Matrix& m) {
+        for (const auto& member : group.Children()) {
+            member->StoreMatrix(m);
+            for (const auto& shape : member->Children())
+                shape->StoreMatrix(m);
+            if (CZM_TalvoGradient* ramp = member->GetFillGradient())
+                ramp->SetCurrentMatrix(m);
+        }
+    };
+    storeEach(earlier);
+    for (const auto& member : group.Children())
+        member->SaveTransform();
+    storeEach(later);
+    group.SaveTransform();
+    const auto savedLater = [&](const CZM_Matrix& saved) {
+        for (std::size_t row = 0; row < 3; ++row)
+            for (std::size_t column = 0; column < 3; ++column)
+                if (!SameBits(saved.m[row][column], later.m[row][column]))
+                    return false;
+        return true;
+    };
+    for (int i = 0; i < kCount; ++i) {
+        const CZM_TalvoObject& member = *group.GetChild(i);
+        ASSERT_TRUE(savedLater(member.GetSavedMatrix())) << i;
+        for (const auto& shape : member.Children())
+            ASSERT_TRUE(savedLater(shape->GetSavedMatrix())) << "the shape inside " << i;
+    }
+    for (const int at : ramps)
+        EXPECT_TRUE(savedLater(group.GetChild(at)->GetFillGradient()->GetSavedMatrix())) << at;
+}
+
 namespace {
 
 /// A closed outline of two cubic curves about (x, y), its control points outside the ends' box.

@@ -1003,6 +1003,10 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     std::optional<CZM_RousedWalkThreads> roused;
     if (moves && read.eachMovesAlone && read.eachTopLevel) {
         roused.emplace(BatchThreadsBesideCaller(selection.Objects().size()));
+    } else if (moves && read.othersLongPlainGroups) {
+        // Long groups of plain shapes, saved on the threads just now, map their members on them
+        // in the move: the threads, asleep again after the save, wake while the step is readied.
+        roused.emplace(GroupMoveThreadsBesideCaller(selection.Objects()));
     }
     // Groups of plain shapes, only moved so far, show and read as they did once their matrices
     // are passed to their members: what the panels read still stands, the step moves them alone,

@@ -617,7 +617,7 @@ void CZM_UndoAction_Talvo::KeepFormsAfterApply(bool redo, bool fromKept,
 
 void CZM_UndoAction_Talvo::NoteChangesAfterStep()
 {
-    changesAfter_ = CZM_TalvoObject::GetChangeCount(false);
+    changesAfter_ = CZM_TalvoObject::GetChangesEver();
     if (keptMove_ && keptMove_->page->GetRoot().GetTreeRevision() != keptMove_->revision)
         keptMove_.reset();
 }
@@ -793,7 +793,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     if (!measured)
         context.LeaveAreaUnmeasured();
     // What the last undo kept serves the redo that follows it, while no object changed since.
-    const bool stood = changesAfter_ && CZM_TalvoObject::GetChangeCount(false) == *changesAfter_;
+    const bool stood = changesAfter_ && CZM_TalvoObject::GetChangesEver() == *changesAfter_;
     changesAfter_.reset();
     const bool after = direction == CZM_UndoDirection::Redo;
     std::optional<KeptMove> standing = TakeStandingMove(stood);
@@ -946,8 +946,32 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
         if (mayKeep)
             KeepAdds(read, std::move(lists), false);
     } else {
+        // What the step left of an edited text or a typed letter, with nothing changed since,
+        // serves the redo: the text as the newest item of it finds it, which the file's copies
+        // were written from, in a step that changes texts alone.
+        const bool textsAlone = std::all_of(read.begin(), read.end(), [](const auto& item) {
+            return item->GetKind() == CZM_UndoItemKind::EditText
+                || item->GetKind() == CZM_UndoItemKind::AddGlyph
+                || item->GetKind() == CZM_UndoItemKind::DeleteGlyph;
+        });
+        std::vector<int> textsCloned;
+        const auto newestOf = [&textsCloned](int text) {
+            if (std::find(textsCloned.begin(), textsCloned.end(), text) != textsCloned.end())
+                return false;
+            textsCloned.push_back(text);
+            return true;
+        };
         for (auto& item : read) {
             context.BeforeItem(item->GetKind());
+            if (mayKeep && textsAlone && item->GetKind() == CZM_UndoItemKind::EditText) {
+                auto& edit = static_cast<CZM_UndoActionItem_Talvo_EditText&>(*item);
+                if (newestOf(edit.GetTextId()))
+                    edit.CloneLiveAtUndo();
+            } else if (mayKeep && textsAlone) {
+                auto& typed = static_cast<CZM_UndoActionItem_Talvo_AddGlyph&>(*item);
+                if (newestOf(typed.GetTextId()) && item->GetKind() == CZM_UndoItemKind::AddGlyph)
+                    typed.CloneGlyphAtUndo();
+            }
             item->Undo(context);
         }
         if (mayKeep)
@@ -1008,7 +1032,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
         rootEnds_.reset();
     }
     CZM_TalvoObject::AddToChangeCount(1);
-    changesAfter_ = CZM_TalvoObject::GetChangeCount(false);
+    changesAfter_ = CZM_TalvoObject::GetChangesEver();
     KeepFormsAfterApply(after, fromKept, std::move(forms));
     if (measuredBy != nullptr)
         measuredBy->KeepMeasuredBounds(*appliedMove_->measured);
@@ -1044,6 +1068,13 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
                                     KeptLists lists, bool forRedo)
 {
     const auto serves = [forRedo](const std::unique_ptr<CZM_UndoActionItem_Talvo>& item) {
+        if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditText)
+            return static_cast<const CZM_UndoActionItem_Talvo_EditText&>(*item).HoldsCopyFor(
+                forRedo ? CZM_UndoDirection::Redo : CZM_UndoDirection::Undo);
+        if (item != nullptr && item->GetKind() == CZM_UndoItemKind::AddGlyph) {
+            const auto& typed = static_cast<const CZM_UndoActionItem_Talvo_AddGlyph&>(*item);
+            return forRedo ? typed.HoldsGlyphToPutBack() : typed.UndoesAsItsFileGives();
+        }
         if (item == nullptr || item->GetKind() != CZM_UndoItemKind::AddLayer)
             return false;
         const auto& added = static_cast<const CZM_UndoActionItem_Talvo_AddLayer&>(*item);
@@ -1059,9 +1090,12 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
     if (items.empty() || ofMove(lists[0]) || ofMove(lists[1])
         || !std::all_of(items.begin(), items.end(), serves))
         return;
-    if (forRedo)
-        for (std::unique_ptr<CZM_UndoActionItem_Talvo>& item : items)
+    for (std::unique_ptr<CZM_UndoActionItem_Talvo>& item : items) {
+        if (item->GetKind() == CZM_UndoItemKind::EditText)
+            static_cast<CZM_UndoActionItem_Talvo_EditText&>(*item).KeepCopies();
+        else if (forRedo && item->GetKind() == CZM_UndoItemKind::AddLayer)
             static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item).KeepRemovedForInsert();
+    }
     keptAdds_ = KeptAdds {std::move(items), std::move(lists), forRedo};
     items.clear();
 }

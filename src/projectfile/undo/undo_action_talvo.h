@@ -5,7 +5,8 @@
 //    document, pages and selection record into); FinishItems writes them as one item file and
 //    frees them; Undo and Redo read the file back and apply it. The step done, undone or redone
 //    last may keep what its file holds in memory for its next apply (a move of many objects; the
-//    objects a paste puts in or its undo took out), which then reads no file;
+//    objects a paste puts in or its undo took out; the copies of an edited text; the place of a
+//    typed letter), which then reads no file;
 //  - whole-page mode: the current page is written before and after the edit (page snapshots);
 //    Undo and Redo replace the page's content by the matching snapshot.
 //
@@ -215,10 +216,12 @@ private:
     /// Both directions' selection lists, select0 then select1, each page named by its id.
     using KeptLists = std::array<std::vector<std::pair<int, SelectList>>, 2>;
     static std::vector<std::pair<int, SelectList>> ById(const std::vector<SelectList>& lists);
-    /// Keeps the items of a step that only puts objects on a page (keptAdds_), in file order,
-    /// with both selection lists, and empties `items`, when every one serves the next apply:
-    /// `forRedo`, each holding the object the undo took out, still as the file holds it; else,
-    /// each knowing the id of the object to take out. Leaves `items` otherwise.
+    /// Keeps the items of a step that only puts objects on a page, edits texts or types letters
+    /// (keptAdds_), in file order, with both selection lists, and empties `items`, when every
+    /// one serves the next apply: `forRedo`, each holding the object the undo took out, still as
+    /// the file holds it, or the text's copy the file gives a redo; else, each knowing the id of
+    /// the object to take out, holding the text's copy the file gives an undo, or knowing the
+    /// place of the letter to take out. Leaves `items` otherwise.
     void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items, KeptLists lists,
                   bool forRedo);
     struct KeptAdds;
@@ -294,16 +297,20 @@ private:
         std::size_t at = 0;
     };
     std::optional<RootEnds> rootEnds_;
-    // The objects' change count when the step was last done, undone or redone. An undo that
-    // takes out what the step added, with the count as it stood (no object changed since), keeps
-    // those objects for the redo that follows where they hold nothing apart from the step's file.
-    std::optional<int> changesAfter_;
+    // The objects' changes ever when the step was last done, undone or redone (a step opened
+    // since that changed nothing resets the change count, not these). An undo that takes out
+    // what the step added, with the count as it stood (no object changed since), keeps those
+    // objects for the redo that follows where they hold nothing apart from the step's file.
+    std::optional<std::uint64_t> changesAfter_;
     // A step that only puts objects on a page (a paste, a fill's folder of copies) keeps its
     // items in memory for its next apply, with both selection lists, so that neither reads the
     // step's file: once recorded or redone, the ids of the objects its undo takes out, which is
     // what the file gives an undo; once undone, the objects themselves, which its redo puts back
-    // while no object changed since (as much memory as they held on the page). Kept for as long
-    // as the step is the one done, undone or redone last (ForgetKept).
+    // while no object changed since (as much memory as they held on the page). A step of text
+    // edits keeps its copies of each text alike (a clone of the text as the step left it, taken
+    // by an undo while no object changed since, for the redo), and a typed letter its place
+    // for the undo. Kept for as long as the step is the one done, undone or redone last
+    // (ForgetKept).
     struct KeptAdds {
         std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items;
         KeptLists lists;

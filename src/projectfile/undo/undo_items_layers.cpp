@@ -18,6 +18,9 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include <utf8.h>
 
 using drelm_v4::ForEachChild;
 using drelm_v4::TextAttribute;
@@ -760,6 +763,52 @@ bool CZM_UndoActionItem_Talvo_AddGlyph::ReadXml(const CZM_XmlNode& element, CZM_
     return ok && owned_ != nullptr;
 }
 
+namespace {
+
+/// Whether a file's attribute holds the text as it is: UTF-8 of characters XML allows, which the
+/// writer escapes where it must and the reader gives back unchanged.
+bool AttributeHoldsAsIs(std::string_view text)
+{
+    if (!utf8::is_valid(text.begin(), text.end()))
+        return false;
+    for (auto it = text.begin(); it != text.end();) {
+        const std::uint32_t c = utf8::unchecked::next(it);
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
+            || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CZM_UndoActionItem_Talvo_AddGlyph::UndoesAsItsFileGives() const
+{
+    return GetKind() == CZM_UndoItemKind::AddGlyph && textId_ >= 0 && index_ >= 0
+        && (!textName_ || AttributeHoldsAsIs(*textName_));
+}
+
+namespace {
+
+constexpr auto kAllProperties = static_cast<CZM_PropertyFlags>(0xFFFF);
+
+}  // namespace
+
+bool CZM_UndoActionItem_Talvo_AddGlyph::ClonesAsItsFileGives(const CZM_TalvoObject& glyph)
+{
+    // The reader drops a glyph name this long (a name a glyph never takes itself).
+    constexpr std::size_t kLongGlyphName = 11;
+    const auto* letter = dynamic_cast<const CZM_TalvoObjectGlyph*>(&glyph);
+    return letter != nullptr && letter->GetGlyphType() == CZM_GlyphType::Horizontal && !letter->HasChildren()
+        && !letter->HasDecorations() && std::string_view(letter->GetName()).size() < kLongGlyphName;
+}
+
+bool CZM_UndoActionItem_Talvo_AddGlyph::HoldsGlyphToPutBack() const
+{
+    return UndoesAsItsFileGives() && dynamic_cast<const CZM_TalvoObjectGlyph*>(owned_.get()) != nullptr;
+}
+
 void CZM_UndoActionItem_Talvo_AddGlyph::NameText(CZM_TalvoObjectGroupText& text, TextName name) const
 {
     if (name == TextName::AsRecorded && textName_)
@@ -777,6 +826,15 @@ void CZM_UndoActionItem_Talvo_AddGlyph::Remove(CZM_UndoApplyContext& context, Te
         return;
     if (CZM_TalvoPage* page = context.FindPage(TextPageId()))
         page->GetSelection().Forget(*glyph);
+    // The glyph as the step left it is what the file's copy was written from (an item read from
+    // the file holds that copy already).
+    if (std::exchange(clonesGlyph_, false) && owned_ == nullptr && GetKind() == CZM_UndoItemKind::AddGlyph
+        && glyphs->GetTextKind() == CZM_TextKind::Straight && ClonesAsItsFileGives(*glyph)) {
+        // A copy for the step, no change of the document: what its setters count is taken back.
+        const int changes = CZM_TalvoObject::GetChangeCount(false);
+        owned_ = glyph->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId, kAllProperties);
+        CZM_TalvoObject::AddToChangeCount(changes - CZM_TalvoObject::GetChangeCount(false));
+    }
     context.NoteRemoved(*glyph);
     CountFontsOut(*glyph);
     glyphs->SetCaret(index_);

@@ -272,6 +272,20 @@ public:
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
     /// A typed glyph is its text's: only a removed glyph or a copy read back is freed.
     void ReleaseHeldObject() override;
+    /// Whether an undo of a typed glyph takes out what an undo read from the step's file takes
+    /// out, from what the item holds alone: the text, the glyph's place and the text's name as
+    /// recorded, which the file gives back to the byte. A name the file could not hold as it is
+    /// (a character a file drops or refuses) is read from the file.
+    bool UndoesAsItsFileGives() const;
+    /// Whether a clone of the glyph, in a straight text, is what reading its element in a step's
+    /// file gives: a letter laid on a line, with no decorations, whose name the reader keeps.
+    static bool ClonesAsItsFileGives(const CZM_TalvoObject& glyph);
+    /// The next undo, from a text that stands as the step left it with no object changed since,
+    /// keeps a clone of the glyph it takes out for the redo, where it clones as its file gives.
+    void CloneGlyphAtUndo() { clonesGlyph_ = true; }
+    int GetTextId() const { return textId_; }
+    /// Whether the item holds, in memory, the glyph its redo puts back, as its file gives it.
+    bool HoldsGlyphToPutBack() const;
 
 protected:
     explicit CZM_UndoActionItem_Talvo_AddGlyph(CZM_UndoItemKind kind)
@@ -297,6 +311,7 @@ private:
     /// and what a deletion left it (a deletion keeps the name), so a pasted or renamed text gets
     /// its own name back.
     std::optional<std::string> textName_;
+    bool clonesGlyph_ = false;
 };
 
 class CZM_UndoActionItem_Talvo_DeleteGlyph : public CZM_UndoActionItem_Talvo_AddGlyph {

@@ -15,13 +15,16 @@
 #include "objects/text/object_group_text_path.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
+#include "projectfile/undo/undo_items_layers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -674,42 +677,81 @@ CZM_UndoActionItem_Talvo_EditText::CZM_UndoActionItem_Talvo_EditText(CZM_TalvoOb
     : CZM_UndoActionItem_Talvo_EditObject(CZM_UndoItemKind::EditText, &text, 0)
 { }
 
-void CZM_UndoActionItem_Talvo_EditText::Replace(CZM_UndoApplyContext& context, CZM_TalvoObject* copy)
+bool CZM_UndoActionItem_Talvo_EditText::ClonesAsItsFileGives(const CZM_TalvoObject& text)
 {
+    const CZM_TalvoObjectGroupText* straight = CZM_TalvoObjectGroupText::FromObject(&text);
+    if (straight == nullptr || straight->GetTextKind() != CZM_TextKind::Straight
+        || dynamic_cast<const CZM_TalvoObjectGroupTextPath*>(straight) != nullptr || !straight->HasChildren()
+        || !straight->GetFullJustifySettings().SameAs(CZM_TalvoFullJustifySettings {})
+        || straight->HasDecorations())
+        return false;
+    return std::all_of(straight->Children().begin(), straight->Children().end(), [](const auto& child) {
+        return CZM_UndoActionItem_Talvo_AddGlyph::ClonesAsItsFileGives(*child);
+    });
+}
+
+bool CZM_UndoActionItem_Talvo_EditText::HoldsCopyFor(CZM_UndoDirection direction) const
+{
+    const std::unique_ptr<CZM_TalvoObject>& copy = direction == CZM_UndoDirection::Undo ? before_ : after_;
+    return copy != nullptr && ClonesAsItsFileGives(*copy);
+}
+
+void CZM_UndoActionItem_Talvo_EditText::Apply(CZM_UndoApplyContext& context, bool redo)
+{
+    const bool clonesLive = std::exchange(clonesLive_, false) && !redo;
+    std::unique_ptr<CZM_TalvoObject>& copy = redo ? after_ : before_;
     CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_);
     CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(object);
     if (!copy || !text)
         return;
+    // The text as the step left it is what the file's copy for a redo was written from.
+    if (clonesLive && !after_ && ClonesAsItsFileGives(*text))
+        CopyUncounted(
+            [&] { after_ = text->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId, kAllProperties); });
+    if (!keepsCopies_) {
+        Replace(context, *text, *copy);
+        copy.reset();
+        return;
+    }
+    std::unique_ptr<CZM_TalvoObject> given;
+    CopyUncounted(
+        [&] { given = copy->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId, kAllProperties); });
+    Replace(context, *text, *given);
+}
+
+void CZM_UndoActionItem_Talvo_EditText::Replace(CZM_UndoApplyContext& context, CZM_TalvoObjectGroupText& text,
+                                                CZM_TalvoObject& copy)
+{
     if (CZM_TalvoPage* page = context.FindPage(GetPageId()))
-        for (const auto& glyph : text->Children())
+        for (const auto& glyph : text.Children())
             page->GetSelection().Forget(*glyph);
-    for (const auto& glyph : text->Children())
+    for (const auto& glyph : text.Children())
         context.NoteRemoved(*glyph);
     // The glyphs that go take their fonts' uses with them and those that come bring theirs, so
     // undoing a change of font gives the old font back its place among the fonts in use.
     CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent();
     if (fonts)
-        fonts->ReleaseUsedFonts(text);
-    text->SelectAll();
-    (void)text->DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr);
-    copy->CopyPropertiesTo(*text, kAllProperties);
+        fonts->ReleaseUsedFonts(&text);
+    text.SelectAll();
+    (void)text.DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr);
+    copy.CopyPropertiesTo(text, kAllProperties);
     // A text on a path read alone parks its glyphs until its path comes, which it never does
     // here: they are taken as they are, and laid along the live text's path below.
-    if (auto* parked = dynamic_cast<CZM_TalvoObjectGroupTextPath*>(copy))
+    if (auto* parked = dynamic_cast<CZM_TalvoObjectGroupTextPath*>(&copy))
         parked->AdoptPendingGlyphs();
-    for (std::unique_ptr<CZM_TalvoObject>& child : copy->RemoveAllChildren()) {
+    for (std::unique_ptr<CZM_TalvoObject>& child : copy.RemoveAllChildren()) {
         if (!dynamic_cast<CZM_TalvoObjectGlyph*>(child.get()))
             continue;
         std::unique_ptr<CZM_TalvoObjectGlyph> glyph(static_cast<CZM_TalvoObjectGlyph*>(child.release()));
         CZM_TalvoObjectGlyph* inserted = glyph.get();
-        if (text->InsertGlyphAsIs(std::move(glyph)))
+        if (text.InsertGlyphAsIs(std::move(glyph)))
             context.NoteInserted(*inserted);
     }
     if (fonts)
-        fonts->AddUsedFonts(text);
+        fonts->AddUsedFonts(&text);
     // The copy gave back the text's name with its other properties.
-    text->RelayoutOnPath();
-    context.RefreshTop(*text);
+    text.RelayoutOnPath();
+    context.RefreshTop(text);
 }
 
 // ---- Attributes of one object (kinds 10 and 14)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CZM_TalvoObject;
+class CZM_TalvoObjectGroupText;
 
 /// One object of an edited object's tree: its matrices before and after, its fill gradient's,
 /// its rotate type and keep-aspect flag when the edit changed them, and one child node per child
@@ -285,17 +286,46 @@ private:
 
 /// Kind 13: the content and settings of a text, as a copy before and after. Applied in the order
 /// the items were recorded, so two edits of one text in one action redo to the newer state.
+///
+/// An apply gives its copy away to the live text. A step kept in memory for its next apply (see
+/// CZM_UndoAction_Talvo::KeepAdds) holds its copies instead, and each apply gives away a clone.
 class CZM_UndoActionItem_Talvo_EditText : public CZM_UndoActionItem_Talvo_EditObject {
 public:
     CZM_UndoActionItem_Talvo_EditText();
     explicit CZM_UndoActionItem_Talvo_EditText(CZM_TalvoObject& text);
 
-    void Undo(CZM_UndoApplyContext& context) override { Replace(context, before_.get()); }
-    void Redo(CZM_UndoApplyContext& context) override { Replace(context, after_.get()); }
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, false); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, true); }
+
+    /// Whether a clone of the text gives an apply what its element in a step's file gives back: a
+    /// straight text of letters laid out by settings the element holds all of (neither carries
+    /// the marks of a selection).
+    /// A text on a path or an arc is laid out again as it is read, an empty one is kept by the
+    /// reader alone, a glyph's long name is dropped, and a full justification's own settings
+    /// are not written.
+    static bool ClonesAsItsFileGives(const CZM_TalvoObject& text);
+    /// Whether the item holds, in memory, the copy an apply of the direction gives back, one
+    /// that gives what the step's file gives.
+    bool HoldsCopyFor(CZM_UndoDirection direction) const;
+    /// The item is kept for the step's next apply: it keeps its copies through it, and points at
+    /// no live text any more (it is written already).
+    void KeepCopies()
+    {
+        keepsCopies_ = true;
+        live_ = nullptr;
+    }
+    /// The live text stands as the step left it, with no object changed since: the next undo
+    /// takes a clone of it as the copy a redo gives back, where it clones as its file gives.
+    void CloneLiveAtUndo() { clonesLive_ = true; }
+    int GetTextId() const { return objectId_; }
 
 private:
-    /// The live text takes the copy's glyphs and settings.
-    void Replace(CZM_UndoApplyContext& context, CZM_TalvoObject* copy);
+    void Apply(CZM_UndoApplyContext& context, bool redo);
+    /// The live text takes the copy's glyphs and settings; the copy is left without its glyphs.
+    void Replace(CZM_UndoApplyContext& context, CZM_TalvoObjectGroupText& text, CZM_TalvoObject& copy);
+
+    bool keepsCopies_ = false;
+    bool clonesLive_ = false;
 };
 
 /// Kind 15: radius (inches), angle (whole degrees) and placement of a text on an arc.

@@ -231,20 +231,8 @@ TEST_F(TextUndoTest, TextSettingsUndo)
 TEST_F(TextUndoTest, TextSettingsOfATextOnAPathUndo)
 {
     UndoFixture f;
-    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
-    auto source = std::make_unique<CZM_TalvoObjectShape>();
-    source->GetPathList().MoveTo(0, 300, CZM_PathEnd::AsIs);
-    source->GetPathList().CurveTo(100, 200, 300, 200, 400, 300);
-    source->GetPathList().EndPath(CZM_PathEnd::AsIs);
-    source->RefreshGeometry(CZM_TransformFlags::None);
-    ASSERT_TRUE(source->CreatePathObject(false));
-    auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
-    ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
-    group->AddChild(std::move(source));
-    auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath)));
-    Type(*text, "AB");
-    text->UpdateNameFromContent();
-    f.Add(std::move(group));
+    CZM_TalvoObjectGroupTextPath* text = nullptr;
+    f.Add(TextOnACurve("AB", text));
     f.page().GetSelection().Add(text, false, false);
     ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
         ASSERT_TRUE(
