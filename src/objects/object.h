@@ -859,8 +859,11 @@ public:
     /// identity, which the pass leaves as it is, is not asked again.
     /// With `savesMembers`, SaveTransformOfEach left the containers' members unsaved
     /// (`membersLeftUnsaved`): each member's transform is saved here first, as the pass reaches it.
+    /// With `found`, it is told what the pass read of each container on its way (PassFound).
+    struct PassFound;
     static void PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
-                                              bool membersMoveAlone = false, bool savesMembers = false);
+                                              bool membersMoveAlone = false, bool savesMembers = false,
+                                              PassFound* found = nullptr);
     /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
     void PassMatrixToChildren(bool outlines);
     /// Each child of this container takes `p` as its ApplyParentTransform would, but a plain
@@ -1541,4 +1544,16 @@ private:
     /// Gives the target this object's line-fill and pierce settings as the flags ask (none
     /// removes the target's), built.
     void CopyDecorationsTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const;
+};
+
+/// What PushTransformBeforeMoveOfEach read of each listed container on its way, entry i of
+/// container i: what later steps of the same move would otherwise walk the members again for.
+struct CZM_TalvoObject::PassFound {
+    /// Whether it looked alike when moved (LooksAlikeWhenMoved) before its matrix passed down: a
+    /// group of plain shapes alone at any depth as the pass's own walk read it, any other asked
+    /// right before its pass.
+    std::vector<std::uint8_t> alike;
+    /// Whether it is a plain group (IsPlainGroup) every member of which is a plain shape
+    /// (MovesAlone), as the pass's own walk read it.
+    std::vector<std::uint8_t> plainMembers;
 };

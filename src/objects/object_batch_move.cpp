@@ -1029,11 +1029,10 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
         if (onItsOwnThreads != nullptr && typeid(*objects[i]) == typeid(CZM_TalvoObjectGroup))
             (*onItsOwnThreads)[i] = 1;
     };
-    // Members the caller found plain shapes hold no others and are each a plain member: only the
-    // group itself is asked, unless the refresh is asked about too.
-    const auto plainMembers = [&](std::size_t i) {
-        return refreshedInPass == nullptr && !membersMoveAlone.empty() && membersMoveAlone[i] != 0;
-    };
+    // Members the caller found plain shapes hold no others and are each a plain member, and none
+    // is a picture: only the group itself is asked, and for the refresh only its own matrix.
+    const auto plainMembers
+        = [&](std::size_t i) { return !membersMoveAlone.empty() && membersMoveAlone[i] != 0; };
     // A large group of plain shapes alone shows its matrix through them on threads of its own:
     // when it is the only group listed, no walk of its members asks more.
     std::size_t groups = 0;
@@ -1065,7 +1064,11 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
                              ? 1
                              : 0;
                          if (refreshedInPass != nullptr && together[i] != 0)
-                             (*refreshedInPass)[i] = objects[i]->RefreshesShapesAlone() ? 1 : 0;
+                             (*refreshedInPass)[i]
+                                 = (plainMembers(i) ? CZM_Matrix::IsIdentity(objects[i]->matrix_)
+                                                    : objects[i]->RefreshesShapesAlone())
+                                 ? 1
+                                 : 0;
                      }
                  });
     const auto count
@@ -1135,9 +1138,12 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
     // Whether each group of them not yet modified looks alike when moved, and so keeps its
     // thumbnail, each group's tree read on its own, many on a few threads; no group's plan
     // changes another's answer. A modified group draws its thumbnail again whatever it answers.
+    // A group whose members the caller found plain shapes is not walked again for it.
+    const auto knownPlain
+        = [&](std::size_t i) { return !membersMoveAlone.empty() && membersMoveAlone[i] != 0; };
     std::vector<CZM_TalvoObject*> unmodified;
     for (std::size_t i = 0; i < objects.size(); ++i)
-        if (shown[i] != 0 && !objects[i]->IsModified())
+        if (shown[i] != 0 && !objects[i]->IsModified() && !knownPlain(i))
             unmodified.push_back(objects[i]);
     const std::vector<std::uint8_t> alike = CZM_Matrix::IsTranslation(t)
         ? AskEach(unmodified, &CZM_TalvoObject::LooksAlikeWhenMoved)
@@ -1151,9 +1157,12 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
             continue;
         bool thumbnailKept = false;
         if (!object->IsModified())
-            thumbnailKept = alike[next++] != 0;
+            thumbnailKept = knownPlain(i)
+                ? CZM_Matrix::IsTranslation(t) && object->LooksAlikeWhenMovedWithPlainMembers()
+                : alike[next++] != 0;
         planned[i] = shapes.Begin();
-        object->PlanShowThroughShapes(t, true, shapes, !refreshedInPass.empty() && refreshedInPass[i] != 0);
+        object->PlanShowThroughShapes(t, true, shapes, !refreshedInPass.empty() && refreshedInPass[i] != 0,
+                                      knownPlain(i));
         shapes.End(planned[i], *object);
         shown[i] = thumbnailKept ? 2 : 1;
     }

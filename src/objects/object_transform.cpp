@@ -512,6 +512,8 @@ struct CZM_TalvoObject::PassedShapes {
     };
     bool within = false;
     bool thumbnailKept = false;
+    /// Some member of the container is a group.
+    bool groupsWithin = false;
     std::vector<Marked> marked;
     std::vector<CZM_TalvoObject*> shapes;
 };
@@ -527,6 +529,7 @@ void CZM_TalvoObject::PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& pa
         if (saves)
             child.SaveOwnTransform();
         if (child.kind_ == CZM_ObjectKind::Group) {
+            passed.groupsWithin = true;
             child.PassMatrixWithinTree(CZM_Matrix::Product(child.matrix_, p), passed, saves);
             child.matrix_.SetIdentity();
         } else {
@@ -544,8 +547,13 @@ void CZM_TalvoObject::PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& pa
 }
 
 void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
-                                                    bool membersMoveAlone, bool savesMembers)
+                                                    bool membersMoveAlone, bool savesMembers,
+                                                    PassFound* found)
 {
+    if (found != nullptr) {
+        found->alike.assign(containers.size(), 0);
+        found->plainMembers.assign(containers.size(), 0);
+    }
     std::size_t members = 0;
     for (const CZM_TalvoObject* container : containers)
         members += container->children_.size();
@@ -578,6 +586,18 @@ void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* c
         for (std::size_t i = 0; i < containers.size(); ++i)
             if (!passed[i].within && containers[i]->LeavesMembersToPass())
                 containers[i]->SaveTransform();
+    // A group passed within its tree holds plain shapes and plain groups of them alone: it looks
+    // alike moved. Any other container is asked before the passes that may reach beyond their
+    // trees, a long one whose members the caller found plain shapes by itself alone.
+    if (found != nullptr)
+        for (std::size_t i = 0; i < containers.size(); ++i) {
+            const CZM_TalvoObject& group = *containers[i];
+            const bool alike = passed[i].within
+                || (membersMoveAlone ? group.LooksAlikeWhenMovedWithPlainMembers()
+                                     : group.LooksAlikeWhenMoved());
+            found->alike[i] = alike ? 1 : 0;
+            found->plainMembers[i] = passed[i].within && !passed[i].groupsWithin ? 1 : 0;
+        }
     // The marks, in the listed order and each group's in the order its pass sets them: the change
     // count and the containers' marks, the box log and the tree's revision.
     for (std::size_t i = 0; i < containers.size(); ++i) {

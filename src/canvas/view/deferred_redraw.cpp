@@ -36,8 +36,11 @@ constexpr int kPlainMode = 255;
 constexpr int kMinSharpBandRows = 16;
 /// Rows of the moved picture below which another thread making them costs more than it saves.
 constexpr int kMinPictureBandRows = 64;
-/// Top-level objects below which another thread sorting them into slices costs more than it saves.
-constexpr std::size_t kObjectsPerSortPart = 8192;
+/// Objects below which another thread sorting them into slices costs more than it saves: a small
+/// group counts its members. A shape of curves costs the sorting a few cache misses, more where
+/// the threads that moved it last wrote it, and a part of this many takes a few tenths of a
+/// millisecond.
+constexpr std::size_t kObjectsPerSortPart = 2048;
 /// Children of the page per thread counting the objects a move of everything holds, and the most
 /// threads that count.
 constexpr std::size_t kChildrenPerCountPart = 8192;

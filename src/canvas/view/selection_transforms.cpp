@@ -1011,15 +1011,23 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // Groups of plain shapes, only moved so far, show and read as they did once their matrices
     // are passed to their members: what the panels read still stands, the step moves them alone,
     // and the page's picture still shows the page, whether it is shown moved from it or drawn
-    // again only where the selection was and is.
-    const bool passedUnseen
-        = !(read.eachMovesAlone && read.eachTopLevel) && selection.PassesMatricesUnseen(read);
+    // again only where the selection was and is. Before a move, the pass reads that in its own
+    // walk of the members, and which groups hold plain shapes alone, which the move then takes.
+    const bool batchOnly = read.eachMovesAlone && read.eachTopLevel;
+    bool passedUnseen = !moves && !batchOnly && selection.PassesMatricesUnseen(read);
     const bool everything = ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection);
     const std::uint64_t unpassed = page->GetRoot().GetTreeRevision();
     // Nothing reads the members' outlines before the move maps them all again: the snapshot
     // holds ids, and the page's picture either stands for the page or, the tree changed by the
     // pass, is not read for the area of the move.
-    selection.PushTopLevelTransforms(&read, moves);
+    CZM_PassUnseen unseen = CZM_PassUnseen::No;
+    std::vector<std::uint8_t> plainMembers;
+    selection.PushTopLevelTransforms(&read, moves, moves ? &unseen : nullptr,
+                                     moves ? &plainMembers : nullptr);
+    if (moves && !batchOnly) {
+        passedUnseen = unseen == CZM_PassUnseen::Yes
+            || (unseen == CZM_PassUnseen::IfEachMovesAlone && selection.PassesMatricesUnseen(read));
+    }
     if (passedUnseen) {
         KeepLayerThroughMatricesPassed(unpassed);
     }
@@ -1067,7 +1075,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         break;
     }
     if (moves) {
-        selection.NudgeBy(by.x, by.y, read, reachInBatch ? &noteReach : nullptr, passedUnseen);
+        selection.NudgeBy(by.x, by.y, read, reachInBatch ? &noteReach : nullptr, passedUnseen, plainMembers);
     }
     roused.reset();
     selection.EndTransform();

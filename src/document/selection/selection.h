@@ -388,9 +388,14 @@ public:
     /// shapes inside a listed container leave their outlines and boxes to that move. The ids of
     /// the top-level objects whose matrix the pass handed down: their saved form changed, though
     /// nothing drawn did. With `unseen`, it is told what PassesMatricesUnseen answered before the
-    /// pass, as far as the pass's own walk read it.
+    /// pass, as far as the pass's own walk read it. With `eachMovedAfter` and `plainMembers`, where
+    /// every listed object is its own top-level object and some is a container, entry i of
+    /// `plainMembers` tells whether listed object i is a plain group every member of which the pass
+    /// found a plain shape (MovesAlone), which the move may take without reading them again; it is
+    /// left empty otherwise.
     std::vector<int> PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr,
-                                            bool eachMovedAfter = false, CZM_PassUnseen* unseen = nullptr);
+                                            bool eachMovedAfter = false, CZM_PassUnseen* unseen = nullptr,
+                                            std::vector<std::uint8_t>* plainMembers = nullptr);
     /// Every listed object is a top-level object, a plain shape or a group of them
     /// (LooksAlikeWhenMoved) whose matrix does nothing but move it: passing the matrices down
     /// changes nothing drawn, and nothing the panels and menus read of the objects but their
@@ -415,10 +420,13 @@ public:
     /// `passedUnseen`: PassesMatricesUnseen answered true of the listing before the pass of its
     /// matrices, which neither the pass nor the move changes, so each listed object that does not
     /// move alone looks alike moved and the decorations' rebuild does not ask its members again.
+    /// `plainMembers`: what PushTopLevelTransforms found of each listed object's members right
+    /// before, nothing changed since, or nothing.
     void NudgeBy(double dx, double dy, const CZM_SavedTransformsReading& read,
-                 const CZM_TalvoObject::EachMoved* eachMoved = nullptr, bool passedUnseen = false)
+                 const CZM_TalvoObject::EachMoved* eachMoved = nullptr, bool passedUnseen = false,
+                 std::span<const std::uint8_t> plainMembers = {})
     {
-        Nudge(dx, dy, &read, eachMoved, passedUnseen);
+        Nudge(dx, dy, &read, eachMoved, passedUnseen, plainMembers);
     }
     /// MoveTo, SetLeft or SetTop of a transform under way, given as the offset (dx, dy) inches
     /// they would move each object by, for a selection of plain shapes each its own top-level
@@ -471,7 +479,8 @@ private:
     /// only the matrices are brought up to date here and every node is touched once, by the move.
     void RefreshBeforeMovingAll();
     void Nudge(double dx, double dy, const CZM_SavedTransformsReading* read = nullptr,
-               const CZM_TalvoObject::EachMoved* eachMoved = nullptr, bool passedUnseen = false);
+               const CZM_TalvoObject::EachMoved* eachMoved = nullptr, bool passedUnseen = false,
+               std::span<const std::uint8_t> plainMembers = {});
     /// RebuildDecorationsAfter, where `alike` holds for each listed object whether it looks alike
     /// moved (LooksAlikeWhenMoved).
     void RebuildDecorationsAfter(CZM_LatticeUpdate change, const std::vector<std::uint8_t>& alike);

@@ -133,8 +133,11 @@ void CZM_TalvoSelection::RefreshBeforeMovingAll()
 }
 
 std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* read,
-                                                            bool eachMovedAfter, CZM_PassUnseen* unseen)
+                                                            bool eachMovedAfter, CZM_PassUnseen* unseen,
+                                                            std::vector<std::uint8_t>* plainMembers)
 {
+    if (plainMembers != nullptr)
+        plainMembers->clear();
     const auto tell = [unseen](CZM_PassUnseen answer) {
         if (unseen != nullptr)
             *unseen = answer;
@@ -168,6 +171,7 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
     const std::size_t count = objects_.size();
     const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
     std::vector<std::vector<CZM_TalvoObject*>> containers(parts);
+    std::vector<std::vector<std::size_t>> containersAt(parts);
     std::vector<std::uint8_t> topLevel(parts, 1);
     InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
                  [&](std::size_t part, std::size_t begin, std::size_t end) {
@@ -177,25 +181,45 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
                              topLevel[part] = 0;
                              return;
                          }
-                         if (object->IsContainerKind())
+                         if (object->IsContainerKind()) {
                              containers[part].push_back(object);
+                             containersAt[part].push_back(i);
+                         }
                      }
                  });
     if (std::find(topLevel.begin(), topLevel.end(), 0) == topLevel.end()) {
         std::vector<CZM_TalvoObject*> listed;
-        for (const std::vector<CZM_TalvoObject*>& part : containers)
-            listed.insert(listed.end(), part.begin(), part.end());
+        std::vector<std::size_t> listedAt;
+        for (std::size_t part = 0; part < parts; ++part) {
+            listed.insert(listed.end(), containers[part].begin(), containers[part].end());
+            listedAt.insert(listedAt.end(), containersAt[part].begin(), containersAt[part].end());
+        }
         notePassed(listed);
         // Whether each container looked alike moved before its pass; the other objects the pass
         // leaves as they are, and they are asked after it.
         bool alike = true;
         if (eachMovedAfter) {
+            // Whether each container looked alike moved, and which hold plain shapes alone, is
+            // read by the pass's own walk of their members.
+            const bool asked = unseen != nullptr || plainMembers != nullptr;
+            bool translations = true;
             if (unseen != nullptr)
-                alike = std::all_of(listed.begin(), listed.end(), [](const CZM_TalvoObject* top) {
-                    return top->LooksAlikeWhenMoved() && CZM_Matrix::IsTranslation(top->GetMatrix());
+                translations = std::all_of(listed.begin(), listed.end(), [](const CZM_TalvoObject* top) {
+                    return CZM_Matrix::IsTranslation(top->GetMatrix());
                 });
-            CZM_TalvoObject::PushTransformBeforeMoveOfEach(
-                listed, read != nullptr && read->othersLongPlainGroups, savesMembers);
+            CZM_TalvoObject::PassFound found;
+            CZM_TalvoObject::PushTransformBeforeMoveOfEach(listed,
+                                                           read != nullptr && read->othersLongPlainGroups,
+                                                           savesMembers, asked ? &found : nullptr);
+            if (unseen != nullptr)
+                alike = translations
+                    && std::find(found.alike.begin(), found.alike.end(), std::uint8_t {0})
+                        == found.alike.end();
+            if (plainMembers != nullptr) {
+                plainMembers->assign(count, 0);
+                for (std::size_t k = 0; k < listed.size(); ++k)
+                    (*plainMembers)[listedAt[k]] = found.plainMembers[k];
+            }
         } else {
             saveMembers();
             for (CZM_TalvoObject* top : listed) {
@@ -319,7 +343,8 @@ void CZM_TalvoSelection::SetTop(double y)
 }
 
 void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsReading* read,
-                               const CZM_TalvoObject::EachMoved* eachMoved, bool passedUnseen)
+                               const CZM_TalvoObject::EachMoved* eachMoved, bool passedUnseen,
+                               std::span<const std::uint8_t> plainMembers)
 {
     if (MoveAlike(dx, dy, CZM_MoveAs::Nudge, read, eachMoved))
         return;
@@ -330,12 +355,14 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
     // whose shapes the move maps with the others' has its shapes' part of it done as each is
     // mapped, instead of in a walk of every member before.
     if (AllTopLevel(objects_)) {
-        // The save found the members of each listed object that does not move alone plain shapes.
-        std::vector<std::uint8_t> plainMembers;
+        // The save found the members of each listed object that does not move alone plain shapes,
+        // or the pass found those of some.
+        std::vector<std::uint8_t> savedPlain;
         if (read != nullptr && read->othersLongPlainGroups) {
-            plainMembers.resize(objects_.size());
+            savedPlain.resize(objects_.size());
             for (std::size_t i = 0; i < objects_.size(); ++i)
-                plainMembers[i] = objects_[i]->MovesAlone() ? 0 : 1;
+                savedPlain[i] = objects_[i]->MovesAlone() ? 0 : 1;
+            plainMembers = savedPlain;
         }
         // What the step's record reads of each group's members is noted as each is mapped.
         std::vector<std::uint8_t> membersKept;

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -466,12 +467,22 @@ std::unique_ptr<CZM_TalvoObjectShape> MakeCurveInches(double x, double y)
 // placed by matrices of their own, as an import places them, which the nudge passes down to their
 // members: one by a translation that shifts every member alike, one by a translation that rounds
 // apart from member to member (each member placed by a translation of its own). Each is nudged as the window
-// nudges it (its members saved as their page's matrix passes to them) and as a move of the selection alone.
-// Undo and redo give every matrix and box back to the bit, and the page as a reading gives it.
+// nudges it (its members saved as their page's matrix passes to them), the move taking what the pass
+// found of each page's members, and as a move of the selection alone.
+// Undo and redo give every matrix and box back to the bit, and the page as a reading gives it. The
+// window's nudge leaves every matrix, box and modified flag, and the change count, as the same nudge
+// whose move reads the members again leaves them.
 TEST(ObjectEdit, NudgedGroupsOfCurvesComeBackToTheBitBothWays)
 {
-    for (const bool asTheWindow : {true, false}) {
-        SCOPED_TRACE(asTheWindow ? "as the window nudges" : "as a move of the selection");
+    enum class Nudge { AsTheWindow, ReadingTheMembersAgain, AsAMoveOfTheSelection };
+    // After each nudge as the window nudges: every matrix and box, each object's modified flag,
+    // and the change count.
+    std::map<Nudge, std::vector<std::pair<std::vector<std::uint64_t>, std::vector<bool>>>> nudged;
+    for (const Nudge how :
+         {Nudge::AsTheWindow, Nudge::ReadingTheMembersAgain, Nudge::AsAMoveOfTheSelection}) {
+        SCOPED_TRACE(how == Nudge::AsTheWindow                  ? "as the window nudges"
+                         : how == Nudge::ReadingTheMembersAgain ? "reading the members again"
+                                                                : "as a move of the selection");
         UndoFixture f;
         const auto group = [&f](int count, double y) {
             auto top = std::make_unique<CZM_TalvoObjectGroup>();
@@ -523,13 +534,30 @@ TEST(ObjectEdit, NudgedGroupsOfCurvesComeBackToTheBitBothWays)
             return std::pair {TreeBits(f.page().GetRoot()), marlo::test::Describe(f.document)};
         };
         const auto nudge = [&] {
-            if (!asTheWindow)
+            if (how == Nudge::AsAMoveOfTheSelection)
                 return StepOfEverything(f, [&] { selection.MoveRight(0.1); });
             return f.Command([&](CZM_UndoAction_Talvo& a) {
                 const CZM_SavedTransformsReading read = selection.BeginNudge();
-                (void)selection.PushTopLevelTransforms(&read, true);
-                selection.NudgeBy(0.1, 0.0, read);
+                if (how == Nudge::AsTheWindow) {
+                    CZM_PassUnseen unseen = CZM_PassUnseen::No;
+                    std::vector<std::uint8_t> plainMembers;
+                    (void)selection.PushTopLevelTransforms(&read, true, &unseen, &plainMembers);
+                    selection.NudgeBy(0.1, 0.0, read, nullptr, unseen == CZM_PassUnseen::Yes, plainMembers);
+                } else {
+                    (void)selection.PushTopLevelTransforms(&read, true);
+                    selection.NudgeBy(0.1, 0.0, read);
+                }
                 selection.EndTransform();
+                std::vector<bool> modified;
+                const auto note = [&modified](const auto& self, const CZM_TalvoObject& object) -> void {
+                    modified.push_back(object.IsModified());
+                    for (const auto& child : object.Children())
+                        self(self, *child);
+                };
+                note(note, f.page().GetRoot());
+                nudged[how].push_back({TreeBits(f.page().GetRoot()), std::move(modified)});
+                nudged[how].back().first.push_back(
+                    static_cast<std::uint64_t>(CZM_TalvoObject::GetChangeCount(false)));
                 selection.AddTransformUndoItems(a);
             });
         };
@@ -552,6 +580,8 @@ TEST(ObjectEdit, NudgedGroupsOfCurvesComeBackToTheBitBothWays)
             }
         }
     }
+    ASSERT_EQ(nudged[Nudge::AsTheWindow].size(), 2U);
+    EXPECT_TRUE(nudged[Nudge::AsTheWindow] == nudged[Nudge::ReadingTheMembersAgain]);
 }
 
 // A group shifted back by a step, holding the path a text elsewhere on the page is laid on: the
