@@ -4,6 +4,7 @@
 #include "app/shell/editing_window.h"
 #include "command_codes.h"
 #include "ui/base/four_char_code.h"
+#include "ui/system/work_area.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <QAbstractScrollArea>
@@ -30,6 +31,15 @@ struct ZoomWindow : EditingWindow {
     }
     std::string OptionBarZoom() { return Driver().Text(FourCharCode("eZmm")); }
     CZM_DialogDriver Driver() { return CZM_DialogDriver(window.GetWindowRef()); }
+    /// The window at a new size as it keeps it: a window grown past the screen's work area is
+    /// fitted back into it by the window's own check once it is framed, some events later, at a
+    /// time a test does not choose; here it is fitted at once, as that check would fit it.
+    void ResizeWindow(int width, int height)
+    {
+        QWidget* top = window.GetWindowRef();
+        top->resize(width, height);
+        FitWindowToWorkArea(*top);
+    }
 };
 
 TEST(ZoomAgreementTest, EveryWayOfZoomingLeavesTheCanvasTheDocumentAndBothFieldsAgreeing)
@@ -159,7 +169,7 @@ TEST(ZoomAgreementTest, ZoomToFitGivesTheSameViewFromAnyZoomAndScroll)
     std::optional<View> fitted;
     for (const Case& c : cases) {
         ZoomWindow w;
-        w.window.GetWindowRef()->resize(1366, 740);
+        w.ResizeWindow(1366, 740);
         QApplication::processEvents();
         c.before(w);
         QApplication::processEvents();
@@ -247,15 +257,15 @@ CanvasView ViewOf(ZoomWindow& w)
 void SizeForFits(ZoomWindow& w)
 {
     w.window.GetWindowRef()->showNormal();
-    w.window.GetWindowRef()->resize(796, 520);
+    w.ResizeWindow(796, 520);
     QApplication::processEvents();
 }
 
 /// The window's content 19 pixels lower, as the window manager's title bar leaves it.
 void TakeTitleBar(ZoomWindow& w)
 {
-    QWidget* window = w.window.GetWindowRef();
-    window->resize(window->width(), window->height() - 19);
+    const QWidget* window = w.window.GetWindowRef();
+    w.ResizeWindow(window->width(), window->height() - 19);
 }
 
 }  // namespace
@@ -276,8 +286,8 @@ TEST(ZoomAgreementTest, AFitTakenBeforeTheWindowHasItsSizeIsTheFitOfTheSizeItCom
     const auto newDocument = [](ZoomWindow& w) { ASSERT_TRUE(w.Choose(cmd::New)); };
     const auto statusBarFit = [](ZoomWindow& w) { ASSERT_TRUE(w.Driver().Choose(FourCharCode("mZmm"), 0)); };
     const auto largerWindow = [](ZoomWindow& w) {
-        QWidget* window = w.window.GetWindowRef();
-        window->resize(window->width(), window->height() + 120);
+        const QWidget* window = w.window.GetWindowRef();
+        w.ResizeWindow(window->width(), window->height() + 120);
     };
     const auto widerPanel = [](ZoomWindow& w) {
         QWidget* panel = w.Driver().Find(FourCharCode("vhPr"));
