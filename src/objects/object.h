@@ -288,6 +288,8 @@ public:
     CZM_LatticeUpdate GetLatticeUpdateState() const { return latticeUpdate_; }
     /// Sets the pending lattice work of this object and every descendant.
     void SetLatticeUpdateStateRecursive(CZM_LatticeUpdate state);
+    /// Sets the pending lattice work of this object alone.
+    void SetLatticeUpdateState(CZM_LatticeUpdate state);
     bool IsOutsideArea() const { return outsideArea_; }
 
     // ---- Style (getters answer Same; containers answer for their children)
@@ -743,10 +745,14 @@ public:
     /// With `membersShifted`, entry i is 1 where object i is a group whose shapes were mapped with
     /// the others' on several threads, every member a shape of it, each ShiftedSinceSave by one
     /// offset to the bit, read as each was mapped; 0 for any other.
+    /// With `marksCleared` beside `membersKept`, the groups moved whole on their own threads clear
+    /// each member's lattice mark as they map it, and entry i is 1 where object i is such a group;
+    /// 0 for any other, whose marks are as they were.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
                               bool refreshFirst = false, std::vector<std::uint8_t>* membersKept = nullptr,
                               std::span<const std::uint8_t> membersMoveAlone = {},
-                              std::vector<std::uint8_t>* membersShifted = nullptr);
+                              std::vector<std::uint8_t>* membersShifted = nullptr,
+                              std::vector<std::uint8_t>* marksCleared = nullptr);
     /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
     /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
     /// outlines and pictures among them mapped together on several threads: what each one's own
@@ -806,10 +812,13 @@ public:
     /// one gives it (none of them clips): true there when it did, false where the caller must
     /// unite them itself (a side that is not a number). With `refreshFirst` and `outlines`, each
     /// child's matrix is first taken times the identity, as it is reached: the refresh its
-    /// ApplyMatrix(MatrixOnly) of the identity would make before the move.
+    /// ApplyMatrix(MatrixOnly) of the identity would make before the move. With `clearsMarks` and
+    /// `outlines`, each child's lattice mark is cleared as it is mapped: what the decorations'
+    /// rebuild after a nudge leaves of a plain shape, which has none to lay again.
     [[nodiscard]] bool ShowThroughChildren(const CZM_Matrix& t, bool outlines = true,
                                            bool membersMoveAlone = false, bool* membersKept = nullptr,
-                                           bool* united = nullptr, bool refreshFirst = false);
+                                           bool* united = nullptr, bool refreshFirst = false,
+                                           bool clearsMarks = false);
     /// ApplyMatrix(t, flags) of each child of this container with MatrixOnly and no Commit in
     /// `flags`: each child's matrix takes `t`, its outline left as it is. When every child is a
     /// plain shape, on several threads with the change marks set here once, as ShowThroughChildren

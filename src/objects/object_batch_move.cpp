@@ -435,7 +435,8 @@ void CZM_TalvoObject::CountChildrenModified(std::size_t count)
 }
 
 bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bool membersMoveAlone,
-                                          bool* membersKept, bool* united, bool refreshFirst)
+                                          bool* membersKept, bool* united, bool refreshFirst,
+                                          bool clearsMarks)
 {
     if (membersKept != nullptr)
         *membersKept = false;
@@ -485,6 +486,10 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
             if (!outlines)
                 continue;
             AskAheadOfMove(listed, i, end, movedFrom, movedEnd);
+            // On the line of the modified mark, which this walk has at hand: written only where it
+            // is set, as the rebuild's walk would after the move on the calling thread.
+            if (clearsMarks && child.latticeUpdate_ != CZM_LatticeUpdate::None)
+                child.latticeUpdate_ = CZM_LatticeUpdate::None;
             if (refreshFirst)
                 child.matrix_ = CZM_Matrix::Product(child.matrix_, CZM_Matrix());
             child.ShowOutlineThrough(t);
@@ -1085,10 +1090,13 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
 void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
                                     bool refreshFirst, std::vector<std::uint8_t>* membersKept,
                                     std::span<const std::uint8_t> membersMoveAlone,
-                                    std::vector<std::uint8_t>* membersShifted)
+                                    std::vector<std::uint8_t>* membersShifted,
+                                    std::vector<std::uint8_t>* marksCleared)
 {
     if (membersKept != nullptr)
         membersKept->assign(objects.size(), 0);
+    if (marksCleared != nullptr)
+        marksCleared->assign(objects.size(), 0);
     if (membersShifted != nullptr)
         membersShifted->assign(objects.size(), 0);
     // Every object moves without touching its ancestors and brings its own boxes up to date;
@@ -1192,8 +1200,12 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
             FinishPlanned(*object, planned[i], finished[i], shown[i] == 2, shapes);
         } else if (ownThreads && membersKept != nullptr) {
             bool kept = false;
-            static_cast<CZM_TalvoObjectGroup*>(object)->TransformNotingMembersKept(t, moveFlags, kept);
+            bool cleared = false;
+            static_cast<CZM_TalvoObjectGroup*>(object)->TransformNotingMembersKept(
+                t, moveFlags, kept, marksCleared != nullptr ? &cleared : nullptr);
             (*membersKept)[i] = kept ? 1 : 0;
+            if (marksCleared != nullptr)
+                (*marksCleared)[i] = cleared ? 1 : 0;
         } else {
             object->Translate(dx, dy, moveFlags);
         }

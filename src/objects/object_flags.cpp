@@ -162,3 +162,9 @@ void CZM_TalvoObject::SetLatticeUpdateStateRecursive(CZM_LatticeUpdate state)
     for (auto& child : children_)
         child->SetLatticeUpdateStateRecursive(state);
 }
+
+void CZM_TalvoObject::SetLatticeUpdateState(CZM_LatticeUpdate state)
+{
+    if (latticeUpdate_ != state)
+        latticeUpdate_ = state;
+}

@@ -692,6 +692,40 @@ TEST(Selection, ANudgesSaveReadsALargeGroupsWidestStrokeWhileNothingChanges)
     selection.EndTransform();
 }
 
+// A nudge of a large group of plain shapes, as the window nudges it, leaves no lattice mark set
+// on the group or on any member, whatever marks an earlier edit left behind: the move clears the
+// members' as it maps them, the rebuild after it the group's own and the square's.
+TEST(Selection, ANudgeOfALargeGroupLeavesEveryLatticeMarkClear)
+{
+    PageFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 5000; ++i)
+        made->AddChild(MakeRectInches(0.02 * i, 1, 0.02 * i + 0.01, 1.01));
+    CZM_TalvoObject* group = f.Add(std::move(made));
+    CZM_TalvoObject* square = f.Add(MakeRectInches(2, 2, 3, 3));
+    group->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Move);
+    // Marks of both kinds, at both ends of the group and across it.
+    for (std::size_t i : {0UL, 1UL, 2047UL, 2048UL, 3333UL, 4999UL})
+        group->Children()[i]->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
+    square->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
+    f.page().SetAllSelected(true);
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    const CZM_SavedTransformsReading read = selection.BeginNudge();
+    CZM_PassUnseen unseen = CZM_PassUnseen::No;
+    std::vector<std::uint8_t> plainMembers;
+    (void)selection.PushTopLevelTransforms(&read, true, &unseen, &plainMembers);
+    ASSERT_EQ(unseen, CZM_PassUnseen::Yes);
+    selection.NudgeBy(0.1, 0.0, read, nullptr, true, plainMembers);
+    selection.EndTransform();
+    EXPECT_EQ(group->GetLatticeUpdateState(), CZM_LatticeUpdate::None);
+    EXPECT_EQ(square->GetLatticeUpdateState(), CZM_LatticeUpdate::None);
+    std::size_t marked = 0;
+    for (const auto& member : group->Children())
+        marked += member->GetLatticeUpdateState() != CZM_LatticeUpdate::None ? 1 : 0;
+    EXPECT_EQ(marked, 0U);
+    EXPECT_NEAR(group->Children()[4999]->GetLeft(), 0.02 * 4999 + 0.1, kTol);
+}
+
 TEST(Selection, AlignsEachObjectWithinTheRectangle)
 {
     const CZM_CornerRect r {1, 0, 9, 5};

@@ -482,7 +482,8 @@ private:
                const CZM_TalvoObject::EachMoved* eachMoved = nullptr, bool passedUnseen = false,
                std::span<const std::uint8_t> plainMembers = {});
     /// RebuildDecorationsAfter, where `alike` holds for each listed object whether it looks alike
-    /// moved (LooksAlikeWhenMoved).
+    /// moved (LooksAlikeWhenMoved): 1 where it does, 2 where it does and every member's lattice
+    /// mark is already clear, so that only its own is cleared.
     void RebuildDecorationsAfter(CZM_LatticeUpdate change, const std::vector<std::uint8_t>& alike);
     /// Nudge (or, `as` Transform, TranslateEach) of objects that each MovesAlone and are each their
     /// own top-level object, in one batch; false, having changed nothing, for any other selection.

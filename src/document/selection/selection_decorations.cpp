@@ -159,8 +159,12 @@ void CZM_TalvoSelection::RebuildDecorationsAfter(CZM_LatticeUpdate change,
     // each of their objects is left as the rebuild leaves it, with nothing to do, and only the
     // others are rebuilt (a decoration reads its own object's mark alone).
     const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        objects_[i]->SetLatticeUpdateStateRecursive(alike[i] != 0 ? CZM_LatticeUpdate::None : change);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (alike[i] == 2)
+            objects_[i]->SetLatticeUpdateState(CZM_LatticeUpdate::None);
+        else
+            objects_[i]->SetLatticeUpdateStateRecursive(alike[i] != 0 ? CZM_LatticeUpdate::None : change);
+    }
     for (std::size_t i = 0; i < count; ++i)
         if (alike[i] == 0)
             objects_[i]->RebuildDecorations();

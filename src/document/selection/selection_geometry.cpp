@@ -354,6 +354,7 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
     // Objects each their own top-level object refresh their matrices with the move: a group
     // whose shapes the move maps with the others' has its shapes' part of it done as each is
     // mapped, instead of in a walk of every member before.
+    std::vector<std::uint8_t> marksCleared;
     if (AllTopLevel(objects_)) {
         // The save found the members of each listed object that does not move alone plain shapes,
         // or the pass found those of some.
@@ -364,10 +365,13 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
                 savedPlain[i] = objects_[i]->MovesAlone() ? 0 : 1;
             plainMembers = savedPlain;
         }
-        // What the step's record reads of each group's members is noted as each is mapped.
+        // What the step's record reads of each group's members is noted as each is mapped; the
+        // members of a group moved on its own threads, passed unseen, leave the move with their
+        // lattice marks clear, as the decorations' rebuild after it would leave them.
         std::vector<std::uint8_t> membersKept;
         std::vector<std::uint8_t> membersShifted;
-        CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept, plainMembers, &membersShifted);
+        CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept, plainMembers, &membersShifted,
+                                       passedUnseen ? &marksCleared : nullptr);
         NoteGroupsMovedWhole(std::move(membersKept), std::move(membersShifted));
     } else {
         RefreshBeforeMovingAll();
@@ -381,7 +385,8 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
     // was found to look alike moved before the pass.
     std::vector<std::uint8_t> alike(objects_.size(), 0);
     for (std::size_t i = 0; i < objects_.size(); ++i)
-        alike[i] = objects_[i]->MovesAlone() ? 0 : 1;
+        if (!objects_[i]->MovesAlone())
+            alike[i] = !marksCleared.empty() && marksCleared[i] != 0 ? 2 : 1;
     RebuildDecorationsAfter(CZM_LatticeUpdate::Move, alike);
 }
 

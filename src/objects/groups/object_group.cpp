@@ -323,9 +323,9 @@ void CZM_TalvoObjectGroup::Transform(const CZM_Matrix& t, CZM_TransformFlags fla
 }
 
 void CZM_TalvoObjectGroup::TransformNotingMembersKept(const CZM_Matrix& t, CZM_TransformFlags flags,
-                                                      bool& membersKept)
+                                                      bool& membersKept, bool* marksCleared)
 {
-    TransformNoting(t, flags, &membersKept);
+    TransformNoting(t, flags, &membersKept, marksCleared);
 }
 
 CZM_TalvoObject::ShiftedChildren
@@ -345,10 +345,13 @@ CZM_TalvoObjectGroup::ShiftChildMatricesRefreshing(const CZM_Matrix& shift,
     return shifted;
 }
 
-void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFlags flags, bool* membersKept)
+void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFlags flags, bool* membersKept,
+                                           bool* marksCleared)
 {
     if (membersKept != nullptr)
         *membersKept = false;
+    if (marksCleared != nullptr)
+        *marksCleared = false;
     // Moved by a translation, a group of plain shapes looks in its thumbnail as it did.
     const bool thumbnailMayStay
         = !IsModified() && Has(flags, CZM_TransformFlags::Store) && CZM_Matrix::IsTranslation(t);
@@ -377,7 +380,9 @@ void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFla
     const bool refresh = Has(flags, CZM_TransformFlags::RefreshMembers);
     if (children_.size() >= kObjectsPerMovingPart
         && ShowThroughChildren(product, true, Has(flags, CZM_TransformFlags::MembersMoveAlone), membersKept,
-                               &united, refresh)) {
+                               &united, refresh, marksCleared != nullptr)) {
+        if (marksCleared != nullptr)
+            *marksCleared = true;
         thumbnailKept = thumbnailMayStay && kind_ == CZM_ObjectKind::Group && !Rare().fillGradient;
     } else {
         if (refresh)

@@ -74,8 +74,11 @@ public:
     void SetTransform(const CZM_Matrix& t, CZM_TransformFlags flags) override;
     void Transform(const CZM_Matrix& t, CZM_TransformFlags flags) override;
     /// Transform, and in `membersKept` whether its members were shown the matrix on several
-    /// threads and each IsKeptAsSaved after it (ShowThroughChildren).
-    void TransformNotingMembersKept(const CZM_Matrix& t, CZM_TransformFlags flags, bool& membersKept);
+    /// threads and each IsKeptAsSaved after it (ShowThroughChildren). With `marksCleared`, the
+    /// members shown it so have their lattice marks cleared as they are mapped, and it says
+    /// whether they were; any other member's mark is left as it was.
+    void TransformNotingMembersKept(const CZM_Matrix& t, CZM_TransformFlags flags, bool& membersKept,
+                                    bool* marksCleared = nullptr);
     /// ShiftChildMatrices, and where the shift finds every child a plain shape, the
     /// RefreshGeometry(NoPropagate | MembersMoveAlone) that lays the group out after it, taken in
     /// the same pass as each child's matrix is shifted, for a long group of this kind.
@@ -101,8 +104,10 @@ public:
     virtual void PushTransformToChildren(CZM_TransformFlags flags);
 
 private:
-    /// Transform, noting into `membersKept` (if any) what TransformNotingMembersKept says.
-    void TransformNoting(const CZM_Matrix& t, CZM_TransformFlags flags, bool* membersKept);
+    /// Transform, noting into `membersKept` and `marksCleared` (if any) what
+    /// TransformNotingMembersKept says.
+    void TransformNoting(const CZM_Matrix& t, CZM_TransformFlags flags, bool* membersKept,
+                         bool* marksCleared = nullptr);
     void UniteExtent(const CZM_TalvoObject& child);
     /// Gives the opacity, blend mode, isolation and knockout to a copy.
     void CopyLayerTo(CZM_TalvoObject& copy) const;
