@@ -41,6 +41,9 @@ constexpr int kMinPictureBandRows = 64;
 /// the threads that moved it last wrote it, and a part of this many takes a few tenths of a
 /// millisecond.
 constexpr std::size_t kObjectsPerSortPart = 2048;
+/// How long the drawing threads look for work without sleeping once a sorting beside a step's
+/// recording begins: its parts and its first slices' bands follow within it.
+constexpr auto kSortBesideBandsDueWithin = std::chrono::microseconds(2000);
 /// Children of the page per thread counting the objects a move of everything holds, and the most
 /// threads that count.
 constexpr std::size_t kChildrenPerCountPart = 8192;
@@ -631,8 +634,10 @@ void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhi
     const CZM_TalvoObject& root = target->page->GetRoot();
     (void)root.GetHullBox();
     // The slices are drawn on there too, band by band on the drawing threads, until the recording
-    // is done; the timer's slices go on from where they stopped.
+    // is done; the timer's slices go on from where they stopped. The drawing threads are woken
+    // now, so that the sorting's parts start as it reaches them, not a wake later.
     Sharpening& sharpening = *sharpening_;
+    RouseBandWorkers(kSortBesideBandsDueWithin);
     sortBeside_ = std::jthread([this, &root, &sharpening](const std::stop_token& stop) {
         sortsBeside = true;
         SortIntoSlices(root, sharpening);
@@ -650,7 +655,11 @@ void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhi
     });
     struct Join {
         CZM_TalvoControlMatUI& canvas;
-        ~Join() { canvas.JoinSortBeside(); }
+        ~Join()
+        {
+            canvas.JoinSortBeside();
+            canvas.EndBandWorkersRouse();
+        }
     } join {*this};
     meanwhile();
 }
