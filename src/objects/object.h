@@ -288,8 +288,14 @@ public:
     CZM_LatticeUpdate GetLatticeUpdateState() const { return latticeUpdate_; }
     /// Sets the pending lattice work of this object and every descendant.
     void SetLatticeUpdateStateRecursive(CZM_LatticeUpdate state);
-    /// Sets the pending lattice work of this object alone.
-    void SetLatticeUpdateState(CZM_LatticeUpdate state);
+    /// Sets the pending lattice work of this object alone, written only where it changes: a long
+    /// group's members, read by the drawing and every walk, keep their lines shared across the
+    /// cores through a move that leaves their marks clear.
+    void SetLatticeUpdateState(CZM_LatticeUpdate state)
+    {
+        if (latticeUpdate_ != state)
+            latticeUpdate_ = state;
+    }
     bool IsOutsideArea() const { return outsideArea_; }
 
     // ---- Style (getters answer Same; containers answer for their children)

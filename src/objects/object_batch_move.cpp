@@ -486,10 +486,10 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
             if (!outlines)
                 continue;
             AskAheadOfMove(listed, i, end, movedFrom, movedEnd);
-            // On the line of the modified mark, which this walk has at hand: written only where it
-            // is set, as the rebuild's walk would after the move on the calling thread.
-            if (clearsMarks && child.latticeUpdate_ != CZM_LatticeUpdate::None)
-                child.latticeUpdate_ = CZM_LatticeUpdate::None;
+            // On the line of the modified mark, which this walk has at hand, as the rebuild's walk
+            // would after the move on the calling thread.
+            if (clearsMarks)
+                child.SetLatticeUpdateState(CZM_LatticeUpdate::None);
             if (refreshFirst)
                 child.matrix_ = CZM_Matrix::Product(child.matrix_, CZM_Matrix());
             child.ShowOutlineThrough(t);

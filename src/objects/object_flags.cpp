@@ -155,16 +155,7 @@ void CZM_TalvoObject::SetTool(int tool)
 
 void CZM_TalvoObject::SetLatticeUpdateStateRecursive(CZM_LatticeUpdate state)
 {
-    // Written only where it changes: a long group's members, read by the drawing and every walk,
-    // keep their lines shared across the cores through a move that leaves their marks clear.
-    if (latticeUpdate_ != state)
-        latticeUpdate_ = state;
+    SetLatticeUpdateState(state);
     for (auto& child : children_)
         child->SetLatticeUpdateStateRecursive(state);
-}
-
-void CZM_TalvoObject::SetLatticeUpdateState(CZM_LatticeUpdate state)
-{
-    if (latticeUpdate_ != state)
-        latticeUpdate_ = state;
 }

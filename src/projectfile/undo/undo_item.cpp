@@ -1392,3 +1392,12 @@ bool IdsAttr(const CZM_XmlNode& element, std::string_view name, std::vector<int>
 }
 
 }  // namespace undo_xml
+
+std::unique_ptr<CZM_TalvoObject> CloneForStep(const CZM_TalvoObject& object)
+{
+    const int changes = CZM_TalvoObject::GetChangeCount(false);
+    std::unique_ptr<CZM_TalvoObject> copy = object.Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId,
+                                                         static_cast<CZM_PropertyFlags>(0xFFFF));
+    CZM_TalvoObject::AddToChangeCount(changes - CZM_TalvoObject::GetChangeCount(false));
+    return copy;
+}

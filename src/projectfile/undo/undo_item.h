@@ -390,6 +390,11 @@ private:
     std::optional<KnownMoved> knownMoved_;
 };
 
+/// A copy of the object for a step's record: its geometry, id and every property. The copy is no
+/// change of the document: what its setters count is taken back, so that an edit that then
+/// changes nothing leaves no step.
+std::unique_ptr<CZM_TalvoObject> CloneForStep(const CZM_TalvoObject& object);
+
 /// Where each object of a small selection stands among its page's top-level objects: its index
 /// in the root's children, -1 for one inside another object. Undo and redo write them beside the
 /// selection's ids, so that an object no item touched is found at its place instead of by a walk

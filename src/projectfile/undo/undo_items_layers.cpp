@@ -789,12 +789,6 @@ bool CZM_UndoActionItem_Talvo_AddGlyph::UndoesAsItsFileGives() const
         && (!textName_ || AttributeHoldsAsIs(*textName_));
 }
 
-namespace {
-
-constexpr auto kAllProperties = static_cast<CZM_PropertyFlags>(0xFFFF);
-
-}  // namespace
-
 bool CZM_UndoActionItem_Talvo_AddGlyph::ClonesAsItsFileGives(const CZM_TalvoObject& glyph)
 {
     // The reader drops a glyph name this long (a name a glyph never takes itself).
@@ -830,10 +824,7 @@ void CZM_UndoActionItem_Talvo_AddGlyph::Remove(CZM_UndoApplyContext& context, Te
     // the file holds that copy already).
     if (std::exchange(clonesGlyph_, false) && owned_ == nullptr && GetKind() == CZM_UndoItemKind::AddGlyph
         && glyphs->GetTextKind() == CZM_TextKind::Straight && ClonesAsItsFileGives(*glyph)) {
-        // A copy for the step, no change of the document: what its setters count is taken back.
-        const int changes = CZM_TalvoObject::GetChangeCount(false);
-        owned_ = glyph->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId, kAllProperties);
-        CZM_TalvoObject::AddToChangeCount(changes - CZM_TalvoObject::GetChangeCount(false));
+        owned_ = CloneForStep(*glyph);
     }
     context.NoteRemoved(*glyph);
     CountFontsOut(*glyph);

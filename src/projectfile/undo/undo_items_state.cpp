@@ -548,9 +548,7 @@ CZM_UndoActionItem_Talvo_EditObject::CZM_UndoActionItem_Talvo_EditObject(CZM_Und
     if (live) {
         SetPageId(PageIdOf(*live));
         objectId_ = live->GetId();
-        CopyUncounted([&] {
-            before_ = live->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId, kAllProperties);
-        });
+        before_ = CloneForStep(*live);
     }
 }
 
@@ -706,16 +704,13 @@ void CZM_UndoActionItem_Talvo_EditText::Apply(CZM_UndoApplyContext& context, boo
         return;
     // The text as the step left it is what the file's copy for a redo was written from.
     if (clonesLive && !after_ && ClonesAsItsFileGives(*text))
-        CopyUncounted(
-            [&] { after_ = text->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId, kAllProperties); });
+        after_ = CloneForStep(*text);
     if (!keepsCopies_) {
         Replace(context, *text, *copy);
         copy.reset();
         return;
     }
-    std::unique_ptr<CZM_TalvoObject> given;
-    CopyUncounted(
-        [&] { given = copy->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId, kAllProperties); });
+    const std::unique_ptr<CZM_TalvoObject> given = CloneForStep(*copy);
     Replace(context, *text, *given);
 }
 
