@@ -754,11 +754,16 @@ public:
     /// With `marksCleared` beside `membersKept`, the groups moved whole on their own threads clear
     /// each member's lattice mark as they map it, and entry i is 1 where object i is such a group;
     /// 0 for any other, whose marks are as they were.
+    /// With `membersLevelSides`, entry i holds, where object i is a group whose shapes were mapped
+    /// with the others' on several threads, every member a shape of it, one entry for each member
+    /// in order: 1 where StrokesLevelSides holds of it after the move, read as it was mapped.
+    /// Empty for any other object.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
                               bool refreshFirst = false, std::vector<std::uint8_t>* membersKept = nullptr,
                               std::span<const std::uint8_t> membersMoveAlone = {},
                               std::vector<std::uint8_t>* membersShifted = nullptr,
-                              std::vector<std::uint8_t>* marksCleared = nullptr);
+                              std::vector<std::uint8_t>* marksCleared = nullptr,
+                              std::vector<std::vector<std::uint8_t>>* membersLevelSides = nullptr);
     /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
     /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
     /// outlines and pictures among them mapped together on several threads: what each one's own

@@ -674,12 +674,20 @@ struct CZM_TalvoObject::ShownShapes {
     /// every member after, which would wait for each from the core that mapped it. Shapes few
     /// enough for the calling thread alone stay in its caches for such a walk: `shifts` is left
     /// empty.
-    void Map(std::vector<Shift>* shifts = nullptr)
+    /// With `levelSides`, shapes many enough to be mapped on several threads are also asked,
+    /// each right after its outline is mapped, whether StrokesLevelSides holds of it, and entry i
+    /// says so of shape i: the outline's nodes are then in the caches of the thread that just
+    /// wrote them. Left empty where `shifts` would be.
+    void Map(std::vector<Shift>* shifts = nullptr, std::vector<std::uint8_t>* levelSides = nullptr)
     {
         const std::size_t threads = BatchThreadsFor(shapes.size());
         const std::size_t parts = MovingRangesFor(shapes.size());
-        if (threads < 2)
+        if (threads < 2) {
             shifts = nullptr;
+            levelSides = nullptr;
+        }
+        if (levelSides != nullptr)
+            levelSides->assign(shapes.size(), 0);
         rangeBegins.assign(parts, shapes.size());
         rangeBoxes.assign(parts, {});
         // The calling thread goes on as the last range returns, not a wake later.
@@ -716,6 +724,8 @@ struct CZM_TalvoObject::ShownShapes {
                              shape.tightBox_ = outline.GetTightBounds();
                              shape.hullBox_ = outline.GetHullBounds();
                              united.Add(shape);
+                             if (levelSides != nullptr)
+                                 (*levelSides)[i] = StrokesLevelSides(shape) ? 1 : 0;
                              if (shifts != nullptr) {
                                  if (ran.empty() || ran.back().by != by)
                                      ran.push_back({by, {}});
@@ -1091,8 +1101,11 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
                                     bool refreshFirst, std::vector<std::uint8_t>* membersKept,
                                     std::span<const std::uint8_t> membersMoveAlone,
                                     std::vector<std::uint8_t>* membersShifted,
-                                    std::vector<std::uint8_t>* marksCleared)
+                                    std::vector<std::uint8_t>* marksCleared,
+                                    std::vector<std::vector<std::uint8_t>>* membersLevelSides)
 {
+    if (membersLevelSides != nullptr)
+        membersLevelSides->assign(objects.size(), {});
     if (membersKept != nullptr)
         membersKept->assign(objects.size(), 0);
     if (marksCleared != nullptr)
@@ -1175,12 +1188,22 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
         shown[i] = thumbnailKept ? 2 : 1;
     }
     std::vector<ShownShapes::Shift> shifts;
-    shapes.Map(membersShifted != nullptr ? &shifts : nullptr);
+    std::vector<std::uint8_t> levelSides;
+    shapes.Map(membersShifted != nullptr ? &shifts : nullptr,
+               membersLevelSides != nullptr ? &levelSides : nullptr);
     if (membersShifted != nullptr && !shifts.empty())
         for (std::size_t i = 0; i < objects.size(); ++i)
             if (shown[i] != 0 && planned[i].shapesOnly) {
                 const ShownShapes::Shift& shift = shifts[planned[i].container];
                 (*membersShifted)[i] = shift.alike && shift.any ? 1 : 0;
+            }
+    // A group whose members are all its shapes lists them in its children's order.
+    if (membersLevelSides != nullptr && !levelSides.empty())
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (shown[i] != 0 && planned[i].shapesOnly) {
+                const auto first = levelSides.begin() + static_cast<std::ptrdiff_t>(planned[i].shape);
+                (*membersLevelSides)[i].assign(
+                    first, first + static_cast<std::ptrdiff_t>(objects[i]->children_.size()));
             }
     const std::vector<FinishedShapes> finished = FinishWithinTrees(objects, planned, shapes);
     AncestorBoxUpdate ancestors;

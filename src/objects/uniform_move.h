@@ -35,6 +35,11 @@ struct CZM_UniformMoveProof {
     /// ShiftedSinceSave by one offset, the same to the bit for all of them, right after the move.
     /// Empty, or all 0, where the move noted none.
     std::vector<std::uint8_t> membersShifted;
+    /// Entry i, where object i is a group whose every member is a shape mapped with the others'
+    /// on several threads, holds one entry for each member in order: 1 where StrokesLevelSides
+    /// held of it right after the move, read as it was mapped. Empty, or an empty entry, where
+    /// the move noted none. What the drawing after the move asks of each member's outline.
+    std::vector<std::vector<std::uint8_t>> membersLevelSides;
 };
 
 /// The union of a batch's non-empty tight boxes (an all-zero box is no box), in the listed order,

@@ -31,6 +31,22 @@ std::unique_ptr<Shape> MakeRectInches(double left, double top, double right, dou
     return shape;
 }
 
+/// A closed outline of two cubic curves about (x, y) inches.
+inline std::unique_ptr<CZM_TalvoObjectShape> MakeCurveInches(double x, double y)
+{
+    constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(x * kInch, y * kInch, CZM_PathEnd::AsIs);
+    paths.CurveTo((x + 0.033) * kInch, (y - 0.071) * kInch, (x + 0.097) * kInch, (y + 0.019) * kInch,
+                  (x + 0.061) * kInch, (y + 0.043) * kInch);
+    paths.CurveTo((x + 0.029) * kInch, (y + 0.113) * kInch, (x - 0.047) * kInch, (y + 0.007) * kInch,
+                  x * kInch, y * kInch);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    return shape;
+}
+
 /// Keeps every item in recording order, as "kind:object id".
 class RecordingUndo : public CZM_TalvoUndoRecorder {
 public:

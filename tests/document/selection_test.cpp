@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+using marlo::test::MakeCurveInches;
 using marlo::test::MakeRectInches;
 using marlo::test::PageFixture;
 using marlo::test::RecordingUndo;
@@ -724,6 +725,97 @@ TEST(Selection, ANudgeOfALargeGroupLeavesEveryLatticeMarkClear)
         marked += member->GetLatticeUpdateState() != CZM_LatticeUpdate::None ? 1 : 0;
     EXPECT_EQ(marked, 0U);
     EXPECT_NEAR(group->Children()[4999]->GetLeft(), 0.02 * 4999 + 0.1, kTol);
+}
+
+// A nudge of groups of shapes as the window nudges them, many enough to be mapped on threads,
+// hands over what it read of each member's outline as it mapped it: whether its sides are level,
+// member by member, for squares, squares turned, curves and open lines among one another. Once
+// anything changed since the move, or once handed, there is nothing to take; an edit that turns a
+// square is read by the next nudge.
+TEST(Selection, ANudgeOfGroupsHandsOverWhetherEachMembersSidesAreLevel)
+{
+    PageFixture f;
+    std::vector<CZM_TalvoObject*> groups;
+    for (int g = 0; g < 12; ++g) {
+        auto made = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < 400; ++i) {
+            const double x = 0.05 * (i % 40);
+            const double y = 0.5 * g + 0.05 * (i / 40);
+            std::unique_ptr<CZM_TalvoObject> member;
+            switch ((i * 7 + g) % 4) {
+            case 0:
+                member = MakeRectInches(x, y, x + 0.03, y + 0.03);
+                break;
+            case 1:
+                member = MakeCurveInches(x, y);
+                break;
+            case 2:
+                member = MakeRectInches(x, y, x + 0.03, y + 0.03);
+                (void)member->Rotate(30);
+                break;
+            default: {
+                auto open = std::make_unique<CZM_TalvoObjectShape>();
+                CZM_TalvoPathList& paths = open->GetPathList();
+                constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+                paths.MoveTo(x * kInch, y * kInch, CZM_PathEnd::AsIs);
+                paths.LineTo((x + 0.03) * kInch, y * kInch);
+                paths.LineTo((x + 0.03) * kInch, (y + 0.03) * kInch);
+                paths.EndPath(CZM_PathEnd::AsIs);
+                open->RefreshGeometry(CZM_TransformFlags::None);
+                member = std::move(open);
+                break;
+            }
+            }
+            made->AddChild(std::move(member));
+        }
+        groups.push_back(f.Add(std::move(made)));
+    }
+    f.page().SetAllSelected(true);
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    const auto nudge = [&selection] {
+        const CZM_SavedTransformsReading read = selection.BeginNudge();
+        CZM_PassUnseen unseen = CZM_PassUnseen::No;
+        std::vector<std::uint8_t> plainMembers;
+        (void)selection.PushTopLevelTransforms(&read, true, &unseen, &plainMembers);
+        selection.NudgeBy(0.1, 0.0, read, nullptr, unseen == CZM_PassUnseen::Yes, plainMembers);
+        selection.EndTransform();
+    };
+    // Whether each member's sides are level as the move read them, or as each outline now gives it.
+    const auto handed = [&] {
+        std::vector<std::vector<std::uint8_t>> taken = selection.TakeMembersLevelSides();
+        std::vector<std::vector<std::uint8_t>> byGroup;
+        for (const CZM_TalvoObject* group : groups) {
+            const auto at = std::find(selection.Objects().begin(), selection.Objects().end(), group);
+            const auto i = static_cast<std::size_t>(at - selection.Objects().begin());
+            byGroup.push_back(i < taken.size() ? taken[i] : std::vector<std::uint8_t> {});
+        }
+        return byGroup;
+    };
+    const auto asNow = [&groups] {
+        std::vector<std::vector<std::uint8_t>> each;
+        for (const CZM_TalvoObject* group : groups) {
+            each.emplace_back();
+            for (const auto& member : group->Children())
+                each.back().push_back(StrokesLevelSides(*member) ? 1 : 0);
+        }
+        return each;
+    };
+    nudge();
+    const std::vector<std::vector<std::uint8_t>> first = asNow();
+    EXPECT_TRUE(handed() == first);
+    // A square stands first in one group, a square turned in another: the answers differ by member.
+    ASSERT_EQ(first[0][0], 1);
+    ASSERT_EQ(first[0][1], 0);
+    ASSERT_EQ(first[2][0], 0);
+    EXPECT_TRUE(selection.TakeMembersLevelSides().empty()) << "handed once";
+    nudge();
+    CZM_TalvoObject& square = *groups[0]->Children()[0];
+    ASSERT_TRUE(square.Rotate(45));
+    EXPECT_TRUE(selection.TakeMembersLevelSides().empty()) << "a member changed since the move";
+    nudge();
+    const std::vector<std::vector<std::uint8_t>> after = asNow();
+    EXPECT_EQ(after[0][0], 0) << "the turned square";
+    EXPECT_TRUE(handed() == after);
 }
 
 TEST(Selection, AlignsEachObjectWithinTheRectangle)

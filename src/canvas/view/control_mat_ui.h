@@ -1246,8 +1246,11 @@ private:
     /// the sharp replacement just started and draws them until `meanwhile` returns, when the page
     /// may be drawn on threads; else runs it alone. The page's objects must stay as they are until
     /// it returns (a step's recording only reads them); a drawing in bands or a change of the
-    /// slices it starts stops the drawing beside and waits for it.
-    void SortSlicesWhile(const std::function<void()>& meanwhile);
+    /// slices it starts stops the drawing beside and waits for it. `movedWhole`, where given, is
+    /// the selection whose groups the move that just ended moved whole: what that move read of
+    /// their members' outlines as it mapped them (TakeMembersLevelSides) is taken by the sorting
+    /// in place of reading each outline again.
+    void SortSlicesWhile(const std::function<void()>& meanwhile, CZM_TalvoSelection* movedWhole = nullptr);
     /// Stops the drawing SortSlicesWhile started beside, where it is, and waits for it; nothing on
     /// its own thread.
     void JoinSortBeside();
@@ -1257,8 +1260,17 @@ private:
     /// made.
     bool LaySharpMat(const Sharpening& sharpening);
     ZM_ImageRect SharpSliceRows(int slice) const;
-    /// Sorts the page's objects into the slices and bands they reach into.
-    void SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening);
+    /// Whether StrokesLevelSides holds of each member of a group, in its children's order, as the
+    /// move that just ended read it.
+    struct MembersLevelSides {
+        const CZM_TalvoObject* group = nullptr;
+        std::vector<std::uint8_t> each;
+    };
+    /// Sorts the page's objects into the slices and bands they reach into. `levelSides`, in the
+    /// order of their groups (std::less), is taken for the members of those groups, which are as
+    /// the move left them.
+    void SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening,
+                        std::span<const MembersLevelSides> levelSides = {});
     struct SharpSort;
     /// Sorts the container's children in a round of ranges on the drawing threads; false when a
     /// group whose members it took each holds a clip child among them.

@@ -620,7 +620,8 @@ bool CZM_TalvoControlMatUI::LaySharpMat(const Sharpening& sharpening)
     return true;
 }
 
-void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhile)
+void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhile,
+                                            CZM_TalvoSelection* movedWhole)
 {
     const std::optional<SharpTarget> target = CurrentSharpTarget();
     if (!sharpening_ || sharpening_->slice != 0 || sharpening_->sorted || sortBeside_.joinable() || !target
@@ -637,22 +638,36 @@ void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhi
     // is done; the timer's slices go on from where they stopped. The drawing threads are woken
     // now, so that the sorting's parts start as it reaches them, not a wake later.
     Sharpening& sharpening = *sharpening_;
-    RouseBandWorkers(kSortBesideBandsDueWithin);
-    sortBeside_ = std::jthread([this, &root, &sharpening](const std::stop_token& stop) {
-        sortsBeside = true;
-        SortIntoSlices(root, sharpening);
-        sharpening.sorted = true;
-        while (sharpening.slice < kSharpSlices && !stop.stop_requested()) {
-            // A slice of one band is drawn with a clip on the whole surface, on the timer.
-            if (sharpening.bands[sharpening.slice] < 2 && !sharpening.objects[sharpening.slice].empty()) {
-                break;
+    // What the move read of its groups' members, handed to the sorting's thread whole: the
+    // selection's own copy may go with the recording's changes.
+    std::vector<MembersLevelSides> levelSides;
+    if (movedWhole != nullptr) {
+        std::vector<std::vector<std::uint8_t>> taken = movedWhole->TakeMembersLevelSides();
+        const std::vector<CZM_TalvoObject*>& groups = movedWhole->Objects();
+        for (std::size_t i = 0; i < taken.size() && i < groups.size(); ++i) {
+            if (!taken[i].empty()) {
+                levelSides.push_back({groups[i], std::move(taken[i])});
             }
-            if (!DrawSharpSlice(sharpening, stop)) {
-                break;
-            }
-            ++sharpening.slice;
         }
-    });
+        std::ranges::sort(levelSides, std::less<const CZM_TalvoObject*> {}, &MembersLevelSides::group);
+    }
+    RouseBandWorkers(kSortBesideBandsDueWithin);
+    sortBeside_ = std::jthread(
+        [this, &root, &sharpening, read = std::move(levelSides)](const std::stop_token& stop) {
+            sortsBeside = true;
+            SortIntoSlices(root, sharpening, read);
+            sharpening.sorted = true;
+            while (sharpening.slice < kSharpSlices && !stop.stop_requested()) {
+                // A slice of one band is drawn with a clip on the whole surface, on the timer.
+                if (sharpening.bands[sharpening.slice] < 2 && !sharpening.objects[sharpening.slice].empty()) {
+                    break;
+                }
+                if (!DrawSharpSlice(sharpening, stop)) {
+                    break;
+                }
+                ++sharpening.slice;
+            }
+        });
     struct Join {
         CZM_TalvoControlMatUI& canvas;
         ~Join()
@@ -682,10 +697,23 @@ ZM_ImageRect CZM_TalvoControlMatUI::SharpSliceRows(int slice) const
 /// flags, and whether plain groups give their members.
 struct CZM_TalvoControlMatUI::SharpSort {
     Sharpening& sharpening;
+    std::span<const MembersLevelSides> levelSides;
     std::array<CZM_Bounds, kSharpSlices> visible {};
     bool plainView = false;
     bool membersOfGroups = true;
     bool threaded = false;  // some round was sorted in several ranges
+
+    /// Whether StrokesLevelSides holds of each child of the group, as the move read it; null where
+    /// it was not read.
+    const std::uint8_t* LevelSidesOf(const CZM_TalvoObject& group) const
+    {
+        const auto found = std::ranges::lower_bound(levelSides, &group, std::less<const CZM_TalvoObject*> {},
+                                                    &MembersLevelSides::group);
+        return found != levelSides.end() && found->group == &group
+                && found->each.size() == group.Children().size()
+            ? found->each.data()
+            : nullptr;
+    }
 };
 
 namespace {
@@ -734,13 +762,14 @@ bool CZM_TalvoControlMatUI::SharpGate::Keeps(const CZM_Bounds& visible) const
     return !OutsideView(box, visible, pad + stroke);
 }
 
-void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening)
+void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening,
+                                           std::span<const MembersLevelSides> levelSides)
 {
     static_assert(kEverySlice == (1 << kSharpSlices) - 1);
     // Boxes a multi-step edit left to be united are united here, before the threads read them.
     (void)root.GetHullBox();
     sharpening.onThreads = deviceScale_ == std::floor(deviceScale_) && PaintsOnThreads(root);
-    SharpSort sort {sharpening};
+    SharpSort sort {sharpening, levelSides};
     for (int slice = 0; slice < kSharpSlices; ++slice) {
         sort.visible[slice] = ViewRectToDocument(SharpSliceRows(slice));
         sharpening.bands[slice] = sharpening.onThreads
@@ -960,6 +989,8 @@ bool CZM_TalvoControlMatUI::SortRound(SharpSort& sort, std::size_t round)
     }
     sort.threaded = sort.threaded || parts > 1;
     sorting.partCount = parts;
+    // A large group sorted in a round of its own, as the move read its members.
+    const std::uint8_t* childrenLevelSides = sort.LevelSidesOf(*sorting.container);
     if (sorting.parts.size() < static_cast<std::size_t>(parts)) {
         sorting.parts.resize(static_cast<std::size_t>(parts));
     }
@@ -981,8 +1012,9 @@ bool CZM_TalvoControlMatUI::SortRound(SharpSort& sort, std::size_t round)
             return piece;
         };
         SharpPiece* piece = &nextPiece();
+        // `levelSides`, where not null, tells whether StrokesLevelSides holds of the object.
         const auto visit = [&](const auto& self, const CZM_TalvoObject& object, int slices,
-                               const SharpGate* gate) -> void {
+                               const SharpGate* gate, const std::uint8_t* levelSides) -> void {
             if (!object.IsVisible()) {
                 return;
             }
@@ -1015,21 +1047,24 @@ bool CZM_TalvoControlMatUI::SortRound(SharpSort& sort, std::size_t round)
                     piece = &nextPiece();
                     return;
                 }
-                for (const auto& child : object.Children()) {
-                    self(self, *child, kept, &inner);
+                const std::uint8_t* membersLevelSides = sort.LevelSidesOf(object);
+                const auto& members = object.Children();
+                for (std::size_t k = 0; k < members.size(); ++k) {
+                    self(self, *members[k], kept, &inner,
+                         membersLevelSides != nullptr ? membersLevelSides + k : nullptr);
                 }
                 return;
             }
             const CullPads pads = CullPadsOf(object, zoom_, sort.plainView);
-            const bool levelSides = sort.plainView && !object.HasChildren() && PaintsWithinBoxes(object)
-                && StrokesLevelSides(object);
+            const bool level = sort.plainView && !object.HasChildren() && PaintsWithinBoxes(object)
+                && (levelSides != nullptr ? *levelSides != 0 : StrokesLevelSides(object));
             const CZM_Bounds box = object.IsTextGroup() || object.GetPaintCounts().editedTexts != 0
                 ? PaintedBox(object)
                 : object.GetHullBox();
             for (int slice = 0; slice < kSharpSlices; ++slice) {
                 if ((slices & (1 << slice)) != 0 && !OutsideView(box, sort.visible[slice], pads.view)) {
                     piece->lists[slice].push_back(
-                        {const_cast<CZM_TalvoObject*>(&object), box, pads.band, gate, levelSides});
+                        {const_cast<CZM_TalvoObject*>(&object), box, pads.band, gate, level});
                     if (sharpening.bands[slice] > 1) {
                         AddRowWeight(object, weights[slice]);
                     }
@@ -1037,7 +1072,8 @@ bool CZM_TalvoControlMatUI::SortRound(SharpSort& sort, std::size_t round)
             }
         };
         for (std::size_t i = starts[part]; i < starts[part + 1]; ++i) {
-            visit(visit, *children[i], sorting.slices, sorting.gate);
+            visit(visit, *children[i], sorting.slices, sorting.gate,
+                  childrenLevelSides != nullptr ? childrenLevelSides + i : nullptr);
         }
     };
     if (parts > 1) {

@@ -1116,7 +1116,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         const double k = kPixelsPerInch * zoom_;
         ShowEverythingMoved(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)));
         if (batch || passedUnseen) {
-            SortSlicesWhile(record);
+            SortSlicesWhile(record, &selection);
         } else {
             record();
         }

@@ -440,6 +440,10 @@ public:
     /// Whether the last change to the listed objects was a nudge of them all as one batch of plain
     /// shapes (or MoveInBatch): it moved them and changed nothing else of them.
     bool LastChangeWasBatchMove() const { return LastMoveProof() != nullptr; }
+    /// What the last move of the listed groups whole read of their members' outlines as it mapped
+    /// them (CZM_UniformMoveProof's membersLevelSides, entry i of listed object i), handed over
+    /// while nothing changed since the move; empty otherwise, and once handed.
+    std::vector<std::vector<std::uint8_t>> TakeMembersLevelSides();
     void AlignLeftIn(const CZM_CornerRect& r);
     void AlignRightIn(const CZM_CornerRect& r);
     void AlignTopIn(const CZM_CornerRect& r);
@@ -470,10 +474,11 @@ private:
     void ClearFlags();
     void TranslateEach(double dx, double dy);
     /// Notes what the move that just ended found of the listed groups it moved whole
-    /// (CZM_TalvoObject::TranslateEach's `membersKept` and `membersShifted`), while nothing
-    /// changes since.
+    /// (CZM_TalvoObject::TranslateEach's `membersKept`, `membersShifted` and
+    /// `membersLevelSides`), while nothing changes since.
     void NoteGroupsMovedWhole(std::vector<std::uint8_t> membersKept,
-                              std::vector<std::uint8_t> membersShifted = {});
+                              std::vector<std::uint8_t> membersShifted = {},
+                              std::vector<std::vector<std::uint8_t>> membersLevelSides = {});
     /// RefreshTopLevelObjects(None) before a move of every listed object. When each listed object
     /// is its own top-level object, the move maps all of their nodes from the originals anyway, so
     /// only the matrices are brought up to date here and every node is touched once, by the move.
@@ -526,8 +531,8 @@ private:
         int changes = 0;
     };
     std::optional<MoveRecord> lastMove_;
-    // What the last move of groups whole found of their members (the proof's membersKept and
-    // membersShifted alone), with what says it still holds, as for lastMove_.
+    // What the last move of groups whole found of their members (the proof's membersKept,
+    // membersShifted and membersLevelSides alone), with what says it still holds, as for lastMove_.
     std::optional<MoveRecord> lastGroupsMove_;
     // The union GetBounds gave of the whole listing last, with what says it still holds: the
     // listing's membership revision, the revision of the objects' tree and the changes counted

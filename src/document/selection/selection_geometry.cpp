@@ -299,17 +299,21 @@ void CZM_TalvoSelection::TranslateEach(double dx, double dy)
 }
 
 void CZM_TalvoSelection::NoteGroupsMovedWhole(std::vector<std::uint8_t> membersKept,
-                                              std::vector<std::uint8_t> membersShifted)
+                                              std::vector<std::uint8_t> membersShifted,
+                                              std::vector<std::vector<std::uint8_t>> membersLevelSides)
 {
     lastGroupsMove_.reset();
     const auto any = [](const std::vector<std::uint8_t>& each) {
         return std::find(each.begin(), each.end(), std::uint8_t {1}) != each.end();
     };
-    if (objects_.empty() || !(any(membersKept) || any(membersShifted)))
+    const bool anyRead = std::any_of(membersLevelSides.begin(), membersLevelSides.end(),
+                                     [](const std::vector<std::uint8_t>& each) { return !each.empty(); });
+    if (objects_.empty() || !(any(membersKept) || any(membersShifted) || anyRead))
         return;
     MoveRecord record;
     record.proof.membersKept = std::move(membersKept);
     record.proof.membersShifted = std::move(membersShifted);
+    record.proof.membersLevelSides = std::move(membersLevelSides);
     record.membership = membershipRevision_;
     record.revision = TreeRevisionOf(*objects_.front());
     record.changes = CZM_TalvoObject::GetChangeCount(false);
@@ -370,9 +374,10 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
         // lattice marks clear, as the decorations' rebuild after it would leave them.
         std::vector<std::uint8_t> membersKept;
         std::vector<std::uint8_t> membersShifted;
+        std::vector<std::vector<std::uint8_t>> membersLevelSides;
         CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept, plainMembers, &membersShifted,
-                                       passedUnseen ? &marksCleared : nullptr);
-        NoteGroupsMovedWhole(std::move(membersKept), std::move(membersShifted));
+                                       passedUnseen ? &marksCleared : nullptr, &membersLevelSides);
+        NoteGroupsMovedWhole(std::move(membersKept), std::move(membersShifted), std::move(membersLevelSides));
     } else {
         RefreshBeforeMovingAll();
         TranslateEach(dx, dy);
@@ -425,6 +430,13 @@ bool CZM_TalvoSelection::MoveAlike(double dx, double dy, CZM_MoveAs as,
                                 StampNow()};
     lastMove_ = std::move(record);
     return true;
+}
+
+std::vector<std::vector<std::uint8_t>> CZM_TalvoSelection::TakeMembersLevelSides()
+{
+    if (ProofStanding(lastGroupsMove_) == nullptr)
+        return {};
+    return std::exchange(lastGroupsMove_->proof.membersLevelSides, {});
 }
 
 const CZM_UniformMoveProof* CZM_TalvoSelection::LastMoveProof() const

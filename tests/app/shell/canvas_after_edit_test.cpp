@@ -2315,7 +2315,8 @@ TEST(CanvasAfterEditTest, TheAreaOfAMoveShownFromItsPictureIsDrawnInThePassAfter
 // threads, a plain group's members in its place: every object, wide strokes and mitred points
 // included, still lands in each slice and band it reaches into, so the view after a zoom or a move
 // of everything is the whole drawing, whether the objects lie loose on the page, in one group, in
-// groups of groups, or half in a group between loose ones.
+// groups of a few hundred (whose members' outlines the nudge reads for the sorting as it maps
+// them), in groups of groups, or half in a group between loose ones.
 class ManyInSlices : public testing::TestWithParam<const char*> { };
 
 TEST_P(ManyInSlices, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingDrawsIt)
@@ -2349,6 +2350,10 @@ TEST_P(ManyInSlices, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingDrawsI
     std::vector<std::unique_ptr<CZM_TalvoObject>> top;
     if (layout == "in one group") {
         top.push_back(groupOf(0, kCount));
+    } else if (layout == "in groups of 400") {
+        for (int first = 0; first < kCount; first += 400) {
+            top.push_back(groupOf(first, first + 400));
+        }
     } else if (layout == "in groups of groups") {
         for (int outer = 0; outer < kCount; outer += 1000) {
             auto group = std::make_unique<CZM_TalvoObjectGroup>();
@@ -2406,7 +2411,8 @@ TEST_P(ManyInSlices, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingDrawsI
 }
 
 INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
-                         testing::Values("loose", "in one group", "in groups of groups", "half in a group"),
+                         testing::Values("loose", "in one group", "in groups of 400", "in groups of groups",
+                                         "half in a group"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), ' ', '_');

@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+using marlo::test::MakeCurveInches;
 using marlo::test::MakeRectInches;
 using marlo::test::Snapshot;
 using marlo::test::UndoFixture;
@@ -439,26 +440,6 @@ TEST(ObjectEdit, ALongGroupNudgedComesBackToTheBitBothWays)
         }
     }
 }
-
-namespace {
-
-/// A closed outline of two cubic curves about (x, y) inches.
-std::unique_ptr<CZM_TalvoObjectShape> MakeCurveInches(double x, double y)
-{
-    constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(x * kInch, y * kInch, CZM_PathEnd::AsIs);
-    paths.CurveTo((x + 0.033) * kInch, (y - 0.071) * kInch, (x + 0.097) * kInch, (y + 0.019) * kInch,
-                  (x + 0.061) * kInch, (y + 0.043) * kInch);
-    paths.CurveTo((x + 0.029) * kInch, (y + 0.113) * kInch, (x - 0.047) * kInch, (y + 0.007) * kInch,
-                  x * kInch, y * kInch);
-    paths.EndPath(CZM_PathEnd::Close);
-    shape->RefreshGeometry(CZM_TransformFlags::None);
-    return shape;
-}
-
-}  // namespace
 
 // Pages of curved artwork side by side, nudged twice: groups of a few hundred curves (one
 // holding a picture and a clipped group, one holding groups, one past the count a group maps on
