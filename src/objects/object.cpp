@@ -7,6 +7,7 @@
 #include "objects/styles/gradient.h"
 #include "objects/tree_box_log.h"
 #include "objects/tree_shape_log.h"
+#include "objects/visibility_revision.h"
 
 #include <algorithm>
 #include <bit>
@@ -339,33 +340,42 @@ void Install(std::unique_ptr<CZM_TalvoObject>& slot, std::unique_ptr<CZM_TalvoOb
         slot->SetDecorationOwner(owner);
 }
 
+/// Install, for a decoration, whose owner then moves alone no more where it had none.
+void InstallDecoration(std::unique_ptr<CZM_TalvoObject>& slot, std::unique_ptr<CZM_TalvoObject> object,
+                       CZM_TalvoObject* owner)
+{
+    if (object && !slot)
+        NoteObjectMakeupChange(*owner);
+    Install(slot, std::move(object), owner);
+}
+
 }  // namespace
 
 void CZM_TalvoObject::SetRhinestoneObject(std::unique_ptr<CZM_TalvoObject> object)
 {
     if (object || rare_)
-        Install(EditRare().rhinestone, std::move(object), this);
+        InstallDecoration(EditRare().rhinestone, std::move(object), this);
     PaintKindChanged();
 }
 
 void CZM_TalvoObject::SetLatticeObject(std::unique_ptr<CZM_TalvoObject> object)
 {
     if (object || rare_)
-        Install(EditRare().lattice, std::move(object), this);
+        InstallDecoration(EditRare().lattice, std::move(object), this);
     PaintKindChanged();
 }
 
 void CZM_TalvoObject::SetLineFillObject(std::unique_ptr<CZM_TalvoObject> object)
 {
     if (object || rare_)
-        Install(EditRare().lineFill, std::move(object), this);
+        InstallDecoration(EditRare().lineFill, std::move(object), this);
     PaintKindChanged();
 }
 
 void CZM_TalvoObject::SetPierceObject(std::unique_ptr<CZM_TalvoObject> object)
 {
     if (object || rare_)
-        Install(EditRare().pierce, std::move(object), this);
+        InstallDecoration(EditRare().pierce, std::move(object), this);
     PaintKindChanged();
 }
 

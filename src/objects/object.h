@@ -326,6 +326,8 @@ public:
     const CZM_Matrix& GetStrokeFrame() const;
     /// The frame as painted: the stored one turned with the transform the outline shows.
     const CZM_Matrix& GetPaintedStrokeFrame() const;
+    /// Whether the stroke has frames other than the even pen's, which a transform may turn.
+    bool HasStrokeFrames() const { return rare_ && rare_->strokeFrames; }
     /// Takes the canonical form of the frame's linear part; false, changing nothing, for a frame
     /// no pen can be drawn in.
     bool SetStrokeFrame(const CZM_Matrix& frame);
@@ -713,8 +715,9 @@ public:
     /// plain shape below it, in groups at any depth, takes the matrix into its own and leaves its
     /// outline and boxes to the move, with the marks the full pass sets; any other member takes it
     /// as that pass gives it. A long list of plain shapes under the identity is left as the full
-    /// pass leaves it, as it is.
-    void PushTransformBeforeMove();
+    /// pass leaves it, as it is. With `savesMembers`, every member's transform is saved before
+    /// the pass changes it, a long list of plain shapes as each is reached.
+    void PushTransformBeforeMove(bool savesMembers = false);
     /// PushTransformToChildrenGroupsOnly, answering whether the pass changed nothing drawn: this
     /// object looked alike when moved (LooksAlikeWhenMoved) with a matrix that only moved it, as it
     /// was before the pass. A long list of plain shapes under the identity is read once for both.
@@ -758,12 +761,16 @@ public:
     /// with the others' on several threads, every member a shape of it, one entry for each member
     /// in order: 1 where StrokesLevelSides holds of it after the move, read as it was mapped.
     /// Empty for any other object.
+    /// Where `membersToSave` holds a 1 for an object, its members' transforms are still to be
+    /// saved: a group moved whole on its own threads saves each as it maps it, any other object
+    /// has its whole transform saved before anything moves.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
                               bool refreshFirst = false, std::vector<std::uint8_t>* membersKept = nullptr,
                               std::span<const std::uint8_t> membersMoveAlone = {},
                               std::vector<std::uint8_t>* membersShifted = nullptr,
                               std::vector<std::uint8_t>* marksCleared = nullptr,
-                              std::vector<std::vector<std::uint8_t>>* membersLevelSides = nullptr);
+                              std::vector<std::vector<std::uint8_t>>* membersLevelSides = nullptr,
+                              std::span<const std::uint8_t> membersToSave = {});
     /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
     /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
     /// outlines and pictures among them mapped together on several threads: what each one's own
@@ -825,11 +832,12 @@ public:
     /// child's matrix is first taken times the identity, as it is reached: the refresh its
     /// ApplyMatrix(MatrixOnly) of the identity would make before the move. With `clearsMarks` and
     /// `outlines`, each child's lattice mark is cleared as it is mapped: what the decorations'
-    /// rebuild after a nudge leaves of a plain shape, which has none to lay again.
+    /// rebuild after a nudge leaves of a plain shape, which has none to lay again. With
+    /// `savesFirst`, each child's transform is saved as it is reached, before its refresh.
     [[nodiscard]] bool ShowThroughChildren(const CZM_Matrix& t, bool outlines = true,
                                            bool membersMoveAlone = false, bool* membersKept = nullptr,
                                            bool* united = nullptr, bool refreshFirst = false,
-                                           bool clearsMarks = false);
+                                           bool clearsMarks = false, bool savesFirst = false);
     /// ApplyMatrix(t, flags) of each child of this container with MatrixOnly and no Commit in
     /// `flags`: each child's matrix takes `t`, its outline left as it is. When every child is a
     /// plain shape, on several threads with the change marks set here once, as ShowThroughChildren
@@ -839,7 +847,8 @@ public:
     /// saves a page's, and any other child after them on this thread. False, having saved
     /// nothing, where the children are too few for threads. `membersMoveAlone`, where given, tells
     /// whether every child was a plain shape (MovesAlone); `widestStroke`, where given, takes the
-    /// tree's WidestStroke then, read as each child was saved.
+    /// tree's WidestStroke then, read as each child was saved, which a plain group whose every
+    /// child has an even pen keeps for the next nudge's save (KeepWidestOfPlainMembers).
     [[nodiscard]] bool SaveThroughChildren(bool* membersMoveAlone = nullptr,
                                            std::optional<double>* widestStroke = nullptr);
     /// What this class's SaveTransform does; where the children are saved on threads, each found
@@ -880,15 +889,17 @@ public:
     /// With `savesMembers`, SaveTransformOfEach left the containers' members unsaved
     /// (`membersLeftUnsaved`): each member's transform is saved here first, as the pass reaches it.
     /// With `found`, it is told what the pass read of each container on its way (PassFound).
+    /// With `savesLongMembers`, SaveTransformOfEach left the members of the long plain groups
+    /// under a matrix to the pass (`membersLeftToPass`): each saves them as it reaches them.
     struct PassFound;
     static void PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
                                               bool membersMoveAlone = false, bool savesMembers = false,
-                                              PassFound* found = nullptr);
+                                              PassFound* found = nullptr, bool savesLongMembers = false);
     /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
-    void PassMatrixToChildren(bool outlines);
+    void PassMatrixToChildren(bool outlines, bool savesMembers = false);
     /// Each child of this container takes `p` as its ApplyParentTransform would, but a plain
     /// shape (MovesAlone) at any depth keeps its outline and boxes: only its matrix and the marks.
-    void PassMatrixLeavingOutlines(const CZM_Matrix& p);
+    void PassMatrixLeavingOutlines(const CZM_Matrix& p, bool savesMembers = false);
     /// Each child's matrix becomes its product with `p`, a long list on several threads.
     void TakeIntoChildMatrices(const CZM_Matrix& p);
     /// How many ranges MoveEachBy splits a batch of `count` objects into.
@@ -903,15 +914,25 @@ public:
     /// (PushTransformBeforeMoveOfEach): where every listed object is its own top-level object, a
     /// plain group of fewer than kObjectsPerMovingPart members saves its own transform alone, and
     /// the answer says its members are left to that pass to save (`membersLeftUnsaved`), which
-    /// reads each of them anyway.
-    static CZM_SavedTransformsReading SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
-                                                          std::vector<std::optional<double>>* widestStrokes
-                                                          = nullptr,
-                                                          bool passFollows = false);
+    /// reads each of them anyway. With `nudgeFollows` as well, that pass and a nudge of every
+    /// listed object follow (CZM_TalvoSelection::Nudge with this reading): where every listed
+    /// object that does not move alone is a group that LeavesMembersToMove and whose kept reading
+    /// of its members still stands (KeptWidestOfPlainMembers), all under the identity or all
+    /// under matrices of their own, each saves its own transform alone and answers from that
+    /// reading, and the answer says their members are left to the move (`membersLeftToMove`) or
+    /// to the pass (`membersLeftToPass`) to save.
+    static CZM_SavedTransformsReading
+    SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
+                        std::vector<std::optional<double>>* widestStrokes = nullptr, bool passFollows = false,
+                        bool nudgeFollows = false);
     /// Whether a save before a pass of the matrices to the members (SaveTransformOfEach's
     /// `passFollows`) leaves this object's members to that pass: a plain group of fewer than
     /// kObjectsPerMovingPart members.
     bool LeavesMembersToPass() const;
+    /// Whether a save before a nudge (SaveTransformOfEach's `nudgeFollows`) may leave this
+    /// object's members to the pass of its matrix or, under the identity, which that pass leaves
+    /// as it is, to the move: a plain group of at least kObjectsPerMovingPart members.
+    bool LeavesMembersToMove() const;
     /// What SaveTransformOfEach reads of the objects, saving nothing, and each one's id into
     /// `ids` (as long as the list) on its way, on several threads when there are many. Once an
     /// object cannot move in a batch or is not its own top-level object the walk stops: then
@@ -1155,7 +1176,7 @@ public:
     bool ClearIf(bool clear);
 
 protected:
-    void SetKind(CZM_ObjectKind kind) { kind_ = kind; }
+    void SetKind(CZM_ObjectKind kind);
     /// The rotate type and the keep-aspect flag into and out of the saved transform: every
     /// SaveTransform and RestoreTransform takes them along.
     void SaveTransformSettings();

@@ -436,7 +436,7 @@ void CZM_TalvoObject::CountChildrenModified(std::size_t count)
 
 bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bool membersMoveAlone,
                                           bool* membersKept, bool* united, bool refreshFirst,
-                                          bool clearsMarks)
+                                          bool clearsMarks, bool savesFirst)
 {
     if (membersKept != nullptr)
         *membersKept = false;
@@ -481,11 +481,15 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
         RangeBoxes range;
         for (std::size_t i = begin; i < end; ++i) {
             CZM_TalvoObject& child = *listed[i];
+            if (outlines)
+                AskAheadOfMove(listed, i, end, movedFrom, movedEnd);
+            // A plain shape's save is its own matrix and settings, taken before any refresh.
+            if (savesFirst)
+                child.SaveOwnTransform();
             if (changes)
                 child.modified_ = true;
             if (!outlines)
                 continue;
-            AskAheadOfMove(listed, i, end, movedFrom, movedEnd);
             // On the line of the modified mark, which this walk has at hand, as the rebuild's walk
             // would after the move on the calling thread.
             if (clearsMarks)
@@ -502,7 +506,7 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
         if (!rangeKept)
             kept.store(false, std::memory_order_relaxed);
     };
-    if (outlines || changes) {
+    if (outlines || changes || savesFirst) {
         // The calling thread goes on to the boxes' union as the last range returns, not a wake later.
         const CZM_WalkEndWatched endWatched;
         InTakenParts(count, parts, BatchThreadsFor(count), showRange);
@@ -798,6 +802,11 @@ bool CZM_TalvoObject::IsPlainGroup() const
 bool CZM_TalvoObject::LeavesMembersToPass() const
 {
     return IsPlainGroup() && children_.size() < kObjectsPerMovingPart;
+}
+
+bool CZM_TalvoObject::LeavesMembersToMove() const
+{
+    return IsPlainGroup() && children_.size() >= kObjectsPerMovingPart;
 }
 
 bool CZM_TalvoObject::RefreshesShapesAlone() const
@@ -1102,7 +1111,8 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
                                     std::span<const std::uint8_t> membersMoveAlone,
                                     std::vector<std::uint8_t>* membersShifted,
                                     std::vector<std::uint8_t>* marksCleared,
-                                    std::vector<std::vector<std::uint8_t>>* membersLevelSides)
+                                    std::vector<std::vector<std::uint8_t>>* membersLevelSides,
+                                    std::span<const std::uint8_t> membersToSave)
 {
     if (membersLevelSides != nullptr)
         membersLevelSides->assign(objects.size(), {});
@@ -1138,6 +1148,20 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
         ? ShownTogether(objects, refreshFirst ? &refreshedInPass : nullptr, &onItsOwnThreads,
                         membersMoveAlone)
         : std::vector<std::uint8_t>(objects.size(), 0);
+    // A group moved whole on its own threads saves each member as it maps it (ShowThroughChildren);
+    // any other object whose members are still to be saved is saved before anything moves.
+    const auto movedOnItsOwnThreads = [&](std::size_t i) {
+        return shown[i] == 0 && !onItsOwnThreads.empty() && onItsOwnThreads[i] != 0 && membersKept != nullptr;
+    };
+    std::vector<std::uint8_t> savesInMove(objects.size(), 0);
+    for (std::size_t i = 0; i < membersToSave.size(); ++i) {
+        if (membersToSave[i] == 0 || objects[i] == nullptr)
+            continue;
+        if (movedOnItsOwnThreads(i))
+            savesInMove[i] = 1;
+        else
+            objects[i]->SaveTransform();
+    }
     // The refresh of every other object's matrices comes before any move, in the listed order;
     // each object's refresh reaches nothing beyond its own tree. A group left to its own threads
     // under the identity only resets its matrices here: its members' part of the refresh, each
@@ -1219,6 +1243,8 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
             moveFlags = moveFlags | CZM_TransformFlags::MembersMoveAlone;
         if (refreshedInMove[i] != 0)
             moveFlags = moveFlags | CZM_TransformFlags::RefreshMembers;
+        if (savesInMove[i] != 0)
+            moveFlags = moveFlags | CZM_TransformFlags::SaveMembers;
         if (shown[i] != 0) {
             FinishPlanned(*object, planned[i], finished[i], shown[i] == 2, shapes);
         } else if (ownThreads && membersKept != nullptr) {
@@ -1316,6 +1342,11 @@ bool CZM_TalvoObject::SaveThroughChildren(bool* membersMoveAlone, std::optional<
     const std::size_t parts = MovingRangesFor(count);
     std::vector<std::vector<CZM_TalvoObject*>> others(parts);
     std::vector<CZM_PlainStrokes> strokes(widestStroke != nullptr ? parts : 0);
+    // A plain group keeps what its members answered for the next nudge's save, read at the
+    // revisions before the walk: a change while it reads is seen at the next question.
+    const bool keeps = widestStroke != nullptr && typeid(*this) == typeid(CZM_TalvoObjectGroup);
+    const CZM_TalvoObjectGroup::MembersRevisions begun
+        = keeps ? CZM_TalvoObjectGroup::MembersRevisions::Now() : CZM_TalvoObjectGroup::MembersRevisions {};
     const auto saveRange = [&](std::size_t part, std::size_t begin, std::size_t end) {
         CZM_PlainStrokes range;
         for (std::size_t i = begin; i < end; ++i) {
@@ -1350,8 +1381,13 @@ bool CZM_TalvoObject::SaveThroughChildren(bool* membersMoveAlone, std::optional<
                                    [](const std::vector<CZM_TalvoObject*>& part) { return part.empty(); });
     if (membersMoveAlone != nullptr)
         *membersMoveAlone = plain;
-    if (widestStroke != nullptr && plain)
+    if (widestStroke != nullptr && plain) {
         *widestStroke = WidestStrokeOf(*this, strokes);
+        if (keeps && std::all_of(strokes.begin(), strokes.end(), [](const CZM_PlainStrokes& range) {
+                return range.evenPens;
+            }))
+            static_cast<CZM_TalvoObjectGroup*>(this)->KeepWidestOfPlainMembers(begun, **widestStroke);
+    }
     return true;
 }
 
@@ -1527,7 +1563,8 @@ void CZM_TalvoObject::UniteAfterBatch(std::span<CZM_TalvoObject* const> objects,
 
 CZM_SavedTransformsReading
 CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
-                                     std::vector<std::optional<double>>* widestStrokes, bool passFollows)
+                                     std::vector<std::optional<double>>* widestStrokes, bool passFollows,
+                                     bool nudgeFollows)
 {
     // A plain shape saves only its own fields, so the threads write disjoint objects; any other
     // object may reach into others (its children, a shared style) and is saved here after them,
@@ -1591,6 +1628,7 @@ CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
     // A long plain group saves its members on threads, each found a plain shape or not on the
     // way: the pass and the move after a nudge's save need not ask them again.
     bool othersLongPlainGroups = !rest.empty() && !membersLeftUnsaved;
+    std::vector<CZM_TalvoObject*> leftToMove;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         if (saved[i] != 0) {
             othersLongPlainGroups = false;
@@ -1600,8 +1638,21 @@ CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
         if (object.IsPlainGroup()) {
             bool plain = false;
             std::optional<double> widest;
-            object.SaveTransformNoting(&plain, widestStrokes != nullptr ? &widest : nullptr);
-            if (widest) {
+            // A long group whose members were found plain shapes by the last save with nothing
+            // changed since: the pass of its matrix saves each member as it reaches it, or under
+            // the identity, which the pass leaves as it is, the move as it maps it; its widest
+            // stroke is what that save read.
+            if (nudgeFollows && eachTopLevel && object.LeavesMembersToMove()) {
+                widest = static_cast<const CZM_TalvoObjectGroup&>(object).KeptWidestOfPlainMembers();
+                if (widest) {
+                    object.SaveOwnTransform();
+                    plain = true;
+                    leftToMove.push_back(&object);
+                }
+            }
+            if (!plain)
+                object.SaveTransformNoting(&plain, widestStrokes != nullptr ? &widest : nullptr);
+            if (widest && widestStrokes != nullptr) {
                 widestStrokes->resize(objects.size());
                 (*widestStrokes)[listedAt[i]] = widest;
             }
@@ -1611,9 +1662,24 @@ CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects,
             othersLongPlainGroups = false;
         }
     }
+    // The pass or the move takes the members' save only where every listed object that does not
+    // move alone is such a group, all under the identity or all under a matrix of their own:
+    // those are what it saves.
+    const auto underIdentity
+        = [](const CZM_TalvoObject* group) { return CZM_Matrix::IsIdentity(group->GetMatrix()); };
+    const std::size_t identities
+        = static_cast<std::size_t>(std::count_if(leftToMove.begin(), leftToMove.end(), underIdentity));
+    if (!othersLongPlainGroups || leftToMove.size() != rest.size()
+        || (identities != 0 && identities != leftToMove.size())) {
+        for (CZM_TalvoObject* group : leftToMove)
+            group->SaveTransform();
+        leftToMove.clear();
+    }
     CZM_SavedTransformsReading joined = Joined(read, firstParent != nullptr);
     joined.othersLongPlainGroups = othersLongPlainGroups;
     joined.membersLeftUnsaved = membersLeftUnsaved;
+    joined.membersLeftToMove = !leftToMove.empty() && identities != 0;
+    joined.membersLeftToPass = !leftToMove.empty() && identities == 0;
     return joined;
 }
 

@@ -231,6 +231,7 @@ void CZM_TalvoObject::ReadPathsBinary(CZM_BitReader& reader, std::uint32_t key, 
 void CZM_TalvoObject::ReadStyleBinary(CZM_BitReader& reader)
 {
     NoteObjectAppearanceChange(*this);
+    NoteObjectMakeupChange(*this);
     const std::uint8_t fillType = reader.ReadUInt8();
     fillType_ = fillType <= 3 ? static_cast<CZM_FillType>(fillType) : CZM_FillType::Color;
     PaintKindChanged();

@@ -88,6 +88,7 @@ enum class CZM_TransformFlags : std::uint32_t {
     NoPropagate = 0x20,  // do not refresh the ancestors' bounds
     MembersMoveAlone = 0x40,  // a group's every member was just found a plain shape (MovesAlone)
     RefreshMembers = 0x80,  // a group's members' matrices are first taken times the identity
+    SaveMembers = 0x100,  // a group's members' transforms are first saved (before any refresh)
     StoreNoPropagate = Store | NoPropagate,  // what positioning and pushing to leaves use
 };
 template <> struct CZM_IsFlagSet<CZM_TransformFlags> : std::true_type { };

@@ -14,6 +14,8 @@ std::atomic<std::uint64_t> visibilityRevision {0};
 std::atomic<std::uint64_t> listingRevision {0};
 /// Raised by every change of what SharesPlainAppearance compares.
 std::atomic<std::uint64_t> appearanceRevision {0};
+/// Raised by every change of what MovesAlone reads and of a stroke frame.
+std::atomic<std::uint64_t> makeupRevision {0};
 
 }  // namespace
 
@@ -43,6 +45,25 @@ void NoteObjectAppearanceChange(const CZM_TalvoObject& changed)
     // the many such changes of an opened file each skip the counter's shared line.
     if (changed.GetParent() != nullptr)
         appearanceRevision.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t ObjectMakeupRevision()
+{
+    return makeupRevision.load(std::memory_order_relaxed);
+}
+
+void NoteObjectMakeupChange(const CZM_TalvoObject& changed)
+{
+    // As for the looks: an object outside every tree joins one later, raising the listing revision.
+    if (changed.GetParent() != nullptr)
+        makeupRevision.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CZM_TalvoObject::SetKind(CZM_ObjectKind kind)
+{
+    if (kind != kind_)
+        NoteObjectMakeupChange(*this);
+    kind_ = kind;
 }
 
 bool CZM_TalvoObject::IsSelected() const

@@ -187,8 +187,10 @@ bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
         ResetRare(&RarePart::strokeFrames);
     } else {
         std::unique_ptr<StrokeFrames>& frames = EditRare().strokeFrames;
-        if (!frames)
+        if (!frames) {
+            NoteObjectMakeupChange(*this);
             frames = std::make_unique<StrokeFrames>();
+        }
         frames->stored = *canonical;
         frames->painted = stroke_frame::TurnedBy(*canonical, matrix_);
     }

@@ -396,9 +396,9 @@ void CZM_TalvoObject::PushTransformToChildrenGroupsOnly()
     PassMatrixToChildren(true);
 }
 
-void CZM_TalvoObject::PushTransformBeforeMove()
+void CZM_TalvoObject::PushTransformBeforeMove(bool savesMembers)
 {
-    PassMatrixToChildren(false);
+    PassMatrixToChildren(false, savesMembers);
 }
 
 bool CZM_TalvoObject::PushTransformToChildrenUnseen()
@@ -416,29 +416,42 @@ bool CZM_TalvoObject::PushTransformToChildrenUnseen()
     return unseen;
 }
 
-void CZM_TalvoObject::PassMatrixToChildren(bool outlines)
+void CZM_TalvoObject::PassMatrixToChildren(bool outlines, bool savesMembers)
 {
-    if (!HoldsMembers(*this))
+    // Saved whole before anything is passed, as the save before the pass would have saved it,
+    // where the pass does not save each member as it reaches it.
+    const auto saveWhole = [&] {
+        if (savesMembers)
+            SaveTransform();
+    };
+    if (!HoldsMembers(*this)) {
+        saveWhole();
         return;
+    }
     // Plain shapes under a container's identity already show what it would pass them: a long
     // list of them is left as it is, and so are the drawings of its tree. Before a move, the
     // refresh that comes first takes each one's matrix times the identity, as the pass would.
     const std::size_t count = children_.size();
     if (count >= kObjectsPerMovingPart && CZM_Matrix::IsIdentity(matrix_)
         && AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
-                      [this](std::size_t i) { return children_[i]->MovesAlone(); }))
+                      [this](std::size_t i) { return children_[i]->MovesAlone(); })) {
+        saveWhole();
         return;
+    }
     // The members show the matrix as they did: a group of plain shapes keeps its thumbnail.
     const bool thumbnailKept = !modified_ && LooksAlikeWhenMoved();
     if (!outlines) {
-        PassMatrixLeavingOutlines(matrix_);
-    } else if (children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(matrix_)) {
-        // A large group of plain shapes shows its matrix through them on several threads, as each
-        // one's ApplyParentTransform would; then each stores the product it shows.
-        TakeIntoChildMatrices(matrix_);
+        PassMatrixLeavingOutlines(matrix_, savesMembers);
     } else {
-        for (auto& child : children_)
-            child->ApplyParentTransform(matrix_);
+        saveWhole();
+        if (children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(matrix_)) {
+            // A large group of plain shapes shows its matrix through them on several threads, as
+            // each one's ApplyParentTransform would; then each stores the product it shows.
+            TakeIntoChildMatrices(matrix_);
+        } else {
+            for (auto& child : children_)
+                child->ApplyParentTransform(matrix_);
+        }
     }
     matrix_.SetIdentity();
     if (thumbnailKept)
@@ -456,12 +469,17 @@ void CZM_TalvoObject::TakeIntoChildMatrices(const CZM_Matrix& p)
             });
 }
 
-void CZM_TalvoObject::PassMatrixLeavingOutlines(const CZM_Matrix& p)
+void CZM_TalvoObject::PassMatrixLeavingOutlines(const CZM_Matrix& p, bool savesMembers)
 {
-    if (children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(p, false)) {
+    // A long list of plain shapes saves each as its marks are set, before any takes the matrix.
+    if (children_.size() >= kObjectsPerMovingPart
+        && ShowThroughChildren(p, false, false, nullptr, nullptr, false, false, savesMembers)) {
         TakeIntoChildMatrices(p);
         return;
     }
+    if (savesMembers)
+        for (auto& child : children_)
+            child->SaveTransform();
     // Each child as its ApplyParentTransform takes `p`, but a plain shape's outline and boxes,
     // which the move maps from its stored points again, are left: its matrix takes the product,
     // and the marks its Transform would set are set once for all of them below.
@@ -548,7 +566,7 @@ void CZM_TalvoObject::PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& pa
 
 void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
                                                     bool membersMoveAlone, bool savesMembers,
-                                                    PassFound* found)
+                                                    PassFound* found, bool savesLongMembers)
 {
     if (found != nullptr) {
         found->alike.assign(containers.size(), 0);
@@ -607,7 +625,9 @@ void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* c
             // would find them.
             if (!(membersMoveAlone && group.children_.size() >= kObjectsPerMovingPart
                   && CZM_Matrix::IsIdentity(group.matrix_)))
-                group.PushTransformBeforeMove();
+                group.PushTransformBeforeMove(savesLongMembers);
+            else if (savesLongMembers)
+                group.SaveTransform();
             continue;
         }
         for (const PassedShapes::Marked& marked : passed[i].marked) {

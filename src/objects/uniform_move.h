@@ -67,4 +67,11 @@ struct CZM_SavedTransformsReading {
     /// members that follows saves each member's as it comes to it (SaveTransformOfEach's
     /// `passFollows`).
     bool membersLeftUnsaved = false;
+    /// Some long plain groups under the identity saved their own transforms alone: the nudge that
+    /// follows saves each member's as it maps it (SaveTransformOfEach's `nudgeFollows`); they are
+    /// the listed objects that do not move alone.
+    bool membersLeftToMove = false;
+    /// So, but under matrices of their own: the pass of their matrices before the nudge saves
+    /// each member's as it reaches it.
+    bool membersLeftToPass = false;
 };

@@ -26,3 +26,13 @@ std::uint64_t ObjectAppearanceRevision();
 /// Raises ObjectAppearanceRevision for a change of `changed`'s looks where it stands in a
 /// container: one that stands in none joins one later, which raises the listing revision.
 void NoteObjectAppearanceChange(const CZM_TalvoObject& changed);
+
+/// Changes whenever an object in a container takes another kind, a fill ramp, a decoration or a
+/// decoration's settings or a stroke frame, or has its style read from its bytes,
+/// on whichever thread edits it: what was found of many objects' being plain shapes drawn with an
+/// even pen, read while it and the appearance and listing revisions stood, still holds while all
+/// three are the same.
+std::uint64_t ObjectMakeupRevision();
+
+/// Raises ObjectMakeupRevision for a change of `changed`'s makeup where it stands in a container.
+void NoteObjectMakeupChange(const CZM_TalvoObject& changed);

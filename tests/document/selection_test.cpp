@@ -1,5 +1,6 @@
 #include "document/selection/selection_bounds.h"
 #include "document_fixtures.h"
+#include "objects/decorations/lattice_settings.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/object_clip_shape.h"
 #include "objects/object_shape_freehand.h"
@@ -691,6 +692,121 @@ TEST(Selection, ANudgesSaveReadsALargeGroupsWidestStrokeWhileNothingChanges)
     (void)selection.BeginTransform();
     EXPECT_TRUE(selection.SavedWidestStrokes().empty()) << "no nudge's save";
     selection.EndTransform();
+}
+
+// A nudge's save of a large group of plain shapes takes what the last save read of its members, and
+// leaves their save to the pass of the group's matrix, or under the identity to the move, only
+// while nothing that reading depends on has changed: after any such change it reads them again,
+// and in every case the members' saved transforms are what they were before the pass, and the
+// reach before the move what the walk answers.
+TEST(Selection, ANudgesSaveTakesTheLastReadingOfALargeGroupOnlyWhileNothingItReadChanged)
+{
+    using Change = std::function<void(CZM_TalvoObject & group)>;
+    const auto member
+        = [](CZM_TalvoObject& group, std::size_t i) -> CZM_TalvoObject& { return *group.Children()[i]; };
+    const struct {
+        const char* name;
+        int groups;
+        Change change;
+        bool kept;
+        bool underIdentity = true;  // else the group is moved by a matrix of its own after the pass
+    } cases[] = {
+        {"nothing changed", 1, [](CZM_TalvoObject&) {}, true},
+        {"nothing changed, the group under its own matrix", 1, [](CZM_TalvoObject&) {}, true, false},
+        {"nothing changed, two groups", 2, [](CZM_TalvoObject&) {}, true},
+        {"a member's stroke widened", 1,
+         [&](CZM_TalvoObject& g) { ASSERT_TRUE(member(g, 10).SetStrokeWidth(20)); }, false},
+        {"a member's mitre limit", 1,
+         [&](CZM_TalvoObject& g) { ASSERT_TRUE(member(g, 1000).SetStrokeMiter(30)); }, false},
+        {"a member's fill ramp", 1,
+         [&](CZM_TalvoObject& g) {
+             CZM_TalvoGradient gradient;
+             gradient.SetTwoStops(0xFF2040C0, 1.0f, 0xFFF0E020, 1.0f);
+             ASSERT_TRUE(member(g, 4000).SetFillGradient(&gradient, nullptr));
+         },
+         false},
+        {"a member's lattice", 1,
+         [&](CZM_TalvoObject& g) {
+             const CZM_TalvoLatticeSettings mesh;
+             ASSERT_TRUE(member(g, 2).SetLattice(&mesh, false));
+         },
+         false},
+        {"a member's stroke frame", 1,
+         [&](CZM_TalvoObject& g) { ASSERT_TRUE(member(g, 3000).SetStrokeFrame(CZM_Matrix::Scaling(3, 1))); },
+         false},
+        {"the group's stroke frame", 1,
+         [](CZM_TalvoObject& g) { ASSERT_TRUE(g.SetStrokeFrame(CZM_Matrix::Scaling(3, 1))); }, false},
+        {"a freehand line joined", 1,
+         [](CZM_TalvoObject& g) { g.AddChild(MakeRectInches<CZM_TalvoObjectShapeFreehand>(0, 3, 1, 4)); },
+         false},
+        {"the widest member left", 1, [&](CZM_TalvoObject& g) { (void)g.RemoveChild(&member(g, 3000)); },
+         false},
+    };
+    const CZM_PointD step {0.1, 0.0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        std::vector<CZM_TalvoObject*> groups;
+        for (int k = 0; k < c.groups; ++k) {
+            auto made = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < 5000; ++i)
+                made->AddChild(MakeRectInches(0.02 * i, 1 + k, 0.02 * i + 0.01, 1.01 + k));
+            // A member past the first range reaches furthest: a mitred stroke nine units wide.
+            CZM_TalvoObject& wide = *made->Children()[3000];
+            ASSERT_TRUE(wide.SetStrokeWidth(9));
+            wide.SetStrokeJoin(CZM_LineJoin::Miter);
+            groups.push_back(f.Add(std::move(made)));
+        }
+        f.Add(MakeRectInches(2, 5, 3, 6));
+        f.page().SetAllSelected(true);
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        const auto nudge = [&] {
+            const CZM_SavedTransformsReading read = selection.BeginNudge();
+            CZM_PassUnseen unseen = CZM_PassUnseen::No;
+            std::vector<std::uint8_t> plainMembers;
+            (void)selection.PushTopLevelTransforms(&read, true, &unseen, &plainMembers);
+            selection.NudgeBy(step.x, step.y, read, nullptr, unseen == CZM_PassUnseen::Yes, plainMembers);
+            selection.EndTransform();
+            return read;
+        };
+        EXPECT_FALSE(nudge().membersLeftToMove) << "nothing read yet";
+        // The groups' matrices passed to their members: each group under the identity again,
+        // each member's matrix another than its last save took.
+        (void)selection.PushTopLevelTransforms();
+        if (!c.underIdentity)
+            groups.front()->Translate(0.5, 0.25, CZM_TransformFlags::Store);
+        c.change(*groups.front());
+        const bool plain = std::all_of(groups.front()->Children().begin(), groups.front()->Children().end(),
+                                       [](const auto& m) { return m->MovesAlone(); });
+        const double widest = WidestStroke(*groups.front());
+        std::vector<CZM_Matrix> before;
+        for (const CZM_TalvoObject* group : groups)
+            for (const auto& m : group->Children())
+                before.push_back(m->GetMatrix());
+        const CZM_SavedTransformsReading read = selection.BeginNudge();
+        EXPECT_EQ(read.membersLeftToMove, c.kept && c.underIdentity);
+        EXPECT_EQ(read.membersLeftToPass, c.kept && !c.underIdentity);
+        EXPECT_EQ(read.othersLongPlainGroups, plain);
+        const CZM_ObjectList& listed = selection.Objects();
+        const auto at = std::find(listed.begin(), listed.end(), groups.front()) - listed.begin();
+        const std::span<const std::optional<double>> strokes = selection.SavedWidestStrokes();
+        if (plain) {
+            ASSERT_EQ(strokes.size(), listed.size());
+            ASSERT_TRUE(strokes[at]);
+            EXPECT_EQ(*strokes[at], widest);
+        }
+        CZM_PassUnseen unseen = CZM_PassUnseen::No;
+        std::vector<std::uint8_t> plainMembers;
+        (void)selection.PushTopLevelTransforms(&read, true, &unseen, &plainMembers);
+        selection.NudgeBy(step.x, step.y, read, nullptr, unseen == CZM_PassUnseen::Yes, plainMembers);
+        selection.EndTransform();
+        std::size_t unsaved = 0;
+        std::size_t k = 0;
+        for (const CZM_TalvoObject* group : groups)
+            for (const auto& m : group->Children())
+                unsaved += CZM_Matrix::SameBits(m->GetSavedMatrix(), before[k++]) ? 0 : 1;
+        EXPECT_EQ(unsaved, 0U) << "members whose save is not their matrix before the move";
+    }
 }
 
 // A nudge of a large group of plain shapes, as the window nudges it, leaves no lattice mark set

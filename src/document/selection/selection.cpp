@@ -760,10 +760,11 @@ CZM_SavedTransformsReading CZM_TalvoSelection::SaveTransforms()
 }
 
 CZM_SavedTransformsReading
-CZM_TalvoSelection::SaveTransforms(std::vector<std::optional<double>>* widestStrokes, bool passFollows)
+CZM_TalvoSelection::SaveTransforms(std::vector<std::optional<double>>* widestStrokes, bool passFollows,
+                                   bool nudgeFollows)
 {
     const CZM_SavedTransformsReading read
-        = CZM_TalvoObject::SaveTransformOfEach(objects_, widestStrokes, passFollows);
+        = CZM_TalvoObject::SaveTransformOfEach(objects_, widestStrokes, passFollows, nudgeFollows);
     if (!read.eachTopLevel) {
         // Saved after the members, over them again to the same values.
         for (CZM_TalvoObject* top : GetTopLevelObjects())
@@ -825,7 +826,7 @@ CZM_SavedTransformsReading CZM_TalvoSelection::BeginNudge()
     BeginTransformUnsaved();
     // The reach before the move reads each long group's widest stroke from its save.
     std::vector<std::optional<double>> widest;
-    const CZM_SavedTransformsReading read = SaveTransforms(&widest, true);
+    const CZM_SavedTransformsReading read = SaveTransforms(&widest, true, true);
     if (!widest.empty())
         savedStrokes_ = StrokesRecord {std::move(widest), StampNow()};
     return read;

@@ -563,9 +563,10 @@ private:
     /// SaveTransforms, each listed long group of plain shapes reading its strokes as it saves its
     /// members, as SaveTransformOfEach reads them into `widestStrokes`.
     /// With `passFollows`, as SaveTransformOfEach's: the members of plain groups may be left to the
-    /// pass that PushTopLevelTransforms with this reading makes next (`membersLeftUnsaved`).
+    /// pass that PushTopLevelTransforms with this reading makes next (`membersLeftUnsaved`); with
+    /// `nudgeFollows` too, those of long plain groups to the Nudge after it (`membersLeftToMove`).
     CZM_SavedTransformsReading SaveTransforms(std::vector<std::optional<double>>* widestStrokes,
-                                              bool passFollows = false);
+                                              bool passFollows = false, bool nudgeFollows = false);
     // A listing whose every object moves alone as its own top-level object, each one's id in
     // readIds_, as a walk of it found them (Select All of a page's objects, or the last nudge's
     // reading), with what says it still holds, as for lastBounds_: BeginNudge then need not read

@@ -150,10 +150,15 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
     // The save left the members of groups to the pass before a move: any other pass finds them
     // saved first. The other objects were saved whole.
     const bool savesMembers = read != nullptr && read->membersLeftUnsaved;
+    const bool savesLongMembers = read != nullptr && read->membersLeftToPass;
     const auto saveMembers = [&] {
         if (savesMembers)
             for (CZM_TalvoObject* object : objects_)
                 if (object->LeavesMembersToPass())
+                    object->SaveTransform();
+        if (savesLongMembers)
+            for (CZM_TalvoObject* object : objects_)
+                if (!object->MovesAlone())
                     object->SaveTransform();
     };
     // A container whose matrix is the identity hands nothing down: its saved form stays.
@@ -208,9 +213,9 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
                     return CZM_Matrix::IsTranslation(top->GetMatrix());
                 });
             CZM_TalvoObject::PassFound found;
-            CZM_TalvoObject::PushTransformBeforeMoveOfEach(listed,
-                                                           read != nullptr && read->othersLongPlainGroups,
-                                                           savesMembers, asked ? &found : nullptr);
+            CZM_TalvoObject::PushTransformBeforeMoveOfEach(
+                listed, read != nullptr && read->othersLongPlainGroups, savesMembers,
+                asked ? &found : nullptr, savesLongMembers);
             if (unseen != nullptr)
                 alike = translations
                     && std::find(found.alike.begin(), found.alike.end(), std::uint8_t {0})
@@ -359,9 +364,10 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
     // whose shapes the move maps with the others' has its shapes' part of it done as each is
     // mapped, instead of in a walk of every member before.
     std::vector<std::uint8_t> marksCleared;
+    const bool membersLeftToMove = read != nullptr && read->membersLeftToMove;
     if (AllTopLevel(objects_)) {
         // The save found the members of each listed object that does not move alone plain shapes,
-        // or the pass found those of some.
+        // or the pass found those of some; it left the members' save of those groups to the move.
         std::vector<std::uint8_t> savedPlain;
         if (read != nullptr && read->othersLongPlainGroups) {
             savedPlain.resize(objects_.size());
@@ -369,6 +375,8 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
                 savedPlain[i] = objects_[i]->MovesAlone() ? 0 : 1;
             plainMembers = savedPlain;
         }
+        const std::span<const std::uint8_t> membersToSave
+            = membersLeftToMove ? std::span<const std::uint8_t>(savedPlain) : std::span<const std::uint8_t>();
         // What the step's record reads of each group's members is noted as each is mapped; the
         // members of a group moved on its own threads, passed unseen, leave the move with their
         // lattice marks clear, as the decorations' rebuild after it would leave them.
@@ -376,9 +384,14 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
         std::vector<std::uint8_t> membersShifted;
         std::vector<std::vector<std::uint8_t>> membersLevelSides;
         CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept, plainMembers, &membersShifted,
-                                       passedUnseen ? &marksCleared : nullptr, &membersLevelSides);
+                                       passedUnseen ? &marksCleared : nullptr, &membersLevelSides,
+                                       membersToSave);
         NoteGroupsMovedWhole(std::move(membersKept), std::move(membersShifted), std::move(membersLevelSides));
     } else {
+        if (membersLeftToMove)
+            for (CZM_TalvoObject* object : objects_)
+                if (!object->MovesAlone())
+                    object->SaveTransform();
         RefreshBeforeMovingAll();
         TranslateEach(dx, dy);
     }

@@ -5,6 +5,7 @@
 #include "objects/decorations/object_rhinestone.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
+#include "objects/visibility_revision.h"
 
 bool CZM_TalvoObject::SetRhinestone(const CZM_TalvoRhinestoneSettings* settings, bool generate)
 {
@@ -20,6 +21,7 @@ bool CZM_TalvoObject::SetRhinestone(const CZM_TalvoRhinestoneSettings* settings,
     }
     const CZM_TalvoRhinestoneSettings copy = *settings;  // the caller's record may be ours
     RemoveDecorations(kDecorationAll & ~kDecorationRhinestone);
+    NoteObjectMakeupChange(*this);
     EditRare().rhinestoneSettings = std::make_unique<CZM_TalvoRhinestoneSettings>(copy);
     if (!generate)
         return true;
@@ -69,6 +71,7 @@ bool CZM_TalvoObject::SetLattice(const CZM_TalvoLatticeSettings* settings, bool 
     }
     const CZM_TalvoLatticeSettings copy = *settings;
     RemoveDecorations(kDecorationAll);
+    NoteObjectMakeupChange(*this);
     EditRare().latticeSettings = std::make_unique<CZM_TalvoLatticeSettings>(copy);
     if (generate) {
         SetLatticeObject(Rare().latticeSettings->BuildDecoration(this));
@@ -110,6 +113,7 @@ bool CZM_TalvoObject::SetLineFill(const CZM_TalvoLineFillSettings* settings, boo
     }
     const CZM_TalvoLineFillSettings copy = *settings;  // the caller's record may be ours
     RemoveDecorations(kDecorationAll);
+    NoteObjectMakeupChange(*this);
     EditRare().lineFillSettings = std::make_unique<CZM_TalvoLineFillSettings>(copy);
     if (generate)
         RebuildLineFill();
@@ -139,6 +143,7 @@ bool CZM_TalvoObject::SetPierce(const CZM_TalvoPierceSettings* settings, bool ge
     }
     const CZM_TalvoPierceSettings copy = *settings;
     RemoveDecorations(kDecorationAll);
+    NoteObjectMakeupChange(*this);
     EditRare().pierceSettings = std::make_unique<CZM_TalvoPierceSettings>(copy);
     if (generate)
         RebuildPierce();

@@ -287,6 +287,7 @@ void CZM_PlainStrokes::Add(const CZM_TalvoObject& shape)
         sameJoin = sameJoin && shapeJoin == join;
         sameLimit = sameLimit && shapeLimit == limit;
     }
+    evenPens = evenPens && !shape.HasStrokeFrames();
     // StrokeCullReach of the shape from what it just answered; as a fold from the container's own
     // reach would, a NaN one is passed over.
     const CZM_QueryAnswer same = CZM_QueryAnswer::Same;

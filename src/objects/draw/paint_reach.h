@@ -105,6 +105,8 @@ struct alignas(64) CZM_PlainStrokes {
     bool sameWidth = true;
     bool sameJoin = true;
     bool sameLimit = true;
+    /// No child has stroke frames (HasStrokeFrames): each one's reach stays until its stroke changes.
+    bool evenPens = true;
 
     /// The next child of the range.
     void Add(const CZM_TalvoObject& shape);

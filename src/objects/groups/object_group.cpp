@@ -7,6 +7,7 @@
 #include "objects/groups/clip_runs.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/styles/stroke_frame.h"
+#include "objects/visibility_revision.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -75,6 +76,24 @@ void UnitePaintedArea(const CZM_TalvoObject& object, std::optional<CZM_Bounds>& 
 }
 
 }  // namespace
+
+CZM_TalvoObjectGroup::MembersRevisions CZM_TalvoObjectGroup::MembersRevisions::Now()
+{
+    return {ObjectMakeupRevision(), ObjectAppearanceRevision(), ObjectListingRevision()};
+}
+
+std::optional<double> CZM_TalvoObjectGroup::KeptWidestOfPlainMembers() const
+{
+    if (!plainMembers_.read || !IsPlainGroup() || HasStrokeFrames()
+        || !(plainMembers_.at == MembersRevisions::Now()))
+        return std::nullopt;
+    return plainMembers_.widest;
+}
+
+void CZM_TalvoObjectGroup::KeepWidestOfPlainMembers(const MembersRevisions& begun, double widest)
+{
+    plainMembers_ = HasStrokeFrames() ? PlainMembersReading {} : PlainMembersReading {begun, widest, true};
+}
 
 CZM_TalvoObjectGroup::CZM_TalvoObjectGroup()
 {
@@ -365,7 +384,8 @@ void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFla
         = static_cast<CZM_TransformFlags>(static_cast<std::uint32_t>(flags)
                                           & ~static_cast<std::uint32_t>(CZM_TransformFlags::Store
                                                                         | CZM_TransformFlags::MembersMoveAlone
-                                                                        | CZM_TransformFlags::RefreshMembers))
+                                                                        | CZM_TransformFlags::RefreshMembers
+                                                                        | CZM_TransformFlags::SaveMembers))
         | CZM_TransformFlags::NoPropagate;
     // A large group of plain shapes shows its matrix through them on several threads, as a move
     // of as many on the page moves them. Its members being plain shapes, it looks alike moved
@@ -378,13 +398,17 @@ void CZM_TalvoObjectGroup::TransformNoting(const CZM_Matrix& t, CZM_TransformFla
     const CZM_Bounds tightBefore = tightBox_;
     bool united = false;
     const bool refresh = Has(flags, CZM_TransformFlags::RefreshMembers);
+    const bool saves = Has(flags, CZM_TransformFlags::SaveMembers);
     if (children_.size() >= kObjectsPerMovingPart
         && ShowThroughChildren(product, true, Has(flags, CZM_TransformFlags::MembersMoveAlone), membersKept,
-                               &united, refresh, marksCleared != nullptr)) {
+                               &united, refresh, marksCleared != nullptr, saves)) {
         if (marksCleared != nullptr)
             *marksCleared = true;
         thumbnailKept = thumbnailMayStay && kind_ == CZM_ObjectKind::Group && !Rare().fillGradient;
     } else {
+        if (saves)
+            for (auto& child : children_)
+                child->SaveTransform();
         if (refresh)
             for (auto& child : children_)
                 child->ApplyMatrix(CZM_Matrix(),

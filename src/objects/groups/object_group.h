@@ -10,6 +10,9 @@
 #include "objects/draw/blend_mode.h"
 #include "objects/groups/object_group_base.h"
 
+#include <cstdint>
+#include <optional>
+
 class CZM_TalvoObjectGroup : public CZM_TalvoObjectGroup_Base {
 public:
     CZM_TalvoObjectGroup();
@@ -103,6 +106,24 @@ public:
     using CZM_TalvoObject::PushTransformToChildren;
     virtual void PushTransformToChildren(CZM_TransformFlags flags);
 
+    /// What a kept reading of the members was taken at: the makeup, appearance and listing
+    /// revisions (objects/visibility_revision.h), read before the walk that read them.
+    struct MembersRevisions {
+        std::uint64_t makeup = 0;
+        std::uint64_t appearance = 0;
+        std::uint64_t listing = 0;
+        static MembersRevisions Now();
+        bool operator==(const MembersRevisions&) const = default;
+    };
+    /// The group's WidestStroke as the last save of its members read it, each member a plain
+    /// shape (MovesAlone) drawn with an even pen, while no object's makeup, look or listing has
+    /// changed since and the group is still a plain group with an even pen: a move of them leaves
+    /// it as it is. Nothing otherwise.
+    std::optional<double> KeptWidestOfPlainMembers() const;
+    /// Keeps `widest` as a save of the members begun at `begun` read it, having found each one a
+    /// plain shape drawn with an even pen.
+    void KeepWidestOfPlainMembers(const MembersRevisions& begun, double widest);
+
 private:
     /// Transform, noting into `membersKept` and `marksCleared` (if any) what
     /// TransformNotingMembersKept says.
@@ -118,4 +139,11 @@ private:
     CZM_BlendMode blend_ = CZM_BlendMode::Normal;
     bool isolated_ = false;
     bool knockout_ = false;
+    // What KeepWidestOfPlainMembers kept, and the revisions it was read at.
+    struct PlainMembersReading {
+        MembersRevisions at;
+        double widest = 0.0;
+        bool read = false;
+    };
+    PlainMembersReading plainMembers_;
 };

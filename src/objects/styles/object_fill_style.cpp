@@ -17,8 +17,10 @@ bool CZM_TalvoObject::SetFillGradient(const CZM_TalvoGradient* gradient, const C
         ResetRare(&RarePart::fillGradient);
         return false;
     }
-    if (!Rare().fillGradient)
+    if (!Rare().fillGradient) {
+        NoteObjectMakeupChange(*this);
         EditRare().fillGradient = std::make_unique<CZM_TalvoGradient>();
+    }
     Rare().fillGradient->CopyFrom(*gradient);
     if (box)
         Rare().fillGradient->FitToRect(box->left, box->top, box->right, box->bottom);

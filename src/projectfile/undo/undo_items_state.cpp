@@ -408,20 +408,26 @@ std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::FirstMemberShift(
     if (!HoldsMembers(group) || !SettingsKept(group))
         return std::nullopt;
     // The offset is that of the first member holding no others that a walk from the last member
-    // meets; the containers before it must have kept their matrices.
-    std::vector<const CZM_TalvoObject*> open;
-    for (const auto& child : group.Children())
-        open.push_back(child.get());
+    // meets, into each container from its last member; the containers before it must have kept
+    // their matrices. Each container open on the way keeps how many of its members are still to
+    // be met: a long group's walk reads its last member, not a list of them all.
+    struct Open {
+        const CZM_TalvoObject* container;
+        std::size_t left;
+    };
+    std::vector<Open> open {{&group, group.Children().size()}};
     while (!open.empty()) {
-        const CZM_TalvoObject& member = *open.back();
-        open.pop_back();
+        if (open.back().left == 0) {
+            open.pop_back();
+            continue;
+        }
+        const CZM_TalvoObject& member = *open.back().container->Children()[--open.back().left];
         if (!SettingsKept(member))
             return std::nullopt;
         if (HoldsMembers(member)) {
             if (!member.IsMovedExactlyBy({}))
                 return std::nullopt;
-            for (const auto& child : member.Children())
-                open.push_back(child.get());
+            open.push_back({&member, member.Children().size()});
             continue;
         }
         if (member.HasChildren())
