@@ -473,6 +473,10 @@ private:
     /// Clears the flags of every listed object and of everything inside it.
     void ClearFlags();
     void TranslateEach(double dx, double dy);
+    /// Saves whole each listed object that does not move alone: the long plain groups whose
+    /// members' save the nudge's save left to the pass or the move (`membersLeftToPass`,
+    /// `membersLeftToMove`), where neither of them is to take it.
+    void SaveGroupsLeftUnsaved();
     /// Notes what the move that just ended found of the listed groups it moved whole
     /// (CZM_TalvoObject::TranslateEach's `membersKept`, `membersShifted` and
     /// `membersLevelSides`), while nothing changes since.

@@ -157,9 +157,7 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
                 if (object->LeavesMembersToPass())
                     object->SaveTransform();
         if (savesLongMembers)
-            for (CZM_TalvoObject* object : objects_)
-                if (!object->MovesAlone())
-                    object->SaveTransform();
+            SaveGroupsLeftUnsaved();
     };
     // A container whose matrix is the identity hands nothing down: its saved form stays.
     std::vector<int> passed;
@@ -303,6 +301,13 @@ void CZM_TalvoSelection::TranslateEach(double dx, double dy)
     NoteGroupsMovedWhole(std::move(membersKept));
 }
 
+void CZM_TalvoSelection::SaveGroupsLeftUnsaved()
+{
+    for (CZM_TalvoObject* object : objects_)
+        if (!object->MovesAlone())
+            object->SaveTransform();
+}
+
 void CZM_TalvoSelection::NoteGroupsMovedWhole(std::vector<std::uint8_t> membersKept,
                                               std::vector<std::uint8_t> membersShifted,
                                               std::vector<std::vector<std::uint8_t>> membersLevelSides)
@@ -389,9 +394,7 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
         NoteGroupsMovedWhole(std::move(membersKept), std::move(membersShifted), std::move(membersLevelSides));
     } else {
         if (membersLeftToMove)
-            for (CZM_TalvoObject* object : objects_)
-                if (!object->MovesAlone())
-                    object->SaveTransform();
+            SaveGroupsLeftUnsaved();
         RefreshBeforeMovingAll();
         TranslateEach(dx, dy);
     }
