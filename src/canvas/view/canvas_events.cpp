@@ -47,6 +47,7 @@ std::optional<CZM_ToolKind> ShortcutTool(char32_t letter)
 bool CZM_TalvoControlMatUI::OnMouseEntered()
 {
     SetCursor(cursorId_, true);
+    FollowPointer();
     return false;
 }
 
@@ -56,6 +57,7 @@ bool CZM_TalvoControlMatUI::OnMouseExited()
     if (view_ != nullptr) {
         view_->viewport()->unsetCursor();
     }
+    FollowPointer();
     return false;
 }
 

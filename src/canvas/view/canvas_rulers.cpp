@@ -3,6 +3,7 @@
 // the markers; only the ticks and numbers inside the strip's visible length are drawn.
 #include "canvas/tools/tool_box.h"
 #include "canvas/tools/tool_ui.h"
+#include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -159,17 +160,13 @@ void CZM_TalvoControlMatUI::DrawRulers()
 
 void CZM_TalvoControlMatUI::DrawRulerMarkers(bool invalidate)
 {
+    rulerMarks_.reset();
     if (!rulersVisible_) {
         return;
     }
     const int rw = rulerWidth_;
-    int mx = 0;
-    int my = 0;
-    GetMouseInView(mx, my);
     horizontalRuler_.PaintOnto(0, 0, composedView_);
     verticalRuler_.PaintOnto(0, 0, composedView_);
-    const int px = std::max(rw, mx + pointerDx_);
-    const int py = std::max(rw, my + pointerDy_);
 
     composedView_.Save();
     const int dragMode = tools_ != nullptr ? GetDragState().mode : 0;
@@ -191,18 +188,38 @@ void CZM_TalvoControlMatUI::DrawRulerMarkers(bool invalidate)
     }
     composedView_.Restore();
 
-    composedView_.Save();
-    composedView_.SetLineWidth(1);
-    composedView_.SetDotted(1);
-    composedView_.SetColor(kMarkerColor);
-    composedView_.MoveTo(px + 0.5, 0);
-    composedView_.LineTo(px + 0.5, rw);
-    composedView_.MoveTo(0, py + 0.5);
-    composedView_.LineTo(rw, py + 0.5);
-    composedView_.Stroke();
-    composedView_.SetDotted(0);
-    composedView_.Restore();
+    if (const std::optional<CZM_Point<int>> pointer = GetMouseOverView()) {
+        // Over a ruler itself the pointer is marked at the ruler's inner edge.
+        const int px = std::max(rw, pointer->x + pointerDx_);
+        const int py = std::max(rw, pointer->y + pointerDy_);
+        composedView_.Save();
+        composedView_.SetLineWidth(1);
+        composedView_.SetDotted(1);
+        composedView_.SetColor(kMarkerColor);
+        composedView_.MoveTo(px + 0.5, 0);
+        composedView_.LineTo(px + 0.5, rw);
+        composedView_.MoveTo(0, py + 0.5);
+        composedView_.LineTo(rw, py + 0.5);
+        composedView_.Stroke();
+        composedView_.SetDotted(0);
+        composedView_.Restore();
+        CZM_PointD marks;
+        ViewToDocument(px, py, marks.x, marks.y);
+        rulerMarks_ = marks;
+    }
     if (invalidate) {
         InvalidateAll();
+    }
+}
+
+void CZM_TalvoControlMatUI::FollowPointer()
+{
+    if (view_ == nullptr || !view_->isVisible()) {
+        return;
+    }
+    const std::optional<CZM_PointD> before = rulerMarks_;
+    DrawRulerMarkers(false);
+    if (rulerMarks_ != before) {
+        InvalidateRect(nullptr, true);
     }
 }

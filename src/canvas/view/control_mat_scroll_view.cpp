@@ -38,6 +38,7 @@ CZM_TalvoControlMatScrollView::CZM_TalvoControlMatScrollView(CZM_TalvoControlMat
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    WatchAncestors();
 }
 
 void CZM_TalvoControlMatScrollView::SyncScrollBars(bool layOutFirst)
@@ -279,6 +280,9 @@ bool CZM_TalvoControlMatScrollView::viewportEvent(QEvent* event)
     case QEvent::Leave:
         canvas_.OnMouseExited();
         break;
+    case QEvent::Move:
+        canvas_.FollowPointer();
+        break;
     case QEvent::Resize: {
         const bool result = QAbstractScrollArea::viewportEvent(event);
         canvas_.OnResize();
@@ -289,4 +293,49 @@ bool CZM_TalvoControlMatScrollView::viewportEvent(QEvent* event)
         break;
     }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool CZM_TalvoControlMatScrollView::event(QEvent* event)
+{
+    const bool result = QAbstractScrollArea::event(event);
+    if (event->type() == QEvent::ParentChange) {
+        WatchAncestors();
+        canvas_.FollowPointer();
+    } else if (event->type() == QEvent::Move) {
+        canvas_.FollowPointer();
+    }
+    return result;
+}
+
+bool CZM_TalvoControlMatScrollView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        // The chain above the view changed: the new one is watched from here on.
+        WatchAncestors();
+        canvas_.FollowPointer();
+        break;
+    case QEvent::Move:
+    case QEvent::Enter:
+    case QEvent::Leave:
+        canvas_.FollowPointer();
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void CZM_TalvoControlMatScrollView::WatchAncestors()
+{
+    for (const QPointer<QWidget>& widget : watched_) {
+        if (widget != nullptr) {
+            widget->removeEventFilter(this);
+        }
+    }
+    watched_.clear();
+    for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget()) {
+        widget->installEventFilter(this);
+        watched_.emplace_back(widget);
+    }
 }

@@ -8,11 +8,18 @@
 // turns each sequence into one magnify or one rotate gesture of the canvas, whichever step comes
 // first (a pinch that also turns a little stays a magnify), with amounts since the gesture's
 // start: the product of the zoom steps and the sum of the rotate steps in radians.
+//
+// The pointer's place on the view also changes with no motion event, when the view or a widget
+// it lies in moves (the window manager moves the window, a panel beside the view comes or goes)
+// or the pointer comes to or leaves the window: the view watches those widgets for it, and the
+// canvas's rulers follow.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 
 #include <cstdint>
+#include <vector>
 
 class CZM_TalvoControlMatUI;
 class QNativeGestureEvent;
@@ -43,6 +50,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    /// The widgets the view lies in: a move of one, or the pointer coming or going.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Gesture { None, Magnify, Rotate };
@@ -52,6 +62,8 @@ private:
     void EndGesture(int x, int y, std::uint32_t modifiers, bool cancelled);
     /// Sets the bars' ranges and steps for an image of this size over the viewport.
     void SetRanges(int imageWidth, int imageHeight);
+    /// Watches the widgets the view now lies in, up to its window, and no others.
+    void WatchAncestors();
 
     CZM_TalvoControlMatUI& canvas_;
     bool syncing_ = false;  // the bars are being set from the canvas
@@ -61,4 +73,5 @@ private:
     bool gestureOpen_ = false;  // between a begin and an end of the platform's sequence
     double magnification_ = 1.0;  // since the gesture's start
     double rotation_ = 0.0;  // radians since the gesture's start
+    std::vector<QPointer<QWidget>> watched_;  // the view's parent, its parent's, ... its window
 };

@@ -402,6 +402,21 @@ void CZM_TalvoControlMatUI::GetMouseInView(int& vx, int& vy) const
     }
 }
 
+std::optional<CZM_Point<int>> CZM_TalvoControlMatUI::GetMouseOverView() const
+{
+    const QWidget* view = GetViewRef();
+    // The window is told when the pointer comes and goes, by the window system: over another
+    // window on top of it the pointer is out of it, wherever it lies.
+    if (view == nullptr || !view->isVisible() || !view->window()->underMouse()) {
+        return std::nullopt;
+    }
+    const QPoint local = view->mapFromGlobal(QCursor::pos());
+    if (!view->rect().contains(local)) {
+        return std::nullopt;
+    }
+    return CZM_Point<int> {local.x(), local.y()};
+}
+
 void CZM_TalvoControlMatUI::GetMouseInDocument(double& x, double& y) const
 {
     int vx = 0;

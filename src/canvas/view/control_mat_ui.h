@@ -225,6 +225,9 @@ public:
     double GetUnitFactor() const override;
     /// The pointer now, in view pixels.
     void GetMouseInView(int& vx, int& vy) const;
+    /// The pointer now, in view pixels, where it is over the view: inside it, in the window that
+    /// has the pointer (not over another window on top of it).
+    std::optional<CZM_Point<int>> GetMouseOverView() const;
     void GetMouseInDocument(double& x, double& y) const override;
     /// True when the view point lies on the laid-out content (edges included).
     bool HitTestDocument(double vx, double vy, double& x, double& y) const;
@@ -628,9 +631,16 @@ public:
 
     /// Repaints both ruler strips.
     void DrawRulers();
-    /// Copies the rulers onto the composed view and draws the pointer markers; with the flag
-    /// everything is invalidated afterwards.
+    /// Copies the rulers onto the composed view and draws the pointer markers where the pointer
+    /// is over the view, none elsewhere; with the flag everything is invalidated afterwards.
     void DrawRulerMarkers(bool invalidate) override;
+    /// The pointer's place on the view may have changed without a motion event: the window or
+    /// the view moved under it, or it came or went. The markers follow it, and only the rulers
+    /// are repainted, where the markers moved.
+    void FollowPointer();
+    /// Where the markers last drawn mark the pointer, document inches; none while they mark
+    /// nothing (the pointer not over the view, or the rulers hidden).
+    std::optional<CZM_PointD> GetRulerMarks() const { return rulerMarks_; }
 
     // ---- Text caret and overlay rectangle (canvas_caret.cpp) -----------------------------------
 
@@ -1764,6 +1774,7 @@ private:
     int gripSet_ = 0;
     int pointerDx_ = 0;
     int pointerDy_ = 0;
+    std::optional<CZM_PointD> rulerMarks_;  // inches, as DrawRulerMarkers last drew them
     std::uint32_t currentModifiers_ = 0;
 };
 

@@ -1,0 +1,150 @@
+// The rulers mark where the pointer is over the canvas, and keep marking it when the pointer's
+// place on the canvas changes with no motion of the pointer: the window moved under it, a panel
+// beside the canvas hidden, the view scrolled by the wheel or zoomed by a key. Where the pointer
+// is then not over the canvas, they mark nothing.
+#include "app/shell/editing_window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeySequence>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+using marlo::test::EditingWindow;
+
+struct RulerMarksTest : ::testing::Test {
+    RulerMarksTest()
+    {
+        // A window of its own size and place, which the window manager may move.
+        Window().showNormal();
+        Window().setGeometry(40, 40, 1100, 700);
+        QApplication::processEvents();
+    }
+
+    QWidget& Window() { return *w.window.GetWindowRef(); }
+    /// Puts the pointer over the document point (inches), as a user's hand does.
+    void PointAt(double x, double y)
+    {
+        QCursor::setPos(w.CanvasView()->mapToGlobal(w.At(x, y)));
+        QApplication::processEvents();
+    }
+    /// The document point (inches) the pointer is over now, as the canvas lies on the screen now;
+    /// none where it is not over the canvas.
+    std::optional<CZM_PointD> UnderPointer()
+    {
+        const QPoint local = w.CanvasView()->mapFromGlobal(QCursor::pos());
+        if (!w.CanvasView()->rect().contains(local)) {
+            return std::nullopt;
+        }
+        CZM_PointD at;
+        w.Canvas().ViewToDocument(local.x(), local.y(), at.x, at.y);
+        return at;
+    }
+    /// The rulers mark the point under the pointer, to the pixel, or nothing where it is none.
+    void ExpectMarksUnderPointer(const std::string& step)
+    {
+        // Let the moves and the repaints the step asked for arrive, as the event loop brings them.
+        QApplication::processEvents();
+        const std::optional<CZM_PointD> expected = UnderPointer();
+        const std::optional<CZM_PointD> marks = w.Canvas().GetRulerMarks();
+        ASSERT_EQ(marks.has_value(), expected.has_value()) << step;
+        if (expected) {
+            const double pixel = 1.0 / (96 * w.Canvas().GetZoom());
+            EXPECT_NEAR(marks->x, expected->x, pixel) << step;
+            EXPECT_NEAR(marks->y, expected->y, pixel) << step;
+        }
+    }
+
+    EditingWindow w;
+};
+
+TEST_F(RulerMarksTest, TheMarksFollowThePointerAsTheWindowMovesUnderIt)
+{
+    PointAt(4, 3);
+    ExpectMarksUnderPointer("pointed at");
+    ASSERT_TRUE(w.Canvas().GetRulerMarks().has_value());
+    const CZM_PointD first = *w.Canvas().GetRulerMarks();
+
+    struct Move {
+        const char* step;
+        int dx;
+        int dy;
+        bool over;
+    };
+    for (const Move& move :
+         {Move {"moved right and down", 60, 30, true}, Move {"moved back", -60, -30, true},
+          Move {"moved up and left", -45, -20, true}, Move {"moved off the pointer", 2000, 0, false},
+          Move {"moved back under it", -2000, 0, true}}) {
+        Window().move(Window().pos() + QPoint(move.dx, move.dy));
+        ExpectMarksUnderPointer(move.step);
+        EXPECT_EQ(w.Canvas().GetRulerMarks().has_value(), move.over) << move.step;
+    }
+    // Moved right, the canvas brings a point further left under the pointer.
+    Window().move(Window().pos() + QPoint(60, 0));
+    ExpectMarksUnderPointer("moved right again");
+    ASSERT_TRUE(w.Canvas().GetRulerMarks().has_value());
+    EXPECT_LT(w.Canvas().GetRulerMarks()->x, first.x);
+}
+
+TEST_F(RulerMarksTest, TheMarksFollowThePointerAsTheCanvasMovesInTheWindow)
+{
+    // The panel on the canvas's left: what the window shows just left of it.
+    const QPoint canvasLeft = w.CanvasView()->mapTo(&Window(), QPoint(0, w.CanvasView()->height() / 2));
+    QWidget* panel = Window().childAt(canvasLeft - QPoint(8, 0));
+    while (panel != nullptr && panel->parentWidget() != nullptr
+           && !panel->parentWidget()->isAncestorOf(w.CanvasView())) {
+        panel = panel->parentWidget();
+    }
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->isAncestorOf(w.CanvasView()));
+
+    PointAt(4, 3);
+    ExpectMarksUnderPointer("pointed at");
+    const int before = w.CanvasView()->mapToGlobal(QPoint()).x();
+    panel->hide();
+    ExpectMarksUnderPointer("panel hidden");
+    ASSERT_LT(w.CanvasView()->mapToGlobal(QPoint()).x(), before) << "the canvas took the panel's room";
+    panel->show();
+    ExpectMarksUnderPointer("panel shown again");
+}
+
+TEST_F(RulerMarksTest, TheMarksFollowThePointerAsTheViewZoomsOrScrolls)
+{
+    PointAt(1, 0.8);
+    ExpectMarksUnderPointer("pointed at");
+    ASSERT_TRUE(w.Canvas().GetRulerMarks().has_value());
+    const CZM_PointD first = *w.Canvas().GetRulerMarks();
+
+    w.Keys(QKeySequence::ZoomIn);
+    ExpectMarksUnderPointer("zoomed in by the key");
+    ASSERT_TRUE(w.Canvas().GetRulerMarks().has_value());
+    EXPECT_NE(*w.Canvas().GetRulerMarks(), first) << "the zoom kept the point under the pointer";
+    const CZM_PointD zoomed = *w.Canvas().GetRulerMarks();
+    w.Wheel(zoomed.x, zoomed.y, -2, Qt::NoModifier);
+    ExpectMarksUnderPointer("scrolled down by the wheel");
+    ASSERT_TRUE(w.Canvas().GetRulerMarks().has_value());
+    EXPECT_GT(w.Canvas().GetRulerMarks()->y, zoomed.y) << "the view did not scroll";
+    w.Keys(QKeySequence::ZoomOut);
+    ExpectMarksUnderPointer("zoomed out by the key");
+}
+
+TEST_F(RulerMarksTest, TheMarksGoWhenThePointerLeavesTheCanvas)
+{
+    PointAt(4, 3);
+    ExpectMarksUnderPointer("pointed at");
+    ASSERT_TRUE(w.Canvas().GetRulerMarks().has_value());
+    // Just below the canvas: over the panels under it.
+    QCursor::setPos(
+        w.CanvasView()->mapToGlobal(QPoint(w.CanvasView()->width() / 2, w.CanvasView()->height() + 4)));
+    ExpectMarksUnderPointer("left the canvas");
+    EXPECT_FALSE(w.Canvas().GetRulerMarks().has_value());
+}
+
+}  // namespace
