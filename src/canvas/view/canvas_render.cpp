@@ -17,6 +17,7 @@
 #include "foundation/images/pixel_rows.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/system/in_parts.h"
+#include "foundation/system/walk_threads.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
@@ -1745,19 +1746,31 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
         // When the last band returned, for the time the drawing itself took (RedrawMovedWhile).
         using Clock = std::chrono::steady_clock;
         std::atomic<Clock::rep> ended {Clock::now().time_since_epoch().count()};
-        bandWorkers_->Run(
-            bands + 1,
-            [&](int i) {
-                if (i == 0) {
-                    (*beside)();
-                } else {
-                    drawBand(i - 1);
-                    const Clock::rep now = Clock::now().time_since_epoch().count();
-                    for (Clock::rep last = ended.load(std::memory_order_relaxed); now > last
-                         && !ended.compare_exchange_weak(last, now, std::memory_order_relaxed);) { }
-                }
-            },
-            true);
+        const auto drawTimed = [&](int i) {
+            drawBand(i);
+            const Clock::rep now = Clock::now().time_since_epoch().count();
+            for (Clock::rep last = ended.load(std::memory_order_relaxed);
+                 now > last && !ended.compare_exchange_weak(last, now, std::memory_order_relaxed);) { }
+        };
+        if (CZM_WalkThreadsKeptOn::Here()) {
+            // The threads of the walk before, kept on their cores for this drawing, take the bands.
+            CZM_WorkBesideWalk work(*beside);
+            const CZM_WalkEndWatched endWatched;
+            InPartsBeside(static_cast<std::size_t>(bands),
+                          [&](std::size_t i) { drawTimed(static_cast<int>(i)); });
+            work.Finish();
+        } else {
+            bandWorkers_->Run(
+                bands + 1,
+                [&](int i) {
+                    if (i == 0) {
+                        (*beside)();
+                    } else {
+                        drawTimed(i - 1);
+                    }
+                },
+                true);
+        }
         bandsBeside_ = false;
         bandsEndedAt_ = Clock::time_point(Clock::duration(ended.load(std::memory_order_relaxed)));
         return;

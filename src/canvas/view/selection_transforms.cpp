@@ -1222,6 +1222,12 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
             {(end.left - start.left) * units, (end.top - start.top) * units});
     std::vector<RangeReach> reaches(
         asPicture || reachBeside ? 0 : CZM_TalvoObject::BatchParts(selection.Objects().size()));
+    // The area drawn at once after a batch on threads takes the batch's threads, kept on their
+    // cores for it.
+    std::optional<CZM_WalkThreadsKeptOn> keptOn;
+    if (!asPicture && !reachBeside && BatchThreadsBesideCaller(selection.Objects().size()) > 0) {
+        keptOn.emplace();
+    }
     const CZM_TalvoObject::EachMoved noteReach
         = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
     const std::optional<CZM_PointD> by

@@ -52,6 +52,11 @@ thread_local bool endWatched = false;
 /// The work this thread does beside the next walk it offers to other threads, or null.
 thread_local CZM_WorkBesideWalk* besideNextWalk = nullptr;
 
+/// Whether a keeping of walk threads lives on this thread (CZM_WalkThreadsKeptOn), and whether the
+/// next walk it starts is the one whose threads it keeps on.
+thread_local bool keeping = false;
+thread_local bool keepNextWalk = false;
+
 struct Walk;
 
 /// Threads kept for the walks between them, started as the walks first want them, each asleep
@@ -73,6 +78,8 @@ public:
     void Rouse(std::size_t count);
     /// Ends a rouse.
     void EndRouse();
+    /// Counts as a rouse that wakes no thread: the threads of a walk kept on watch while it lasts.
+    void KeepOn() { rouses_.fetch_add(1, std::memory_order_relaxed); }
     /// Whether a rouse has not ended.
     bool Roused() const { return rouses_.load(std::memory_order_relaxed) > 0; }
     /// Starts a fresh thread that takes `walk`'s ranges in the caller's place; false when none
@@ -124,6 +131,8 @@ struct Walk : std::enable_shared_from_this<Walk> {
     std::size_t parts = 0;
     in_parts_detail::RunRange run = nullptr;
     const void* task = nullptr;
+    // Its threads watch for the next walk once done, while the rouse that keeps them on lasts.
+    bool keptOn = false;
 
     /// Takes the next range that none has taken until none are left. With `relay` (a kept thread,
     /// or a thread one handed on to), after kRelayAfter of ranges and with ranges left, it starts
@@ -334,6 +343,8 @@ void KeptThreads::Serve()
         for (std::size_t k = 0; k < wakes; ++k)
             woken_->notify_one();
         walk->Take(true);
+        if (walk->keptOn)
+            watchUntil = std::chrono::steady_clock::now() + kRousedWatch;
         lock.lock();
         ++free_;
     }
@@ -385,6 +396,25 @@ CZM_RousedWalkThreads::~CZM_RousedWalkThreads()
         KeptThreads::Shared().EndRouse();
 }
 
+CZM_WalkThreadsKeptOn::CZM_WalkThreadsKeptOn()
+    : before_(std::exchange(keeping, true))
+    , keptNextBefore_(std::exchange(keepNextWalk, true))
+{
+    KeptThreads::Shared().KeepOn();
+}
+
+CZM_WalkThreadsKeptOn::~CZM_WalkThreadsKeptOn()
+{
+    KeptThreads::Shared().EndRouse();
+    keeping = before_;
+    keepNextWalk = keptNextBefore_;
+}
+
+bool CZM_WalkThreadsKeptOn::Here()
+{
+    return keeping;
+}
+
 CZM_WorkBesideWalk::CZM_WorkBesideWalk(std::function<void()> work)
     : work_(std::move(work))
     , before_(std::exchange(besideNextWalk, this))
@@ -421,6 +451,7 @@ void in_parts_detail::TakeRanges(std::size_t parts, std::size_t others, RunRange
     walk->parts = parts;
     walk->run = run;
     walk->task = task;
+    walk->keptOn = std::exchange(keepNextWalk, false);
     // Threads kept between walks, woken for each: starting fresh threads for every walk cost the
     // calling thread about 30 microseconds a thread, a large share of a walk over ten thousand
     // objects.

@@ -79,6 +79,19 @@ void InTakenParts(std::size_t count, std::size_t parts, std::size_t threads, con
         [](const void* each, std::size_t k) { (*static_cast<const Run*>(each))(k); }, &run);
 }
 
+/// Calls task(part) once for each part of [0, parts), as InTakenParts takes its ranges, with a
+/// thread beside this one offered for each part: for work this thread does beside them first
+/// (CZM_WorkBesideWalk), which the caller finishes where no thread took the offer.
+template <typename Task> void InPartsBeside(std::size_t parts, const Task& task)
+{
+    if (parts == 0)
+        return;
+    const auto run = [&](std::size_t k) { task(k); };
+    using Run = decltype(run);
+    in_parts_detail::TakeRanges(
+        parts, parts, [](const void* each, std::size_t k) { (*static_cast<const Run*>(each))(k); }, &run);
+}
+
 /// Calls task(part, begin, end) over [0, count) split into `parts` ranges in order, a thread for
 /// each range at most, as InTakenParts takes them.
 template <typename Task> void InParts(std::size_t count, std::size_t parts, const Task& task)

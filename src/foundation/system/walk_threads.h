@@ -20,6 +20,27 @@ private:
     bool roused_;
 };
 
+/// While it lives, the threads that take the ranges of the first walk this thread starts stay on
+/// their cores once they are done, watching for a walk after it (half a millisecond at most)
+/// rather than sleeping: work that follows the walk in parts of its own, such as the drawing of a
+/// batch move's area, finds them running, and they sleep once they are done with that. Woken
+/// afresh, the seven threads of such a drawing came 0.06 ms after the walk had returned, one after
+/// another over 0.1 ms more.
+class CZM_WalkThreadsKeptOn {
+public:
+    CZM_WalkThreadsKeptOn();
+    ~CZM_WalkThreadsKeptOn();
+    CZM_WalkThreadsKeptOn(const CZM_WalkThreadsKeptOn&) = delete;
+    CZM_WalkThreadsKeptOn& operator=(const CZM_WalkThreadsKeptOn&) = delete;
+
+    /// Whether one lives on this thread.
+    static bool Here();
+
+private:
+    bool before_;
+    bool keptNextBefore_;
+};
+
 /// While it lives, a walk this thread starts on threads beside it (InTakenParts) is waited for by
 /// watching its last ranges, a quarter of a millisecond at most, rather than asleep: the ranges of
 /// a batch move end close together, and asleep this thread came back to a core some 30

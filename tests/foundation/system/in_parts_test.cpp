@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -317,4 +318,84 @@ TEST(InTakenParts, WorkBesideAWalkThatThrowsComesOutOnceEveryRangeHasRun)
         EXPECT_EQ(done.load(), kParts);
     }
     EXPECT_TRUE(caught);
+}
+
+// Each part of a walk beside work on the calling thread has a thread of its own: the work holds
+// the calling thread until every part is under way, and each part waits until all are, so a
+// part left to the calling thread would keep them all waiting until the bound. The work runs
+// once, before the calling thread could take a part, and Finish runs it no more. Without work
+// beside, the calling thread takes parts too, and each part runs once.
+TEST(InTakenParts, EachPartOfAWalkBesideWorkHasAThreadOfItsOwn)
+{
+    constexpr std::size_t kParts = 7;
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto waitUntil = [](const auto& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    for (const bool withWork : {true, false}) {
+        SCOPED_TRACE(withWork ? "beside work" : "no work beside");
+        for (int walk = 0; walk < 5; ++walk) {
+            std::atomic<std::size_t> begun = 0;
+            std::atomic<std::size_t> metAll = 0;
+            std::atomic<bool> callerTook = false;
+            std::array<std::atomic<int>, kParts> runs {};
+            int workRuns = 0;
+            std::optional<CZM_WorkBesideWalk> beside;
+            if (withWork) {
+                beside.emplace([&] {
+                    ++workRuns;
+                    waitUntil([&] { return begun.load() == kParts; });
+                });
+            }
+            InPartsBeside(kParts, [&](std::size_t part) {
+                if (std::this_thread::get_id() == caller)
+                    callerTook = true;
+                runs[part].fetch_add(1);
+                begun.fetch_add(1);
+                if (withWork) {
+                    waitUntil([&] { return begun.load() == kParts; });
+                    if (begun.load() == kParts)
+                        metAll.fetch_add(1);
+                }
+            });
+            if (beside)
+                beside->Finish();
+            for (std::size_t part = 0; part < kParts; ++part)
+                EXPECT_EQ(runs[part].load(), 1) << part;
+            if (withWork) {
+                EXPECT_EQ(workRuns, 1) << walk;
+                EXPECT_EQ(metAll.load(), kParts) << walk;
+                EXPECT_FALSE(callerTook.load()) << walk;
+            }
+        }
+    }
+}
+
+// The threads of a walk kept on their cores once done take the walk that follows, and those after
+// it, which keep none, wake them as ever: a walk that comes after they have watched their longest
+// and slept again, or after the keeping has ended, still has every thread it wants. The keeping is
+// this thread's, nested keepings ending in turn.
+TEST(InTakenParts, WalksWhileTheirThreadsAreKeptOnHaveEveryThreadTheyWant)
+{
+    ASSERT_EQ(WalkMeetingAll(), kRangesMeeting);
+    EXPECT_FALSE(CZM_WalkThreadsKeptOn::Here());
+    for (int walk = 0; walk < 5; ++walk) {
+        {
+            const CZM_WalkThreadsKeptOn kept;
+            EXPECT_TRUE(CZM_WalkThreadsKeptOn::Here());
+            EXPECT_EQ(WalkMeetingAll(), kRangesMeeting) << walk;
+            EXPECT_EQ(WalkMeetingAll(), kRangesMeeting) << walk;
+            {
+                const CZM_WalkThreadsKeptOn inner;
+                std::thread([] { EXPECT_FALSE(CZM_WalkThreadsKeptOn::Here()); }).join();
+            }
+            EXPECT_TRUE(CZM_WalkThreadsKeptOn::Here());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EXPECT_EQ(WalkMeetingAll(), kRangesMeeting) << walk;
+        }
+        EXPECT_FALSE(CZM_WalkThreadsKeptOn::Here());
+        EXPECT_EQ(WalkMeetingAll(), kRangesMeeting) << walk;
+    }
 }
