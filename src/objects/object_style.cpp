@@ -181,8 +181,10 @@ bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
     const std::optional<CZM_Matrix> canonical = stroke_frame::Canonical(frame);
     if (!canonical)
         return false;
-    if (*canonical != GetStrokeFrame())
+    const bool stored = *canonical != GetStrokeFrame();
+    if (stored)
         SetModified();
+    const CZM_Matrix paintedBefore = GetPaintedStrokeFrame();
     if (CZM_Matrix::IsIdentity(*canonical)) {
         ResetRare(&RarePart::strokeFrames);
     } else {
@@ -194,7 +196,10 @@ bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
         frames->stored = *canonical;
         frames->painted = stroke_frame::TurnedBy(*canonical, matrix_);
     }
-    CZM_TreeBoxLog::Note(*this);
+    // The pen given again as it stands (an undo puts back every attribute of an object) leaves
+    // where the object paints as it was: what culls by the stroke's reach need not read it again.
+    if (stored || GetPaintedStrokeFrame() != paintedBefore)
+        CZM_TreeBoxLog::Note(*this);
     return true;
 }
 

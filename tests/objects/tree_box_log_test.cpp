@@ -1,12 +1,14 @@
 // The box log hears of many children of one container at once as of each in turn: a log of the
 // container names each child until its room runs out, a log higher up names the child of its top
-// that holds them, once.
+// that holds them, once. A pen given again as it stands names nothing.
+#include "geometry/math/matrix.h"
 #include "object_fixtures.h"
 #include "objects/groups/object_root.h"
 #include "objects/tree_box_log.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,5 +42,55 @@ TEST(TreeBoxLog, ChildrenNotedAtOnceAreNotedAsOneAfterAnother)
         EXPECT_EQ(logged(true), each) << count;
         EXPECT_EQ(each[1].first, count > int(CZM_TreeBoxLog::kRoom)) << count;
         EXPECT_EQ(each[0].second.size(), count > 0 ? 1U : 0U) << count;
+    }
+}
+
+// An undo puts back every attribute of an object from its copy, most of them as they already
+// stand: only a pen that paints otherwise names the object, so that the culling of a large page
+// reads nothing again.
+TEST(TreeBoxLog, AStrokeGivenAgainAsItStandsNotesNothing)
+{
+    const CZM_Matrix stretched = CZM_Matrix::Scaling(3.0, 1.0);
+    struct Case {
+        const char* name;
+        std::function<void(CZM_TalvoObject&)> edit;
+        bool noted;
+    };
+    // A copy of every attribute, as a step keeps one, changed and put back.
+    const auto copied = [](const std::function<void(CZM_TalvoObject&)>& change) {
+        return [change](CZM_TalvoObject& shape) {
+            CZM_TalvoObject copy;
+            shape.CopyPropertiesTo(copy, static_cast<CZM_PropertyFlags>(0xFFFF));
+            change(copy);
+            copy.CopyPropertiesTo(shape, CZM_PropertyFlags::Stroke);
+        };
+    };
+    const auto none = [](CZM_TalvoObject&) {};
+    const std::vector<Case> cases {
+        {"its pen again", [&](CZM_TalvoObject& shape) { EXPECT_TRUE(shape.SetStrokeFrame(stretched)); },
+         false},
+        {"another pen",
+         [](CZM_TalvoObject& shape) { EXPECT_TRUE(shape.SetStrokeFrame(CZM_Matrix::Scaling(5.0, 1.0))); },
+         true},
+        {"the even pen", [](CZM_TalvoObject& shape) { EXPECT_TRUE(shape.SetStrokeFrame(CZM_Matrix())); },
+         true},
+        {"its stroke copied back", copied(none), false},
+        {"a copy's even pen",
+         copied([](CZM_TalvoObject& copy) { EXPECT_TRUE(copy.SetStrokeFrame(CZM_Matrix())); }), true},
+        {"a copy's wider stroke",
+         copied([](CZM_TalvoObject& copy) { EXPECT_TRUE(copy.SetStrokeWidth(7.0)); }), true},
+    };
+    for (const Case& each : cases) {
+        CZM_TalvoObjectRoot root;
+        CZM_TalvoObject* shape = root.AddChild(MakeRect(0, 0, 1, 1));
+        ASSERT_TRUE(shape->SetStrokeFrame(stretched));
+        CZM_TreeBoxLog log;
+        ASSERT_TRUE(log.Watch(root));
+        each.edit(*shape);
+        EXPECT_FALSE(log.IsLost()) << each.name;
+        EXPECT_EQ(log.Noted(),
+                  each.noted ? std::vector<const CZM_TalvoObject*> {shape}
+                             : std::vector<const CZM_TalvoObject*> {})
+            << each.name;
     }
 }
