@@ -1229,8 +1229,10 @@ protected:
     /// a side that is not a number would make the joined unions differ from one pass's.
     bool TakeUnionOfRanges(std::span<const RangeBoxes> ranges);
     /// A plain shape's outline mapped through its matrix times `t`, its boxes taken from it: what
-    /// its Transform(t, NoPropagate) leaves but the change mark.
-    void ShowOutlineThrough(const CZM_Matrix& t);
+    /// its Transform(t, NoPropagate) leaves but the change mark. `exactTranslation` tells that
+    /// CZM_Matrix::IsExactTranslation(t) holds, which a walk asks once for all its shapes: the
+    /// product is then taken with three multiplications, to the same bits.
+    void ShowOutlineThrough(const CZM_Matrix& t, bool exactTranslation = false);
     /// Whether this is a plain group without a fill gradient, of fewer than kObjectsPerMovingPart
     /// members, whose every member is a plain shape (MovesAlone) or such a group: a pass of its
     /// matrix, or a save of its transforms, writes nothing outside its own tree but the marks.

@@ -474,6 +474,9 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
     // the union once; the container takes the ranges' unions joined in order, where one pass on
     // this thread after the mapping waited for each child's boxes from the core that wrote them.
     const bool unites = united != nullptr && outlines;
+    // A nudge's matrix, or a group's own translation times it, is a translation: each product
+    // with it is taken in three multiplications rather than twenty-seven.
+    const bool shifts = CZM_Matrix::IsExactTranslation(t);
     const std::size_t parts = MovingRangesFor(count);
     std::vector<RangeBoxes> boxes(unites ? parts : 0);
     const auto showRange = [&](std::size_t part, std::size_t begin, std::size_t end) {
@@ -494,9 +497,10 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
             // would after the move on the calling thread.
             if (clearsMarks)
                 child.SetLatticeUpdateState(CZM_LatticeUpdate::None);
+            // The refresh is the product with the identity, which is the translation by (0, 0).
             if (refreshFirst)
-                child.matrix_ = CZM_Matrix::Product(child.matrix_, CZM_Matrix());
-            child.ShowOutlineThrough(t);
+                child.matrix_ = CZM_Matrix::ProductWithTranslation(child.matrix_, 0.0, 0.0);
+            child.ShowOutlineThrough(t, shifts);
             rangeKept = rangeKept && (!asksKept || child.IsKeptAsSaved());
             if (unites)
                 range.Add(child);
@@ -522,9 +526,11 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
     return true;
 }
 
-void CZM_TalvoObject::ShowOutlineThrough(const CZM_Matrix& t)
+void CZM_TalvoObject::ShowOutlineThrough(const CZM_Matrix& t, bool exactTranslation)
 {
-    MapOutlineFromOriginals(CZM_Matrix::Product(matrix_, t));
+    MapOutlineFromOriginals(exactTranslation
+                                ? CZM_Matrix::ProductWithTranslation(matrix_, t.m[2][0], t.m[2][1])
+                                : CZM_Matrix::Product(matrix_, t));
     const CZM_TalvoPathList& outline = GetShapeOutline();
     tightBox_ = outline.GetTightBounds();
     hullBox_ = outline.GetHullBounds();

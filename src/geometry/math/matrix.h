@@ -38,6 +38,13 @@ struct CZM_Matrix {
         }
         return out;
     }
+    /// Whether `t` is Translation(t.m[2][0], t.m[2][1]) to the bit, its other entries the
+    /// identity's ones and positive zeros: a x t is then ProductWithTranslation(a, t.m[2][0],
+    /// t.m[2][1]), bit for bit.
+    static bool IsExactTranslation(const CZM_Matrix& t)
+    {
+        return SameBits(t, Translation(t.m[2][0], t.m[2][1]));
+    }
     /// Exact comparison with the identity.
     static bool IsIdentity(const CZM_Matrix& matrix);
     /// Whether the matrices hold the same bits: matrices that only compare equal (a negative zero

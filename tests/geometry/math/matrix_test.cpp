@@ -70,3 +70,53 @@ TEST(MatrixTest, AProductWithATranslationSumsAsMultiplyDoes)
         }
     }
 }
+
+// A matrix passes for an exact translation only where its product can be taken as a product with a
+// translation: every entry but the offset the identity's own bits. Where it passes, that product
+// is Multiply's to the bit.
+TEST(MatrixTest, AnExactTranslationIsATranslationToTheBit)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto with = [](CZM_Matrix m, int i, int j, double entry) {
+        m.m[i][j] = entry;
+        return m;
+    };
+    const CZM_Matrix moved = CZM_Matrix::Translation(0.1, -0.3);
+    const struct {
+        const char* name;
+        CZM_Matrix t;
+        bool exact;
+    } cases[] = {
+        {"the identity", CZM_Matrix(), true},
+        {"a translation", moved, true},
+        {"by negative zeros", CZM_Matrix::Translation(-0.0, -0.0), true},
+        {"by an infinity and a NaN", CZM_Matrix::Translation(inf, nan), true},
+        {"a turn", CZM_Matrix::Rotation(30.0), false},
+        {"a scaling", CZM_Matrix::Scaling(2.0, 1.0), false},
+        {"a negative zero off the offset", with(moved, 0, 1, -0.0), false},
+        {"a perspective column", with(moved, 0, 2, 0.5), false},
+        {"a corner other than one", with(moved, 2, 2, 2.0), false},
+    };
+    const CZM_Matrix a = with(CZM_Matrix::Rotation(30.0), 2, 0, 1e308);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CZM_Matrix::IsExactTranslation(c.t), c.exact);
+        if (!c.exact)
+            continue;
+        CZM_Matrix multiplied;
+        CZM_Matrix::Multiply(a, c.t, multiplied);
+        const CZM_Matrix written = CZM_Matrix::ProductWithTranslation(a, c.t.m[2][0], c.t.m[2][1]);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                if (std::isnan(multiplied.m[i][j])) {
+                    EXPECT_TRUE(std::isnan(written.m[i][j])) << i << j;
+                } else {
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(multiplied.m[i][j]),
+                              std::bit_cast<std::uint64_t>(written.m[i][j]))
+                        << i << j;
+                }
+            }
+        }
+    }
+}
