@@ -4,9 +4,12 @@
 // is then not over the canvas, they mark nothing.
 #include "app/shell/editing_window.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
 #include <QKeySequence>
+#include <QScrollBar>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -14,21 +17,55 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace {
 
 using marlo::test::EditingWindow;
 
 struct RulerMarksTest : ::testing::Test {
-    RulerMarksTest()
+    void SetUp() override
     {
-        // A window of its own size and place, which the window manager may move.
+        // A window of its own size and place, which the window manager may move. The window
+        // system brings the new geometry when it will, and the mat's fit follows the view's size:
+        // the steps start once both have come.
+        const QRect place(40, 40, 1100, 700);
         Window().showNormal();
-        Window().setGeometry(40, 40, 1100, 700);
-        QApplication::processEvents();
+        Window().setGeometry(place);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Window().geometry() == place; }));
+        Settle();
     }
 
     QWidget& Window() { return *w.window.GetWindowRef(); }
+    /// Runs the events until the canvas view keeps its size, its place on the screen, its zoom
+    /// and its scroll for a while: a layout or a fit that follows a step may come on a timer.
+    void Settle()
+    {
+        const auto now = [&] {
+            int width = 0;
+            int height = 0;
+            int x = 0;
+            int y = 0;
+            w.Canvas().OnGetScrollInfo(width, height, x, y);
+            return std::tuple(w.CanvasView()->mapToGlobal(QPoint()), w.CanvasView()->size(),
+                              w.Canvas().GetZoom(), x, y);
+        };
+        auto last = now();
+        for (int quiet = 0; quiet < 3;) {
+            QTest::qWait(10);
+            const auto next = now();
+            quiet = next == last ? quiet + 1 : 0;
+            last = next;
+        }
+    }
+    /// Moves the window as the window manager does, and waits for the move to arrive.
+    void MoveWindowBy(int dx, int dy)
+    {
+        const QPoint target = Window().pos() + QPoint(dx, dy);
+        Window().move(target);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Window().pos() == target; })) << "the window did not move";
+        Settle();
+    }
     /// Puts the pointer over the document point (inches), as a user's hand does.
     void PointAt(double x, double y)
     {
@@ -50,8 +87,9 @@ struct RulerMarksTest : ::testing::Test {
     /// The rulers mark the point under the pointer, to the pixel, or nothing where it is none.
     void ExpectMarksUnderPointer(const std::string& step)
     {
-        // Let the moves and the repaints the step asked for arrive, as the event loop brings them.
-        QApplication::processEvents();
+        // Let the moves, the layout and the repaints the step asked for arrive, as the event loop
+        // brings them.
+        Settle();
         const std::optional<CZM_PointD> expected = UnderPointer();
         const std::optional<CZM_PointD> marks = w.Canvas().GetRulerMarks();
         ASSERT_EQ(marks.has_value(), expected.has_value()) << step;
@@ -70,7 +108,6 @@ TEST_F(RulerMarksTest, TheMarksFollowThePointerAsTheWindowMovesUnderIt)
     PointAt(4, 3);
     ExpectMarksUnderPointer("pointed at");
     ASSERT_TRUE(w.Canvas().GetRulerMarks().has_value());
-    const CZM_PointD first = *w.Canvas().GetRulerMarks();
 
     struct Move {
         const char* step;
@@ -82,15 +119,18 @@ TEST_F(RulerMarksTest, TheMarksFollowThePointerAsTheWindowMovesUnderIt)
          {Move {"moved right and down", 60, 30, true}, Move {"moved back", -60, -30, true},
           Move {"moved up and left", -45, -20, true}, Move {"moved off the pointer", 2000, 0, false},
           Move {"moved back under it", -2000, 0, true}}) {
-        Window().move(Window().pos() + QPoint(move.dx, move.dy));
+        MoveWindowBy(move.dx, move.dy);
         ExpectMarksUnderPointer(move.step);
         EXPECT_EQ(w.Canvas().GetRulerMarks().has_value(), move.over) << move.step;
     }
-    // Moved right, the canvas brings a point further left under the pointer.
-    Window().move(Window().pos() + QPoint(60, 0));
+    // Moved right, the canvas brings a point further left under the pointer. (Off the screen
+    // and back the window may have been laid out again, so the point is the one just before.)
+    ASSERT_TRUE(w.Canvas().GetRulerMarks().has_value());
+    const CZM_PointD before = *w.Canvas().GetRulerMarks();
+    MoveWindowBy(60, 0);
     ExpectMarksUnderPointer("moved right again");
     ASSERT_TRUE(w.Canvas().GetRulerMarks().has_value());
-    EXPECT_LT(w.Canvas().GetRulerMarks()->x, first.x);
+    EXPECT_LT(w.Canvas().GetRulerMarks()->x, before.x);
 }
 
 TEST_F(RulerMarksTest, TheMarksFollowThePointerAsTheCanvasMovesInTheWindow)
@@ -122,8 +162,16 @@ TEST_F(RulerMarksTest, TheMarksFollowThePointerAsTheViewZoomsOrScrolls)
     ASSERT_TRUE(w.Canvas().GetRulerMarks().has_value());
     const CZM_PointD first = *w.Canvas().GetRulerMarks();
 
-    w.Keys(QKeySequence::ZoomIn);
-    ExpectMarksUnderPointer("zoomed in by the key");
+    // The canvas view is the viewport of the area whose bars scroll it.
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(w.CanvasView()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    const QScrollBar* bar = area->verticalScrollBar();
+    // Zoomed in until the mat is taller than the view, however wide the panels left it.
+    for (int step = 0; step < 4 && (step == 0 || bar->value() >= bar->maximum()); ++step) {
+        w.Keys(QKeySequence::ZoomIn);
+        ExpectMarksUnderPointer("zoomed in by the key");
+    }
+    ASSERT_LT(bar->value(), bar->maximum()) << "no room to scroll";
     ASSERT_TRUE(w.Canvas().GetRulerMarks().has_value());
     EXPECT_NE(*w.Canvas().GetRulerMarks(), first) << "the zoom kept the point under the pointer";
     const CZM_PointD zoomed = *w.Canvas().GetRulerMarks();
