@@ -32,6 +32,7 @@
 #pragma once
 
 #include "canvas/tools/tool_canvas.h"
+#include "canvas/view/beside_thread.h"
 #include "canvas/view/draw_cost_line.h"
 #include "document/tool_data.h"
 #include "geometry/math/bounds.h"
@@ -1187,14 +1188,23 @@ private:
     /// which may only read the objects, runs on the calling thread while the picture is made.
     /// With `read`, the area is the one its bands read, or, where that is none to draw alone, the
     /// whole view is drawn again at once.
+    /// `composeWith`, where given, is handed the view's composition over the moved picture once
+    /// the picture is laid on the objects layer and the sharp drawing is started, and runs it
+    /// (once) with whatever it runs beside; the slices then start after the paint.
     void ShowMovedSelection(int dx, int dy,
                             std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::nullopt,
                             const std::function<void()>* beside = nullptr,
-                            const MovedReachRead* read = nullptr);
+                            const MovedReachRead* read = nullptr,
+                            const std::function<void(const std::function<void()>&)>* composeWith = nullptr);
     /// After a step that moved every object of the page by (dx, dy) view pixels: shows the
     /// picture of the page moved, and draws the page sharply in slices once the view has painted
     /// it.
     void ShowEverythingMoved(int dx, int dy);
+    /// ShowEverythingMoved, with `meanwhile` (the step's recording, which only reads the objects)
+    /// run beside the sorting of the page into its slices (SortSlicesWhile, with `movedWhole`),
+    /// after the view's composition over the moved picture, which runs beside the sorting too.
+    void ShowEverythingMovedWhile(int dx, int dy, const std::function<void()>& meanwhile,
+                                  CZM_TalvoSelection& movedWhole);
     /// Whether a move's area shows from its picture, by what the last ones cost and what is kept.
     bool MovedAreaPicturePays() const;
     /// The part of the view a move reaching `reach` (1/96 inch) draws again after the paint, where
@@ -1603,9 +1613,9 @@ private:
     std::optional<DrawnPicture> matKeptFor_;
     std::optional<DrawnPicture> sourceDrawn_;
     std::optional<Sharpening> sharpening_;
-    // The sorting into slices and their drawing beside a step's recording (SortSlicesWhile),
-    // while it runs.
-    std::jthread sortBeside_;
+    // The sorting into slices and their drawing beside a step's recording (SortSlicesWhile):
+    // its thread, kept between steps.
+    CZM_BesideThread sortBeside_;
     /// The sorting of the page into slices, kept from one sharp drawing to the next so that a
     /// page of many does not take fresh memory each time.
     ///

@@ -306,6 +306,29 @@ void CZM_TalvoControlMatUI::ShowEverythingMoved(int dx, int dy)
     }
 }
 
+void CZM_TalvoControlMatUI::ShowEverythingMovedWhile(int dx, int dy, const std::function<void()>& meanwhile,
+                                                     CZM_TalvoSelection& movedWhole)
+{
+    // The sorting needs the picture laid and the slices started, not the view composed over
+    // them: the composition, on this thread alone, goes beside it with the recording.
+    bool ran = false;
+    const std::function<void(const std::function<void()>&)> composeWith
+        = [&](const std::function<void()>& compose) {
+              ran = true;
+              SortSlicesWhile(
+                  [&] {
+                      compose();
+                      meanwhile();
+                  },
+                  &movedWhole);
+          };
+    ShowMovedSelection(dx, dy, std::nullopt, nullptr, nullptr, &composeWith);
+    // The picture given up for a whole drawing: the step is recorded after it.
+    if (!ran) {
+        meanwhile();
+    }
+}
+
 bool CZM_TalvoControlMatUI::MovedAreaPicturePays() const
 {
     // The layer showed the page as it was, plainly, over no overlays (the picture kept of it
@@ -369,10 +392,10 @@ void CZM_TalvoControlMatUI::DrawMoveShownFromPicture()
     }
 }
 
-void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
-                                               std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area,
-                                               const std::function<void()>* beside,
-                                               const MovedReachRead* read)
+void CZM_TalvoControlMatUI::ShowMovedSelection(
+    int dx, int dy, std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area,
+    const std::function<void()>* beside, const MovedReachRead* read,
+    const std::function<void(const std::function<void()>&)>* composeWith)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -474,12 +497,24 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
     objectsLayerScaled_ = true;
     objectsLayerCurrent_ = false;
     movedStandIn_ = *target;
-    ComposeOverObjects(0);
     const auto spent = [](Clock::time_point from, Clock::time_point to) {
         return std::chrono::duration<double, std::milli>(to - from).count();
     };
-    lastMovedPictureMs_ = spent(start, banded) + spent(afterBands, Clock::now())
+    // What the picture cost: its making and the view's composition over it, whatever runs beside.
+    const double made = spent(start, banded)
         + (withBeside ? *std::max_element(bandMs.begin(), bandMs.end()) : spent(banded, afterBands));
+    const auto laid = Clock::now();
+    const auto compose = [&] {
+        const auto composing = Clock::now();
+        ComposeOverObjects(0);
+        lastMovedPictureMs_ = made + spent(afterBands, laid) + spent(composing, Clock::now());
+    };
+    if (composeWith != nullptr) {
+        StartSharpening(*target, SharpStart::AfterPaint);
+        (*composeWith)(compose);
+        return;
+    }
+    compose();
     // The area alone is drawn right after the paint: the move shows at once, and exactly a paint
     // later.
     StartSharpening(*target, area ? SharpStart::AfterPaint : SharpStart::AtOnce);
@@ -624,7 +659,7 @@ void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhi
                                             CZM_TalvoSelection* movedWhole)
 {
     const std::optional<SharpTarget> target = CurrentSharpTarget();
-    if (!sharpening_ || sharpening_->slice != 0 || sharpening_->sorted || sortBeside_.joinable() || !target
+    if (!sharpening_ || sharpening_->slice != 0 || sharpening_->sorted || sortBeside_.Busy() || !target
         || *target != sharpening_->target || deviceScale_ != std::floor(deviceScale_)
         || !PaintsOnThreads(target->page->GetRoot()) || !LaySharpMat(*sharpening_)) {
         meanwhile();
@@ -652,22 +687,21 @@ void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhi
         std::ranges::sort(levelSides, std::less<const CZM_TalvoObject*> {}, &MembersLevelSides::group);
     }
     RouseBandWorkers(kSortBesideBandsDueWithin);
-    sortBeside_ = std::jthread(
-        [this, &root, &sharpening, read = std::move(levelSides)](const std::stop_token& stop) {
-            sortsBeside = true;
-            SortIntoSlices(root, sharpening, read);
-            sharpening.sorted = true;
-            while (sharpening.slice < kSharpSlices && !stop.stop_requested()) {
-                // A slice of one band is drawn with a clip on the whole surface, on the timer.
-                if (sharpening.bands[sharpening.slice] < 2 && !sharpening.objects[sharpening.slice].empty()) {
-                    break;
-                }
-                if (!DrawSharpSlice(sharpening, stop)) {
-                    break;
-                }
-                ++sharpening.slice;
+    sortBeside_.Start([this, &root, &sharpening, read = std::move(levelSides)](const std::stop_token& stop) {
+        sortsBeside = true;
+        SortIntoSlices(root, sharpening, read);
+        sharpening.sorted = true;
+        while (sharpening.slice < kSharpSlices && !stop.stop_requested()) {
+            // A slice of one band is drawn with a clip on the whole surface, on the timer.
+            if (sharpening.bands[sharpening.slice] < 2 && !sharpening.objects[sharpening.slice].empty()) {
+                break;
             }
-        });
+            if (!DrawSharpSlice(sharpening, stop)) {
+                break;
+            }
+            ++sharpening.slice;
+        }
+    });
     struct Join {
         CZM_TalvoControlMatUI& canvas;
         ~Join()
@@ -681,9 +715,8 @@ void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhi
 
 void CZM_TalvoControlMatUI::JoinSortBeside()
 {
-    if (!SortsBeside() && sortBeside_.joinable()) {
-        sortBeside_.request_stop();
-        sortBeside_.join();
+    if (!SortsBeside()) {
+        sortBeside_.Stop();
     }
 }
 

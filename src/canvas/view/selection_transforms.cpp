@@ -1114,10 +1114,13 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (asPicture) {
         // Every object moved by the step: so does their picture, in view pixels.
         const double k = kPixelsPerInch * zoom_;
-        ShowEverythingMoved(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)));
+        const int dx = static_cast<int>(std::lround(by.x * k));
+        const int dy = static_cast<int>(std::lround(by.y * k));
         if (batch || passedUnseen) {
-            SortSlicesWhile(record, &selection);
+            const std::function<void()> recordBeside = record;
+            ShowEverythingMovedWhile(dx, dy, recordBeside, selection);
         } else {
+            ShowEverythingMoved(dx, dy);
             record();
         }
     } else {
