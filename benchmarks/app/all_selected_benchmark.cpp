@@ -5,7 +5,8 @@
 // `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. A zoom
 // step is also timed until the canvas shows it sharply (`zoom_sharp_ms`), where a scaled picture of
 // the page stood in for it first. Select None after Select All, and after the undo of a nudge, is
-// timed beside it, a click on a square of the selection, a drag of everything, a copy and paste
+// timed beside it (and on the curved shapes in groups, with a click on an empty spot and another
+// nudge), a click on a square of the selection, a drag of everything, a copy and paste
 // of everything, the window's edge dragged over the page, and a zoom step in a large window.
 // The same steps on the same squares held in one group, as an SVG import gives them, are
 // `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`;
@@ -360,6 +361,52 @@ void BM_SelectNoneAfterUndo(benchmark::State& state)
     state.counters["then_ms"] = benchmark::Counter(then, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SelectNoneAfterUndo)->Apply(AtEachPageSize);
+
+/// Inputs straight after an undo whose page is still to be drawn sharply, on the curved shapes in
+/// groups of 400: everything selected, nudged, the nudge undone and redone, a zoom step in and out
+/// (which drop the pictures kept for the undo), and the nudge undone again, as the last undo of
+/// `BM_EverythingInCurvedGroups` leaves it. Then at once Select None from the Edit menu
+/// (`none_ms`), a click on an empty spot of the page (`click_ms`) or another nudge (`nudge_ms`),
+/// each from a page left so and each timed as above: what the input itself waits for.
+void BM_InputAfterUndoOfCurvedGroups(benchmark::State& state)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)), PageShape::CurvedGroups);
+    const auto undoLeftToSharpen = [page] {
+        page->Command(cmd::DeselectAll);
+        page->SettleExactly();
+        page->Command(cmd::SelectAll);
+        page->Key(Qt::Key_Right);
+        page->Command(cmd::Undo);
+        page->Command(cmd::Redo);
+        page->ZoomStep(true);
+        page->SettleExactly();
+        page->ZoomStep(false);
+        page->SettleExactly();
+        page->Command(cmd::Undo);
+    };
+    double none = 0;
+    double click = 0;
+    double nudge = 0;
+    for (auto _ : state) {
+        undoLeftToSharpen();
+        const double n = Milliseconds([&] { page->Command(cmd::DeselectAll); });
+        undoLeftToSharpen();
+        // Above the shapes and right of the two large squares: nothing lies there.
+        const double c = Milliseconds([&] { page->ClickAt(8.0, 1.0); });
+        undoLeftToSharpen();
+        const double r = Milliseconds([&] { page->Key(Qt::Key_Right); });
+        page->Command(cmd::Undo);
+        none += n;
+        click += c;
+        nudge += r;
+        state.SetIterationTime((n + c + r) / 1000.0);
+    }
+    page->SettleExactly();
+    state.counters["none_ms"] = benchmark::Counter(none, benchmark::Counter::kAvgIterations);
+    state.counters["click_ms"] = benchmark::Counter(click, benchmark::Counter::kAvgIterations);
+    state.counters["nudge_ms"] = benchmark::Counter(nudge, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_InputAfterUndoOfCurvedGroups)->Apply(AtEachPageSize);
 
 /// Copy and paste of everything (Ctrl+A, Ctrl+C, Ctrl+V), each timed as above (`copy_ms`,
 /// `paste_ms`), the paste's undo (`undo_ms`) and its redo (`redo_ms`); an undo after the redo,
