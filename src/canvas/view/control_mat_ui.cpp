@@ -410,11 +410,12 @@ std::optional<CZM_Point<int>> CZM_TalvoControlMatUI::GetMouseOverView() const
     if (view == nullptr || !view->isVisible() || !view->window()->underMouse()) {
         return std::nullopt;
     }
-    const QPoint local = view->mapFromGlobal(QCursor::pos());
-    if (!view->rect().contains(local)) {
+    CZM_Point<int> pointer;
+    GetMouseInView(pointer.x, pointer.y);
+    if (!view->rect().contains(pointer.x, pointer.y)) {
         return std::nullopt;
     }
-    return CZM_Point<int> {local.x(), local.y()};
+    return pointer;
 }
 
 void CZM_TalvoControlMatUI::GetMouseInDocument(double& x, double& y) const
