@@ -716,6 +716,18 @@ struct CZM_TalvoObject::ShownShapes {
             Shift shift;
         };
         std::vector<std::vector<Run>> runs(shifts != nullptr ? parts : 0);
+        // A group's translation times a nudge's is a translation: a shape's product with it is
+        // then taken in three multiplications rather than twenty-seven, to the same bits. The
+        // refresh is the product with the identity, which is the translation by (0, 0).
+        std::vector<std::uint8_t> translations(products.size());
+        for (std::size_t c = 0; c < products.size(); ++c)
+            translations[c] = CZM_Matrix::IsExactTranslation(products[c]) ? 1 : 0;
+        const auto throughProduct = [&](const CZM_Matrix& matrix, std::uint32_t by) {
+            const CZM_Matrix& product = products[by];
+            return translations[by] != 0
+                ? CZM_Matrix::ProductWithTranslation(matrix, product.m[2][0], product.m[2][1])
+                : CZM_Matrix::Product(matrix, product);
+        };
         InTakenParts(shapes.size(), parts, threads,
                      [&](std::size_t part, std::size_t begin, std::size_t end) {
                          RangeBoxes united;
@@ -728,8 +740,8 @@ struct CZM_TalvoObject::ShownShapes {
                              if (changes[by] != 0)
                                  shape.modified_ = true;
                              if (refreshed[by] != 0)
-                                 shape.matrix_ = CZM_Matrix::Product(shape.matrix_, CZM_Matrix());
-                             shape.MapOutlineFromOriginals(CZM_Matrix::Product(shape.matrix_, products[by]));
+                                 shape.matrix_ = CZM_Matrix::ProductWithTranslation(shape.matrix_, 0.0, 0.0);
+                             shape.MapOutlineFromOriginals(throughProduct(shape.matrix_, by));
                              const CZM_TalvoPathList& outline = shape.GetShapeOutline();
                              shape.tightBox_ = outline.GetTightBounds();
                              shape.hullBox_ = outline.GetHullBounds();
@@ -1444,6 +1456,13 @@ CZM_TalvoObject::ShiftChildMatricesShowing(const CZM_Matrix& shift, const CZM_Ma
     shown = false;
     united = false;
     const bool changes = !CZM_Matrix::IsIdentity(t);
+    // An undo's shift and the group's own matrix are mostly translations: a product with one is
+    // taken in three multiplications rather than twenty-seven, to the same bits.
+    const bool showsThroughShift = CZM_Matrix::IsExactTranslation(t);
+    const auto shifted = [&shift, shiftsOnly = CZM_Matrix::IsExactTranslation(shift)](const CZM_Matrix& m) {
+        return shiftsOnly ? CZM_Matrix::ProductWithTranslation(m, shift.m[2][0], shift.m[2][1])
+                          : CZM_Matrix::Product(m, shift);
+    };
     const std::size_t count = children_.size();
     std::vector<CZM_TalvoObject*> listed(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -1475,13 +1494,13 @@ CZM_TalvoObject::ShiftChildMatricesShowing(const CZM_Matrix& shift, const CZM_Ma
                              continue;
                          }
                          maps = maps && child.MovesAlone();
-                         child.matrix_ = CZM_Matrix::Product(child.matrix_, shift);
+                         child.matrix_ = shifted(child.matrix_);
                          if (maps) {
                              // The mark alone, as ShowThroughChildren sets it: a refresh after
                              // a child that is no plain shape marks each child again in full.
                              if (changes)
                                  child.modified_ = true;
-                             child.ShowOutlineThrough(t);
+                             child.ShowOutlineThrough(t, showsThroughShift);
                              range.Add(child);
                          }
                      }

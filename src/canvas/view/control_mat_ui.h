@@ -574,6 +574,8 @@ public:
     void SetMovedAreaPictureThreshold(double milliseconds) { movedAreaPictureThreshold_ = milliseconds; }
     /// A scaled stand-in is shown and its sharp replacement is still being drawn.
     bool IsSharpening() const { return sharpening_.has_value(); }
+    /// The sharp drawing under way draws only the area of a move shown from its picture.
+    bool SharpensMovedAreaOnly() const { return sharpening_ && sharpening_->movedArea.has_value(); }
     /// Draws what is left of the sharp replacement at once and shows it.
     void FinishSharpening();
 
@@ -1180,6 +1182,10 @@ private:
     /// is, so that the layer over the mat is a picture of the selection and the mat a picture of
     /// the rest.
     bool MovesEverythingAsPicture() const;
+    /// The area of a move of everything, judged by the last one drawn (before any, by the whole
+    /// drawing), draws within sharpWholeWithinMs_: shown from its picture and drawn again right
+    /// after the paint, it holds the window no longer than a stand-in's whole drawing there.
+    bool MovedAreaDrawsAfterPaint() const;
     /// The selection holds every object of the current page, on it and in its layers.
     bool SelectsEverything(const CZM_TalvoSelection& selection) const;
     /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the

@@ -256,6 +256,14 @@ bool CZM_TalvoControlMatUI::MovesEverythingAsPicture() const
     return page != nullptr && movedPictureLine_.IsSlow() && ObjectsLayerPicturesPage();
 }
 
+bool CZM_TalvoControlMatUI::MovedAreaDrawsAfterPaint() const
+{
+    // The area last drawn tells what this one costs (before any, the whole drawing), in the time
+    // it holds the window.
+    const double estimate = lastMovedAreaMs_ > 0.0 ? lastMovedAreaMs_ : lastWholeDrawMs_;
+    return estimate < sharpWholeWithinMs_;
+}
+
 bool CZM_TalvoControlMatUI::SelectsEverything(const CZM_TalvoSelection& selection) const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;

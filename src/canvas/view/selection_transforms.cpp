@@ -1037,24 +1037,6 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (action != nullptr && !action->SaveUndoSnapshot(CZM_UndoMode::Items)) {
         action.reset();
     }
-    // Everything moving together is shown moved from its picture, then drawn sharply; anything
-    // less is drawn again only where the selection was and now is.
-    const bool asPicture = everything && MovesEverythingAsPicture();
-    // The page's picture as it is stays for the undo of a move of everything.
-    const bool keptBefore = everything && action != nullptr && KeepPictureBeforeMove();
-    // Plain shapes moved as one batch note where each reaches right after its move, on the thread
-    // of its range; where they reached before is that moved back. Others are read before.
-    const bool reachInBatch = !asPicture && moves && read.eachMovesAlone && read.eachTopLevel
-        && selection.Objects().size() >= 2 && ObjectsLayerShowsPage();
-    // A long group of plain shapes had its widest stroke read as its members were saved.
-    std::optional<CZM_Bounds> before = asPicture || reachInBatch
-        ? std::nullopt
-        : ReachBeforeEdit(selection.Objects(), selection.SavedWidestStrokes());
-    std::vector<RangeReach> reaches(reachInBatch ? CZM_TalvoObject::BatchParts(selection.Objects().size())
-                                                 : 0);
-    const CZM_TalvoObject::EachMoved noteReach
-        = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
-    const std::uint64_t treeBefore = passedUnseen ? unpassed : page->GetRoot().GetTreeRevision();
     const double step = ThePreferences().arrowKeyIncrement;
     // Inches right and down.
     CZM_PointD by {};
@@ -1074,6 +1056,32 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     default:
         break;
     }
+    // The page's picture as it is stays for the undo of a move of everything.
+    const bool keptBefore = everything && action != nullptr && KeepPictureBeforeMove();
+    // Everything moving together is shown moved from its picture, then drawn sharply in slices,
+    // where the page draws slowly; anything less is drawn again only where the selection was and
+    // now is. So is everything where that area, shown first from the picture, is then drawn within
+    // the time a stand-in's whole drawing may take right after the paint: the slices would draw
+    // the whole page again. Each object reaches at least as far as its box, so the page's boxes
+    // tell whether the area is one to draw alone.
+    const bool asPicture = everything && MovesEverythingAsPicture()
+        && !(keptBefore && MovedAreaDrawsAfterPaint()
+             && MovedAreaWillShowFromPicture(
+                 page->GetRoot().GetHullBox(),
+                 {by.x * CZM_TalvoObject::kUnitsPerInch, by.y * CZM_TalvoObject::kUnitsPerInch}));
+    // Plain shapes moved as one batch note where each reaches right after its move, on the thread
+    // of its range; where they reached before is that moved back. Others are read before.
+    const bool reachInBatch = !asPicture && moves && read.eachMovesAlone && read.eachTopLevel
+        && selection.Objects().size() >= 2 && ObjectsLayerShowsPage();
+    // A long group of plain shapes had its widest stroke read as its members were saved.
+    std::optional<CZM_Bounds> before = asPicture || reachInBatch
+        ? std::nullopt
+        : ReachBeforeEdit(selection.Objects(), selection.SavedWidestStrokes());
+    std::vector<RangeReach> reaches(reachInBatch ? CZM_TalvoObject::BatchParts(selection.Objects().size())
+                                                 : 0);
+    const CZM_TalvoObject::EachMoved noteReach
+        = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
+    const std::uint64_t treeBefore = passedUnseen ? unpassed : page->GetRoot().GetTreeRevision();
     if (moves) {
         selection.NudgeBy(by.x, by.y, read, reachInBatch ? &noteReach : nullptr, passedUnseen, plainMembers);
     }

@@ -1377,13 +1377,27 @@ TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt
 TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSide)
 {
     // The lines of a whole drawing's cost, and of the last area's, past which a move of
-    // everything, or its area, is shown from its picture first: none, or out of any page's reach.
-    const std::tuple<const char*, double, double, bool> ways[] = {
-        {"shown from its picture", 0.0, 1e9, true},
-        {"its area shown from its picture", 1e9, 0.0, true},
-        {"drawn within the event", 1e9, 1e9, false},
+    // everything, or its area, is shown from its picture first: none, or out of any page's reach;
+    // and the time within which an area drawn right after the paint spares a slow page its
+    // slices: none, or any.
+    constexpr double kAny = std::numeric_limits<double>::infinity();
+    struct Way {
+        const char* name;
+        double line;
+        double areaLine;
+        double areaWithin;
+        bool fromPicture;
+        bool areaOnly;
     };
-    for (const auto& [way, line, areaLine, fromPicture] : ways) {
+    const Way ways[] = {
+        {"shown from its picture", 0.0, 1e9, 0.0, true, false},
+        {"shown from its picture, its area too slow to draw after the paint", 0.0, 0.0, 0.0, true, false},
+        {"slow, its area shown from its picture as it draws in time after the paint", 0.0, 0.0, kAny, true,
+         true},
+        {"its area shown from its picture", 1e9, 0.0, 0.0, true, true},
+        {"drawn within the event", 1e9, 1e9, 0.0, false, false},
+    };
+    for (const auto& [way, line, areaLine, areaWithin, fromPicture, areaOnly] : ways) {
         SCOPED_TRACE(way);
         EditedWindow f;
         ASSERT_NO_FATAL_FAILURE(f.EmptyPage());
@@ -1400,6 +1414,7 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
         (void)group->AddChild(Wedge(1.0, 0.9, 0.4, 0.04));
         EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
         f.Canvas().SetDeferredDrawThreshold(line);
+        f.Canvas().SetSharpWholeWithin(areaWithin);
         f.Canvas().SetMovedAreaPictureThreshold(areaLine);
         f.window.RedrawCanvas(false);
         QApplication::processEvents();
@@ -1408,6 +1423,7 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
         for (const char* step : {"a nudge", "a second nudge"}) {
             f.Key(Qt::Key_Right);
             EXPECT_EQ(f.Canvas().IsSharpening(), fromPicture) << step;
+            EXPECT_EQ(f.Canvas().SharpensMovedAreaOnly(), areaOnly) << step;
             f.ExpectStepAsDrawnAside(step, false, true);
         }
         const auto undo = [&f] { (void)f.window.OnCommand(cmd::Undo); };
