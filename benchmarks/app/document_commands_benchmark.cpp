@@ -33,6 +33,7 @@ public:
     void ShowSelectionPosition(double, double) override { }
     void SetStatusMessage(std::string_view) override { }
     void ShowPointerPosition(double, double) override { }
+    void ClearPointerPosition() override { }
     void SetZoomAt(double, double, double) override { }
     void SelectToolById(CZM_ToolKind) override { }
     CZM_TalvoControlMatUI* GetMatControl() const override { return nullptr; }

@@ -93,6 +93,8 @@ public:
     /// Shows the pointer's position, already in the document's display units, in the status
     /// bar's position field (" %.2f, %.2f").
     virtual void ShowPointerPosition(double x, double y) = 0;
+    /// Empties the status bar's position field: the pointer is not over the canvas.
+    virtual void ClearPointerPosition() = 0;
     /// Makes the tool current on the canvas and in the tools palette.
     virtual void SelectToolById(CZM_ToolKind tool) = 0;
     /// Ends an edit that a canvas tool holds open (a distortion between drags, a path being

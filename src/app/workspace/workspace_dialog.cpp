@@ -1257,8 +1257,7 @@ void CZM_TalvoWorkspaceDialog::ShowSelectionOrigin()
     }
     const CZM_PointD origin = page->GetSelection().GetOrigin();
     const double factor = canvas_->GetUnitFactor();
-    selectionPosition_ = {origin.x * factor, origin.y * factor};
-    ShowPosition(*statusBar_, selectionPosition_.first, selectionPosition_.second);
+    ShowPosition(*statusBar_, origin.x * factor, origin.y * factor);
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
@@ -1386,9 +1385,15 @@ void CZM_TalvoWorkspaceDialog::RefreshMatScrollInfo()
 
 void CZM_TalvoWorkspaceDialog::ShowPointerPosition(double x, double y)
 {
-    pointerPosition_ = {x, y};
     if (statusBar_) {
         ShowPosition(*statusBar_, x, y);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::ClearPointerPosition()
+{
+    if (statusBar_) {
+        statusBar_->SetFieldText(kPositionField, CZM_String());
     }
 }
 
@@ -1400,7 +1405,6 @@ void CZM_TalvoWorkspaceDialog::ShowSelectionPosition(double x, double y)
 
 void CZM_TalvoWorkspaceDialog::ShowMovingSelectionPosition(double x, double y)
 {
-    selectionPosition_ = {x, y};
     if (statusBar_) {
         ShowPosition(*statusBar_, x, y);
     }

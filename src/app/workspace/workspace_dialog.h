@@ -145,6 +145,7 @@ public:
     void SaveStatusText();
     void RestoreStatusText();
     void ShowPointerPosition(double x, double y) override;
+    void ClearPointerPosition() override;
     /// The document, the canvas and the status line's hint take the tool.
     void SelectToolById(CZM_ToolKind tool) override;
     void FinishToolEdit() override;
@@ -406,11 +407,9 @@ private:
     std::unique_ptr<CZM_CutPreviewMode> previewMode_;  // the canvas's cut preview; ended before any edit
     std::unique_ptr<CZM_ModalFocusKeeper> modalFocus_;  // the keyboard back here after a dialog
     std::unique_ptr<CZM_KeyboardHome> keyboardHome_;  // the keys to the canvas when their field goes
-    // What the status bar shows: the hint, and positions in the document's display units.
+    // The status bar's hint.
     std::string statusText_;
     std::string savedStatusText_;  // SaveStatusText
-    std::pair<double, double> pointerPosition_ {0.0, 0.0};
-    std::pair<double, double> selectionPosition_ {0.0, 0.0};
     bool initialised_ = false;
     bool quitting_ = false;
     bool editingPanelsEnabled_ = true;  // off while the cut preview is shown

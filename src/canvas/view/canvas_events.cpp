@@ -106,11 +106,7 @@ bool CZM_TalvoControlMatUI::OnMouseMoved(int x, int y, std::uint32_t modifiers)
     if (!moveBeforeFirstStep_ && !tools_->moving.IsActive()) {
         JoinPictureBeside();
     }
-    double dx = 0;
-    double dy = 0;
-    ViewToDocument(x, y, dx, dy);
-    const double factor = GetUnitFactor();
-    workspace_->ShowPointerPosition(dx * factor, dy * factor);
+    ShowPointerPosition(CZM_Point<int> {x, y});
     // Every handler sees the point the cursor's picture points at, so that a drag starts and
     // ends under the same tip.
     pointerOverView_ = CZM_Point<int> {x + pointerDx_, y + pointerDy_};

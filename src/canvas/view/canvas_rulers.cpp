@@ -160,6 +160,18 @@ void CZM_TalvoControlMatUI::DrawRulers()
 
 void CZM_TalvoControlMatUI::DrawRulerMarkers(bool invalidate)
 {
+    // A zoom, a scroll or a new layout brings another page point under a pointer that kept still.
+    const bool viewMoved = !pointerShown_ || pointerShown_->placement != CurrentPlacement();
+    const std::optional<CZM_Point<int>> pointer
+        = rulersVisible_ || viewMoved ? GetMouseOverView() : std::nullopt;
+    if (viewMoved) {
+        FollowPointerInStatusBar(pointer);
+    }
+    DrawRulerMarkersAt(pointer, invalidate);
+}
+
+void CZM_TalvoControlMatUI::DrawRulerMarkersAt(std::optional<CZM_Point<int>> pointer, bool invalidate)
+{
     rulerMarks_.reset();
     if (!rulersVisible_) {
         return;
@@ -188,7 +200,7 @@ void CZM_TalvoControlMatUI::DrawRulerMarkers(bool invalidate)
     }
     composedView_.Restore();
 
-    if (const std::optional<CZM_Point<int>> pointer = GetMouseOverView()) {
+    if (pointer) {
         // Over a ruler itself the pointer is marked at the ruler's inner edge.
         const int px = std::max(rw, pointer->x + pointerDx_);
         const int py = std::max(rw, pointer->y + pointerDy_);
@@ -217,9 +229,43 @@ void CZM_TalvoControlMatUI::FollowPointer()
     if (view_ == nullptr || !view_->isVisible()) {
         return;
     }
+    const std::optional<CZM_Point<int>> pointer = GetMouseOverView();
+    FollowPointerInStatusBar(pointer);
     const std::optional<CZM_PointD> before = rulerMarks_;
-    DrawRulerMarkers(false);
+    DrawRulerMarkersAt(pointer, false);
     if (rulerMarks_ != before) {
         InvalidateRect(nullptr, true);
     }
+}
+
+void CZM_TalvoControlMatUI::FollowPointerInStatusBar(std::optional<CZM_Point<int>> pointer)
+{
+    const PointerShown now {pointer, CurrentPlacement()};
+    // Where nothing moved under the pointer the field keeps what an edit wrote there since, and
+    // so it does while the pointer stays off the view, however the view moves. A drag's tool
+    // writes the field at each of its steps (the moving selection's place, a band's corner), and
+    // goes on doing so wherever the pointer goes until the release.
+    const bool unmoved = pointerShown_ && pointerShown_->place == pointer
+        && (!pointer || pointerShown_->placement == now.placement);
+    if (unmoved || (tools_ != nullptr && GetDragState().dragging)) {
+        pointerShown_ = now;
+        return;
+    }
+    ShowPointerPosition(pointer);
+}
+
+void CZM_TalvoControlMatUI::ShowPointerPosition(std::optional<CZM_Point<int>> pointer)
+{
+    pointerShown_ = PointerShown {pointer, CurrentPlacement()};
+    if (workspace_ == nullptr) {
+        return;
+    }
+    if (!pointer) {
+        workspace_->ClearPointerPosition();
+        return;
+    }
+    CZM_PointD at;
+    ViewToDocument(pointer->x, pointer->y, at.x, at.y);
+    const double factor = GetUnitFactor();
+    workspace_->ShowPointerPosition(at.x * factor, at.y * factor);
 }

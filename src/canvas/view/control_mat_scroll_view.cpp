@@ -298,18 +298,19 @@ bool CZM_TalvoControlMatScrollView::viewportEvent(QEvent* event)
 bool CZM_TalvoControlMatScrollView::event(QEvent* event)
 {
     const bool result = QAbstractScrollArea::event(event);
-    if (event->type() == QEvent::ParentChange) {
-        WatchAncestors();
-        canvas_.FollowPointer();
-    } else if (event->type() == QEvent::Move) {
-        canvas_.FollowPointer();
-    }
+    FollowPointerAfter(*event);
     return result;
 }
 
 bool CZM_TalvoControlMatScrollView::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
+    FollowPointerAfter(*event);
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void CZM_TalvoControlMatScrollView::FollowPointerAfter(const QEvent& event)
+{
+    switch (event.type()) {
     case QEvent::ParentChange:
         // The chain above the view changed: the new one is watched from here on.
         WatchAncestors();
@@ -323,7 +324,6 @@ bool CZM_TalvoControlMatScrollView::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void CZM_TalvoControlMatScrollView::WatchAncestors()

@@ -12,7 +12,7 @@
 // The pointer's place on the view also changes with no motion event, when the view or a widget
 // it lies in moves (the window manager moves the window, a panel beside the view comes or goes)
 // or the pointer comes to or leaves the window: the view watches those widgets for it, and the
-// canvas's rulers follow.
+// canvas's rulers and the status bar's position follow.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -64,6 +64,9 @@ private:
     void SetRanges(int imageWidth, int imageHeight);
     /// Watches the widgets the view now lies in, up to its window, and no others.
     void WatchAncestors();
+    /// After an event of the view or of a widget it lies in: a move, a new parent, or the pointer
+    /// coming or going. The canvas follows the pointer's place on the view.
+    void FollowPointerAfter(const QEvent& event);
 
     CZM_TalvoControlMatUI& canvas_;
     bool syncing_ = false;  // the bars are being set from the canvas

@@ -636,10 +636,12 @@ public:
     void DrawRulers();
     /// Copies the rulers onto the composed view and draws the pointer markers where the pointer
     /// is over the view, none elsewhere; with the flag everything is invalidated afterwards.
+    /// Where the view was zoomed, scrolled or laid out again since the status bar last showed
+    /// the pointer, it shows the page point now under the pointer, or nothing.
     void DrawRulerMarkers(bool invalidate) override;
     /// The pointer's place on the view may have changed without a motion event: the window or
-    /// the view moved under it, or it came or went. The markers follow it, and only the rulers
-    /// are repainted, where the markers moved.
+    /// the view moved under it, or it came or went. The markers and the status bar's position
+    /// follow it, and only the rulers are repainted, where the markers moved.
     void FollowPointer();
     /// Where the markers last drawn mark the pointer, document inches; none while they mark
     /// nothing (the pointer not over the view, or the rulers hidden).
@@ -824,6 +826,16 @@ public:
     void DrawCropFrame(CZM_DrawContext& context, const CZM_Bounds& crop) override;
 
 private:
+    /// Draws the markers at the pointer's place (view pixels), none for no place; with the flag
+    /// everything is invalidated afterwards, where the rulers are shown.
+    void DrawRulerMarkersAt(std::optional<CZM_Point<int>> pointer, bool invalidate);
+    /// Where the pointer's place (view pixels) or the page under it changed since the status bar
+    /// last showed the pointer, shows there the page point under it in the document's units, or
+    /// an empty field for no place; a drag's tool keeps the field to itself.
+    void FollowPointerInStatusBar(std::optional<CZM_Point<int>> pointer);
+    /// Shows the page point under the place (view pixels) in the status bar, or an empty field
+    /// for no place, and notes the view's placement it was shown for.
+    void ShowPointerPosition(std::optional<CZM_Point<int>> pointer);
     /// Drops the text being composed, and the input method's composing with it: the text tool
     /// was left.
     void EndInputMethodText();
@@ -1791,6 +1803,15 @@ private:
     int pointerDx_ = 0;
     int pointerDy_ = 0;
     std::optional<CZM_PointD> rulerMarks_;  // inches, as DrawRulerMarkers last drew them
+    // Where the status bar last showed the pointer: its place over the view (view pixels; none
+    // for an empty field) and the view's placement then. Another placement puts another page
+    // point under a pointer that kept still.
+    struct PointerShown {
+        std::optional<CZM_Point<int>> place;
+        ViewPlacement placement;
+        bool operator==(const PointerShown&) const = default;
+    };
+    std::optional<PointerShown> pointerShown_;
     std::uint32_t currentModifiers_ = 0;
 };
 

@@ -1109,7 +1109,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         if (batch || passedUnseen) {
             workspace_->RefreshPropertiesAfterMove(treeBefore);
         } else {
-            workspace_->RefreshProperties(false);
+            ReportPosition(*this, selection.GetOrigin());
         }
         if (action == nullptr || CZM_TalvoObject::GetChangeCount(false) == 0) {
             return;  // nothing moved: no undo step

@@ -58,6 +58,7 @@ public:
     bool OnSelectionChanged(CZM_TalvoSelection*, int) override;
     void SetStatusMessage(std::string_view text) override { statusTexts.emplace_back(text); }
     void ShowPointerPosition(double x, double y) override { pointerPositions.push_back({x, y}); }
+    void ClearPointerPosition() override { }
     void SelectToolById(CZM_ToolKind tool) override { selectedTools.push_back(tool); }
     void SetZoomAt(double zoom, double x, double y) override { zooms.push_back({zoom, x, y}); }
     CZM_TalvoControlMatUI* GetMatControl() const override { return matControl; }

@@ -1,8 +1,12 @@
-// The rulers mark where the pointer is over the canvas, and keep marking it when the pointer's
-// place on the canvas changes with no motion of the pointer: the window moved under it, a panel
-// beside the canvas hidden, the view scrolled by the wheel or zoomed by a key. Where the pointer
-// is then not over the canvas, they mark nothing.
+// The rulers mark where the pointer is over the canvas, and the status bar gives that page point,
+// and both keep following it when the pointer's place on the canvas changes with no motion of the
+// pointer: the window moved under it, a panel beside the canvas hidden, the view scrolled by the
+// wheel or zoomed by a key. Where the pointer is then not over the canvas, the rulers mark nothing
+// and the status bar's position is empty.
+#include "app/panels/talvo_status_bar_ui.h"
 #include "app/shell/editing_window.h"
+#include "app/workspace/session_fixture.h"
+#include "document/selection/selection.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -22,6 +27,15 @@
 namespace {
 
 using marlo::test::EditingWindow;
+using marlo::test::RectInches;
+
+/// A point (inches) as the status bar's position field writes it, in the document's units.
+std::string PositionText(CZM_PointD at, double unitFactor)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, " %.2f, %.2f", at.x * unitFactor, at.y * unitFactor);
+    return text;
+}
 
 struct RulerMarksTest : ::testing::Test {
     void SetUp() override
@@ -66,11 +80,20 @@ struct RulerMarksTest : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitFor([&] { return Window().pos() == target; })) << "the window did not move";
         Settle();
     }
-    /// Puts the pointer over the document point (inches), as a user's hand does.
+    /// Puts the pointer over the document point (inches), as a user's hand does. A layout or a
+    /// fit that lands before the pointer's motion moves the canvas from under it, and the motion
+    /// may tell of the place it had before: the hand follows the point until it stays there.
     void PointAt(double x, double y)
     {
-        QCursor::setPos(w.CanvasView()->mapToGlobal(w.At(x, y)));
-        QApplication::processEvents();
+        for (int tries = 0; tries < 5; ++tries) {
+            QCursor::setPos(w.CanvasView()->mapToGlobal(w.At(x, y)));
+            QApplication::processEvents();
+            Settle();
+            if (w.CanvasView()->mapFromGlobal(QCursor::pos()) == w.At(x, y)) {
+                return;
+            }
+        }
+        FAIL() << "the pointer did not stay at " << x << ", " << y;
     }
     /// The document point (inches) the pointer is over now, as the canvas lies on the screen now;
     /// none where it is not over the canvas.
@@ -84,7 +107,9 @@ struct RulerMarksTest : ::testing::Test {
         w.Canvas().ViewToDocument(local.x(), local.y(), at.x, at.y);
         return at;
     }
-    /// The rulers mark the point under the pointer, to the pixel, or nothing where it is none.
+    std::string PositionShown() { return w.window.GetStatusBar()->GetFieldText(0).str(); }
+    /// The rulers mark the point under the pointer, to the pixel, and the status bar gives it; or
+    /// they mark nothing and the status bar's position is empty, where the point is none.
     void ExpectMarksUnderPointer(const std::string& step)
     {
         // Let the moves, the layout and the repaints the step asked for arrive, as the event loop
@@ -92,6 +117,8 @@ struct RulerMarksTest : ::testing::Test {
         Settle();
         const std::optional<CZM_PointD> expected = UnderPointer();
         const std::optional<CZM_PointD> marks = w.Canvas().GetRulerMarks();
+        EXPECT_EQ(PositionShown(), expected ? PositionText(*expected, w.Canvas().GetUnitFactor()) : "")
+            << step;
         ASSERT_EQ(marks.has_value(), expected.has_value()) << step;
         if (expected) {
             const double pixel = 1.0 / (96 * w.Canvas().GetZoom());
@@ -181,6 +208,47 @@ TEST_F(RulerMarksTest, TheMarksFollowThePointerAsTheViewZoomsOrScrolls)
     EXPECT_GT(w.Canvas().GetRulerMarks()->y, zoomed.y) << "the view did not scroll";
     w.Keys(QKeySequence::ZoomOut);
     ExpectMarksUnderPointer("zoomed out by the key");
+}
+
+// An edit under a pointer that keeps still shows where the selection now is, until the page point
+// under the pointer changes; the pointer's position is in the document's units.
+TEST_F(RulerMarksTest, AnEditUnderAStillPointerShowsTheSelectionUntilThePageMovesUnderThePointer)
+{
+    w.Document().SetUnits(CZM_DisplayUnits::Millimetres);
+    ASSERT_TRUE(w.window.PlaceObject(RectInches(1, 1, 2, 2), CZM_PlaceFlags::KeepPosition, 0, 0));
+    w.Keys(QKeySequence::SelectAll);
+    PointAt(4, 3);
+    ExpectMarksUnderPointer("pointed at");
+
+    w.Key(Qt::Key_Right);
+    Settle();
+    const CZM_PointD origin = w.Page().GetSelection().GetOrigin();
+    ASSERT_GT(origin.x, 1.0) << "the arrow key did not nudge";
+    EXPECT_EQ(PositionShown(), PositionText(origin, 25.4)) << "nudged";
+    MoveWindowBy(30, 20);
+    ExpectMarksUnderPointer("moved under the pointer");
+}
+
+// Through a drag the tool keeps its own position in the status bar (the moving selection's), as
+// the window moves under the pointer.
+TEST_F(RulerMarksTest, ADragKeepsItsPositionInTheStatusBarAsTheWindowMoves)
+{
+    ASSERT_TRUE(w.window.PlaceObject(RectInches(1, 1, 2, 2), CZM_PlaceFlags::KeepPosition, 0, 0));
+    w.Keys(QKeySequence::SelectAll);
+    PointAt(1.5, 1.5);
+    const QPoint press = w.At(1.5, 1.5);
+    const QPoint step = w.At(3, 2.5);
+    QTest::mousePress(w.CanvasView(), Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(w.CanvasView(), w.At(2.5, 2));
+    QTest::mouseMove(w.CanvasView(), step);
+    const double inch = 96 * w.Canvas().GetZoom();
+    const std::string moving = PositionShown();
+    ASSERT_EQ(moving,
+              PositionText({1 + (step.x() - press.x()) / inch, 1 + (step.y() - press.y()) / inch}, 1.0))
+        << "the drag shows the moving selection's corner";
+    MoveWindowBy(30, 20);
+    EXPECT_EQ(PositionShown(), moving) << "moved during the drag";
+    QTest::mouseRelease(w.CanvasView(), Qt::LeftButton, Qt::NoModifier, step);
 }
 
 TEST_F(RulerMarksTest, TheMarksGoWhenThePointerLeavesTheCanvas)

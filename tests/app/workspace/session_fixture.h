@@ -40,6 +40,7 @@ public:
     void ShowSelectionPosition(double, double) override { }
     void SetStatusMessage(std::string_view text) override { status = std::string(text); }
     void ShowPointerPosition(double, double) override { }
+    void ClearPointerPosition() override { }
     void SetZoomAt(double, double, double) override { }
     void SelectToolById(CZM_ToolKind kind) override { tool = kind; }
     CZM_TalvoControlMatUI* GetMatControl() const override { return nullptr; }
