@@ -575,7 +575,7 @@ public:
     /// A scaled stand-in is shown and its sharp replacement is still being drawn.
     bool IsSharpening() const { return sharpening_.has_value(); }
     /// Draws what is left of the sharp replacement at once and shows it.
-    void FinishSharpening();
+    void FinishSharpening() override;
 
     // ---- The picture a drag of a large selection starts from (selection_picture_ahead.cpp) ----
 
