@@ -289,10 +289,15 @@ void BM_EverythingDraggedWhereThePointerRests(benchmark::State& state)
 BENCHMARK(BM_EverythingDraggedWhereThePointerRests)->Apply(AtEachPageSize);
 
 /// Select None after Select All, as the Edit menu gives it (`none_ms`) and as a click on an empty
-/// spot of the page gives it (`click_ms`), each timed as above.
-void BM_SelectNone(benchmark::State& state)
+/// spot of the page gives it (`click_ms`), each timed as above, on a page with nothing left to
+/// draw. The first press on a selection of groups placed by their own matrices hands those down
+/// to the members, once for the page: it comes before the timed clicks.
+void SelectNone(benchmark::State& state, PageShape shape)
 {
-    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)), shape);
+    page->Command(cmd::SelectAll);
+    page->ClickAt(8.0, 1.0);
+    page->SettleExactly();
     double none = 0;
     double click = 0;
     for (auto _ : state) {
@@ -308,7 +313,19 @@ void BM_SelectNone(benchmark::State& state)
     state.counters["none_ms"] = benchmark::Counter(none, benchmark::Counter::kAvgIterations);
     state.counters["click_ms"] = benchmark::Counter(click, benchmark::Counter::kAvgIterations);
 }
+
+void BM_SelectNone(benchmark::State& state)
+{
+    SelectNone(state, PageShape::Flat);
+}
 BENCHMARK(BM_SelectNone)->Apply(AtEachPageSize);
+
+/// The same on the curved shapes in groups of 400, above them and right of the two large squares.
+void BM_SelectNoneOfCurvedGroups(benchmark::State& state)
+{
+    SelectNone(state, PageShape::CurvedGroups);
+}
+BENCHMARK(BM_SelectNoneOfCurvedGroups)->Apply(AtEachPageSize);
 
 /// A click on a square of the selection with everything selected, which keeps the selection as
 /// it is (`click_ms`, timed as above), on a flat page and on one whose squares lie in one group.

@@ -406,8 +406,7 @@ bool CZM_TalvoObject::PushTransformToChildrenUnseen()
     // The pass leaves plain shapes under the identity as they are, and a group of them alone
     // looks alike however it moves.
     const std::size_t count = children_.size();
-    if (kind_ == CZM_ObjectKind::Group && !Rare().fillGradient && count >= kObjectsPerMovingPart
-        && CZM_Matrix::IsIdentity(matrix_)
+    if (kind_ == CZM_ObjectKind::Group && !Rare().fillGradient && CZM_Matrix::IsIdentity(matrix_)
         && AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
                       [this](std::size_t i) { return children_[i]->MovesAlone(); }))
         return true;
@@ -429,10 +428,12 @@ void CZM_TalvoObject::PassMatrixToChildren(bool outlines, bool savesMembers)
         return;
     }
     // Plain shapes under a container's identity already show what it would pass them: a long
-    // list of them is left as it is, and so are the drawings of its tree. Before a move, the
-    // refresh that comes first takes each one's matrix times the identity, as the pass would.
+    // list of them is left as it is, and so are the drawings of its tree, and so is any list of
+    // them where the pass keeps the outlines. Before a move, the refresh that comes first takes
+    // each one's matrix times the identity, as the pass would.
     const std::size_t count = children_.size();
-    if (count >= kObjectsPerMovingPart && CZM_Matrix::IsIdentity(matrix_)
+    const bool identity = CZM_Matrix::IsIdentity(matrix_);
+    if ((count >= kObjectsPerMovingPart || outlines) && identity
         && AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
                       [this](std::size_t i) { return children_[i]->MovesAlone(); })) {
         saveWhole();
@@ -449,8 +450,17 @@ void CZM_TalvoObject::PassMatrixToChildren(bool outlines, bool savesMembers)
             // each one's ApplyParentTransform would; then each stores the product it shows.
             TakeIntoChildMatrices(matrix_);
         } else {
-            for (auto& child : children_)
-                child->ApplyParentTransform(matrix_);
+            // Under the identity a container among the members passes its own matrix, as the
+            // identity's product with it would, and a plain shape keeps what it shows.
+            for (auto& child : children_) {
+                if (!identity) {
+                    child->ApplyParentTransform(matrix_);
+                } else if (HoldsMembers(*child)) {
+                    child->PassMatrixToChildren(true);
+                } else if (!child->MovesAlone()) {
+                    child->ApplyParentTransform(matrix_);
+                }
+            }
         }
     }
     matrix_.SetIdentity();

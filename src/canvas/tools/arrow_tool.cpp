@@ -264,6 +264,9 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
         return;
     }
     CZM_TalvoToolCanvas& canvas = Canvas();
+    // A move starts from the objects layer's picture, and a scale or turn redraws what it
+    // changed over it: a stand-in of the page is made sharp first.
+    canvas.FinishSharpening();
     CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
     CZM_TalvoSelection& selection = page->GetSelection();
     beganOnObject_ = onObject;
@@ -372,6 +375,7 @@ void CZM_TalvoToolUI_Arrow::BeginRubberBand(double x, double y)
     canvas.Invalidate();
     canvas.BeginDragTracking(x, y, kModeRubberBand, nullptr);
     bandLast_ = {x, y};
+    bandShown_ = false;
 }
 
 bool CZM_TalvoToolUI_Arrow::OnMouseMoved(int vx, int vy, std::uint32_t modifiers)
@@ -463,16 +467,24 @@ void CZM_TalvoToolUI_Arrow::RubberBandStep(int vx, int vy)
     drag.current = {x, y};
     bandLast_ = {x, y};
 
-    CZM_DrawContext& composed = canvas.GetComposedView();
     const ZM_RECT oldArea = canvas.DocumentRectToView(old);
     canvas.ClearFeedback(oldArea.left - kBandMargin, oldArea.top - kBandMargin,
                          oldArea.Width() + 2 * kBandMargin, oldArea.Height() + 2 * kBandMargin);
+    DrawRubberBand();
+    bandShown_ = true;
+}
+
+void CZM_TalvoToolUI_Arrow::DrawRubberBand()
+{
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    const CZM_TalvoMatDragState& drag = canvas.GetDragState();
+    CZM_DrawContext& composed = canvas.GetComposedView();
     double x1 = 0.0;
     double y1 = 0.0;
     double x2 = 0.0;
     double y2 = 0.0;
     canvas.DocumentToView(drag.start.x, drag.start.y, x1, y1);
-    canvas.DocumentToView(x, y, x2, y2);
+    canvas.DocumentToView(drag.current.x, drag.current.y, x2, y2);
     composed.Save();
     composed.SetColor(kBandColor);
     composed.SetLineWidth(1.0);
@@ -482,6 +494,13 @@ void CZM_TalvoToolUI_Arrow::RubberBandStep(int vx, int vy)
     composed.Restore();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
+}
+
+void CZM_TalvoToolUI_Arrow::DrawFeedbackAgain()
+{
+    if (Canvas().GetDragState().mode == kModeRubberBand && bandShown_) {
+        DrawRubberBand();
+    }
 }
 
 bool CZM_TalvoToolUI_Arrow::OnMouseReleased(int /*vx*/, int /*vy*/, std::uint32_t modifiers)

@@ -37,6 +37,9 @@ public:
     /// records the pass.
     static void PassSelectionMatricesDown(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page);
 
+    /// A press on an empty spot clears the selection and starts a rubber band, both drawn over a
+    /// stand-in of the page as well; a drag of the selection or of a grip makes it sharp first.
+    bool PressesOverStandIn() const override { return true; }
     bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnMouseReleased(int x, int y, std::uint32_t modifiers) override;
     bool OnMouseMoved(int x, int y, std::uint32_t modifiers) override;
@@ -77,6 +80,9 @@ private:
     void BeginRubberBand(double x, double y);
     void DragStep(int vx, int vy, std::uint32_t modifiers);
     void RubberBandStep(int vx, int vy);
+    /// Draws the rubber band from the drag's start to its current point on the composed view.
+    void DrawRubberBand();
+    void DrawFeedbackAgain() override;
     /// Ends a grip or move drag; with `duplicate` a move leaves moved copies instead.
     void FinishTransform(bool duplicate);
     /// Selects what the band holds: wholly inside it, or with `touching` merely overlapping it.
@@ -119,5 +125,6 @@ private:
     std::optional<CZM_Bounds> gripReach_;
     std::uint64_t gripLayerDraws_ = 0;
     CZM_PointD bandLast_;  // the band corner at the previous step, inches
+    bool bandShown_ = false;  // a step of the rubber band drew it: the view shows it
     bool bandTouching_ = false;
 };

@@ -114,6 +114,9 @@ public:
     /// events, and otherwise on this thread at the picture's first slice or at once; in any case
     /// before any event but the drag's own motions and the paints is handled.
     virtual void DrawMovingPictureBeforeTheFirstStep(std::function<void()> save) = 0;
+    /// Draws what is left of the page's sharp drawing at once, where the view still shows a scaled
+    /// stand-in: for a press that is about to draw from the objects layer.
+    virtual void FinishSharpening() = 0;
     /// Waits for the picture drawn beside the events, and runs the press's save if it is still
     /// due: what reads the saved transforms, or may change the objects, asks this first.
     virtual void JoinPictureBeside() = 0;

@@ -42,6 +42,11 @@ public:
     virtual void OnToolPopped() { state_ = 0; }
 
     // ---- Pointer, view pixels
+    /// Whether the tool's press may come while the view still shows a scaled stand-in of the page
+    /// whose sharp drawing goes on. The canvas otherwise draws what is left of it before the
+    /// press; a tool that says yes asks for it itself (CZM_TalvoToolCanvas::FinishSharpening) on
+    /// the paths that draw from the objects layer.
+    virtual bool PressesOverStandIn() const { return false; }
     virtual bool OnMouseDown(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/) { return false; }
     /// The button went up at the point.
     virtual bool OnMouseReleased(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/) { return false; }
@@ -90,6 +95,11 @@ public:
     {
         return false;
     }
+
+    /// The canvas composed the view anew on its own while the tool's drag goes on (the page's
+    /// sharp drawing replaced its stand-in), wiping what the tool drew on it: the tool draws its
+    /// feedback again.
+    virtual void DrawFeedbackAgain() { }
 
     // ---- Keys
     /// The held modifiers changed; false lets the canvas pop a temporary tool.

@@ -76,8 +76,10 @@ bool CZM_TalvoControlMatUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
     if (previewShown_ || currentTool_ == nullptr) {
         return false;
     }
-    // The tools work over the objects layer: a scaled stand-in is made sharp first.
-    FinishSharpening();
+    // Most tools work over the objects layer: a scaled stand-in is made sharp first.
+    if (!currentTool_->PressesOverStandIn()) {
+        FinishSharpening();
+    }
     pointerOverView_ = CZM_Point<int> {x + pointerDx_, y + pointerDy_};
     PassMatricesUnderPictureAhead();
     return currentTool_->OnMouseDown(x + pointerDx_, y + pointerDy_, modifiers);

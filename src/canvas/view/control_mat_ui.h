@@ -577,7 +577,7 @@ public:
     /// The sharp drawing under way draws only the area of a move shown from its picture.
     bool SharpensMovedAreaOnly() const { return sharpening_ && sharpening_->movedArea.has_value(); }
     /// Draws what is left of the sharp replacement at once and shows it.
-    void FinishSharpening();
+    void FinishSharpening() override;
 
     // ---- The picture a drag of a large selection starts from (selection_picture_ahead.cpp) ----
 

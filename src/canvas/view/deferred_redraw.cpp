@@ -5,6 +5,7 @@
 // finished drawing replaces the stand-in; it is what a whole redraw draws, pixel for pixel. Any
 // step of the view or edit of the page before then starts the slices again or draws the view
 // whole.
+#include "canvas/tools/tool_ui.h"
 #include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/view_culling.h"
@@ -648,6 +649,10 @@ void CZM_TalvoControlMatUI::SharpDrawingDone(const SharpTarget& target)
     objectsLayerPlacement_ = done.placement;
     SettleMoveAcross();
     ComposeOverObjects(0);
+    // A drag begun over the stand-in (a rubber band) keeps its marks over the sharp drawing.
+    if (dragMode_ != 0 && currentTool_ != nullptr) {
+        currentTool_->DrawFeedbackAgain();
+    }
 }
 
 bool CZM_TalvoControlMatUI::LaySharpMat(const Sharpening& sharpening)

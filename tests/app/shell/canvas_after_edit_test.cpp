@@ -1204,14 +1204,124 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
          [](EditedWindow& w) {
              w.Wheel(1);
              (void)w.Canvas().OnMouseDown(5, 5, 0);
-             EXPECT_FALSE(w.Canvas().IsSharpening());
-             (void)w.Canvas().OnMouseUp(5, 5, 0);
+             EXPECT_TRUE(w.Canvas().IsSharpening()) << "a press on an empty spot goes over the stand-in";
+             (void)w.Canvas().OnMouseReleased(5, 5, 0);
          }},
     };
     for (const auto& step : steps) {
         step.edit(f);
         f.ExpectAsDrawnWhole(step.name);
     }
+}
+
+/// Everything selected, nudged and the nudge undone, with a zoom step in and out between that
+/// drops the pictures kept for the undo: the view shows the page moved back from its picture, and
+/// its sharp drawing is still to come. Then the pointer's press, moves and release at points given
+/// in inches.
+struct UndoLeftToSharpen : EditedWindow {
+    UndoLeftToSharpen()
+    {
+        Canvas().SetDeferredDrawThreshold(0.0);
+        (void)window.OnCommand(cmd::SelectAll);
+        Key(Qt::Key_Right);
+        (void)window.OnCommand(cmd::Undo);
+        (void)window.OnCommand(cmd::Redo);
+        Wheel(1);
+        RunDeferred();
+        Wheel(-1);
+        RunDeferred();
+        (void)window.OnCommand(cmd::Undo);
+    }
+    CZM_Point<int> At(double x, double y)
+    {
+        double vx = 0;
+        double vy = 0;
+        Canvas().DocumentToView(x, y, vx, vy);
+        return {int(std::lround(vx)), int(std::lround(vy))};
+    }
+    void Press(double x, double y)
+    {
+        const CZM_Point<int> at = At(x, y);
+        (void)Canvas().OnMouseDown(at.x, at.y, 0);
+    }
+    void MoveTo(double x, double y)
+    {
+        const CZM_Point<int> at = At(x, y);
+        (void)Canvas().OnMouseMoved(at.x, at.y, 0);
+    }
+    void Release(double x, double y)
+    {
+        const CZM_Point<int> at = At(x, y);
+        (void)Canvas().OnMouseReleased(at.x, at.y, 0);
+    }
+    std::vector<CZM_TalvoObject*> Selected()
+    {
+        const std::span<CZM_TalvoObject* const> listed = window.GetCurrentPage()->GetSelection().Objects();
+        return {listed.begin(), listed.end()};
+    }
+};
+
+// A press on an empty spot right after such an undo clears the selection and begins a rubber band
+// over the stand-in, the sharp drawing going on in its slices; the band keeps its marks when the
+// drawing replaces the stand-in under it, and, released over two squares, selects them.
+TEST(CanvasAfterEditTest, ARubberBandBegunOverAStandInSelectsWhatItHolds)
+{
+    UndoLeftToSharpen f;
+    ASSERT_TRUE(f.Canvas().IsSharpening()) << "the undo left its sharp drawing to come";
+    const std::uint64_t draws = f.Canvas().ObjectsLayerDrawCount();
+    // Below the squares, away from the selection's grips.
+    f.Press(4.1, 5.0);
+    EXPECT_TRUE(f.Canvas().IsSharpening()) << "the press waits for no drawing of the page";
+    EXPECT_EQ(f.Canvas().ObjectsLayerDrawCount(), draws) << "nor draws it whole";
+    EXPECT_TRUE(f.Selected().empty());
+    f.MoveTo(3.3, 1.5);
+    f.RunDeferred();
+    ASSERT_FALSE(f.Canvas().IsSharpening());
+    // The band as a step of the drag to where it already is draws it: the same pixels.
+    const QImage banded = f.Canvas().CopyViewImage();
+    f.MoveTo(3.3, 1.5);
+    EXPECT_TRUE(banded == f.Canvas().CopyViewImage()) << "the band over the sharp drawing";
+    f.MoveTo(2.6, 0.9);
+    f.Release(2.6, 0.9);
+    const CZM_TalvoObject& root = f.window.GetCurrentPage()->GetRoot();
+    std::vector<CZM_TalvoObject*> selected = f.Selected();
+    std::ranges::sort(selected);
+    std::vector<CZM_TalvoObject*> held {root.GetChild(4), root.GetChild(5)};
+    std::ranges::sort(held);
+    EXPECT_EQ(selected, held);
+    f.ExpectAsDrawnWhole("the band released");
+}
+
+// A click on an empty spot right after such an undo, released where it began, selects nothing;
+// a press on a shape of the selection then drags the selection from the sharp drawing. The view
+// ends as a whole redraw shows either.
+TEST(CanvasAfterEditTest, APressOnTheSelectionOverAStandInDragsItFromTheSharpDrawing)
+{
+    {
+        UndoLeftToSharpen g;
+        ASSERT_TRUE(g.Canvas().IsSharpening());
+        g.Press(3.0, 6.0);
+        g.Release(3.0, 6.0);
+        EXPECT_TRUE(g.Canvas().IsSharpening());
+        EXPECT_TRUE(g.Selected().empty());
+        g.ExpectAsDrawnWhole("a click on an empty spot");
+    }
+    UndoLeftToSharpen f;
+    ASSERT_TRUE(f.Canvas().IsSharpening());
+    CZM_TalvoObject& square = *f.window.GetCurrentPage()->GetRoot().GetChild(1);
+    const double left = square.GetLeft();
+    const double top = square.GetTop();
+    const std::size_t everything = f.Selected().size();
+    f.Press(0.75, 1.25);
+    EXPECT_FALSE(f.Canvas().IsSharpening()) << "the drag starts from the sharp drawing";
+    f.MoveTo(1.0, 1.4);
+    f.MoveTo(1.25, 1.55);
+    f.Release(1.25, 1.55);
+    EXPECT_EQ(f.Selected().size(), everything);
+    // Within a view pixel of the pointer's way.
+    EXPECT_NEAR(square.GetLeft() - left, 0.5, 0.05);
+    EXPECT_NEAR(square.GetTop() - top, 0.3, 0.05);
+    f.ExpectAsDrawnWhole("the selection dragged");
 }
 
 // Small curves in groups along a strip of a few rows, as a document's imported pages lie: the

@@ -181,38 +181,61 @@ TEST_F(ArrowToolTest, AClickOnTheSelectionChangesNothingAndRecordsNothing)
     }
 }
 
-TEST_F(ArrowToolTest, APressOnALargeGroupOfPlainShapesLeavesItsTreeAsItWas)
+TEST_F(ArrowToolTest, APressOnAGroupOfPlainShapesUnderTheIdentityLeavesItsTreeAsItWas)
 {
-    // Enough members for the group to show its matrix through them on threads.
+    // A group large enough to show its matrix through its members on threads, a page's worth of
+    // them, and one whose first members lie in a group of their own.
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
-    auto group = std::make_unique<CZM_TalvoObjectGroup>();
-    for (std::size_t i = 0; i < kObjectsPerMovingPart; ++i) {
-        auto shape = std::make_unique<CZM_TalvoObjectShape>();
-        const double left = (1.0 + static_cast<double>(i % 64) * 0.05) * k;
-        const double top = (1.0 + static_cast<double>(i / 64) * 0.05) * k;
-        CZM_TalvoPathList& paths = shape->GetPathList();
-        paths.MoveTo(left, top, CZM_PathEnd::AsIs);
-        paths.LineTo(left + 0.04 * k, top);
-        paths.LineTo(left + 0.04 * k, top + 0.04 * k);
-        paths.LineTo(left, top + 0.04 * k);
-        paths.EndPath(CZM_PathEnd::Close);
-        shape->RefreshGeometry(CZM_TransformFlags::None);
-        (void)group->AddChild(std::move(shape));
+    struct Case {
+        const char* name;
+        std::size_t members;
+        std::size_t inner;
+    };
+    for (const Case& c : {Case {"large", kObjectsPerMovingPart, 0}, Case {"a page's", 400, 0},
+                          Case {"a group among the members", 400, 40}}) {
+        SCOPED_TRACE(c.name);
+        Page().RemoveAllLayers();
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+        for (std::size_t i = 0; i < c.members; ++i) {
+            auto shape = std::make_unique<CZM_TalvoObjectShape>();
+            const double left = (1.0 + static_cast<double>(i % 64) * 0.05) * k;
+            const double top = (1.0 + static_cast<double>(i / 64) * 0.05) * k;
+            CZM_TalvoPathList& paths = shape->GetPathList();
+            paths.MoveTo(left, top, CZM_PathEnd::AsIs);
+            paths.LineTo(left + 0.04 * k, top);
+            paths.LineTo(left + 0.04 * k, top + 0.04 * k);
+            paths.LineTo(left, top + 0.04 * k);
+            paths.EndPath(CZM_PathEnd::Close);
+            shape->RefreshGeometry(CZM_TransformFlags::None);
+            (void)(i < c.inner ? inner : group)->AddChild(std::move(shape));
+        }
+        if (c.inner != 0) {
+            inner->UpdateBounds();
+            (void)group->AddChild(std::move(inner));
+        }
+        CZM_TalvoObject* added = group.get();
+        ASSERT_TRUE(Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+        Click(1.02, 1.02);
+        ASSERT_TRUE(Selection().Contains(added));
+        const std::uint64_t revision = Page().GetRoot().GetTreeRevision();
+        Click(1.02, 1.02);
+        EXPECT_EQ(Page().GetRoot().GetTreeRevision(), revision);
+        EXPECT_EQ(UndoSteps(), 0);
+        // Moved, the group still hands its matrix to its members at the next press, those of the
+        // group among them too.
+        const CZM_TalvoObject& first = *added->GetChild(0);
+        const CZM_TalvoObject& last = *added->GetChild(added->GetChildCount() - 1);
+        const double firstLeft = OriginOf(first).x;
+        const double lastLeft = OriginOf(last).x;
+        Drag(1.02, 1.02, 2.02, 1.02);
+        Click(2.02, 1.02);
+        EXPECT_NEAR(OriginOf(first).x, firstLeft + 1.0, 0.011);
+        EXPECT_NEAR(OriginOf(last).x, lastLeft + 1.0, 0.011);
+        EXPECT_TRUE(CZM_Matrix::IsIdentity(added->GetMatrix()));
+        EXPECT_EQ(UndoSteps(), 1);
+        ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
     }
-    CZM_TalvoObject* added = group.get();
-    ASSERT_TRUE(Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
-    Click(1.02, 1.02);
-    ASSERT_TRUE(Selection().Contains(added));
-    const std::uint64_t revision = Page().GetRoot().GetTreeRevision();
-    Click(1.02, 1.02);
-    EXPECT_EQ(Page().GetRoot().GetTreeRevision(), revision);
-    EXPECT_EQ(UndoSteps(), 0);
-    // Moved, the group still hands its matrix to its members at the next press.
-    Drag(1.02, 1.02, 2.02, 1.02);
-    Click(2.02, 1.02);
-    EXPECT_NEAR(OriginOf(*added->GetChild(0)).x, 2.0, 0.011);
-    EXPECT_TRUE(CZM_Matrix::IsIdentity(added->GetMatrix()));
-    EXPECT_EQ(UndoSteps(), 1);
 }
 
 TEST_F(ArrowToolTest, TheOutlineOfAGroupUnderThePointerIsTheSameDrawnWholeOrInBands)
