@@ -403,14 +403,15 @@ void CZM_TalvoControlMatUI::RedrawMoved(const CZM_Bounds& before, CZM_PointD by,
         if (const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr) {
             NoteEverythingMoved(*page, std::exchange(readBeforeMovingEverything_, std::nullopt), by);
         }
-        ShowMovedArea(before, by, true, meanwhile);
+        ShowMovedArea(before, by, true, meanwhile, nullptr);
         return;
     }
-    DrawAreaAgainWhile(MovedReach(before, by), meanwhile);
+    DrawAreaAgainWhile(MovedReach(before, by), meanwhile, nullptr);
 }
 
 void CZM_TalvoControlMatUI::RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by,
-                                             const std::function<void()>& meanwhile)
+                                             const std::function<void()>& meanwhile,
+                                             const CZM_WalkThreadsKeptOn* keptOn)
 {
     // What the area took tells whether the next one is worth a picture first. Work beside the
     // drawing threads' bands counts only where it outlasted them: a picture of the move would
@@ -429,7 +430,7 @@ void CZM_TalvoControlMatUI::RedrawMovedWhile(const CZM_Bounds& before, CZM_Point
     };
     movedReachAfter_
         = CZM_Bounds {before.left + by.x, before.top + by.y, before.right + by.x, before.bottom + by.y};
-    DrawAreaAgainWhile(MovedReach(before, by), meanwhile ? timed : meanwhile);
+    DrawAreaAgainWhile(MovedReach(before, by), meanwhile ? timed : meanwhile, keptOn);
     movedReachAfter_.reset();
     const Clock::duration outlasted
         = besideBands && besideEnded > bandsEndedAt_ ? besideEnded - bandsEndedAt_ : Clock::duration::zero();
@@ -437,14 +438,15 @@ void CZM_TalvoControlMatUI::RedrawMovedWhile(const CZM_Bounds& before, CZM_Point
 }
 
 void CZM_TalvoControlMatUI::DrawAreaAgainWhile(const CZM_Bounds& reach,
-                                               const std::function<void()>& meanwhile)
+                                               const std::function<void()>& meanwhile,
+                                               const CZM_WalkThreadsKeptOn* keptOn)
 {
     bool ran = false;
     const std::function<void()> once = [&] {
         ran = true;
         meanwhile();
     };
-    DrawAreaAgain(reach, meanwhile ? &once : nullptr);
+    DrawAreaAgain(reach, meanwhile ? &once : nullptr, keptOn);
     if (meanwhile && !ran) {
         meanwhile();
     }
@@ -470,10 +472,11 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& edited)
             heldPart_ = edited;
         return;
     }
-    DrawAreaAgain(edited, nullptr);
+    DrawAreaAgain(edited, nullptr, nullptr);
 }
 
-void CZM_TalvoControlMatUI::DrawAreaAgain(const CZM_Bounds& edited, const std::function<void()>* beside)
+void CZM_TalvoControlMatUI::DrawAreaAgain(const CZM_Bounds& edited, const std::function<void()>* beside,
+                                          const CZM_WalkThreadsKeptOn* keptOn)
 {
     const std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> part = PartToDrawAgain(edited);
     if (!part) {
@@ -483,8 +486,10 @@ void CZM_TalvoControlMatUI::DrawAreaAgain(const CZM_Bounds& edited, const std::f
     const auto& [area, reach] = *part;
     if (area.Width() > 0 && area.Height() > 0) {
         besideBands_ = beside;
+        bandsKeptOn_ = beside != nullptr ? keptOn : nullptr;
         (void)PaintRows(objectsLayer_, 255, area);
         besideBands_ = nullptr;
+        bandsKeptOn_ = nullptr;
     }
     NotePartDrawn(reach);
     ComposeOverObjects(0);
@@ -1739,6 +1744,7 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
         bandWorkers_ = std::make_unique<CZM_BandWorkers>(kMaxDrawThreads);
     }
     const std::function<void()>* beside = std::exchange(besideBands_, nullptr);
+    const CZM_WalkThreadsKeptOn* const keptOn = std::exchange(bandsKeptOn_, nullptr);
     if (beside != nullptr && bands < kMaxDrawThreads) {
         // The first task is the work beside, on this thread; each band has a worker. The event
         // goes on once the last band returns: this thread watches for it, not a wake later.
@@ -1752,7 +1758,7 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
             for (Clock::rep last = ended.load(std::memory_order_relaxed);
                  now > last && !ended.compare_exchange_weak(last, now, std::memory_order_relaxed);) { }
         };
-        if (CZM_WalkThreadsKeptOn::Here()) {
+        if (keptOn != nullptr) {
             // The threads of the walk before, kept on their cores for this drawing, take the bands.
             CZM_WorkBesideWalk work(*beside);
             const CZM_WalkEndWatched endWatched;

@@ -77,6 +77,7 @@ class CZM_TalvoToolUI;
 class CZM_TalvoMatDragState;
 class CZM_UndoAction;
 class CZM_UndoAction_Talvo;
+class CZM_WalkThreadsKeptOn;
 class CZM_Cursor;
 class CZM_Icon;
 class CZM_Menu;
@@ -350,8 +351,11 @@ public:
     /// RedrawEdited after every object of the page moved by `by` (1/96 inch) in one batch: they
     /// now reach where they reached before, moved by it. `meanwhile`, which may only read the
     /// objects, runs on the calling thread while the drawing threads draw the part, or after the
-    /// drawing where it takes no threads.
-    void RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by, const std::function<void()>& meanwhile);
+    /// drawing where it takes no threads. With `keptOn`, the keeping of the batch's threads on
+    /// their cores, those threads draw the part's bands beside `meanwhile` in place of the drawing
+    /// threads.
+    void RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by, const std::function<void()>& meanwhile,
+                          const CZM_WalkThreadsKeptOn* keptOn);
     /// In place of RedrawMovedWhile, where the last such area took movedAreaPictureThreshold_ or
     /// more to draw and the picture of the page before the move is kept (KeepPictureBeforeMove):
     /// shows the picture of the selection moved at once, `meanwhile` run beside its making as
@@ -379,9 +383,9 @@ public:
     void ShowMovedAreaReadBeside(const MovedReachRead& read, const std::function<void()>& meanwhile);
     /// The area of a batch move of everything by `by` shown as the page allows: from the picture
     /// kept before it (`keptBefore`, ShowMovedAreaFromPicture), or else drawn again at once
-    /// (RedrawMovedWhile); `meanwhile` runs beside either.
+    /// (RedrawMovedWhile, with `keptOn`, or none); `meanwhile` runs beside either.
     void ShowMovedArea(const CZM_Bounds& before, CZM_PointD by, bool keptBefore,
-                       const std::function<void()>& meanwhile);
+                       const std::function<void()>& meanwhile, const CZM_WalkThreadsKeptOn* keptOn);
     /// Where the objects reached before a move of them all by `by` and reach after it, 1/96 inch.
     CZM_Bounds MovedReach(const CZM_Bounds& before, CZM_PointD by) const;
     /// A move shown from its picture whose area is still to be drawn is drawn now: before a
@@ -862,11 +866,13 @@ private:
                                                             std::size_t leastMembers, std::size_t leastListed,
                                                             bool nested);
     /// RedrawArea, with `beside` (or nothing) run on the calling thread while the part's bands are
-    /// drawn by the workers.
-    void DrawAreaAgain(const CZM_Bounds& reach, const std::function<void()>* beside);
+    /// drawn by the workers: the walk threads `keptOn` keeps (or none: the drawing threads).
+    void DrawAreaAgain(const CZM_Bounds& reach, const std::function<void()>* beside,
+                       const CZM_WalkThreadsKeptOn* keptOn);
     /// DrawAreaAgain with `meanwhile` (may be empty) run once: beside the bands, or after the
     /// drawing where the workers drew none.
-    void DrawAreaAgainWhile(const CZM_Bounds& reach, const std::function<void()>& meanwhile);
+    void DrawAreaAgainWhile(const CZM_Bounds& reach, const std::function<void()>& meanwhile,
+                            const CZM_WalkThreadsKeptOn* keptOn);
     /// The part of the view DrawAreaAgain draws for `reach`, with the reach it takes in; none
     /// where the whole view is to be drawn instead.
     std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> PartToDrawAgain(const CZM_Bounds& reach) const;
@@ -876,8 +882,9 @@ private:
     /// After the objects layer was drawn again in that part for a reach: notes what it shows.
     void NotePartDrawn(const CZM_Bounds& reach);
     /// Calls drawBand(i) for each of `bands` bands, each on a drawing thread of its own. Where a
-    /// part is drawn beside other work (besideBands_), the bands all go to the workers and the
-    /// calling thread does that work; bands asked for by that work are drawn on the calling thread.
+    /// part is drawn beside other work (besideBands_), the bands all go to the workers, or to the
+    /// walk threads kept on for them (bandsKeptOn_), and the calling thread does that work; bands
+    /// asked for by that work are drawn on the calling thread.
     void RunBands(int bands, const std::function<void(int)>& drawBand);
     /// Wakes the drawing threads ahead of a drawing in bands due within `held` (RunBands).
     void RouseBandWorkers(std::chrono::microseconds held);
@@ -1583,6 +1590,8 @@ private:
     // whether the workers are drawing them beside it now.
     const std::function<void()>* besideBands_ = nullptr;
     bool bandsBeside_ = false;
+    // With that work, the keeping of a batch's walk threads on their cores for the bands, or none.
+    const CZM_WalkThreadsKeptOn* bandsKeptOn_ = nullptr;
     // While the area of a move of everything is drawn again (RedrawMovedWhile): where the objects
     // reach after it, 1/96 inch. What the area holds beyond that, where they reached before,
     // shows only the mat now, so a low area's columns share out this part alone.

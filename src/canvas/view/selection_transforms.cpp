@@ -1139,7 +1139,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
             // reach moved with it, so the area is the reach before, moved, with no object's reach
             // read again on this thread, and the step is recorded while the threads draw it or
             // make the moved picture.
-            ShowMovedArea(*before, moved, keptBefore, record);
+            ShowMovedArea(*before, moved, keptBefore, record, nullptr);
         } else {
             if (before) {
                 RedrawEdited(*before, selection.Objects());
@@ -1160,11 +1160,12 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
 }
 
 void CZM_TalvoControlMatUI::ShowMovedArea(const CZM_Bounds& before, CZM_PointD by, bool keptBefore,
-                                          const std::function<void()>& meanwhile)
+                                          const std::function<void()>& meanwhile,
+                                          const CZM_WalkThreadsKeptOn* keptOn)
 {
     // Shown from its picture, the move is recorded beside the picture's making.
     if (!(keptBefore && ShowMovedAreaFromPicture(before, by, meanwhile))) {
-        RedrawMovedWhile(before, by, meanwhile);
+        RedrawMovedWhile(before, by, meanwhile, keptOn);
         NoteMoveDrawn();
     }
 }
@@ -1234,7 +1235,7 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
     std::vector<RangeReach> reaches(
         asPicture || reachBeside ? 0 : CZM_TalvoObject::BatchParts(selection.Objects().size()));
     // The area drawn at once after a batch on threads takes the batch's threads, kept on their
-    // cores for it.
+    // cores for it: the keeping goes to the area's drawing.
     std::optional<CZM_WalkThreadsKeptOn> keptOn;
     if (!asPicture && !reachBeside && BatchThreadsBesideCaller(selection.Objects().size()) > 0) {
         keptOn.emplace();
@@ -1294,7 +1295,7 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
         ShowMovedAreaReadBeside(readBeside, record);
     } else {
         if (const std::optional<CZM_Bounds> before = ReachBeforeMove(reaches, moved)) {
-            ShowMovedArea(*before, moved, keptBefore, record);
+            ShowMovedArea(*before, moved, keptBefore, record, keptOn ? &*keptOn : nullptr);
         } else {
             // An object that reaches nowhere known: the whole view, as any move of it draws.
             Redraw(0);

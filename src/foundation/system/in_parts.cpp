@@ -52,9 +52,8 @@ thread_local bool endWatched = false;
 /// The work this thread does beside the next walk it offers to other threads, or null.
 thread_local CZM_WorkBesideWalk* besideNextWalk = nullptr;
 
-/// Whether a keeping of walk threads lives on this thread (CZM_WalkThreadsKeptOn), and whether the
-/// next walk it starts is the one whose threads it keeps on.
-thread_local bool keeping = false;
+/// Whether the next walk this thread starts is one whose threads a keeping (CZM_WalkThreadsKeptOn)
+/// keeps on.
 thread_local bool keepNextWalk = false;
 
 struct Walk;
@@ -397,8 +396,7 @@ CZM_RousedWalkThreads::~CZM_RousedWalkThreads()
 }
 
 CZM_WalkThreadsKeptOn::CZM_WalkThreadsKeptOn()
-    : before_(std::exchange(keeping, true))
-    , keptNextBefore_(std::exchange(keepNextWalk, true))
+    : keptNextBefore_(std::exchange(keepNextWalk, true))
 {
     KeptThreads::Shared().KeepOn();
 }
@@ -406,13 +404,7 @@ CZM_WalkThreadsKeptOn::CZM_WalkThreadsKeptOn()
 CZM_WalkThreadsKeptOn::~CZM_WalkThreadsKeptOn()
 {
     KeptThreads::Shared().EndRouse();
-    keeping = before_;
     keepNextWalk = keptNextBefore_;
-}
-
-bool CZM_WalkThreadsKeptOn::Here()
-{
-    return keeping;
 }
 
 CZM_WorkBesideWalk::CZM_WorkBesideWalk(std::function<void()> work)

@@ -25,7 +25,8 @@ private:
 /// rather than sleeping: work that follows the walk in parts of its own, such as the drawing of a
 /// batch move's area, finds them running, and they sleep once they are done with that. Woken
 /// afresh, the seven threads of such a drawing came 0.06 ms after the walk had returned, one after
-/// another over 0.1 ms more.
+/// another over 0.1 ms more. Whoever opens one hands it to the work it is kept for, which then
+/// offers its parts to the walk threads (InPartsBeside) rather than to threads of its own.
 class CZM_WalkThreadsKeptOn {
 public:
     CZM_WalkThreadsKeptOn();
@@ -33,11 +34,7 @@ public:
     CZM_WalkThreadsKeptOn(const CZM_WalkThreadsKeptOn&) = delete;
     CZM_WalkThreadsKeptOn& operator=(const CZM_WalkThreadsKeptOn&) = delete;
 
-    /// Whether one lives on this thread.
-    static bool Here();
-
 private:
-    bool before_;
     bool keptNextBefore_;
 };
 

@@ -2191,8 +2191,8 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingAfterSlowWorkBesideTheLastAreaIsDrawn
     f.window.RedrawCanvas(false);
     (void)f.window.OnCommand(cmd::SelectAll);
     f.ExpectAsDrawnWhole("select all");
-    f.Canvas().RedrawMovedWhile(page.GetRoot().GetHullBox(), {0.0, 0.0},
-                                [] { std::this_thread::sleep_for(120ms); });
+    f.Canvas().RedrawMovedWhile(
+        page.GetRoot().GetHullBox(), {0.0, 0.0}, [] { std::this_thread::sleep_for(120ms); }, nullptr);
     f.ExpectAsDrawnWhole("the area drawn beside slow work");
     const QImage before = f.Canvas().CopyViewImage();
     f.Key(Qt::Key_Right);

@@ -375,27 +375,22 @@ TEST(InTakenParts, EachPartOfAWalkBesideWorkHasAThreadOfItsOwn)
 
 // The threads of a walk kept on their cores once done take the walk that follows, and those after
 // it, which keep none, wake them as ever: a walk that comes after they have watched their longest
-// and slept again, or after the keeping has ended, still has every thread it wants. The keeping is
-// this thread's, nested keepings ending in turn.
+// and slept again, after a nested keeping that started no walk, or after the keeping has ended,
+// still has every thread it wants.
 TEST(InTakenParts, WalksWhileTheirThreadsAreKeptOnHaveEveryThreadTheyWant)
 {
     ASSERT_EQ(WalkMeetingAll(), kRangesMeeting);
-    EXPECT_FALSE(CZM_WalkThreadsKeptOn::Here());
     for (int walk = 0; walk < 5; ++walk) {
         {
             const CZM_WalkThreadsKeptOn kept;
-            EXPECT_TRUE(CZM_WalkThreadsKeptOn::Here());
             EXPECT_EQ(WalkMeetingAll(), kRangesMeeting) << walk;
             EXPECT_EQ(WalkMeetingAll(), kRangesMeeting) << walk;
             {
                 const CZM_WalkThreadsKeptOn inner;
-                std::thread([] { EXPECT_FALSE(CZM_WalkThreadsKeptOn::Here()); }).join();
             }
-            EXPECT_TRUE(CZM_WalkThreadsKeptOn::Here());
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             EXPECT_EQ(WalkMeetingAll(), kRangesMeeting) << walk;
         }
-        EXPECT_FALSE(CZM_WalkThreadsKeptOn::Here());
         EXPECT_EQ(WalkMeetingAll(), kRangesMeeting) << walk;
     }
 }
