@@ -1,5 +1,6 @@
 #include "postscript/postscript_vm.h"
 
+#include "foundation/system/depth_guard.h"
 #include "postscript/operators/operator_registry.h"
 
 #include <cmath>
@@ -239,7 +240,7 @@ bool CZM_PostscriptVM::HandleComment(const CZM_PsRef& object)
 
 bool CZM_PostscriptVM::RunSection(CZM_PsCommentKind end, bool recover)
 {
-    CZM_PsDepthGuard guard(depth_);
+    CZM_DepthGuard guard(depth_);
     if (depth_ > kMaxDepth) {
         limited_ = true;
         return Fail(CZM_PsError::LimitCheck);
@@ -497,7 +498,7 @@ bool CZM_PostscriptVM::ExecuteHeld(const CZM_PsRef& value)
         break;
     case CZM_PsKind::Name:
         if (value->IsExecutable()) {
-            CZM_PsDepthGuard guard(depth_);
+            CZM_DepthGuard guard(depth_);
             if (depth_ > kMaxDepth) {
                 limited_ = true;
                 return Fail(CZM_PsError::LimitCheck);
@@ -524,7 +525,7 @@ bool CZM_PostscriptVM::ExecuteHeld(const CZM_PsRef& value)
 
 bool CZM_PostscriptVM::ExecuteString(const CZM_PostscriptVM_Object_String& string)
 {
-    CZM_PsDepthGuard guard(depth_);
+    CZM_DepthGuard guard(depth_);
     if (depth_ > kMaxDepth) {
         limited_ = true;
         return Fail(CZM_PsError::LimitCheck);
@@ -547,7 +548,7 @@ bool CZM_PostscriptVM::ExecuteString(const CZM_PostscriptVM_Object_String& strin
 
 bool CZM_PostscriptVM::ExecuteProcedure(const CZM_PostscriptVM_Object_Array& procedure)
 {
-    CZM_PsDepthGuard guard(depth_);
+    CZM_DepthGuard guard(depth_);
     if (depth_ > kMaxDepth) {
         limited_ = true;
         return Fail(CZM_PsError::LimitCheck);

@@ -348,19 +348,3 @@ private:
     bool illustrator_ = false;
     bool stoppedByLimit_ = false;
 };
-
-/// Counts one level of nesting for the lifetime of the guard.
-class CZM_PsDepthGuard {
-public:
-    explicit CZM_PsDepthGuard(int& depth)
-        : depth_(depth)
-    {
-        ++depth_;
-    }
-    ~CZM_PsDepthGuard() { --depth_; }
-    CZM_PsDepthGuard(const CZM_PsDepthGuard&) = delete;
-    CZM_PsDepthGuard& operator=(const CZM_PsDepthGuard&) = delete;
-
-private:
-    int& depth_;
-};

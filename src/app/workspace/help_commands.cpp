@@ -23,6 +23,7 @@
 
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileSystemWatcher>
 #include <QMenu>
 #include <QUrl>
 
@@ -170,18 +171,58 @@ std::string SystemInfoText(const CZM_TalvoDocument* document, const CZM_HelpPlac
     return text;
 }
 
+CZM_HelpGuide::CZM_HelpGuide(fs::path folder, std::function<void()> changed)
+    : folder_(std::move(folder))
+    , changed_(std::move(changed))
+{
+    std::error_code error;
+    if (!fs::is_directory(folder_, error)) {
+        return;
+    }
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    if (!watcher_->addPath(QString::fromStdString(folder_.string()))) {
+        watcher_.reset();
+        return;
+    }
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(), [this] {
+        Forget();
+        if (changed_) {
+            changed_();
+        }
+    });
+}
+
+CZM_HelpGuide::~CZM_HelpGuide() = default;
+
+fs::path CZM_HelpGuide::PathFor(std::string_view languageCode) const
+{
+    return HelpDocumentPath(folder_, languageCode);
+}
+
+bool CZM_HelpGuide::IsThere(std::string_view languageCode) const
+{
+    if (!known_ || known_->languageCode != languageCode) {
+        std::error_code error;
+        known_ = Known {std::string(languageCode), fs::exists(PathFor(languageCode), error)};
+    }
+    return known_->there;
+}
+
 void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
-                          const CZM_Preferences& preferences, const CZM_HelpPlaces& places)
+                          const CZM_Preferences& preferences, const CZM_HelpPlaces& places,
+                          CZM_Menu* helpMenu)
 {
     (void)table.Register(cmd::About, [&workspace] { ShowAbout(workspace); });
 
     CZM_FilePath program;
     (void)CZM_FilePath::SetToApplicationFolder(program);
-    const fs::path helpFolder = HelpFolder(places.helpFolder, program.GetFsPath());
+    auto guide = std::make_shared<CZM_HelpGuide>(HelpFolder(places.helpFolder, program.GetFsPath()),
+                                                 [&workspace] { workspace.UpdateMenus(); });
     (void)table.Register(
         cmd::MarloHelp,
-        [&workspace, &preferences, helpFolder] {
-            const fs::path document = HelpDocumentPath(helpFolder, preferences.languageCode.str());
+        [&workspace, &preferences, guide] {
+            // Asked of the disk now: the guide may have come or gone since the menus last looked.
+            const fs::path document = guide->PathFor(preferences.languageCode.str());
             std::error_code error;
             if (!fs::exists(document, error)) {
                 (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::HelpMissing);
@@ -196,11 +237,14 @@ void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
                 });
             }
         },
-        [&preferences, helpFolder] {
-            std::error_code error;
-            return CZM_CommandState {
-                fs::exists(HelpDocumentPath(helpFolder, preferences.languageCode.str()), error)};
-        });
+        [&preferences, guide] { return CZM_CommandState {guide->IsThere(preferences.languageCode.str())}; });
+    if (helpMenu != nullptr && helpMenu->GetMenu() != nullptr) {
+        QObject::connect(helpMenu->GetMenu(), &QMenu::aboutToShow, helpMenu->GetMenu(),
+                         [&workspace, helpMenu, guide] {
+                             guide->Forget();
+                             workspace.UpdateMenuItems(*helpMenu);
+                         });
+    }
 
     // The support page is offered only when the edition configured one.
     const CZM_String address = SupportAddress();

@@ -5,15 +5,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 class CZM_CommandTable;
+class CZM_Menu;
 class CZM_Preferences;
 class CZM_TalvoDocument;
 class CZM_TalvoWorkspaceUI;
+class QFileSystemWatcher;
 class QMenu;
 
 /// Where the help commands look and write.
@@ -41,6 +46,38 @@ inline constexpr std::string_view kSystemInfoFileName = "TALVO_SysInfo.txt";
 /// one item per page of the document follows, in page order (none without a document).
 void BuildPageMenu(QMenu& menu, int baseCount, const CZM_TalvoDocument* document);
 
-/// Registers 'abou', 'help', 'mSup', 'mSys' and 'bPgm'.
+/// Whether the help document for a language is in its folder. The menus ask at every refresh, so
+/// the answer is kept: it is read from the disk again for another language, after the folder's
+/// contents change (then `changed` is called, for the menus to follow), and after Forget, which the
+/// Help menu calls as it opens. A folder missing at the start is not watched; its guide is found
+/// when the menu opens.
+class CZM_HelpGuide {
+public:
+    CZM_HelpGuide(std::filesystem::path folder, std::function<void()> changed);
+    ~CZM_HelpGuide();
+    CZM_HelpGuide(const CZM_HelpGuide&) = delete;
+    CZM_HelpGuide& operator=(const CZM_HelpGuide&) = delete;
+
+    /// HelpDocumentPath in the guide's folder.
+    std::filesystem::path PathFor(std::string_view languageCode) const;
+    bool IsThere(std::string_view languageCode) const;
+    /// The next question reads the disk.
+    void Forget() { known_.reset(); }
+
+private:
+    struct Known {
+        std::string languageCode;
+        bool there = false;
+    };
+
+    std::filesystem::path folder_;
+    std::function<void()> changed_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    mutable std::optional<Known> known_;
+};
+
+/// Registers 'abou', 'help', 'mSup', 'mSys' and 'bPgm'. `helpMenu`, when given, has its items' state
+/// read afresh, the guide's presence too, each time it opens.
 void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
-                          const CZM_Preferences& preferences, const CZM_HelpPlaces& places);
+                          const CZM_Preferences& preferences, const CZM_HelpPlaces& places,
+                          CZM_Menu* helpMenu = nullptr);

@@ -74,6 +74,7 @@
 #include "foundation/strings/localization.h"
 #include "foundation/strings/readable_name.h"
 #include "foundation/strings/string.h"
+#include "foundation/system/depth_guard.h"
 #include "library/libraries.h"
 #include "library/views/library_dialog.h"
 #include "projectfile/undo/undo_action_talvo.h"
@@ -653,7 +654,8 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
             return CZM_CommandState {GetDocument() != nullptr, false};
         });
     RegisterViewCommands(commands_, *this, preferences_);
-    RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
+    RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop},
+                         menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Help));
     RegisterSettingsCommands(commands_, *this, preferences_);
     RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ShowCutterManager(); }, this});
     previewMode_ = std::make_unique<CZM_CutPreviewMode>(*this, preferences_);
@@ -732,7 +734,14 @@ void CZM_TalvoWorkspaceDialog::ShowModifiedMark()
 
 void CZM_TalvoWorkspaceDialog::UpdateMenus()
 {
-    // Every edit and every save passes here.
+    // Every edit and every save passes here. A command's steps each ask for it (its undo step,
+    // the selection's refresh, the command itself): the menus read the state once, as it ends.
+    if (commandsRunning_ > 0) {
+        menusDue_ = true;
+        return;
+    }
+    menusDue_ = false;
+    ++menuRefreshes_;
     ShowModifiedMark();
     menuBar_.ShowOffered([this](std::uint32_t command) { return IsOffered(command); });
     menuBar_.ApplyStates(commands_, menuState_.Rules());
@@ -777,15 +786,22 @@ bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
         }
         previewMode_->End();
     }
-    if (ranges_.Dispatch(command)) {
+    bool ranged = false;
+    bool dispatched = false;
+    {
+        const CZM_DepthGuard running(commandsRunning_);
+        ranged = ranges_.Dispatch(command);
+        dispatched = ranged || commands_.Dispatch(command);
+    }
+    if (ranged) {
         UpdateMenus();
         return true;
     }
-    if (!commands_.Dispatch(command)) {
-        return false;
-    }
-    if (quitting_) {
-        return true;
+    if (!dispatched || quitting_) {
+        if (menusDue_) {
+            UpdateMenus();
+        }
+        return dispatched;
     }
     // A command given while a temporary tool is held (the space bar's hand) ends that tool.
     const bool toolEnds = canvas_ && canvas_->HasTemporaryTool();
@@ -793,9 +809,8 @@ bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
         (void)canvas_->PopTemporaryTool();
     }
     ShowZoom();
-    // Undo and Redo end with the selection's refresh, whose last step brings the menus up to
-    // date: doing it again here would only read the same states twice.
-    if (toolEnds || (command != cmd::Undo && command != cmd::Redo)) {
+    // Undo and Redo ask for the menus only when they changed something.
+    if (menusDue_ || toolEnds || (command != cmd::Undo && command != cmd::Redo)) {
         UpdateMenus();
     }
     // What the command carried of the menus' facts ends with it.

@@ -132,8 +132,11 @@ public:
     void RefreshPropertiesAfterMove(std::uint64_t treeRevisionBefore) override;
     void OnUnitsChanged() override;
     void RefreshPageBar() override;
-    /// Shows the items that have a handler and sets every item's state.
+    /// Shows the items that have a handler and sets every item's state; while a command runs, once
+    /// as it ends.
     void UpdateMenus() override;
+    /// How many times the menus have read the state since the window was made.
+    int MenuRefreshCount() const { return menuRefreshes_; }
     void UpdateMenuItems(CZM_Menu& menu) override;
     void ShowSelectionPosition(double x, double y) override;
     void ShowMovingSelectionPosition(double x, double y) override;
@@ -412,6 +415,11 @@ private:
     std::string savedStatusText_;  // SaveStatusText
     bool initialised_ = false;
     bool quitting_ = false;
+    /// Commands running, nested ones counted: while any runs, UpdateMenus only notes that the
+    /// menus are due, and the outermost brings them up to date as it ends.
+    int commandsRunning_ = 0;
+    bool menusDue_ = false;
+    int menuRefreshes_ = 0;
     bool editingPanelsEnabled_ = true;  // off while the cut preview is shown
     CZM_TextTyping text_ {*this};
     // Last, so that they go first: the window borrows the libraries, which use the font lists.

@@ -89,9 +89,7 @@ void CZM_TalvoPropSideBarUI_Entry::DetachSection()
     if (section_ == nullptr) {
         return;
     }
-    if (shown_) {
-        Hide();
-    }
+    LeavePane();
     if (scrollView_) {
         // The pane belongs to its section: give it back before the scroll view goes.
         if (QWidget* pane = static_cast<QScrollArea*>(scrollView_.data())->takeWidget()) {
@@ -130,7 +128,10 @@ void CZM_TalvoPropSideBarUI_Entry::Show(CZM_TalvoPropertiesGroup& group)
     if (view == nullptr || content == nullptr) {
         return;
     }
-    view->setParent(content);
+    if (view->parentWidget() != content) {
+        view->setParent(content);
+    }
+    pane_ = content;
     view->move(0, 0);
     view->show();
     Resize({0, 0, content->width(), content->height()});
@@ -149,8 +150,24 @@ void CZM_TalvoPropSideBarUI_Entry::Hide()
     }
     if (QWidget* view = ShownView()) {
         view->hide();
+    }
+}
+
+void CZM_TalvoPropSideBarUI_Entry::LeavePane()
+{
+    Hide();
+    if (QWidget* view = ShownView(); view != nullptr && pane_ && view->parentWidget() == pane_) {
         view->setParent(nullptr);
     }
+    pane_ = nullptr;
+}
+
+void CZM_TalvoPropSideBarUI_Entry::SetGroup(CZM_TalvoPropertiesGroup* group)
+{
+    if (group != group_) {
+        LeavePane();
+    }
+    group_ = group;
 }
 
 void CZM_TalvoPropSideBarUI_Entry::Resize(const ZM_RECT& rect)

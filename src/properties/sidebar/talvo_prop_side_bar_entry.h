@@ -34,10 +34,14 @@ public:
     void DetachSection();
     CZM_TalvoPropertiesSectionUI4* GetSection() const { return section_; }
 
-    /// Refreshes the section and puts it into the group's content pane.
+    /// Refreshes the section and shows it in the group's content pane.
     void Show(CZM_TalvoPropertiesGroup& group);
-    /// Takes the section out of its band.
+    /// Hides the section. Its view stays in the content pane, hidden, so that showing it again in
+    /// the same band moves no widget between parents.
     void Hide();
+    /// Hides the section and takes its view out of the content pane, which may go away after:
+    /// the view belongs to its section, or to this entry.
+    void LeavePane();
     /// Gives the shown section (or its scroll view) the size of the rectangle.
     void Resize(const ZM_RECT& rect);
     bool IsShown() const { return shown_; }
@@ -60,7 +64,8 @@ public:
 
     CZM_PropertiesEntryKind GetKind() const { return kind_; }
     CZM_TalvoPropertiesGroup* GetGroup() const { return group_; }
-    void SetGroup(CZM_TalvoPropertiesGroup* group) { group_ = group; }
+    /// The view leaves the pane of a group it leaves.
+    void SetGroup(CZM_TalvoPropertiesGroup* group);
     QWidget* GetScrollView() const { return scrollView_.data(); }
 
 private:
@@ -71,6 +76,7 @@ private:
     CZM_TalvoPropertiesSectionUI4* section_ = nullptr;  // not owned; the panel's
     ZM_RECT sectionSize_ {};
     QPointer<QWidget> scrollView_;  // owned while no content pane holds it
+    QPointer<QWidget> pane_;  // the content pane Show put the view in, while it holds it
     int imageCount_ = 1;
     int imageIndex_ = 0;
     bool selected_ = false;

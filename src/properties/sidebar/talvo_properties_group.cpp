@@ -66,8 +66,12 @@ void CZM_TalvoPropertiesGroup::CreateViews(QWidget* parentView)
 
 void CZM_TalvoPropertiesGroup::DestroyViews()
 {
-    if (current_ != nullptr && current_->IsShown()) {
-        current_->Hide();
+    // The sections' views go with no pane: each belongs to its section.
+    for (CZM_TalvoPropSideBarUI_Entry* entry : entries_) {
+        entry->LeavePane();
+    }
+    if (current_ != nullptr) {
+        current_->LeavePane();
     }
     (void)splitBar_.Destroy();
     delete contentPane_.data();

@@ -26,6 +26,18 @@ namespace {
 
 using marlo::test::TempDir;
 
+/// Runs the event loop until the condition holds or the time is up; whether it holds.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return done();
+}
+
 TEST(HelpCommandsTest, TheHelpDocumentFollowsTheLanguageWhenItsFileExists)
 {
     TempDir folder;
@@ -78,16 +90,37 @@ TEST(HelpCommandsTest, HelpIsEnabledOnTheGuideTheBuildMade)
     EXPECT_TRUE(state->enabled);
 }
 
-/// Runs the event loop until the condition holds or the time is up; whether it holds.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+// The menus' answer is kept between their refreshes, and follows the guide when it comes or goes
+// while the program runs: at once in a folder that was there at the start, when the Help menu
+// opens (Forget) in one that was not. A language asks for its own file.
+TEST(HelpCommandsTest, TheGuidesPresenceFollowsItsFolderWhileTheProgramRuns)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return done();
+    TempDir folder;
+    const std::filesystem::path english = folder / "Marlo Help.pdf";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(english, "%PDF-1.4"));
+    int changes = 0;
+    CZM_HelpGuide guide(folder.path(), [&changes] { ++changes; });
+    EXPECT_TRUE(guide.IsThere("EN"));
+    EXPECT_EQ(guide.PathFor("DE"), english);
+
+    std::filesystem::remove(english);
+    ASSERT_TRUE(PumpUntil([&] { return changes > 0; }, 5000)) << "the removal went unseen";
+    EXPECT_FALSE(guide.IsThere("EN"));
+    const int seen = changes;
+    ASSERT_TRUE(marlo::test::WriteFileBytes(folder / "Marlo Help DE.pdf", "%PDF-1.4"));
+    ASSERT_TRUE(PumpUntil([&] { return changes > seen; }, 5000)) << "the new guide went unseen";
+    EXPECT_FALSE(guide.IsThere("EN"));
+    EXPECT_TRUE(guide.IsThere("DE"));
+    EXPECT_EQ(guide.PathFor("DE"), folder / "Marlo Help DE.pdf");
+
+    const std::filesystem::path later = folder / "later";
+    CZM_HelpGuide unwatched(later, [&changes] { ++changes; });
+    EXPECT_FALSE(unwatched.IsThere("EN"));
+    std::filesystem::create_directories(later);
+    ASSERT_TRUE(marlo::test::WriteFileBytes(later / "Marlo Help.pdf", "%PDF-1.4"));
+    EXPECT_FALSE(unwatched.IsThere("EN")) << "the disk asked again at a refresh";
+    unwatched.Forget();
+    EXPECT_TRUE(unwatched.IsThere("EN"));
 }
 
 // Help hands the guide to the desktop's opener without waiting for it, and says where the guide

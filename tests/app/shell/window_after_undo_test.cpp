@@ -268,4 +268,28 @@ TEST(WindowAfterUndoTest, PanelsTabsAndSideBarShowWhatAFreshRefreshShows)
     EXPECT_EQ(w.Target().GetLeft(), left);
 }
 
+// Group and ungroup given by their keys, and the undo and redo of each, read the menus once as
+// they end, not once for each of their steps (the undo step, the selection's refresh, the command
+// itself), and leave the window and the menus as a fresh refresh shows them.
+TEST(WindowAfterUndoTest, GroupUngroupAndTheirUndoAndRedoReadTheMenusOnce)
+{
+    UndoneWindow w;
+    w.Page().GetSelection().Add(w.Page().GetRoot().GetChild(1), false, false);
+    (void)w.window.OnSelectionChanged(&w.Page().GetSelection(), 0);
+    w.CanvasView()->setFocus(Qt::OtherFocusReason);
+    const std::pair<const char*, const char*> steps[] = {
+        {"group", "Ctrl+G"},         {"undo", "Ctrl+Z"}, {"redo", "Ctrl+Y"},
+        {"ungroup", "Ctrl+Shift+G"}, {"undo", "Ctrl+Z"}, {"redo", "Ctrl+Y"},
+    };
+    for (const auto& [name, keys] : steps) {
+        const int position = w.UndoPosition();
+        const int read = w.window.MenuRefreshCount();
+        w.Keys(QKeySequence(QString::fromLatin1(keys)));
+        EXPECT_NE(w.UndoPosition(), position) << name << ": no step taken";
+        EXPECT_EQ(w.window.MenuRefreshCount() - read, 1) << name;
+        w.ExpectAsRefreshed(name, "");
+    }
+    EXPECT_EQ(w.Page().GetRoot().GetChildCount(), 2);
+}
+
 }  // namespace

@@ -9,8 +9,11 @@
 #include "objects/object_shape.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
 #include "properties/sidebar/talvo_prop_side_bar_ui.h"
+#include "properties/sidebar/talvo_properties_parent_view.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -238,6 +241,75 @@ TEST_F(PanelTest, TheSideBarSwapsDocumentAndPositionAndMarksNotes)
     sideBar.ShowTab(Kind::Handle);
     EXPECT_EQ(group.GetCurrentEntry(), &sideBar.GetEntry(Kind::Document));
     panel.ForgetSideBar();
+}
+
+/// Counts the parent changes of the widgets it watches.
+struct ParentChanges : QObject {
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count += event->type() == QEvent::ParentChange ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A switch of tab hides one section and shows the other in their band, without moving their views
+// between parents; a view leaves the band with its entry, to another group or with the side bar,
+// so that a band's pane never takes a section's view with it when it goes.
+TEST_F(PanelTest, ASwitchOfTabKeepsTheViewsInTheirBandUntilTheyLeaveIt)
+{
+    Install({Kind::Document, Kind::Position, Kind::Layers});
+    QWidget bar;
+    bar.resize(36, 700);
+    QWidget bands;
+    bands.resize(240, 700);
+    QPointer<QWidget> document;  // the sections' views in their bands: panes or scroll views
+    QPointer<QWidget> position;
+    std::vector<QPointer<QWidget>> panes;  // the sections' own panes
+    ParentChanges changes;
+    {
+        CZM_TalvoPropSideBarUI sideBar(workspace);
+        CZM_TalvoPropertiesParentView parentView(sideBar.GetGroups());
+        ASSERT_TRUE(parentView.SetControlRef(&bands));
+        ASSERT_TRUE(parentView.OnAttach());
+        sideBar.SetParentView(&parentView);
+        ASSERT_TRUE(sideBar.SetControlRef(&bar));
+        ASSERT_TRUE(sideBar.OnAttach());
+        ASSERT_TRUE(panel.CreateSections(&sideBar));
+        const auto view = [&sideBar](Kind kind) {
+            const CZM_TalvoPropSideBarUI_Entry& entry = sideBar.GetEntry(kind);
+            return entry.GetScrollView() != nullptr ? entry.GetScrollView()
+                                                    : entry.GetSection()->GetPaneView();
+        };
+        document = view(Kind::Document);
+        position = view(Kind::Position);
+        ASSERT_TRUE(document && position);
+        for (const Kind kind : {Kind::Document, Kind::Position}) {
+            panes.emplace_back(sideBar.GetEntry(kind).GetSection()->GetPaneView());
+        }
+        sideBar.ShowTab(Kind::Document);
+        sideBar.ShowDocumentOrPositionTab(false);
+        QWidget* pane = sideBar.GetEntry(Kind::Document).GetGroup()->GetContentPane();
+        document->installEventFilter(&changes);
+        position->installEventFilter(&changes);
+        for (const bool nothingSelected : {true, false, true, false}) {
+            sideBar.ShowDocumentOrPositionTab(nothingSelected);
+            EXPECT_EQ(document->isVisibleTo(pane), nothingSelected);
+            EXPECT_EQ(position->isVisibleTo(pane), !nothingSelected);
+        }
+        EXPECT_EQ(changes.count, 0);
+        EXPECT_EQ(document->parentWidget(), pane);
+        EXPECT_EQ(position->parentWidget(), pane);
+
+        ASSERT_TRUE(sideBar.GetGroups().SplitAtEntry(sideBar.GetEntry(Kind::Position)));
+        EXPECT_NE(position->parentWidget(), pane);
+        EXPECT_EQ(document->parentWidget(), pane);
+        panel.ForgetSideBar();
+    }
+    for (const QPointer<QWidget>& pane : panes) {
+        ASSERT_TRUE(pane) << "a band's pane took a section's view with it";
+        EXPECT_EQ(pane->parentWidget(), nullptr);
+    }
 }
 
 }  // namespace
