@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -227,8 +228,9 @@ TEST(InTakenParts, TheFirstWalkToStartThreadsStartsThoseOfAMovingWalk)
         InTakenParts(2, 2, 2, [](std::size_t, std::size_t, std::size_t) {});
         const auto tasks = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                                          std::filesystem::directory_iterator {});
-        const auto moving = static_cast<std::ptrdiff_t>(
-            PartsFor(kMostMovingParts * kObjectsPerMovingPart, kObjectsPerMovingPart, kMostMovingParts));
+        // The caller and the threads beside it; the walk's own one at least.
+        const auto moving = static_cast<std::ptrdiff_t>(std::max<std::size_t>(
+            2, PartsFor(kMostMovingParts * kObjectsPerMovingPart, kObjectsPerMovingPart, kMostMovingParts)));
         ::_exit(tasks == moving && WalkMeetingAll() == kRangesMeeting ? 0 : 1);
     }
     int status = 0;
