@@ -848,7 +848,7 @@ public:
     /// nothing, where the children are too few for threads. `membersMoveAlone`, where given, tells
     /// whether every child was a plain shape (MovesAlone); `widestStroke`, where given, takes the
     /// tree's WidestStroke then, read as each child was saved, which a plain group whose every
-    /// child has an even pen keeps for the next nudge's save (KeepWidestOfPlainMembers).
+    /// child has an even pen keeps for the next nudge's save (KeepPlainMembersRead).
     [[nodiscard]] bool SaveThroughChildren(bool* membersMoveAlone = nullptr,
                                            std::optional<double>* widestStroke = nullptr);
     /// What this class's SaveTransform does; where the children are saved on threads, each found

@@ -1399,13 +1399,10 @@ bool CZM_TalvoObject::SaveThroughChildren(bool* membersMoveAlone, std::optional<
                                    [](const std::vector<CZM_TalvoObject*>& part) { return part.empty(); });
     if (membersMoveAlone != nullptr)
         *membersMoveAlone = plain;
-    if (widestStroke != nullptr && plain) {
-        *widestStroke = WidestStrokeOf(*this, strokes);
-        if (keeps && std::all_of(strokes.begin(), strokes.end(), [](const CZM_PlainStrokes& range) {
-                return range.evenPens;
-            }))
-            static_cast<CZM_TalvoObjectGroup*>(this)->KeepWidestOfPlainMembers(begun, **widestStroke);
-    }
+    if (widestStroke != nullptr && plain)
+        *widestStroke = keeps
+            ? static_cast<const CZM_TalvoObjectGroup*>(this)->KeepPlainMembersRead(begun, strokes)
+            : WidestStrokeOf(*this, strokes);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +198,18 @@ class StandInPathGroup : public CZM_TalvoObjectGroup {
 public:
     StandInPathGroup() { SetKind(CZM_ObjectKind::GroupPath); }
 };
+
+/// The move of a nudge by (dx, dy) inches after its save, `read`, as the window moves it: the pass
+/// of the groups' matrices told what the save read, then the move.
+inline void NudgeAfterSave(CZM_TalvoSelection& selection, const CZM_SavedTransformsReading& read, double dx,
+                           double dy)
+{
+    CZM_PassUnseen unseen = CZM_PassUnseen::No;
+    std::vector<std::uint8_t> plainMembers;
+    (void)selection.PushTopLevelTransforms(&read, true, &unseen, &plainMembers);
+    selection.NudgeBy(dx, dy, read, nullptr, unseen == CZM_PassUnseen::Yes, plainMembers);
+    selection.EndTransform();
+}
 
 /// A document with one current page.
 struct PageFixture {

@@ -21,6 +21,7 @@
 
 using marlo::test::MakeCurveInches;
 using marlo::test::MakeRectInches;
+using marlo::test::NudgeAfterSave;
 using marlo::test::PageFixture;
 using marlo::test::RecordingUndo;
 
@@ -762,11 +763,7 @@ TEST(Selection, ANudgesSaveTakesTheLastReadingOfALargeGroupOnlyWhileNothingItRea
         CZM_TalvoSelection& selection = f.page().GetSelection();
         const auto nudge = [&] {
             const CZM_SavedTransformsReading read = selection.BeginNudge();
-            CZM_PassUnseen unseen = CZM_PassUnseen::No;
-            std::vector<std::uint8_t> plainMembers;
-            (void)selection.PushTopLevelTransforms(&read, true, &unseen, &plainMembers);
-            selection.NudgeBy(step.x, step.y, read, nullptr, unseen == CZM_PassUnseen::Yes, plainMembers);
-            selection.EndTransform();
+            NudgeAfterSave(selection, read, step.x, step.y);
             return read;
         };
         EXPECT_FALSE(nudge().membersLeftToMove) << "nothing read yet";
@@ -795,11 +792,7 @@ TEST(Selection, ANudgesSaveTakesTheLastReadingOfALargeGroupOnlyWhileNothingItRea
             ASSERT_TRUE(strokes[at]);
             EXPECT_EQ(*strokes[at], widest);
         }
-        CZM_PassUnseen unseen = CZM_PassUnseen::No;
-        std::vector<std::uint8_t> plainMembers;
-        (void)selection.PushTopLevelTransforms(&read, true, &unseen, &plainMembers);
-        selection.NudgeBy(step.x, step.y, read, nullptr, unseen == CZM_PassUnseen::Yes, plainMembers);
-        selection.EndTransform();
+        NudgeAfterSave(selection, read, step.x, step.y);
         std::size_t unsaved = 0;
         std::size_t k = 0;
         for (const CZM_TalvoObject* group : groups)

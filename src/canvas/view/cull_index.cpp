@@ -398,12 +398,36 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
         orderObjects_.push_back(children[rank].get());
     }
     // Each object's box and strokes are a few blocks of its own, read on a few threads; nothing
-    // changes the objects meanwhile.
-    InParts(entries_.size(), PartsFor(entries_.size(), kObjectsPerReadPart, kMostObjectParts),
-            [this](std::size_t, std::size_t begin, std::size_t end) {
-                for (std::size_t id = begin; id < end; ++id)
-                    Read(entries_[id]);
-            });
+    // changes the objects meanwhile. A long plain group's members answer here, each at hand for
+    // its box, what their save would walk them for (each a plain shape, their strokes): the group
+    // keeps it, and the first nudge after the group is first drawn need not walk them before its
+    // move.
+    const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(&root);
+    const bool readsMembers = group != nullptr && group->KeepsPlainMembersRead();
+    const auto begun = readsMembers ? CZM_TalvoObjectGroup::MembersRevisions::Now()
+                                    : CZM_TalvoObjectGroup::MembersRevisions {};
+    const std::size_t parts = PartsFor(entries_.size(), kObjectsPerReadPart, kMostObjectParts);
+    std::vector<CZM_PlainStrokes> strokes(readsMembers ? parts : 0);
+    std::vector<std::uint8_t> plain(readsMembers ? parts : 0, 1);
+    InParts(entries_.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        CZM_PlainStrokes range;
+        bool plainRange = readsMembers;
+        for (std::size_t id = begin; id < end; ++id) {
+            Read(entries_[id]);
+            if (plainRange) {
+                const CZM_TalvoObject& member = *entries_[id].object;
+                plainRange = member.MovesAlone();
+                if (plainRange)
+                    range.Add(member);
+            }
+        }
+        if (readsMembers) {
+            strokes[part] = range;
+            plain[part] = plainRange ? 1 : 0;
+        }
+    });
+    if (readsMembers && std::find(plain.begin(), plain.end(), 0) == plain.end())
+        (void)group->KeepPlainMembersRead(begun, strokes);
     // The page's counts say at once whether any object paints past its box.
     if (PaintsPastItsBox(root))
         for (Entry& entry : entries_)

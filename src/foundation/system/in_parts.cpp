@@ -30,6 +30,15 @@ constexpr auto kRelayAfter = std::chrono::microseconds(2000);
 /// the ranges.
 constexpr std::size_t kMostKept = 64;
 
+/// How many kept threads a walk that starts any brings them up to: as many as a walk that moves
+/// objects takes beside its caller.
+std::size_t StartedTogether()
+{
+    static const std::size_t threads
+        = PartsFor(kMostMovingParts * kObjectsPerMovingPart, kObjectsPerMovingPart, kMostMovingParts) - 1;
+    return threads;
+}
+
 /// How many sleeping threads a thread woken for a walk wakes in turn before it takes a range.
 constexpr std::size_t kWokenByEach = 2;
 
@@ -235,6 +244,7 @@ std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t co
 {
     std::size_t wake = 0;
     std::size_t start = 0;
+    std::size_t ahead = 0;  // started beside those offered the walk, for the walks after it
     {
         const std::lock_guard lock(mutex_);
         // The offers of walks with no range left go first: on a busy machine the threads woken
@@ -261,8 +271,14 @@ std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t co
         count = wake + start;
         offers_.insert(offers_.end(), count, walk);
         offered_.store(offers_.size(), std::memory_order_release);
-        started_ += start;
-        starting_ += start;
+        // A walk that starts threads starts as many as a walk that moves objects takes beside
+        // its caller, those beyond its own asleep for the walks after it. A large page's first
+        // walk is its culling's reading as it is first drawn, on four threads; its first nudge,
+        // on eight, started the other four itself (0.15-0.2 ms) and then waited for them to
+        // come up.
+        ahead = start > 0 && started_ + start < StartedTogether() ? StartedTogether() - started_ - start : 0;
+        started_ += start + ahead;
+        starting_ += start + ahead;
         // The threads watching take their offers unwoken; the others sleep. Waking a sleeping
         // thread costs the waker about ten microseconds: the caller wakes one, and each woken
         // thread wakes the next ones before it takes a range.
@@ -272,17 +288,17 @@ std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t co
     }
     if (wake > 0)
         woken_->notify_one();
-    for (std::size_t k = 0; k < start; ++k) {
+    for (std::size_t k = 0; k < start + ahead; ++k) {
         try {
             std::thread([this] { Serve(); }).detach();
         } catch (const std::system_error&) {
             // The offers stay for the kept threads that there are; the threads that have the walk
             // take its ranges meanwhile.
             const std::lock_guard lock(mutex_);
-            started_ -= start - k;
-            starting_ -= start - k;
+            started_ -= start + ahead - k;
+            starting_ -= start + ahead - k;
             settled_.notify_all();
-            return count - (start - k);
+            return count - (start - std::min(start, k));
         }
     }
     return count;

@@ -4,6 +4,7 @@
 #include "geometry/math/matrix.h"
 #include "geometry/paths/outline_reach.h"
 #include "objects/draw/draw_context.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/groups/clip_runs.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/styles/stroke_frame.h"
@@ -90,9 +91,21 @@ std::optional<double> CZM_TalvoObjectGroup::KeptWidestOfPlainMembers() const
     return plainMembers_.widest;
 }
 
-void CZM_TalvoObjectGroup::KeepWidestOfPlainMembers(const MembersRevisions& begun, double widest)
+bool CZM_TalvoObjectGroup::KeepsPlainMembersRead() const
 {
-    plainMembers_ = HasStrokeFrames() ? PlainMembersReading {} : PlainMembersReading {begun, widest, true};
+    return IsPlainGroup() && !HasStrokeFrames()
+        && PartsFor(GetChildCount(), kObjectsPerMovingPart, kMostMovingParts) > 1;
+}
+
+double CZM_TalvoObjectGroup::KeepPlainMembersRead(const MembersRevisions& begun,
+                                                  std::span<const CZM_PlainStrokes> ranges) const
+{
+    const double widest = WidestStrokeOf(*this, ranges);
+    const bool evenPens = !HasStrokeFrames()
+        && std::all_of(ranges.begin(), ranges.end(),
+                       [](const CZM_PlainStrokes& range) { return range.evenPens; });
+    plainMembers_ = evenPens ? PlainMembersReading {begun, widest, true} : PlainMembersReading {};
+    return widest;
 }
 
 CZM_TalvoObjectGroup::CZM_TalvoObjectGroup()

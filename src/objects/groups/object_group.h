@@ -12,6 +12,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+
+struct CZM_PlainStrokes;
 
 class CZM_TalvoObjectGroup : public CZM_TalvoObjectGroup_Base {
 public:
@@ -120,9 +123,14 @@ public:
     /// changed since and the group is still a plain group with an even pen: a move of them leaves
     /// it as it is. Nothing otherwise.
     std::optional<double> KeptWidestOfPlainMembers() const;
-    /// Keeps `widest` as a save of the members begun at `begun` read it, having found each one a
-    /// plain shape drawn with an even pen.
-    void KeepWidestOfPlainMembers(const MembersRevisions& begun, double widest);
+    /// Whether a walk of its members in ranges keeps what they answer (KeepPlainMembersRead): a
+    /// plain group with an even pen, long enough that its members' save takes threads.
+    bool KeepsPlainMembersRead() const;
+    /// The group's WidestStroke from `ranges`, which a walk of every member begun at `begun` read,
+    /// having found each one a plain shape; kept for KeptWidestOfPlainMembers where each one also
+    /// has an even pen. A cache of what the members answer: the walk may be any reader's.
+    double KeepPlainMembersRead(const MembersRevisions& begun,
+                                std::span<const CZM_PlainStrokes> ranges) const;
 
 private:
     /// Transform, noting into `membersKept` and `marksCleared` (if any) what
@@ -139,11 +147,11 @@ private:
     CZM_BlendMode blend_ = CZM_BlendMode::Normal;
     bool isolated_ = false;
     bool knockout_ = false;
-    // What KeepWidestOfPlainMembers kept, and the revisions it was read at.
+    // What KeepPlainMembersRead kept, and the revisions it was read at.
     struct PlainMembersReading {
         MembersRevisions at;
         double widest = 0.0;
         bool read = false;
     };
-    PlainMembersReading plainMembers_;
+    mutable PlainMembersReading plainMembers_;
 };

@@ -3,15 +3,22 @@
 // a few edits at a time are followed without reading every object again.
 #include "canvas/view/cull_index.h"
 #include "canvas/view/view_culling.h"
+#include "document/document_fixtures.h"
+#include "objects/draw/paint_reach.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_fixtures.h"
+#include "objects/styles/gradient.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -267,6 +274,91 @@ TEST(CanvasCullIndex, ReadsTheObjectsAgainAfterTooManyChangesOrOnAnotherPage)
     other.AddChild(Square(0, 0, 6.0));
     ExpectCovers(index, other, parts[0], "another page");
     EXPECT_EQ(index.GetRebuildCount(), 3);
+}
+
+// The index of a long plain group's members, read at the page's first drawing, keeps on the group
+// what its members' save would read (each a plain shape, the widest stroke) only where that save
+// would keep it, and the first nudge after it takes it while it holds: the members' saved
+// transforms are their matrices before the move, and the reach before the move what WidestStroke
+// answers.
+TEST(CanvasCullIndex, ALargePlainGroupsMembersReadForTheCullingServeTheFirstNudge)
+{
+    using Change = std::function<void(CZM_TalvoObject & group)>;
+    const Change none = [](CZM_TalvoObject&) {};
+    const struct {
+        const char* name;
+        int members;
+        Change before;  // before the page is first drawn
+        Change after;  // after it, before the nudge
+        bool kept;
+    } cases[] = {
+        {"plain squares", 5000, none, none, true},
+        {"a member with a fill ramp", 5000,
+         [](CZM_TalvoObject& g) {
+             CZM_TalvoGradient gradient;
+             gradient.SetTwoStops(0xFF2040C0, 1.0f, 0xFFF0E020, 1.0f);
+             ASSERT_TRUE(g.Children()[4000]->SetFillGradient(&gradient, nullptr));
+         },
+         none, false},
+        {"a member with a stroke frame", 5000,
+         [](CZM_TalvoObject& g) { ASSERT_TRUE(g.Children()[10]->SetStrokeFrame(CZM_Matrix::Scaling(3, 1))); },
+         none, false},
+        {"too few members for the save's threads", 4000, none, none, false},
+        {"a member's stroke widened after the drawing", 5000, none,
+         [](CZM_TalvoObject& g) { ASSERT_TRUE(g.Children()[4999]->SetStrokeWidth(20)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        marlo::test::PageFixture f;
+        CZM_TalvoPage& page = f.page();
+        auto made = MakeGroup();
+        for (int i = 0; i < c.members; ++i)
+            made->AddChild(Square((i % 100) * 10.0, (i / 100) * 10.0, 6.0));
+        // A member in the third range reaches furthest: a mitred stroke nine units wide.
+        CZM_TalvoObject& wide = *made->Children()[3000];
+        ASSERT_TRUE(wide.SetStrokeWidth(9));
+        wide.SetStrokeJoin(CZM_LineJoin::Miter);
+        CZM_TalvoObject* group = f.Add(std::move(made));
+        ASSERT_NE(f.Add(Square(-40, -40, 10.0)), nullptr);
+        c.before(*group);
+        CZM_CanvasCullIndex index;
+        (void)index.ObjectsNear(page.GetRoot(), {-100, -100, 1100, 600}, kPad, kShapePad);
+        ASSERT_NE(index.ChildrenNear(*group), nullptr) << "the members were not indexed";
+        c.after(*group);
+        const std::optional<double> kept
+            = static_cast<CZM_TalvoObjectGroup*>(group)->KeptWidestOfPlainMembers();
+        EXPECT_EQ(kept.has_value(), c.kept);
+        const double widest = WidestStroke(*group);
+        if (kept) {
+            EXPECT_EQ(*kept, widest);
+        }
+        std::vector<CZM_Matrix> before;
+        for (const auto& member : group->Children())
+            before.push_back(member->GetMatrix());
+        const double lastLeft = group->Children().back()->GetLeft();
+        page.SetAllSelected(true);
+        CZM_TalvoSelection& selection = page.GetSelection();
+        const CZM_SavedTransformsReading read = selection.BeginNudge();
+        EXPECT_EQ(read.membersLeftToMove, c.kept);
+        const CZM_ObjectList& listed = selection.Objects();
+        const auto at = std::find(listed.begin(), listed.end(), group) - listed.begin();
+        const std::span<const std::optional<double>> strokes = selection.SavedWidestStrokes();
+        // A save on threads reads the plain members' widest stroke, whoever read them last.
+        const bool plain = c.members == 5000
+            && std::all_of(group->Children().begin(), group->Children().end(),
+                           [](const auto& member) { return member->MovesAlone(); });
+        if (plain) {
+            ASSERT_EQ(strokes.size(), listed.size());
+            ASSERT_TRUE(strokes[at]);
+            EXPECT_EQ(*strokes[at], widest);
+        }
+        marlo::test::NudgeAfterSave(selection, read, 0.1, 0.0);
+        std::size_t unsaved = 0;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            unsaved += CZM_Matrix::SameBits(group->Children()[i]->GetSavedMatrix(), before[i]) ? 0 : 1;
+        EXPECT_EQ(unsaved, 0U) << "members whose save is not their matrix before the move";
+        EXPECT_NEAR(group->Children().back()->GetLeft(), lastLeft + 0.1, 1e-9);
+    }
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -212,6 +215,28 @@ TEST(InTakenParts, EveryThreadAWalkWantsIsWokenForIt)
 {
     for (int walk = 0; walk < 5; ++walk)
         EXPECT_EQ(WalkMeetingAll(), kRangesMeeting) << walk;
+}
+
+// The first walk that starts threads, however few it wants, starts as many as a walk that moves
+// objects takes beside its caller: the first such walk then finds them asleep rather than starting
+// them itself, and every one of them takes its ranges. A forked child starts with none.
+TEST(InTakenParts, TheFirstWalkToStartThreadsStartsThoseOfAMovingWalk)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InTakenParts(2, 2, 2, [](std::size_t, std::size_t, std::size_t) {});
+        const auto tasks = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                         std::filesystem::directory_iterator {});
+        // The caller and the threads beside it; the walk's own one at least.
+        const auto moving = static_cast<std::ptrdiff_t>(std::max<std::size_t>(
+            2, PartsFor(kMostMovingParts * kObjectsPerMovingPart, kObjectsPerMovingPart, kMostMovingParts)));
+        ::_exit(tasks == moving && WalkMeetingAll() == kRangesMeeting ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Threads roused ahead of walks take their ranges as they come, and those the rouse did not reach
