@@ -49,6 +49,9 @@ constexpr auto kSortBesideBandsDueWithin = std::chrono::microseconds(2000);
 constexpr std::size_t kChildrenPerCountPart = 8192;
 constexpr std::size_t kMostCountParts = 4;
 
+/// How long the drawing threads look for the next pass of the sharp drawing without sleeping.
+constexpr auto kSharpPassesRouse = std::chrono::microseconds(1000);
+
 /// True on the thread sorting the page into slices beside a step's recording.
 thread_local bool sortsBeside = false;
 
@@ -627,6 +630,12 @@ void CZM_TalvoControlMatUI::SharpenSlice(bool timed)
         }
     }
     if (sharpening.slice < kSharpSlices) {
+        // The next pass comes at once unless an input comes first: its bands find the drawing
+        // threads on their cores, where a thread woken for each pass began its band up to a
+        // millisecond late.
+        if (sharpening.onThreads) {
+            RouseBandWorkers(kSharpPassesRouse);
+        }
         sharpTimer_->start(0);
         return;
     }
