@@ -541,6 +541,12 @@ public:
     /// A stand-in of a page whose whole drawing took less than this, milliseconds, is drawn again
     /// whole right after the paint, in place of kSharpWholeWithinMs; a slower page in slices.
     void SetSharpWholeWithin(double milliseconds) { sharpWholeWithinMs_ = milliseconds; }
+    /// The slices of a slower page are drawn this long in each pass of the event loop, past an
+    /// object of each band: an input that comes while they draw waits no longer for them,
+    /// wherever the page's objects lie in the view.
+    static constexpr std::chrono::microseconds kSharpPass {4000};
+    /// That time in place of kSharpPass; 0 draws an object of each band a pass.
+    void SetSharpPass(std::chrono::microseconds pass) { sharpPass_ = pass; }
     /// The slices of a slower page start this long after the view painted the stand-in,
     /// milliseconds: a frame, in which the next step of a turn of the wheel comes in and is shown
     /// before any slice.
@@ -1177,8 +1183,8 @@ private:
         std::array<int, kSharpSlices> bands {};
         std::array<std::array<ZM_ImageRect, kMaxDrawThreads>, kSharpSlices> bandRows {};
         std::array<std::array<std::vector<CZM_TalvoObject*>, kMaxDrawThreads>, kSharpSlices> bandObjects;
-        // How many of each band's objects are drawn: a slice begun beside a step's recording goes
-        // on where that left it.
+        // How many of each band's objects are drawn (a slice of one band counts in the first): a
+        // slice begun in an earlier pass or beside a step's recording goes on where that left it.
         std::array<std::array<std::size_t, kMaxDrawThreads>, kSharpSlices> bandDrawn {};
         // A move shown from its picture: the page before it, kept for its undo, with this part
         // of the view drawn again for this reach is the page exactly; drawn at once in place of
@@ -1283,8 +1289,9 @@ private:
     /// Whether the page holds exactly `count` objects on itself and in its layers, the most a
     /// move can move.
     static bool HoldsMovableObjects(const CZM_TalvoObject& root, std::size_t count);
-    /// Draws the next slice of the sharp replacement; shows it when it is whole.
-    void SharpenSlice();
+    /// Draws the next slices of the sharp replacement for a pass of the event loop (sharpPass_),
+    /// or all that is left where not `timed`; shows it when it is whole.
+    void SharpenSlice(bool timed = true);
     /// The objects layer now shows the target sharply: the stand-in goes, and the view shows it.
     void SharpDrawingDone(const SharpTarget& target);
     /// Runs `meanwhile` on the calling thread while another sorts the page into the slices of
@@ -1321,9 +1328,11 @@ private:
     /// group whose members it took each holds a clip child among them.
     bool SortRound(SharpSort& sort, std::size_t round);
     /// Draws the objects of the current slice into the sharp replacement, each band from where it
-    /// was left; true when the slice is whole. A stop leaves each band after the object it is
-    /// drawing, to go on from there.
-    bool DrawSharpSlice(Sharpening& sharpening, const std::stop_token& stop = {});
+    /// was left; true when the slice is whole. A stop, or `until` once a band has drawn an object,
+    /// leaves each band after the object it is drawing, to go on from there.
+    bool DrawSharpSlice(Sharpening& sharpening, const std::stop_token& stop = {},
+                        std::chrono::steady_clock::time_point until
+                        = std::chrono::steady_clock::time_point::max());
     void CancelSharpening();
 
     /// Loads the document and object context menus (control_mat_ui.cpp).
@@ -1629,6 +1638,7 @@ private:
     double standInThreshold_ = kStandInAfterMs;
     double standInCostFactor_ = kStandInCostFactor;
     double sharpWholeWithinMs_ = kSharpWholeWithinMs;
+    std::chrono::microseconds sharpPass_ = kSharpPass;
     double lastStandInMs_ = 0.0;  // the latest scaled stand-in, laid over the mat and composed
     // The sharp picture stand-ins are scaled from, and what it shows.
     CZM_DrawContext scaleSource_;

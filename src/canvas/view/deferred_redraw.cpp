@@ -1,10 +1,10 @@
 // Zooming and scrolling a large page without waiting for it: the view first shows the last sharp
 // picture of the page scaled and moved to where the page now lies, over the mat as it is now, and
-// then draws the page sharply a slice of rows at a time, letting events through between the
-// slices, or, where the page draws within a couple of frames, whole right after the paint. The
-// finished drawing replaces the stand-in; it is what a whole redraw draws, pixel for pixel. Any
-// step of the view or edit of the page before then starts the slices again or draws the view
-// whole.
+// then draws the page sharply a slice of rows at a time, a few milliseconds of it in each pass of
+// the event loop, letting events through between the passes, or, where the page draws within a
+// couple of frames, whole right after the paint. The finished drawing replaces the stand-in; it is
+// what a whole redraw draws, pixel for pixel. Any step of the view or edit of the page before then
+// starts the slices again or draws the view whole.
 #include "canvas/tools/tool_ui.h"
 #include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
@@ -49,6 +49,9 @@ constexpr auto kSortBesideBandsDueWithin = std::chrono::microseconds(2000);
 /// threads that count.
 constexpr std::size_t kChildrenPerCountPart = 8192;
 constexpr std::size_t kMostCountParts = 4;
+
+/// How long the drawing threads look for the next pass of the sharp drawing without sleeping.
+constexpr auto kSharpPassesRouse = std::chrono::microseconds(1000);
 
 /// True on the thread sorting the page into slices beside a step's recording.
 thread_local bool sortsBeside = false;
@@ -577,8 +580,10 @@ void CZM_TalvoControlMatUI::StartSharpeningAfterPaint()
         Qt::QueuedConnection);
 }
 
-void CZM_TalvoControlMatUI::SharpenSlice()
+void CZM_TalvoControlMatUI::SharpenSlice(bool timed)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = timed ? Clock::now() + sharpPass_ : Clock::time_point::max();
     JoinSortBeside();
     sharpWaitsForPaint_ = false;
     if (!sharpening_) {
@@ -619,12 +624,27 @@ void CZM_TalvoControlMatUI::SharpenSlice()
             return;
         }
         SortIntoSlices(root, sharpening);
+        sharpening.sorted = true;
+        if (Clock::now() >= until) {
+            sharpTimer_->start(0);
+            return;
+        }
     }
-    if (sharpening.slice < kSharpSlices) {
-        (void)DrawSharpSlice(sharpening);
+    // Slices are drawn until the pass's time is up; the one it begins with draws at least an object
+    // of each of its bands, and one left unfinished goes on in the next pass.
+    while (sharpening.slice < kSharpSlices && DrawSharpSlice(sharpening, {}, until)) {
         ++sharpening.slice;
+        if (Clock::now() >= until) {
+            break;
+        }
     }
     if (sharpening.slice < kSharpSlices) {
+        // The next pass comes at once unless an input comes first: its bands find the drawing
+        // threads on their cores, where a thread woken for each pass began its band up to a
+        // millisecond late.
+        if (sharpening.onThreads) {
+            RouseBandWorkers(kSharpPassesRouse);
+        }
         sharpTimer_->start(0);
         return;
     }
@@ -1148,11 +1168,15 @@ bool CZM_TalvoControlMatUI::SortRound(SharpSort& sort, std::size_t round)
     return whole;
 }
 
-bool CZM_TalvoControlMatUI::DrawSharpSlice(Sharpening& sharpening, const std::stop_token& stop)
+bool CZM_TalvoControlMatUI::DrawSharpSlice(Sharpening& sharpening, const std::stop_token& stop,
+                                           std::chrono::steady_clock::time_point until)
 {
+    using Clock = std::chrono::steady_clock;
+    const bool timed = until != Clock::time_point::max();
     // Each band is drawn as the whole would be, moved up by its first row; one taken up again
-    // after a stop draws the objects after those it drew, over the same transform, so its pixels
-    // are those of a band drawn at once. Returns how many it drew.
+    // after a stop, or in the next pass once this one's time is up, draws the objects after those
+    // it drew, over the same transform, so its pixels are those of a band drawn at once. Each
+    // band draws one object at least before the time tells. Returns how many it drew.
     const auto drawRows = [&](CZM_DrawContext& context, const ZM_ImageRect& rows,
                               std::span<CZM_TalvoObject* const> objects) -> std::size_t {
         const double savedScale = context.GetScale();
@@ -1165,7 +1189,9 @@ bool CZM_TalvoControlMatUI::DrawSharpSlice(Sharpening& sharpening, const std::st
         std::size_t drawn = 0;
         {
             const CZM_ShapeRuns runs(context);
-            for (; drawn < objects.size() && !stop.stop_requested(); ++drawn) {
+            for (; drawn < objects.size() && !stop.stop_requested()
+                 && (drawn == 0 || !timed || Clock::now() < until);
+                 ++drawn) {
                 CZM_TalvoObject::AskAheadForDrawing(objects, drawn);
                 DrawObjectTree(objects[drawn], context, kPlainMode, visible);
             }
@@ -1177,16 +1203,20 @@ bool CZM_TalvoControlMatUI::DrawSharpSlice(Sharpening& sharpening, const std::st
     };
     const int slice = sharpening.slice;
     const ZM_ImageRect rows = SharpSliceRows(slice);
+    auto& drawnOf = sharpening.bandDrawn[slice];
+    // A slice of one band is drawn on the whole surface clipped to its rows, counted as the first.
     const auto drawWhole = [&] {
+        const std::span<CZM_TalvoObject* const> objects = sharpening.objects[slice];
         sharpLayer_.Save();
         sharpLayer_.ClipToRect(rows.left, rows.top, rows.Width(), rows.Height());
-        (void)drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_}, sharpening.objects[slice]);
+        drawnOf[0] += drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_},
+                               objects.subspan(std::min(drawnOf[0], objects.size())));
         sharpLayer_.Restore();
+        return drawnOf[0] >= objects.size();
     };
     const int bands = sharpening.bands[slice];
     if (bands < 2 || sharpening.objects[slice].empty()) {
-        drawWhole();
-        return true;
+        return drawWhole();
     }
     sharpLayer_.Flush();
     const std::array<ZM_ImageRect, kMaxDrawThreads>& rects = sharpening.bandRows[slice];
@@ -1194,7 +1224,6 @@ bool CZM_TalvoControlMatUI::DrawSharpSlice(Sharpening& sharpening, const std::st
     for (int i = 0; i < bands && windows; ++i) {
         windows = bandLayers_[i].CreateWindowOnto(sharpLayer_, rects[i]);
     }
-    auto& drawnOf = sharpening.bandDrawn[slice];
     if (windows) {
         // Each thread takes the next band no thread has taken, until none is left: a band whose
         // thread the system starts late is drawn by the first thread done with its own.
@@ -1214,14 +1243,15 @@ bool CZM_TalvoControlMatUI::DrawSharpSlice(Sharpening& sharpening, const std::st
     }
     sharpLayer_.MarkDirty();
     if (!windows) {
-        // Bands begun beside the recording get their mat back before the slice is drawn whole.
+        // Bands begun in an earlier pass or beside the recording get their mat back, and the slice
+        // is drawn whole from then on.
         if (std::any_of(drawnOf.begin(), drawnOf.end(), [](std::size_t drawn) { return drawn > 0; })) {
             matLayer_.PaintRegionOnto(rows.left, rows.top, rows.left, rows.top, rows.Width(), rows.Height(),
                                       sharpLayer_);
             drawnOf = {};
         }
-        drawWhole();
-        return true;
+        sharpening.bands[slice] = 1;
+        return drawWhole();
     }
     for (int i = 0; i < bands; ++i) {
         if (drawnOf[i] < sharpening.bandObjects[slice][i].size()) {
@@ -1234,7 +1264,7 @@ bool CZM_TalvoControlMatUI::DrawSharpSlice(Sharpening& sharpening, const std::st
 void CZM_TalvoControlMatUI::FinishSharpening()
 {
     while (sharpening_) {
-        SharpenSlice();
+        SharpenSlice(false);
     }
     if (sharpTimer_ != nullptr) {
         sharpTimer_->stop();

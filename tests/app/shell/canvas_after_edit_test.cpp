@@ -1327,10 +1327,10 @@ TEST(CanvasAfterEditTest, APressOnTheSelectionOverAStandInDragsItFromTheSharpDra
 // Small curves in groups along a strip of a few rows, as a document's imported pages lie: the
 // slices after a zoom step give their bands enough rows that few curves are drawn by two of them,
 // and what the view ends with is still what a whole redraw shows.
-TEST(CanvasAfterEditTest, AStripOfCurvesInGroupsIsSharpenedAsTheWholeDrawing)
+/// Three groups of 400 small circles in a strip a tenth of an inch high below the row of squares,
+/// each circle of its own colour and some stroked, 1,206 objects on the page in all.
+void AddStripOfCurvesInGroups(CZM_TalvoPage& page)
 {
-    EditedWindow f;
-    CZM_TalvoPage& page = *f.window.GetCurrentPage();
     constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
     for (int group = 0; group < 3; ++group) {
         auto pageOfCurves = std::make_unique<CZM_TalvoObjectGroup>();
@@ -1345,6 +1345,12 @@ TEST(CanvasAfterEditTest, AStripOfCurvesInGroupsIsSharpenedAsTheWholeDrawing)
         }
         EXPECT_TRUE(page.AddLayer(std::move(pageOfCurves), CZM_LayerFlags::None, nullptr));
     }
+}
+
+TEST(CanvasAfterEditTest, AStripOfCurvesInGroupsIsSharpenedAsTheWholeDrawing)
+{
+    EditedWindow f;
+    AddStripOfCurvesInGroups(*f.window.GetCurrentPage());
     f.window.RedrawCanvas(false);
     f.Canvas().SetDeferredDrawThreshold(0.0);
     const EditStep steps[] = {
@@ -1357,6 +1363,67 @@ TEST(CanvasAfterEditTest, AStripOfCurvesInGroupsIsSharpenedAsTheWholeDrawing)
         step.edit(f);
         EXPECT_TRUE(f.Canvas().IsSharpening()) << step.name << ": shown scaled, then sharpened in slices";
         f.ExpectAsDrawnWhole(step.name);
+    }
+}
+
+// The sharp drawing that the undo of a nudge of everything leaves, on a page whose objects lie in
+// one strip of the view, gives the event loop back once each pass's time is up, whichever slice the
+// strip falls in: with no time a pass, each band draws one object a pass, so the drawing takes as
+// many passes as its largest band holds objects. Select None between the passes composes over the
+// stand-in, a press finishes what is left at once, and either way the view ends as a whole drawing
+// shows it. Alike in bands on the drawing threads and on the calling thread alone.
+TEST(CanvasAfterEditTest, TheSharpDrawingOfAStripGivesTheEventLoopBackEachPass)
+{
+    struct Case {
+        const char* name;
+        int threads;
+        bool pressed;  // a press on an empty spot ends the drawing, else Select None and the passes
+    };
+    for (const Case& each : {Case {"in bands, Select None between the passes", 0, false},
+                             Case {"in bands, a press between the passes", 0, true},
+                             Case {"on one thread, Select None between the passes", 1, false}}) {
+        SCOPED_TRACE(each.name);
+        EditedWindow f;
+        AddStripOfCurvesInGroups(*f.window.GetCurrentPage());
+        if (each.threads > 0) {
+            f.Canvas().SetDrawThreads(each.threads);
+        }
+        f.window.RedrawCanvas(false);
+        f.Canvas().SetDeferredDrawThreshold(0.0);
+        f.Canvas().SetSharpPass(std::chrono::microseconds(0));
+        (void)f.window.OnCommand(cmd::SelectAll);
+        f.Key(Qt::Key_Right);
+        f.RunDeferred();
+        // A whole drawing since the nudge: the undo draws the page again in slices.
+        f.Canvas().Redraw(1);
+        (void)f.window.OnCommand(cmd::Undo);
+        ASSERT_TRUE(f.Canvas().IsSharpening());
+        const auto pass = [] { QApplication::processEvents(QEventLoop::WaitForMoreEvents); };
+        // The undo's paint, the sorting and the first objects.
+        for (int i = 0; i < 3; ++i) {
+            pass();
+        }
+        ASSERT_TRUE(f.Canvas().IsSharpening());
+        if (each.pressed) {
+            double vx = 0;
+            double vy = 0;
+            f.Canvas().DocumentToView(8.0, 0.5, vx, vy);
+            (void)f.Canvas().OnMouseDown(int(vx), int(vy), 0);
+            EXPECT_FALSE(f.Canvas().IsSharpening()) << "finished at the press";
+            (void)f.Canvas().OnMouseReleased(int(vx), int(vy), 0);
+        } else {
+            (void)f.window.OnCommand(cmd::DeselectAll);
+            EXPECT_TRUE(f.Canvas().IsSharpening()) << "composed over the stand-in";
+            int passes = 0;
+            while (f.Canvas().IsSharpening() && passes < 5000) {
+                pass();
+                ++passes;
+            }
+            // Each of the curves in the view is drawn by one band or two.
+            EXPECT_GE(passes, 1200 / CZM_TalvoControlMatUI::kMaxDrawThreads);
+        }
+        EXPECT_TRUE(f.window.GetCurrentPage()->GetSelection().Objects().empty());
+        f.ExpectAsDrawnWhole("settled");
     }
 }
 
