@@ -1369,18 +1369,18 @@ TEST(CanvasAfterEditTest, AStripOfCurvesInGroupsIsSharpenedAsTheWholeDrawing)
 // The sharp drawing that the undo of a nudge of everything leaves, on a page whose objects lie in
 // one strip of the view, gives the event loop back once each pass's time is up, whichever slice the
 // strip falls in: with no time a pass, each band draws one object a pass, so the drawing takes as
-// many passes as its largest band holds objects. Select None between the passes composes over the
-// stand-in, a press finishes what is left at once, and either way the view ends as a whole drawing
-// shows it. Alike in bands on the drawing threads and on the calling thread alone.
+// many passes as its largest band holds objects. Select None between the passes, and a click on an
+// empty spot, compose over the stand-in while the passes go on, and either way the view ends as a
+// whole drawing shows it. Alike in bands on the drawing threads and on the calling thread alone.
 TEST(CanvasAfterEditTest, TheSharpDrawingOfAStripGivesTheEventLoopBackEachPass)
 {
     struct Case {
         const char* name;
         int threads;
-        bool pressed;  // a press on an empty spot ends the drawing, else Select None and the passes
+        bool clicked;  // a click on an empty spot between the passes, else Select None
     };
     for (const Case& each : {Case {"in bands, Select None between the passes", 0, false},
-                             Case {"in bands, a press between the passes", 0, true},
+                             Case {"in bands, a click on an empty spot between the passes", 0, true},
                              Case {"on one thread, Select None between the passes", 1, false}}) {
         SCOPED_TRACE(each.name);
         EditedWindow f;
@@ -1404,24 +1404,23 @@ TEST(CanvasAfterEditTest, TheSharpDrawingOfAStripGivesTheEventLoopBackEachPass)
             pass();
         }
         ASSERT_TRUE(f.Canvas().IsSharpening());
-        if (each.pressed) {
+        if (each.clicked) {
             double vx = 0;
             double vy = 0;
             f.Canvas().DocumentToView(8.0, 0.5, vx, vy);
             (void)f.Canvas().OnMouseDown(int(vx), int(vy), 0);
-            EXPECT_FALSE(f.Canvas().IsSharpening()) << "finished at the press";
             (void)f.Canvas().OnMouseReleased(int(vx), int(vy), 0);
         } else {
             (void)f.window.OnCommand(cmd::DeselectAll);
-            EXPECT_TRUE(f.Canvas().IsSharpening()) << "composed over the stand-in";
-            int passes = 0;
-            while (f.Canvas().IsSharpening() && passes < 5000) {
-                pass();
-                ++passes;
-            }
-            // Each of the curves in the view is drawn by one band or two.
-            EXPECT_GE(passes, 1200 / CZM_TalvoControlMatUI::kMaxDrawThreads);
         }
+        EXPECT_TRUE(f.Canvas().IsSharpening()) << "composed over the stand-in";
+        int passes = 0;
+        while (f.Canvas().IsSharpening() && passes < 5000) {
+            pass();
+            ++passes;
+        }
+        // Each of the curves in the view is drawn by one band or two.
+        EXPECT_GE(passes, 1200 / CZM_TalvoControlMatUI::kMaxDrawThreads);
         EXPECT_TRUE(f.window.GetCurrentPage()->GetSelection().Objects().empty());
         f.ExpectAsDrawnWhole("settled");
     }
