@@ -1213,14 +1213,25 @@ private:
     /// which may only read the objects, runs on the calling thread while the picture is made.
     /// With `read`, the area is the one its bands read, or, where that is none to draw alone, the
     /// whole view is drawn again at once.
-    /// `composeWith`, where given, is handed the view's composition over the moved picture once
-    /// the picture is laid on the objects layer and the sharp drawing is started, and runs it
-    /// (once) with whatever it runs beside; the slices then start after the paint.
     void ShowMovedSelection(int dx, int dy,
                             std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::nullopt,
                             const std::function<void()>* beside = nullptr,
-                            const MovedReachRead* read = nullptr,
-                            const std::function<void(const std::function<void()>&)>* composeWith = nullptr);
+                            const MovedReachRead* read = nullptr);
+    /// The picture of the selection laid moved on the objects layer, the view not yet composed
+    /// over it.
+    struct MovedPicture {
+        SharpTarget target;  // what the sharp drawing after it draws
+        double madeMs = 0.0;  // its making and laying, whatever ran beside
+        /// With a `read`, the area its bands read, one to draw alone.
+        std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> readArea;
+    };
+    /// ShowMovedSelection's first half: makes the picture and lays it moved over the mat, running
+    /// `beside` once whatever happens. Nothing where the view was drawn again whole in its place
+    /// (no surface for it, or, with `read`, no area to draw alone).
+    std::optional<MovedPicture> LayMovedPicture(int dx, int dy, const std::function<void()>* beside = nullptr,
+                                                const MovedReachRead* read = nullptr);
+    /// Its second half: composes the view over the moved picture and notes what the picture cost.
+    void ComposeMovedPicture(const MovedPicture& picture);
     /// After a step that moved every object of the page by (dx, dy) view pixels: shows the
     /// picture of the page moved, and draws the page sharply in slices once the view has painted
     /// it.
