@@ -260,9 +260,8 @@ bool CZM_TalvoControlMatUI::MovesEverythingAsPicture() const
 bool CZM_TalvoControlMatUI::MovedAreaDrawsAfterPaint() const
 {
     // The area last drawn tells what this one costs (before any, the whole drawing), in the time
-    // it holds the window.
-    const double estimate = lastMovedAreaMs_ > 0.0 ? lastMovedAreaMs_ : lastWholeDrawMs_;
-    return estimate < sharpWholeWithinMs_;
+    // it holds the window; a page found too slow once stays so while its areas take half as long.
+    return !movedAreaLine_.IsSlow();
 }
 
 bool CZM_TalvoControlMatUI::SelectsEverything(const CZM_TalvoSelection& selection) const
@@ -340,7 +339,7 @@ bool CZM_TalvoControlMatUI::MovedAreaPicturePays() const
     // The layer showed the page as it was, plainly, over no overlays (the picture kept of it
     // says so). The area last drawn tells what this one costs (before any, the whole drawing);
     // the picture is worth it where that costs some time and twice what the picture took.
-    const double estimate = lastMovedAreaMs_ > 0.0 ? lastMovedAreaMs_ : lastWholeDrawMs_;
+    const double estimate = movedAreaLine_.Last();
     const bool pays = movedAreaPictureThreshold_ <= 0.0
         || (estimate >= movedAreaPictureThreshold_ && estimate >= kStandInCostFactor * lastMovedPictureMs_);
     return pays && moveAcross_ && objectsLayerPlain_;
