@@ -434,7 +434,7 @@ void CZM_TalvoControlMatUI::RedrawMovedWhile(const CZM_Bounds& before, CZM_Point
     movedReachAfter_.reset();
     const Clock::duration outlasted
         = besideBands && besideEnded > bandsEndedAt_ ? besideEnded - bandsEndedAt_ : Clock::duration::zero();
-    lastMovedAreaMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start - outlasted).count();
+    NoteMovedAreaDrawn(std::chrono::duration<double, std::milli>(Clock::now() - start - outlasted).count());
 }
 
 void CZM_TalvoControlMatUI::DrawAreaAgainWhile(const CZM_Bounds& reach,
@@ -786,6 +786,9 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
         // What the drawing cost over all its threads, whatever the load held it up.
         const std::int64_t cpuNs = ThreadCpuNs() - cpuStart + bandsCpuNs_.load(std::memory_order_relaxed);
         movedPictureLine_.Note(static_cast<double>(cpuNs) / 1e6);
+        if (!movedAreaDrawn_) {
+            movedAreaLine_.Note(lastWholeDrawMs_);
+        }
         objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
         objectsLayerCurrent_ = true;
         const CZM_TalvoPage* page = workspace_->GetCurrentPage();

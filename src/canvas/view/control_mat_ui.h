@@ -529,6 +529,7 @@ public:
         movedPictureLine_.SetLine(milliseconds);
         SetStandInThreshold(milliseconds);
         sharpWholeWithinMs_ = 0.0;
+        movedAreaLine_.SetLine(0.0);
     }
     /// A zoom, a scroll or a resize of a page whose whole drawing took longer than this,
     /// milliseconds, shows its stand-in first, whatever the stand-in costs; the sharp drawing
@@ -539,8 +540,13 @@ public:
         standInCostFactor_ = 0.0;
     }
     /// A stand-in of a page whose whole drawing took less than this, milliseconds, is drawn again
-    /// whole right after the paint, in place of kSharpWholeWithinMs; a slower page in slices.
-    void SetSharpWholeWithin(double milliseconds) { sharpWholeWithinMs_ = milliseconds; }
+    /// whole right after the paint, in place of kSharpWholeWithinMs; a slower page in slices. So
+    /// is the area of a move of everything on a page slow to draw whole: the line it is held to.
+    void SetSharpWholeWithin(double milliseconds)
+    {
+        sharpWholeWithinMs_ = milliseconds;
+        movedAreaLine_.SetLine(milliseconds);
+    }
     /// The slices of a slower page are drawn this long in each pass of the event loop, past an
     /// object of each band: an input that comes while they draw waits no longer for them,
     /// wherever the page's objects lie in the view.
@@ -572,9 +578,16 @@ public:
     /// A page once moved by its picture keeps moving so while its drawing costs this share of the
     /// line or more: the same page goes the same way from one step to the next.
     static constexpr double kMovedPictureKeptFactor = 0.5;
+    /// A page whose move's area once took kSharpWholeWithinMs or more to draw (before any, its
+    /// whole drawing) keeps its slices' way while an area takes this share of it or more: its time
+    /// wanders with the load, and the same page goes the same way from one key to the next.
+    static constexpr double kMovedAreaKeptFactor = 0.5;
     /// The CPU time of the latest whole drawing over all its threads, milliseconds, against the
     /// line of a move of everything shown from its picture.
     const CZM_DrawCostLine& MovedPictureLine() const { return movedPictureLine_; }
+    /// What the latest area of a move of everything took until it was drawn, milliseconds (before
+    /// any, the latest whole drawing), against the line within which it is drawn after the paint.
+    const CZM_DrawCostLine& MovedAreaLine() const { return movedAreaLine_; }
     /// A move of everything whose area took this long to draw the last time, milliseconds, and
     /// kStandInCostFactor times what its moved picture took, shows that picture first: the view
     /// paints it at once, and the area is drawn again exactly right after the paint.
@@ -1209,8 +1222,15 @@ private:
     bool MovesEverythingAsPicture() const;
     /// The area of a move of everything, judged by the last one drawn (before any, by the whole
     /// drawing), draws within sharpWholeWithinMs_: shown from its picture and drawn again right
-    /// after the paint, it holds the window no longer than a stand-in's whole drawing there.
+    /// after the paint, it holds the window no longer than a stand-in's whole drawing there. Once
+    /// an area takes that long, the page is held to its slices until one takes well under it.
     bool MovedAreaDrawsAfterPaint() const;
+    /// After the area of a move was drawn again: what it took, milliseconds.
+    void NoteMovedAreaDrawn(double milliseconds)
+    {
+        movedAreaDrawn_ = true;
+        movedAreaLine_.Note(milliseconds);
+    }
     /// The selection holds every object of the current page, on it and in its layers.
     bool SelectsEverything(const CZM_TalvoSelection& selection) const;
     /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the
@@ -1219,14 +1239,25 @@ private:
     /// which may only read the objects, runs on the calling thread while the picture is made.
     /// With `read`, the area is the one its bands read, or, where that is none to draw alone, the
     /// whole view is drawn again at once.
-    /// `composeWith`, where given, is handed the view's composition over the moved picture once
-    /// the picture is laid on the objects layer and the sharp drawing is started, and runs it
-    /// (once) with whatever it runs beside; the slices then start after the paint.
     void ShowMovedSelection(int dx, int dy,
                             std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::nullopt,
                             const std::function<void()>* beside = nullptr,
-                            const MovedReachRead* read = nullptr,
-                            const std::function<void(const std::function<void()>&)>* composeWith = nullptr);
+                            const MovedReachRead* read = nullptr);
+    /// The picture of the selection laid moved on the objects layer, the view not yet composed
+    /// over it.
+    struct MovedPicture {
+        SharpTarget target;  // what the sharp drawing after it draws
+        double madeMs = 0.0;  // its making and laying, whatever ran beside
+        /// With a `read`, the area its bands read, one to draw alone.
+        std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> readArea;
+    };
+    /// ShowMovedSelection's first half: makes the picture and lays it moved over the mat, running
+    /// `beside` once whatever happens. Nothing where the view was drawn again whole in its place
+    /// (no surface for it, or, with `read`, no area to draw alone).
+    std::optional<MovedPicture> LayMovedPicture(int dx, int dy, const std::function<void()>* beside = nullptr,
+                                                const MovedReachRead* read = nullptr);
+    /// Its second half: composes the view over the moved picture and notes what the picture cost.
+    void ComposeMovedPicture(const MovedPicture& picture);
     /// After a step that moved every object of the page by (dx, dy) view pixels: shows the
     /// picture of the page moved, and draws the page sharply in slices once the view has painted
     /// it.
@@ -1632,7 +1663,10 @@ private:
     // of the drawing under way, nanoseconds, counted as they go.
     CZM_DrawCostLine movedPictureLine_ {kMovedPictureAfterCpuMs, kMovedPictureKeptFactor};
     std::atomic<std::int64_t> bandsCpuNs_ {0};
-    double lastMovedAreaMs_ = 0.0;  // the latest drawing of the area of a move of everything
+    // The latest drawing of the area of a move of everything, milliseconds, against the line of
+    // one drawn after the paint; until an area is drawn, the latest whole drawing stands for it.
+    CZM_DrawCostLine movedAreaLine_ {kSharpWholeWithinMs, kMovedAreaKeptFactor};
+    bool movedAreaDrawn_ = false;
     double lastMovedPictureMs_ = 0.0;  // the latest moved picture of the selection shown
     double movedAreaPictureThreshold_ = kMovedAreaPictureAfterMs;
     double standInThreshold_ = kStandInAfterMs;

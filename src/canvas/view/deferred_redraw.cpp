@@ -263,9 +263,8 @@ bool CZM_TalvoControlMatUI::MovesEverythingAsPicture() const
 bool CZM_TalvoControlMatUI::MovedAreaDrawsAfterPaint() const
 {
     // The area last drawn tells what this one costs (before any, the whole drawing), in the time
-    // it holds the window.
-    const double estimate = lastMovedAreaMs_ > 0.0 ? lastMovedAreaMs_ : lastWholeDrawMs_;
-    return estimate < sharpWholeWithinMs_;
+    // it holds the window; a page found too slow once stays so while its areas take half as long.
+    return !movedAreaLine_.IsSlow();
 }
 
 bool CZM_TalvoControlMatUI::SelectsEverything(const CZM_TalvoSelection& selection) const
@@ -321,24 +320,21 @@ void CZM_TalvoControlMatUI::ShowEverythingMoved(int dx, int dy)
 void CZM_TalvoControlMatUI::ShowEverythingMovedWhile(int dx, int dy, const std::function<void()>& meanwhile,
                                                      CZM_TalvoSelection& movedWhole)
 {
+    const std::optional<MovedPicture> picture = LayMovedPicture(dx, dy);
+    if (!picture) {
+        // The picture given up for a whole drawing: the step is recorded after it.
+        meanwhile();
+        return;
+    }
     // The sorting needs the picture laid and the slices started, not the view composed over
     // them: the composition, on this thread alone, goes beside it with the recording.
-    bool ran = false;
-    const std::function<void(const std::function<void()>&)> composeWith
-        = [&](const std::function<void()>& compose) {
-              ran = true;
-              SortSlicesWhile(
-                  [&] {
-                      compose();
-                      meanwhile();
-                  },
-                  &movedWhole);
-          };
-    ShowMovedSelection(dx, dy, std::nullopt, nullptr, nullptr, &composeWith);
-    // The picture given up for a whole drawing: the step is recorded after it.
-    if (!ran) {
-        meanwhile();
-    }
+    StartSharpening(picture->target, SharpStart::AfterPaint);
+    SortSlicesWhile(
+        [&] {
+            ComposeMovedPicture(*picture);
+            meanwhile();
+        },
+        &movedWhole);
 }
 
 bool CZM_TalvoControlMatUI::MovedAreaPicturePays() const
@@ -346,7 +342,7 @@ bool CZM_TalvoControlMatUI::MovedAreaPicturePays() const
     // The layer showed the page as it was, plainly, over no overlays (the picture kept of it
     // says so). The area last drawn tells what this one costs (before any, the whole drawing);
     // the picture is worth it where that costs some time and twice what the picture took.
-    const double estimate = lastMovedAreaMs_ > 0.0 ? lastMovedAreaMs_ : lastWholeDrawMs_;
+    const double estimate = movedAreaLine_.Last();
     const bool pays = movedAreaPictureThreshold_ <= 0.0
         || (estimate >= movedAreaPictureThreshold_ && estimate >= kStandInCostFactor * lastMovedPictureMs_);
     return pays && moveAcross_ && objectsLayerPlain_;
@@ -404,10 +400,28 @@ void CZM_TalvoControlMatUI::DrawMoveShownFromPicture()
     }
 }
 
-void CZM_TalvoControlMatUI::ShowMovedSelection(
-    int dx, int dy, std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area,
-    const std::function<void()>* beside, const MovedReachRead* read,
-    const std::function<void(const std::function<void()>&)>* composeWith)
+void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
+                                               std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area,
+                                               const std::function<void()>* beside,
+                                               const MovedReachRead* read)
+{
+    std::optional<MovedPicture> picture = LayMovedPicture(dx, dy, beside, read);
+    if (!picture) {
+        return;
+    }
+    if (read != nullptr) {
+        area = std::move(picture->readArea);
+    }
+    ComposeMovedPicture(*picture);
+    // The area alone is drawn right after the paint: the move shows at once, and exactly a paint
+    // later.
+    StartSharpening(picture->target, area ? SharpStart::AfterPaint : SharpStart::AtOnce);
+    sharpening_->movedArea = std::move(area);
+}
+
+std::optional<CZM_TalvoControlMatUI::MovedPicture>
+CZM_TalvoControlMatUI::LayMovedPicture(int dx, int dy, const std::function<void()>* beside,
+                                       const MovedReachRead* read)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -423,7 +437,7 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(
     if (!target || !movedPicture_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Argb32, deviceScale_)) {
         Redraw(0);
         once();
-        return;
+        return std::nullopt;
     }
     // The picture of the selection is what the objects layer shows over the mat; the rest of the
     // page is the mat alone.
@@ -436,7 +450,7 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(
         || matLayer_.GetPixelHeight() != height) {
         Redraw(0);
         once();
-        return;
+        return std::nullopt;
     }
     // Each row stands alone: a view's rows are taken in bands on the drawing threads.
     const auto pictureRows = [&](int first, int last) {
@@ -492,14 +506,15 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(
     }
     once();
     const auto afterBands = Clock::now();
+    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> readArea;
     if (read != nullptr) {
         const std::optional<CZM_Bounds> before = read->before();
-        area = before ? MovedPartAfterPicture(MovedReach(*before, read->by)) : std::nullopt;
-        if (!area) {
+        readArea = before ? MovedPartAfterPicture(MovedReach(*before, read->by)) : std::nullopt;
+        if (!readArea) {
             // A part too large to draw alone, or one nowhere known: the whole drawing replaces
             // the picture laid, as it replaces the page's.
             Redraw(0);
-            return;
+            return std::nullopt;
         }
     }
     ++objectsLayerDraws_;
@@ -512,25 +527,19 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(
     const auto spent = [](Clock::time_point from, Clock::time_point to) {
         return std::chrono::duration<double, std::milli>(to - from).count();
     };
-    // What the picture cost: its making and the view's composition over it, whatever runs beside.
+    // What the picture cost until it is laid, whatever ran beside.
     const double made = spent(start, banded)
         + (withBeside ? *std::max_element(bandMs.begin(), bandMs.end()) : spent(banded, afterBands));
-    const auto laid = Clock::now();
-    const auto compose = [&] {
-        const auto composing = Clock::now();
-        ComposeOverObjects(0);
-        lastMovedPictureMs_ = made + spent(afterBands, laid) + spent(composing, Clock::now());
-    };
-    if (composeWith != nullptr) {
-        StartSharpening(*target, SharpStart::AfterPaint);
-        (*composeWith)(compose);
-        return;
-    }
-    compose();
-    // The area alone is drawn right after the paint: the move shows at once, and exactly a paint
-    // later.
-    StartSharpening(*target, area ? SharpStart::AfterPaint : SharpStart::AtOnce);
-    sharpening_->movedArea = std::move(area);
+    return MovedPicture {*target, made + spent(afterBands, Clock::now()), std::move(readArea)};
+}
+
+void CZM_TalvoControlMatUI::ComposeMovedPicture(const MovedPicture& picture)
+{
+    // What the picture cost: its making and the view's composition over it.
+    const auto composing = std::chrono::steady_clock::now();
+    ComposeOverObjects(0);
+    lastMovedPictureMs_ = picture.madeMs
+        + std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - composing).count();
 }
 
 void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target, SharpStart start)

@@ -1,8 +1,9 @@
-// CZM_DrawCostLine: whether the page draws slowly enough for a move of everything to be shown
-// from its picture, judged from what its latest whole drawing cost. The measure wanders from one
-// drawing to the next with the machine's load; a page near the line would go one way on one key
-// and the other on the next. So the line is crossed one way at its height and back only well
-// under it.
+// CZM_DrawCostLine: whether the page draws slowly enough for a move of everything to go one way
+// rather than another, judged from what its latest drawing cost: its whole drawing, for a move
+// shown from its picture; the area of the move, for one whose slices it spares. The measure
+// wanders from one drawing to the next with the machine's load; a page near the line would go
+// one way on one key and the other on the next. So the line is crossed one way at its height and
+// back only well under it.
 #pragma once
 
 class CZM_DrawCostLine {
@@ -14,8 +15,14 @@ public:
         , kept_(kept)
     { }
 
-    /// A line of 0 finds every page slow.
-    constexpr void SetLine(double line) { line_ = line; }
+    /// A line of 0 finds every page slow. The latest drawing is judged against the line moved as
+    /// a new one would be: a page it finds slow stays so while its drawings keep the moved line's
+    /// share.
+    constexpr void SetLine(double line)
+    {
+        line_ = line;
+        slow_ = IsSlow();
+    }
 
     /// After a whole drawing of the page: what it cost.
     constexpr void Note(double cost)

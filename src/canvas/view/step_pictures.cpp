@@ -233,8 +233,8 @@ bool CZM_TalvoControlMatUI::DrawMovedArea(const Sharpening& sharpening)
     const auto& [area, reach] = *sharpening.movedArea;
     kept.PaintOnto(0, 0, objectsLayer_);
     (void)PaintRows(objectsLayer_, 255, area);
-    lastMovedAreaMs_
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    NoteMovedAreaDrawn(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     NotePartDrawn(reach);
     return true;
 }

@@ -1550,6 +1550,21 @@ TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt
 // the event. Every way, the undo and redo show the pictures on either side of it. The group is long
 // enough to be saved and read in ranges on several threads, and the mitred point of a wedge above
 // its top row reaches past every box: an area that leaves out the group's widest stroke misses it.
+/// A layer of one group of 4,400 small squares from (0.2, 0.4) inches and a wedge, close
+/// together, so that the area of a move stays below half the view, which is drawn whole.
+void AddCloseSquaresInOneGroup(CZM_TalvoPage& page)
+{
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    constexpr int kMembers = 4400;
+    for (int i = 0; i < kMembers; ++i) {
+        const double left = 0.2 + (i % 110) * 0.03;
+        const double top = 0.4 + (i / 110) * 0.03;
+        (void)group->AddChild(Filled(RectInches(left, top, left + 0.02, top + 0.02), 0xFFE04030));
+    }
+    (void)group->AddChild(Wedge(1.0, 0.9, 0.4, 0.04));
+    EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+}
+
 TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSide)
 {
     // The lines of a whole drawing's cost, and of the last area's, past which a move of
@@ -1577,18 +1592,7 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
         SCOPED_TRACE(way);
         EditedWindow f;
         ASSERT_NO_FATAL_FAILURE(f.EmptyPage());
-        CZM_TalvoPage& page = *f.window.GetCurrentPage();
-        auto group = std::make_unique<CZM_TalvoObjectGroup>();
-        constexpr int kMembers = 4400;
-        // Close together, so that the area of a move stays below half the view, which is drawn
-        // whole.
-        for (int i = 0; i < kMembers; ++i) {
-            const double left = 0.2 + (i % 110) * 0.03;
-            const double top = 0.4 + (i / 110) * 0.03;
-            (void)group->AddChild(Filled(RectInches(left, top, left + 0.02, top + 0.02), 0xFFE04030));
-        }
-        (void)group->AddChild(Wedge(1.0, 0.9, 0.4, 0.04));
-        EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+        AddCloseSquaresInOneGroup(*f.window.GetCurrentPage());
         f.Canvas().SetDeferredDrawThreshold(line);
         f.Canvas().SetSharpWholeWithin(areaWithin);
         f.Canvas().SetMovedAreaPictureThreshold(areaLine);
@@ -1636,6 +1640,42 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
         f.Key(Qt::Key_Down);
         f.Key(Qt::Key_Down);
         f.ExpectAsDrawnWhole("two nudges in a row");
+    }
+}
+
+TEST(CanvasAfterEditTest, ASlowPageKeepsItsNudgesWayWhileItsAreaDrawsNearTheLimit)
+{
+    EditedWindow f;
+    ASSERT_NO_FATAL_FAILURE(f.EmptyPage());
+    AddCloseSquaresInOneGroup(*f.window.GetCurrentPage());
+    // Every page slow to draw whole, every area worth its picture, and, at first, any area drawn
+    // right after the paint.
+    f.Canvas().SetDeferredDrawThreshold(0.0);
+    f.Canvas().SetMovedAreaPictureThreshold(0.0);
+    f.Canvas().SetSharpWholeWithin(std::numeric_limits<double>::infinity());
+    f.window.RedrawCanvas(false);
+    QApplication::processEvents();
+    (void)f.window.OnCommand(cmd::SelectAll);
+    f.Key(Qt::Key_Right);
+    ASSERT_TRUE(f.Canvas().SharpensMovedAreaOnly());
+    f.ExpectStepAsDrawnAside("a nudge by its area", false, true);
+    const double area = f.Canvas().MovedAreaLine().Last();
+    ASSERT_GT(area, 0.0);
+    // The limit laid on either side of what that area took, key after key: crossed, the page
+    // keeps its slices until the area takes well under the limit. The slices draw no area, so
+    // the measure stays the one taken.
+    const std::tuple<const char*, double, bool> keys[] = {
+        {"the limit under the area", 0.8 * area, false},
+        {"just over it", 1.25 * area, false},
+        {"just under it again", 0.9 * area, false},
+        {"well over it", 3.0 * area, true},
+    };
+    for (const auto& [name, within, areaOnly] : keys) {
+        f.Canvas().SetSharpWholeWithin(within);
+        f.Key(Qt::Key_Right);
+        EXPECT_TRUE(f.Canvas().IsSharpening()) << name;
+        EXPECT_EQ(f.Canvas().SharpensMovedAreaOnly(), areaOnly) << name;
+        f.ExpectStepAsDrawnAside(name, false, true);
     }
 }
 

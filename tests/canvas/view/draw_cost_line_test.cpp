@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 TEST(DrawCostLine, APageKeepsItsWayWhileItsDrawingsWanderNearTheLine)
@@ -42,4 +43,17 @@ TEST(DrawCostLine, ALineOfNothingFindsEveryPageSlowAtOnce)
     EXPECT_TRUE(line.IsSlow());
     CZM_DrawCostLine unmeasured(0.0, 0.5);
     EXPECT_TRUE(unmeasured.IsSlow());
+}
+
+TEST(DrawCostLine, ALineMovedPastTheLatestDrawingHoldsItsWayAsADrawingWould)
+{
+    // One drawing of 60 against lines moved under it, back over it and well over it.
+    CZM_DrawCostLine line(100.0, 0.5);
+    line.Note(60.0);
+    const std::pair<double, bool> moves[]
+        = {{50.0, true}, {100.0, true}, {119.0, true}, {130.0, false}, {100.0, false}};
+    for (const auto& [to, slow] : moves) {
+        line.SetLine(to);
+        EXPECT_EQ(line.IsSlow(), slow) << "with the line at " << to;
+    }
 }
