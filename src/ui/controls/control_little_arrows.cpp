@@ -9,7 +9,9 @@
 namespace {
 
 /// Keeps the arrows beside their field when a layout moves or resizes it after they were made
-/// (a pane laid out only once its tab shows), and hidden with it.
+/// (a pane laid out only once its tab shows), and hidden while the field is. The arrows are the
+/// field's sibling, so a pane that hides or shows takes both with it: only the field's own hiding
+/// and showing is followed, or each showing of the pane would show the arrows twice.
 class FollowField final : public QObject {
 public:
     FollowField(QWidget* field, QWidget* arrows)
@@ -34,9 +36,9 @@ protected:
         case QEvent::Resize:
             Place(field, arrows_);
             break;
-        case QEvent::Show:
-        case QEvent::Hide:
-            arrows_->setVisible(event->type() == QEvent::Show);
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            arrows_->setVisible(event->type() == QEvent::ShowToParent);
             break;
         default:
             break;
@@ -71,7 +73,7 @@ bool CZM_ControlLittleArrows::CreateBeside()
         part->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(part);
     }
-    arrows->show();
+    arrows->setVisible(!field->isHidden());
     return BindOwned(arrows) && OnAttach();
 }
 

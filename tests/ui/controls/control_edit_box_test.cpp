@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <span>
 
 namespace {
@@ -164,6 +165,59 @@ TEST_F(EditBoxTest, NumbersReadAndWriteWithoutTheLocale)
     EXPECT_EQ(field.GetText(whole), 2000u);
     field.SetText("?", false);
     EXPECT_TRUE(field.TextEqualsNoCase("?"));
+}
+
+/// Counts the show events each watched widget receives.
+class ShowCounter : public QObject {
+public:
+    std::map<const QObject*, int> shows;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows[watched];
+        return false;
+    }
+};
+
+TEST_F(EditBoxTest, TheArrowsFollowTheirFieldAndShowOnceWithTheirPane)
+{
+    ASSERT_TRUE(field.AttachSpinArrows(0, 100, 1));
+    QWidget* arrows = field.Arrows()->GetWidget();
+    QWidget* pane = Line()->parentWidget();
+    ASSERT_EQ(arrows->parentWidget(), pane);
+    ShowCounter counter;
+    const QList<QWidget*> parts = arrows->findChildren<QWidget*>();
+    ASSERT_EQ(parts.size(), 2);
+    for (QWidget* part : parts)
+        part->installEventFilter(&counter);
+
+    // The pane hidden and shown again, as a tab of a side bar is: each arrow is shown once.
+    pane->hide();
+    pane->show();
+    EXPECT_TRUE(arrows->isVisible());
+    for (QWidget* part : parts)
+        EXPECT_EQ(counter.shows[part], 1) << part->objectName().toStdString();
+
+    // The field's own hiding and showing, with its pane shown or hidden, takes the arrows along.
+    Line()->hide();
+    EXPECT_FALSE(arrows->isVisible());
+    pane->hide();
+    Line()->show();
+    pane->show();
+    EXPECT_TRUE(arrows->isVisible());
+    Line()->hide();
+    pane->hide();
+    pane->show();
+    EXPECT_FALSE(arrows->isVisible());
+
+    // Arrows given to a field already hidden wait for it.
+    CZM_ControlEditBox hidden;
+    ASSERT_TRUE(hidden.CreateField(window, FourCharCode("eHid"), {10, 60, 120, 32}, ""));
+    hidden.GetWidget()->hide();
+    ASSERT_TRUE(hidden.AttachSpinArrows(0, 10, 1));
+    EXPECT_FALSE(hidden.Arrows()->GetWidget()->isVisible());
+    hidden.GetWidget()->show();
+    EXPECT_TRUE(hidden.Arrows()->GetWidget()->isVisible());
 }
 
 TEST_F(EditBoxTest, TextBufferTakesWhatFitsWithoutSplittingACharacter)
