@@ -220,7 +220,7 @@ TEST(InTakenParts, EveryThreadAWalkWantsIsWokenForIt)
 // The first walk that starts threads, however few it wants, starts as many as a walk that moves
 // objects takes beside its caller: the first such walk then finds them asleep rather than starting
 // them itself, and every one of them takes its ranges. A forked child starts with none.
-TEST(InTakenParts, TheFirstWalkToStartThreadsStartsThoseOfAMovingWalk)
+TEST(InTakenParts, TheFirstWalkToStartThreadsInAForkedChildStartsThoseOfAMovingWalk)
 {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
