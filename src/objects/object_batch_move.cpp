@@ -528,9 +528,7 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines, bo
 
 void CZM_TalvoObject::ShowOutlineThrough(const CZM_Matrix& t, bool exactTranslation)
 {
-    MapOutlineFromOriginals(exactTranslation
-                                ? CZM_Matrix::ProductWithTranslation(matrix_, t.m[2][0], t.m[2][1])
-                                : CZM_Matrix::Product(matrix_, t));
+    MapOutlineFromOriginals(CZM_Matrix::ProductKnowingTranslation(matrix_, t, exactTranslation));
     const CZM_TalvoPathList& outline = GetShapeOutline();
     tightBox_ = outline.GetTightBounds();
     hullBox_ = outline.GetHullBounds();
@@ -722,12 +720,6 @@ struct CZM_TalvoObject::ShownShapes {
         std::vector<std::uint8_t> translations(products.size());
         for (std::size_t c = 0; c < products.size(); ++c)
             translations[c] = CZM_Matrix::IsExactTranslation(products[c]) ? 1 : 0;
-        const auto throughProduct = [&](const CZM_Matrix& matrix, std::uint32_t by) {
-            const CZM_Matrix& product = products[by];
-            return translations[by] != 0
-                ? CZM_Matrix::ProductWithTranslation(matrix, product.m[2][0], product.m[2][1])
-                : CZM_Matrix::Product(matrix, product);
-        };
         InTakenParts(shapes.size(), parts, threads,
                      [&](std::size_t part, std::size_t begin, std::size_t end) {
                          RangeBoxes united;
@@ -741,10 +733,7 @@ struct CZM_TalvoObject::ShownShapes {
                                  shape.modified_ = true;
                              if (refreshed[by] != 0)
                                  shape.matrix_ = CZM_Matrix::ProductWithTranslation(shape.matrix_, 0.0, 0.0);
-                             shape.MapOutlineFromOriginals(throughProduct(shape.matrix_, by));
-                             const CZM_TalvoPathList& outline = shape.GetShapeOutline();
-                             shape.tightBox_ = outline.GetTightBounds();
-                             shape.hullBox_ = outline.GetHullBounds();
+                             shape.ShowOutlineThrough(products[by], translations[by] != 0);
                              united.Add(shape);
                              if (levelSides != nullptr)
                                  (*levelSides)[i] = StrokesLevelSides(shape) ? 1 : 0;
@@ -1456,10 +1445,7 @@ CZM_TalvoObject::ShiftChildMatricesShowing(const CZM_Matrix& shift, const CZM_Ma
     // An undo's shift and the group's own matrix are mostly translations: a product with one is
     // taken in three multiplications rather than twenty-seven, to the same bits.
     const bool showsThroughShift = CZM_Matrix::IsExactTranslation(t);
-    const auto shifted = [&shift, shiftsOnly = CZM_Matrix::IsExactTranslation(shift)](const CZM_Matrix& m) {
-        return shiftsOnly ? CZM_Matrix::ProductWithTranslation(m, shift.m[2][0], shift.m[2][1])
-                          : CZM_Matrix::Product(m, shift);
-    };
+    const bool shiftsOnly = CZM_Matrix::IsExactTranslation(shift);
     const std::size_t count = children_.size();
     std::vector<CZM_TalvoObject*> listed(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -1476,37 +1462,37 @@ CZM_TalvoObject::ShiftChildMatricesShowing(const CZM_Matrix& shift, const CZM_Ma
     const auto movedFrom = [](const CZM_TalvoObject& child) -> const void* { return &child; };
     const auto movedEnd
         = [](const CZM_TalvoObject& child) -> const void* { return &child.GetPathList() + 1; };
-    InTakenParts(count, parts, BatchThreadsFor(count),
-                 [&](std::size_t part, std::size_t begin, std::size_t end) {
-                     bool maps = plain.load(std::memory_order_relaxed);
-                     bool rangeLinked = false;
-                     RangeBoxes range;
-                     for (std::size_t i = begin; i < end; ++i) {
-                         AskAheadOfMove(listed, i, end, movedFrom, movedEnd);
-                         CZM_TalvoObject& child = *listed[i];
-                         rangeLinked = rangeLinked || child.GetPathLink() != nullptr;
-                         if (HoldsMembers(child)) {
-                             held[part].push_back(&child);
-                             maps = false;
-                             continue;
-                         }
-                         maps = maps && child.MovesAlone();
-                         child.matrix_ = shifted(child.matrix_);
-                         if (maps) {
-                             // The mark alone, as ShowThroughChildren sets it: a refresh after
-                             // a child that is no plain shape marks each child again in full.
-                             if (changes)
-                                 child.modified_ = true;
-                             child.ShowOutlineThrough(t, showsThroughShift);
-                             range.Add(child);
-                         }
-                     }
-                     if (!maps)
-                         plain.store(false, std::memory_order_relaxed);
-                     if (rangeLinked)
-                         linked.store(true, std::memory_order_relaxed);
-                     boxes[part] = std::move(range);
-                 });
+    InTakenParts(
+        count, parts, BatchThreadsFor(count), [&](std::size_t part, std::size_t begin, std::size_t end) {
+            bool maps = plain.load(std::memory_order_relaxed);
+            bool rangeLinked = false;
+            RangeBoxes range;
+            for (std::size_t i = begin; i < end; ++i) {
+                AskAheadOfMove(listed, i, end, movedFrom, movedEnd);
+                CZM_TalvoObject& child = *listed[i];
+                rangeLinked = rangeLinked || child.GetPathLink() != nullptr;
+                if (HoldsMembers(child)) {
+                    held[part].push_back(&child);
+                    maps = false;
+                    continue;
+                }
+                maps = maps && child.MovesAlone();
+                child.matrix_ = CZM_Matrix::ProductKnowingTranslation(child.matrix_, shift, shiftsOnly);
+                if (maps) {
+                    // The mark alone, as ShowThroughChildren sets it: a refresh after
+                    // a child that is no plain shape marks each child again in full.
+                    if (changes)
+                        child.modified_ = true;
+                    child.ShowOutlineThrough(t, showsThroughShift);
+                    range.Add(child);
+                }
+            }
+            if (!maps)
+                plain.store(false, std::memory_order_relaxed);
+            if (rangeLinked)
+                linked.store(true, std::memory_order_relaxed);
+            boxes[part] = std::move(range);
+        });
     for (const std::vector<CZM_TalvoObject*>& part : held)
         holders.insert(holders.end(), part.begin(), part.end());
     const ShiftedChildren read {plain.load(std::memory_order_relaxed),

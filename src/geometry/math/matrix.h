@@ -38,6 +38,14 @@ struct CZM_Matrix {
         }
         return out;
     }
+    /// a x t, taken as ProductWithTranslation where `exactTranslation` tells that
+    /// IsExactTranslation(t) holds, which a walk asks once for all its products: the same bits
+    /// either way.
+    static CZM_Matrix ProductKnowingTranslation(const CZM_Matrix& a, const CZM_Matrix& t,
+                                                bool exactTranslation)
+    {
+        return exactTranslation ? ProductWithTranslation(a, t.m[2][0], t.m[2][1]) : Product(a, t);
+    }
     /// Whether `t` is Translation(t.m[2][0], t.m[2][1]) to the bit, its other entries the
     /// identity's ones and positive zeros: a x t is then ProductWithTranslation(a, t.m[2][0],
     /// t.m[2][1]), bit for bit.
