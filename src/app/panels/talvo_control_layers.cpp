@@ -228,7 +228,8 @@ CZM_TalvoControlLayersUI::RowPaint CZM_TalvoControlLayers::RowPainted(int top, i
     if (painting_ == nullptr || widget == nullptr) {
         return RowPaint::Whole;
     }
-    const QRect row(0, top, widget->width(), bottom - top);
+    // The last row may reach past the view's foot: what shows of it is the part inside.
+    const QRect row = QRect(0, top, widget->width(), bottom - top).intersected(widget->rect());
     if (!painting_->intersects(row)) {
         return RowPaint::None;
     }

@@ -1,6 +1,7 @@
 #include "app/panels/layers_fixture.h"
 #include "app/panels/talvo_control_layers_ui.h"
 #include "canvas/view/control_mat_ui.h"
+#include "geometry/paths/path_list.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/testing/dialog_driver.h"
@@ -100,6 +101,19 @@ protected:
     }
 };
 
+/// A triangle given to a shape, which marks its thumbnail out of date.
+void GiveAnOutline(CZM_TalvoObject& shape)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    CZM_TalvoPathList& paths = shape.GetPathList();
+    paths.MoveTo(0, 0, CZM_PathEnd::AsIs);
+    paths.LineTo(k, 0);
+    paths.LineTo(0, k);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape.RefreshGeometry(CZM_TransformFlags::None);
+    shape.SetModified();
+}
+
 TEST(LayersListRefresh, OnlyTheRowsThatLookOtherwiseThanTheirPaintAreShownAgain)
 {
     using Rows = std::vector<int>;
@@ -111,8 +125,10 @@ TEST(LayersListRefresh, OnlyTheRowsThatLookOtherwiseThanTheirPaintAreShownAgain)
     const Case cases[] = {
         {"nothing", [](LayersPage&) {}, {}},
         {"the selection", [](LayersPage& p) { p.Select({p.a}); }, {1}},
-        // An object marks its thumbnail out of date, and its folder's with it.
-        {"an outline", [](LayersPage& p) { p.a->SetModified(); }, {0, 1}},
+        // An object marks its thumbnail out of date, and its folder's with it; a row is shown
+        // again where the picture differs.
+        {"an outline", [](LayersPage& p) { GiveAnOutline(*p.a); }, {0, 1}},
+        {"a mark with the same picture", [](LayersPage& p) { p.a->SetModified(); }, {}},
         {"a name", [](LayersPage& p) { p.s->SetName("t"); }, {4}},
         {"hidden", [](LayersPage& p) { p.b->SetVisible(false); }, {2}},
         {"a colour", [](LayersPage& p) { p.g->SetLayerColor(0x00FF00); }, {3}},
