@@ -193,6 +193,12 @@ int CZM_TalvoControlLayers::GetViewHeight() const
     return widget != nullptr ? widget->height() : 0;
 }
 
+bool CZM_TalvoControlLayers::IsViewShown() const
+{
+    const QWidget* widget = GetWidget();
+    return widget != nullptr && widget->isVisible();
+}
+
 void CZM_TalvoControlLayers::Refresh(bool post)
 {
     CZM_TalvoControlLayersUI::Refresh(post);

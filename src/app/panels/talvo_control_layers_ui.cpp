@@ -215,6 +215,12 @@ void CZM_TalvoControlLayersUI::ShowChangedRows()
         UpdateView();
         return;
     }
+    // A hidden view is painted whole when it shows: no thumbnail is drawn for it before then.
+    if (!IsViewShown()) {
+        painted_.clear();
+        UpdateView();
+        return;
+    }
     const int shown = std::min((height + kRowHeight - 1) / kRowHeight, count - top);
     for (int index = 0; index < shown; ++index) {
         CZM_TalvoObject& row = *rows_[std::size_t(top + index)];

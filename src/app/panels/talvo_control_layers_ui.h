@@ -98,6 +98,8 @@ public:
     virtual void RequestRelayout() { }
     virtual int GetViewWidth() const { return 400; }
     virtual int GetViewHeight() const { return 400; }
+    /// The view is on screen: a hidden one paints nothing until it shows, and then all of it.
+    virtual bool IsViewShown() const { return true; }
 
     // ---- Mouse (view pixels); the modifiers are KeyModifier bits
     bool OnMouseDown(int x, int y, std::uint32_t modifiers);

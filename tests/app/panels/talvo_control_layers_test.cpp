@@ -91,8 +91,10 @@ public:
         asked.clear();
     }
     std::vector<int> asked;  // the rows asked for, kWhole for the whole view
+    bool shown = true;
 
 protected:
+    bool IsViewShown() const override { return shown; }
     void UpdateView() override { asked.push_back(kWhole); }
     void UpdateViewRows(int top, int bottom) override
     {
@@ -149,6 +151,23 @@ TEST(LayersListRefresh, OnlyTheRowsThatLookOtherwiseThanTheirPaintAreShownAgain)
         list.Refresh(false);
         EXPECT_EQ(list.asked, Rows {}) << c.change << ", painted again";
     }
+}
+
+TEST(LayersListRefresh, AHiddenListDrawsNoThumbnailAndShowsEveryRowWhenItShowsAgain)
+{
+    LayersPage page;
+    WatchedList list(page.workspace);
+    list.PaintAll();
+    list.shown = false;
+    GiveAnOutline(*page.a);
+    list.Refresh(false);
+    EXPECT_TRUE(page.a->IsModified()) << "the row's thumbnail was drawn";
+    EXPECT_EQ(list.asked, std::vector<int> {WatchedList::kWhole});
+    list.shown = true;
+    list.PaintAll();
+    EXPECT_FALSE(page.a->IsModified());
+    list.Refresh(false);
+    EXPECT_EQ(list.asked, std::vector<int> {});
 }
 
 TEST_F(LayersListTest, TheEyeAndLockColumnsHideAndLockAndEmptyTheSelectionEachAsAnUndoStep)
