@@ -83,12 +83,18 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
             target.SetLocked(locked_);
             target.SetLayerColor(layerColor_);
         }
+        // Each of the shadow's corner, size and miter grows the target's shadow again while it
+        // shows one: a style that shows none goes first, so that no shadow is grown only to go.
+        const bool dropsShadow = Has(flags, CZM_PropertyFlags::Style) && style_ != CZM_ObjectStyle::Shadow
+            && style_ != CZM_ObjectStyle::ShadowBlackout;
+        if (dropsShadow)
+            target.SetStyle(style_);
         if (Has(flags, CZM_PropertyFlags::Shadow)) {
             target.SetShadowSize(shadowSize_);
             (void)target.SetShadowMiter(shadowMiter_);
             target.SetShadowType(shadowType_);
         }
-        if (Has(flags, CZM_PropertyFlags::Style))
+        if (Has(flags, CZM_PropertyFlags::Style) && !dropsShadow)
             target.SetStyle(style_);
         target.SetWeld(weld_);
         target.SetCutDrawType(cutDrawType_);

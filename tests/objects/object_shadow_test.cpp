@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <ostream>
+#include <vector>
 
 using marlo::test::MakeRect;
 
@@ -189,6 +192,118 @@ TEST(ObjectShadow, ShadowAndBlackoutLeavesTheHoleOutAndPlainShadowKeepsIt)
     for (const CZM_TalvoPath* path : shadowPaths())
         EXPECT_NE(path->GetContainment(), CZM_Containment::Inner);
     EXPECT_EQ(frame->GetDisplayPathCount(), 2);
+}
+
+/// What a frame shows and cuts of its style and shadow: the values, the boxes, the paths it
+/// cuts and the marks of its shadow's paths. (The marks of its own paths are left out: they say
+/// where its hole lies, found the first time a blackout asked, whatever the style now.)
+struct StyleAndShadow {
+    CZM_ObjectStyle style;
+    double size, miter;
+    CZM_ShadowCorner corner;
+    CZM_Bounds box;
+    int displayed, cut;
+    CZM_Bounds cutBox, shadowBox;
+    std::vector<int> shadowMarks;
+    bool operator==(const StyleAndShadow&) const = default;
+    friend void PrintTo(const StyleAndShadow& s, std::ostream* out)
+    {
+        const auto list = [out](const char* name, const std::vector<int>& marks) {
+            *out << name;
+            for (const int mark : marks)
+                *out << ' ' << mark;
+        };
+        const auto box = [out](const CZM_Bounds& b) {
+            *out << " (" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom << ")";
+        };
+        *out << "style " << int(s.style) << ", size " << s.size << ", miter " << s.miter << ", corner "
+             << int(s.corner) << ", box";
+        box(s.box);
+        *out << ", " << s.displayed << " shown, " << s.cut << " cut";
+        box(s.cutBox);
+        *out << ", shadow";
+        box(s.shadowBox);
+        list(",", s.shadowMarks);
+    }
+};
+
+std::vector<int> MarksOf(const CZM_TalvoPathList& paths)
+{
+    std::vector<int> marks;
+    for (const CZM_TalvoPath* path : paths.Paths())
+        marks.push_back(static_cast<int>(path->GetContainment()));
+    return marks;
+}
+
+StyleAndShadow StyleAndShadowOf(CZM_TalvoObject& frame)
+{
+    StyleAndShadow seen {};
+    (void)frame.GetStyle(seen.style);
+    (void)frame.GetShadowSize(seen.size);
+    (void)frame.GetShadowMiter(seen.miter);
+    (void)frame.GetShadowType(seen.corner);
+    seen.box = frame.GetTightBox();
+    seen.displayed = frame.GetDisplayPathCount();
+    {
+        // The reference holds the shadow's paths: it goes before the frame can change.
+        CZM_TalvoPathListReference cut;
+        frame.CollectOutputPaths(cut);
+        seen.cut = cut.GetPathCount();
+        seen.cutBox = cut.GetTightBounds();
+    }
+    if (const CZM_TalvoObject* shadow = frame.GetShadowObject()) {
+        seen.shadowMarks = MarksOf(shadow->GetPathList());
+        seen.shadowBox = shadow->GetPathList().GetTightBounds();
+    }
+    return seen;
+}
+
+/// A frame given a style and a shadow's values, as a fresh object.
+struct FrameStyle {
+    CZM_ObjectStyle style;
+    double size, miter;
+    CZM_ShadowCorner corner;
+};
+std::unique_ptr<CZM_TalvoObjectShape> MakeStyledFrame(const FrameStyle& look)
+{
+    auto frame = MakeFrame();
+    frame->RefreshGeometry(CZM_TransformFlags::None);
+    (void)frame->SetShadowSize(look.size);
+    (void)frame->SetShadowMiter(look.miter);
+    frame->SetShadowType(look.corner);
+    frame->SetStyle(look.style);
+    return frame;
+}
+
+// A copy of the style, of the shadow's values or of both, from any style onto any other, leaves
+// the target as a fresh object given what it now holds: the shadow grown for the values and the
+// style copied, or none, and the holes marked where a blackout leaves them out.
+TEST(ObjectShadow, ACopiedStyleOrShadowLeavesWhatAFreshObjectGivenThemShows)
+{
+    using enum CZM_ObjectStyle;
+    const CZM_ObjectStyle styles[] = {Normal, Shadow, Blackout, ShadowBlackout};
+    const CZM_PropertyFlags copies[] = {CZM_PropertyFlags::Style, CZM_PropertyFlags::Shadow,
+                                        CZM_PropertyFlags::Style | CZM_PropertyFlags::Shadow};
+    for (const CZM_ObjectStyle from : styles) {
+        for (const CZM_ObjectStyle to : styles) {
+            for (const CZM_PropertyFlags flags : copies) {
+                SCOPED_TRACE(testing::Message()
+                             << "from " << int(from) << " onto " << int(to) << ", flags " << int(flags));
+                const FrameStyle source {from, 0.1, 4.0, CZM_ShadowCorner::Pointed};
+                FrameStyle target {to, 0.2, 1.0, CZM_ShadowCorner::Straight};
+                auto copy = MakeStyledFrame(target);
+                MakeStyledFrame(source)->CopyPropertiesTo(*copy, flags);
+                if (Has(flags, CZM_PropertyFlags::Style))
+                    target.style = source.style;
+                if (Has(flags, CZM_PropertyFlags::Shadow)) {
+                    target.size = source.size;
+                    target.miter = source.miter;
+                    target.corner = source.corner;
+                }
+                EXPECT_EQ(StyleAndShadowOf(*copy), StyleAndShadowOf(*MakeStyledFrame(target)));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -193,6 +193,12 @@ int CZM_TalvoControlLayers::GetViewHeight() const
     return widget != nullptr ? widget->height() : 0;
 }
 
+bool CZM_TalvoControlLayers::IsViewShown() const
+{
+    const QWidget* widget = GetWidget();
+    return widget != nullptr && widget->isVisible();
+}
+
 void CZM_TalvoControlLayers::Refresh(bool post)
 {
     CZM_TalvoControlLayersUI::Refresh(post);
@@ -228,7 +234,8 @@ CZM_TalvoControlLayersUI::RowPaint CZM_TalvoControlLayers::RowPainted(int top, i
     if (painting_ == nullptr || widget == nullptr) {
         return RowPaint::Whole;
     }
-    const QRect row(0, top, widget->width(), bottom - top);
+    // The last row may reach past the view's foot: what shows of it is the part inside.
+    const QRect row = QRect(0, top, widget->width(), bottom - top).intersected(widget->rect());
     if (!painting_->intersects(row)) {
         return RowPaint::None;
     }

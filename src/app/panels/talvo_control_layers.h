@@ -27,6 +27,7 @@ public:
     void ScrollTo(int column, int row) override;
     int GetViewWidth() const override;
     int GetViewHeight() const override;
+    bool IsViewShown() const override;
     using CZM_ControlScrollViewContent::Refresh;
     void Refresh(bool post) override;
     /// The scroll view reads the rows' height and the list's position again.

@@ -104,8 +104,9 @@ void CZM_TalvoControlLayersUI::SyncWithPage(QPainter& painter, int width, int he
             continue;
         }
         PaintRow(painter, *row, index * kRowHeight, width);
-        painted_[std::size_t(index)]
-            = covered == RowPaint::Whole && !marked ? std::optional<RowLook>(LookOf(*row)) : std::nullopt;
+        painted_[std::size_t(index)] = covered == RowPaint::Whole && !marked
+            ? std::optional<PaintedRow>(PaintedRow {LookOf(*row), ThumbnailPixels(*row)})
+            : std::nullopt;
     }
     thumbnails_.Purge();
     if (drawMode_ == 1 && dragState_ == 2 && dropIntoRow_ >= topRow_ && dropIntoRow_ < topRow_ + shown) {
@@ -130,6 +131,17 @@ void CZM_TalvoControlLayersUI::SyncWithPage(QPainter& painter, int width, int he
             ScrollTo(0, 0);
         }
     }
+}
+
+std::vector<std::uint8_t> CZM_TalvoControlLayersUI::ThumbnailPixels(CZM_TalvoObject& object)
+{
+    CZM_DrawContext* thumbnail = object.GetThumbnail(0, 0);
+    if (thumbnail == nullptr || !thumbnail->IsValid()) {
+        return {};
+    }
+    thumbnail->Flush();
+    const std::span<const std::uint8_t> pixels = thumbnail->GetPixels();
+    return {pixels.begin(), pixels.end()};
 }
 
 void CZM_TalvoControlLayersUI::DrawRowBackground(QPainter& painter, int top, int width, bool selected)

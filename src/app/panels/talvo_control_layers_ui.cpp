@@ -215,12 +215,20 @@ void CZM_TalvoControlLayersUI::ShowChangedRows()
         UpdateView();
         return;
     }
+    // A hidden view is painted whole when it shows: no thumbnail is drawn for it before then.
+    if (!IsViewShown()) {
+        painted_.clear();
+        UpdateView();
+        return;
+    }
     const int shown = std::min((height + kRowHeight - 1) / kRowHeight, count - top);
     for (int index = 0; index < shown; ++index) {
-        const CZM_TalvoObject& row = *rows_[std::size_t(top + index)];
-        const std::optional<RowLook>* look
+        CZM_TalvoObject& row = *rows_[std::size_t(top + index)];
+        const std::optional<PaintedRow>* painted
             = std::size_t(index) < painted_.size() ? &painted_[std::size_t(index)] : nullptr;
-        if (look == nullptr || !*look || row.IsModified() || **look != LookOf(row)) {
+        // A thumbnail out of date is drawn now, and the row shown again only if it differs.
+        if (painted == nullptr || !*painted || (*painted)->look != LookOf(row)
+            || (row.IsModified() && (*painted)->thumbnail != ThumbnailPixels(row))) {
             UpdateViewRows(index * kRowHeight, (index + 1) * kRowHeight);
         }
     }

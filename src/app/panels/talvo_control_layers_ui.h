@@ -98,6 +98,8 @@ public:
     virtual void RequestRelayout() { }
     virtual int GetViewWidth() const { return 400; }
     virtual int GetViewHeight() const { return 400; }
+    /// The view is on screen: a hidden one paints nothing until it shows, and then all of it.
+    virtual bool IsViewShown() const { return true; }
 
     // ---- Mouse (view pixels); the modifiers are KeyModifier bits
     bool OnMouseDown(int x, int y, std::uint32_t modifiers);
@@ -170,6 +172,15 @@ private:
         bool operator==(const RowLook&) const = default;
     };
     RowLook LookOf(const CZM_TalvoObject& object) const;
+    /// A row as last painted: its look and the pixels of the thumbnail it showed (none without
+    /// one). An object marks its thumbnail out of date for any change of its own, and many (a
+    /// cut type, a change undone before the row was painted again) leave the picture as it was.
+    struct PaintedRow {
+        RowLook look;
+        std::vector<std::uint8_t> thumbnail;
+    };
+    /// The pixels of the object's thumbnail, drawn again first if it is out of date.
+    static std::vector<std::uint8_t> ThumbnailPixels(CZM_TalvoObject& object);
     /// The object's row and, when it is an open container, the rows of everything shown in it.
     void AddObjectRows(CZM_TalvoObject& object);
     /// The rows of the container's children, front-most first, for a container whose children
@@ -206,7 +217,7 @@ private:
     // The visible rows as last painted, from the top row; nothing where a row was painted only in
     // part or under a drop marker. The page, the top row, the row count and the view's size they
     // were painted with.
-    std::vector<std::optional<RowLook>> painted_;
+    std::vector<std::optional<PaintedRow>> painted_;
     const CZM_TalvoPage* paintedPage_ = nullptr;
     int paintedTop_ = -1;
     int paintedCount_ = -1;

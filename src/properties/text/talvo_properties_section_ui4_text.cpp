@@ -664,10 +664,15 @@ void CZM_TalvoPropertiesSectionUI4Text::ApplyFontStyle(bool bold)
     CZM_TalvoFont font;
     (void)font.Assign(format);
     CZM_FontLists& lists = GetWorkspace().GetFontLists();
-    (void)EditTexts(bold ? strings::UndoTextStyle : strings::UndoTextItalic,
+    const bool changed
+        = EditTexts(bold ? strings::UndoTextStyle : strings::UndoTextItalic,
                     [&font, &lists](CZM_TalvoSelection& selection, CZM_TalvoUndoRecorder* undo) {
                         (void)selection.SetFont(font, &GetFontFaceCache(), &lists.Manager(), true, undo);
                     });
+    // The letters' new widths change the text's size and its row's thumbnail in the layers list.
+    if (changed) {
+        GetWorkspace().RefreshProperties(false);
+    }
 }
 
 void CZM_TalvoPropertiesSectionUI4Text::ApplyBold()

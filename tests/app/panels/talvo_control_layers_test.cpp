@@ -1,6 +1,7 @@
 #include "app/panels/layers_fixture.h"
 #include "app/panels/talvo_control_layers_ui.h"
 #include "canvas/view/control_mat_ui.h"
+#include "geometry/paths/path_list.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/testing/dialog_driver.h"
@@ -90,8 +91,10 @@ public:
         asked.clear();
     }
     std::vector<int> asked;  // the rows asked for, kWhole for the whole view
+    bool shown = true;
 
 protected:
+    bool IsViewShown() const override { return shown; }
     void UpdateView() override { asked.push_back(kWhole); }
     void UpdateViewRows(int top, int bottom) override
     {
@@ -99,6 +102,19 @@ protected:
         asked.push_back(top / kRow);
     }
 };
+
+/// A triangle given to a shape, which marks its thumbnail out of date.
+void GiveAnOutline(CZM_TalvoObject& shape)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    CZM_TalvoPathList& paths = shape.GetPathList();
+    paths.MoveTo(0, 0, CZM_PathEnd::AsIs);
+    paths.LineTo(k, 0);
+    paths.LineTo(0, k);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape.RefreshGeometry(CZM_TransformFlags::None);
+    shape.SetModified();
+}
 
 TEST(LayersListRefresh, OnlyTheRowsThatLookOtherwiseThanTheirPaintAreShownAgain)
 {
@@ -111,8 +127,10 @@ TEST(LayersListRefresh, OnlyTheRowsThatLookOtherwiseThanTheirPaintAreShownAgain)
     const Case cases[] = {
         {"nothing", [](LayersPage&) {}, {}},
         {"the selection", [](LayersPage& p) { p.Select({p.a}); }, {1}},
-        // An object marks its thumbnail out of date, and its folder's with it.
-        {"an outline", [](LayersPage& p) { p.a->SetModified(); }, {0, 1}},
+        // An object marks its thumbnail out of date, and its folder's with it; a row is shown
+        // again where the picture differs.
+        {"an outline", [](LayersPage& p) { GiveAnOutline(*p.a); }, {0, 1}},
+        {"a mark with the same picture", [](LayersPage& p) { p.a->SetModified(); }, {}},
         {"a name", [](LayersPage& p) { p.s->SetName("t"); }, {4}},
         {"hidden", [](LayersPage& p) { p.b->SetVisible(false); }, {2}},
         {"a colour", [](LayersPage& p) { p.g->SetLayerColor(0x00FF00); }, {3}},
@@ -133,6 +151,23 @@ TEST(LayersListRefresh, OnlyTheRowsThatLookOtherwiseThanTheirPaintAreShownAgain)
         list.Refresh(false);
         EXPECT_EQ(list.asked, Rows {}) << c.change << ", painted again";
     }
+}
+
+TEST(LayersListRefresh, AHiddenListDrawsNoThumbnailAndShowsEveryRowWhenItShowsAgain)
+{
+    LayersPage page;
+    WatchedList list(page.workspace);
+    list.PaintAll();
+    list.shown = false;
+    GiveAnOutline(*page.a);
+    list.Refresh(false);
+    EXPECT_TRUE(page.a->IsModified()) << "the row's thumbnail was drawn";
+    EXPECT_EQ(list.asked, std::vector<int> {WatchedList::kWhole});
+    list.shown = true;
+    list.PaintAll();
+    EXPECT_FALSE(page.a->IsModified());
+    list.Refresh(false);
+    EXPECT_EQ(list.asked, std::vector<int> {});
 }
 
 TEST_F(LayersListTest, TheEyeAndLockColumnsHideAndLockAndEmptyTheSelectionEachAsAnUndoStep)

@@ -122,15 +122,20 @@ struct EditingWindow : WindowFixture {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus != nullptr ? focus : window.GetWindowRef(), key, modifiers);
     }
+    /// Types `letters` with the text tool at (x, y) inches, then chooses the arrow tool.
+    void TypeText(double x, double y, const char* letters)
+    {
+        window.SelectToolById(CZM_ToolKind::Text);
+        Click(x, y);
+        QTest::keyClicks(CanvasView(), letters);
+        window.SelectToolById(CZM_ToolKind::Arrow);
+    }
     /// Shows the workspace, types `letters` with the text tool at (2, 2) inches and selects the
     /// text alone with the arrow tool and Select All.
     void TypeTextAndSelectIt(const char* letters)
     {
         window.ShowWorkspace();
-        window.SelectToolById(CZM_ToolKind::Text);
-        Click(2, 2);
-        QTest::keyClicks(CanvasView(), letters);
-        window.SelectToolById(CZM_ToolKind::Arrow);
+        TypeText(2, 2, letters);
         CanvasView()->setFocus(Qt::OtherFocusReason);
         Keys(QKeySequence::SelectAll);
         EXPECT_EQ(Page().GetSelection().GetCount(), 1);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -345,6 +346,98 @@ TEST(LayersRowsFollowTest, TheRowsOfAGroupsMembersShowThemAsTheyAreAfterEachStep
     for (const auto& [name, step] : steps) {
         step();
         ExpectFreshThumbnails(w, name);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// The layers list as painted on the screen, or as a paint of every row with thumbnails drawn
+/// afresh shows it (`fresh`).
+QImage ListOnScreen(RowsWindow& w, bool fresh)
+{
+    QWidget& list = *w.List().GetWidget();
+    if (fresh) {
+        for (int row = 0; row < w.List().GetRowCount(); ++row) {
+            w.List().GetRowAt(row)->ReleaseThumbnail();
+        }
+        list.update();
+    }
+    QApplication::processEvents();
+    QWidget& top = *w.window.GetWindowRef();
+    return top.screen()
+        ->grabWindow(top.winId())
+        .toImage()
+        .copy(QRect(list.mapTo(&top, QPoint(0, 0)), list.size()));
+}
+
+/// Counts the paint events a widget receives while it lives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
+// Edits of the panel's sections that change how an object is drawn: its row shows it as it is
+// after the step, its undo and its redo, and the list paints again only where the picture it
+// shows changed. Bold widens the letters; drawing instead of cutting gives the outline a pen,
+// which its thumbnail does not show.
+TEST(LayersRowsFollowTest, ARowShowsAStyleFromThePanelAndIsPaintedAgainOnlyWhereItsPictureChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RowsWindow&)> prepare;
+        std::function<void(CZM_DialogDriver&)> edit;
+        const char* control;
+        bool pictureChanges;
+    };
+    const Case cases[] = {
+        {"cut type draw", [](RowsWindow& w) { w.SelectRows({"s2"}); },
+         [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Choose(FourCharCode("mEcd"), 1)); }, "mEcd", false},
+        {"bold",
+         [](RowsWindow& w) {
+             w.TypeText(2.5, 5.0, "hi");
+             // The text's row, the list's first, clicked.
+             QTest::mouseClick(w.List().GetWidget(), Qt::LeftButton, Qt::NoModifier, w.RowPoint(0));
+             QApplication::processEvents();
+         },
+         [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(FourCharCode("bTbl"))); }, "bTbl", true},
+    };
+    for (const Case& c : cases) {
+        RowsWindow w;
+        c.prepare(w);
+        marlo::test::ShowPropertiesSectionOf(*w.window.GetWindowRef(), c.control);
+        CZM_TalvoObject& row = *w.List().GetRowAt(0);
+        ASSERT_TRUE(w.Page().GetSelection().Contains(&row)) << c.name;
+        const QImage before = ListOnScreen(w, true);
+        const std::pair<const char*, std::function<void()>> steps[] = {
+            {"",
+             [&] {
+                 CZM_DialogDriver panel(w.window.GetWindowRef());
+                 c.edit(panel);
+             }},
+            {", its undo", [&] { w.Menu(cmd::Undo); }},
+            {", its redo", [&] { w.Menu(cmd::Redo); }},
+        };
+        for (const auto& [when, step] : steps) {
+            const std::string name = std::string(c.name) + when;
+            QImage shown;
+            {
+                const PaintCounter painted(*w.List().GetWidget());
+                step();
+                shown = ListOnScreen(w, false);
+                EXPECT_EQ(painted.count > 0, c.pictureChanges) << name << ": the list painted again";
+            }
+            EXPECT_TRUE(shown == ListOnScreen(w, true)) << name;
+            if (*when == '\0') {
+                EXPECT_EQ(shown != before, c.pictureChanges) << name;
+            }
+        }
     }
 }
 

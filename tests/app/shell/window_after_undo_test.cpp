@@ -228,10 +228,7 @@ TEST(WindowAfterUndoTest, PanelsTabsAndSideBarShowWhatAFreshRefreshShows)
         // its width change.
         {"bold",
          [](UndoneWindow& u) {
-             u.window.SelectToolById(CZM_ToolKind::Text);
-             u.Click(2.5, 3.0);
-             QTest::keyClicks(u.CanvasView(), "hi");
-             u.window.SelectToolById(CZM_ToolKind::Arrow);
+             u.TypeText(2.5, 3.0, "hi");
              CZM_TalvoSelection& selection = u.Page().GetSelection();
              selection.Clear();
              selection.Add(u.Page().GetRoot().Children().back().get(), false, false);
