@@ -112,6 +112,10 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
     }
     bool ok = true;
     readingPage_ = true;
+    // Each object put in a root that belongs to the page takes the page with its whole subtree as
+    // it is put there; only a root of no page yet is walked for it after. At 100,000 objects that
+    // walk read every object once more, from memory no cache holds any longer.
+    const bool rootOnPage = page.GetRoot().GetPage() == &page;
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         if (!ok)
             return;
@@ -123,7 +127,8 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
             (void)ReadTiles(page, child);
     });
     readingPage_ = false;
-    page.GetRoot().SetPage(&page);
+    if (!rootOnPage)
+        page.GetRoot().SetPage(&page);
     page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
     // Stones, lattices and fills are laid out on the outlines where the groups above put them.
     // Only a page whose objects carry some is walked for them again.
