@@ -65,6 +65,19 @@ bool KeepsAsWritten(const CZM_TalvoObject& object)
     }
 }
 
+/// An item that puts an object on a page or takes one off it, either way round.
+bool IsLayerItem(const CZM_UndoActionItem_Talvo& item)
+{
+    return item.GetKind() == CZM_UndoItemKind::AddLayer || item.GetKind() == CZM_UndoItemKind::DeleteLayer;
+}
+
+/// Whether the layer item's next apply, a redo or an undo, puts its object in: an addition redone,
+/// a deletion undone.
+bool PutsInNext(const CZM_UndoActionItem_Talvo& item, bool redo)
+{
+    return (item.GetKind() == CZM_UndoItemKind::AddLayer) == redo;
+}
+
 /// Whether the element a step's file wrote of an object it added is the object's recovery form
 /// for as long as no change is counted: plain shapes and paths, and the groups and folders of
 /// them, none drawn on one thread alone. A picture's or a pattern's element names the step's
@@ -797,10 +810,11 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     changesAfter_.reset();
     const bool after = direction == CZM_UndoDirection::Redo;
     std::optional<KeptMove> standing = TakeStandingMove(stood);
-    // Objects kept to put back serve a redo while no object changed since the undo that kept
-    // them; the ids of objects to take out, what the step's file gives, serve any undo.
+    // Objects kept to put back (a paste's redo, a deletion's undo) and a redo's copies of texts
+    // serve while no object changed since the apply or the recording that kept them; the ids of
+    // objects to take out, what the step's file gives, serve any undo.
     std::optional<KeptAdds> adds = std::exchange(keptAdds_, std::nullopt);
-    if (adds && (adds->forRedo != after || (after && !stood) || !temporaryCopy_.IsEmpty()))
+    if (adds && (adds->forRedo != after || ((after || adds->putsIn) && !stood) || !temporaryCopy_.IsEmpty()))
         adds.reset();
 
     // Everything is read before anything is applied, so a damaged file changes nothing. The file
@@ -1075,13 +1089,15 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
             const auto& typed = static_cast<const CZM_UndoActionItem_Talvo_AddGlyph&>(*item);
             return forRedo ? typed.HoldsGlyphToPutBack() : typed.UndoesAsItsFileGives();
         }
-        if (item == nullptr || item->GetKind() != CZM_UndoItemKind::AddLayer)
+        if (item == nullptr || !IsLayerItem(*item))
             return false;
-        const auto& added = static_cast<const CZM_UndoActionItem_Talvo_AddLayer&>(*item);
-        if (added.IsStanding())
+        const auto& layer = static_cast<const CZM_UndoActionItem_Talvo_AddLayer&>(*item);
+        if (layer.IsStanding())
             return false;
-        return forRedo ? added.GetRemoved() != nullptr && KeepsAsWritten(*added.GetRemoved())
-                       : added.KnowsWhatToTakeOut();
+        if (!PutsInNext(*item, forRedo))
+            return layer.KnowsWhatToTakeOut();
+        const CZM_TalvoObject* object = layer.GetObjectToPutBack();
+        return object != nullptr && KeepsAsWritten(*object);
     };
     // A list of a move's ids leaves its ids to the file.
     const auto ofMove = [](const std::vector<std::pair<int, SelectList>>& each) {
@@ -1090,13 +1106,16 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
     if (items.empty() || ofMove(lists[0]) || ofMove(lists[1])
         || !std::all_of(items.begin(), items.end(), serves))
         return;
+    bool putsIn = false;
     for (std::unique_ptr<CZM_UndoActionItem_Talvo>& item : items) {
-        if (item->GetKind() == CZM_UndoItemKind::EditText)
+        if (item->GetKind() == CZM_UndoItemKind::EditText) {
             static_cast<CZM_UndoActionItem_Talvo_EditText&>(*item).KeepCopies();
-        else if (forRedo && item->GetKind() == CZM_UndoItemKind::AddLayer)
+        } else if (IsLayerItem(*item) && PutsInNext(*item, forRedo)) {
             static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item).KeepRemovedForInsert();
+            putsIn = true;
+        }
     }
-    keptAdds_ = KeptAdds {std::move(items), std::move(lists), forRedo};
+    keptAdds_ = KeptAdds {std::move(items), std::move(lists), forRedo, putsIn};
     items.clear();
 }
 

@@ -5,8 +5,9 @@
 //    document, pages and selection record into); FinishItems writes them as one item file and
 //    frees them; Undo and Redo read the file back and apply it. The step done, undone or redone
 //    last may keep what its file holds in memory for its next apply (a move of many objects; the
-//    objects a paste puts in or its undo took out; the copies of an edited text; the place of a
-//    typed letter), which then reads no file;
+//    objects a paste puts in or its undo took out; the objects a deletion took out or its undo
+//    put back; the copies of an edited text; the place of a typed letter), which then reads no
+//    file;
 //  - whole-page mode: the current page is written before and after the edit (page snapshots);
 //    Undo and Redo replace the page's content by the matching snapshot.
 //
@@ -112,8 +113,8 @@ public:
     /// its undo whether any object changed since.
     void NoteChangesAfterStep();
     /// Lets go of what the step keeps in memory for its next apply (its move, keptMove_, and the
-    /// objects its undo took out, keptAdds_): another step was done, undone or redone since, so
-    /// this one's can no longer vouch for the page.
+    /// objects it took out, keptAdds_): another step was done, undone or redone since, so this
+    /// one's can no longer vouch for the page.
     void ForgetKept()
     {
         keptMove_.reset();
@@ -216,12 +217,13 @@ private:
     /// Both directions' selection lists, select0 then select1, each page named by its id.
     using KeptLists = std::array<std::vector<std::pair<int, SelectList>>, 2>;
     static std::vector<std::pair<int, SelectList>> ById(const std::vector<SelectList>& lists);
-    /// Keeps the items of a step that only puts objects on a page, edits texts or types letters
-    /// (keptAdds_), in file order, with both selection lists, and empties `items`, when every
-    /// one serves the next apply: `forRedo`, each holding the object the undo took out, still as
-    /// the file holds it, or the text's copy the file gives a redo; else, each knowing the id of
-    /// the object to take out, holding the text's copy the file gives an undo, or knowing the
-    /// place of the letter to take out. Leaves `items` otherwise.
+    /// Keeps the items of a step that only puts objects on a page or takes them off it, edits
+    /// texts or types letters (keptAdds_), in file order, with both selection lists, and empties
+    /// `items`, when every one serves the next apply (`forRedo`, or an undo): each item that puts
+    /// an object in then holding the object the step took out, still as the file holds it, each
+    /// that takes one out knowing its id; each text edit holding the text's copy the file gives
+    /// that apply; each typed letter, for an undo, knowing its place, for a redo, holding it.
+    /// Leaves `items` otherwise.
     void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items, KeptLists lists,
                   bool forRedo);
     struct KeptAdds;
@@ -306,15 +308,18 @@ private:
     // items in memory for its next apply, with both selection lists, so that neither reads the
     // step's file: once recorded or redone, the ids of the objects its undo takes out, which is
     // what the file gives an undo; once undone, the objects themselves, which its redo puts back
-    // while no object changed since (as much memory as they held on the page). A step of text
-    // edits keeps its copies of each text alike (a clone of the text as the step left it, taken
-    // by an undo while no object changed since, for the redo), and a typed letter its place
-    // for the undo. Kept for as long as the step is the one done, undone or redone last
-    // (ForgetKept).
+    // while no object changed since (as much memory as they held on the page). A step that only
+    // takes objects off a page (a delete, a cut) keeps them alike the other way round: once
+    // recorded or redone, the objects, which its undo puts back while no object changed since;
+    // once undone, their ids, for the redo. A step of text edits keeps its copies of each text
+    // alike (a clone of the text as the step left it, taken by an undo while no object changed
+    // since, for the redo), and a typed letter its place for the undo. Kept for as long as the
+    // step is the one done, undone or redone last (ForgetKept).
     struct KeptAdds {
         std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items;
         KeptLists lists;
         bool forRedo = false;
+        bool putsIn = false;  // an item puts the object it holds back on its page
     };
     std::optional<KeptAdds> keptAdds_;
     // The selection lists WriteSelectionLists wrote last.

@@ -266,7 +266,13 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
         writer.WriteText(*writtenForm_);
     }
     writer.WriteText("</item>\n");
-    // The added object stays its page's; a removed one lives on in the file alone.
+    // The added object stays its page's. A removed one stays with the item, as the file now holds
+    // it, so that the step's undo may put it back without reading the file; the step frees it
+    // with the item where it may not.
+    if (GetKind() == CZM_UndoItemKind::DeleteLayer && owned_ && !standing_) {
+        writtenForm_.reset();
+        return;
+    }
     ReleaseHeldObject();
     if (GetKind() == CZM_UndoItemKind::AddLayer)
         heldId_ = written;

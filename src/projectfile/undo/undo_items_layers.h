@@ -4,10 +4,10 @@
 // (EditLayer), and glyphs typed into or deleted from a text (AddGlyph, DeleteGlyph).
 //
 // Ownership: while recording, AddLayer and AddGlyph point at the live object, which stays the
-// page's; DeleteLayer, DeletePage and DeleteGlyph own what was removed until the item is written.
-// While an action is applied every held object or page is a copy read from the file, or for an
-// AddLayer the very object the step's undo took out and kept, owned by the item until it is
-// handed back to the document.
+// page's; DeleteLayer, DeletePage and DeleteGlyph own what was removed until the item is written,
+// and a DeleteLayer past that, until the item goes or puts it back. While an action is applied
+// every held object or page is a copy read from the file, or the very object the step's do, undo
+// or redo took out and kept, owned by the item until it is handed back to the document.
 #pragma once
 
 #include "foundation/strings/string.h"
@@ -57,13 +57,17 @@ public:
     /// Whether Remove knows the id of the object to take out: read so, or once the item has
     /// written or put in its object.
     bool KnowsWhatToTakeOut() const { return heldId_.has_value(); }
-    /// The object Remove took out of its page; null when it found none.
-    const CZM_TalvoObject* GetRemoved() const { return removed_.get(); }
+    /// The object Insert would put back without reading the item's element: the one Remove took
+    /// out of its page, or the one a recorded deletion took out, which the item keeps past its
+    /// write; null when there is none.
+    const CZM_TalvoObject* GetObjectToPutBack() const { return removed_ ? removed_.get() : owned_.get(); }
     /// After Remove: the item holds the object it took out as the one Insert puts back, so that
-    /// the step's redo need not read the item's element again. The caller vouches that the
+    /// the step's next apply need not read the item's element again. The caller vouches that the
     /// object is still as the element holds it.
     void KeepRemovedForInsert()
     {
+        if (!removed_)
+            return;
         owned_ = std::move(removed_);
         held_ = owned_.get();
     }
