@@ -112,10 +112,9 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
     }
     bool ok = true;
     readingPage_ = true;
-    // Each object put in a root that belongs to the page takes the page with its whole subtree as
-    // it is put there; only a root of no page yet is walked for it after. At 100,000 objects that
-    // walk read every object once more, from memory no cache holds any longer.
-    const bool rootOnPage = page.GetRoot().GetPage() == &page;
+    // The page's root is the page's own from its making, and each object put in it takes the page
+    // with its whole subtree as it is put there: nothing is walked for the page after. At 100,000
+    // objects that walk read every object once more, from memory no cache held any longer.
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         if (!ok)
             return;
@@ -127,8 +126,6 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
             (void)ReadTiles(page, child);
     });
     readingPage_ = false;
-    if (!rootOnPage)
-        page.GetRoot().SetPage(&page);
     page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
     // Stones, lattices and fills are laid out on the outlines where the groups above put them.
     // Only a page whose objects carry some is walked for them again.
