@@ -112,6 +112,9 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
     }
     bool ok = true;
     readingPage_ = true;
+    // The page's root is the page's own from its making, and each object put in it takes the page
+    // with its whole subtree as it is put there: nothing is walked for the page after. At 100,000
+    // objects that walk read every object once more, from memory no cache held any longer.
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         if (!ok)
             return;
@@ -123,7 +126,6 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
             (void)ReadTiles(page, child);
     });
     readingPage_ = false;
-    page.GetRoot().SetPage(&page);
     page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
     // Stones, lattices and fills are laid out on the outlines where the groups above put them.
     // Only a page whose objects carry some is walked for them again.

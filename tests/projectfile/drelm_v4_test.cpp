@@ -64,6 +64,16 @@ void Describe(const CZM_TalvoObject& object, int depth, std::string& out)
         Describe(*child, depth + 1, out);
 }
 
+/// How many objects below `object` report a page other than `page` as theirs: an opened object
+/// deep in groups must know its page, or it is cut, drawn and picked as if on none.
+int CountOffPage(const CZM_TalvoObject& object, const CZM_TalvoPage* page)
+{
+    int off = 0;
+    for (const auto& child : object.Children())
+        off += (child->GetPage() != page ? 1 : 0) + CountOffPage(*child, page);
+    return off;
+}
+
 std::vector<std::string> FileNames(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
@@ -187,6 +197,11 @@ TEST_F(DrelmV4Test, ProjectSurvivesTwoSavesAndOpens)
 
     for (const CZM_TalvoDocument* document : {&opened, &reopened}) {
         EXPECT_EQ(Describe(*document), expected);
+        for (int i = 0; i < document->GetPageCount(); ++i) {
+            const CZM_TalvoPage* page = document->GetPageAt(i);
+            EXPECT_EQ(page->GetRoot().GetPage(), page);
+            EXPECT_EQ(CountOffPage(page->GetRoot(), page), 0) << i;
+        }
         const CZM_TalvoProjectInfo& info = document->GetProjectInfo();
         EXPECT_EQ(std::string_view(info.author), "Ana \"Ink\" Brandt");
         EXPECT_EQ(std::string_view(info.keywords[1]), "birds & <leaves>");
@@ -510,6 +525,7 @@ TEST_F(DrelmV4Test, WhatTheWriterStoresTheReaderOpensAndDeeperIsRefusedBeforeWri
         CZM_TalvoDrelmV4 reader;
         ASSERT_TRUE(reader.Load(path, reopened, 0)) << static_cast<int>(reader.Error());
         EXPECT_EQ(Describe(reopened), Describe(document));
+        EXPECT_EQ(CountOffPage(reopened.GetPageAt(0)->GetRoot(), reopened.GetPageAt(0)), 0);
     }
 }
 
@@ -595,6 +611,8 @@ TEST_F(DrelmV4Test, InsertAddsPagesWithFreshIdsAndKeepsTheOpenProject)
     EXPECT_NE(open.GetPageAt(1)->GetId(), source.GetPageAt(1)->GetId());
     const int insertedId = open.GetPageAt(0)->GetRoot().GetChild(1)->GetId();
     EXPECT_NE(insertedId, source.GetPageAt(0)->GetRoot().GetChild(0)->GetId());
+    for (int i = 0; i < open.GetPageCount(); ++i)
+        EXPECT_EQ(CountOffPage(open.GetPageAt(i)->GetRoot(), open.GetPageAt(i)), 0) << i;
 
     // A file that cannot be read whole adds nothing, not even its readable first page.
     const std::filesystem::path partial = dir_ / "partial.drelm";

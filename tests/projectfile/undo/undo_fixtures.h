@@ -32,8 +32,10 @@ inline std::string Number(double value)
     return text;
 }
 
-/// One line per object in pre-order with what undo must give back.
-inline void DescribeObject(const CZM_TalvoObject& object, int depth, std::string& out)
+/// One line per object in pre-order with what undo must give back; an object that does not
+/// report `page` as its own says so, as one put back or read again must.
+inline void DescribeObject(const CZM_TalvoObject& object, int depth, std::string& out,
+                           const CZM_TalvoPage& page)
 {
     std::uint32_t fill = 0;
     std::uint32_t stroke = 0;
@@ -58,9 +60,11 @@ inline void DescribeObject(const CZM_TalvoObject& object, int depth, std::string
         out += " opacity " + Number(group->GetOpacity());
     if (const CZM_Matrix& frame = object.GetPaintedStrokeFrame(); !CZM_Matrix::IsIdentity(frame))
         out += " pen " + Number(frame.m[0][0]) + " " + Number(frame.m[0][1]) + " " + Number(frame.m[1][1]);
+    if (object.GetPage() != &page)
+        out += " off its page";
     out += "\n";
     for (const auto& child : object.Children())
-        DescribeObject(*child, depth + 1, out);
+        DescribeObject(*child, depth + 1, out, page);
 }
 
 /// The ids of the page's selected objects, in selection order.
@@ -87,7 +91,7 @@ inline std::string DescribePage(const CZM_TalvoPage& page, bool withSelection = 
         out += " selected" + DescribeSelection(page);
     out += "\n";
     for (const auto& layer : page.GetRoot().Children())
-        DescribeObject(*layer, 1, out);
+        DescribeObject(*layer, 1, out, page);
     return out;
 }
 
