@@ -5,8 +5,8 @@
 //    document, pages and selection record into); FinishItems writes them as one item file and
 //    frees them; Undo and Redo read the file back and apply it. The step done, undone or redone
 //    last may keep what its file holds in memory for its next apply (a move of many objects; the
-//    objects a paste puts in or its undo took out; the copies of an edited text; the place of a
-//    typed letter), which then reads no file;
+//    objects a step puts in, its last apply took out, or its recording copied before the edit;
+//    the copies of an edited text; the place of a typed letter), which then reads no file;
 //  - whole-page mode: the current page is written before and after the edit (page snapshots);
 //    Undo and Redo replace the page's content by the matching snapshot.
 //
@@ -216,14 +216,18 @@ private:
     /// Both directions' selection lists, select0 then select1, each page named by its id.
     using KeptLists = std::array<std::vector<std::pair<int, SelectList>>, 2>;
     static std::vector<std::pair<int, SelectList>> ById(const std::vector<SelectList>& lists);
-    /// Keeps the items of a step that only puts objects on a page, edits texts or types letters
-    /// (keptAdds_), in file order, with both selection lists, and empties `items`, when every
-    /// one serves the next apply: `forRedo`, each holding the object the undo took out, still as
-    /// the file holds it, or the text's copy the file gives a redo; else, each knowing the id of
-    /// the object to take out, holding the text's copy the file gives an undo, or knowing the
-    /// place of the letter to take out. Leaves `items` otherwise.
+    /// Keeps the items of a step that puts objects on a page or takes them out, edits texts or
+    /// types letters (keptAdds_), in file order, with both selection lists, and empties `items`,
+    /// when every one serves the next apply, the other way (`forRedo` or an undo): an object's
+    /// item that takes it out knowing its id; one that puts it back holding the copy its
+    /// recording took before the edit, or, with `keepsRemoved`, the object this apply took out,
+    /// still as the file holds it; a text's item holding the copy the file gives; a letter's
+    /// knowing its place or holding the glyph to put back. Leaves `items` otherwise.
     void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items, KeptLists lists,
-                  bool forRedo);
+                  bool forRedo, bool keepsRemoved);
+    /// Before an undo from the kept items: each copy a recording took before its edit becomes the
+    /// object its item puts back where it writes as the item's element. False when one does not.
+    bool TakeCopiesAsWritten(std::span<const std::unique_ptr<CZM_UndoActionItem_Talvo>> items);
     struct KeptAdds;
     /// The kept items, and this direction's selection lists and the other's, when every page
     /// they name is still the document's; false, with nothing taken, otherwise.
@@ -283,8 +287,10 @@ private:
     std::optional<std::pair<int, CZM_Bounds>> changedArea_;
     bool areaUnmeasured_ = false;  // for the next Undo or Redo alone
     std::optional<CZM_UndoAppliedMove> appliedMove_;
-    // Between BeginObjectEdit and EndObjectEdit: the objects written before the edit.
+    // Between BeginObjectEdit and EndObjectEdit: the objects written before the edit, and copies
+    // of the small plain ones by id, for the DeleteLayer items that give them back.
     std::unique_ptr<CZM_UndoTouchedObjects> touched_;
+    std::vector<std::pair<int, std::unique_ptr<CZM_TalvoObject>>> copiesBefore_;
     // The page's root boxes at either end of a step that is one edit of a few objects, kept
     // beside the step's file. An undo or redo that starts from the end the page was last left at
     // (the root's revision then: nothing changed since) gives the page back as it stood at the
@@ -302,15 +308,16 @@ private:
     // what the step added, with the count as it stood (no object changed since), keeps those
     // objects for the redo that follows where they hold nothing apart from the step's file.
     std::optional<std::uint64_t> changesAfter_;
-    // A step that only puts objects on a page (a paste, a fill's folder of copies) keeps its
-    // items in memory for its next apply, with both selection lists, so that neither reads the
-    // step's file: once recorded or redone, the ids of the objects its undo takes out, which is
-    // what the file gives an undo; once undone, the objects themselves, which its redo puts back
-    // while no object changed since (as much memory as they held on the page). A step of text
-    // edits keeps its copies of each text alike (a clone of the text as the step left it, taken
-    // by an undo while no object changed since, for the redo), and a typed letter its place
-    // for the undo. Kept for as long as the step is the one done, undone or redone last
-    // (ForgetKept).
+    // A step that only puts objects on a page (a paste, a fill's folder of copies), or takes a few
+    // out and puts others in their place (a group or ungroup, a restack), keeps its items in
+    // memory for its next apply, with both selection lists, so that neither reads the step's
+    // file: the ids of the objects the next apply takes out, which is what the file gives; the
+    // objects it puts back, as the file holds them: those the last apply took out while no object
+    // changed since, or the copies of small plain objects its recording took before the edit (as
+    // much memory as they held on the page). A step of text edits keeps its copies of each text
+    // alike (a clone of the text as the step left it, taken by an undo while no object changed
+    // since, for the redo), and a typed letter its place for the undo. Kept for as long as the step is the
+    // one done, undone or redone last (ForgetKept).
     struct KeptAdds {
         std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items;
         KeptLists lists;

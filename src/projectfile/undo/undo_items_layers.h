@@ -6,8 +6,8 @@
 // Ownership: while recording, AddLayer and AddGlyph point at the live object, which stays the
 // page's; DeleteLayer, DeletePage and DeleteGlyph own what was removed until the item is written.
 // While an action is applied every held object or page is a copy read from the file, or for an
-// AddLayer the very object the step's undo took out and kept, owned by the item until it is
-// handed back to the document.
+// AddLayer or DeleteLayer the very object the step's last apply took out and kept, or the copy
+// its recording took before the edit, owned by the item until it is handed back to the document.
 #pragma once
 
 #include "foundation/strings/string.h"
@@ -67,8 +67,15 @@ public:
         owned_ = std::move(removed_);
         held_ = owned_.get();
     }
-    /// Written as it stood in its parent (an edit's leftover), not as an object added.
-    bool IsStanding() const { return standing_; }
+    /// The id of the object the item's object stands in.
+    int GetParentId() const { return parentId_; }
+    /// Recording an object written before its edit: a copy of it taken then (CloneForStep), which
+    /// the step's undo may put back instead of reading the object's element (TakeCopyIfAsWritten).
+    void KeepCopyBeforeEdit(std::unique_ptr<CZM_TalvoObject> copy);
+    bool HoldsCopyBeforeEdit() const { return copy_ != nullptr; }
+    /// Once written: the copy becomes the object Insert puts back when `codec` writes it as the
+    /// element the item wrote; otherwise it is freed. Answers whether it did.
+    [[nodiscard]] bool TakeCopyIfAsWritten(CZM_TalvoDrelmV4& codec);
     /// The object element WriteXml wrote for an object added on top of its page, as a recovery
     /// form, unless it is one of the large ones whose recovery form is made in pieces. Taking
     /// it leaves the item without it.
@@ -106,7 +113,14 @@ private:
     // Recording an object written before its edit: its object element, instead of held_. What
     // only a recording holds is kept apart, so that the items an apply reads, one for each object
     // of a large step, hold no room for it.
-    std::unique_ptr<const std::string> writtenForm_;
+    std::unique_ptr<std::string> writtenForm_;
+    // A copy of the object written before its edit, with that element once the item has written
+    // it (KeepCopyBeforeEdit): apart too, and only in a step's newest recording.
+    struct CopyBeforeEdit {
+        std::unique_ptr<CZM_TalvoObject> object;
+        std::string form;
+    };
+    std::unique_ptr<CopyBeforeEdit> copy_;
     int parentId_ = -1;
     int index_ = -1;
     CZM_PointD insertion_ {0.0, 0.0};

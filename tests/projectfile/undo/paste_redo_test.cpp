@@ -26,6 +26,7 @@
 
 using marlo::test::MakeRectInches;
 using marlo::test::ReadFileBytes;
+using marlo::test::SavedDocument;
 using marlo::test::Snapshot;
 using marlo::test::UndoFixture;
 
@@ -78,21 +79,6 @@ protected:
     return clipboard.Copy(&selection);
 }
 
-/// The document as its project file holds it, but for the scramble each save draws afresh: its
-/// pages as the save writes them, numbers as the file has them, with every point as it is and
-/// pictures whole.
-std::string Saved(UndoFixture& f)
-{
-    CZM_TalvoDrelmV4 codec;
-    codec.State().document = &f.document;
-    codec.State().saveMode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::ExactPoints);
-    std::string text;
-    CZM_XmlStringWriter writer(text, CZM_XmlWriterOptions());
-    for (int i = 0; i < f.document.GetPageCount(); ++i)
-        codec.WritePage(*f.document.GetPageAt(i), writer);
-    return text;
-}
-
 void ExpectShown(UndoFixture& f, const Snapshot& expected, const std::string& where)
 {
     const Snapshot now = Snapshot::Of(f.document);
@@ -119,14 +105,14 @@ TEST_F(PasteRedo, APasteUndoneAndRedoneIsThePasteAndItsUndoThePageBefore)
         CZM_TalvoObjectClipboard clipboard;
         ASSERT_TRUE(CopyEverything(f, clipboard));
         const Snapshot before = Snapshot::Of(f.document);
-        const std::string savedBefore = Saved(f);
+        const std::string savedBefore = SavedDocument(f);
         CZM_FilePath itemFile;
         ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
             ASSERT_TRUE(clipboard.Paste(&f.page(), true, &a));
             itemFile = a.GetItemFilePath();
         }));
         const Snapshot pasted = Snapshot::Of(f.document);
-        const std::string savedPasted = Saved(f);
+        const std::string savedPasted = SavedDocument(f);
         ASSERT_NE(pasted.tree, before.tree) << c.name;
 
         // The undo takes out the objects the recording, or the redo before it, knew: it reads no
@@ -144,11 +130,11 @@ TEST_F(PasteRedo, APasteUndoneAndRedoneIsThePasteAndItsUndoThePageBefore)
                 std::filesystem::remove(itemFile.GetFsPath());
             }
             ExpectShown(f, pasted, where + ": redo");
-            EXPECT_TRUE(Saved(f) == savedPasted) << where << ": saved";
+            EXPECT_TRUE(SavedDocument(f) == savedPasted) << where << ": saved";
         }
         ASSERT_TRUE(f.manager.Undo()) << c.name;
         ExpectShown(f, before, std::string(c.name) + ": the last undo");
-        EXPECT_TRUE(Saved(f) == savedBefore) << c.name << ": the last undo, saved";
+        EXPECT_TRUE(SavedDocument(f) == savedBefore) << c.name << ": the last undo, saved";
     }
 }
 

@@ -5,10 +5,13 @@
 #include "document/document.h"
 #include "document/document_fixtures.h"
 #include "document/page.h"
+#include "foundation/xml/xml_writer_string.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
+#include "projectfile/drelm_state.h"
+#include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
 
@@ -158,5 +161,20 @@ struct UndoFixture {
     CZM_TalvoDocument document;
     CZM_UndoManager_Talvo manager;
 };
+
+/// The document as its project file holds it, but for the scramble each save draws afresh: its
+/// pages as the save writes them, numbers as the file has them, with every point as it is and
+/// pictures whole.
+inline std::string SavedDocument(UndoFixture& f)
+{
+    CZM_TalvoDrelmV4 codec;
+    codec.State().document = &f.document;
+    codec.State().saveMode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::ExactPoints);
+    std::string text;
+    CZM_XmlStringWriter writer(text, CZM_XmlWriterOptions());
+    for (int i = 0; i < f.document.GetPageCount(); ++i)
+        codec.WritePage(*f.document.GetPageAt(i), writer);
+    return text;
+}
 
 }  // namespace marlo::test
