@@ -74,6 +74,19 @@ bool KeepsAsWritten(const CZM_TalvoObject& object)
     return IsPlain(object, any, true);
 }
 
+/// An item that puts an object on a page or takes one off it, either way round.
+bool IsLayerItem(const CZM_UndoActionItem_Talvo& item)
+{
+    return item.GetKind() == CZM_UndoItemKind::AddLayer || item.GetKind() == CZM_UndoItemKind::DeleteLayer;
+}
+
+/// Whether the layer item's next apply, a redo or an undo, puts its object in: an addition redone,
+/// a deletion undone.
+bool PutsInNext(const CZM_UndoActionItem_Talvo& item, bool redo)
+{
+    return (item.GetKind() == CZM_UndoItemKind::AddLayer) == redo;
+}
+
 /// Whether the element a step's file wrote of an object it added is the object's recovery form
 /// for as long as no change is counted: plain, none drawn on one thread alone. A picture's or a
 /// pattern's element names the step's stored files, which a recovery form does not, and a
@@ -544,7 +557,7 @@ bool CZM_UndoAction_Talvo::FinishItems()
     if (ok) {
         // Newest first, as the file holds them.
         std::reverse(items_.begin(), items_.end());
-        KeepAdds(items_, std::exchange(writtenLists_, {}), false, false);
+        KeepAdds(items_, std::exchange(writtenLists_, {}), false, true);
     }
     items_.clear();
     itemFileWritten_ = itemFileWritten_ || ok;
@@ -664,6 +677,8 @@ bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vecto
         // The undo that follows the step puts back a small plain unit from this copy, once it
         // writes as the unit's element.
         if (std::size_t budget = kMostObjectsCopied; IsPlain(*unit, budget, false)) {
+            // The copy keeps the unit's ids: it takes none from the counter.
+            const CZM_TalvoObject::IdsTakenLater keptIds;
             std::unique_ptr<CZM_TalvoObject> copy = CloneForStep(*unit);
             MarkAsSelected(*unit, *copy);
             copiesBefore_.emplace_back(unit->GetId(), std::move(copy));
@@ -824,10 +839,11 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     changesAfter_.reset();
     const bool after = direction == CZM_UndoDirection::Redo;
     std::optional<KeptMove> standing = TakeStandingMove(stood);
-    // Objects kept to put back serve a redo while no object changed since the undo that kept
-    // them; the ids of objects to take out, what the step's file gives, serve any undo.
+    // Objects kept to put back (a paste's redo, a deletion's undo) and a redo's copies of texts
+    // serve while no object changed since the apply or the recording that kept them; the ids of
+    // objects to take out, what the step's file gives, serve any undo.
     std::optional<KeptAdds> adds = std::exchange(keptAdds_, std::nullopt);
-    if (adds && (adds->forRedo != after || (after && !stood) || !temporaryCopy_.IsEmpty()))
+    if (adds && (adds->forRedo != after || ((after || adds->putsIn) && !stood) || !temporaryCopy_.IsEmpty()))
         adds.reset();
     // The copies the recording took before its edit serve only as they write as the file holds
     // them: the undo reads the file otherwise.
@@ -1098,14 +1114,9 @@ CZM_UndoAction_Talvo::ById(const std::vector<SelectList>& lists)
 }
 
 void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items,
-                                    KeptLists lists, bool forRedo, bool keepsRemoved)
+                                    KeptLists lists, bool forRedo, bool asWritten)
 {
     const CZM_UndoDirection next = forRedo ? CZM_UndoDirection::Redo : CZM_UndoDirection::Undo;
-    const auto putsBack = [next](const CZM_UndoActionItem_Talvo& item) {
-        return (item.GetKind() == CZM_UndoItemKind::AddLayer
-                || item.GetKind() == CZM_UndoItemKind::DeleteLayer)
-            && !CZM_UndoActionItem_Talvo_AddLayer::TakesOut(item.GetKind(), next);
-    };
     const auto serves = [&](const std::unique_ptr<CZM_UndoActionItem_Talvo>& item) {
         if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditText)
             return static_cast<const CZM_UndoActionItem_Talvo_EditText&>(*item).HoldsCopyFor(next);
@@ -1113,22 +1124,16 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
             const auto& typed = static_cast<const CZM_UndoActionItem_Talvo_AddGlyph&>(*item);
             return forRedo ? typed.HoldsGlyphToPutBack() : typed.UndoesAsItsFileGives();
         }
-        if (item == nullptr
-            || (item->GetKind() != CZM_UndoItemKind::AddLayer
-                && item->GetKind() != CZM_UndoItemKind::DeleteLayer))
+        if (item == nullptr || !IsLayerItem(*item))
             return false;
         const auto& layer = static_cast<const CZM_UndoActionItem_Talvo_AddLayer&>(*item);
-        if (!putsBack(*item))
+        if (!PutsInNext(*item, forRedo))
             return layer.KnowsWhatToTakeOut();
+        // Checked against the item's element by the undo that puts it back (TakeCopiesAsWritten).
         if (layer.HoldsCopyBeforeEdit())
             return true;
-        const CZM_TalvoObject* removed = layer.GetRemoved();
-        if (!keepsRemoved || removed == nullptr || !KeepsAsWritten(*removed))
-            return false;
-        // Taken out, an object is mapped by its parent's matrix, and put back it is not: only
-        // the page's root leaves it as it stood.
-        const CZM_TalvoPage* page = document_.FindPageById(layer.GetPageId());
-        return page != nullptr && page->GetRoot().GetId() == layer.GetParentId();
+        const CZM_TalvoObject* object = layer.GetObjectToPutBack();
+        return asWritten && object != nullptr && KeepsAsWritten(*object);
     };
     // A list of a move's ids leaves its ids to the file.
     const auto ofMove = [](const std::vector<std::pair<int, SelectList>>& each) {
@@ -1137,16 +1142,19 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
     if (items.empty() || ofMove(lists[0]) || ofMove(lists[1])
         || !std::all_of(items.begin(), items.end(), serves))
         return;
+    bool putsIn = false;
     for (std::unique_ptr<CZM_UndoActionItem_Talvo>& item : items) {
         if (item->GetKind() == CZM_UndoItemKind::EditText) {
             static_cast<CZM_UndoActionItem_Talvo_EditText&>(*item).KeepCopies();
-        } else if (putsBack(*item)) {
+        } else if (IsLayerItem(*item) && PutsInNext(*item, forRedo)) {
             auto& layer = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item);
-            if (!layer.HoldsCopyBeforeEdit())
+            if (!layer.HoldsCopyBeforeEdit()) {
                 layer.KeepRemovedForInsert();
+                putsIn = true;
+            }
         }
     }
-    keptAdds_ = KeptAdds {std::move(items), std::move(lists), forRedo};
+    keptAdds_ = KeptAdds {std::move(items), std::move(lists), forRedo, putsIn};
     items.clear();
 }
 
@@ -1155,7 +1163,7 @@ bool CZM_UndoAction_Talvo::TakeCopiesAsWritten(
 {
     std::optional<CZM_TalvoDrelmV4> codec;
     for (const auto& item : items) {
-        if (item->GetKind() != CZM_UndoItemKind::AddLayer && item->GetKind() != CZM_UndoItemKind::DeleteLayer)
+        if (!IsLayerItem(*item))
             continue;
         auto& layer = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item);
         if (!layer.HoldsCopyBeforeEdit())

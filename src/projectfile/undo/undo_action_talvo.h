@@ -5,8 +5,10 @@
 //    document, pages and selection record into); FinishItems writes them as one item file and
 //    frees them; Undo and Redo read the file back and apply it. The step done, undone or redone
 //    last may keep what its file holds in memory for its next apply (a move of many objects; the
-//    objects a step puts in, its last apply took out, or its recording copied before the edit;
-//    the copies of an edited text; the place of a typed letter), which then reads no file;
+//    objects a paste puts in or its undo took out; the objects a deletion took out or its undo
+//    put back; the objects an edit of a few objects took out, as copied before it, or its last
+//    undo or redo took out; the copies of an edited text; the place of a typed letter), which
+//    then reads no file;
 //  - whole-page mode: the current page is written before and after the edit (page snapshots);
 //    Undo and Redo replace the page's content by the matching snapshot.
 //
@@ -112,8 +114,8 @@ public:
     /// its undo whether any object changed since.
     void NoteChangesAfterStep();
     /// Lets go of what the step keeps in memory for its next apply (its move, keptMove_, and the
-    /// objects its undo took out, keptAdds_): another step was done, undone or redone since, so
-    /// this one's can no longer vouch for the page.
+    /// objects it took out, keptAdds_): another step was done, undone or redone since, so this
+    /// one's can no longer vouch for the page.
     void ForgetKept()
     {
         keptMove_.reset();
@@ -216,15 +218,16 @@ private:
     /// Both directions' selection lists, select0 then select1, each page named by its id.
     using KeptLists = std::array<std::vector<std::pair<int, SelectList>>, 2>;
     static std::vector<std::pair<int, SelectList>> ById(const std::vector<SelectList>& lists);
-    /// Keeps the items of a step that puts objects on a page or takes them out, edits texts or
-    /// types letters (keptAdds_), in file order, with both selection lists, and empties `items`,
-    /// when every one serves the next apply, the other way (`forRedo` or an undo): an object's
-    /// item that takes it out knowing its id; one that puts it back holding the copy its
-    /// recording took before the edit, or, with `keepsRemoved`, the object this apply took out,
-    /// still as the file holds it; a text's item holding the copy the file gives; a letter's
-    /// knowing its place or holding the glyph to put back. Leaves `items` otherwise.
+    /// Keeps the items of a step that puts objects on a page, takes them off it, or both, edits
+    /// texts or types letters (keptAdds_), in file order, with both selection lists, and empties
+    /// `items`, when every one serves the next apply (`forRedo`, or an undo): each item that takes
+    /// an object out then knowing its id; each that puts one in holding the copy its recording
+    /// took before an edit, or, when `asWritten` (what the items hold is as the file holds it),
+    /// the object the step took out, plain and unselected; each text edit holding the text's
+    /// copy the file gives that apply; each typed letter, for an undo, knowing its place, for a
+    /// redo, holding it. Leaves `items` otherwise.
     void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items, KeptLists lists,
-                  bool forRedo, bool keepsRemoved);
+                  bool forRedo, bool asWritten);
     /// Before an undo from the kept items: each copy a recording took before its edit becomes the
     /// object its item puts back where it writes as the item's element. False when one does not.
     bool TakeCopiesAsWritten(std::span<const std::unique_ptr<CZM_UndoActionItem_Talvo>> items);
@@ -308,20 +311,27 @@ private:
     // what the step added, with the count as it stood (no object changed since), keeps those
     // objects for the redo that follows where they hold nothing apart from the step's file.
     std::optional<std::uint64_t> changesAfter_;
-    // A step that only puts objects on a page (a paste, a fill's folder of copies), or takes a few
-    // out and puts others in their place (a group or ungroup, a restack), keeps its items in
-    // memory for its next apply, with both selection lists, so that neither reads the step's
-    // file: the ids of the objects the next apply takes out, which is what the file gives; the
-    // objects it puts back, as the file holds them: those the last apply took out while no object
-    // changed since, or the copies of small plain objects its recording took before the edit (as
-    // much memory as they held on the page). A step of text edits keeps its copies of each text
-    // alike (a clone of the text as the step left it, taken by an undo while no object changed
-    // since, for the redo), and a typed letter its place for the undo. Kept for as long as the step is the
-    // one done, undone or redone last (ForgetKept).
+    // A step that only puts objects on a page (a paste, a fill's folder of copies) keeps its
+    // items in memory for its next apply, with both selection lists, so that neither reads the
+    // step's file: once recorded or redone, the ids of the objects its undo takes out, which is
+    // what the file gives an undo; once undone, the objects themselves, which its redo puts back
+    // while no object changed since (as much memory as they held on the page). A step that only
+    // takes objects off a page (a delete, a cut) keeps them alike the other way round: once
+    // recorded or redone, the objects, which its undo puts back while no object changed since;
+    // once undone, their ids, for the redo. A step that takes a few objects out and puts others
+    // in their place (a group or ungroup, a weld, a restack) keeps both: the ids of what the next
+    // apply takes out, and what it puts back: after the recording, the copies of small plain
+    // objects taken before the edit, which serve once they write as the file holds them; after
+    // an undo or a redo, the objects it took out while no object had changed since the apply
+    // before it. A step of text edits keeps its copies of each text alike (a clone of the text as
+    // the step left it, taken by an undo while no object changed since, for the redo), and a
+    // typed letter its place for the undo. Kept for as long as the step is the one done, undone
+    // or redone last (ForgetKept).
     struct KeptAdds {
         std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items;
         KeptLists lists;
         bool forRedo = false;
+        bool putsIn = false;  // an item puts back an object an apply or a deletion took out
     };
     std::optional<KeptAdds> keptAdds_;
     // The selection lists WriteSelectionLists wrote last.

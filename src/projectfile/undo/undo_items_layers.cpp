@@ -268,7 +268,13 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
             copy_->form = std::move(*writtenForm_);
     }
     writer.WriteText("</item>\n");
-    // The added object stays its page's; a removed one lives on in the file alone.
+    // The added object stays its page's. A removed one stays with the item, as the file now holds
+    // it, so that the step's undo may put it back without reading the file; the step frees it
+    // with the item where it may not.
+    if (GetKind() == CZM_UndoItemKind::DeleteLayer && owned_ && !standing_) {
+        writtenForm_.reset();
+        return;
+    }
     ReleaseHeldObject();
     if (GetKind() == CZM_UndoItemKind::AddLayer)
         heldId_ = written;
@@ -362,6 +368,11 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         context.NoteRemoved(*live);
         CountFontsOut(*live);
         CZM_TalvoObject* parent = live->GetParent();
+        // Taken out, the object holds its ancestors' transform in its own matrix; put back, only
+        // a deletion's undo takes it off again (UnfoldAncestors).
+        CZM_Matrix ancestors;
+        live->GetAncestorTransform(ancestors);
+        removedMapped_ = !CZM_Matrix::IsIdentity(ancestors) && !UnfoldsAncestors();
         removed_ = live->RemoveFromParent();
         if (parent != &page->GetRoot())
             context.RefreshTop(*parent);
@@ -381,7 +392,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
         CZM_TalvoObject* inserted = parent->InsertChild(std::move(owned_), index_);
         held_ = nullptr;
         heldId_ = inserted->GetId();
-        if (GetKind() == CZM_UndoItemKind::DeleteLayer && !standing_)
+        if (UnfoldsAncestors())
             UnfoldAncestors(*inserted);
         context.NoteInserted(*inserted);
         CountFontsIn(*inserted);

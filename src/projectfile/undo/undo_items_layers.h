@@ -4,10 +4,11 @@
 // (EditLayer), and glyphs typed into or deleted from a text (AddGlyph, DeleteGlyph).
 //
 // Ownership: while recording, AddLayer and AddGlyph point at the live object, which stays the
-// page's; DeleteLayer, DeletePage and DeleteGlyph own what was removed until the item is written.
-// While an action is applied every held object or page is a copy read from the file, or for an
-// AddLayer or DeleteLayer the very object the step's last apply took out and kept, or the copy
-// its recording took before the edit, owned by the item until it is handed back to the document.
+// page's; DeleteLayer, DeletePage and DeleteGlyph own what was removed until the item is written,
+// and a DeleteLayer past that, until the item goes or puts it back. While an action is applied
+// every held object or page is a copy read from the file, the very object the step's do, undo or
+// redo took out and kept, or the copy its recording took of an object before an edit, owned by
+// the item until it is handed back to the document.
 #pragma once
 
 #include "foundation/strings/string.h"
@@ -57,18 +58,23 @@ public:
     /// Whether Remove knows the id of the object to take out: read so, or once the item has
     /// written or put in its object.
     bool KnowsWhatToTakeOut() const { return heldId_.has_value(); }
-    /// The object Remove took out of its page; null when it found none.
-    const CZM_TalvoObject* GetRemoved() const { return removed_.get(); }
+    /// The object Insert would put back without reading the item's element: the one Remove took
+    /// out of its page, or the one a recorded deletion took out, which the item keeps past its
+    /// write; null when there is none.
+    const CZM_TalvoObject* GetObjectToPutBack() const
+    {
+        return removed_ ? (removedMapped_ ? nullptr : removed_.get()) : owned_.get();
+    }
     /// After Remove: the item holds the object it took out as the one Insert puts back, so that
-    /// the step's redo need not read the item's element again. The caller vouches that the
+    /// the step's next apply need not read the item's element again. The caller vouches that the
     /// object is still as the element holds it.
     void KeepRemovedForInsert()
     {
+        if (!removed_)
+            return;
         owned_ = std::move(removed_);
         held_ = owned_.get();
     }
-    /// The id of the object the item's object stands in.
-    int GetParentId() const { return parentId_; }
     /// Recording an object written before its edit: a copy of it taken then (CloneForStep), which
     /// the step's undo may put back instead of reading the object's element (TakeCopyIfAsWritten).
     void KeepCopyBeforeEdit(std::unique_ptr<CZM_TalvoObject> copy);
@@ -102,11 +108,17 @@ protected:
     void Remove(CZM_UndoApplyContext& context);
     /// Puts the held copy back into its parent at its index.
     void Insert(CZM_UndoApplyContext& context);
+    /// Whether Insert takes the ancestors' transform, which an object taken out of its parent
+    /// holds, out of the object's matrix: a deletion's object, not one an edit left standing.
+    bool UnfoldsAncestors() const { return GetKind() == CZM_UndoItemKind::DeleteLayer && !standing_; }
 
 private:
     CZM_TalvoObject* held_ = nullptr;  // the live object (recording AddLayer), else owned_
     std::unique_ptr<CZM_TalvoObject> owned_;
     std::unique_ptr<CZM_TalvoObject> removed_;  // taken out by Remove
+    // Remove took removed_ out from under ancestors whose transform it now holds in its own
+    // matrix, which Insert would not take off again: it puts back only what the element holds.
+    bool removedMapped_ = false;
     // To take the object out: the id of its object element, which is all Remove looks for, as
     // read, written or put in.
     std::optional<int> heldId_;

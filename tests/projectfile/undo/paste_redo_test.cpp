@@ -1,6 +1,7 @@
 // A paste undone and redone gives the page the paste gave it, saved to the same bytes, and its
 // undo after the redo the page from before the paste; neither reads the step's file where what
-// the step kept in memory serves.
+// the step kept in memory serves. A deletion alike the other way round: its undo gives back the
+// page and the selection from before it, its redo the page it left.
 #include "document/object_clipboard.h"
 #include "document/text/text_object_hooks.h"
 #include "foundation/images/image.h"
@@ -26,8 +27,11 @@
 
 using marlo::test::MakeRectInches;
 using marlo::test::ReadFileBytes;
+using marlo::test::RunStep;
 using marlo::test::SavedDocument;
 using marlo::test::Snapshot;
+using marlo::test::StepEnds;
+using marlo::test::TakeFile;
 using marlo::test::UndoFixture;
 
 namespace {
@@ -104,21 +108,15 @@ TEST_F(PasteRedo, APasteUndoneAndRedoneIsThePasteAndItsUndoThePageBefore)
         c.page(f);
         CZM_TalvoObjectClipboard clipboard;
         ASSERT_TRUE(CopyEverything(f, clipboard));
-        const Snapshot before = Snapshot::Of(f.document);
-        const std::string savedBefore = SavedDocument(f);
-        CZM_FilePath itemFile;
-        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
-            ASSERT_TRUE(clipboard.Paste(&f.page(), true, &a));
-            itemFile = a.GetItemFilePath();
-        }));
-        const Snapshot pasted = Snapshot::Of(f.document);
-        const std::string savedPasted = SavedDocument(f);
-        ASSERT_NE(pasted.tree, before.tree) << c.name;
+        StepEnds ends;
+        ASSERT_TRUE(RunStep(
+            f, [&](CZM_UndoAction_Talvo& a) { return clipboard.Paste(&f.page(), true, &a); }, ends))
+            << c.name;
+        const auto& [before, savedBefore, pasted, savedPasted, itemFile] = ends;
 
         // The undo takes out the objects the recording, or the redo before it, knew: it reads no
         // file. Without the file the redo goes through only on what the undo kept.
-        const std::string file = ReadFileBytes(itemFile.GetFsPath());
-        std::filesystem::remove(itemFile.GetFsPath());
+        const std::string file = TakeFile(itemFile);
         for (int round = 0; round < 2; ++round) {
             const std::string where = std::string(c.name) + ", round " + std::to_string(round);
             ASSERT_TRUE(f.manager.Undo()) << where;
@@ -135,6 +133,69 @@ TEST_F(PasteRedo, APasteUndoneAndRedoneIsThePasteAndItsUndoThePageBefore)
         ASSERT_TRUE(f.manager.Undo()) << c.name;
         ExpectShown(f, before, std::string(c.name) + ": the last undo");
         EXPECT_TRUE(SavedDocument(f) == savedBefore) << c.name << ": the last undo, saved";
+    }
+}
+
+/// The ids of the objects the page's selection lists, in its order.
+std::vector<int> SelectedIds(UndoFixture& f)
+{
+    std::vector<int> ids;
+    for (const CZM_TalvoObject* object : f.page().GetSelection().Objects())
+        ids.push_back(object->GetId());
+    return ids;
+}
+
+TEST_F(PasteRedo, ADeletionUndoneAndRedoneGivesBackThePageAndItsSelection)
+{
+    struct Case {
+        const char* name;
+        std::function<void(UndoFixture&)> page;
+        // The objects deleted, by their places: a top-level object, or a member of one.
+        std::vector<std::vector<int>> deleted;
+        // Whether the undo puts back the objects the deletion took out, reading no file: plain
+        // shapes and groups of them; a text, a clip or a picture is read back from its file.
+        bool keptForTheUndo;
+    };
+    const Case cases[] = {
+        {"shapes and groups", ShapesAndGroups, {{0}, {1}, {2}}, true},
+        {"a member of a moved group", ShapesAndGroups, {{2, 0}}, true},
+        {"every kind", [this](UndoFixture& f) { EveryKind(f); }, {{0}, {3}, {4}, {5}}, false},
+    };
+    for (const Case& c : cases) {
+        UndoFixture f;
+        c.page(f);
+        for (const std::vector<int>& path : c.deleted) {
+            CZM_TalvoObject* object = &f.page().GetRoot();
+            for (int index : path)
+                object = object->GetChild(index);
+            f.page().GetSelection().Add(object, false, true);
+        }
+        const std::vector<int> selectedBefore = SelectedIds(f);
+        StepEnds ends;
+        ASSERT_TRUE(RunStep(
+            f, [&](CZM_UndoAction_Talvo& a) { return f.page().DeleteSelected(&a); }, ends))
+            << c.name;
+        const auto& [before, savedBefore, deleted, savedDeleted, itemFile] = ends;
+
+        // Without the step's file the undo goes through only on what the deletion, or the redo
+        // before it, kept; the redo after it takes out the objects it put back by their ids.
+        const std::string file = TakeFile(itemFile);
+        for (int round = 0; round < 2; ++round) {
+            const std::string where = std::string(c.name) + ", round " + std::to_string(round);
+            EXPECT_EQ(f.manager.Undo(), c.keptForTheUndo) << where;
+            if (!c.keptForTheUndo) {
+                ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), file));
+                ASSERT_TRUE(f.manager.Undo()) << where;
+            }
+            ExpectShown(f, before, where + ": undo");
+            EXPECT_TRUE(SavedDocument(f) == savedBefore) << where << ": undo, saved";
+            EXPECT_EQ(SelectedIds(f), selectedBefore) << where << ": undo, selected";
+            ASSERT_TRUE(f.manager.Redo()) << where;
+            std::filesystem::remove(itemFile.GetFsPath());
+            ExpectShown(f, deleted, where + ": redo");
+            EXPECT_TRUE(SavedDocument(f) == savedDeleted) << where << ": redo, saved";
+            EXPECT_TRUE(f.page().GetSelection().IsEmpty()) << where << ": redo, selected";
+        }
     }
 }
 
@@ -250,29 +311,36 @@ TEST_F(PasteRedo, ThePastesFileGivesTheRecoveryFormsAFreshWriteMakes)
     }
 }
 
-// What the undo kept serves only the redo that follows it with nothing changed between.
-TEST_F(PasteRedo, ARedoAfterAChangeReadsTheStepsFile)
+// What a paste's undo kept serves only the redo that follows it with nothing changed between, and
+// what a deletion kept only the undo that follows it.
+TEST_F(PasteRedo, AnApplyAfterAChangeReadsTheStepsFile)
 {
-    UndoFixture f;
-    ShapesAndGroups(f);
-    CZM_TalvoSelection& selection = f.page().GetSelection();
-    selection.Add(f.page().GetRoot().GetChild(1), false, true);
-    CZM_TalvoObjectClipboard clipboard;
-    ASSERT_TRUE(clipboard.Copy(&selection));
-    CZM_FilePath itemFile;
-    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
-        ASSERT_TRUE(clipboard.Paste(&f.page(), true, &a));
-        itemFile = a.GetItemFilePath();
-    }));
-    ASSERT_TRUE(f.manager.Undo());
-    f.page().GetRoot().GetChild(0)->SetLocked(true);
-    const std::string file = ReadFileBytes(itemFile.GetFsPath());
-    std::filesystem::remove(itemFile.GetFsPath());
-    EXPECT_FALSE(f.manager.Redo());
-    ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), file));
-    ASSERT_TRUE(f.manager.Redo());
-    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 4);
-    EXPECT_TRUE(f.page().GetRoot().GetChild(0)->IsLocked());
+    for (const bool paste : {true, false}) {
+        UndoFixture f;
+        ShapesAndGroups(f);
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        selection.Add(f.page().GetRoot().GetChild(1), false, true);
+        CZM_TalvoObjectClipboard clipboard;
+        ASSERT_TRUE(clipboard.Copy(&selection));
+        StepEnds ends;
+        ASSERT_TRUE(RunStep(
+            f,
+            [&](CZM_UndoAction_Talvo& a) {
+                return paste ? clipboard.Paste(&f.page(), true, &a) : f.page().DeleteSelected(&a);
+            },
+            ends));
+        if (paste) {
+            ASSERT_TRUE(f.manager.Undo());
+        }
+        f.page().GetRoot().GetChild(0)->SetLocked(true);
+        const auto apply = [&] { return paste ? f.manager.Redo() : f.manager.Undo(); };
+        const std::string file = TakeFile(ends.itemFile);
+        EXPECT_FALSE(apply()) << paste;
+        ASSERT_TRUE(marlo::test::WriteFileBytes(ends.itemFile.GetFsPath(), file));
+        ASSERT_TRUE(apply()) << paste;
+        EXPECT_EQ(f.page().GetRoot().GetChildCount(), paste ? 4 : 3);
+        EXPECT_TRUE(f.page().GetRoot().GetChild(0)->IsLocked());
+    }
 }
 
 }  // namespace

@@ -560,6 +560,9 @@ TEST(UndoAction, ADamagedItemFileChangesNothingAndKeepsThePosition)
         itemFile = a.GetItemFilePath();
     }));
     const std::string after = marlo::test::Describe(f.document);
+    // A change counted since the step: the undo cannot put back the square the step kept, and
+    // reads the step's file.
+    CZM_TalvoObject::AddToChangeCount(1);
     std::string text = ReadFileBytes(itemFile.GetFsPath());
     // The second item (the addition, undone last) names a kind that does not exist.
     const std::size_t second = text.rfind("<item t=\"4\"");

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -175,6 +176,40 @@ inline std::string SavedDocument(UndoFixture& f)
     for (int i = 0; i < f.document.GetPageCount(); ++i)
         codec.WritePage(*f.document.GetPageAt(i), writer);
     return text;
+}
+
+/// A step's two ends, shown and saved, and the file it wrote.
+struct StepEnds {
+    Snapshot before;
+    std::string savedBefore;
+    Snapshot after;
+    std::string savedAfter;
+    CZM_FilePath itemFile;
+};
+
+/// The file's bytes, the file taken off the disk: what follows does without it.
+inline std::string TakeFile(const CZM_FilePath& path)
+{
+    std::string bytes = ReadFileBytes(path.GetFsPath());
+    std::filesystem::remove(path.GetFsPath());
+    return bytes;
+}
+
+/// Runs `edit` as one step and takes both its ends; the step must change the page.
+[[nodiscard]] inline bool RunStep(UndoFixture& f, const std::function<bool(CZM_UndoAction_Talvo&)>& edit,
+                                  StepEnds& ends)
+{
+    ends.before = Snapshot::Of(f.document);
+    ends.savedBefore = SavedDocument(f);
+    bool edited = false;
+    if (!f.Command([&](CZM_UndoAction_Talvo& a) {
+            edited = edit(a);
+            ends.itemFile = a.GetItemFilePath();
+        }))
+        return false;
+    ends.after = Snapshot::Of(f.document);
+    ends.savedAfter = SavedDocument(f);
+    return edited && ends.after.tree != ends.before.tree;
 }
 
 }  // namespace marlo::test
