@@ -44,14 +44,14 @@ using undo_xml::IntAttr;
 
 namespace {
 
-/// Whether an object an undo took out is still as its step's file holds it, so that the redo may
-/// put it back itself: plain shapes and paths, and the groups and folders of them, none selected.
-/// Anything else is read back from the file: a text, for one, keeps its caret apart from it, and a
-/// selected object its mark.
-bool KeepsAsWritten(const CZM_TalvoObject& object)
+/// Plain shapes and paths, and the groups and folders of them: a step's file holds all of them
+/// but a selected object's mark, which `unselected` refuses. `budget` is how many objects may
+/// yet be looked at: false once it runs out.
+bool IsPlain(const CZM_TalvoObject& object, std::size_t& budget, bool unselected)
 {
-    if (object.IsSelected())
+    if (budget == 0 || (unselected && object.IsSelected()))
         return false;
+    --budget;
     switch (object.GetKind()) {
     case CZM_ObjectKind::Shape:
     case CZM_ObjectKind::Path:
@@ -59,10 +59,19 @@ bool KeepsAsWritten(const CZM_TalvoObject& object)
     case CZM_ObjectKind::Group:
     case CZM_ObjectKind::LayerFolder:
         return std::all_of(object.Children().begin(), object.Children().end(),
-                           [](const auto& child) { return KeepsAsWritten(*child); });
+                           [&](const auto& child) { return IsPlain(*child, budget, unselected); });
     default:
         return false;
     }
+}
+
+/// Whether an object an apply took out is still as its step's file holds it, so that the next
+/// apply may put it back itself: plain, none selected. Anything else is read back from the file:
+/// a text, for one, keeps its caret apart from it, and a selected object its mark.
+bool KeepsAsWritten(const CZM_TalvoObject& object)
+{
+    std::size_t any = std::numeric_limits<std::size_t>::max();
+    return IsPlain(object, any, true);
 }
 
 /// An item that puts an object on a page or takes one off it, either way round.
@@ -79,28 +88,30 @@ bool PutsInNext(const CZM_UndoActionItem_Talvo& item, bool redo)
 }
 
 /// Whether the element a step's file wrote of an object it added is the object's recovery form
-/// for as long as no change is counted: plain shapes and paths, and the groups and folders of
-/// them, none drawn on one thread alone. A picture's or a pattern's element names the step's
-/// stored files, which a recovery form does not, and a text's caret moves uncounted.
+/// for as long as no change is counted: plain, none drawn on one thread alone. A picture's or a
+/// pattern's element names the step's stored files, which a recovery form does not, and a
+/// text's caret moves uncounted.
 bool HandsItsForm(const CZM_TalvoObject& object)
 {
-    if (object.GetPaintCounts().singleThreaded != 0)
-        return false;
-    const std::function<bool(const CZM_TalvoObject&)> plain = [&plain](const CZM_TalvoObject& each) {
-        switch (each.GetKind()) {
-        case CZM_ObjectKind::Shape:
-        case CZM_ObjectKind::Path:
-            return each.GetChildCount() == 0;
-        case CZM_ObjectKind::Group:
-        case CZM_ObjectKind::LayerFolder:
-            return std::all_of(each.Children().begin(), each.Children().end(),
-                               [&plain](const auto& child) { return plain(*child); });
-        default:
-            return false;
-        }
-    };
-    return plain(object);
+    std::size_t any = std::numeric_limits<std::size_t>::max();
+    return object.GetPaintCounts().singleThreaded == 0 && IsPlain(object, any, false);
 }
+
+/// Gives a copy's objects the selection marks of those it copies, as the element written of
+/// them holds them.
+void MarkAsSelected(const CZM_TalvoObject& object, CZM_TalvoObject& copy)
+{
+    copy.SetSelected(object.IsSelected(), false);
+    const auto& children = object.Children();
+    const auto& copies = copy.Children();
+    for (std::size_t i = 0; i < children.size() && i < copies.size(); ++i)
+        MarkAsSelected(*children[i], *copies[i]);
+}
+
+/// The most objects of a unit an edit of a few objects copies before it runs, for its undo to
+/// put back without reading the step's file; a larger unit is read back from the file, sparing
+/// its do a walk of the whole unit and as much memory again.
+constexpr std::size_t kMostObjectsCopied = 64;
 
 /// Numbers the files of every action of the process. Never reset: two documents, or a cleared
 /// stack and its successor, never write over each other's files.
@@ -546,7 +557,7 @@ bool CZM_UndoAction_Talvo::FinishItems()
     if (ok) {
         // Newest first, as the file holds them.
         std::reverse(items_.begin(), items_.end());
-        KeepAdds(items_, std::exchange(writtenLists_, {}), false);
+        KeepAdds(items_, std::exchange(writtenLists_, {}), false, true);
     }
     items_.clear();
     itemFileWritten_ = itemFileWritten_ || ok;
@@ -660,8 +671,19 @@ bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vecto
     undo_files::PrepareCodec(codec, document_);
     touched_ = std::make_unique<CZM_UndoTouchedObjects>(page, objects, codec, arriving);
     heldPictures_.TakeFrom(codec.State().namedPictures);
-    for (const CZM_TalvoObject* unit : touched_->GetUnits())
+    copiesBefore_.clear();
+    for (const CZM_TalvoObject* unit : touched_->GetUnits()) {
         NoteChangedTop(*unit);
+        // The undo that follows the step puts back a small plain unit from this copy, once it
+        // writes as the unit's element.
+        if (std::size_t budget = kMostObjectsCopied; IsPlain(*unit, budget, false)) {
+            // The copy keeps the unit's ids: it takes none from the counter.
+            const CZM_TalvoObject::IdsTakenLater keptIds;
+            std::unique_ptr<CZM_TalvoObject> copy = CloneForStep(*unit);
+            MarkAsSelected(*unit, *copy);
+            copiesBefore_.emplace_back(unit->GetId(), std::move(copy));
+        }
+    }
     const bool ok = !codec.WriteFailed();
     storeFailed_ = storeFailed_ || !ok;
     return ok;
@@ -681,9 +703,16 @@ bool CZM_UndoAction_Talvo::EndObjectEdit()
     const int pageId = touched->GetPage().GetId();
     // Taken out first, the last of each parent first; then put in, the first first: the indices
     // hold at every step, both ways.
-    for (CZM_UndoTouchedObjects::Before& before : touched->TakeBefore())
-        Append(std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(pageId, before.parentId, before.index,
-                                                                      std::move(before.form)));
+    std::vector<std::pair<int, std::unique_ptr<CZM_TalvoObject>>> copies = std::exchange(copiesBefore_, {});
+    for (CZM_UndoTouchedObjects::Before& before : touched->TakeBefore()) {
+        auto item = std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(
+            pageId, before.parentId, before.index, std::move(before.form));
+        const auto copy = std::find_if(copies.begin(), copies.end(),
+                                       [&before](const auto& each) { return each.first == before.id; });
+        if (copy != copies.end())
+            item->KeepCopyBeforeEdit(std::move(copy->second));
+        Append(std::move(item));
+    }
     for (const auto& [object, index] : *after) {
         NoteChangedTop(*object);
         Append(std::make_unique<CZM_UndoActionItem_Talvo_AddLayer>(
@@ -815,6 +844,10 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     // objects to take out, what the step's file gives, serve any undo.
     std::optional<KeptAdds> adds = std::exchange(keptAdds_, std::nullopt);
     if (adds && (adds->forRedo != after || ((after || adds->putsIn) && !stood) || !temporaryCopy_.IsEmpty()))
+        adds.reset();
+    // The copies the recording took before its edit serve only as they write as the file holds
+    // them: the undo reads the file otherwise.
+    if (adds && !after && !TakeCopiesAsWritten(adds->items))
         adds.reset();
 
     // Everything is read before anything is applied, so a damaged file changes nothing. The file
@@ -957,8 +990,10 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             context.BeforeItem((*it)->GetKind());
             (*it)->Redo(context);
         }
+        // What the redo took out was put in by the undo before it: as its file holds it while
+        // no object changed since.
         if (mayKeep)
-            KeepAdds(read, std::move(lists), false);
+            KeepAdds(read, std::move(lists), false, stood);
     } else {
         // What the step left of an edited text or a typed letter, with nothing changed since,
         // serves the redo: the text as the newest item of it finds it, which the file's copies
@@ -989,7 +1024,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             item->Undo(context);
         }
         if (mayKeep)
-            KeepAdds(read, std::move(lists), true);
+            KeepAdds(read, std::move(lists), true, true);
     }
     // A step that is one move and nothing else can be shown as the view's picture moved.
     std::vector<int> movedIds;
@@ -1079,12 +1114,12 @@ CZM_UndoAction_Talvo::ById(const std::vector<SelectList>& lists)
 }
 
 void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items,
-                                    KeptLists lists, bool forRedo)
+                                    KeptLists lists, bool forRedo, bool asWritten)
 {
-    const auto serves = [forRedo](const std::unique_ptr<CZM_UndoActionItem_Talvo>& item) {
+    const CZM_UndoDirection next = forRedo ? CZM_UndoDirection::Redo : CZM_UndoDirection::Undo;
+    const auto serves = [&](const std::unique_ptr<CZM_UndoActionItem_Talvo>& item) {
         if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditText)
-            return static_cast<const CZM_UndoActionItem_Talvo_EditText&>(*item).HoldsCopyFor(
-                forRedo ? CZM_UndoDirection::Redo : CZM_UndoDirection::Undo);
+            return static_cast<const CZM_UndoActionItem_Talvo_EditText&>(*item).HoldsCopyFor(next);
         if (item != nullptr && item->GetKind() == CZM_UndoItemKind::AddGlyph) {
             const auto& typed = static_cast<const CZM_UndoActionItem_Talvo_AddGlyph&>(*item);
             return forRedo ? typed.HoldsGlyphToPutBack() : typed.UndoesAsItsFileGives();
@@ -1092,12 +1127,13 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
         if (item == nullptr || !IsLayerItem(*item))
             return false;
         const auto& layer = static_cast<const CZM_UndoActionItem_Talvo_AddLayer&>(*item);
-        if (layer.IsStanding())
-            return false;
         if (!PutsInNext(*item, forRedo))
             return layer.KnowsWhatToTakeOut();
+        // Checked against the item's element by the undo that puts it back (TakeCopiesAsWritten).
+        if (layer.HoldsCopyBeforeEdit())
+            return true;
         const CZM_TalvoObject* object = layer.GetObjectToPutBack();
-        return object != nullptr && KeepsAsWritten(*object);
+        return asWritten && object != nullptr && KeepsAsWritten(*object);
     };
     // A list of a move's ids leaves its ids to the file.
     const auto ofMove = [](const std::vector<std::pair<int, SelectList>>& each) {
@@ -1111,12 +1147,35 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
         if (item->GetKind() == CZM_UndoItemKind::EditText) {
             static_cast<CZM_UndoActionItem_Talvo_EditText&>(*item).KeepCopies();
         } else if (IsLayerItem(*item) && PutsInNext(*item, forRedo)) {
-            static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item).KeepRemovedForInsert();
-            putsIn = true;
+            auto& layer = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item);
+            if (!layer.HoldsCopyBeforeEdit()) {
+                layer.KeepRemovedForInsert();
+                putsIn = true;
+            }
         }
     }
     keptAdds_ = KeptAdds {std::move(items), std::move(lists), forRedo, putsIn};
     items.clear();
+}
+
+bool CZM_UndoAction_Talvo::TakeCopiesAsWritten(
+    std::span<const std::unique_ptr<CZM_UndoActionItem_Talvo>> items)
+{
+    std::optional<CZM_TalvoDrelmV4> codec;
+    for (const auto& item : items) {
+        if (!IsLayerItem(*item))
+            continue;
+        auto& layer = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item);
+        if (!layer.HoldsCopyBeforeEdit())
+            continue;
+        if (!codec) {
+            codec.emplace(-1);
+            undo_files::PrepareCodec(*codec, document_);
+        }
+        if (!layer.TakeCopyIfAsWritten(*codec))
+            return false;
+    }
+    return true;
 }
 
 bool CZM_UndoAction_Talvo::TakeKeptAdds(KeptAdds& kept, bool redo,

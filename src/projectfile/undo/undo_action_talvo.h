@@ -6,8 +6,9 @@
 //    frees them; Undo and Redo read the file back and apply it. The step done, undone or redone
 //    last may keep what its file holds in memory for its next apply (a move of many objects; the
 //    objects a paste puts in or its undo took out; the objects a deletion took out or its undo
-//    put back; the copies of an edited text; the place of a typed letter), which then reads no
-//    file;
+//    put back; the objects an edit of a few objects took out, as copied before it, or its last
+//    undo or redo took out; the copies of an edited text; the place of a typed letter), which
+//    then reads no file;
 //  - whole-page mode: the current page is written before and after the edit (page snapshots);
 //    Undo and Redo replace the page's content by the matching snapshot.
 //
@@ -217,15 +218,19 @@ private:
     /// Both directions' selection lists, select0 then select1, each page named by its id.
     using KeptLists = std::array<std::vector<std::pair<int, SelectList>>, 2>;
     static std::vector<std::pair<int, SelectList>> ById(const std::vector<SelectList>& lists);
-    /// Keeps the items of a step that only puts objects on a page or takes them off it, edits
+    /// Keeps the items of a step that puts objects on a page, takes them off it, or both, edits
     /// texts or types letters (keptAdds_), in file order, with both selection lists, and empties
-    /// `items`, when every one serves the next apply (`forRedo`, or an undo): each item that puts
-    /// an object in then holding the object the step took out, still as the file holds it, each
-    /// that takes one out knowing its id; each text edit holding the text's copy the file gives
-    /// that apply; each typed letter, for an undo, knowing its place, for a redo, holding it.
-    /// Leaves `items` otherwise.
+    /// `items`, when every one serves the next apply (`forRedo`, or an undo): each item that takes
+    /// an object out then knowing its id; each that puts one in holding the copy its recording
+    /// took before an edit, or, when `asWritten` (what the items hold is as the file holds it),
+    /// the object the step took out, plain and unselected; each text edit holding the text's
+    /// copy the file gives that apply; each typed letter, for an undo, knowing its place, for a
+    /// redo, holding it. Leaves `items` otherwise.
     void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items, KeptLists lists,
-                  bool forRedo);
+                  bool forRedo, bool asWritten);
+    /// Before an undo from the kept items: each copy a recording took before its edit becomes the
+    /// object its item puts back where it writes as the item's element. False when one does not.
+    bool TakeCopiesAsWritten(std::span<const std::unique_ptr<CZM_UndoActionItem_Talvo>> items);
     struct KeptAdds;
     /// The kept items, and this direction's selection lists and the other's, when every page
     /// they name is still the document's; false, with nothing taken, otherwise.
@@ -285,8 +290,10 @@ private:
     std::optional<std::pair<int, CZM_Bounds>> changedArea_;
     bool areaUnmeasured_ = false;  // for the next Undo or Redo alone
     std::optional<CZM_UndoAppliedMove> appliedMove_;
-    // Between BeginObjectEdit and EndObjectEdit: the objects written before the edit.
+    // Between BeginObjectEdit and EndObjectEdit: the objects written before the edit, and copies
+    // of the small plain ones by id, for the DeleteLayer items that give them back.
     std::unique_ptr<CZM_UndoTouchedObjects> touched_;
+    std::vector<std::pair<int, std::unique_ptr<CZM_TalvoObject>>> copiesBefore_;
     // The page's root boxes at either end of a step that is one edit of a few objects, kept
     // beside the step's file. An undo or redo that starts from the end the page was last left at
     // (the root's revision then: nothing changed since) gives the page back as it stood at the
@@ -311,15 +318,20 @@ private:
     // while no object changed since (as much memory as they held on the page). A step that only
     // takes objects off a page (a delete, a cut) keeps them alike the other way round: once
     // recorded or redone, the objects, which its undo puts back while no object changed since;
-    // once undone, their ids, for the redo. A step of text edits keeps its copies of each text
-    // alike (a clone of the text as the step left it, taken by an undo while no object changed
-    // since, for the redo), and a typed letter its place for the undo. Kept for as long as the
-    // step is the one done, undone or redone last (ForgetKept).
+    // once undone, their ids, for the redo. A step that takes a few objects out and puts others
+    // in their place (a group or ungroup, a weld, a restack) keeps both: the ids of what the next
+    // apply takes out, and what it puts back: after the recording, the copies of small plain
+    // objects taken before the edit, which serve once they write as the file holds them; after
+    // an undo or a redo, the objects it took out while no object had changed since the apply
+    // before it. A step of text edits keeps its copies of each text alike (a clone of the text as
+    // the step left it, taken by an undo while no object changed since, for the redo), and a
+    // typed letter its place for the undo. Kept for as long as the step is the one done, undone
+    // or redone last (ForgetKept).
     struct KeptAdds {
         std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items;
         KeptLists lists;
         bool forRedo = false;
-        bool putsIn = false;  // an item puts the object it holds back on its page
+        bool putsIn = false;  // an item puts back an object an apply or a deletion took out
     };
     std::optional<KeptAdds> keptAdds_;
     // The selection lists WriteSelectionLists wrote last.

@@ -12,6 +12,7 @@
 #include "objects/text/object_group_text.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
+#include "projectfile/undo/undo_files.h"
 
 #include <algorithm>
 #include <array>
@@ -202,8 +203,7 @@ CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoIte
                                                                      int parentId, int index,
                                                                      std::string writtenForm)
     : CZM_UndoActionItem_Talvo(kind)
-    , writtenForm_(writtenForm.empty() ? nullptr
-                                       : std::make_unique<const std::string>(std::move(writtenForm)))
+    , writtenForm_(writtenForm.empty() ? nullptr : std::make_unique<std::string>(std::move(writtenForm)))
     , parentId_(parentId)
     , index_(index)
     , standing_(true)
@@ -264,6 +264,8 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
         written = held_->GetId();
     } else {
         writer.WriteText(*writtenForm_);
+        if (copy_)
+            copy_->form = std::move(*writtenForm_);
     }
     writer.WriteText("</item>\n");
     // The added object stays its page's. A removed one stays with the item, as the file now holds
@@ -289,6 +291,25 @@ std::optional<CZM_TalvoAutosave::MadeForm> CZM_UndoActionItem_Talvo_AddLayer::Ta
 {
     const std::unique_ptr<CZM_TalvoAutosave::MadeForm> form = std::move(topForm_);
     return form ? std::optional(std::move(*form)) : std::nullopt;
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::KeepCopyBeforeEdit(std::unique_ptr<CZM_TalvoObject> copy)
+{
+    copy_ = copy ? std::make_unique<CopyBeforeEdit>(CopyBeforeEdit {std::move(copy), {}}) : nullptr;
+}
+
+bool CZM_UndoActionItem_Talvo_AddLayer::TakeCopyIfAsWritten(CZM_TalvoDrelmV4& codec)
+{
+    const std::unique_ptr<CopyBeforeEdit> copy = std::move(copy_);
+    if (!copy || copy->form.empty()
+        || undo_files::XmlText([&](CZM_XmlWriter& writer) { codec.WriteObject(*copy->object, writer); })
+            != copy->form)
+        return false;
+    // The element holds the selection marks the object had, which the reader drops.
+    owned_ = std::move(copy->object);
+    owned_->SetSelected(false, true);
+    held_ = owned_.get();
+    return true;
 }
 
 void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
@@ -347,6 +368,11 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         context.NoteRemoved(*live);
         CountFontsOut(*live);
         CZM_TalvoObject* parent = live->GetParent();
+        // Taken out, the object holds its ancestors' transform in its own matrix; put back, only
+        // a deletion's undo takes it off again (UnfoldAncestors).
+        CZM_Matrix ancestors;
+        live->GetAncestorTransform(ancestors);
+        removedMapped_ = !CZM_Matrix::IsIdentity(ancestors) && !UnfoldsAncestors();
         removed_ = live->RemoveFromParent();
         if (parent != &page->GetRoot())
             context.RefreshTop(*parent);
@@ -366,7 +392,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
         CZM_TalvoObject* inserted = parent->InsertChild(std::move(owned_), index_);
         held_ = nullptr;
         heldId_ = inserted->GetId();
-        if (GetKind() == CZM_UndoItemKind::DeleteLayer && !standing_)
+        if (UnfoldsAncestors())
             UnfoldAncestors(*inserted);
         context.NoteInserted(*inserted);
         CountFontsIn(*inserted);

@@ -6,8 +6,9 @@
 // Ownership: while recording, AddLayer and AddGlyph point at the live object, which stays the
 // page's; DeleteLayer, DeletePage and DeleteGlyph own what was removed until the item is written,
 // and a DeleteLayer past that, until the item goes or puts it back. While an action is applied
-// every held object or page is a copy read from the file, or the very object the step's do, undo
-// or redo took out and kept, owned by the item until it is handed back to the document.
+// every held object or page is a copy read from the file, the very object the step's do, undo or
+// redo took out and kept, or the copy its recording took of an object before an edit, owned by
+// the item until it is handed back to the document.
 #pragma once
 
 #include "foundation/strings/string.h"
@@ -60,7 +61,10 @@ public:
     /// The object Insert would put back without reading the item's element: the one Remove took
     /// out of its page, or the one a recorded deletion took out, which the item keeps past its
     /// write; null when there is none.
-    const CZM_TalvoObject* GetObjectToPutBack() const { return removed_ ? removed_.get() : owned_.get(); }
+    const CZM_TalvoObject* GetObjectToPutBack() const
+    {
+        return removed_ ? (removedMapped_ ? nullptr : removed_.get()) : owned_.get();
+    }
     /// After Remove: the item holds the object it took out as the one Insert puts back, so that
     /// the step's next apply need not read the item's element again. The caller vouches that the
     /// object is still as the element holds it.
@@ -71,8 +75,13 @@ public:
         owned_ = std::move(removed_);
         held_ = owned_.get();
     }
-    /// Written as it stood in its parent (an edit's leftover), not as an object added.
-    bool IsStanding() const { return standing_; }
+    /// Recording an object written before its edit: a copy of it taken then (CloneForStep), which
+    /// the step's undo may put back instead of reading the object's element (TakeCopyIfAsWritten).
+    void KeepCopyBeforeEdit(std::unique_ptr<CZM_TalvoObject> copy);
+    bool HoldsCopyBeforeEdit() const { return copy_ != nullptr; }
+    /// Once written: the copy becomes the object Insert puts back when `codec` writes it as the
+    /// element the item wrote; otherwise it is freed. Answers whether it did.
+    [[nodiscard]] bool TakeCopyIfAsWritten(CZM_TalvoDrelmV4& codec);
     /// The object element WriteXml wrote for an object added on top of its page, as a recovery
     /// form, unless it is one of the large ones whose recovery form is made in pieces. Taking
     /// it leaves the item without it.
@@ -99,18 +108,31 @@ protected:
     void Remove(CZM_UndoApplyContext& context);
     /// Puts the held copy back into its parent at its index.
     void Insert(CZM_UndoApplyContext& context);
+    /// Whether Insert takes the ancestors' transform, which an object taken out of its parent
+    /// holds, out of the object's matrix: a deletion's object, not one an edit left standing.
+    bool UnfoldsAncestors() const { return GetKind() == CZM_UndoItemKind::DeleteLayer && !standing_; }
 
 private:
     CZM_TalvoObject* held_ = nullptr;  // the live object (recording AddLayer), else owned_
     std::unique_ptr<CZM_TalvoObject> owned_;
     std::unique_ptr<CZM_TalvoObject> removed_;  // taken out by Remove
+    // Remove took removed_ out from under ancestors whose transform it now holds in its own
+    // matrix, which Insert would not take off again: it puts back only what the element holds.
+    bool removedMapped_ = false;
     // To take the object out: the id of its object element, which is all Remove looks for, as
     // read, written or put in.
     std::optional<int> heldId_;
     // Recording an object written before its edit: its object element, instead of held_. What
     // only a recording holds is kept apart, so that the items an apply reads, one for each object
     // of a large step, hold no room for it.
-    std::unique_ptr<const std::string> writtenForm_;
+    std::unique_ptr<std::string> writtenForm_;
+    // A copy of the object written before its edit, with that element once the item has written
+    // it (KeepCopyBeforeEdit): apart too, and only in a step's newest recording.
+    struct CopyBeforeEdit {
+        std::unique_ptr<CZM_TalvoObject> object;
+        std::string form;
+    };
+    std::unique_ptr<CopyBeforeEdit> copy_;
     int parentId_ = -1;
     int index_ = -1;
     CZM_PointD insertion_ {0.0, 0.0};

@@ -27,7 +27,11 @@
 
 using marlo::test::MakeRectInches;
 using marlo::test::ReadFileBytes;
+using marlo::test::RunStep;
+using marlo::test::SavedDocument;
 using marlo::test::Snapshot;
+using marlo::test::StepEnds;
+using marlo::test::TakeFile;
 using marlo::test::UndoFixture;
 
 namespace {
@@ -79,60 +83,11 @@ protected:
     return clipboard.Copy(&selection);
 }
 
-/// The document as its project file holds it, but for the scramble each save draws afresh: its
-/// pages as the save writes them, numbers as the file has them, with every point as it is and
-/// pictures whole.
-std::string Saved(UndoFixture& f)
-{
-    CZM_TalvoDrelmV4 codec;
-    codec.State().document = &f.document;
-    codec.State().saveMode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::ExactPoints);
-    std::string text;
-    CZM_XmlStringWriter writer(text, CZM_XmlWriterOptions());
-    for (int i = 0; i < f.document.GetPageCount(); ++i)
-        codec.WritePage(*f.document.GetPageAt(i), writer);
-    return text;
-}
-
 void ExpectShown(UndoFixture& f, const Snapshot& expected, const std::string& where)
 {
     const Snapshot now = Snapshot::Of(f.document);
     EXPECT_EQ(now.tree, expected.tree) << where;
     EXPECT_TRUE(now.pixels == expected.pixels) << where << ": pixels";
-}
-
-/// A step's two ends, shown and saved, and the file it wrote.
-struct StepEnds {
-    Snapshot before;
-    std::string savedBefore;
-    Snapshot after;
-    std::string savedAfter;
-    CZM_FilePath itemFile;
-};
-
-/// The file's bytes, the file taken off the disk: what follows does without it.
-std::string TakeFile(const CZM_FilePath& path)
-{
-    std::string bytes = ReadFileBytes(path.GetFsPath());
-    std::filesystem::remove(path.GetFsPath());
-    return bytes;
-}
-
-/// Runs `edit` as one step and takes both its ends; the step must change the page.
-[[nodiscard]] bool RunStep(UndoFixture& f, const std::function<bool(CZM_UndoAction_Talvo&)>& edit,
-                           StepEnds& ends)
-{
-    ends.before = Snapshot::Of(f.document);
-    ends.savedBefore = Saved(f);
-    bool edited = false;
-    if (!f.Command([&](CZM_UndoAction_Talvo& a) {
-            edited = edit(a);
-            ends.itemFile = a.GetItemFilePath();
-        }))
-        return false;
-    ends.after = Snapshot::Of(f.document);
-    ends.savedAfter = Saved(f);
-    return edited && ends.after.tree != ends.before.tree;
 }
 
 TEST_F(PasteRedo, APasteUndoneAndRedoneIsThePasteAndItsUndoThePageBefore)
@@ -173,11 +128,11 @@ TEST_F(PasteRedo, APasteUndoneAndRedoneIsThePasteAndItsUndoThePageBefore)
                 std::filesystem::remove(itemFile.GetFsPath());
             }
             ExpectShown(f, pasted, where + ": redo");
-            EXPECT_TRUE(Saved(f) == savedPasted) << where << ": saved";
+            EXPECT_TRUE(SavedDocument(f) == savedPasted) << where << ": saved";
         }
         ASSERT_TRUE(f.manager.Undo()) << c.name;
         ExpectShown(f, before, std::string(c.name) + ": the last undo");
-        EXPECT_TRUE(Saved(f) == savedBefore) << c.name << ": the last undo, saved";
+        EXPECT_TRUE(SavedDocument(f) == savedBefore) << c.name << ": the last undo, saved";
     }
 }
 
@@ -233,12 +188,12 @@ TEST_F(PasteRedo, ADeletionUndoneAndRedoneGivesBackThePageAndItsSelection)
                 ASSERT_TRUE(f.manager.Undo()) << where;
             }
             ExpectShown(f, before, where + ": undo");
-            EXPECT_TRUE(Saved(f) == savedBefore) << where << ": undo, saved";
+            EXPECT_TRUE(SavedDocument(f) == savedBefore) << where << ": undo, saved";
             EXPECT_EQ(SelectedIds(f), selectedBefore) << where << ": undo, selected";
             ASSERT_TRUE(f.manager.Redo()) << where;
             std::filesystem::remove(itemFile.GetFsPath());
             ExpectShown(f, deleted, where + ": redo");
-            EXPECT_TRUE(Saved(f) == savedDeleted) << where << ": redo, saved";
+            EXPECT_TRUE(SavedDocument(f) == savedDeleted) << where << ": redo, saved";
             EXPECT_TRUE(f.page().GetSelection().IsEmpty()) << where << ": redo, selected";
         }
     }

@@ -5,15 +5,19 @@
 #include "document/document.h"
 #include "document/document_fixtures.h"
 #include "document/page.h"
+#include "foundation/xml/xml_writer_string.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
+#include "projectfile/drelm_state.h"
+#include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -162,5 +166,54 @@ struct UndoFixture {
     CZM_TalvoDocument document;
     CZM_UndoManager_Talvo manager;
 };
+
+/// The document as its project file holds it, but for the scramble each save draws afresh: its
+/// pages as the save writes them, numbers as the file has them, with every point as it is and
+/// pictures whole.
+inline std::string SavedDocument(UndoFixture& f)
+{
+    CZM_TalvoDrelmV4 codec;
+    codec.State().document = &f.document;
+    codec.State().saveMode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::ExactPoints);
+    std::string text;
+    CZM_XmlStringWriter writer(text, CZM_XmlWriterOptions());
+    for (int i = 0; i < f.document.GetPageCount(); ++i)
+        codec.WritePage(*f.document.GetPageAt(i), writer);
+    return text;
+}
+
+/// A step's two ends, shown and saved, and the file it wrote.
+struct StepEnds {
+    Snapshot before;
+    std::string savedBefore;
+    Snapshot after;
+    std::string savedAfter;
+    CZM_FilePath itemFile;
+};
+
+/// The file's bytes, the file taken off the disk: what follows does without it.
+inline std::string TakeFile(const CZM_FilePath& path)
+{
+    std::string bytes = ReadFileBytes(path.GetFsPath());
+    std::filesystem::remove(path.GetFsPath());
+    return bytes;
+}
+
+/// Runs `edit` as one step and takes both its ends; the step must change the page.
+[[nodiscard]] inline bool RunStep(UndoFixture& f, const std::function<bool(CZM_UndoAction_Talvo&)>& edit,
+                                  StepEnds& ends)
+{
+    ends.before = Snapshot::Of(f.document);
+    ends.savedBefore = SavedDocument(f);
+    bool edited = false;
+    if (!f.Command([&](CZM_UndoAction_Talvo& a) {
+            edited = edit(a);
+            ends.itemFile = a.GetItemFilePath();
+        }))
+        return false;
+    ends.after = Snapshot::Of(f.document);
+    ends.savedAfter = SavedDocument(f);
+    return edited && ends.after.tree != ends.before.tree;
+}
 
 }  // namespace marlo::test

@@ -1,0 +1,160 @@
+// A group or ungroup undone, redone and undone again gives the pages its step's file gives, saved
+// to the same bytes. The undo after the step puts back the copies its recording took of small
+// plain objects, each apply after it what the apply before took out while no object changed
+// since: those read no file. A picture, a unit too large to copy, or an object changed between
+// two applies sends the apply to the file.
+#include "document/operations/object_operation_hooks.h"
+#include "foundation/images/image.h"
+#include "objects/groups/object_group.h"
+#include "objects/object_image.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "undo_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+using marlo::test::MakeRectInches;
+using marlo::test::SavedDocument;
+using marlo::test::Snapshot;
+using marlo::test::UndoFixture;
+
+namespace {
+
+/// The page's group and ungroup operations, for as long as a test runs.
+class RegroupKept : public ::testing::Test {
+protected:
+    RegroupKept() { (void)CZM_TalvoObjectOperations::Install(); }
+    ~RegroupKept() override { CZM_TalvoPage::SetOperationHooks(nullptr); }
+};
+
+/// What the group between two squares holds beside a square of its own.
+enum class Inside { ASquare, AGroup, APicture, SeventySquares };
+
+/// A square, a moved group, and a square on top; the group selected, or for `both` the first
+/// square with it.
+void GroupBetweenSquares(UndoFixture& f, Inside inside, bool both)
+{
+    CZM_TalvoObject* first = f.Add(MakeRectInches(0.1, 0.1, 0.4, 0.4));
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(MakeRectInches(0.5, 0.1, 0.8, 0.3));
+    if (inside == Inside::AGroup) {
+        auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+        inner->AddChild(MakeRectInches(0.5, 0.5, 0.7, 0.9));
+        group->AddChild(std::move(inner));
+    } else if (inside == Inside::APicture) {
+        CZM_Image pixels;
+        ASSERT_TRUE(pixels.Create(6, 4, 32));
+        auto picture = std::make_unique<CZM_TalvoObjectImage>();
+        ASSERT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::Store));
+        group->AddChild(std::move(picture));
+    } else {
+        const int count = inside == Inside::SeventySquares ? 70 : 1;
+        for (int i = 0; i < count; ++i)
+            group->AddChild(MakeRectInches(0.5 + 0.005 * i, 0.4, 0.504 + 0.005 * i, 0.9));
+    }
+    group->Translate(0.25, 0.125, CZM_TransformFlags::Store);
+    CZM_TalvoObject* placed = f.Add(std::move(group));
+    (void)f.Add(MakeRectInches(1.0, 1.0, 1.5, 1.5));
+    f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+    if (both)
+        f.page().GetSelection().Add(first, false, true);
+    f.page().GetSelection().Add(placed, false, true);
+}
+
+TEST_F(RegroupKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
+{
+    // Where the group's first member is changed outside any step, on the page or in the group
+    // the last apply put back: the next apply takes it out either way.
+    enum class Change { None, BeforeTheUndo, BeforeTheRedo, BeforeTheSecondUndo };
+    struct Case {
+        const char* name;
+        bool ungroup;  // else a group of the first square and the group
+        Inside inside;
+        Change change;
+        std::array<bool, 3> readsFile;  // the undo, the redo, the second undo
+    };
+    const Case cases[] = {
+        {"ungroup", true, Inside::ASquare, Change::None, {false, false, false}},
+        {"ungroup of a group holding a group", true, Inside::AGroup, Change::None, {false, false, false}},
+        {"group", false, Inside::ASquare, Change::None, {false, false, false}},
+        // The picture is read back from the file each way, the group of 70, too large to copy,
+        // by the undo. An apply refused for want of its file (how the test tells) forgets that
+        // nothing changed since the apply before it: the applies after it read the file too.
+        {"ungroup of a group holding a picture", true, Inside::APicture, Change::None, {true, true, true}},
+        {"ungroup of 70 squares", true, Inside::SeventySquares, Change::None, {true, true, true}},
+        // An ungroup whose member changes: the copies serve whatever changed since the step;
+        // what an apply took out serves the next one while nothing changed between the two.
+        {"changed then", true, Inside::ASquare, Change::BeforeTheUndo, {false, true, true}},
+        {"changed after the undo", true, Inside::ASquare, Change::BeforeTheRedo, {false, true, true}},
+        {"changed after the redo", true, Inside::ASquare, Change::BeforeTheSecondUndo, {false, false, true}},
+    };
+    // The copies the recording takes keep their objects' ids and take none from the counter:
+    // what the step makes is numbered as without them, as many ids taken where it copies as
+    // where it copies nothing.
+    std::set<int> idsTakenBeforeTheEdit;
+    for (const Case& c : cases) {
+        UndoFixture f;
+        GroupBetweenSquares(f, c.inside, !c.ungroup);
+        const int member = f.page().GetRoot().GetChild(1)->GetChild(0)->GetId();
+        int idBefore = 0;
+        int idAfter = 0;
+        marlo::test::StepEnds ends;
+        ASSERT_TRUE(marlo::test::RunStep(
+            f,
+            [&](CZM_UndoAction_Talvo& a) {
+                idBefore = CZM_TalvoObjectGroup().GetId();
+                const bool begun = a.BeginObjectEdit(f.page(), f.page().GetSelection().Objects());
+                idAfter = CZM_TalvoObjectGroup().GetId();
+                return begun && (c.ungroup ? f.page().UngroupSelection() : f.page().GroupSelection())
+                    && a.EndObjectEdit();
+            },
+            ends))
+            << c.name;
+        idsTakenBeforeTheEdit.insert(idAfter - idBefore);
+
+        const std::string file = marlo::test::TakeFile(ends.itemFile);
+        const struct {
+            const char* name;
+            Change changedBefore;
+            std::function<bool()> apply;
+            const Snapshot& shown;
+            const std::string& saved;
+        } applies[] = {
+            {"undo", Change::BeforeTheUndo, [&] { return f.manager.Undo(); }, ends.before, ends.savedBefore},
+            {"redo", Change::BeforeTheRedo, [&] { return f.manager.Redo(); }, ends.after, ends.savedAfter},
+            {"second undo", Change::BeforeTheSecondUndo, [&] { return f.manager.Undo(); }, ends.before,
+             ends.savedBefore},
+        };
+        for (std::size_t i = 0; i < std::size(applies); ++i) {
+            const std::string where = std::string(c.name) + ", " + applies[i].name;
+            if (c.change == applies[i].changedBefore) {
+                CZM_TalvoObject* changed = nullptr;
+                for (const auto& top : f.page().GetRoot().Children())
+                    for (CZM_TalvoObject* each :
+                         {top.get(), top->GetChildCount() > 0 ? top->GetChild(0) : nullptr})
+                        if (each != nullptr && each->GetId() == member)
+                            changed = each;
+                ASSERT_NE(changed, nullptr) << where;
+                changed->SetFillColor(0xFF00FF00);
+            }
+            EXPECT_EQ(applies[i].apply(), !c.readsFile[i]) << where;
+            if (c.readsFile[i]) {
+                ASSERT_TRUE(marlo::test::WriteFileBytes(ends.itemFile.GetFsPath(), file));
+                ASSERT_TRUE(applies[i].apply()) << where;
+                std::filesystem::remove(ends.itemFile.GetFsPath());
+            }
+            const Snapshot now = Snapshot::Of(f.document);
+            EXPECT_EQ(now.tree, applies[i].shown.tree) << where;
+            EXPECT_TRUE(now.pixels == applies[i].shown.pixels) << where << ": pixels";
+            EXPECT_TRUE(SavedDocument(f) == applies[i].saved) << where << ": saved";
+        }
+    }
+    EXPECT_EQ(idsTakenBeforeTheEdit.size(), 1U);
+}
+
+}  // namespace
