@@ -170,6 +170,7 @@ enum class BeforeThePress {
     Nothing,  // the press at once
     Motion,  // the pointer comes over the square, then the window is idle
     Rest,  // the pointer already lies on the square; the window waits, then is idle
+    Nudged,  // Right, Right, Undo, Redo, Undo after Select All: the shapes stand where one nudge left them
 };
 
 /// A drag of everything with the arrow tool, pressed on the first small square: Select All with the
@@ -182,7 +183,10 @@ enum class BeforeThePress {
 /// as a user's hand takes a moment to reach the selection or the button: the picture of the
 /// selection is drawn ahead in that time, and the first step takes it. The main thread's CPU from
 /// Select All's end (the motion's start) until the window is idle is `ahead_cpu_ms`: what drawing
-/// ahead holds the window for, in slices.
+/// ahead holds the window for, in slices. After the nudges, their undo and redo, the shapes stand
+/// where a nudge left them, a place the drag's offset does not take back to the bit: the recovery's
+/// slices of the window's idle time after the release, run until they have no form left to make,
+/// are `forms_ms`; the drag and the nudge are undone after each iteration.
 void EverythingDragged(benchmark::State& state, PageShape shape,
                        BeforeThePress before = BeforeThePress::Nothing)
 {
@@ -191,8 +195,8 @@ void EverythingDragged(benchmark::State& state, PageShape shape,
     double vx = 0;
     double vy = 0;
     canvas.DocumentToView(0.51, 2.01, vx, vy);
-    const int x = int(std::lround(vx));
-    const int y = int(std::lround(vy));
+    int x = int(std::lround(vx));
+    int y = int(std::lround(vy));
     constexpr int kSteps = 20;
     double press = 0;
     double first = 0;
@@ -201,6 +205,11 @@ void EverythingDragged(benchmark::State& state, PageShape shape,
     double release = 0;
     double ahead = 0;
     double select = 0;
+    double forms = 0;
+    CZM_UndoManager_Talvo& undo = *page->Window().GetUndoManager();
+    const auto slices = [&undo] {
+        while (undo.AutosaveSlice(std::chrono::steady_clock::now())) { }
+    };
     for (auto _ : state) {
         if (before == BeforeThePress::Rest) {
             page->Command(cmd::DeselectAll);
@@ -208,7 +217,21 @@ void EverythingDragged(benchmark::State& state, PageShape shape,
             FullPage::SettleIdle();
         }
         select += Milliseconds([&] { page->Command(cmd::SelectAll); });
-        if (before != BeforeThePress::Nothing) {
+        if (before == BeforeThePress::Nudged) {
+            page->Key(Qt::Key_Right);
+            page->Key(Qt::Key_Right);
+            page->Command(cmd::Undo);
+            page->Command(cmd::Redo);
+            page->Command(cmd::Undo);
+            FullPage::SettleIdle();
+            slices();
+            // The square pressed moved with the nudge.
+            const CZM_Matrix& moved = page->Page().GetRoot().GetChild(0)->GetMatrix();
+            canvas.DocumentToView(0.51 + moved.m[2][0] / CZM_TalvoObject::kUnitsPerInch,
+                                  2.01 + moved.m[2][1] / CZM_TalvoObject::kUnitsPerInch, vx, vy);
+            x = int(std::lround(vx));
+            y = int(std::lround(vy));
+        } else if (before != BeforeThePress::Nothing) {
             const double begun = MainThreadCpuMs();
             if (before == BeforeThePress::Motion) {
                 (void)canvas.OnMouseMoved(x, y, 0);
@@ -239,7 +262,15 @@ void EverythingDragged(benchmark::State& state, PageShape shape,
             (void)canvas.OnMouseReleased(x + 3 * kSteps, y + kSteps, 0);
             FullPage::Settle();
         });
-        page->Command(cmd::Undo);
+        if (before == BeforeThePress::Nudged) {
+            forms += Milliseconds(slices);
+            page->Command(cmd::Undo);
+            page->Command(cmd::Undo);
+            FullPage::SettleIdle();
+            slices();
+        } else {
+            page->Command(cmd::Undo);
+        }
         press += p;
         first += f;
         pressFirst += p + f;
@@ -253,7 +284,9 @@ void EverythingDragged(benchmark::State& state, PageShape shape,
     state.counters["press_first_ms"] = benchmark::Counter(pressFirst, benchmark::Counter::kAvgIterations);
     state.counters["step_ms"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
     state.counters["release_ms"] = benchmark::Counter(release, benchmark::Counter::kAvgIterations);
-    if (before != BeforeThePress::Nothing) {
+    if (before == BeforeThePress::Nudged) {
+        state.counters["forms_ms"] = benchmark::Counter(forms, benchmark::Counter::kAvgIterations);
+    } else if (before != BeforeThePress::Nothing) {
         state.counters["ahead_cpu_ms"] = benchmark::Counter(ahead, benchmark::Counter::kAvgIterations);
     }
 }
@@ -287,6 +320,12 @@ void BM_EverythingDraggedWhereThePointerRests(benchmark::State& state)
     EverythingDragged(state, PageShape::Flat, BeforeThePress::Rest);
 }
 BENCHMARK(BM_EverythingDraggedWhereThePointerRests)->Apply(AtEachPageSize);
+
+void BM_EverythingDraggedAfterANudgeUndoneAndRedone(benchmark::State& state)
+{
+    EverythingDragged(state, PageShape::Flat, BeforeThePress::Nudged);
+}
+BENCHMARK(BM_EverythingDraggedAfterANudgeUndoneAndRedone)->Apply(AtEachPageSize);
 
 /// Select None after Select All, as the Edit menu gives it (`none_ms`) and as a click on an empty
 /// spot of the page gives it (`click_ms`), each timed as above, on a page with nothing left to

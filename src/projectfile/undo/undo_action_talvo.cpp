@@ -226,6 +226,16 @@ bool IsShiftedAlone(const CZM_TalvoObject& object)
     return true;
 }
 
+/// Whether the object is a plain shape on the page shifted alone, by whatever offset: its saved
+/// form differs only in the transform and the flag, which the recovery write puts in, whether or
+/// not the shift undoes exactly by its own offset.
+bool IsShapeShiftedOnThePage(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    return object.GetKind() == CZM_ObjectKind::Shape && !object.HasChildren() && !object.HasDecorations()
+        && parent != nullptr && parent->GetKind() == CZM_ObjectKind::Root && IsShiftedAlone(object);
+}
+
 /// Whether the object is a large group on the page, the kind whose move a step may note alone.
 bool IsLargeOnThePage(const CZM_TalvoObject& object)
 {
@@ -281,6 +291,8 @@ bool MembersShiftedAloneBy(const CZM_TalvoObject& container, CZM_PointD offset)
 struct MovedGroup {
     bool largeMovedAlone = false;
     std::optional<CZM_PointD> shift;
+    // Not a large group: a plain shape on the page shifted alone (IsShapeShiftedOnThePage).
+    bool shapeShifted = false;
 };
 
 bool IsNoOffset(CZM_PointD offset)
@@ -1356,15 +1368,25 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
             = [](const std::vector<const CZM_TalvoObject*>& whole, const CZM_TalvoObject* object) {
                   return std::find(whole.begin(), whole.end(), object) != whole.end();
               };
-        InTakenParts(listed.size(), listed.size(),
-                     PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
-                     [&](std::size_t, std::size_t begin, std::size_t end) {
-                         for (std::size_t i = begin; i < end; ++i)
-                             read[i] = ReadMovedGroup(*listed[i], among(keptWhole, listed[i]),
-                                                      among(shiftedWhole, listed[i]));
-                     });
+        InTakenParts(
+            listed.size(), listed.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
+            [&](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    read[i] = ReadMovedGroup(*listed[i], among(keptWhole, listed[i]),
+                                             among(shiftedWhole, listed[i]));
+                    read[i].shapeShifted = !read[i].largeMovedAlone && IsShapeShiftedOnThePage(*listed[i]);
+                }
+            });
         for (std::size_t i = 0; i < listed.size(); ++i) {
             CZM_TalvoObject& object = *listed[i];
+            // A shape whose shift does not undo exactly by its offset (a shape nudged before, then
+            // dragged: its place lost bits the offset's cannot give back) takes its matrices in
+            // an item of its own, but its recovery form is kept as a moved one's.
+            if (read[i].shapeShifted) {
+                movedTops_.push_back(object.GetId());
+                Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(object));
+                continue;
+            }
             if (!read[i].largeMovedAlone) {
                 RecordObjectTransform(object);
                 continue;

@@ -1,3 +1,4 @@
+#include "projectfile/undo/autosave.h"
 #include "projectfile/undo/pen_step_tool.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_files.h"
@@ -25,7 +26,9 @@
 #include "objects/uniform_move.h"
 #include "projectfile/drelm_v4.h"
 
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -797,6 +800,67 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
         ASSERT_TRUE(f.manager.Redo()) << page;
         EXPECT_EQ(marlo::test::Describe(f.document), after) << page << ", redone after it";
         EXPECT_EQ(step.GetChangedArea().has_value(), areaKnown) << page << ", redone after it";
+    }
+}
+
+// A drag after a nudge: the shapes stood at a place the nudge's offset made, which the drag's
+// offset, larger, cannot take back exactly, so each shape's step holds its matrices. The recovery
+// still hears of each as moved, and keeps the forms it made: with no time at all to make any, it
+// has none to make. The set reads back as the page is, and so does the page after the undo and
+// the redo.
+TEST(UndoAction, ADragThatCannotBeUndoneByItsOffsetKeepsTheRecoveryForms)
+{
+    constexpr int kShapes = 600;
+    UndoFixture f;
+    for (int i = 0; i < kShapes; ++i)
+        (void)f.Add(
+            MakeRectInches(0.02 * (i % 30), 0.02 * (i / 30), 0.02 * (i % 30) + 0.01, 0.02 * (i / 30) + 0.01));
+    f.page().SetAllSelected(true);
+    (void)NudgeSelectionRight(f, 0.01);
+    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+    const auto noTime = [] { return std::chrono::steady_clock::now() - std::chrono::seconds(1); };
+    ASSERT_TRUE(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage,
+                                   std::chrono::steady_clock::now() + std::chrono::minutes(1)));
+    ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage));
+    // Each shape's page and matrix, to the bit.
+    const auto state = [&f] {
+        std::string out = marlo::test::Describe(f.document);
+        for (const auto& shape : f.page().GetRoot().Children())
+            for (const auto& row : shape->GetMatrix().m)
+                for (const double cell : row)
+                    out += std::to_string(std::bit_cast<std::uint64_t>(cell)) + ' ';
+        return out;
+    };
+    const std::string nudged = state();
+    (void)NudgeSelectionRight(f, 0.7);
+    const CZM_TalvoObject& first = *f.page().GetRoot().GetChild(0);
+    ASSERT_FALSE(first.IsMovedExactlyBy({first.GetMatrix().m[2][0] - first.GetSavedMatrix().m[2][0], 0.0}));
+    const std::string dragged = state();
+    auto& step = dynamic_cast<CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction());
+    EXPECT_EQ(step.GetMovedTopIds().size(), std::size_t {kShapes});
+    EXPECT_TRUE(step.GetChangedTopIds().empty());
+    const auto recovered = [&] {
+        CZM_TalvoDocument back;
+        return autosave.Recover(back, autosave.GetIndexPath())
+            ? marlo::test::DescribePage(*back.GetPageAt(0), false)
+            : std::string("unreadable");
+    };
+    struct Stage {
+        const char* name;
+        std::function<bool()> apply;
+        const std::string& page;
+    };
+    const Stage stages[] = {
+        {"dragged", [] { return true; }, dragged},
+        {"undone", [&] { return f.manager.Undo(); }, nudged},
+        {"redone", [&] { return f.manager.Redo(); }, dragged},
+    };
+    for (const auto& [name, apply, page] : stages) {
+        ASSERT_TRUE(apply()) << name;
+        EXPECT_EQ(state(), page) << name;
+        EXPECT_TRUE(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, noTime())) << name;
+        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage)) << name;
+        EXPECT_EQ(recovered(), marlo::test::DescribePage(f.page(), false)) << name;
     }
 }
 
