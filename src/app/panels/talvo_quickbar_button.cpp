@@ -31,8 +31,12 @@ bool CZM_TalvoQuickbarButton::OnAttach()
 
 bool CZM_TalvoQuickbarButton::Enable(bool enabled)
 {
+    // Asked with every refresh of the menus: the button is drawn again only when it changed.
+    const bool was = IsEnabled();
     const bool done = CZM_ControlButton::Enable(enabled);
-    Refresh();
+    if (IsEnabled() != was) {
+        Refresh();
+    }
     return done;
 }
 

@@ -1,8 +1,8 @@
 // What the window shows after the steps that give their objects back as new ones (a layer's
-// colour, a row moved in the layers list, node kinds, deleted nodes) and a page added, done,
-// undone and redone: the panels, the page tabs and the side bar as they are painted on the
-// screen are what a fresh refresh of the selection and a repaint of every widget show, and the
-// menus are what a fresh reading of their states gives.
+// colour, a row moved in the layers list, node kinds, deleted nodes), a deletion and a page
+// added, done, undone and redone: the panels, the page tabs, the side bar and the quick bar as
+// they are painted on the screen are what a fresh refresh of the selection and a repaint of every
+// widget show, and the menus are what a fresh reading of their states gives.
 #include "app/panels/talvo_control_layers.h"
 #include "app/panels/talvo_layers_ui.h"
 #include "app/shell/editing_window.h"
@@ -239,6 +239,9 @@ TEST(WindowAfterUndoTest, PanelsTabsAndSideBarShowWhatAFreshRefreshShows)
          [](UndoneWindow& u) {
              ASSERT_TRUE(CZM_DialogDriver(u.window.GetWindowRef()).Click(FourCharCode("bTbl")));
          }},
+        // The quick bar's Cut and Copy go grey with the selection and come back with its undo.
+        {"delete", [](UndoneWindow& u) { u.SelectTarget(); },
+         [](UndoneWindow& u) { ASSERT_TRUE(u.Choose(cmd::Delete)); }},
         {"a page added", [](UndoneWindow&) {},
          [](UndoneWindow& u) {
              CZM_DialogDriver::WhenModalOpens(
