@@ -1085,6 +1085,9 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
         if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditText)
             return static_cast<const CZM_UndoActionItem_Talvo_EditText&>(*item).HoldsCopyFor(
                 forRedo ? CZM_UndoDirection::Redo : CZM_UndoDirection::Undo);
+        if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditObjectAppearanceSimple)
+            return static_cast<const CZM_UndoActionItem_Talvo_ObjectAttributes&>(*item).HoldsCopyFor(
+                forRedo ? CZM_UndoDirection::Redo : CZM_UndoDirection::Undo);
         if (item != nullptr && item->GetKind() == CZM_UndoItemKind::AddGlyph) {
             const auto& typed = static_cast<const CZM_UndoActionItem_Talvo_AddGlyph&>(*item);
             return forRedo ? typed.HoldsGlyphToPutBack() : typed.UndoesAsItsFileGives();
@@ -1110,6 +1113,8 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
     for (std::unique_ptr<CZM_UndoActionItem_Talvo>& item : items) {
         if (item->GetKind() == CZM_UndoItemKind::EditText) {
             static_cast<CZM_UndoActionItem_Talvo_EditText&>(*item).KeepCopies();
+        } else if (item->GetKind() == CZM_UndoItemKind::EditObjectAppearanceSimple) {
+            static_cast<CZM_UndoActionItem_Talvo_ObjectAttributes&>(*item).KeepCopies();
         } else if (IsLayerItem(*item) && PutsInNext(*item, forRedo)) {
             static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item).KeepRemovedForInsert();
             putsIn = true;

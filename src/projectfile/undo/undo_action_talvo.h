@@ -222,7 +222,8 @@ private:
     /// `items`, when every one serves the next apply (`forRedo`, or an undo): each item that puts
     /// an object in then holding the object the step took out, still as the file holds it, each
     /// that takes one out knowing its id; each text edit holding the text's copy the file gives
-    /// that apply; each typed letter, for an undo, knowing its place, for a redo, holding it.
+    /// that apply; each typed letter, for an undo, knowing its place, for a redo, holding it;
+    /// each edit of an object's common attributes holding the copy the file gives that apply.
     /// Leaves `items` otherwise.
     void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items, KeptLists lists,
                   bool forRedo);
@@ -313,7 +314,9 @@ private:
     // recorded or redone, the objects, which its undo puts back while no object changed since;
     // once undone, their ids, for the redo. A step of text edits keeps its copies of each text
     // alike (a clone of the text as the step left it, taken by an undo while no object changed
-    // since, for the redo), and a typed letter its place for the undo. Kept for as long as the
+    // since, for the redo), and a typed letter its place for the undo. A step of edits of
+    // objects' common attributes (a weld, a cut type) keeps each item's copies as its file gives
+    // them, taken when the file is written or read. Kept for as long as the
     // step is the one done, undone or redone last (ForgetKept).
     struct KeptAdds {
         std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items;
