@@ -221,6 +221,10 @@ public:
     bool ReadShape(CZM_TalvoObject& shape, const CZM_XmlNode& element);
     bool ReadGroupFolder(CZM_TalvoObject& folder, const CZM_XmlNode& element);
     bool ReadObjectAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    /// Gives `copy`, a new object, the weld, cut type and tool that ReadObjectAttributes gives it
+    /// from what WriteObjectAttributes writes of `source`: of the values a copy of no fill, stroke,
+    /// style or shadow carries over, all but the clip type, which the element does not hold.
+    static void CopyWrittenCutSettings(const CZM_TalvoObject& source, CZM_TalvoObject& copy);
     bool ReadLayerAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element);
     bool ReadTransform(CZM_TalvoObject& object, const CZM_XmlNode& element);
     /// The `transform` attributes into a matrix; nine -1 read as the identity.

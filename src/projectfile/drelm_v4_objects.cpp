@@ -624,6 +624,20 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
     return true;
 }
 
+void CZM_TalvoDrelmV4::CopyWrittenCutSettings(const CZM_TalvoObject& source, CZM_TalvoObject& copy)
+{
+    // As the writer and the reader above go: a value written only when answered, a word only
+    // when the table has one, a score read as a cut.
+    const CZM_StyleAnswers style = CZM_StyleAnswers::Of(source);
+    WriteAnswered(style.cutDrawType, [&](CZM_CutDrawType v) {
+        if (WordOf(kCutDrawTypes, static_cast<int>(v)).empty())
+            return;
+        copy.SetCutDrawType(v == CZM_CutDrawType::Score ? CZM_CutDrawType::Cut : v);
+    });
+    WriteAnswered(style.weld, [&](bool v) { (void)copy.SetWeld(v); });
+    WriteAnswered(style.tool, [&](int v) { copy.SetTool(v); });
+}
+
 bool CZM_TalvoDrelmV4::ReadMatrix(CZM_Matrix& matrix, const CZM_XmlNode& element)
 {
     const CZM_XmlAttributes attributes = AttributesOf(element);

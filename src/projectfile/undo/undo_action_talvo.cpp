@@ -1132,6 +1132,8 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
     const auto serves = [&](const std::unique_ptr<CZM_UndoActionItem_Talvo>& item) {
         if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditText)
             return static_cast<const CZM_UndoActionItem_Talvo_EditText&>(*item).HoldsCopyFor(next);
+        if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditObjectAppearanceSimple)
+            return static_cast<const CZM_UndoActionItem_Talvo_ObjectAttributes&>(*item).HoldsCopyFor(next);
         if (item != nullptr && item->GetKind() == CZM_UndoItemKind::AddGlyph) {
             const auto& typed = static_cast<const CZM_UndoActionItem_Talvo_AddGlyph&>(*item);
             return forRedo ? typed.HoldsGlyphToPutBack() : typed.UndoesAsItsFileGives();
@@ -1158,6 +1160,8 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
     for (std::unique_ptr<CZM_UndoActionItem_Talvo>& item : items) {
         if (item->GetKind() == CZM_UndoItemKind::EditText) {
             static_cast<CZM_UndoActionItem_Talvo_EditText&>(*item).KeepCopies();
+        } else if (item->GetKind() == CZM_UndoItemKind::EditObjectAppearanceSimple) {
+            static_cast<CZM_UndoActionItem_Talvo_ObjectAttributes&>(*item).KeepCopies();
         } else if (IsLayerItem(*item) && PutsInNext(*item, forRedo)) {
             auto& layer = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item);
             if (!layer.HoldsCopyBeforeEdit()) {

@@ -225,7 +225,8 @@ private:
     /// took before an edit, or, when `asWritten` (what the items hold is as the file holds it),
     /// the object the step took out, plain and unselected; each text edit holding the text's
     /// copy the file gives that apply; each typed letter, for an undo, knowing its place, for a
-    /// redo, holding it. Leaves `items` otherwise.
+    /// redo, holding it; each edit of an object's common attributes holding the copy the file
+    /// gives that apply. Leaves `items` otherwise.
     void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items, KeptLists lists,
                   bool forRedo, bool asWritten);
     /// Before an undo from the kept items: each copy a recording took before its edit becomes the
@@ -325,8 +326,10 @@ private:
     // an undo or a redo, the objects it took out while no object had changed since the apply
     // before it. A step of text edits keeps its copies of each text alike (a clone of the text as
     // the step left it, taken by an undo while no object changed since, for the redo), and a
-    // typed letter its place for the undo. Kept for as long as the step is the one done, undone
-    // or redone last (ForgetKept).
+    // typed letter its place for the undo. A step of edits of objects' common attributes (a weld
+    // tick, a cut type) keeps each item's copies as its file gives them, taken when the file is
+    // written or read. Kept for as long as the step is the one done, undone or redone last
+    // (ForgetKept).
     struct KeptAdds {
         std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items;
         KeptLists lists;

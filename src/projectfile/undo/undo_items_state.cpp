@@ -809,6 +809,7 @@ bool CZM_UndoActionItem_Talvo_ObjectAttributes::ReadXml(const CZM_XmlNode& eleme
         *slot = std::make_unique<CZM_TalvoObject>();
         ReadAttributes(context.Codec(), **slot, child);
     });
+    copiesAsItsFile_ = true;
     return true;
 }
 
@@ -817,6 +818,33 @@ void CZM_UndoActionItem_Talvo_ObjectAttributes::ReleaseHeldObject()
     live_ = nullptr;
     before_.reset();
     after_.reset();
+    copiesAsItsFile_ = false;
+}
+
+bool CZM_UndoActionItem_Talvo_ObjectAttributes::HoldsCopyFor(CZM_UndoDirection direction) const
+{
+    if (copiesAsItsFile_)
+        return (direction == CZM_UndoDirection::Undo ? before_ : after_) != nullptr;
+    // Recorded and written: KeepCopies takes both copies from what the file was written of.
+    return live_ != nullptr && before_ != nullptr && CopiesAsWritten();
+}
+
+void CZM_UndoActionItem_Talvo_ObjectAttributes::KeepCopies()
+{
+    if (copiesAsItsFile_ || live_ == nullptr || before_ == nullptr || !CopiesAsWritten())
+        return;
+    // The file's attr0 was written of the copy before the change, its attr1 of the live object
+    // as it stands now.
+    before_ = CopyAsWritten(*before_);
+    after_ = CopyAsWritten(*live_);
+    live_ = nullptr;
+    copiesAsItsFile_ = true;
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_UndoActionItem_Talvo_ObjectAttributes::CopyAsWritten(const CZM_TalvoObject&) const
+{
+    return nullptr;
 }
 
 // ---- Common attributes of one object (kind 10)
@@ -862,6 +890,14 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyCon
     const bool ownValues = mask == CZM_PropertyFlags::None && object && object->IsTextGroup();
     if (object && (!object->HasChildren() || ownValues))
         holder->CopyPropertiesTo(*object, mask);
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CopyAsWritten(const CZM_TalvoObject& source) const
+{
+    auto copy = std::make_unique<CZM_TalvoObject>();
+    CopyUncounted([&] { CZM_TalvoDrelmV4::CopyWrittenCutSettings(source, *copy); });
+    return copy;
 }
 
 // ---- Layer attributes (kind 14)

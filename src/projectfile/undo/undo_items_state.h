@@ -188,6 +188,14 @@ public:
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
     void ReleaseHeldObject() override;
 
+    /// Whether the item holds, in memory, the copy an apply of the direction takes, as the
+    /// step's file gives it: one read from the file, or, once written, one the subclass copies
+    /// as its element reads back (CopiesAsWritten).
+    bool HoldsCopyFor(CZM_UndoDirection direction) const;
+    /// The item is kept for the step's next apply, its file written: a recorded one takes both
+    /// copies as the file gives them, and points at no live object any more.
+    void KeepCopies();
+
 protected:
     /// How the item file writes the attr elements: with an empty body, or closed in their tag.
     enum class ElementForm { EmptyBody, SelfClosing };
@@ -205,6 +213,12 @@ protected:
                                 const CZM_XmlNode& element) const = 0;
     /// Puts the copy's attributes onto the object found again; nothing without a copy.
     virtual void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder) = 0;
+    /// Whether CopyAsWritten gives, of what Apply takes from a copy, what reading the attr
+    /// element written of an object gives.
+    virtual bool CopiesAsWritten() const { return false; }
+    /// A new copy holding, of what Apply takes, what the attr element written of `source` reads
+    /// back as.
+    virtual std::unique_ptr<CZM_TalvoObject> CopyAsWritten(const CZM_TalvoObject& source) const;
 
     int GetEdit() const { return edit_; }
     int GetObjectId() const { return objectId_; }
@@ -216,6 +230,7 @@ private:
     int objectId_ = -1;
     std::unique_ptr<CZM_TalvoObject> before_;
     std::unique_ptr<CZM_TalvoObject> after_;
+    bool copiesAsItsFile_ = false;  // read from the step's file, or kept as it gives them
 };
 
 /// Kind 10: the common attributes of one object alone (its children get items of their own).
@@ -234,6 +249,9 @@ private:
     void ReadAttributes(CZM_TalvoDrelmV4& codec, CZM_TalvoObject& copy,
                         const CZM_XmlNode& element) const override;
     void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder) override;
+    /// An edit of neither the fill nor the stroke takes the weld, cut type, clip type and tool.
+    bool CopiesAsWritten() const override { return GetEdit() != 1 && GetEdit() != 2; }
+    std::unique_ptr<CZM_TalvoObject> CopyAsWritten(const CZM_TalvoObject& source) const override;
 };
 
 /// Kind 14: name and library name (bit 0 of `edit`), visibility, lock and layer colour (bits 1

@@ -12,6 +12,7 @@
 #include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "saved_form.h"
 #include "text_undo_fixture.h"
 #include "undo_fixtures.h"
 
@@ -26,25 +27,13 @@
 #include <utility>
 #include <vector>
 
-using marlo::test::ReadFileBytes;
+using marlo::test::ApplyFourTimes;
+using marlo::test::Renumbered;
+using marlo::test::Saved;
 using marlo::test::Snapshot;
 using marlo::test::UndoFixture;
 
 namespace {
-
-/// The document as its project file holds it, with the carets and every point as they are.
-std::string Saved(UndoFixture& f)
-{
-    CZM_TalvoDrelmV4 codec;
-    codec.State().document = &f.document;
-    codec.State().saveMode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::ExactPoints)
-        | static_cast<std::uint32_t>(CZM_DrelmSaveMode::EditingState);
-    std::string text;
-    CZM_XmlStringWriter writer(text, CZM_XmlWriterOptions());
-    for (int i = 0; i < f.document.GetPageCount(); ++i)
-        codec.WritePage(*f.document.GetPageAt(i), writer);
-    return text;
-}
 
 /// What of a text its file leaves out: its caret and editing state, its boxes, and each glyph's
 /// metrics, line, matrices and boxes, to the bit.
@@ -89,25 +78,6 @@ std::string Fields(const CZM_TalvoObject& object)
     return out.str();
 }
 
-/// The text with each object's id, written as `#N` or ` id="N"`, replaced by the order in which
-/// it first appears: two documents built alike give their objects other ids.
-std::string Renumbered(const std::string& text)
-{
-    static const std::regex id(R"((#| id=")(\d+))");
-    std::map<std::string, int> order;
-    std::string out;
-    auto from = text.cbegin();
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        out.append(from, m[0].first);
-        const auto [at, added] = order.try_emplace(m[2].str(), static_cast<int>(order.size()) + 1);
-        out += m[1].str() + std::to_string(at->second);
-        from = m[0].second;
-    }
-    out.append(from, text.cend());
-    return out;
-}
-
 /// Everything the page shows and holds.
 struct State {
     Snapshot shown;
@@ -120,7 +90,7 @@ struct State {
             fields += Fields(*child);
         Snapshot shown = Snapshot::Of(f.document);
         shown.tree = Renumbered(shown.tree);
-        return {std::move(shown), Renumbered(Saved(f)), Renumbered(fields)};
+        return {std::move(shown), Renumbered(SavedDocument(f, true)), Renumbered(fields)};
     }
 };
 
@@ -146,12 +116,6 @@ protected:
         EXPECT_GT(f.page().GetSelection().SetFont(bold, &GetFontFaceCache(), &fonts_, true, &a), 0);
     }
 };
-
-/// The action the next undo or redo applies.
-CZM_UndoAction_Talvo& Next(UndoFixture& f, bool undo)
-{
-    return *static_cast<CZM_UndoAction_Talvo*>(undo ? f.manager.GetUndoAction() : f.manager.GetRedoAction());
-}
 
 TEST_F(TextEditKept, AnUndoAndRedoFromTheKeptCopiesGiveWhatTheFileGives)
 {
@@ -296,31 +260,8 @@ TEST_F(TextEditKept, AnUndoAndRedoFromTheKeptCopiesGiveWhatTheFileGives)
                 itemFile = a.GetItemFilePath();
             })) << c.name;
             states.emplace_back("the step", State::Of(f));
-            const std::string file = ReadFileBytes(itemFile.GetFsPath());
-            for (int round = 0; round < 2; ++round) {
-                for (const bool undo : {true, false}) {
-                    const std::string where = std::string(c.name) + ", round " + std::to_string(round)
-                        + (undo ? ", undo" : ", redo");
-                    if (c.between && round == 0 && undo)
-                        c.between(f);
-                    const auto apply = [&] { return undo ? f.manager.Undo() : f.manager.Redo(); };
-                    if (fromFile) {
-                        Next(f, undo).ForgetKept();
-                        EXPECT_TRUE(apply()) << where;
-                    } else {
-                        // Without its file the step goes through only on what it keeps.
-                        std::filesystem::remove(itemFile.GetFsPath());
-                        const bool applied = apply();
-                        EXPECT_EQ(applied, c.kept[static_cast<std::size_t>(2 * round + (undo ? 0 : 1))])
-                            << where;
-                        EXPECT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), file));
-                        if (!applied) {
-                            EXPECT_TRUE(apply()) << where;
-                        }
-                    }
-                    states.emplace_back(where, State::Of(f));
-                }
-            }
+            ApplyFourTimes(f, c.name, itemFile, fromFile, c.kept, c.between,
+                           [&](const std::string& where) { states.emplace_back(where, State::Of(f)); });
             // What the texts went on to hold shows in the edits after: a size and a letter typed.
             EXPECT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
                 f.page().GetSelection().SetFontSize(0.6, true, &a);

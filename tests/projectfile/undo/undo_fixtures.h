@@ -169,12 +169,15 @@ struct UndoFixture {
 
 /// The document as its project file holds it, but for the scramble each save draws afresh: its
 /// pages as the save writes them, numbers as the file has them, with every point as it is and
-/// pictures whole.
-inline std::string SavedDocument(UndoFixture& f)
+/// pictures whole; with `editingState`, the texts' carets too.
+inline std::string SavedDocument(UndoFixture& f, bool editingState = false)
 {
     CZM_TalvoDrelmV4 codec;
     codec.State().document = &f.document;
-    codec.State().saveMode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::ExactPoints);
+    auto mode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::ExactPoints);
+    if (editingState)
+        mode |= static_cast<std::uint32_t>(CZM_DrelmSaveMode::EditingState);
+    codec.State().saveMode = mode;
     std::string text;
     CZM_XmlStringWriter writer(text, CZM_XmlWriterOptions());
     for (int i = 0; i < f.document.GetPageCount(); ++i)
