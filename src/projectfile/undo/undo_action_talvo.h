@@ -217,8 +217,9 @@ private:
     /// Both directions' selection lists, select0 then select1, each page named by its id.
     using KeptLists = std::array<std::vector<std::pair<int, SelectList>>, 2>;
     static std::vector<std::pair<int, SelectList>> ById(const std::vector<SelectList>& lists);
-    /// Keeps the items of a step that only puts objects on a page or takes them off it, edits
-    /// texts or types letters (keptAdds_), in file order, with both selection lists, and empties
+    /// Keeps the items of a step that only puts objects on a page or takes them off it (an edit
+    /// of objects among them, which takes them out and leaves their changed forms standing),
+    /// edits texts or types letters (keptAdds_), in file order, with both selection lists, and empties
     /// `items`, when every one serves the next apply (`forRedo`, or an undo): each item that puts
     /// an object in then holding the object the step took out, still as the file holds it, each
     /// that takes one out knowing its id; each text edit holding the text's copy the file gives

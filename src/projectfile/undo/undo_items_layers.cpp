@@ -347,6 +347,9 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         context.NoteRemoved(*live);
         CountFontsOut(*live);
         CZM_TalvoObject* parent = live->GetParent();
+        CZM_Matrix ancestors;
+        live->GetAncestorTransform(ancestors);
+        removedAsItStood_ = CZM_Matrix::IsIdentity(ancestors);
         removed_ = live->RemoveFromParent();
         if (parent != &page->GetRoot())
             context.RefreshTop(*parent);
@@ -366,7 +369,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
         CZM_TalvoObject* inserted = parent->InsertChild(std::move(owned_), index_);
         held_ = nullptr;
         heldId_ = inserted->GetId();
-        if (GetKind() == CZM_UndoItemKind::DeleteLayer && !standing_)
+        if (UnfoldsWhenPutBack())
             UnfoldAncestors(*inserted);
         context.NoteInserted(*inserted);
         CountFontsIn(*inserted);

@@ -59,8 +59,15 @@ public:
     bool KnowsWhatToTakeOut() const { return heldId_.has_value(); }
     /// The object Insert would put back without reading the item's element: the one Remove took
     /// out of its page, or the one a recorded deletion took out, which the item keeps past its
-    /// write; null when there is none.
-    const CZM_TalvoObject* GetObjectToPutBack() const { return removed_ ? removed_.get() : owned_.get(); }
+    /// write; null when there is none. Only a deletion's object goes back out of the page's
+    /// space into its parent's: one put back as it stood that Remove took out of a transformed
+    /// parent, which gave it that transform, is none.
+    const CZM_TalvoObject* GetObjectToPutBack() const
+    {
+        if (removed_)
+            return UnfoldsWhenPutBack() || removedAsItStood_ ? removed_.get() : nullptr;
+        return owned_.get();
+    }
     /// After Remove: the item holds the object it took out as the one Insert puts back, so that
     /// the step's next apply need not read the item's element again. The caller vouches that the
     /// object is still as the element holds it.
@@ -71,8 +78,6 @@ public:
         owned_ = std::move(removed_);
         held_ = owned_.get();
     }
-    /// Written as it stood in its parent (an edit's leftover), not as an object added.
-    bool IsStanding() const { return standing_; }
     /// The object element WriteXml wrote for an object added on top of its page, as a recovery
     /// form, unless it is one of the large ones whose recovery form is made in pieces. Taking
     /// it leaves the item without it.
@@ -99,6 +104,9 @@ protected:
     void Remove(CZM_UndoApplyContext& context);
     /// Puts the held copy back into its parent at its index.
     void Insert(CZM_UndoApplyContext& context);
+    /// Whether Insert takes the object out of the page's space into its parent's: a deletion's
+    /// object is written as it was taken out, with its ancestors' transform.
+    bool UnfoldsWhenPutBack() const { return GetKind() == CZM_UndoItemKind::DeleteLayer && !standing_; }
 
 private:
     CZM_TalvoObject* held_ = nullptr;  // the live object (recording AddLayer), else owned_
@@ -116,6 +124,8 @@ private:
     CZM_PointD insertion_ {0.0, 0.0};
     // Written as it stood in its parent, not as taken out with its ancestors' transform.
     bool standing_ = false;
+    // Remove took removed_ out of a parent that no ancestor transforms: it is as it stood.
+    bool removedAsItStood_ = false;
     // From WriteXml until its step takes it: the object element written of a top-level object
     // added, which the recovery forms may take as theirs.
     std::unique_ptr<CZM_TalvoAutosave::MadeForm> topForm_;
