@@ -1140,6 +1140,8 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
         }
         if (item == nullptr || !IsLayerItem(*item))
             return false;
+        // An edit's items serve as a deletion's do: a node edit's redo puts back the very path
+        // its undo took out, and the next undo the path's form from before, which the redo took out.
         const auto& layer = static_cast<const CZM_UndoActionItem_Talvo_AddLayer&>(*item);
         if (!PutsInNext(*item, forRedo))
             return layer.KnowsWhatToTakeOut();

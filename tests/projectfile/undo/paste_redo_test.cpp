@@ -1,12 +1,14 @@
 // A paste undone and redone gives the page the paste gave it, saved to the same bytes, and its
 // undo after the redo the page from before the paste; neither reads the step's file where what
 // the step kept in memory serves. A deletion alike the other way round: its undo gives back the
-// page and the selection from before it, its redo the page it left.
+// page and the selection from before it, its redo the page it left; an edit of objects in place
+// both ways round.
 #include "document/object_clipboard.h"
 #include "document/text/text_object_hooks.h"
 #include "foundation/images/image.h"
 #include "foundation/xml/xml_writer_string.h"
 #include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
 #include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "objects/text/font_manager.h"
@@ -145,6 +147,15 @@ std::vector<int> SelectedIds(UndoFixture& f)
     return ids;
 }
 
+/// The object at `path` of the page: a top-level object's index, then its members' down.
+CZM_TalvoObject* ObjectAt(UndoFixture& f, const std::vector<int>& path)
+{
+    CZM_TalvoObject* object = &f.page().GetRoot();
+    for (int index : path)
+        object = object->GetChild(index);
+    return object;
+}
+
 TEST_F(PasteRedo, ADeletionUndoneAndRedoneGivesBackThePageAndItsSelection)
 {
     struct Case {
@@ -164,12 +175,8 @@ TEST_F(PasteRedo, ADeletionUndoneAndRedoneGivesBackThePageAndItsSelection)
     for (const Case& c : cases) {
         UndoFixture f;
         c.page(f);
-        for (const std::vector<int>& path : c.deleted) {
-            CZM_TalvoObject* object = &f.page().GetRoot();
-            for (int index : path)
-                object = object->GetChild(index);
-            f.page().GetSelection().Add(object, false, true);
-        }
+        for (const std::vector<int>& path : c.deleted)
+            f.page().GetSelection().Add(ObjectAt(f, path), false, true);
         const std::vector<int> selectedBefore = SelectedIds(f);
         StepEnds ends;
         ASSERT_TRUE(RunStep(
@@ -195,6 +202,76 @@ TEST_F(PasteRedo, ADeletionUndoneAndRedoneGivesBackThePageAndItsSelection)
             ExpectShown(f, deleted, where + ": redo");
             EXPECT_TRUE(SavedDocument(f) == savedDeleted) << where << ": redo, saved";
             EXPECT_TRUE(f.page().GetSelection().IsEmpty()) << where << ": redo, selected";
+        }
+    }
+}
+
+// An edit of objects in place: its undo takes out the edited objects and puts back their forms
+// from before, its redo the other way round. Each apply after the first undo, with nothing
+// changed between, puts back what the one before took out, reading no file.
+TEST_F(PasteRedo, AnEditUndoneAndRedoneGivesBackBothEndsFromWhatEachApplyTookOut)
+{
+    struct Case {
+        const char* name;
+        std::function<void(UndoFixture&)> page;
+        // The objects edited, by their places: a top-level object, or a member of one.
+        std::vector<std::vector<int>> edited;
+        // Plain shapes and groups of them are kept; a text is read back from the step's file.
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a square and a group", ShapesAndGroups, {{0}, {1}}, true},
+        {"a member of a moved group", ShapesAndGroups, {{2, 0, 0}}, true},
+        // Taken out of a folder that holds a move, a square comes out moved: it is read back.
+        {"a member of a folder holding a move",
+         [](UndoFixture& f) {
+             auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+             folder->AddChild(MakeRectInches(0.1, 0.1, 0.4, 0.4));
+             folder->StoreMatrix(CZM_Matrix::Translation(CZM_TalvoObject::kUnitsPerInch, 0));
+             (void)f.Add(std::move(folder));
+             f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+         },
+         {{0, 0}},
+         false},
+        {"a text", [this](UndoFixture& f) { EveryKind(f); }, {{4}}, false},
+    };
+    for (const Case& c : cases) {
+        UndoFixture f;
+        c.page(f);
+        std::vector<CZM_TalvoObject*> objects;
+        for (const std::vector<int>& path : c.edited)
+            objects.push_back(ObjectAt(f, path));
+        StepEnds ends;
+        ASSERT_TRUE(RunStep(
+            f,
+            [&](CZM_UndoAction_Talvo& a) {
+                if (!a.BeginObjectEdit(f.page(), objects))
+                    return false;
+                for (CZM_TalvoObject* object : objects)
+                    object->Translate(0.25, 0.5, CZM_TransformFlags::Store);
+                f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+                return a.EndObjectEdit();
+            },
+            ends))
+            << c.name;
+        const auto& [before, savedBefore, after, savedAfter, itemFile] = ends;
+        ASSERT_TRUE(f.manager.Undo()) << c.name;
+        ExpectShown(f, before, std::string(c.name) + ": the first undo");
+        // Without the step's file the applies go through only on what the one before kept.
+        const std::string file = TakeFile(itemFile);
+        for (int round = 0; round < 2; ++round) {
+            const std::string where = std::string(c.name) + ", round " + std::to_string(round);
+            for (const bool redo : {true, false}) {
+                const auto apply = [&] { return redo ? f.manager.Redo() : f.manager.Undo(); };
+                EXPECT_EQ(apply(), c.kept) << where << (redo ? ": redo" : ": undo");
+                if (!c.kept) {
+                    ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), file));
+                    ASSERT_TRUE(apply()) << where;
+                    std::filesystem::remove(itemFile.GetFsPath());
+                }
+                ExpectShown(f, redo ? after : before, where + (redo ? ": redo" : ": undo"));
+                EXPECT_TRUE(Saved(f) == (redo ? savedAfter : savedBefore)) << where << ": saved";
+            }
         }
     }
 }
