@@ -20,7 +20,7 @@
 using marlo::test::ApplyFourTimes;
 using marlo::test::MakeRectInches;
 using marlo::test::Renumbered;
-using marlo::test::Saved;
+using marlo::test::SavedDocument;
 using marlo::test::UndoFixture;
 
 namespace {
