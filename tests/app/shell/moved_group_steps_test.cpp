@@ -165,6 +165,9 @@ TEST(MovedGroupStepsTest, StepsInsideAPlacedGroupLeaveTheObjectsWhereTheyShowThr
         {"group of two squares inside", {"P", "Q"}, choose({cmd::Group})},
         {"weld of two squares inside", {"P", "Q"}, choose({cmd::Union}), 1, false},
         {"intersection of two squares inside", {"P", "Q"}, choose({cmd::Intersect}), 1, false},
+        {"front minus back inside", {"P", "Q"}, choose({cmd::MinusFront}), 1, false},
+        {"exclude inside", {"P", "Q"}, choose({cmd::Exclude}), 1, false},
+        {"merge inside", {"P", "Q"}, choose({cmd::Merge}), 1, false},
         {"send to back inside", {"Q"}, choose({cmd::SendToBack})},
         {"bring to front inside", {"I"}, choose({cmd::BringToFront})},
         {"duplicate inside", {"P"}, choose({cmd::Duplicate}), 1, false, true},
@@ -188,7 +191,7 @@ TEST(MovedGroupStepsTest, StepsInsideAPlacedGroupLeaveTheObjectsWhereTheyShowThr
             ASSERT_EQ(w.UndoPosition(), position + c.steps) << name;
             const std::string after = Boxes(w.Page());
             const std::string formAfter = w.SavedForm();
-            ASSERT_NE(after, before) << name;
+            ASSERT_NE(formAfter, formBefore) << name;
             if (c.staysPut) {
                 const std::map<std::string, std::string> stood = BoxesByName(before);
                 for (const auto& [object, box] : BoxesByName(after)) {
