@@ -7,6 +7,7 @@
 #include "objects/object_shape.h"
 #include "objects/operations/clip_options.h"
 #include "objects/operations/clipper_adapter.h"
+#include "objects/outer_transform.h"
 #include "objects/root_union_deferral.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/object_glyph.h"
@@ -15,6 +16,7 @@
 #include "objects/text/object_path.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -304,7 +306,14 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
             pair->RefitTextToPath();
             onPath = pair->GetTextObject();
         }
-        for (auto& child : KeepClipRuns(*object, object->RemoveAllChildren())) {
+        // The members leave with every ancestor's transform in their matrices; the group's
+        // parent shows its own through them again.
+        CZM_Matrix shownByParent;
+        parent->GetFullTransform(shownByParent);
+        std::vector<std::unique_ptr<CZM_TalvoObject>> members = object->RemoveAllChildren();
+        for (auto& member : members)
+            TakeOffOuterTransform(*member, shownByParent);
+        for (auto& child : KeepClipRuns(*object, std::move(members))) {
             CZM_TalvoObject* member = parent->AddChild(std::move(child));
             if (rootEdit && member)
                 rootEdit->PutIn(*member);

@@ -1,5 +1,8 @@
 #include "objects/operations/object_utils_base.h"
 
+#include "objects/object.h"
+#include "objects/outer_transform.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -144,6 +147,11 @@ bool CZM_TalvoObjectUtilsBase::ReplaceInputsWithResult(std::unique_ptr<CZM_Talvo
     if (!result || !anchor || !anchor->GetParent())
         return false;
     CZM_TalvoObject* parent = anchor->GetParent();
+    // The result is made from the outlines as the page shows them; inside a moved, scaled or
+    // turned group the group shows its transform through it again, so that comes off first.
+    CZM_Matrix shownByParent;
+    parent->GetFullTransform(shownByParent);
+    TakeOffOuterTransform(*result, shownByParent);
     parent->InsertChild(std::move(result), parent->IndexOfChild(anchor));
 
     // An input nested inside another input goes with its ancestor; removing it on its own as

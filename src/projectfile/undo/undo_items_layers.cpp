@@ -7,6 +7,7 @@
 #include "foundation/xml/xml_writer_string.h"
 #include "objects/object.h"
 #include "objects/object_image.h"
+#include "objects/outer_transform.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,31 +85,13 @@ std::optional<int> HeldObjectId(const CZM_XmlNode& element)
     return id;
 }
 
-/// Matrix entries a hair off a whole number (what taking a transform out again leaves) become
-/// that number.
-void SnapMatrices(CZM_TalvoObject& object)
-{
-    CZM_Matrix m = object.GetMatrix();
-    for (auto& row : m.m)
-        for (double& cell : row)
-            if (const double whole = std::round(cell); std::fabs(cell - whole) < 1e-9)
-                cell = whole;
-    object.StoreMatrix(m);
-    for (const auto& child : object.Children())
-        SnapMatrices(*child);
-}
-
 /// A removed object left its parent with the ancestors' transform folded into its own matrix;
 /// back inside, that transform applies again, so it comes out of the object's matrix.
 void UnfoldAncestors(CZM_TalvoObject& inserted)
 {
     CZM_Matrix ancestors;
     inserted.GetAncestorTransform(ancestors);
-    CZM_Matrix inverse;
-    if (CZM_Matrix::IsIdentity(ancestors) || !CZM_Matrix::InvertAffine(ancestors, inverse))
-        return;
-    inserted.Transform(inverse, CZM_TransformFlags::StoreNoPropagate);
-    SnapMatrices(inserted);
+    TakeOffOuterTransform(inserted, ancestors);
 }
 
 /// Whether the step's codec writes the tree by reading its objects alone. What the painter may

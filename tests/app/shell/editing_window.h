@@ -8,6 +8,7 @@
 #include "document/document.h"
 #include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
+#include "document/selection/selection.h"
 #include "document/text/text_object_hooks.h"
 #include "document/tool_data.h"
 #include "projectfile/drelm_v4.h"
@@ -24,9 +25,12 @@
 
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlo::test {
@@ -117,6 +121,29 @@ struct EditingWindow : WindowFixture {
         return true;
     }
     QAction* MenuItem(std::uint32_t command) { return MenuBarItem(*window.GetWindowRef(), command); }
+    /// The page's object with the name; a failure and the page's root without one.
+    CZM_TalvoObject& Find(const char* name)
+    {
+        CZM_ObjectList stack {&Page().GetRoot()};
+        while (!stack.empty()) {
+            CZM_TalvoObject* object = stack.back();
+            stack.pop_back();
+            if (std::string_view(object->GetName()) == name)
+                return *object;
+            for (const auto& child : object->Children())
+                stack.push_back(child.get());
+        }
+        ADD_FAILURE() << "no object " << name;
+        return Page().GetRoot();
+    }
+    /// Selects the named objects in that order, as the window learns of a selection.
+    void Select(std::initializer_list<const char*> names)
+    {
+        Page().GetSelection().Clear();
+        for (const char* name : names)
+            Page().GetSelection().Add(&Find(name), false, false);
+        (void)window.OnSelectionChanged(&Page().GetSelection(), 0);
+    }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* focus = QApplication::focusWidget();
@@ -141,6 +168,13 @@ struct EditingWindow : WindowFixture {
         EXPECT_EQ(Page().GetSelection().GetCount(), 1);
     }
 };
+
+/// The object, given the name.
+inline std::unique_ptr<CZM_TalvoObject> Named(std::unique_ptr<CZM_TalvoObject> object, const char* name)
+{
+    object->SetName(name);
+    return object;
+}
 
 /// The first line where the two saved forms part, with the line of each.
 inline std::string FirstDifference(const std::string& expected, const std::string& actual)

@@ -41,13 +41,8 @@
 namespace {
 
 using marlo::test::EditingWindow;
+using marlo::test::Named;
 using marlo::test::RectInches;
-
-std::unique_ptr<CZM_TalvoObject> Named(std::unique_ptr<CZM_TalvoObject> object, const char* name)
-{
-    object->SetName(name);
-    return object;
-}
 
 /// A strip whose top edge wavers by a hair over forty nodes: simplifying it takes most of them.
 std::unique_ptr<CZM_TalvoObject> ManyNodes()
@@ -87,27 +82,6 @@ struct MixedPage : EditingWindow {
         EXPECT_TRUE(page.AddLayer(Named(ManyNodes(), "W"), CZM_LayerFlags::None, nullptr));
         page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
         window.SelectToolById(CZM_ToolKind::Arrow);
-    }
-    CZM_TalvoObject& Find(const char* name)
-    {
-        CZM_ObjectList stack {&Page().GetRoot()};
-        while (!stack.empty()) {
-            CZM_TalvoObject* object = stack.back();
-            stack.pop_back();
-            if (std::string_view(object->GetName()) == name)
-                return *object;
-            for (const auto& child : object->Children())
-                stack.push_back(child.get());
-        }
-        ADD_FAILURE() << "no object " << name;
-        return Page().GetRoot();
-    }
-    void Select(std::initializer_list<const char*> names)
-    {
-        Page().GetSelection().Clear();
-        for (const char* name : names)
-            Page().GetSelection().Add(&Find(name), false, false);
-        (void)window.OnSelectionChanged(&Page().GetSelection(), 0);
     }
     /// The page as the undo and recovery files hold it, with the point text's seeds fixed so
     /// that the same page always writes the same text.

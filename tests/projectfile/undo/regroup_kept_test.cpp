@@ -32,26 +32,36 @@ protected:
     ~RegroupKept() override { CZM_TalvoPage::SetOperationHooks(nullptr); }
 };
 
-/// What the group between two squares holds beside a square of its own.
-enum class Inside { ASquare, AGroup, APicture, SeventySquares };
+/// What the group between two squares holds beside a square of its own. A moved group inside it,
+/// with a picture for the second, is what the ungroup takes apart.
+enum class Inside { ASquare, AGroup, AMovedGroup, AMovedPictureGroup, APicture, SeventySquares };
 
 /// A square, a moved group, and a square on top; the group selected, or for `both` the first
-/// square with it.
+/// square with it, or the moved group inside it where there is one.
 void GroupBetweenSquares(UndoFixture& f, Inside inside, bool both)
 {
     CZM_TalvoObject* first = f.Add(MakeRectInches(0.1, 0.1, 0.4, 0.4));
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     group->AddChild(MakeRectInches(0.5, 0.1, 0.8, 0.3));
-    if (inside == Inside::AGroup) {
+    const auto picture = [] {
+        CZM_Image pixels;
+        EXPECT_TRUE(pixels.Create(6, 4, 32));
+        auto made = std::make_unique<CZM_TalvoObjectImage>();
+        EXPECT_TRUE(made->SetImage(pixels, CZM_SetImageFlags::Store));
+        return made;
+    };
+    const bool movedInside = inside == Inside::AMovedGroup || inside == Inside::AMovedPictureGroup;
+    if (inside == Inside::AGroup || movedInside) {
         auto inner = std::make_unique<CZM_TalvoObjectGroup>();
         inner->AddChild(MakeRectInches(0.5, 0.5, 0.7, 0.9));
+        inner->AddChild(MakeRectInches(0.6, 0.6, 0.9, 0.7));
+        if (inside == Inside::AMovedPictureGroup)
+            inner->AddChild(picture());
+        if (movedInside)
+            inner->Translate(0.125, 0.25, CZM_TransformFlags::Store);
         group->AddChild(std::move(inner));
     } else if (inside == Inside::APicture) {
-        CZM_Image pixels;
-        ASSERT_TRUE(pixels.Create(6, 4, 32));
-        auto picture = std::make_unique<CZM_TalvoObjectImage>();
-        ASSERT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::Store));
-        group->AddChild(std::move(picture));
+        group->AddChild(picture());
     } else {
         const int count = inside == Inside::SeventySquares ? 70 : 1;
         for (int i = 0; i < count; ++i)
@@ -63,7 +73,7 @@ void GroupBetweenSquares(UndoFixture& f, Inside inside, bool both)
     f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
     if (both)
         f.page().GetSelection().Add(first, false, true);
-    f.page().GetSelection().Add(placed, false, true);
+    f.page().GetSelection().Add(movedInside ? placed->GetChild(1) : placed, false, true);
 }
 
 TEST_F(RegroupKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
@@ -81,6 +91,10 @@ TEST_F(RegroupKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
     const Case cases[] = {
         {"ungroup", true, Inside::ASquare, Change::None, {false, false, false}},
         {"ungroup of a group holding a group", true, Inside::AGroup, Change::None, {false, false, false}},
+        // Its members leave a moved group for the moved group holding it: neither matrix may
+        // be shown through them twice, by the step or by any apply.
+        {"ungroup inside a moved group", true, Inside::AMovedGroup, Change::None, {false, false, false}},
+        {"ungroup inside, by file", true, Inside::AMovedPictureGroup, Change::None, {true, true, true}},
         {"group", false, Inside::ASquare, Change::None, {false, false, false}},
         // The picture is read back from the file each way, the group of 70, too large to copy,
         // by the undo. An apply refused for want of its file (how the test tells) forgets that
