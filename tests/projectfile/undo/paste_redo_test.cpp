@@ -270,7 +270,7 @@ TEST_F(PasteRedo, AnEditUndoneAndRedoneGivesBackBothEndsFromWhatEachApplyTookOut
                     std::filesystem::remove(itemFile.GetFsPath());
                 }
                 ExpectShown(f, redo ? after : before, where + (redo ? ": redo" : ": undo"));
-                EXPECT_TRUE(Saved(f) == (redo ? savedAfter : savedBefore)) << where << ": saved";
+                EXPECT_TRUE(SavedDocument(f) == (redo ? savedAfter : savedBefore)) << where << ": saved";
             }
         }
     }
