@@ -2,7 +2,6 @@
 
 #include "ui/base/text_format.h"
 #include "ui/controls/control_little_arrows.h"
-#include "ui/controls/field_frame_style.h"
 #include "ui/dialogs/dialog.h"
 
 #include <QKeyEvent>
@@ -155,9 +154,6 @@ bool CZM_ControlEditBox::OnAttach()
     }
     field->removeEventFilter(keyFilter_.get());
     field->installEventFilter(keyFilter_.get());
-    if (qobject_cast<QLineEdit*>(field) != nullptr) {
-        UseFieldFrameStyle(*field);
-    }
     return true;
 }
 
