@@ -29,7 +29,6 @@
 
 using marlo::test::ApplyFourTimes;
 using marlo::test::Renumbered;
-using marlo::test::Saved;
 using marlo::test::Snapshot;
 using marlo::test::UndoFixture;
 
