@@ -528,7 +528,8 @@ bool CZM_TalvoDrelmV4::ReadLayerAttributes(CZM_TalvoObject& object, const CZM_Xm
     return true;
 }
 
-bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element)
+bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element,
+                                            ScoreRead score)
 {
     const CZM_XmlAttributes attributes = AttributesOf(element);
     if (const auto id = Attribute(attributes, "id")) {
@@ -617,7 +618,7 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
         }
     }
 
-    if (cutDraw == static_cast<int>(CZM_CutDrawType::Score)) {
+    if (cutDraw == static_cast<int>(CZM_CutDrawType::Score) && score == ScoreRead::AsDashedCut) {
         object.SetCutDrawType(CZM_CutDrawType::Cut);
         object.SetDashStyle(styles != nullptr ? styles->GetAt(kScoreDashIndex) : nullptr);
     }
@@ -627,12 +628,11 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
 void CZM_TalvoDrelmV4::CopyWrittenCutSettings(const CZM_TalvoObject& source, CZM_TalvoObject& copy)
 {
     // As the writer and the reader above go: a value written only when answered, a word only
-    // when the table has one, a score read as a cut.
+    // when the table has one.
     const CZM_StyleAnswers style = CZM_StyleAnswers::Of(source);
     WriteAnswered(style.cutDrawType, [&](CZM_CutDrawType v) {
-        if (WordOf(kCutDrawTypes, static_cast<int>(v)).empty())
-            return;
-        copy.SetCutDrawType(v == CZM_CutDrawType::Score ? CZM_CutDrawType::Cut : v);
+        if (!WordOf(kCutDrawTypes, static_cast<int>(v)).empty())
+            copy.SetCutDrawType(v);
     });
     WriteAnswered(style.weld, [&](bool v) { (void)copy.SetWeld(v); });
     WriteAnswered(style.tool, [&](int v) { copy.SetTool(v); });

@@ -47,9 +47,11 @@ template <class Copy> void CopyUncounted(Copy&& copy)
     CZM_TalvoObject::AddToChangeCount(changes - CZM_TalvoObject::GetChangeCount(false));
 }
 
-CZM_PropertyFlags Flags(std::uint32_t bits)
+CZM_ClipType ClipTypeOf(const CZM_TalvoObject& object)
 {
-    return static_cast<CZM_PropertyFlags>(bits);
+    CZM_ClipType clip = CZM_ClipType::None;
+    (void)object.GetClipType(clip);
+    return clip;
 }
 
 /// The attribute names of the four matrices of a transform element.
@@ -865,13 +867,23 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::WriteAttributes(CZM_Ta
                                                                           CZM_XmlWriter& writer) const
 {
     codec.WriteObjectAttributes(object, writer);
+    // A project's element holds no clip type of a plain object's own: the copy read back would
+    // take off a clip outline's. Written only where there is one, so an element without it
+    // reads as none.
+    if (const CZM_ClipType clip = ClipTypeOf(object); clip != CZM_ClipType::None)
+        undo_xml::Int(writer, "clip_type", static_cast<int>(clip));
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadAttributes(CZM_TalvoDrelmV4& codec,
                                                                          CZM_TalvoObject& copy,
                                                                          const CZM_XmlNode& element) const
 {
-    (void)codec.ReadObjectAttributes(copy, element);
+    // A score stays a score: read as a project reads it, a cut with the score dash, it would come
+    // back as a plain cut, for only an edit of the stroke puts the dash back.
+    (void)codec.ReadObjectAttributes(copy, element, CZM_TalvoDrelmV4::ScoreRead::AsScore);
+    const int clip = IntAttr(element, "clip_type", 0);
+    if (clip == static_cast<int>(CZM_ClipType::ClipPath) || clip == static_cast<int>(CZM_ClipType::ClipMask))
+        (void)copy.SetClipType(static_cast<CZM_ClipType>(clip));
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyContext& context,
@@ -896,7 +908,10 @@ std::unique_ptr<CZM_TalvoObject>
 CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CopyAsWritten(const CZM_TalvoObject& source) const
 {
     auto copy = std::make_unique<CZM_TalvoObject>();
-    CopyUncounted([&] { CZM_TalvoDrelmV4::CopyWrittenCutSettings(source, *copy); });
+    CopyUncounted([&] {
+        CZM_TalvoDrelmV4::CopyWrittenCutSettings(source, *copy);
+        (void)copy->SetClipType(ClipTypeOf(source));
+    });
     return copy;
 }
 
@@ -930,15 +945,20 @@ void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::ReadAttributes(CZM_Talv
 void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::Apply(CZM_UndoApplyContext& context,
                                                                const CZM_TalvoObject* holder)
 {
-    if (!holder)
+    CZM_TalvoObject* object = holder ? context.FindObject(GetPageId(), GetObjectId()) : nullptr;
+    if (!object)
         return;
-    std::uint32_t mask = 0;
-    if ((GetEdit() & 1) != 0)
-        mask |= static_cast<std::uint32_t>(CZM_PropertyFlags::Names);
-    if ((GetEdit() & 0xE) != 0)
-        mask |= static_cast<std::uint32_t>(CZM_PropertyFlags::LayerAttributes);
-    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), GetObjectId()))
-        holder->CopyPropertiesTo(*object, Flags(mask));
+    // Set one by one: copying the properties would also give the object the copy's weld, cut
+    // type, clip type and tool, which the element does not hold, and a group all its members.
+    if ((GetEdit() & 1) != 0) {
+        object->SetLibraryName(holder->GetLibraryName());
+        object->SetName(holder->GetName());
+    }
+    if ((GetEdit() & 0xE) != 0) {
+        object->SetVisible(holder->IsVisible());
+        object->SetLocked(holder->IsLocked());
+        object->SetLayerColor(holder->GetLayerColor());
+    }
 }
 
 // ---- Visibility and lock of one object (kind 18)

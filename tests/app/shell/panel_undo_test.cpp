@@ -222,4 +222,30 @@ TEST(PanelUndoTest, AClickedButtonLeavesTheKeysToTheDocumentWhenTheSelectionEnds
     keysReachTheDocument("a chooser closed");
 }
 
+// A score is cut as a dashed line. The undo and redo of the weld tick give the text back its cut
+// type with its weld, so the blade does not cut through where a score was asked for.
+TEST(PanelUndoTest, TheUndoAndRedoOfTheWeldTickKeepAScoreAScore)
+{
+    PanelWindow w;
+    ASSERT_NE(w.Text(), nullptr);
+    w.Text()->SetCutDrawType(CZM_CutDrawType::Score);
+    const auto cutType = [&w] {
+        CZM_CutDrawType type = CZM_CutDrawType::Cut;
+        return w.Text()->GetCutDrawType(type) == CZM_QueryAnswer::Same ? type : CZM_CutDrawType::Mixed;
+    };
+    w.ShowSectionOf("cWld");
+    const std::string scored = w.SavedForm();
+    ASSERT_TRUE(w.Driver().Click(FourCharCode("cWld")));
+    const std::string welded = w.SavedForm();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(w.Choose(FourCharCodeFromText("undV")));
+        EXPECT_EQ(cutType(), CZM_CutDrawType::Score);
+        EXPECT_SAME_FORM(scored, w.SavedForm(), "Undo");
+        ASSERT_TRUE(w.Choose(FourCharCodeFromText("redV")));
+        EXPECT_EQ(cutType(), CZM_CutDrawType::Score);
+        EXPECT_SAME_FORM(welded, w.SavedForm(), "Redo");
+    }
+}
+
 }  // namespace

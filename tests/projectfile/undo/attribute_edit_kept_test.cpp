@@ -1,6 +1,7 @@
 // An edit of objects' common attributes (a weld, a cut type, a tool) keeps what its undo and redo
 // need in memory for the step's next apply: what that gives back is what reading the step's file
-// gives back, in the saved project's bytes and the page's tree.
+// gives back, in the saved project's bytes and the page's tree, and either gives back the page as
+// it stood at that end of the step.
 #include "document/document_fixtures.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
@@ -77,7 +78,7 @@ void TwoSquaresInAGroup(UndoFixture& f)
     f.page().GetSelection().Add(placed, false, false);
 }
 
-TEST(AttributeEditKept, AnUndoAndRedoFromTheKeptCopiesGiveWhatTheFileGives)
+TEST(AttributeEditKept, AnUndoAndRedoFromTheKeptCopiesOrTheFileGiveThePageAsItStood)
 {
     // Whether each apply, undo, redo, undo, redo, takes what the step keeps in memory. An apply
     // refused for want of its file (how the test tells) forgets what the step kept.
@@ -102,12 +103,18 @@ TEST(AttributeEditKept, AnUndoAndRedoFromTheKeptCopiesGiveWhatTheFileGives)
         {"the tool of a square", ASquare(), kTool, [](CZM_TalvoObject& object) { object.SetTool(3); }, kAll},
         {"the cut type of a group and its members", TwoSquaresInAGroup, kCutType,
          cutType(CZM_CutDrawType::PrintCutCut), kAll},
-        // The item's element holds no clip type, and reads a score as a cut: the copies kept
-        // give back what the file gives, not what the object had.
+        // A project's element holds no clip type of a plain shape's own, and reads a score as a
+        // dashed cut.
         {"the weld of a clip outline",
          ASquare([](CZM_TalvoObject& square) { square.SetClipType(CZM_ClipType::ClipPath); }), kWeld, weld,
          kAll},
         {"the weld of a score line", ASquare(cutType(CZM_CutDrawType::Score)), kWeld, weld, kAll},
+        {"the tool of a clip outline scored", ASquare([](CZM_TalvoObject& square) {
+             square.SetClipType(CZM_ClipType::ClipMask);
+             square.SetCutDrawType(CZM_CutDrawType::Score);
+         }),
+         kTool, [](CZM_TalvoObject& object) { object.SetTool(3); }, kAll},
+        {"a square's cut type made a score", ASquare(), kCutType, cutType(CZM_CutDrawType::Score), kAll},
         {"the cut type of a square with a tool", ASquare([](CZM_TalvoObject& square) { square.SetTool(2); }),
          kCutType, cutType(CZM_CutDrawType::Draw), kAll},
         // A fill's copies are the file's only once read from it: the undo refused without its
@@ -134,6 +141,7 @@ TEST(AttributeEditKept, AnUndoAndRedoFromTheKeptCopiesGiveWhatTheFileGives)
             std::vector<std::pair<std::string, std::string>> states;
             UndoFixture f;
             c.page(f);
+            states.emplace_back("before the step", StateOf(f));
             CZM_FilePath itemFile;
             EXPECT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
                 f.page().GetSelection().AddAppearanceSimpleUndoItems(a, c.items);
@@ -153,6 +161,13 @@ TEST(AttributeEditKept, AnUndoAndRedoFromTheKeptCopiesGiveWhatTheFileGives)
         ASSERT_EQ(fromMemory.size(), fromFile.size()) << c.name;
         for (std::size_t i = 0; i < fromMemory.size(); ++i)
             EXPECT_EQ(fromMemory[i].second, fromFile[i].second) << fromMemory[i].first;
+        // Before, the step, then undo, redo, undo, redo: each undo gives the page as it stood
+        // before the step, each redo as the step left it.
+        ASSERT_EQ(fromFile.size(), 6U) << c.name;
+        for (std::size_t i = 2; i < fromFile.size(); ++i) {
+            EXPECT_EQ(fromMemory[i].second, fromMemory[i % 2].second) << fromMemory[i].first;
+            EXPECT_EQ(fromFile[i].second, fromFile[i % 2].second) << fromFile[i].first;
+        }
     }
 }
 

@@ -1498,6 +1498,56 @@ TEST(UndoItems, LayerAttributesWithoutTheNameLeaveTheName)
     EXPECT_EQ(std::string_view(shape->GetName()), "After");
 }
 
+// The layer properties' copies hold only the name, visibility, lock and layer colour: their undo
+// and redo leave what the object is cut with as it is, a group's members' as well.
+TEST(UndoItems, LayerAttributesLeaveTheCutSettings)
+{
+    UndoFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (const CZM_CutDrawType type : {CZM_CutDrawType::Draw, CZM_CutDrawType::Score}) {
+        auto member = MakeRectInches(0, 0, 1, 1);
+        member->SetCutDrawType(type);
+        (void)member->SetWeld(true);
+        member->SetTool(2);
+        (void)member->SetClipType(CZM_ClipType::ClipPath);
+        group->AddChild(std::move(member));
+    }
+    CZM_TalvoObject* placed = f.Add(std::move(group));
+    ASSERT_NE(placed, nullptr);
+    const auto settings = [placed] {
+        std::string out;
+        for (const auto& member : placed->Children()) {
+            CZM_CutDrawType type = CZM_CutDrawType::Mixed;
+            bool weld = false;
+            int tool = -1;
+            CZM_ClipType clip = CZM_ClipType::None;
+            (void)member->GetCutDrawType(type);
+            (void)member->GetWeld(weld);
+            (void)member->GetTool(tool);
+            (void)member->GetClipType(clip);
+            out += std::to_string(static_cast<int>(type)) + (weld ? " welded " : " ") + std::to_string(tool)
+                + ' ' + std::to_string(static_cast<int>(clip)) + ';';
+        }
+        return out;
+    };
+    const std::string before = settings();
+    for (CZM_TalvoObject* object : {placed, placed->GetChild(0)}) {
+        const auto lock = [object](CZM_UndoAction_Talvo& a) {
+            using Item = CZM_UndoActionItem_Talvo_EditObjectLayerAttributes;
+            a.AddItem(std::make_unique<Item>(*object, Item::kAll));
+            object->SetLocked(true);
+            object->SetLayerColor(0xFF123456);
+        };
+        ASSERT_TRUE(f.Command(lock));
+        for (const bool redo : {false, true}) {
+            ASSERT_TRUE(redo ? f.manager.Redo() : f.manager.Undo());
+            EXPECT_EQ(object->IsLocked(), redo);
+            EXPECT_EQ(settings(), before) << (redo ? "redo" : "undo");
+        }
+        ASSERT_TRUE(f.manager.Undo());  // the group unlocked again for the member's step
+    }
+}
+
 struct PointsCase {
     const char* text;
     bool parses;
