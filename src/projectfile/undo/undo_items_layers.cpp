@@ -691,7 +691,20 @@ void CZM_UndoActionItem_Talvo_EditLayer::Apply(CZM_UndoApplyContext& context, co
     if (!holder)
         return;
     if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_))
-        holder->CopyPropertiesTo(*object, kLayerProperties);
+        PutLayerProperties(*holder, *object, true, true);
+}
+
+void PutLayerProperties(const CZM_TalvoObject& copy, CZM_TalvoObject& object, bool names, bool layer)
+{
+    if (names) {
+        object.SetLibraryName(copy.GetLibraryName());
+        object.SetName(copy.GetName());
+    }
+    if (layer) {
+        object.SetVisible(copy.IsVisible());
+        object.SetLocked(copy.IsLocked());
+        object.SetLayerColor(copy.GetLayerColor());
+    }
 }
 
 // ---- AddGlyph and DeleteGlyph

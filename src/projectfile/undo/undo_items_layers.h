@@ -254,6 +254,11 @@ private:
     State after_;
 };
 
+/// Gives `object` the names (`names`) and the visibility, lock and layer colour (`layer`) of
+/// `copy`, a copy holding only those, one by one: copying its properties would also give the
+/// object the copy's weld, cut type, clip type and tool, and a group all its members.
+void PutLayerProperties(const CZM_TalvoObject& copy, CZM_TalvoObject& object, bool names, bool layer);
+
 /// Kind 5: a layer's name, library name, visibility, lock and layer colour.
 class CZM_UndoActionItem_Talvo_EditLayer : public CZM_UndoActionItem_Talvo {
 public:

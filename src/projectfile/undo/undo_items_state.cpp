@@ -948,17 +948,7 @@ void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::Apply(CZM_UndoApplyCont
     CZM_TalvoObject* object = holder ? context.FindObject(GetPageId(), GetObjectId()) : nullptr;
     if (!object)
         return;
-    // Set one by one: copying the properties would also give the object the copy's weld, cut
-    // type, clip type and tool, which the element does not hold, and a group all its members.
-    if ((GetEdit() & 1) != 0) {
-        object->SetLibraryName(holder->GetLibraryName());
-        object->SetName(holder->GetName());
-    }
-    if ((GetEdit() & 0xE) != 0) {
-        object->SetVisible(holder->IsVisible());
-        object->SetLocked(holder->IsLocked());
-        object->SetLayerColor(holder->GetLayerColor());
-    }
+    PutLayerProperties(*holder, *object, (GetEdit() & 1) != 0, (GetEdit() & 0xE) != 0);
 }
 
 // ---- Visibility and lock of one object (kind 18)

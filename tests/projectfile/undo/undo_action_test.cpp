@@ -1531,20 +1531,29 @@ TEST(UndoItems, LayerAttributesLeaveTheCutSettings)
         return out;
     };
     const std::string before = settings();
-    for (CZM_TalvoObject* object : {placed, placed->GetChild(0)}) {
-        const auto lock = [object](CZM_UndoAction_Talvo& a) {
+    // An object's layer attributes, and a layer's.
+    const std::function<std::unique_ptr<CZM_UndoActionItem_Talvo>(CZM_TalvoObject&)> items[] = {
+        [](CZM_TalvoObject& o) {
             using Item = CZM_UndoActionItem_Talvo_EditObjectLayerAttributes;
-            a.AddItem(std::make_unique<Item>(*object, Item::kAll));
-            object->SetLocked(true);
-            object->SetLayerColor(0xFF123456);
-        };
-        ASSERT_TRUE(f.Command(lock));
-        for (const bool redo : {false, true}) {
-            ASSERT_TRUE(redo ? f.manager.Redo() : f.manager.Undo());
-            EXPECT_EQ(object->IsLocked(), redo);
-            EXPECT_EQ(settings(), before) << (redo ? "redo" : "undo");
+            return std::make_unique<Item>(o, Item::kAll);
+        },
+        [](CZM_TalvoObject& o) { return std::make_unique<CZM_UndoActionItem_Talvo_EditLayer>(o); },
+    };
+    for (const auto& item : items) {
+        for (CZM_TalvoObject* object : {placed, placed->GetChild(0)}) {
+            const auto lock = [&item, object](CZM_UndoAction_Talvo& a) {
+                a.AddItem(item(*object));
+                object->SetLocked(true);
+                object->SetLayerColor(0xFF123456);
+            };
+            ASSERT_TRUE(f.Command(lock));
+            for (const bool redo : {false, true}) {
+                ASSERT_TRUE(redo ? f.manager.Redo() : f.manager.Undo());
+                EXPECT_EQ(object->IsLocked(), redo);
+                EXPECT_EQ(settings(), before) << (redo ? "redo" : "undo");
+            }
+            ASSERT_TRUE(f.manager.Undo());  // unlocked again for the next step
         }
-        ASSERT_TRUE(f.manager.Undo());  // the group unlocked again for the member's step
     }
 }
 
