@@ -612,6 +612,9 @@ bool CZM_TalvoObjectImage::ShowDisplayCopy(const CZM_Image& display)
 
 void CZM_TalvoObjectImage::SetRectangleOutline()
 {
+    // The containers last united the boxes the picture had before its outline was cleared.
+    const CZM_Bounds hull = hullBox_;
+    const CZM_Bounds tight = tightBox_;
     ClearPaths();
     auto path = std::make_unique<CZM_TalvoPath>();
     path->StartAt(0.0, 0.0);
@@ -620,7 +623,8 @@ void CZM_TalvoObjectImage::SetRectangleOutline()
     path->LineTo(0.0, pixelHeight_);
     path->Close();
     paths_.AddPath(std::move(path));
-    RefreshGeometry(CZM_TransformFlags::None);
+    RefreshGeometry(CZM_TransformFlags::NoPropagate);
+    UniteAncestorBoxes(&hull, &tight);
 }
 
 void CZM_TalvoObjectImage::SetMatrices(const CZM_Matrix& m)
@@ -638,10 +642,14 @@ void CZM_TalvoObjectImage::Transform(const CZM_Matrix& t, CZM_TransformFlags fla
     if (Has(flags, CZM_TransformFlags::Store))
         matrix_ = p;
     imageMatrix_ = p;
+    // Given the boxes before, the containers grow by the new ones where the picture still reaches
+    // each side it reached, instead of uniting all their children again (a page of 100,000).
+    const CZM_Bounds hull = hullBox_;
+    const CZM_Bounds tight = tightBox_;
     MapOutlineFromOriginals(p);
     TakeBoxesFromOutline();
     if (!Has(flags, CZM_TransformFlags::NoPropagate))
-        PropagateBoundsUp();
+        UniteAncestorBoxes(&hull, &tight);
 }
 
 void CZM_TalvoObjectImage::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
@@ -651,10 +659,12 @@ void CZM_TalvoObjectImage::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags f
         SetModified();
     matrix_ = CZM_Matrix::Product(matrix_, t);
     imageMatrix_ = matrix_;
+    const CZM_Bounds hull = hullBox_;
+    const CZM_Bounds tight = tightBox_;
     MapOutlineFromOriginals(matrix_);
     TakeBoxesFromOutline();
     if (!Has(flags, CZM_TransformFlags::NoPropagate))
-        PropagateBoundsUp();
+        UniteAncestorBoxes(&hull, &tight);
 }
 
 void CZM_TalvoObjectImage::CommitTransformParts(const CZM_Matrix& p, CZM_TransformFlags)

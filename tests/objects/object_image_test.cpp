@@ -8,6 +8,7 @@
 #include "foundation/images/media_importer_registry.h"
 #include "foundation/images/png_image.h"
 #include "foundation/system/processors.h"
+#include "object_fixtures.h"
 #include "objects/draw/draw_context.h"
 #include "support/one_processor.h"
 #include "support/temp_dir.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -470,4 +472,75 @@ TEST(ObjectImage, AJpegKeepsNoPixelsForItsTrace)
     ASSERT_TRUE(image.ImportFile(CZM_FilePath(file), true));
     EXPECT_EQ(image.GetDataType(), CZM_ImageDataType::Jpeg);
     EXPECT_EQ(image.TakeImportedPixels(), nullptr);
+}
+
+TEST(ObjectImage, APageAPictureChangesOnHasTheBoxesOfAllItsObjects)
+{
+    // A square and, right of it, a picture that holds the page's right side, on the page itself
+    // or in a folder: each change of the picture, shrinking from that side, moving inside it or
+    // beyond it, must leave every container the union of what it holds.
+    CZM_Image small;
+    ASSERT_TRUE(small.Create(20, 15, 24));
+    small.Fill(0xFF304050);
+    const struct {
+        const char* name;
+        std::function<bool(CZM_TalvoObjectImage&)> change;
+    } changes[] = {
+        {"a smaller picture set",
+         [&](CZM_TalvoObjectImage& p) { return p.SetImage(small, CZM_SetImageFlags::Store); }},
+        {"cropped to its left half",
+         [](CZM_TalvoObjectImage& p) {
+             return p.CropToArea({150, 20, 190, 80});
+         }},
+        {"placed over the square",
+         [](CZM_TalvoObjectImage& p) {
+             p.SetMatrices(CZM_Matrix::Translation(20, 20));
+             return true;
+         }},
+        {"moved left",
+         [](CZM_TalvoObjectImage& p) {
+             p.Transform(CZM_Matrix::Translation(-100, 0), CZM_TransformFlags::Store);
+             return true;
+         }},
+        {"moved right",
+         [](CZM_TalvoObjectImage& p) {
+             p.Transform(CZM_Matrix::Translation(100, 30), CZM_TransformFlags::Store);
+             return true;
+         }},
+        {"halved",
+         [](CZM_TalvoObjectImage& p) {
+             p.ApplyMatrix(CZM_Matrix::Scaling(0.5, 0.5), CZM_TransformFlags::None);
+             return true;
+         }},
+    };
+    CZM_Image pixels;
+    ASSERT_TRUE(pixels.Create(40, 30, 24));
+    pixels.Fill(0xFF406080);
+    for (const bool inFolder : {false, true}) {
+        for (const auto& each : changes) {
+            SCOPED_TRACE(std::string(each.name) + (inFolder ? " in a folder" : ""));
+            CZM_TalvoObjectRoot root;
+            CZM_TalvoObject* container = &root;
+            if (inFolder)
+                container = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+            const CZM_TalvoObject* square = container->AddChild(marlo::test::MakeRect(0, 0, 100, 100));
+            auto made = std::make_unique<CZM_TalvoObjectImage>();
+            ASSERT_TRUE(made->SetImage(pixels, CZM_SetImageFlags::Store));
+            auto* picture = static_cast<CZM_TalvoObjectImage*>(container->AddChild(std::move(made)));
+            CZM_Matrix placed = CZM_Matrix::Scaling(2, 2);
+            placed.m[2][0] = 150;
+            placed.m[2][1] = 20;
+            picture->SetMatrices(placed);
+            ASSERT_EQ(root.GetHullBox().right, 230);
+            ASSERT_TRUE(each.change(*picture));
+            CZM_Bounds hull = square->GetHullBox();
+            CZM_Bounds tight = square->GetTightBox();
+            hull.Unite(picture->GetHullBox());
+            tight.Unite(picture->GetTightBox());
+            for (const CZM_TalvoObject* united : {container, static_cast<CZM_TalvoObject*>(&root)}) {
+                EXPECT_EQ(united->GetHullBox(), hull);
+                EXPECT_EQ(united->GetTightBox(), tight);
+            }
+        }
+    }
 }

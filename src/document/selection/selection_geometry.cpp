@@ -106,10 +106,16 @@ CZM_ObjectList CZM_TalvoSelection::GetTopLevelObjects() const
 
 void CZM_TalvoSelection::RefreshTopLevelObjects(CZM_TransformFlags flags)
 {
-    const CZM_ObjectList tops = TopLevelObjects(objects_);
-    for (CZM_TalvoObject* top : tops)
+    // With each object's boxes from before, the page's root grows its own by the new ones where
+    // that gives their union, instead of reading all its children again.
+    CZM_TalvoObject::AncestorBoxUpdate ancestors;
+    for (CZM_TalvoObject* top : TopLevelObjects(objects_)) {
+        const CZM_Bounds hull = top->GetHullBox();
+        const CZM_Bounds tight = top->GetTightBox();
         top->ReapplyTransform(flags | CZM_TransformFlags::NoPropagate);
-    RefreshAncestorBoxes(tops);
+        ancestors.Add(*top, hull, tight);
+    }
+    ancestors.Apply();
 }
 
 void CZM_TalvoSelection::RefreshEditedTopLevelObjects(CZM_TransformFlags flags)

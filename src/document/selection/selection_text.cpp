@@ -5,6 +5,7 @@
 #include "document/selection/path_text_group.h"
 #include "document/selection/selection.h"
 #include "document/undo_recorder.h"
+#include "objects/root_union_deferral.h"
 
 namespace {
 
@@ -16,6 +17,25 @@ CZM_TalvoTextHooks* Hooks()
 bool IsArcText(const CZM_TalvoObject& object, const CZM_TalvoTextHooks& hooks)
 {
     return object.GetKind() == CZM_ObjectKind::Text && hooks.GetTextKind(object) == CZM_TextKind::OnArc;
+}
+
+/// Runs an edit of one text. Its letters are laid out again one after another, and on the way
+/// the text's boxes may reach past where they end; a text that stands in the page's root has the
+/// root's union wait through the edit and then grow from its boxes before by the text's new ones,
+/// where the text still reaches each side of them it reached, so the page's other objects are not
+/// read again. A root whose union already waits for a batch of edits is left to it.
+template <typename Edit> void EditText(CZM_TalvoObject& text, const Edit& edit)
+{
+    CZM_TalvoObject* root = text.GetParent();
+    if (root == nullptr || root->GetKind() != CZM_ObjectKind::Root || CZM_RootUnionDeferral::Active()) {
+        edit();
+        return;
+    }
+    CZM_RootChildrenEdit rootEdit(*root);
+    rootEdit.TakingOut(text);
+    CZM_TalvoObject* const edited[] = {&text};
+    CZM_TalvoObject::EditEach(edited, [&edit](CZM_TalvoObject&) { edit(); });
+    rootEdit.PutIn(text);
 }
 
 }  // namespace
@@ -55,7 +75,7 @@ int CZM_TalvoSelection::SetFont(const CZM_TalvoFont& font, CZM_TalvoFontFaceCach
             undo->RecordEditText(*text);
         if (manager)
             hooks->ReleaseUsedFonts(*manager, *text);
-        hooks->SetFont(*text, font, cache, wholeText);
+        EditText(*text, [&] { hooks->SetFont(*text, font, cache, wholeText); });
         if (manager)
             hooks->AddUsedFonts(*manager, *text);
         ++count;
@@ -72,7 +92,7 @@ void CZM_TalvoSelection::SetGlyphSetting(CZM_GlyphSetting setting, double value,
     for (CZM_TalvoObject* text : TextTargets(true)) {
         if (undo)
             undo->RecordEditText(*text);
-        hooks->SetGlyphSetting(*text, setting, value, wholeText);
+        EditText(*text, [&] { hooks->SetGlyphSetting(*text, setting, value, wholeText); });
     }
 }
 
@@ -114,7 +134,7 @@ void CZM_TalvoSelection::SetLineSpacing(double inches, CZM_TalvoUndoRecorder* un
     for (CZM_TalvoObject* text : TextTargets(false)) {
         if (undo)
             undo->RecordEditText(*text);
-        hooks->SetLineSpacing(*text, inches);
+        EditText(*text, [&] { hooks->SetLineSpacing(*text, inches); });
     }
 }
 

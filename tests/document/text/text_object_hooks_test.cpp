@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using marlo::test::MakeRectInches;
@@ -189,3 +191,43 @@ TEST_F(TextHooksTest, LettersTypedOnAPathFollowTheFirst)
 }
 
 }  // namespace
+
+TEST_F(TextHooksTest, ATextChangedOnAPageLeavesThePageTheBoxesOfAllItsObjects)
+{
+    // A square and, right of it and below it, two lines of text that hold the page's right side
+    // and its bottom: each setting lays the letters out again one by one, and the page must end
+    // with the union of its objects' boxes whether the text shrinks from those sides or grows.
+    CZM_TalvoFont bold;
+    ASSERT_TRUE(bold.Assign(font_));
+    bold.SetBold(true);
+    const struct {
+        const char* name;
+        std::function<void(CZM_TalvoSelection&)> change;
+    } changes[] = {
+        {"a smaller size", [](CZM_TalvoSelection& s) { s.SetFontSize(0.5, true, nullptr); }},
+        {"a larger size", [](CZM_TalvoSelection& s) { s.SetFontSize(2.0, true, nullptr); }},
+        {"closer lines", [](CZM_TalvoSelection& s) { s.SetLineSpacing(0.4, nullptr); }},
+        {"wider letters", [](CZM_TalvoSelection& s) { s.SetCharWidth(1.6, true, nullptr); }},
+        {"bold", [&bold](CZM_TalvoSelection& s) { (void)s.SetFont(bold, nullptr, nullptr, true, nullptr); }},
+    };
+    for (const auto& each : changes) {
+        SCOPED_TRACE(each.name);
+        f_.page().GetSelection().Clear();
+        while (f_.page().GetRoot().HasChildren())
+            ASSERT_TRUE(f_.page().DeleteLayer(f_.page().GetRoot().GetChild(0), nullptr));
+        ASSERT_TRUE(f_.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, nullptr));
+        f_.page().GetSelection().Clear();
+        f_.document.SetInsertionPoint(1.5, 1.5);
+        CZM_TalvoObjectGroupText* text = TypeOnPage("AB\nA");
+        ASSERT_NE(text, nullptr);
+        const CZM_TalvoObject& root = f_.page().GetRoot();
+        ASSERT_EQ(root.GetHullBox().right, text->GetHullBox().right);
+        each.change(f_.page().GetSelection());
+        CZM_Bounds hull = root.GetChild(0)->GetHullBox();
+        CZM_Bounds tight = root.GetChild(0)->GetTightBox();
+        hull.Unite(text->GetHullBox());
+        tight.Unite(text->GetTightBox());
+        EXPECT_EQ(root.GetHullBox(), hull);
+        EXPECT_EQ(root.GetTightBox(), tight);
+    }
+}
