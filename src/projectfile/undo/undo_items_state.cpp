@@ -828,12 +828,12 @@ bool CZM_UndoActionItem_Talvo_ObjectAttributes::HoldsCopyFor(CZM_UndoDirection d
     if (copiesAsItsFile_)
         return (direction == CZM_UndoDirection::Undo ? before_ : after_) != nullptr;
     // Recorded and written: KeepCopies takes both copies from what the file was written of.
-    return live_ != nullptr && before_ != nullptr && CopiesAsWritten();
+    return live_ != nullptr && before_ != nullptr && CopiesAsWritten(*before_, *live_);
 }
 
 void CZM_UndoActionItem_Talvo_ObjectAttributes::KeepCopies()
 {
-    if (copiesAsItsFile_ || live_ == nullptr || before_ == nullptr || !CopiesAsWritten())
+    if (copiesAsItsFile_ || live_ == nullptr || before_ == nullptr || !CopiesAsWritten(*before_, *live_))
         return;
     // The file's attr0 was written of the copy before the change, its attr1 of the live object
     // as it stands now.
@@ -911,6 +911,8 @@ CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CopyAsWritten(const CZM_Tal
     CopyUncounted([&] {
         CZM_TalvoDrelmV4::CopyWrittenCutSettings(source, *copy);
         (void)copy->SetClipType(ClipTypeOf(source));
+        if (GetEdit() == 2)
+            CZM_TalvoDrelmV4::CopyWrittenStroke(source, *copy);
     });
     return copy;
 }
@@ -951,6 +953,20 @@ void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::Apply(CZM_UndoApplyCont
     PutLayerProperties(*holder, *object, (GetEdit() & 1) != 0, (GetEdit() & 0xE) != 0);
 }
 
+bool CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::CopiesAsWritten(const CZM_TalvoObject& before,
+                                                                         const CZM_TalvoObject& now) const
+{
+    return CZM_TalvoDrelmV4::WritesNamesWhole(before) && CZM_TalvoDrelmV4::WritesNamesWhole(now);
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::CopyAsWritten(const CZM_TalvoObject& source) const
+{
+    auto copy = std::make_unique<CZM_TalvoObject>();
+    CopyUncounted([&] { CZM_TalvoDrelmV4::CopyWrittenLayerAttributes(source, *copy); });
+    return copy;
+}
+
 // ---- Visibility and lock of one object (kind 18)
 
 CZM_UndoActionItem_Talvo_EditObjectFlags::CZM_UndoActionItem_Talvo_EditObjectFlags()
@@ -978,7 +994,11 @@ void CZM_UndoActionItem_Talvo_EditObjectFlags::WriteXml(CZM_XmlWriter& writer, C
         return;
     after_ = Read(*live_);
     WriteStart(writer);
-    WritePlace(writer, CZM_UndoPlaces::Of(*live_));
+    // Kept as the reader takes it back: a place written only in full.
+    place_ = CZM_UndoPlaces::Of(*live_);
+    if (place_.parentId < 0 || place_.index < 0)
+        place_ = {};
+    WritePlace(writer, place_);
     undo_xml::Int(writer, "pg", GetPageId());
     undo_xml::Int(writer, "i", objectId_);
     undo_xml::Int(writer, "v0", before_.visible ? 1 : 0);
@@ -986,6 +1006,8 @@ void CZM_UndoActionItem_Talvo_EditObjectFlags::WriteXml(CZM_XmlWriter& writer, C
     undo_xml::Int(writer, "v1", after_.visible ? 1 : 0);
     undo_xml::Int(writer, "l1", after_.locked ? 1 : 0);
     writer.WriteText(" />\n");
+    // An element the reader refuses is read again from the file, to fail there.
+    asItsFile_ = objectId_ >= 0;
 }
 
 bool CZM_UndoActionItem_Talvo_EditObjectFlags::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext&)
@@ -995,7 +1017,8 @@ bool CZM_UndoActionItem_Talvo_EditObjectFlags::ReadXml(const CZM_XmlNode& elemen
     place_ = ReadPlace(element);
     before_ = {IntAttr(element, "v0", 1) != 0, IntAttr(element, "l0", 0) != 0};
     after_ = {IntAttr(element, "v1", 1) != 0, IntAttr(element, "l1", 0) != 0};
-    return objectId_ >= 0;
+    asItsFile_ = objectId_ >= 0;
+    return asItsFile_;
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectFlags::Apply(CZM_UndoApplyContext& context, const Flags& flags) const
