@@ -236,8 +236,11 @@ public:
     /// not written).
     static void CopyWrittenStroke(const CZM_TalvoObject& source, CZM_TalvoObject& copy);
     bool ReadLayerAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    /// Whether a text attribute reads back as the text written: printable ASCII, which the
+    /// writer escapes and the parser takes back whole.
+    static bool ReadsBackWhole(std::string_view text);
     /// Whether ReadLayerAttributes gives back the names WriteLayerAttributes writes of `source`
-    /// as they are: printable ASCII, which the writer escapes and the parser takes back whole.
+    /// as they are (ReadsBackWhole).
     static bool WritesNamesWhole(const CZM_TalvoObject& source);
     /// Gives `copy`, a new object, what ReadLayerAttributes gives it from what
     /// WriteLayerAttributes writes of `source`, whose names it writes whole: its names,

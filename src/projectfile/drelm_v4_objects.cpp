@@ -550,12 +550,14 @@ bool CZM_TalvoDrelmV4::ReadLayerAttributes(CZM_TalvoObject& object, const CZM_Xm
     return true;
 }
 
+bool CZM_TalvoDrelmV4::ReadsBackWhole(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 bool CZM_TalvoDrelmV4::WritesNamesWhole(const CZM_TalvoObject& source)
 {
-    const auto whole = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-    };
-    return whole(source.GetName().str()) && whole(source.GetLibraryName().str());
+    return ReadsBackWhole(source.GetName().str()) && ReadsBackWhole(source.GetLibraryName().str());
 }
 
 void CZM_TalvoDrelmV4::CopyWrittenLayerAttributes(const CZM_TalvoObject& source, CZM_TalvoObject& copy)

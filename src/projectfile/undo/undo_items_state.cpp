@@ -8,6 +8,7 @@
 #include "geometry/math/matrix.h"
 #include "objects/object.h"
 #include "objects/object_clip_shape.h"
+#include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
@@ -52,6 +53,22 @@ CZM_ClipType ClipTypeOf(const CZM_TalvoObject& object)
     CZM_ClipType clip = CZM_ClipType::None;
     (void)object.GetClipType(clip);
     return clip;
+}
+
+const CZM_TalvoPenColor* PenOf(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoPenColor* pen = nullptr;
+    (void)object.GetStrokePen(pen);
+    return pen;
+}
+
+/// Whether a stroke's copy of the object may take its pen as the item's element reads it back.
+bool PenReadsBackWhole(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoPenColor* pen = PenOf(object);
+    return pen == nullptr
+        || (CZM_TalvoDrelmV4::ReadsBackWhole(pen->GetName().str())
+            && CZM_TalvoDrelmV4::ReadsBackWhole(pen->GetSetName().str()));
 }
 
 /// The attribute names of the four matrices of a transform element.
@@ -872,6 +889,16 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::WriteAttributes(CZM_Ta
     // reads as none.
     if (const CZM_ClipType clip = ClipTypeOf(object); clip != CZM_ClipType::None)
         undo_xml::Int(writer, "clip_type", static_cast<int>(clip));
+    // Nor the pen an outline draws with, which a copy of the stroke carries over: a stroke's
+    // undo would take it off, and the redo of a pen chosen would give none.
+    const CZM_TalvoPenColor* pen = GetEdit() == 2 ? PenOf(object) : nullptr;
+    if (pen != nullptr) {
+        undo_xml::UInt(writer, "pen_color", pen->GetColor());
+        undo_xml::Int(writer, "pen_id", pen->GetPenId());
+        undo_xml::Int(writer, "pen_set_id", pen->GetSetId());
+        undo_xml::Text(writer, "pen_name", pen->GetName().str());
+        undo_xml::Text(writer, "pen_set_name", pen->GetSetName().str());
+    }
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadAttributes(CZM_TalvoDrelmV4& codec,
@@ -884,6 +911,15 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadAttributes(CZM_Tal
     const int clip = IntAttr(element, "clip_type", 0);
     if (clip == static_cast<int>(CZM_ClipType::ClipPath) || clip == static_cast<int>(CZM_ClipType::ClipMask))
         (void)copy.SetClipType(static_cast<CZM_ClipType>(clip));
+    if (GetEdit() == 2 && undo_xml::HasAttr(element, "pen_color")) {
+        CZM_TalvoPenColor pen;
+        pen.SetColor(undo_xml::UIntAttr(element, "pen_color", 0));
+        pen.SetPenId(IntAttr(element, "pen_id", pen.GetPenId()));
+        pen.SetSetId(IntAttr(element, "pen_set_id", 0));
+        pen.SetName(drelm_v4::TextAttribute(element, "pen_name").value_or(std::string()));
+        pen.SetSetName(drelm_v4::TextAttribute(element, "pen_set_name").value_or(std::string()));
+        copy.SetStrokePen(&pen);
+    }
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyContext& context,
@@ -904,6 +940,12 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyCon
         holder->CopyPropertiesTo(*object, mask);
 }
 
+bool CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CopiesAsWritten(const CZM_TalvoObject& before,
+                                                                          const CZM_TalvoObject& now) const
+{
+    return GetEdit() != 1 && (GetEdit() != 2 || (PenReadsBackWhole(before) && PenReadsBackWhole(now)));
+}
+
 std::unique_ptr<CZM_TalvoObject>
 CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CopyAsWritten(const CZM_TalvoObject& source) const
 {
@@ -911,8 +953,10 @@ CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CopyAsWritten(const CZM_Tal
     CopyUncounted([&] {
         CZM_TalvoDrelmV4::CopyWrittenCutSettings(source, *copy);
         (void)copy->SetClipType(ClipTypeOf(source));
-        if (GetEdit() == 2)
+        if (GetEdit() == 2) {
             CZM_TalvoDrelmV4::CopyWrittenStroke(source, *copy);
+            copy->SetStrokePen(PenOf(source));
+        }
     });
     return copy;
 }

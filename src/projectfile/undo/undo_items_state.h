@@ -253,11 +253,9 @@ private:
                         const CZM_XmlNode& element) const override;
     void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder) override;
     /// Any edit but the fill's takes the weld, cut type, clip type and tool, and a stroke's the
-    /// stroke besides. What a fill's copy carries (gradients, patterns) is left to the file.
-    bool CopiesAsWritten(const CZM_TalvoObject&, const CZM_TalvoObject&) const override
-    {
-        return GetEdit() != 1;
-    }
+    /// stroke and the pen besides, where the pen's names read back whole. What a fill's copy
+    /// carries (gradients, patterns) is left to the file.
+    bool CopiesAsWritten(const CZM_TalvoObject& before, const CZM_TalvoObject& now) const override;
     std::unique_ptr<CZM_TalvoObject> CopyAsWritten(const CZM_TalvoObject& source) const override;
 };
 

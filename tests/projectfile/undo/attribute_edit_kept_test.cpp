@@ -81,7 +81,10 @@ void AddStrokes(const CZM_TalvoObject& object, std::string& out)
     for (const auto& row : object.GetStrokeFrame().m)
         for (double cell : row)
             out += Exact(cell);
-    out += pen != nullptr ? " pen " + std::to_string(pen->GetColor()) : " no pen";
+    out += pen != nullptr ? " pen " + std::to_string(pen->GetColor()) + ' ' + std::to_string(pen->GetPenId())
+            + ' ' + std::to_string(pen->GetSetId()) + " '" + pen->GetName().str() + "' '"
+            + pen->GetSetName().str() + "'"
+                          : " no pen";
     if (const CZM_TalvoStrokeStyle* dash = object.GetDashStyle()) {
         out += " dash " + std::to_string(GetStrokeStyleList(0)->IndexOf(dash)) + ' '
             + std::to_string(dash->GetCount()) + (dash->IsCustom() ? " custom" : "")
@@ -124,14 +127,28 @@ std::function<void(UndoFixture&)> ASquare(std::function<void(CZM_TalvoObject&)> 
     };
 }
 
-/// A square with what a stroke may carry that its element holds: a pen frame, a custom dash with
-/// an offset, reals that no decimal of a few digits writes, round caps.
+/// A pen to draw with, named `name` in a set named `set`.
+CZM_TalvoPenColor APen(std::uint32_t color, std::string_view name, std::string_view set)
+{
+    CZM_TalvoPenColor pen;
+    pen.SetColor(color);
+    pen.SetName(name);
+    pen.SetSetName(set);
+    pen.SetSetId(7);
+    pen.SetPenId(static_cast<int>(color & 0xFF) + 1);  // the same in both documents
+    return pen;
+}
+
+/// A square with what a stroke may carry that its element holds: a pen, a pen frame, a custom
+/// dash with an offset, reals that no decimal of a few digits writes, round caps.
 void AStrokedSquare(UndoFixture& f)
 {
     if (GetStrokeStyleList(0) == nullptr) {
         ASSERT_TRUE(CreateStrokeStyleList(0)->AddDefaultStyles());
     }
     ASquare([](CZM_TalvoObject& square) {
+        const CZM_TalvoPenColor pen = APen(0xFF3366CC, "Blue <fine> & \"wide\"", "Set 1");
+        square.SetStrokePen(&pen);
         ASSERT_TRUE(square.SetStrokeFrame(CZM_Matrix::Scaling(3.0, 1.0 / 3.0)));
         CZM_TalvoStrokeStyle dash({6.1, 2.3, 1.7, 2.3, 1.1, 0.9, 3.3, 1.3}, 5.3);
         dash.SetCustom(true);
@@ -261,6 +278,22 @@ TEST(AttributeEditKept, AnUndoAndRedoFromTheKeptCopiesOrTheFileGiveThePageAsItSt
         // Drawing also gives the outline a pen stroke, which the step records beside the cut type.
         {"a square's cut type made Draw", ASquare(), items({kCutType, kStroke}), drawn, kAll},
         {"a stroked square's cut type made Draw", AStrokedSquare, items({kCutType, kStroke}), drawn, kAll},
+        // The pen window records the stroke and gives the outline its pen.
+        {"a pen chosen for a stroked square", AStrokedSquare, items({kStroke}),
+         [](CZM_TalvoObject& object) {
+             object.SetStrokeType(CZM_StrokeType::Pen);
+             const CZM_TalvoPenColor pen = APen(0xFF00AA00, "Green", "Set 2");
+             object.SetStrokePen(&pen);
+         },
+         kAll},
+        {"a pen with an accent chosen",
+         ASquare(),
+         items({kStroke}),
+         [](CZM_TalvoObject& object) {
+             const CZM_TalvoPenColor pen = APen(0xFF0000AA, "Bleu fonc\xC3\xA9", "Set 2");
+             object.SetStrokePen(&pen);
+         },
+         {false, false, true, true}},
         {"the stroke of a group and its members", TwoSquaresInAGroup, items({kStroke}),
          [](CZM_TalvoObject& object) {
              (void)object.SetStrokeWidth(0.3);
