@@ -230,7 +230,22 @@ public:
     /// values a copy of no fill, stroke, style or shadow carries over, all but the clip type,
     /// which the element does not hold.
     static void CopyWrittenCutSettings(const CZM_TalvoObject& source, CZM_TalvoObject& copy);
+    /// Gives `copy`, a new object, the stroke that ReadObjectAttributes gives it from what
+    /// WriteObjectAttributes writes of `source`, as far as a copy of the stroke carries it over: its
+    /// kind, colour, alpha, width, miter, pen frame, caps, joins and dash style (the pen colour is
+    /// not written).
+    static void CopyWrittenStroke(const CZM_TalvoObject& source, CZM_TalvoObject& copy);
     bool ReadLayerAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    /// Whether a text attribute reads back as the text written: printable ASCII, which the
+    /// writer escapes and the parser takes back whole.
+    static bool ReadsBackWhole(std::string_view text);
+    /// Whether ReadLayerAttributes gives back the names WriteLayerAttributes writes of `source`
+    /// as they are (ReadsBackWhole).
+    static bool WritesNamesWhole(const CZM_TalvoObject& source);
+    /// Gives `copy`, a new object, what ReadLayerAttributes gives it from what
+    /// WriteLayerAttributes writes of `source`, whose names it writes whole: its names,
+    /// layer colour, visibility, lock and expansion.
+    static void CopyWrittenLayerAttributes(const CZM_TalvoObject& source, CZM_TalvoObject& copy);
     bool ReadTransform(CZM_TalvoObject& object, const CZM_XmlNode& element);
     /// The `transform` attributes into a matrix; nine -1 read as the identity.
     static bool ReadMatrix(CZM_Matrix& matrix, const CZM_XmlNode& element);

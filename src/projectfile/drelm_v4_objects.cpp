@@ -75,6 +75,28 @@ template <typename T, typename Write> void WriteAnswered(const CZM_StyleAnswer<T
         write(answer.value);
 }
 
+/// The pen frame the reader makes of the three values written of one: symmetric, as every
+/// frame is once set.
+CZM_Matrix FrameAsRead(double xx, double xy, double yy)
+{
+    CZM_Matrix frame;
+    frame.m[0][0] = xx;
+    frame.m[0][1] = frame.m[1][0] = xy;
+    frame.m[1][1] = yy;
+    return frame;
+}
+
+/// The list's dash style for the values written of one. Lengths a file cannot mean (negative, not
+/// finite, absurdly small or large) are dropped.
+const CZM_TalvoStrokeStyle* DashAsRead(const CZM_TalvoStrokeStyle::Lengths& lengths, double offset,
+                                       bool custom, CZM_TalvoStrokeStyleList* styles)
+{
+    CZM_TalvoStrokeStyle stored(lengths, offset);
+    stored.SetCustom(custom);
+    return styles != nullptr && CZM_TalvoStrokeStyle::AreSoundLengths(lengths) ? styles->Resolve(stored)
+                                                                               : nullptr;
+}
+
 }  // namespace
 
 // ---- Writing
@@ -528,6 +550,27 @@ bool CZM_TalvoDrelmV4::ReadLayerAttributes(CZM_TalvoObject& object, const CZM_Xm
     return true;
 }
 
+bool CZM_TalvoDrelmV4::ReadsBackWhole(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+bool CZM_TalvoDrelmV4::WritesNamesWhole(const CZM_TalvoObject& source)
+{
+    return ReadsBackWhole(source.GetName().str()) && ReadsBackWhole(source.GetLibraryName().str());
+}
+
+void CZM_TalvoDrelmV4::CopyWrittenLayerAttributes(const CZM_TalvoObject& source, CZM_TalvoObject& copy)
+{
+    // Every value is written, and read in this order.
+    copy.SetName(source.GetName().str());
+    copy.SetLibraryName(source.GetLibraryName().str());
+    copy.SetLayerColor(source.GetLayerColor());
+    copy.SetVisible(source.IsVisible());
+    copy.SetLocked(source.IsLocked());
+    copy.SetExpanded(source.IsExpanded());
+}
+
 bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element,
                                             ScoreRead score)
 {
@@ -556,11 +599,9 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
     if (const auto xx = Attribute(attributes, "stroke_frame_xx")) {
         const auto xy = Attribute(attributes, "stroke_frame_xy");
         const auto yy = Attribute(attributes, "stroke_frame_yy");
-        CZM_Matrix frame;
-        frame.m[0][0] = xx->GetDouble(1.0);
-        frame.m[0][1] = frame.m[1][0] = xy ? xy->GetDouble(0.0) : 0.0;
-        frame.m[1][1] = yy ? yy->GetDouble(1.0) : 1.0;
-        (void)object.SetStrokeFrame(frame);  // a frame no pen fits in leaves the stroke even
+        // A frame no pen fits in leaves the stroke even.
+        (void)object.SetStrokeFrame(
+            FrameAsRead(xx->GetDouble(1.0), xy ? xy->GetDouble(0.0) : 0.0, yy ? yy->GetDouble(1.0) : 1.0));
     }
     if (const int v = WordAttribute(attributes, "stroke_cap", kCaps); v >= 0)
         object.SetStrokeCap(static_cast<CZM_LineCap>(v));
@@ -598,14 +639,9 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
                 lengths[i] = length->GetDouble(0.0);
         }
         const auto offset = Attribute(attributes, "stroke_offset");
-        CZM_TalvoStrokeStyle stored(lengths, offset ? offset->GetDouble(0.0) : 0.0);
         const auto custom = Attribute(attributes, "stroke_custom");
-        stored.SetCustom(custom && custom->GetBool());
-        // Lengths a file cannot mean (negative, not finite, absurdly small or large) are dropped.
-        const CZM_TalvoStrokeStyle* style
-            = styles != nullptr && CZM_TalvoStrokeStyle::AreSoundLengths(lengths) ? styles->Resolve(stored)
-                                                                                  : nullptr;
-        object.SetDashStyle(style);
+        object.SetDashStyle(
+            DashAsRead(lengths, offset ? offset->GetDouble(0.0) : 0.0, custom && custom->GetBool(), styles));
     }
 
     // A new object has no pattern image ids, so only the file's ones are added. The count is
@@ -636,6 +672,40 @@ void CZM_TalvoDrelmV4::CopyWrittenCutSettings(const CZM_TalvoObject& source, CZM
     });
     WriteAnswered(style.weld, [&](bool v) { (void)copy.SetWeld(v); });
     WriteAnswered(style.tool, [&](int v) { copy.SetTool(v); });
+}
+
+void CZM_TalvoDrelmV4::CopyWrittenStroke(const CZM_TalvoObject& source, CZM_TalvoObject& copy)
+{
+    // As the writer and the reader above go, in the reader's order. The reals are written in
+    // the shortest form that reads back to the bit, and the reader makes the frame and the dash
+    // style of them through the same two helpers.
+    const CZM_StyleAnswers style = CZM_StyleAnswers::Of(source);
+    WriteAnswered(style.strokeType, [&](CZM_StrokeType v) {
+        if (!WordOf(kStrokeTypes, static_cast<int>(v)).empty())
+            copy.SetStrokeType(v);
+    });
+    WriteAnswered(style.strokeColor, [&](std::uint32_t v) { copy.SetStrokeColor(v); });
+    WriteAnswered(style.strokeAlpha, [&](double v) { (void)copy.SetStrokeAlpha(v); });
+    WriteAnswered(style.strokeWidth, [&](double v) { (void)copy.SetStrokeWidth(v); });
+    WriteAnswered(style.strokeMiter, [&](double v) { (void)copy.SetStrokeMiter(v); });
+    if (const CZM_Matrix& frame = source.GetStrokeFrame(); !CZM_Matrix::IsIdentity(frame))
+        (void)copy.SetStrokeFrame(FrameAsRead(frame.m[0][0], frame.m[0][1], frame.m[1][1]));
+    WriteAnswered(style.strokeCap, [&](CZM_LineCap v) {
+        if (!WordOf(kCaps, static_cast<int>(v)).empty())
+            copy.SetStrokeCap(v);
+    });
+    WriteAnswered(style.strokeJoin, [&](CZM_LineJoin v) {
+        if (!WordOf(kJoins, static_cast<int>(v)).empty())
+            copy.SetStrokeJoin(v);
+    });
+    // The writer gives a style's count and its first lengths alone, and an offset only where it is
+    // not zero.
+    if (const CZM_TalvoStrokeStyle* dash = source.GetDashStyle(); dash != nullptr && dash->GetCount() > 0) {
+        CZM_TalvoStrokeStyle::Lengths lengths {};
+        std::copy_n(dash->GetLengths().begin(), kDashNames.size(), lengths.begin());
+        copy.SetDashStyle(DashAsRead(lengths, dash->GetOffset() != 0.0 ? dash->GetOffset() : 0.0,
+                                     dash->IsCustom(), GetStrokeStyleList(0)));
+    }
 }
 
 bool CZM_TalvoDrelmV4::ReadMatrix(CZM_Matrix& matrix, const CZM_XmlNode& element)

@@ -80,6 +80,13 @@ bool IsLayerItem(const CZM_UndoActionItem_Talvo& item)
     return item.GetKind() == CZM_UndoItemKind::AddLayer || item.GetKind() == CZM_UndoItemKind::DeleteLayer;
 }
 
+/// An item of some attributes of one object: its common ones, or its layer properties.
+bool IsAttributesItem(const CZM_UndoActionItem_Talvo& item)
+{
+    return item.GetKind() == CZM_UndoItemKind::EditObjectAppearanceSimple
+        || item.GetKind() == CZM_UndoItemKind::EditObjectLayerAttributes;
+}
+
 /// Whether the layer item's next apply, a redo or an undo, puts its object in: an addition redone,
 /// a deletion undone.
 bool PutsInNext(const CZM_UndoActionItem_Talvo& item, bool redo)
@@ -1132,8 +1139,10 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
     const auto serves = [&](const std::unique_ptr<CZM_UndoActionItem_Talvo>& item) {
         if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditText)
             return static_cast<const CZM_UndoActionItem_Talvo_EditText&>(*item).HoldsCopyFor(next);
-        if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditObjectAppearanceSimple)
+        if (item != nullptr && IsAttributesItem(*item))
             return static_cast<const CZM_UndoActionItem_Talvo_ObjectAttributes&>(*item).HoldsCopyFor(next);
+        if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditObjectFlags)
+            return static_cast<const CZM_UndoActionItem_Talvo_EditObjectFlags&>(*item).HoldsCopyFor(next);
         if (item != nullptr && item->GetKind() == CZM_UndoItemKind::AddGlyph) {
             const auto& typed = static_cast<const CZM_UndoActionItem_Talvo_AddGlyph&>(*item);
             return forRedo ? typed.HoldsGlyphToPutBack() : typed.UndoesAsItsFileGives();
@@ -1162,8 +1171,10 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
     for (std::unique_ptr<CZM_UndoActionItem_Talvo>& item : items) {
         if (item->GetKind() == CZM_UndoItemKind::EditText) {
             static_cast<CZM_UndoActionItem_Talvo_EditText&>(*item).KeepCopies();
-        } else if (item->GetKind() == CZM_UndoItemKind::EditObjectAppearanceSimple) {
+        } else if (IsAttributesItem(*item)) {
             static_cast<CZM_UndoActionItem_Talvo_ObjectAttributes&>(*item).KeepCopies();
+        } else if (item->GetKind() == CZM_UndoItemKind::EditObjectFlags) {
+            static_cast<CZM_UndoActionItem_Talvo_EditObjectFlags&>(*item).KeepCopies();
         } else if (IsLayerItem(*item) && PutsInNext(*item, forRedo)) {
             auto& layer = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item);
             if (!layer.HoldsCopyBeforeEdit()) {

@@ -225,8 +225,9 @@ private:
     /// took before an edit, or, when `asWritten` (what the items hold is as the file holds it),
     /// the object the step took out, plain and unselected; each text edit holding the text's
     /// copy the file gives that apply; each typed letter, for an undo, knowing its place, for a
-    /// redo, holding it; each edit of an object's common attributes holding the copy the file
-    /// gives that apply. Leaves `items` otherwise.
+    /// redo, holding it; each edit of an object's common attributes or its layer properties
+    /// holding the copy the file gives that apply, and each of an object's visibility and lock
+    /// holding what its element holds. Leaves `items` otherwise.
     void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items, KeptLists lists,
                   bool forRedo, bool asWritten);
     /// Before an undo from the kept items: each copy a recording took before its edit becomes the

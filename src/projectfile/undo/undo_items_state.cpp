@@ -8,6 +8,7 @@
 #include "geometry/math/matrix.h"
 #include "objects/object.h"
 #include "objects/object_clip_shape.h"
+#include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
@@ -52,6 +53,22 @@ CZM_ClipType ClipTypeOf(const CZM_TalvoObject& object)
     CZM_ClipType clip = CZM_ClipType::None;
     (void)object.GetClipType(clip);
     return clip;
+}
+
+const CZM_TalvoPenColor* PenOf(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoPenColor* pen = nullptr;
+    (void)object.GetStrokePen(pen);
+    return pen;
+}
+
+/// Whether a stroke's copy of the object may take its pen as the item's element reads it back.
+bool PenReadsBackWhole(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoPenColor* pen = PenOf(object);
+    return pen == nullptr
+        || (CZM_TalvoDrelmV4::ReadsBackWhole(pen->GetName().str())
+            && CZM_TalvoDrelmV4::ReadsBackWhole(pen->GetSetName().str()));
 }
 
 /// The attribute names of the four matrices of a transform element.
@@ -828,12 +845,12 @@ bool CZM_UndoActionItem_Talvo_ObjectAttributes::HoldsCopyFor(CZM_UndoDirection d
     if (copiesAsItsFile_)
         return (direction == CZM_UndoDirection::Undo ? before_ : after_) != nullptr;
     // Recorded and written: KeepCopies takes both copies from what the file was written of.
-    return live_ != nullptr && before_ != nullptr && CopiesAsWritten();
+    return live_ != nullptr && before_ != nullptr && CopiesAsWritten(*before_, *live_);
 }
 
 void CZM_UndoActionItem_Talvo_ObjectAttributes::KeepCopies()
 {
-    if (copiesAsItsFile_ || live_ == nullptr || before_ == nullptr || !CopiesAsWritten())
+    if (copiesAsItsFile_ || live_ == nullptr || before_ == nullptr || !CopiesAsWritten(*before_, *live_))
         return;
     // The file's attr0 was written of the copy before the change, its attr1 of the live object
     // as it stands now.
@@ -872,6 +889,16 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::WriteAttributes(CZM_Ta
     // reads as none.
     if (const CZM_ClipType clip = ClipTypeOf(object); clip != CZM_ClipType::None)
         undo_xml::Int(writer, "clip_type", static_cast<int>(clip));
+    // Nor the pen an outline draws with, which a copy of the stroke carries over: a stroke's
+    // undo would take it off, and the redo of a pen chosen would give none.
+    const CZM_TalvoPenColor* pen = GetEdit() == 2 ? PenOf(object) : nullptr;
+    if (pen != nullptr) {
+        undo_xml::UInt(writer, "pen_color", pen->GetColor());
+        undo_xml::Int(writer, "pen_id", pen->GetPenId());
+        undo_xml::Int(writer, "pen_set_id", pen->GetSetId());
+        undo_xml::Text(writer, "pen_name", pen->GetName().str());
+        undo_xml::Text(writer, "pen_set_name", pen->GetSetName().str());
+    }
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadAttributes(CZM_TalvoDrelmV4& codec,
@@ -884,6 +911,15 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadAttributes(CZM_Tal
     const int clip = IntAttr(element, "clip_type", 0);
     if (clip == static_cast<int>(CZM_ClipType::ClipPath) || clip == static_cast<int>(CZM_ClipType::ClipMask))
         (void)copy.SetClipType(static_cast<CZM_ClipType>(clip));
+    if (GetEdit() == 2 && undo_xml::HasAttr(element, "pen_color")) {
+        CZM_TalvoPenColor pen;
+        pen.SetColor(undo_xml::UIntAttr(element, "pen_color", 0));
+        pen.SetPenId(IntAttr(element, "pen_id", pen.GetPenId()));
+        pen.SetSetId(IntAttr(element, "pen_set_id", 0));
+        pen.SetName(drelm_v4::TextAttribute(element, "pen_name").value_or(std::string()));
+        pen.SetSetName(drelm_v4::TextAttribute(element, "pen_set_name").value_or(std::string()));
+        copy.SetStrokePen(&pen);
+    }
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyContext& context,
@@ -904,6 +940,12 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyCon
         holder->CopyPropertiesTo(*object, mask);
 }
 
+bool CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CopiesAsWritten(const CZM_TalvoObject& before,
+                                                                          const CZM_TalvoObject& now) const
+{
+    return GetEdit() != 1 && (GetEdit() != 2 || (PenReadsBackWhole(before) && PenReadsBackWhole(now)));
+}
+
 std::unique_ptr<CZM_TalvoObject>
 CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CopyAsWritten(const CZM_TalvoObject& source) const
 {
@@ -911,6 +953,10 @@ CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CopyAsWritten(const CZM_Tal
     CopyUncounted([&] {
         CZM_TalvoDrelmV4::CopyWrittenCutSettings(source, *copy);
         (void)copy->SetClipType(ClipTypeOf(source));
+        if (GetEdit() == 2) {
+            CZM_TalvoDrelmV4::CopyWrittenStroke(source, *copy);
+            copy->SetStrokePen(PenOf(source));
+        }
     });
     return copy;
 }
@@ -951,6 +997,20 @@ void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::Apply(CZM_UndoApplyCont
     PutLayerProperties(*holder, *object, (GetEdit() & 1) != 0, (GetEdit() & 0xE) != 0);
 }
 
+bool CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::CopiesAsWritten(const CZM_TalvoObject& before,
+                                                                         const CZM_TalvoObject& now) const
+{
+    return CZM_TalvoDrelmV4::WritesNamesWhole(before) && CZM_TalvoDrelmV4::WritesNamesWhole(now);
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::CopyAsWritten(const CZM_TalvoObject& source) const
+{
+    auto copy = std::make_unique<CZM_TalvoObject>();
+    CopyUncounted([&] { CZM_TalvoDrelmV4::CopyWrittenLayerAttributes(source, *copy); });
+    return copy;
+}
+
 // ---- Visibility and lock of one object (kind 18)
 
 CZM_UndoActionItem_Talvo_EditObjectFlags::CZM_UndoActionItem_Talvo_EditObjectFlags()
@@ -978,7 +1038,11 @@ void CZM_UndoActionItem_Talvo_EditObjectFlags::WriteXml(CZM_XmlWriter& writer, C
         return;
     after_ = Read(*live_);
     WriteStart(writer);
-    WritePlace(writer, CZM_UndoPlaces::Of(*live_));
+    // Kept as the reader takes it back: a place written only in full.
+    place_ = CZM_UndoPlaces::Of(*live_);
+    if (place_.parentId < 0 || place_.index < 0)
+        place_ = {};
+    WritePlace(writer, place_);
     undo_xml::Int(writer, "pg", GetPageId());
     undo_xml::Int(writer, "i", objectId_);
     undo_xml::Int(writer, "v0", before_.visible ? 1 : 0);
@@ -986,6 +1050,8 @@ void CZM_UndoActionItem_Talvo_EditObjectFlags::WriteXml(CZM_XmlWriter& writer, C
     undo_xml::Int(writer, "v1", after_.visible ? 1 : 0);
     undo_xml::Int(writer, "l1", after_.locked ? 1 : 0);
     writer.WriteText(" />\n");
+    // An element the reader refuses is read again from the file, to fail there.
+    asItsFile_ = objectId_ >= 0;
 }
 
 bool CZM_UndoActionItem_Talvo_EditObjectFlags::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext&)
@@ -995,7 +1061,8 @@ bool CZM_UndoActionItem_Talvo_EditObjectFlags::ReadXml(const CZM_XmlNode& elemen
     place_ = ReadPlace(element);
     before_ = {IntAttr(element, "v0", 1) != 0, IntAttr(element, "l0", 0) != 0};
     after_ = {IntAttr(element, "v1", 1) != 0, IntAttr(element, "l1", 0) != 0};
-    return objectId_ >= 0;
+    asItsFile_ = objectId_ >= 0;
+    return asItsFile_;
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectFlags::Apply(CZM_UndoApplyContext& context, const Flags& flags) const

@@ -214,8 +214,11 @@ protected:
     /// Puts the copy's attributes onto the object found again; nothing without a copy.
     virtual void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder) = 0;
     /// Whether CopyAsWritten gives, of what Apply takes from a copy, what reading the attr
-    /// element written of an object gives.
-    virtual bool CopiesAsWritten() const { return false; }
+    /// elements written of the copy before the change and of the object as it is now gives.
+    virtual bool CopiesAsWritten(const CZM_TalvoObject& /*before*/, const CZM_TalvoObject& /*now*/) const
+    {
+        return false;
+    }
     /// A new copy holding, of what Apply takes, what the attr element written of `source` reads
     /// back as.
     virtual std::unique_ptr<CZM_TalvoObject> CopyAsWritten(const CZM_TalvoObject& source) const;
@@ -249,8 +252,10 @@ private:
     void ReadAttributes(CZM_TalvoDrelmV4& codec, CZM_TalvoObject& copy,
                         const CZM_XmlNode& element) const override;
     void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder) override;
-    /// An edit of neither the fill nor the stroke takes the weld, cut type, clip type and tool.
-    bool CopiesAsWritten() const override { return GetEdit() != 1 && GetEdit() != 2; }
+    /// Any edit but the fill's takes the weld, cut type, clip type and tool, and a stroke's the
+    /// stroke and the pen besides, where the pen's names read back whole. What a fill's copy
+    /// carries (gradients, patterns) is left to the file.
+    bool CopiesAsWritten(const CZM_TalvoObject& before, const CZM_TalvoObject& now) const override;
     std::unique_ptr<CZM_TalvoObject> CopyAsWritten(const CZM_TalvoObject& source) const override;
 };
 
@@ -270,6 +275,9 @@ private:
     void ReadAttributes(CZM_TalvoDrelmV4& codec, CZM_TalvoObject& copy,
                         const CZM_XmlNode& element) const override;
     void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder) override;
+    /// Every layer attribute is written; the names read back whole where they are plain.
+    bool CopiesAsWritten(const CZM_TalvoObject& before, const CZM_TalvoObject& now) const override;
+    std::unique_ptr<CZM_TalvoObject> CopyAsWritten(const CZM_TalvoObject& source) const override;
 };
 
 /// Kind 18: the visibility and lock of one object alone, before and after. A flag set on a folder
@@ -285,7 +293,18 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
-    void ReleaseHeldObject() override { live_ = nullptr; }
+    void ReleaseHeldObject() override
+    {
+        live_ = nullptr;
+        asItsFile_ = false;
+    }
+
+    /// Whether the item holds what its element in the step's file gives, for either direction:
+    /// read from it, or written (both flags and the place it wrote are kept).
+    bool HoldsCopyFor(CZM_UndoDirection) const { return asItsFile_; }
+    /// The item is kept for the step's next apply, its file written: it points at no live object
+    /// any more.
+    void KeepCopies() { live_ = nullptr; }
 
 private:
     struct Flags {
@@ -300,6 +319,7 @@ private:
     CZM_UndoPlaces::Place place_;  // where the object stands once the step is done
     Flags before_;
     Flags after_;
+    bool asItsFile_ = false;  // read from the step's file, or written to it as it stands
 };
 
 /// Kind 13: the content and settings of a text, as a copy before and after. Applied in the order
