@@ -8,10 +8,13 @@
 #include "foundation/system/in_parts.h"
 #include "geometry/math/matrix.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/groups/object_group.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -211,9 +214,28 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
                     return CZM_Matrix::IsTranslation(top->GetMatrix());
                 });
             CZM_TalvoObject::PassFound found;
+            const std::span<const std::optional<double>> savedBefore = SavedWidestStrokes();
+            std::vector<std::optional<double>> widest(savedBefore.begin(), savedBefore.end());
             CZM_TalvoObject::PushTransformBeforeMoveOfEach(
                 listed, read != nullptr && read->othersLongPlainGroups, savesMembers,
                 asked ? &found : nullptr, savesLongMembers);
+            if (asked) {
+                // The reach of the move before it takes each plain group's widest stroke as the
+                // pass's reading of its members kept it, and a long group's as its save read it:
+                // a pass of matrices changes no stroke.
+                widest.resize(count);
+                bool kept = false;
+                for (std::size_t k = 0; k < listed.size(); ++k) {
+                    const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(listed[k]);
+                    if (const std::optional<double> w
+                        = group != nullptr ? group->KeptWidestOfPlainMembers() : std::nullopt) {
+                        widest[listedAt[k]] = w;
+                        kept = true;
+                    }
+                }
+                if (kept)
+                    savedStrokes_ = StrokesRecord {std::move(widest), StampNow()};
+            }
             if (unseen != nullptr)
                 alike = translations
                     && std::find(found.alike.begin(), found.alike.end(), std::uint8_t {0})
