@@ -214,8 +214,8 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
                     return CZM_Matrix::IsTranslation(top->GetMatrix());
                 });
             CZM_TalvoObject::PassFound found;
+            // What a long group's save read of its strokes, read before the pass changes the tree.
             const std::span<const std::optional<double>> savedBefore = SavedWidestStrokes();
-            std::vector<std::optional<double>> widest(savedBefore.begin(), savedBefore.end());
             CZM_TalvoObject::PushTransformBeforeMoveOfEach(
                 listed, read != nullptr && read->othersLongPlainGroups, savesMembers,
                 asked ? &found : nullptr, savesLongMembers);
@@ -223,18 +223,21 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
                 // The reach of the move before it takes each plain group's widest stroke as the
                 // pass's reading of its members kept it, and a long group's as its save read it:
                 // a pass of matrices changes no stroke.
-                widest.resize(count);
-                bool kept = false;
+                std::optional<std::vector<std::optional<double>>> widest;
                 for (std::size_t k = 0; k < listed.size(); ++k) {
                     const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(listed[k]);
-                    if (const std::optional<double> w
-                        = group != nullptr ? group->KeptWidestOfPlainMembers() : std::nullopt) {
-                        widest[listedAt[k]] = w;
-                        kept = true;
+                    const std::optional<double> kept
+                        = group != nullptr ? group->KeptWidestOfPlainMembers() : std::nullopt;
+                    if (!kept)
+                        continue;
+                    if (!widest) {
+                        widest.emplace(savedBefore.begin(), savedBefore.end());
+                        widest->resize(count);
                     }
+                    (*widest)[listedAt[k]] = kept;
                 }
-                if (kept)
-                    savedStrokes_ = StrokesRecord {std::move(widest), StampNow()};
+                if (widest)
+                    savedStrokes_ = StrokesRecord {std::move(*widest), StampNow()};
             }
             if (unseen != nullptr)
                 alike = translations
