@@ -754,9 +754,9 @@ public:
     /// With `membersShifted`, entry i is 1 where object i is a group whose shapes were mapped with
     /// the others' on several threads, every member a shape of it, each ShiftedSinceSave by one
     /// offset to the bit, read as each was mapped; 0 for any other.
-    /// With `marksCleared` beside `membersKept`, the groups moved whole on their own threads clear
-    /// each member's lattice mark as they map it, and entry i is 1 where object i is such a group;
-    /// 0 for any other, whose marks are as they were.
+    /// With `marksCleared` beside `membersKept`, each shape mapped with the others', and each member of
+    /// a group moved whole on its own threads, has its lattice mark cleared as it is mapped: entry i is
+    /// 1 where object i is such a group or one whose every member is a shape so mapped; 0 otherwise.
     /// With `membersLevelSides`, entry i holds, where object i is a group whose shapes were mapped
     /// with the others' on several threads, every member a shape of it, one entry for each member
     /// in order: 1 where StrokesLevelSides holds of it after the move, read as it was mapped.

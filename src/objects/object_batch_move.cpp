@@ -629,6 +629,9 @@ struct CZM_TalvoObject::ShownShapes {
     std::size_t nextOther = 0;
     /// The most members a container planned since Begin holds.
     std::size_t largest = 0;
+    /// Map clears each shape's lattice mark as it maps it, as the decorations' rebuild after a
+    /// nudge would on the calling thread, one member after another.
+    bool clearsMarks = false;
 
     /// Where the part of the next group planned begins.
     PlannedPart Begin()
@@ -731,6 +734,8 @@ struct CZM_TalvoObject::ShownShapes {
                              const std::uint32_t by = shownBy[i];
                              if (changes[by] != 0)
                                  shape.modified_ = true;
+                             if (clearsMarks)
+                                 shape.SetLatticeUpdateState(CZM_LatticeUpdate::None);
                              if (refreshed[by] != 0)
                                  shape.matrix_ = CZM_Matrix::ProductWithTranslation(shape.matrix_, 0.0, 0.0);
                              shape.ShowOutlineThrough(products[by], translations[by] != 0);
@@ -1220,8 +1225,14 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
     }
     std::vector<ShownShapes::Shift> shifts;
     std::vector<std::uint8_t> levelSides;
+    shapes.clearsMarks = marksCleared != nullptr;
     shapes.Map(membersShifted != nullptr ? &shifts : nullptr,
                membersLevelSides != nullptr ? &levelSides : nullptr);
+    // A group whose members are all its shapes leaves the mapping with their marks clear.
+    if (marksCleared != nullptr)
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (shown[i] != 0 && planned[i].shapesOnly)
+                (*marksCleared)[i] = 1;
     if (membersShifted != nullptr && !shifts.empty())
         for (std::size_t i = 0; i < objects.size(); ++i)
             if (shown[i] != 0 && planned[i].shapesOnly) {

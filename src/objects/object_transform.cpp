@@ -7,6 +7,7 @@
 #include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
 #include "objects/styles/gradient.h"
@@ -574,6 +575,25 @@ void CZM_TalvoObject::PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& pa
         passed.marked.push_back({this, begin, passed.shapes.size() - begin, changes});
 }
 
+namespace {
+
+/// Keeps what the members of a group of plain shapes alone answer of their strokes, unless a
+/// reading of them still stands: the reach of a nudge asks the group's widest stroke, which a
+/// pass of matrices leaves as it is, and this and later nudges' reach take it from there instead
+/// of walking every member on the calling thread.
+void KeepMembersStrokesRead(const CZM_TalvoObjectGroup& group,
+                            const CZM_TalvoObjectGroup::MembersRevisions& begun)
+{
+    if (group.HasStrokeFrames() || group.KeptWidestOfPlainMembers())
+        return;
+    CZM_PlainStrokes strokes;
+    for (const std::unique_ptr<CZM_TalvoObject>& child : group.Children())
+        strokes.Add(*child);
+    (void)group.KeepPlainMembersRead(begun, std::span(&strokes, 1));
+}
+
+}  // namespace
+
 void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
                                                     bool membersMoveAlone, bool savesMembers,
                                                     PassFound* found, bool savesLongMembers)
@@ -590,6 +610,7 @@ void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* c
     // inside the group's own tree: no listed container lies inside another. A pass that saves
     // each member as well writes two matrices of each, as a move does.
     std::vector<PassedShapes> passed(containers.size());
+    const CZM_TalvoObjectGroup::MembersRevisions begun = CZM_TalvoObjectGroup::MembersRevisions::Now();
     InTakenParts(
         containers.size(), containers.size(),
         PartsFor(members, savesMembers ? kObjectsPerMovingPart : kObjectsPerReadingPart, kMostObjectParts),
@@ -605,6 +626,9 @@ void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* c
                 own.thumbnailKept = !group.modified_;
                 group.PassMatrixWithinTree(group.matrix_, own, savesMembers);
                 group.matrix_.SetIdentity();
+                // A pass before a move: its members, just read, are read again while at hand.
+                if (found != nullptr && !own.groupsWithin)
+                    KeepMembersStrokesRead(static_cast<const CZM_TalvoObjectGroup&>(group), begun);
             }
         });
     // Any other container whose members the save left to this pass has them saved before any of

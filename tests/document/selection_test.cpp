@@ -802,38 +802,65 @@ TEST(Selection, ANudgesSaveTakesTheLastReadingOfALargeGroupOnlyWhileNothingItRea
     }
 }
 
-// A nudge of a large group of plain shapes, as the window nudges it, leaves no lattice mark set
-// on the group or on any member, whatever marks an earlier edit left behind: the move clears the
-// members' as it maps them, the rebuild after it the group's own and the square's.
-TEST(Selection, ANudgeOfALargeGroupLeavesEveryLatticeMarkClear)
+// A nudge of groups of plain shapes, as the window nudges them, leaves no lattice mark set on a
+// group or on any member, whatever marks an earlier edit left behind: the move clears the members'
+// as it maps them, the rebuild after it the groups' own, the square's and those of a group's
+// members that hold members. Alike for a large group, whose own threads map it, and for pages
+// placed by their own matrices, whose shapes are mapped together, one of them holding a group.
+TEST(Selection, ANudgeOfGroupsOfPlainShapesLeavesEveryLatticeMarkClear)
 {
-    PageFixture f;
-    auto made = std::make_unique<CZM_TalvoObjectGroup>();
-    for (int i = 0; i < 5000; ++i)
-        made->AddChild(MakeRectInches(0.02 * i, 1, 0.02 * i + 0.01, 1.01));
-    CZM_TalvoObject* group = f.Add(std::move(made));
-    CZM_TalvoObject* square = f.Add(MakeRectInches(2, 2, 3, 3));
-    group->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Move);
-    // Marks of both kinds, at both ends of the group and across it.
-    for (std::size_t i : {0UL, 1UL, 2047UL, 2048UL, 3333UL, 4999UL})
-        group->Children()[i]->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
-    square->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
-    f.page().SetAllSelected(true);
-    CZM_TalvoSelection& selection = f.page().GetSelection();
-    const CZM_SavedTransformsReading read = selection.BeginNudge();
-    CZM_PassUnseen unseen = CZM_PassUnseen::No;
-    std::vector<std::uint8_t> plainMembers;
-    (void)selection.PushTopLevelTransforms(&read, true, &unseen, &plainMembers);
-    ASSERT_EQ(unseen, CZM_PassUnseen::Yes);
-    selection.NudgeBy(0.1, 0.0, read, nullptr, true, plainMembers);
-    selection.EndTransform();
-    EXPECT_EQ(group->GetLatticeUpdateState(), CZM_LatticeUpdate::None);
-    EXPECT_EQ(square->GetLatticeUpdateState(), CZM_LatticeUpdate::None);
-    std::size_t marked = 0;
-    for (const auto& member : group->Children())
-        marked += member->GetLatticeUpdateState() != CZM_LatticeUpdate::None ? 1 : 0;
-    EXPECT_EQ(marked, 0U);
-    EXPECT_NEAR(group->Children()[4999]->GetLeft(), 0.02 * 4999 + 0.1, kTol);
+    for (const bool pages : {false, true}) {
+        SCOPED_TRACE(pages ? "pages placed by their matrices" : "a large group");
+        PageFixture f;
+        std::vector<CZM_TalvoObject*> groups;
+        const int count = pages ? 4 : 1;
+        const int each = pages ? 400 : 5000;
+        for (int g = 0; g < count; ++g) {
+            auto made = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < each; ++i)
+                made->AddChild(MakeRectInches(0.02 * i, 1 + g, 0.02 * i + 0.01, 1.01 + g));
+            if (pages && g == 3) {
+                auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+                inner->AddChild(MakeRectInches(0, 6, 0.5, 6.5));
+                made->AddChild(std::move(inner));
+            }
+            groups.push_back(f.Add(std::move(made)));
+            if (pages)
+                groups.back()->Translate(0.5, 0.25, CZM_TransformFlags::Store);
+        }
+        CZM_TalvoObject* square = f.Add(MakeRectInches(2, 8, 3, 9));
+        for (CZM_TalvoObject* group : groups) {
+            group->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Move);
+            // Marks of both kinds, at both ends of the group and across it.
+            for (std::size_t i : {0UL, 1UL, 2047UL, 2048UL, 3333UL, 4999UL})
+                if (i < group->Children().size())
+                    group->Children()[i]->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
+            group->Children().back()->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
+        }
+        square->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
+        f.page().SetAllSelected(true);
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        const CZM_SavedTransformsReading read = selection.BeginNudge();
+        CZM_PassUnseen unseen = CZM_PassUnseen::No;
+        std::vector<std::uint8_t> plainMembers;
+        (void)selection.PushTopLevelTransforms(&read, true, &unseen, &plainMembers);
+        ASSERT_EQ(unseen, CZM_PassUnseen::Yes);
+        selection.NudgeBy(0.1, 0.0, read, nullptr, true, plainMembers);
+        selection.EndTransform();
+        EXPECT_EQ(square->GetLatticeUpdateState(), CZM_LatticeUpdate::None);
+        for (const CZM_TalvoObject* group : groups) {
+            EXPECT_EQ(group->GetLatticeUpdateState(), CZM_LatticeUpdate::None);
+            std::size_t marked = 0;
+            for (const auto& member : group->Children()) {
+                marked += member->GetLatticeUpdateState() != CZM_LatticeUpdate::None ? 1 : 0;
+                for (const auto& inner : member->Children())
+                    marked += inner->GetLatticeUpdateState() != CZM_LatticeUpdate::None ? 1 : 0;
+            }
+            EXPECT_EQ(marked, 0U);
+        }
+        const double moved = pages ? 0.02 * 399 + 0.6 : 0.02 * 4999 + 0.1;
+        EXPECT_NEAR(groups.front()->Children()[each - 1]->GetLeft(), moved, kTol);
+    }
 }
 
 // A nudge of groups of shapes as the window nudges them, many enough to be mapped on threads,

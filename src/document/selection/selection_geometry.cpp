@@ -8,10 +8,13 @@
 #include "foundation/system/in_parts.h"
 #include "geometry/math/matrix.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/groups/object_group.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -217,9 +220,31 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
                     return CZM_Matrix::IsTranslation(top->GetMatrix());
                 });
             CZM_TalvoObject::PassFound found;
+            // What a long group's save read of its strokes, read before the pass changes the tree.
+            const std::span<const std::optional<double>> savedBefore = SavedWidestStrokes();
             CZM_TalvoObject::PushTransformBeforeMoveOfEach(
                 listed, read != nullptr && read->othersLongPlainGroups, savesMembers,
                 asked ? &found : nullptr, savesLongMembers);
+            if (asked) {
+                // The reach of the move before it takes each plain group's widest stroke as the
+                // pass's reading of its members kept it, and a long group's as its save read it:
+                // a pass of matrices changes no stroke.
+                std::optional<std::vector<std::optional<double>>> widest;
+                for (std::size_t k = 0; k < listed.size(); ++k) {
+                    const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(listed[k]);
+                    const std::optional<double> kept
+                        = group != nullptr ? group->KeptWidestOfPlainMembers() : std::nullopt;
+                    if (!kept)
+                        continue;
+                    if (!widest) {
+                        widest.emplace(savedBefore.begin(), savedBefore.end());
+                        widest->resize(count);
+                    }
+                    (*widest)[listedAt[k]] = kept;
+                }
+                if (widest)
+                    savedStrokes_ = StrokesRecord {std::move(*widest), StampNow()};
+            }
             if (unseen != nullptr)
                 alike = translations
                     && std::find(found.alike.begin(), found.alike.end(), std::uint8_t {0})

@@ -1679,6 +1679,55 @@ TEST(CanvasAfterEditTest, ASlowPageKeepsItsNudgesWayWhileItsAreaDrawsNearTheLimi
     }
 }
 
+// Pages placed by their own matrices, of sharp wedges with mitred strokes of several widths, whose
+// tips reach some widths past their boxes, one page mixing mitred and round joins: a nudge of
+// everything draws again only where the pages' strokes reach, which the pass of their matrices
+// read of their members, and after a member's stroke is widened, where the wider stroke reaches.
+// Each nudge drawn within its event or its area shown from its picture first.
+TEST(CanvasAfterEditTest, ANudgeOfPagesOfMitredStrokesDrawsAgainWhereTheirWidestStrokeReaches)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    for (const bool fromPicture : {false, true}) {
+        SCOPED_TRACE(fromPicture ? "its area shown from its picture" : "drawn within the event");
+        EditedWindow f;
+        ASSERT_NO_FATAL_FAILURE(f.EmptyPage());
+        ThePreferences().arrowKeyIncrement = 0.25;
+        CZM_TalvoPage& page = *f.window.GetCurrentPage();
+        for (int number = 0; number < 3; ++number) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < 12; ++i) {
+                const double x = (i % 4) * 0.5;
+                const double y = (i / 4) * 0.5;
+                const CZM_LineJoin join
+                    = number == 2 && i % 2 == 1 ? CZM_LineJoin::Round : CZM_LineJoin::Miter;
+                (void)group->AddChild(Stroked({{x, y + 0.3}, {x + 0.035, y}, {x + 0.07, y + 0.3}}, false,
+                                              0.01 + 0.04 * (i % 3), join, CZM_LineCap::Butt, 10.0));
+            }
+            group->Translate(0.6 + number * 2.4, 1.0, CZM_TransformFlags::Store);
+            EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+        }
+        f.Canvas().SetDeferredDrawThreshold(1e9);
+        f.Canvas().SetMovedAreaPictureThreshold(fromPicture ? 0.0 : 1e9);
+        f.window.RedrawCanvas(false);
+        QApplication::processEvents();
+        (void)f.window.OnCommand(cmd::SelectAll);
+        f.ExpectAsDrawnWhole("select all");
+        f.Key(Qt::Key_Right);
+        f.ExpectStepAsDrawnAside("a nudge", false, true);
+        f.Key(Qt::Key_Down);
+        f.ExpectStepAsDrawnAside("a second nudge", false, true);
+        // The middle page's first wedge, 0.01 inch wide, takes a stroke of 0.3: its tip reaches
+        // past every other member's.
+        ASSERT_TRUE(page.GetRoot().GetChild(1)->GetChild(0)->SetStrokeWidth(0.3 * k));
+        f.window.RedrawCanvas(false);
+        QApplication::processEvents();
+        f.Key(Qt::Key_Left);
+        f.ExpectStepAsDrawnAside("a nudge after a stroke widened", false, true);
+        f.Key(Qt::Key_Up);
+        f.ExpectStepAsDrawnAside("the nudge after it", false, true);
+    }
+}
+
 // A few squares placed by their group's own matrix, as an import places them: the first drag's
 // press passes the matrix to the squares, which changes nothing drawn, so the release draws again
 // only where they moved. Alone on the page, the group is everything, and the pictures on either
