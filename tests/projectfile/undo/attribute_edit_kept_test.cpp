@@ -103,8 +103,7 @@ TEST(AttributeEditKept, AnUndoAndRedoFromTheKeptCopiesOrTheFileGiveThePageAsItSt
         {"the tool of a square", ASquare(), kTool, [](CZM_TalvoObject& object) { object.SetTool(3); }, kAll},
         {"the cut type of a group and its members", TwoSquaresInAGroup, kCutType,
          cutType(CZM_CutDrawType::PrintCutCut), kAll},
-        // A project's element holds no clip type of a plain shape's own, and reads a score as a
-        // dashed cut.
+        // A project's element holds no clip type of a plain shape's own.
         {"the weld of a clip outline",
          ASquare([](CZM_TalvoObject& square) { square.SetClipType(CZM_ClipType::ClipPath); }), kWeld, weld,
          kAll},
