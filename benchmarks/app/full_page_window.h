@@ -19,6 +19,7 @@
 #include "support/run_end.h"
 #include "support/square_shape.h"
 #include "support/temp_dir.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,8 @@
 namespace marlo::bench {
 
 inline constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+/// How long a modal window may show before it counts as one that nobody will answer.
+inline constexpr int kWindowLeftOpenMs = 60000;
 
 /// How long the work takes, in milliseconds of the steady clock.
 inline double Milliseconds(const std::function<void()>& work)
@@ -75,6 +78,8 @@ public:
     {
         LetGoOfKeptPage();
         marlo::test::EnsureOffscreenApplication();
+        // A window that nobody answers ends its benchmark with an error, not the run in a wait.
+        CZM_DialogDriver::CloseWindowsLeftOpen(kWindowLeftOpenMs);
         (void)OpenDefaultLocalization(marlo::test::SourcePath("resources"));
         (void)CZM_TalvoObjectOperations::Install();
         // Settings, recovery files and caches of a folder of its own: no other run's work is offered.

@@ -71,6 +71,11 @@ void RunStep(benchmark::State& state, const Step& step, marlo::bench::PageShape 
         const int position = page.Window().GetUndoManager()->GetPosition();
         double total = Milliseconds([&] { step.work(page); });
         done += total;
+        // A window of the step that nobody answered was closed (as Cancel) so the run goes on.
+        if (const std::vector<std::string> open = CZM_DialogDriver::TakeWindowsLeftOpen(); !open.empty()) {
+            state.SkipWithError(open.front().c_str());
+            break;
+        }
         // A step that left nothing to undo would have the undo below take back another one.
         if (step.undoable && page.Window().GetUndoManager()->GetPosition() != position + 1) {
             state.SkipWithError("the command left no undo step");

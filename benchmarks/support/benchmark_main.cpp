@@ -1,8 +1,10 @@
 // The benchmarks' entry point: Google Benchmark's own, and then what the benchmarks kept between
 // runs goes while everything it uses still exists (see run_end.h). A benchmark that stopped with
 // an error (a page that was not built, a command that left no undo step, an outside program that
-// failed) has no figure, so the run ends with a failing status, as a crash does.
+// failed, a window that nobody answered) has no figure, so the run ends with a failing status, as
+// a crash does.
 #include "support/run_end.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,5 +75,9 @@ int main(int argc, char** argv)
     }
     for (const std::string& failed : reporter.Failed())
         std::cerr << "failed: " << failed << '\n';
-    return reporter.Failed().empty() ? 0 : 1;
+    // A window closed because nobody answered it leaves a figure that is not the step's.
+    const std::vector<std::string> leftOpen = CZM_DialogDriver::TakeWindowsLeftOpen();
+    for (const std::string& window : leftOpen)
+        std::cerr << "failed: " << window << '\n';
+    return reporter.Failed().empty() && leftOpen.empty() ? 0 : 1;
 }

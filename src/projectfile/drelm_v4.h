@@ -220,13 +220,11 @@ public:
     bool ReadGroup(CZM_TalvoObject& group, const CZM_XmlNode& element);
     bool ReadShape(CZM_TalvoObject& shape, const CZM_XmlNode& element);
     bool ReadGroupFolder(CZM_TalvoObject& folder, const CZM_XmlNode& element);
-    /// How a score cut type reads: in a project, as a cut drawn with the score dash, the form
-    /// every reader of the format knows; in this program's own step files, as a score.
-    enum class ScoreRead : std::uint8_t { AsDashedCut, AsScore };
-    bool ReadObjectAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element,
-                              ScoreRead score = ScoreRead::AsDashedCut);
-    /// Gives `copy`, a new object, the weld, cut type and tool that ReadObjectAttributes, reading
-    /// a score as a score, gives it from what WriteObjectAttributes writes of `source`: of the
+    /// A score reads as a score, with the dash its element names, if any: the writer marks a
+    /// score by its cut type alone, and a cut drawn dashed by its dash alone.
+    bool ReadObjectAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    /// Gives `copy`, a new object, the weld, cut type and tool that ReadObjectAttributes gives it
+    /// from what WriteObjectAttributes writes of `source`: of the
     /// values a copy of no fill, stroke, style or shadow carries over, all but the clip type,
     /// which the element does not hold.
     static void CopyWrittenCutSettings(const CZM_TalvoObject& source, CZM_TalvoObject& copy);

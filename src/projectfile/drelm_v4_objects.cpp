@@ -43,8 +43,7 @@ constexpr std::array<std::string_view, 3> kRotateTypes {"angle", "skew", "mixed"
 constexpr std::array<std::string_view, 8> kDashNames {"stroke_d1", "stroke_g1", "stroke_d2", "stroke_g2",
                                                       "stroke_d3", "stroke_g3", "stroke_d4", "stroke_g4"};
 constexpr std::array<std::string_view, 9> kMatrixNames {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
-constexpr int kScoreDashIndex = 1;
-constexpr int kMaxPatternImageIds = 4096;  // the stroke-style list entry a score line is drawn with
+constexpr int kMaxPatternImageIds = 4096;
 
 template <std::size_t N> std::string_view WordOf(const std::array<std::string_view, N>& words, int index)
 {
@@ -571,8 +570,7 @@ void CZM_TalvoDrelmV4::CopyWrittenLayerAttributes(const CZM_TalvoObject& source,
     copy.SetExpanded(source.IsExpanded());
 }
 
-bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element,
-                                            ScoreRead score)
+bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element)
 {
     const CZM_XmlAttributes attributes = AttributesOf(element);
     if (const auto id = Attribute(attributes, "id")) {
@@ -654,10 +652,6 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
         }
     }
 
-    if (cutDraw == static_cast<int>(CZM_CutDrawType::Score) && score == ScoreRead::AsDashedCut) {
-        object.SetCutDrawType(CZM_CutDrawType::Cut);
-        object.SetDashStyle(styles != nullptr ? styles->GetAt(kScoreDashIndex) : nullptr);
-    }
     return true;
 }
 

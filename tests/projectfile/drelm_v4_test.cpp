@@ -569,8 +569,8 @@ TEST_F(DrelmV4Test, ObjectAttributesFollowTheirReadingRules)
     const CZM_TalvoObject& score = *root.GetChild(0);
     CZM_CutDrawType cutDraw = CZM_CutDrawType::Draw;
     (void)score.GetCutDrawType(cutDraw);
-    EXPECT_EQ(cutDraw, CZM_CutDrawType::Cut);
-    EXPECT_EQ(score.GetDashStyle(), GetStrokeStyleList(0)->GetAt(1));
+    EXPECT_EQ(cutDraw, CZM_CutDrawType::Score);
+    EXPECT_EQ(score.GetDashStyle(), nullptr);  // the element names none
     EXPECT_FALSE(score.IsSelected());
     EXPECT_TRUE(score.IsVisible());
     CZM_FillType fill = CZM_FillType::None;

@@ -905,9 +905,7 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadAttributes(CZM_Tal
                                                                          CZM_TalvoObject& copy,
                                                                          const CZM_XmlNode& element) const
 {
-    // A score stays a score: read as a project reads it, a cut with the score dash, it would come
-    // back as a plain cut, for only an edit of the stroke puts the dash back.
-    (void)codec.ReadObjectAttributes(copy, element, CZM_TalvoDrelmV4::ScoreRead::AsScore);
+    (void)codec.ReadObjectAttributes(copy, element);
     const int clip = IntAttr(element, "clip_type", 0);
     if (clip == static_cast<int>(CZM_ClipType::ClipPath) || clip == static_cast<int>(CZM_ClipType::ClipMask))
         (void)copy.SetClipType(static_cast<CZM_ClipType>(clip));

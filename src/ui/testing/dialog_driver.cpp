@@ -1,5 +1,6 @@
 #include "ui/testing/dialog_driver.h"
 
+#include "ui/base/four_char_code.h"
 #include "ui/controls/control.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/menus/menu.h"
@@ -15,6 +16,85 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A window still open this long after its script is taken for one that nobody will close.
+constexpr int kLeftOpenMs = 10000;
+// How often the window a script meant to close is looked at again, and its closing button
+// pressed once more while it still shows.
+constexpr int kRecheckMs = 200;
+
+std::vector<std::string>& LeftOpen()
+{
+    static std::vector<std::string> windows;
+    return windows;
+}
+
+/// The window's name as its interface file gives it (a window wrapped in a frame gives its
+/// content's), and its title.
+std::string WindowName(const QWidget& window)
+{
+    QString name = window.objectName();
+    if (name.isEmpty()) {
+        for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->objectName().isEmpty()) {
+                name = child->objectName();
+                break;
+            }
+        }
+    }
+    return (name.isEmpty() ? QStringLiteral("(unnamed)") : name).toStdString() + " \""
+        + window.windowTitle().toStdString() + "\"";
+}
+
+/// Names the window on the error stream and among LeftOpen, and closes it as its close box does.
+void CloseLeftOpen(QWidget& window, const char* why)
+{
+    std::string line = "the window " + WindowName(window) + " " + why;
+    std::fprintf(stderr, "%s; closed with its close box\n", line.c_str());
+    LeftOpen().push_back(std::move(line));
+    QPointer<QWidget> alive = &window;
+    (void)window.close();
+    if (alive && alive->isVisible()) {
+        alive->hide();  // a window that refuses its close box ends its loop as it hides
+    }
+}
+
+/// Presses the button with the signature once more while the window stays the modal one, and
+/// gives up on the window once kLeftOpenMs have passed.
+void WatchUntilClosed(const QPointer<QWidget>& window, std::uint32_t closing)
+{
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, window, closing] {
+        if (!window || !window->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if (clock->elapsed() > kLeftOpenMs) {
+            timer->stop();
+            timer->deleteLater();
+            CloseLeftOpen(*window, "stayed open after its script");
+            return;
+        }
+        // Not while a window the press opened waits over it.
+        if (closing != 0 && QApplication::activeModalWidget() == window.data()) {
+            CZM_DialogDriver(window.data()).Click(closing);
+        }
+    });
+    timer->start(kRecheckMs);
+}
+
+}  // namespace
+
 CZM_DialogDriver::CZM_DialogDriver(QWidget* window)
     : window_(window)
 { }
@@ -29,17 +109,27 @@ void CZM_DialogDriver::WhenModalOpens(std::function<void(CZM_DialogDriver&)> scr
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, timeoutMs, script = std::move(script)] {
-        QWidget* modal = QApplication::activeModalWidget();
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
         if (modal != nullptr && modal->isVisible()) {
             timer->stop();
-            timer->deleteLater();
-            // Focus moves (and the edits they commit) happen only in the active window.
+            // Focus moves (and the edits they commit) happen only in the active window. What
+            // its showing left to do (its activation, the focus, its layout) is done first, as
+            // it is before a user could click.
             if (!modal->isActiveWindow()) {
                 modal->activateWindow();
-                QApplication::processEvents();
             }
+            QApplication::processEvents();
+            if (!modal || !modal->isVisible()) {
+                timer->start();  // a window that closed on its own: the next one is the script's
+                return;
+            }
+            timer->deleteLater();
             CZM_DialogDriver driver(modal);
             script(driver);
+            // A window the script pressed OK or Cancel in is seen to close.
+            if (modal && modal->isVisible()) {
+                WatchUntilClosed(modal, driver.closing_);
+            }
         } else if (clock->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
@@ -107,6 +197,9 @@ QWidget* CZM_DialogDriver::Find(std::uint32_t signature) const
 
 bool CZM_DialogDriver::Click(std::uint32_t signature)
 {
+    if (signature == CommonCommand::Ok || signature == CommonCommand::Cancel) {
+        closing_ = signature;
+    }
     QWidget* widget = Find(signature);
     if (widget == nullptr || !widget->isEnabled()) {
         return false;
@@ -220,4 +313,35 @@ bool CZM_DialogDriver::IsEnabled(std::uint32_t signature) const
 {
     QWidget* widget = Find(signature);
     return widget != nullptr && widget->isEnabled();
+}
+
+void CZM_DialogDriver::CloseWindowsLeftOpen(int limitMs)
+{
+    static QPointer<QTimer> watch;
+    delete watch.data();
+    if (limitMs <= 0) {
+        return;
+    }
+    watch = new QTimer(qApp);
+    auto shown = std::make_shared<std::pair<QPointer<QWidget>, QElapsedTimer>>();
+    QObject::connect(watch, &QTimer::timeout, watch, [shown, limitMs] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) {
+            shown->first.clear();
+            return;
+        }
+        if (shown->first != modal) {
+            shown->first = modal;
+            shown->second.start();
+        } else if (shown->second.elapsed() > limitMs) {
+            shown->first.clear();
+            CloseLeftOpen(*modal, "stayed open with no answer");
+        }
+    });
+    watch->start(std::min(kRecheckMs, limitMs));
+}
+
+std::vector<std::string> CZM_DialogDriver::TakeWindowsLeftOpen()
+{
+    return std::exchange(LeftOpen(), {});
 }

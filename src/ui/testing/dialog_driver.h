@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CZM_Dialog;
 class QMenu;
@@ -20,8 +21,18 @@ public:
     explicit CZM_DialogDriver(const CZM_Dialog& dialog);
 
     /// Runs the script on the next modal window once it shows (polling the event loop, for at most
-    /// `timeoutMs`); the caller then opens the window. Returns at once.
+    /// `timeoutMs`) and what its showing left to do is done; the caller then opens the window.
+    /// Returns at once. Should the window still show after the script clicked its OK or Cancel,
+    /// that button is pressed again while the window is the modal one; a window still open ten
+    /// seconds after its script is named on the error stream, noted for TakeWindowsLeftOpen and
+    /// closed with its close box, so that a run goes on rather than waits for ever.
     static void WhenModalOpens(std::function<void(CZM_DialogDriver&)> script, int timeoutMs = 5000);
+    /// From now on, any modal window left showing `limitMs` is named on the error stream, noted
+    /// and closed with its close box, as WhenModalOpens does with its own: for runs that nobody
+    /// watches. A limit of 0 ends the watch.
+    static void CloseWindowsLeftOpen(int limitMs);
+    /// What was closed so since the last call: one line naming each window and its title.
+    static std::vector<std::string> TakeWindowsLeftOpen();
 
     /// Runs the script on the next pop-up menu once it shows.
     static void WhenMenuOpens(std::function<void(QMenu&)> script, int timeoutMs = 5000);
@@ -50,4 +61,5 @@ public:
 
 private:
     QPointer<QWidget> window_;
+    std::uint32_t closing_ = 0;  // the OK or Cancel clicked last, 0 before either
 };

@@ -245,8 +245,7 @@ TEST(AttributeEditKept, AnUndoAndRedoFromTheKeptCopiesOrTheFileGiveThePageAsItSt
          [](CZM_TalvoObject& object) { object.SetTool(3); }, kAll},
         {"the cut type of a group and its members", TwoSquaresInAGroup, items({kCutType}),
          cutType(CZM_CutDrawType::PrintCutCut), kAll},
-        // A project's element holds no clip type of a plain shape's own, and reads a score as a
-        // dashed cut.
+        // A project's element holds no clip type of a plain shape's own.
         {"the weld of a clip outline",
          ASquare([](CZM_TalvoObject& square) { square.SetClipType(CZM_ClipType::ClipPath); }), items({kWeld}),
          weld, kAll},
