@@ -527,6 +527,9 @@ void CZM_TalvoObject::SortObjectsByOrder(CZM_ObjectList& list)
 
 void CZM_TalvoObject::NotifyPathGroup()
 {
+    // The outline's points were edited in place (a node edit, the pen), past the setters: the
+    // picture of this object and of its containers is out of date.
+    SetModified();
     if (parent_ && parent_->kind_ == CZM_ObjectKind::GroupPath)
         parent_->RefitTextToPath();
 }

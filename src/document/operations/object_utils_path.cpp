@@ -137,6 +137,11 @@ bool CZM_TalvoObjectUtilsPath::ConvertObject(CZM_TalvoObject* object, CZM_Conver
     }
     if (!parent || !replacement)
         return false;
+    // The outlines were taken as the page shows them; inside a moved, scaled or turned group the
+    // group shows its transform through them again, so that comes off first.
+    CZM_Matrix shownByParent;
+    parent->GetFullTransform(shownByParent);
+    TakeOffOuterTransform(*replacement, shownByParent);
     CZM_TalvoObject* placed = replacement.get();
     std::unique_ptr<CZM_TalvoObject> old = parent->ReplaceChild(object, std::move(replacement));
     if (!old)
@@ -373,6 +378,10 @@ bool CZM_TalvoObjectUtilsPath::SplitTextIntoLetters(CZM_TalvoObject& object)
     }
     CZM_TalvoObject* placed = parent->AddChild(std::move(folder));
     placed->Transform(placement, CZM_TransformFlags::Store);
+    // The placement holds the ancestors' transform, which the parent shows through the folder.
+    CZM_Matrix shownByParent;
+    parent->GetFullTransform(shownByParent);
+    TakeOffOuterTransform(*placed, shownByParent);
     for (auto& [letter, gradient] : gradients)
         if (CZM_TalvoGradient* moved = letter->GetFillGradient())
             *moved = gradient;

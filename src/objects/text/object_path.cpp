@@ -288,8 +288,10 @@ void CZM_TalvoObjectGroupPath::RefitTextToPath()
         baseline->GetPathList().TransformAll(back);
         text->RelayoutOnPath();
     }
-    CZM_TalvoObject* top = GetTopLevelAncestor();
-    (top ? top : this)->Transform(CZM_Matrix(), CZM_TransformFlags::None);
+    // Only this group is shown again, its ancestors' boxes following: a container passing its
+    // matrix into its members calls this part-way, and the members it has not reached yet would
+    // be shown without that matrix, where a text keeps the outline it is shown with.
+    Transform(CZM_Matrix(), CZM_TransformFlags::None);
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupPath::Clone(CZM_CloneFlags what,

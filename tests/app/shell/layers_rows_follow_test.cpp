@@ -7,6 +7,10 @@
 #include "app/workspace/session_fixture.h"
 #include "command_codes.h"
 #include "document/selection/selection.h"
+#include "document/tool_data.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "geometry/paths/path_node.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
@@ -314,9 +318,9 @@ void ExpectFreshThumbnails(RowsWindow& w, const std::string& step)
 }
 
 // A member of a group turned by the position panel's turn button, the turn undone and redone, a
-// second turn undone too, and the member nudged and placed by the X field, each undone: after each
-// step every row of the list shows the picture its object draws now, the group's and the member's
-// alike.
+// second turn undone too, the member nudged and placed by the X field, each undone, and a corner
+// of it dragged with the node tool, undone and redone: after each step every row of the list
+// shows the picture its object draws now, the group's and the member's alike.
 TEST(LayersRowsFollowTest, TheRowsOfAGroupsMembersShowThemAsTheyAreAfterEachStepAndItsUndo)
 {
     RowsWindow w;
@@ -334,14 +338,37 @@ TEST(LayersRowsFollowTest, TheRowsOfAGroupsMembersShowThemAsTheyAreAfterEachStep
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(panel.Find(FourCharCode("ePsx")), &enter);
     };
+    // A corner of the member dragged with the node tool, which edits the outline's points.
+    const auto dragCorner = [&w] {
+        const CZM_TalvoObject& member = *w.List().GetRowAt(w.RowOf("g1"));
+        const CZM_TalvoPath* outline = member.GetOutlinePaths(CZM_OutlineRequest::Any).GetPath(0);
+        ASSERT_NE(outline, nullptr);
+        const CZM_PointD corner = outline->Nodes().front()->Point();
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+        w.window.SelectToolById(CZM_ToolKind::ArrowNode);
+        w.Drag(corner.x / k, corner.y / k, corner.x / k - 0.5, corner.y / k - 0.25);
+        QApplication::processEvents();
+        w.window.SelectToolById(CZM_ToolKind::Arrow);
+    };
     const auto undo = [&w] { w.Menu(cmd::Undo); };
     const auto redo = [&w] { w.Menu(cmd::Redo); };
     ExpectFreshThumbnails(w, "selected");
     const std::pair<const char*, std::function<void()>> steps[] = {
-        {"turn", turn},        {"undo", undo},       {"redo", redo},
-        {"second turn", turn}, {"its undo", undo},   {"undo of the first", undo},
-        {"its redo", redo},    {"nudge", nudge},     {"undo of the nudge", undo},
-        {"its redo", redo},    {"X field", placeAt}, {"its undo", undo},
+        {"turn", turn},
+        {"undo", undo},
+        {"redo", redo},
+        {"second turn", turn},
+        {"its undo", undo},
+        {"undo of the first", undo},
+        {"its redo", redo},
+        {"nudge", nudge},
+        {"undo of the nudge", undo},
+        {"its redo", redo},
+        {"X field", placeAt},
+        {"its undo", undo},
+        {"a corner dragged", dragCorner},
+        {"its undo", undo},
+        {"its redo", redo},
     };
     for (const auto& [name, step] : steps) {
         step();
