@@ -1002,7 +1002,8 @@ public:
     virtual void SetBoundsFromPathList(const CZM_TalvoPathList& list);
     /// Path list owner: the boxes from the own list, then UpdateBounds.
     void RestoreBoundsFromPaths() override;
-    /// Path list owner: a group laid on a path re-fits its text.
+    /// Path list owner: the outline was edited in place; the object is marked changed, and a group
+    /// laid on a path re-fits its text.
     void NotifyPathGroup() override;
     /// The union of the listed objects' non-empty tight boxes, in inches; false for no objects.
     static bool GetUnionBounds(std::span<CZM_TalvoObject* const> objects, CZM_Bounds& out);
