@@ -179,6 +179,9 @@ public:
     /// when the object changed; a size of 0 means kThumbnailSize. Null when no surface can be made.
     CZM_DrawContext* GetThumbnail(int width, int height);
     void ReleaseThumbnail();
+    /// For an exact copy of `source`, which draws as it does: takes a copy of its thumbnail while
+    /// that one is up to date, and this object's is then up to date too; otherwise nothing.
+    void CopyThumbnailFrom(const CZM_TalvoObject& source);
 
     // ---- Tree: links
     CZM_TalvoObject* GetParent() const { return parent_; }

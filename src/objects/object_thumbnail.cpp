@@ -60,3 +60,18 @@ void CZM_TalvoObject::ReleaseThumbnail()
 {
     ResetRare(&RarePart::thumbnail);
 }
+
+void CZM_TalvoObject::CopyThumbnailFrom(const CZM_TalvoObject& source)
+{
+    const CZM_DrawContext* picture = source.Rare().thumbnail.get();
+    if (source.modified_ || picture == nullptr)
+        return;
+    auto copy = std::make_unique<CZM_DrawContext>();
+    if (!copy->Create(picture->GetWidth(), picture->GetHeight(), CZM_SurfaceKind::Argb32))
+        return;
+    // The picture is opaque: laid over the clear copy, it gives its own pixels.
+    picture->PaintOnto(0, 0, *copy);
+    copy->Flush();
+    EditRare().thumbnail = std::move(copy);
+    modified_ = false;
+}

@@ -445,6 +445,8 @@ private:
     // The shape being read lies in a page's layers and plain groups only, whose refresh at the
     // page's end maps its outline by its matrix: a plain shape is then not mapped as it ends.
     bool outlineMappedByPage_ = false;
+    // The objects being read hand on their properties alone (CZM_RecordReading::propertiesOnly).
+    bool readingPropertiesOnly_ = false;
     int depth_ = 0;  // nesting of the object being read
     // The objects read already of the object or page being read now, in file order; owned by
     // the project reader.

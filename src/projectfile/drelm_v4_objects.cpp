@@ -745,8 +745,9 @@ bool CZM_TalvoDrelmV4::ReadShape(CZM_TalvoObject& shape, const CZM_XmlNode& elem
     if (!mappedByPage || !shape.MovesAlone() || shape.GetShadowObject() != nullptr)
         shape.SetTransform(shape.GetMatrix(), CZM_TransformFlags::None);
     BuildReadDecorations(shape);
+    // The style, set with the attributes, grows the shadow only now that the outline is read.
     CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
-    if (shape.GetStyle(style) == CZM_QueryAnswer::Same)
+    if (!readingPropertiesOnly_ && shape.GetStyle(style) == CZM_QueryAnswer::Same)
         shape.SetStyle(style);
     return true;
 }

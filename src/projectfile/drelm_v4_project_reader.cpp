@@ -463,12 +463,14 @@ void CZM_DrelmV4ProjectReader::FollowRecord(const CZM_RecordReading& reading)
 {
     LetGoOfRecord();
     record_ = reading;
+    codec_.readingPropertiesOnly_ = reading.propertiesOnly;
     open_.push_back(Frame {.role = Role::Record});
 }
 
 void CZM_DrelmV4ProjectReader::LetGoOfRecord()
 {
     open_.clear();
+    codec_.readingPropertiesOnly_ = false;
     codec_.readingPage_ = false;
     codec_.decorationsWaiting_ = false;
     codec_.depth_ = 0;

@@ -29,6 +29,10 @@ enum class CZM_RecordContents {
 struct CZM_RecordReading {
     CZM_RecordContents contents = CZM_RecordContents::Whole;
     std::string_view holder;
+    // The record's reader takes only the properties of the objects it holds, never their
+    // outlines: a shape's shadow, which an object given those properties grows for itself, is
+    // left ungrown.
+    bool propertiesOnly = false;
 };
 
 class CZM_DrelmV4RecordReader {

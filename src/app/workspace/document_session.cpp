@@ -436,8 +436,8 @@ bool CZM_DocumentSession::DeleteSelection()
         view_.RedrawCanvasArea(*area);
     else
         view_.RedrawCanvas(false);
+    // The selection's refresh refreshes the panels too.
     (void)view_.OnSelectionChanged(&page->GetSelection(), 0);
-    view_.RefreshProperties(false);
     return deleted;
 }
 

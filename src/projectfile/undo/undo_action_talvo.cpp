@@ -115,6 +115,17 @@ void MarkAsSelected(const CZM_TalvoObject& object, CZM_TalvoObject& copy)
         MarkAsSelected(*children[i], *copies[i]);
 }
 
+/// The copy of an object, put back by the step's undo, shows in the layers list with the
+/// thumbnails the object and its members showed, where they are up to date.
+void KeepThumbnails(const CZM_TalvoObject& object, CZM_TalvoObject& copy)
+{
+    copy.CopyThumbnailFrom(object);
+    const auto& children = object.Children();
+    const auto& copies = copy.Children();
+    for (std::size_t i = 0; i < children.size() && i < copies.size(); ++i)
+        KeepThumbnails(*children[i], *copies[i]);
+}
+
 /// The most objects of a unit an edit of a few objects copies before it runs, for its undo to
 /// put back without reading the step's file; a larger unit is read back from the file, sparing
 /// its do a walk of the whole unit and as much memory again.
@@ -700,6 +711,7 @@ bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vecto
             const CZM_TalvoObject::IdsTakenLater keptIds;
             std::unique_ptr<CZM_TalvoObject> copy = CloneForStep(*unit);
             MarkAsSelected(*unit, *copy);
+            KeepThumbnails(*unit, *copy);
             copiesBefore_.emplace_back(unit->GetId(), std::move(copy));
         }
     }

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <utf8.h>
 
@@ -31,6 +32,15 @@ using undo_xml::RealAttr;
 using undo_xml::UIntAttr;
 
 namespace {
+
+/// The objects of the tree whose thumbnails are up to date.
+void CollectUpToDate(CZM_TalvoObject& object, std::vector<CZM_TalvoObject*>& out)
+{
+    if (!object.IsModified())
+        out.push_back(&object);
+    for (const auto& child : object.Children())
+        CollectUpToDate(*child, out);
+}
 
 /// The fonts in use follow the glyphs that enter and leave the pages: each recorded addition or
 /// deletion counts them at once, and undo and redo count them again as they apply it.
@@ -291,6 +301,7 @@ bool CZM_UndoActionItem_Talvo_AddLayer::TakeCopyIfAsWritten(CZM_TalvoDrelmV4& co
     owned_ = std::move(copy->object);
     owned_->SetSelected(false, true);
     held_ = owned_.get();
+    ownedIsCopy_ = true;
     return true;
 }
 
@@ -298,6 +309,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
 {
     held_ = nullptr;
     owned_.reset();
+    ownedIsCopy_ = false;
     heldId_.reset();
     writtenForm_.reset();
 }
@@ -368,6 +380,10 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
     CZM_TalvoPage* page = context.FindPage(GetPageId());
     if (!page || !owned_)
         return;
+    // A copy is a small unit (kMostObjectsCopied): the walk is short.
+    std::vector<CZM_TalvoObject*> upToDate;
+    if (std::exchange(ownedIsCopy_, false))
+        CollectUpToDate(*owned_, upToDate);
     owned_->SetPage(page);
     // Without its parent the object stays out of the page, and the item frees it.
     if (CZM_TalvoObject* parent = parentId_ >= 0 ? context.FindObject(GetPageId(), parentId_) : nullptr) {
@@ -379,6 +395,9 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
         context.NoteInserted(*inserted);
         CountFontsIn(*inserted);
         context.RefreshTop(*inserted);
+        // Back where it stood, it looks in its box as it did.
+        for (CZM_TalvoObject* each : upToDate)
+            each->ClearModified();
     }
     context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
 }

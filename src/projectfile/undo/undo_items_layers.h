@@ -133,6 +133,9 @@ private:
         std::string form;
     };
     std::unique_ptr<CopyBeforeEdit> copy_;
+    // The object Insert puts back is that copy, whose up-to-date thumbnails are the ones the
+    // object showed: putting it back where it stood leaves them so.
+    bool ownedIsCopy_ = false;
     int parentId_ = -1;
     int index_ = -1;
     CZM_PointD insertion_ {0.0, 0.0};

@@ -618,7 +618,10 @@ std::string_view CopyGivenBack(CZM_UndoDirection direction)
 CZM_RecordReading CZM_UndoActionItem_Talvo_EditObject::ReadsAhead(CZM_UndoApplyContext& context)
 {
     context.Codec().State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
-    return {CZM_RecordContents::ObjectIn, CopyGivenBack(context.Direction())};
+    // An apply copies the copy's properties onto the object, which grows its own shadow from
+    // them; a text's copy takes the text's place, shadows and all.
+    return {CZM_RecordContents::ObjectIn, CopyGivenBack(context.Direction()),
+            GetKind() != CZM_UndoItemKind::EditText};
 }
 
 bool CZM_UndoActionItem_Talvo_EditObject::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 namespace {
@@ -268,7 +269,7 @@ void CZM_TalvoPropSideBarUI::UpdateDocumentIcon()
     // Called with every refresh of the panel: paints only when the icon changes.
     if (entry.GetImageIndex() != index) {
         entry.SetImageIndex(index);
-        Redraw();
+        RedrawChanged();
     }
 }
 
@@ -430,7 +431,7 @@ void CZM_TalvoPropSideBarUI::Changed()
     if (parentView_ != nullptr) {
         parentView_->Refresh();
     }
-    Redraw();
+    RedrawChanged();
 }
 
 void CZM_TalvoPropSideBarUI::Redraw()
@@ -441,11 +442,80 @@ void CZM_TalvoPropSideBarUI::Redraw()
     }
 }
 
+void CZM_TalvoPropSideBarUI::RedrawChanged()
+{
+    // A switch of section marks one icon in place of another: those two are painted again, not
+    // the whole bar with its frame.
+    LoadImages();
+    if (surface_.isNull() || CurrentLayout() != paintedLayout_) {
+        Redraw();
+        return;
+    }
+    const std::vector<IconLook> looks = CurrentLooks();
+    QRegion changed;
+    for (std::size_t i = 0; i < looks.size() && i < paintedLooks_.size(); ++i) {
+        if (looks[i] != paintedLooks_[i]) {
+            changed += looks[i].cell | paintedLooks_[i].cell;
+        }
+    }
+    if (changed.isEmpty()) {
+        return;
+    }
+    PaintArea(changed);
+    if (QWidget* widget = GetWidget()) {
+        widget->update(changed);
+    }
+}
+
+CZM_TalvoPropSideBarUI::Layout CZM_TalvoPropSideBarUI::CurrentLayout() const
+{
+    const QWidget* widget = GetWidget();
+    Layout layout;
+    layout.size = widget != nullptr ? widget->size() : QSize(36, groups_.GetClientHeight());
+    layout.scale = widget != nullptr ? widget->devicePixelRatioF() : 1.0;
+    layout.iconSize = iconSize_;
+    layout.iconPitch = groups_.GetIconPitch();
+    for (std::size_t g = 0; g < groups_.GetCount(); ++g) {
+        const CZM_TalvoPropertiesGroup& group = groups_.GetGroup(g);
+        layout.groupEdges.push_back(group.GetTop());
+        layout.groupEdges.push_back(group.GetBottom());
+        for (const CZM_TalvoPropSideBarUI_Entry* entry : group.GetEntries()) {
+            layout.entries.push_back(entry);
+        }
+    }
+    return layout;
+}
+
+std::vector<CZM_TalvoPropSideBarUI::IconLook> CZM_TalvoPropSideBarUI::CurrentLooks() const
+{
+    const QWidget* widget = GetWidget();
+    const int width = widget != nullptr ? widget->width() : 36;
+    const int x = (width - groups_.GetIconSize()) / 2;
+    const auto cellOf = [x](const QImage& image, int y) {
+        return image.isNull() ? QRect()
+                              : QRectF(QPointF(x, y), image.deviceIndependentSize()).toAlignedRect();
+    };
+    std::vector<IconLook> looks;
+    for (std::size_t g = 0; g < groups_.GetCount(); ++g) {
+        const CZM_TalvoPropertiesGroup& group = groups_.GetGroup(g);
+        int y = group.GetTop() + CZM_TalvoPropertiesGroup::kTitleHeight;
+        for (const CZM_TalvoPropSideBarUI_Entry* entry : group.GetEntries()) {
+            const QImage& icon = icons_[SlotOf(entry->GetKind())];
+            looks.push_back(IconLook {cellOf(selectedImage_, y) | cellOf(icon, y) | cellOf(icons_[8], y),
+                                      entry->IsSelected(), entry->GetImageIndex()});
+            y += groups_.GetIconPitch();
+        }
+    }
+    return looks;
+}
+
 void CZM_TalvoPropSideBarUI::Paint()
 {
     const QWidget* widget = GetWidget();
     const QSize size = widget != nullptr ? widget->size() : QSize(36, groups_.GetClientHeight());
     const qreal scale = widget != nullptr ? widget->devicePixelRatioF() : 1.0;
+    paintedLooks_.clear();
+    paintedLayout_ = {};
     if (size.isEmpty()) {
         surface_ = {};
         return;
@@ -454,13 +524,40 @@ void CZM_TalvoPropSideBarUI::Paint()
     surface_.setDevicePixelRatio(scale);
     surface_.fill(kBackground);
     LoadImages();
+    paintedLayout_ = CurrentLayout();
     QPainter painter(&surface_);
+    PaintIcons(painter, nullptr);
+    paintedLooks_ = CurrentLooks();
+}
+
+void CZM_TalvoPropSideBarUI::PaintArea(const QRegion& area)
+{
+    QPainter painter(&surface_);
+    painter.setClipRegion(area);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area.boundingRect(), kBackground);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    PaintIcons(painter, &area);
+    paintedLooks_ = CurrentLooks();
+}
+
+void CZM_TalvoPropSideBarUI::PaintIcons(QPainter& painter, const QRegion* area)
+{
+    const QSize size = paintedLayout_.size;
     const int width = size.width();
     const int x = (width - groups_.GetIconSize()) / 2;
+    // What lies wholly outside the area would leave no pixel.
+    const auto outside = [area](const QRect& rect) { return area != nullptr && !area->intersects(rect); };
+    const std::vector<IconLook> looks = area != nullptr ? CurrentLooks() : std::vector<IconLook> {};
+    std::size_t index = 0;
     for (std::size_t g = 0; g < groups_.GetCount(); ++g) {
         const CZM_TalvoPropertiesGroup& group = groups_.GetGroup(g);
         int y = group.GetTop() + CZM_TalvoPropertiesGroup::kTitleHeight;
         for (const CZM_TalvoPropSideBarUI_Entry* entry : group.GetEntries()) {
+            if (index < looks.size() && outside(looks[index++].cell)) {
+                y += groups_.GetIconPitch();
+                continue;
+            }
             if (entry->IsSelected() && !selectedImage_.isNull()) {
                 painter.drawImage(QPoint(x, y), selectedImage_);
             }
@@ -474,11 +571,19 @@ void CZM_TalvoPropSideBarUI::Paint()
         }
         // The handle: a band with a raised edge above and a shadow below.
         const int handleTop = group.GetBottom() - CZM_TalvoPropertiesGroup::kHandleHeight;
+        if (outside(QRect(0, handleTop, width, group.GetBottom() - handleTop))) {
+            continue;
+        }
         painter.fillRect(0, handleTop, width, CZM_TalvoPropertiesGroup::kHandleHeight, kBackground);
         painter.fillRect(0, handleTop, width, 1, QColor(227, 227, 227));
         painter.fillRect(0, handleTop + 1, width, 1, Qt::white);
         painter.fillRect(0, group.GetBottom() - 2, width, 1, QColor(160, 160, 160));
         painter.fillRect(0, group.GetBottom() - 1, width, 1, QColor(105, 105, 105));
+    }
+    // The frame's pen is the dearest part of the picture; an area two pixels clear of the edges
+    // holds none of it, at any pixel ratio.
+    if (area != nullptr && QRect(2, 2, width - 4, size.height() - 4).contains(area->boundingRect())) {
+        return;
     }
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, width - 1, size.height() - 1);

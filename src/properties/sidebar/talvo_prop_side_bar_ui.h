@@ -14,12 +14,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CZM_TalvoPropertiesParentView;
 class CZM_TalvoPropertiesSectionUI4;
 class CZM_TalvoWorkspaceUI;
 class CZM_WorkspaceLayout;
 class QObject;
+class QPainter;
+class QRegion;
 
 class CZM_TalvoPropSideBarUI : public CZM_Control {
 public:
@@ -69,7 +72,7 @@ public:
     void OnMouseLeft();
     /// The side bar's height changed: the last group reaches the bottom.
     void OnBoundsChanged(int height);
-    /// Paints the side bar into its surface and asks for a repaint.
+    /// Paints the whole side bar into its surface and asks for a repaint of all of it.
     void Redraw();
     /// The side bar's picture as it stands.
     const QImage& Surface() const { return surface_; }
@@ -83,10 +86,36 @@ private:
 
     /// The band layout changed: the parent view paints its titles, the side bar repaints.
     void Changed();
+    /// Where nothing but the icons' highlights and pictures changed since the last paint, paints
+    /// the icons that changed again and asks for a repaint of them alone; otherwise Redraw.
+    void RedrawChanged();
     /// The dragged handle's group takes its height at the press plus how far the mouse moved;
     /// false when no handle is dragged.
     bool ResizeDraggedGroup(int y);
     void Paint();
+    /// Paints what the surface shows within `area` again, as a whole paint paints it there.
+    void PaintArea(const QRegion& area);
+    /// Lays the side bar onto the surface: its icons, handles and frame; the frame is left out
+    /// where `area` (the painter's clip) keeps clear of it.
+    void PaintIcons(QPainter& painter, const QRegion* area);
+    /// What a paint lays out now, and the icons' looks: a change in the first alone paints all.
+    struct Layout {
+        QSize size;
+        qreal scale = 0;
+        int iconSize = 0;
+        int iconPitch = 0;
+        std::vector<int> groupEdges;  // each group's top and bottom
+        std::vector<const CZM_TalvoPropSideBarUI_Entry*> entries;  // in paint order
+        bool operator==(const Layout&) const = default;
+    };
+    struct IconLook {
+        QRect cell;  // where the icon and its highlight lie
+        bool selected = false;
+        int image = 0;
+        bool operator==(const IconLook&) const = default;
+    };
+    Layout CurrentLayout() const;
+    std::vector<IconLook> CurrentLooks() const;
     /// Draws the icons at the list's icon size; does nothing when they already are.
     void LoadImages();
     /// The last group takes the room down to the bottom (the groups' heights add up to the side
@@ -98,6 +127,8 @@ private:
     std::array<std::unique_ptr<CZM_TalvoPropSideBarUI_Entry>, 8> entries_;  // kinds 2 to 9
     CZM_TalvoPropertiesGroupList groups_;
     QImage surface_;
+    Layout paintedLayout_;  // what the surface was painted for
+    std::vector<IconLook> paintedLooks_;
     QImage selectedImage_;
     std::array<QImage, 9> icons_;  // by kind - 2, the Document's second image last
     int iconSize_ = 0;  // the size the icons were drawn at, side-bar pixels

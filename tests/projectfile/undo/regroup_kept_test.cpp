@@ -5,6 +5,7 @@
 // two applies sends the apply to the file.
 #include "document/operations/object_operation_hooks.h"
 #include "foundation/images/image.h"
+#include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "projectfile/undo/undo_action_talvo.h"
@@ -13,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 using marlo::test::MakeRectInches;
 using marlo::test::SavedDocument;
@@ -169,6 +173,53 @@ TEST_F(RegroupKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
         }
     }
     EXPECT_EQ(idsTakenBeforeTheEdit.size(), 1U);
+}
+
+/// The pixels of the object's thumbnail as the layers list takes it.
+std::vector<std::uint8_t> ThumbnailPixels(CZM_TalvoObject& object)
+{
+    CZM_DrawContext* picture = object.GetThumbnail(0, 0);
+    if (picture == nullptr)
+        return {};
+    const std::span<std::uint8_t> pixels = picture->GetPixels();
+    return {pixels.begin(), pixels.end()};
+}
+
+// The group an ungroup's undo puts back from its copy shows the thumbnails the group and its
+// members showed while they were up to date, without drawing them, and draws those that were
+// not: each is what drawing it afresh gives.
+TEST_F(RegroupKept, TheGroupPutBackShowsTheThumbnailsItWouldDrawAfresh)
+{
+    enum class Before { Drawn, DrawnThenRecoloured, NeverDrawn };
+    for (const Before before : {Before::Drawn, Before::DrawnThenRecoloured, Before::NeverDrawn}) {
+        UndoFixture f;
+        GroupBetweenSquares(f, Inside::AGroup, false);
+        CZM_TalvoObject* group = f.page().GetRoot().GetChild(1);
+        if (before != Before::NeverDrawn) {
+            (void)ThumbnailPixels(*group);
+            (void)ThumbnailPixels(*group->GetChild(0));
+        }
+        if (before == Before::DrawnThenRecoloured)
+            group->GetChild(0)->SetFillColor(0xFF00A0FF);
+        marlo::test::StepEnds ends;
+        ASSERT_TRUE(marlo::test::RunStep(
+            f,
+            [&](CZM_UndoAction_Talvo& a) {
+                return a.BeginObjectEdit(f.page(), f.page().GetSelection().Objects())
+                    && f.page().UngroupSelection() && a.EndObjectEdit();
+            },
+            ends));
+        ASSERT_TRUE(f.manager.Undo());
+        CZM_TalvoObject& back = *f.page().GetRoot().GetChild(1);
+        const int name = static_cast<int>(before);
+        EXPECT_EQ(back.IsModified(), before != Before::Drawn) << name;
+        for (CZM_TalvoObject* object : {&back, back.GetChild(0), back.GetChild(1)}) {
+            const std::vector<std::uint8_t> shown = ThumbnailPixels(*object);
+            object->ReleaseThumbnail();
+            EXPECT_FALSE(shown.empty()) << name;
+            EXPECT_TRUE(shown == ThumbnailPixels(*object)) << name << ", object #" << object->GetId();
+        }
+    }
 }
 
 }  // namespace

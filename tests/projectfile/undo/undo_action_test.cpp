@@ -261,6 +261,20 @@ const std::vector<EditCase>& Cases()
              f.page().GetSelection().AddAppearanceSimpleUndoItems(a, 1);
              Layer(f, 1)->SetFillColor(0xFFAA0000);
          }},
+        // The copies a look is put back from grow no shadow of their own, while a square with a
+        // shadow that the same step added, read after them, comes back with its shadow.
+        {"ShadowsGivenAfterASquareWithAShadowWasAdded", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             auto square = MakeRectInches(0.2, 1.2, 0.7, 1.7);
+             square->SetStyle(CZM_ObjectStyle::Shadow);
+             ASSERT_NE(square->GetShadowObject(), nullptr);
+             f.page().AddLayer(std::move(square), CZM_LayerFlags::NextColor, &a);
+             SelectOnly(f, Layer(f, 0));
+             f.page().GetSelection().Add(Layer(f, 1), false, true);
+             f.page().GetSelection().AddAppearanceUndoItems(a);
+             f.page().GetSelection().SetStyle(CZM_ObjectStyle::ShadowBlackout);
+             ASSERT_NE(Layer(f, 1)->GetChild(1)->GetShadowObject(), nullptr);
+         }},
         // A translucent group comes back translucent, whether a step restores its members' look
         // or the whole page.
         {"AppearanceOfAMemberOfATranslucentGroup", TwoShapesAndATranslucentGroup,

@@ -17,7 +17,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,6 +86,12 @@ protected:
         for (Kind kind : kinds) {
             panel.InstallSection(std::make_unique<RecordingSection>(panel, kind, log));
         }
+    }
+    /// Gives the side bar its widget, `height` pixels tall, and then the panel's sections.
+    [[nodiscard]] bool AttachSideBar(CZM_TalvoPropSideBarUI& sideBar, QWidget& bar, int height)
+    {
+        bar.resize(36, height);
+        return sideBar.SetControlRef(&bar) && sideBar.OnAttach() && panel.CreateSections(&sideBar);
     }
 
     CZM_FakeWorkspace workspace;
@@ -240,6 +248,44 @@ TEST_F(PanelTest, TheSideBarSwapsDocumentAndPositionAndMarksNotes)
     sideBar.ShowTab(Kind::Position);
     sideBar.ShowTab(Kind::Handle);
     EXPECT_EQ(group.GetCurrentEntry(), &sideBar.GetEntry(Kind::Document));
+    panel.ForgetSideBar();
+}
+
+// A switch of section or of the Document icon paints those icons again, and the picture is what a
+// whole paint gives; a change of the bar's height paints it whole.
+TEST_F(PanelTest, TheSideBarPaintsItsChangedIconsAsAWholePaintShowsThem)
+{
+    Install({Kind::Document, Kind::Position, Kind::Layers, Kind::Text});
+    QWidget bar;
+    CZM_TalvoPropSideBarUI sideBar(workspace);
+    ASSERT_TRUE(AttachSideBar(sideBar, bar, 700));
+    sideBar.ApplyLayersLayout();
+    sideBar.ShowTab(Kind::Document);
+    sideBar.Redraw();
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"position for a selection", [&] { sideBar.ShowDocumentOrPositionTab(false); }},
+        {"the document again", [&] { sideBar.ShowDocumentOrPositionTab(true); }},
+        {"notes marked",
+         [&] {
+             workspace.GetDocument()->GetProjectInfo().notes = CZM_String("Mirror it");
+             sideBar.UpdateDocumentIcon();
+         }},
+        {"the bar made shorter",
+         [&] {
+             bar.resize(36, 520);
+             sideBar.OnBoundsChanged(520);
+         }},
+        {"position in the shorter bar", [&] { sideBar.ShowDocumentOrPositionTab(false); }},
+        {"the text section", [&] { sideBar.ShowTextTab(true); }},
+    };
+    for (const auto& [name, step] : steps) {
+        const QImage before = sideBar.Surface().copy();
+        step();
+        const QImage shown = sideBar.Surface().copy();
+        EXPECT_TRUE(shown != before) << name << ": nothing was painted";
+        sideBar.Redraw();
+        EXPECT_TRUE(shown == sideBar.Surface()) << name;
+    }
     panel.ForgetSideBar();
 }
 
