@@ -814,12 +814,14 @@ public:
     using EachMoved = std::function<void(std::size_t part, const CZM_TalvoObject& object)>;
     /// With `read`, what a walk that read the objects answered (SaveTransformOfEach, or finding
     /// them by their ids), none of them changed since: they are not read again for whether each
-    /// can move alone.
+    /// can move alone. The objects of the `placed` runs (in order, apart, within the list) take
+    /// their runs' translations instead of moving by the offset.
     [[nodiscard]] static bool MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset,
                                          CZM_MoveAs as, CZM_UniformMoveProof* proof = nullptr,
                                          CZM_MovedBounds* bounds = nullptr,
                                          const EachMoved* eachMoved = nullptr,
-                                         const CZM_SavedTransformsReading* read = nullptr);
+                                         const CZM_SavedTransformsReading* read = nullptr,
+                                         std::span<const CZM_PlacedRun> placed = {});
     /// Transform(t, NoPropagate) of each child of this container, as a container shows its
     /// matrix through them, when every child is a plain shape (MovesAlone): past a few thousand
     /// on several threads, the change marks, the tree's revision and its box log set here once,
@@ -1221,6 +1223,10 @@ protected:
     /// The part of MoveEachBy that touches this object alone; `moves` when the offset is not
     /// (0, 0), which marks the object modified.
     void MoveAloneBy(CZM_PointD offset, bool moves, CZM_MoveAs as);
+    /// The same for an object of a placed run: its translation set to `at` (internal units).
+    void PlaceAloneAt(CZM_PointD at, CZM_MoveAs as);
+    /// What both leave of the object once its matrix is `n`: outline, boxes and marks.
+    void TakeMovedMatrix(const CZM_Matrix& n, CZM_MoveAs as);
     /// The boxes of a range of a batch move, united on its thread as its objects moved.
     struct RangeBoxes;
     /// The ancestors' update after a batch move, from its ranges' boxes in order (each object's

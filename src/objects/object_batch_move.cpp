@@ -257,7 +257,22 @@ void CZM_TalvoObject::MoveAloneBy(CZM_PointD offset, bool moves, CZM_MoveAs as)
     // The nudge's refresh is the product with the identity, which is the translation by (0, 0).
     if (as == CZM_MoveAs::Nudge)
         matrix_ = CZM_Matrix::ProductWithTranslation(matrix_, 0.0, 0.0);
-    const CZM_Matrix n = CZM_Matrix::ProductWithTranslation(matrix_, offset.x, offset.y);
+    TakeMovedMatrix(CZM_Matrix::ProductWithTranslation(matrix_, offset.x, offset.y), as);
+}
+
+void CZM_TalvoObject::PlaceAloneAt(CZM_PointD at, CZM_MoveAs as)
+{
+    // A placed object always changes place: a run is kept only where its translation changed.
+    if (!modified_)
+        modified_ = true;
+    CZM_Matrix n = matrix_;
+    n.m[2][0] = at.x;
+    n.m[2][1] = at.y;
+    TakeMovedMatrix(n, as);
+}
+
+void CZM_TalvoObject::TakeMovedMatrix(const CZM_Matrix& n, CZM_MoveAs as)
+{
     matrix_ = n;
     MapOutlineFromOriginals(n);
     const CZM_TalvoPathList& outline = GetShapeOutline();
@@ -289,7 +304,8 @@ std::size_t GroupMoveThreadsBesideCaller(std::span<CZM_TalvoObject* const> objec
 
 bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset, CZM_MoveAs as,
                                  CZM_UniformMoveProof* proof, CZM_MovedBounds* bounds,
-                                 const EachMoved* eachMoved, const CZM_SavedTransformsReading* read)
+                                 const EachMoved* eachMoved, const CZM_SavedTransformsReading* read,
+                                 std::span<const CZM_PlacedRun> placed)
 {
     const std::size_t parts = BatchParts(objects.size());
     const std::size_t threads = BatchThreadsFor(objects.size());
@@ -311,7 +327,7 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
         return false;
     }
     const CZM_Matrix t = CZM_Matrix::Translation(offset.x, offset.y);
-    const bool moves = !CZM_Matrix::IsIdentity(t);
+    const bool moves = !CZM_Matrix::IsIdentity(t) || !placed.empty();
     // Shared marks first: each object counts once for itself and once for every ancestor, and
     // each ancestor is marked modified (each object itself as it moves); the box log notes each
     // object for the containers watched above it.
@@ -393,12 +409,21 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
         // records lie side by side, and written as each object moved, their cache lines passed
         // from core to core between the threads taking neighbouring ranges.
         RangeBoxes range;
+        // The first placed run that ends past the range's start.
+        auto run = std::upper_bound(
+            placed.begin(), placed.end(), begin,
+            [](std::size_t at, const CZM_PlacedRun& each) { return at < each.begin + each.count; });
         for (std::size_t i = begin; i < end; ++i) {
             askAhead(i, end);
             CZM_TalvoObject& object = *objects[i];
             if (saveFirst)
                 object.SaveTransform();
-            object.MoveAloneBy(offset, moves, as);
+            while (run != placed.end() && run->begin + run->count <= i)
+                ++run;
+            if (run != placed.end() && run->begin <= i)
+                object.PlaceAloneAt(run->at, as);
+            else
+                object.MoveAloneBy(offset, moves, as);
             if (proof != nullptr) {
                 proof->exact[i] = object.IsMovedExactlyBy(offset) ? 1 : 0;
                 proof->ids[i] = object.id_;

@@ -5,6 +5,7 @@
 #include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,15 @@ struct CZM_UniformMoveProof {
     /// held of it right after the move, read as it was mapped. Empty, or an empty entry, where
     /// the move noted none. What the drawing after the move asks of each member's outline.
     std::vector<std::vector<std::uint8_t>> membersLevelSides;
+};
+
+/// Consecutive objects of a batch, from its object `begin` on, that take one translation rather
+/// than moving by the batch's offset: each one's matrix already differs from the one it takes in
+/// its translation alone, which the move sets to `at` (internal units), to the bit.
+struct CZM_PlacedRun {
+    std::size_t begin = 0;
+    std::size_t count = 0;
+    CZM_PointD at;
 };
 
 /// The union of a batch's non-empty tight boxes (an all-zero box is no box), in the listed order,

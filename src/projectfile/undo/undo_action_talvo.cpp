@@ -1465,8 +1465,8 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
                                              : std::nullopt,
                                       page->GetRoot().GetTreeRevision()};
     }
-    Append(std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>(pageId, split.offset,
-                                                                  std::move(split.movedIds)));
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>(
+        pageId, split.offset, std::move(split.movedIds), std::move(split.placed)));
     recordEach(split.others);
 }
 

@@ -11,12 +11,17 @@
 #include "objects/uniform_move.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 using undo_xml::IntAttr;
@@ -48,10 +53,128 @@ bool PlainOnALayer(const CZM_TalvoObject& object)
         && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio();
 }
 
+/// How a move item takes an object of the move: not at all, by its id alone, or with the
+/// translations it keeps of it.
+enum class Fit { No, Moved, Placed };
+
+/// Internal units: how far a placed object's shift may stand from the item's offset. The rounding
+/// of a sum of places on any page is far below it, and it is far below a pixel: the view shows the
+/// item's apply as one move by its offset.
+constexpr double kPlacedShift = 1e-6;
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool SamePlace(CZM_PointD a, CZM_PointD b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y);
+}
+
+/// Whether a move item can keep the object's translations before and after and set them: its
+/// matrix changed since its save in the translation alone, every other entry the saved one to the
+/// bit, by a shift within kPlacedShift of `offset`.
+bool PlaceableBy(const CZM_TalvoObject& object, CZM_PointD offset)
+{
+    const CZM_Matrix& before = object.GetSavedMatrix();
+    const CZM_Matrix& after = object.GetMatrix();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if ((row != 2 || column == 2) && !SameBits(before.m[row][column], after.m[row][column]))
+                return false;
+    const CZM_PointD shift {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
+    return (shift.x != 0.0 || shift.y != 0.0) && std::abs(shift.x - offset.x) <= kPlacedShift
+        && std::abs(shift.y - offset.y) <= kPlacedShift;
+}
+
+/// Notes the object, about to be the split's next moved one, as placed: the run before it grows
+/// where the object shares its translations, to the bit.
+void NotePlaced(CZM_UndoActionItem_Talvo_MoveObjects::Split& into, const CZM_TalvoObject& object)
+{
+    const CZM_PointD before {object.GetSavedMatrix().m[2][0], object.GetSavedMatrix().m[2][1]};
+    const CZM_PointD after {object.GetMatrix().m[2][0], object.GetMatrix().m[2][1]};
+    const std::size_t at = into.moved.size();
+    if (!into.placed.empty()) {
+        CZM_UndoPlacedRun& last = into.placed.back();
+        if (last.begin + last.count == at && SamePlace(last.before, before) && SamePlace(last.after, after)) {
+            ++last.count;
+            return;
+        }
+    }
+    into.placed.push_back({at, 1, before, after});
+}
+
+/// ` placed="begin count bx by ax ay ..."`: each run's first object (its index in the item's
+/// list), its length, and its translations before and after, as reals that read back exactly.
+void WritePlaced(CZM_XmlWriter& writer, const std::vector<CZM_UndoPlacedRun>& runs)
+{
+    std::string text;
+    std::array<char, 32> digits {};
+    const auto put = [&](auto value) {
+        if (!text.empty())
+            text += ' ';
+        const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+        text.append(digits.data(), error == std::errc() ? end : digits.data());
+    };
+    for (const CZM_UndoPlacedRun& run : runs) {
+        put(run.begin);
+        put(run.count);
+        put(run.before.x);
+        put(run.before.y);
+        put(run.after.x);
+        put(run.after.y);
+    }
+    writer.WriteText(" placed=\"").WriteText(text).WriteText("\"");
+}
+
+/// The runs of such an attribute, none where it is absent; false where it holds anything but
+/// whole runs of numbers, each of at least one object, in order, apart, within the item's
+/// `count` objects, at finite places.
+bool ReadPlaced(const CZM_XmlNode& element, std::size_t count, std::vector<CZM_UndoPlacedRun>& runs)
+{
+    runs.clear();
+    CZM_XmlAttributes attributes;
+    if (!element.GetAttributes(attributes))
+        return false;
+    bool ok = true;
+    attributes.ForEach([&](std::string_view attribute, std::string_view text) {
+        if (attribute != "placed")
+            return;
+        const char* at = text.data();
+        const char* const end = text.data() + text.size();
+        const auto next = [&](auto& value) {
+            while (at != end && *at == ' ')
+                ++at;
+            const auto [after, error] = std::from_chars(at, end, value);
+            at = after;
+            return error == std::errc() && (at == end || *at == ' ');
+        };
+        std::size_t taken = 0;  // the objects before the next run's first
+        while (ok) {
+            while (at != end && *at == ' ')
+                ++at;
+            if (at == end)
+                break;
+            CZM_UndoPlacedRun run;
+            ok = next(run.begin) && next(run.count) && next(run.before.x) && next(run.before.y)
+                && next(run.after.x) && next(run.after.y) && run.begin >= taken && run.count > 0
+                && run.count <= count && run.begin <= count - run.count && std::isfinite(run.before.x)
+                && std::isfinite(run.before.y) && std::isfinite(run.after.x) && std::isfinite(run.after.y);
+            if (ok) {
+                taken = run.begin + run.count;
+                runs.push_back(run);
+            }
+        }
+    });
+    return ok;
+}
+
 /// The split of a batch's objects from what the batch noted of each as it moved them, when its
-/// first object is a plain shape on the page that says the batch's own offset, to the bit: each
-/// other one it noted so fits exactly when it moved exactly, a shape on the page; any other is
-/// sorted as ever by `sortOne`. False, having split nothing, when the proof cannot say.
+/// first object is a plain shape on the page that the item can take: each other one it noted so
+/// fits by its id when it moved exactly, and with its translations where the batch's offset
+/// does not take it back exactly but it can keep them; any other is sorted as ever by `sortOne`.
+/// False, having split nothing, when the proof cannot say.
 template <typename Fits, typename SortOne>
 bool SplitFromProof(std::span<CZM_TalvoObject* const> objects, const CZM_UniformMoveProof* proof,
                     CZM_UndoActionItem_Talvo_MoveObjects::Split& split, const Fits& fits,
@@ -62,16 +185,16 @@ bool SplitFromProof(std::span<CZM_TalvoObject* const> objects, const CZM_Uniform
         || proof->plainOnThePage.size() != count || proof->plainOnThePage.front() == 0)
         return false;
     // The offset the first object says counts only as the batch's own; asked first, as fitting
-    // sets the split's offset.
-    const auto sameBits = [](double a, double b) {
-        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-    };
+    // sets the split's offset. A first object the move does not take back exactly leaves the
+    // split to the ranges on threads, the offset set: the places of every object are read.
     const CZM_TalvoObject& first = *objects.front();
     const CZM_PointD offset {first.GetMatrix().m[2][0] - first.GetSavedMatrix().m[2][0],
                              first.GetMatrix().m[2][1] - first.GetSavedMatrix().m[2][1]};
-    if (!sameBits(offset.x, proof->offset.x) || !sameBits(offset.y, proof->offset.y) || !fits(first, 0, true))
+    const bool theBatchs = SamePlace(offset, proof->offset);
+    const Fit firstFit = fits(first, 0, true);
+    if (firstFit != Fit::Moved || !theBatchs)
         return false;
-    split.offset = offset;
+    split.offset = proof->offset;
     // Each a shape on the page moved exactly, as a move of a page's shapes leaves them all: the
     // batch's lists are the split's, taken whole.
     const auto allMarked = [](const std::vector<std::uint8_t>& marks) {
@@ -83,19 +206,23 @@ bool SplitFromProof(std::span<CZM_TalvoObject* const> objects, const CZM_Uniform
         split.shapeOnThePage.assign(count, 1);
         return true;
     }
-    split.moved.push_back(objects.front());
-    split.movedIds.push_back(proof->ids.front());
-    split.shapeOnThePage.push_back(1);
+    const auto take = [&](std::size_t at, bool placed) {
+        if (placed)
+            NotePlaced(split, *objects[at]);
+        split.moved.push_back(objects[at]);
+        split.movedIds.push_back(proof->ids[at]);
+        split.shapeOnThePage.push_back(1);
+    };
+    take(0, false);
     for (std::size_t at = 1; at < count; ++at) {
-        if (proof->plainOnThePage[at] == 0) {
+        if (proof->plainOnThePage[at] == 0)
             sortOne(at);
-        } else if (proof->exact[at] != 0) {
-            split.moved.push_back(objects[at]);
-            split.movedIds.push_back(proof->ids[at]);
-            split.shapeOnThePage.push_back(1);
-        } else {
+        else if (proof->exact[at] != 0)
+            take(at, false);
+        else if (PlaceableBy(*objects[at], proof->offset))
+            take(at, true);
+        else
             split.others.push_back(objects[at]);
-        }
     }
     return true;
 }
@@ -118,11 +245,12 @@ CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects()
     : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::MoveObjects)
 { }
 
-CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects(int pageId, CZM_PointD offset,
-                                                                           std::vector<int> ids)
+CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects(
+    int pageId, CZM_PointD offset, std::vector<int> ids, std::vector<CZM_UndoPlacedRun> placed)
     : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::MoveObjects)
     , offset_(offset)
     , ids_(std::move(ids))
+    , placed_(std::move(placed))
 {
     SetPageId(pageId);
 }
@@ -147,46 +275,67 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
     };
     // Once the offset and the page are known, whether an object fits reads it and writes nothing.
     const auto fitsKnown = [&](const CZM_TalvoObject& object, std::size_t at, bool listed) {
-        return PlainOnALayer(object) && (page == nullptr || object.GetPage() == page)
-            && exactlyBy(object, *offset, at, listed);
+        if (!PlainOnALayer(object) || (page != nullptr && object.GetPage() != page))
+            return Fit::No;
+        if (exactlyBy(object, *offset, at, listed))
+            return Fit::Moved;
+        return PlaceableBy(object, *offset) ? Fit::Placed : Fit::No;
     };
     const auto fits = [&](const CZM_TalvoObject& object, std::size_t at, bool listed) {
         if (offset)
             return fitsKnown(object, at, listed);
         if (!PlainOnALayer(object))
-            return false;
-        // The first plain object says what the move was; the others are checked against it.
+            return Fit::No;
+        // The first plain object says what the move was; the others are checked against it. One
+        // whose shift the move cannot take back exactly says it as the batch applied it, where a
+        // batch moved the objects, as the shift it reads otherwise.
         const CZM_Matrix& before = object.GetSavedMatrix();
         const CZM_Matrix& after = object.GetMatrix();
         const CZM_PointD candidate {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
-        if (candidate == CZM_PointD {} || !exactlyBy(object, candidate, at, listed))
-            return false;
-        offset = candidate;
+        if (candidate == CZM_PointD {})
+            return Fit::No;
+        Fit fit = Fit::Moved;
+        CZM_PointD by = candidate;
+        if (!exactlyBy(object, candidate, at, listed)) {
+            by = moved != nullptr ? moved->offset : candidate;
+            if (!PlaceableBy(object, by))
+                return Fit::No;
+            fit = Fit::Placed;
+        }
+        offset = by;
         page = object.GetPage();
-        return true;
+        return fit;
     };
     // Sorts objects[begin, end) into `into`, in their order, through `fit`.
     const auto sort = [&objects](Split& into, std::size_t begin, std::size_t end, const auto& fit) {
-        const auto take = [&into](CZM_TalvoObject& object) {
+        const auto take = [&into](CZM_TalvoObject& object, Fit as) {
+            if (as == Fit::Placed)
+                NotePlaced(into, object);
             into.moved.push_back(&object);
             into.movedIds.push_back(object.GetId());
             into.shapeOnThePage.push_back(object.GetKind() == CZM_ObjectKind::Shape
                                           && object.GetParent()->GetKind() == CZM_ObjectKind::Root);
         };
+        std::vector<Fit> layer;
         for (std::size_t at = begin; at < end; ++at) {
             CZM_TalvoObject* object = objects[at];
             // A layer moves by moving each object in it and nothing of its own: when all of them
             // moved alike, they stand for it.
             if (IsMovedLayer(*object)) {
                 const auto& children = object->Children();
-                if (std::all_of(children.begin(), children.end(),
-                                [&](const auto& child) { return fit(*child, at, false); })) {
-                    for (const auto& child : children)
-                        take(*child);
+                layer.clear();
+                for (const auto& child : children) {
+                    layer.push_back(fit(*child, at, false));
+                    if (layer.back() == Fit::No)
+                        break;
+                }
+                if (layer.size() == children.size() && layer.back() != Fit::No) {
+                    for (std::size_t i = 0; i < children.size(); ++i)
+                        take(*children[i], layer[i]);
                     continue;
                 }
-            } else if (fit(*object, at, true)) {
-                take(*object);
+            } else if (const Fit as = fit(*object, at, true); as != Fit::No) {
+                take(*object, as);
                 continue;
             }
             into.others.push_back(object);
@@ -217,6 +366,17 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
                      sort(into, at + begin, at + end, fitsKnown);
                  });
     for (Split& range : ranges) {
+        // The range's runs count from its own first object; one that goes on from the last run
+        // before it joins that run.
+        const std::size_t base = split.moved.size();
+        for (const CZM_UndoPlacedRun& run : range.placed) {
+            CZM_UndoPlacedRun* last = split.placed.empty() ? nullptr : &split.placed.back();
+            if (last != nullptr && last->begin + last->count == base + run.begin
+                && SamePlace(last->before, run.before) && SamePlace(last->after, run.after))
+                last->count += run.count;
+            else
+                split.placed.push_back({base + run.begin, run.count, run.before, run.after});
+        }
         split.moved.insert(split.moved.end(), range.moved.begin(), range.moved.end());
         split.movedIds.insert(split.movedIds.end(), range.movedIds.begin(), range.movedIds.end());
         split.shapeOnThePage.insert(split.shapeOnThePage.end(), range.shapeOnThePage.begin(),
@@ -235,6 +395,8 @@ void CZM_UndoActionItem_Talvo_MoveObjects::WriteXml(CZM_XmlWriter& writer, CZM_T
     undo_xml::Real(writer, "dx", offset_.x);
     undo_xml::Real(writer, "dy", offset_.y);
     undo_xml::Ids(writer, "ids", ids_);
+    if (!placed_.empty())
+        WritePlaced(writer, placed_);
     writer.WriteText(" />\n");
 }
 
@@ -246,13 +408,19 @@ bool CZM_UndoActionItem_Talvo_MoveObjects::ReadXml(const CZM_XmlNode& element, C
     SetPageId(IntAttr(element, "pg", -1));
     constexpr double kUnread = std::numeric_limits<double>::quiet_NaN();
     offset_ = {undo_xml::RealAttr(element, "dx", kUnread), undo_xml::RealAttr(element, "dy", kUnread)};
-    return std::isfinite(offset_.x) && std::isfinite(offset_.y) && undo_xml::IdsAttr(element, "ids", ids_);
+    return std::isfinite(offset_.x) && std::isfinite(offset_.y) && undo_xml::IdsAttr(element, "ids", ids_)
+        && ReadPlaced(element, ids_.size(), placed_);
 }
 
 void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, double sign)
 {
     const CZM_PointD offset {sign * offset_.x, sign * offset_.y};
     const CZM_Matrix move = CZM_Matrix::Translation(offset.x, offset.y);
+    // The placed runs' objects take the translations of the side applied.
+    std::vector<CZM_PlacedRun> placing;
+    placing.reserve(placed_.size());
+    for (const CZM_UndoPlacedRun& run : placed_)
+        placing.push_back({run.begin, run.count, sign > 0 ? run.after : run.before});
     // The batch's threads wake while the objects are found.
     const CZM_RousedWalkThreads roused(BatchThreadsBesideCaller(ids_.size()));
     // Finding every object of the page reads what the batch asks of each on its way.
@@ -281,7 +449,7 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
         };
         CZM_MovedBounds bounds;
         if (CZM_TalvoObject::MoveEachBy(objects, offset, CZM_MoveAs::Transform, nullptr, &bounds,
-                                        measures ? &note : nullptr, read ? &*read : nullptr)) {
+                                        measures ? &note : nullptr, read ? &*read : nullptr, placing)) {
             for (const RangeReach& each : reaches)
                 reach.Join(each.reach);
             if (measures)
@@ -290,11 +458,25 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
             return;
         }
     }
-    // One pass over the objects: a page of many is not read from memory again for each step.
-    for (CZM_TalvoObject* object : objects) {
+    // One pass over the objects: a page of many is not read from memory again for each step. A
+    // placed object takes its matrix as a transform item puts it back, and is laid out by it.
+    auto run = placing.begin();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        CZM_TalvoObject* object = objects[i];
+        while (run != placing.end() && run->begin + run->count <= i)
+            ++run;
         if (!object)
             continue;
-        object->Transform(move, CZM_TransformFlags::StoreNoPropagate);
+        if (run != placing.end() && run->begin <= i) {
+            CZM_Matrix placed = object->GetMatrix();
+            placed.m[2][0] = run->at.x;
+            placed.m[2][1] = run->at.y;
+            object->SetModified();
+            object->StoreMatrix(placed);
+            object->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+        } else {
+            object->Transform(move, CZM_TransformFlags::StoreNoPropagate);
+        }
         ancestors.Add(*object);
         reach.Add(*object);
         ++moved;

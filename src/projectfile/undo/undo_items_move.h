@@ -5,8 +5,12 @@
 //
 // It stands in for the transform item only where it gives back exactly what that item would:
 // a plain shape or picture on the page or in a layer, without a gradient or decorations, whose
-// matrix the move composed with the offset alone and whose matrix the reverse offset takes back
-// to the same bits. Every other object of the move keeps a transform item of its own.
+// matrix the move changed in its translation alone. Where the reverse offset takes that matrix
+// back to the same bits, the id is all the item keeps of it. Where it does not (a shape that
+// stood at a place a nudge left, dragged much further: the sum dropped low bits of the place),
+// the item also keeps the translations before and after, once for a run of consecutive objects
+// that share them, and sets them exactly. Every other object of the move keeps a transform item
+// of its own.
 #pragma once
 
 #include "geometry/math/point.h"
@@ -31,28 +35,42 @@ struct CZM_UndoAppliedMove {
     std::optional<CZM_MovedBounds> measured;
 };
 
+/// Consecutive objects of a move item, from its object `begin` on, whose translations (internal
+/// units) it keeps: all of them stood at `before` and stand at `after`.
+struct CZM_UndoPlacedRun {
+    std::size_t begin = 0;
+    std::size_t count = 0;
+    CZM_PointD before;
+    CZM_PointD after;
+};
+
 /// Whether the object stands on the page itself, or in a layer on it that moves nothing itself:
 /// the objects a move of a whole page counts.
 bool StandsOnThePageOrALayer(const CZM_TalvoObject& object);
 
 /// Kind 19: the ids of objects of one page and the offset (internal units) that moved each of
-/// them; undo moves them by the reverse offset, redo by the offset again.
+/// them; undo moves them by the reverse offset, redo by the offset again. The objects of its
+/// placed runs take their runs' translations before or after instead.
 class CZM_UndoActionItem_Talvo_MoveObjects : public CZM_UndoActionItem_Talvo {
 public:
     CZM_UndoActionItem_Talvo_MoveObjects();
-    CZM_UndoActionItem_Talvo_MoveObjects(int pageId, CZM_PointD offset, std::vector<int> ids);
+    CZM_UndoActionItem_Talvo_MoveObjects(int pageId, CZM_PointD offset, std::vector<int> ids,
+                                         std::vector<CZM_UndoPlacedRun> placed = {});
 
     /// Splits the objects of a finished transform (each with the matrix SaveTransform kept) into
     /// those one move item can record, with the offset they share, and the rest, in their order.
     /// With `moved` (what the batch that moved exactly these objects proved of each), an object's
     /// matrices are not checked again against the offset the batch applied.
     /// The ids of the moved objects, and whether each is a shape on the page itself, are taken
-    /// as they are split: the item and the step's notes read no moved object again.
+    /// as they are split: the item and the step's notes read no moved object again. `placed`
+    /// holds the runs of the moved objects that the offset does not take back to the bit, each
+    /// shifted by it to within far less than a pixel.
     struct Split {
         CZM_PointD offset;
         std::vector<CZM_TalvoObject*> moved;
         std::vector<int> movedIds;
         std::vector<std::uint8_t> shapeOnThePage;
+        std::vector<CZM_UndoPlacedRun> placed;
         std::vector<CZM_TalvoObject*> others;
     };
     static Split SplitMoved(std::span<CZM_TalvoObject* const> objects,
@@ -74,5 +92,6 @@ private:
 
     CZM_PointD offset_;
     std::vector<int> ids_;
+    std::vector<CZM_UndoPlacedRun> placed_;
     CZM_UndoAppliedMove applied_;
 };

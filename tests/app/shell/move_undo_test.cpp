@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -163,13 +164,15 @@ struct MovedPage : EditingWindow {
         EXPECT_TRUE(window.OnCommand(cmd::SelectAll));
         QApplication::processEvents();
     }
-    /// Whether the object is one a move keeps as an offset: a square without a gradient, on the
-    /// page or in the layer, other than the one that would not come back exactly.
-    bool MovesAsAnOffset(const CZM_TalvoObject& object) const
+    /// Whether the object is one the move item takes: a square without a gradient, on the page or
+    /// in the layer, the one that would not come back exactly among them.
+    static bool MovesAsAnOffset(const CZM_TalvoObject& object)
     {
         return object.GetKind() == CZM_ObjectKind::Shape && object.GetFillGradient() == nullptr
-            && object.GetParent()->GetKind() != CZM_ObjectKind::Group && &object != inexact_;
+            && object.GetParent()->GetKind() != CZM_ObjectKind::Group;
     }
+    /// The square that would not come back exactly.
+    const CZM_TalvoObject& Inexact() const { return *inexact_; }
     CZM_TalvoObject& Add(std::unique_ptr<CZM_TalvoObject> object)
     {
         CZM_TalvoObject& added = *object;
@@ -354,8 +357,8 @@ TEST(MoveUndoTest, ANudgeKeepsTheSquaresAsOneOffsetAndTheRestAsTransforms)
         return found;
     };
     EXPECT_EQ(count("<item t=\"19\""), 1) << file;
-    // The gradient squares, the group and the square that would not come back exactly.
-    EXPECT_EQ(count("<item t=\"8\""), 4) << file;
+    // The gradient squares and the group.
+    EXPECT_EQ(count("<item t=\"8\""), 3) << file;
     // The plain squares, those of the layer among them, in the order of the selection.
     std::vector<int> ids;
     int plain = 0;
@@ -372,8 +375,14 @@ TEST(MoveUndoTest, ANudgeKeepsTheSquaresAsOneOffsetAndTheRestAsTransforms)
             for (const auto& child : selection.GetAt(i)->Children())
                 note(*child);
     }
-    EXPECT_EQ(plain, 11);
+    EXPECT_EQ(plain, 12);
     EXPECT_EQ(MovedIds(file), ids) << file;
+    // The move keeps the places of the square that would not come back exactly, its only run.
+    const auto at
+        = static_cast<std::size_t>(std::find(ids.begin(), ids.end(), w.Inexact().GetId()) - ids.begin());
+    ASSERT_LT(at, ids.size());
+    EXPECT_NE(file.find(" placed=\"" + std::to_string(at) + " 1 "), std::string::npos) << file;
+    EXPECT_EQ(count(" placed=\""), 1) << file;
 
     w.Command(cmd::Undo);
     EXPECT_EQ(w.Exactly(), before.exactly);
@@ -525,7 +534,7 @@ TEST(MoveUndoTest, ANudgeAfterAnUndoTakesTheLastReadingOnlyWhereTheUndoMovedTheL
         {"the undo of a nudge of some, everything selected after it", Before::NudgeOfSome, false},
         {"the undo of a nudge of everything, a square added and selected after it", Before::NudgeThenAdded,
          false},
-        {"the undo of a nudge whose step moved one square by its matrix", Before::NudgeWithATransform, false},
+        {"the undo of a nudge whose step moved a group by its matrix", Before::NudgeWithATransform, false},
         {"the undo of a nudge of everything, a square given a gradient after it by no step",
          Before::NudgeThenGradient, false},
     };
@@ -545,10 +554,17 @@ TEST(MoveUndoTest, ANudgeAfterAnUndoTakesTheLastReadingOnlyWhereTheUndoMovedTheL
         };
         for (int i = 0; i < 6; ++i)
             add(0.5 + i * 0.6, 0.5);
+        const CZM_TalvoObject* group = nullptr;
         if (c.before == Before::NudgeWithATransform) {
-            // A square whose move would not come back exactly is moved by its matrix, in an item
-            // of its own beside the move of the others.
+            // A group is moved by its matrix, in an item of its own beside the move of the
+            // squares; the move keeps the places of a square whose move would not come back
+            // exactly.
             squares[2]->Translate(0.001, 0.001, CZM_TransformFlags::Store);
+            auto pair = std::make_unique<CZM_TalvoObjectGroup>();
+            pair->AddChild(RectInches(0.5, 1.5, 0.7, 1.7));
+            pair->AddChild(RectInches(0.8, 1.5, 1.0, 1.7));
+            group = pair.get();
+            EXPECT_TRUE(w.Page().AddLayer(std::move(pair), CZM_LayerFlags::None, nullptr));
         }
         w.window.ShowWorkspace();
         w.window.SelectToolById(CZM_ToolKind::Arrow);
@@ -597,10 +613,9 @@ TEST(MoveUndoTest, ANudgeAfterAnUndoTakesTheLastReadingOnlyWhereTheUndoMovedTheL
         ASSERT_NE(step, nullptr);
         const std::string file = ReadFileBytes(step->GetItemFilePath().GetFsPath());
         std::vector<int> ids;
-        // A square moved by its matrix, or with its gradient, is an item of its own.
+        // The group, or a square with its gradient, is an item of its own.
         for (const int id : listed) {
-            if ((c.before != Before::NudgeWithATransform || id != squares[2]->GetId())
-                && (!gradient || id != squares[3]->GetId()))
+            if ((group == nullptr || id != group->GetId()) && (!gradient || id != squares[3]->GetId()))
                 ids.push_back(id);
         }
         EXPECT_EQ(MovedIds(file), ids) << file;

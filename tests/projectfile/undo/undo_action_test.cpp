@@ -26,6 +26,7 @@
 #include "objects/uniform_move.h"
 #include "projectfile/drelm_v4.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -878,6 +879,154 @@ TEST(UndoAction, ADragThatCannotBeUndoneByItsOffsetKeepsTheRecoveryForms)
     }
 }
 
+/// Each object's description, matrix and boxes, to the bit, members and all.
+std::string ExactState(UndoFixture& f)
+{
+    std::string out = marlo::test::Describe(f.document);
+    const std::function<void(const CZM_TalvoObject&)> add = [&](const CZM_TalvoObject& object) {
+        for (const auto& row : object.GetMatrix().m)
+            for (const double cell : row)
+                out += std::to_string(std::bit_cast<std::uint64_t>(cell)) + ' ';
+        for (const CZM_Bounds& box : {object.GetTightBox(), object.GetHullBox()})
+            for (const double side : {box.left, box.top, box.right, box.bottom})
+                out += std::to_string(std::bit_cast<std::uint64_t>(side)) + ' ';
+        out += '\n';
+        for (const auto& child : object.Children())
+            add(*child);
+    };
+    add(f.page().GetRoot());
+    return out;
+}
+
+// A drag after a nudge, of squares whose places the drag's offset cannot give back to the bit:
+// the move keeps their translations before and after, once for each run of squares that share
+// them, not a transform item each, and its undo, redo and undo again set them exactly, from the
+// move kept in memory and from the step's file alike. So with squares at a few places, and with
+// turned squares and groups among them, listed first and here and there.
+TEST(UndoAction, AMoveThatCannotBeUndoneByItsOffsetSetsThePlacesItKeeps)
+{
+    struct Case {
+        const char* name;
+        int shapes;
+        int places;  // blocks of squares standing at a place of their own before the nudge
+        bool mixed;  // every 500th object and the topmost a group of two squares, every 7th square
+                     // turned, a picture halfway
+    };
+    const Case cases[] = {
+        {"one place", 3000, 1, false},
+        {"a few places", 3000, 3, false},
+        {"turned squares and groups", 20000, 2, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fromFile ? ", from the file" : ", kept"));
+            UndoFixture f;
+            int groups = 0;
+            for (int i = 0; i < c.shapes; ++i) {
+                const double x = 0.02 * (i % 100);
+                const double y = 0.02 * (i / 100);
+                if (c.mixed && (i % 500 == 0 || i == c.shapes - 1)) {
+                    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+                    (void)group->AddChild(MakeRectInches(x, y, x + 0.01, y + 0.01));
+                    (void)group->AddChild(MakeRectInches(x, y + 0.01, x + 0.005, y + 0.015));
+                    (void)f.Add(std::move(group));
+                    ++groups;
+                    continue;
+                }
+                if (c.mixed && i == c.shapes / 2 + 1) {
+                    // A picture, which no batch moves: its apply lays it out on its own.
+                    CZM_Image pixels;
+                    ASSERT_TRUE(pixels.Create(6, 4, 32));
+                    auto picture = std::make_unique<CZM_TalvoObjectImage>();
+                    ASSERT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::Store));
+                    picture->Translate(x, y, kMove);
+                    (void)f.Add(std::move(picture));
+                    continue;
+                }
+                CZM_TalvoObject* square = f.Add(MakeRectInches(x, y, x + 0.01, y + 0.01));
+                if (const int place = i * c.places / c.shapes; place > 0)
+                    square->Translate(0.0, 0.013 * place, kMove);
+                if (c.mixed && i % 7 == 3)
+                    square->RotateAboutCenter(30.0, 30.0, kMove);
+            }
+            f.page().SetAllSelected(true);
+            (void)NudgeSelectionRight(f, 0.01);
+            const std::string nudged = ExactState(f);
+            const CZM_FilePath itemFile = NudgeSelectionRight(f, 0.7);
+            const std::string dragged = ExactState(f);
+            ASSERT_NE(dragged, nudged);
+            const CZM_TalvoObject& first = *f.page().GetRoot().GetChild(1);
+            ASSERT_FALSE(
+                first.IsMovedExactlyBy({first.GetMatrix().m[2][0] - first.GetSavedMatrix().m[2][0], 0.0}));
+            // One move for every square; a group takes an item of its own.
+            const std::string written = ReadFileBytes(itemFile.GetFsPath());
+            const auto count = [&written](const std::string& what) {
+                int n = 0;
+                for (std::size_t at = written.find(what); at != std::string::npos;
+                     at = written.find(what, at + 1))
+                    ++n;
+                return n;
+            };
+            EXPECT_EQ(count("<item t=\"19\""), 1);
+            EXPECT_EQ(count("<item "), 1 + groups);
+            const std::size_t placed = written.find(" placed=\"");
+            ASSERT_NE(placed, std::string::npos);
+            const std::string runs = written.substr(placed + 9, written.find('"', placed + 9) - placed - 9);
+            const auto words = static_cast<int>(std::count(runs.begin(), runs.end(), ' ')) + 1;
+            EXPECT_EQ(words % 6, 0) << runs;
+            if (!c.mixed) {
+                EXPECT_EQ(words / 6, c.places) << runs;
+            }
+            auto& step = dynamic_cast<CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction());
+            const struct {
+                bool undo;
+                const std::string& page;
+            } stages[] = {{true, nudged}, {false, dragged}, {true, nudged}};
+            for (const auto& [undo, page] : stages) {
+                if (fromFile)
+                    step.ForgetKept();
+                ASSERT_TRUE(undo ? f.manager.Undo() : f.manager.Redo());
+                EXPECT_EQ(ExactState(f), page) << (undo ? "undone" : "redone");
+            }
+        }
+    }
+}
+
+// A move's kept places that cannot be read, or name objects it does not list, leave the page as
+// it is: the file is damaged.
+TEST(UndoAction, AMoveWithDamagedPlacesChangesNothing)
+{
+    UndoFixture f;
+    for (int i = 0; i < 4; ++i)
+        (void)f.Add(MakeRectInches(0.02 * i, 0.0, 0.02 * i + 0.01, 0.01));
+    f.page().SetAllSelected(true);
+    (void)NudgeSelectionRight(f, 0.01);
+    const CZM_FilePath itemFile = NudgeSelectionRight(f, 0.7);
+    const std::string after = ExactState(f);
+    const std::string written = ReadFileBytes(itemFile.GetFsPath());
+    const std::size_t at = written.find(" placed=\"0 4 ");
+    ASSERT_NE(at, std::string::npos) << written;
+    const std::string good = " placed=\"0 4";
+    const struct {
+        const char* name;
+        std::string placed;
+    } cases[] = {
+        {"past the objects", " placed=\"1 4"},
+        {"no objects", " placed=\"0 0"},
+        {"a word that is no number", " placed=\"0 4x"},
+        {"a run before the last", " placed=\"2 2 0 0 0 0 0 2"},
+        {"a place that is no number", " placed=\"0 4 nan"},
+    };
+    dynamic_cast<CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction()).ForgetKept();
+    for (const auto& [name, placed] : cases) {
+        std::string damaged = written;
+        damaged.replace(at, good.size(), placed);
+        ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), damaged));
+        EXPECT_FALSE(f.manager.Undo()) << name;
+        EXPECT_EQ(ExactState(f), after) << name;
+    }
+}
+
 // Nudges of groups that hold clip outlines: a small one at rest, and a large one placed by its
 // own matrix with its clip in a group inside it, as an imported page holds one. The large one's
 // step is recorded as a shift of its members, the clip among them; undo and redo, back and forth,
@@ -1169,6 +1318,7 @@ TEST(UndoAction, TheSplitOfAMoveOfManyKeepsTheListedOrderInEveryRange)
         std::vector<int> movedIds;
         std::vector<std::uint8_t> onThePage;
         std::vector<CZM_TalvoObject*> others;
+        std::optional<std::size_t> placedAt;
         CZM_UniformMoveProof proof {by, {}};
         const auto moveBy = [](CZM_TalvoObject& object, double dx) {
             object.SaveTransform();
@@ -1212,14 +1362,16 @@ TEST(UndoAction, TheSplitOfAMoveOfManyKeepsTheListedOrderInEveryRange)
                 moveBy(*object, alike ? kBy : (i == 0 ? 0.0 : 2 * kBy));
                 kept = alike;
             }
-            // A proof saying no of an object that did move alike is taken at its word.
+            // A proof saying no of an object that did move alike is taken at its word: the move
+            // keeps its translations.
             const bool sayNo = proven && i == 37777;
             proof.exact.push_back(object->IsMovedExactlyBy(by) && !sayNo ? 1 : 0);
             // A shape the batch did not note as on the page is read for itself.
             proof.ids.push_back(object->GetId());
             proof.plainOnThePage.push_back(i != 25000 && i != 12345 ? 1 : 0);
-            kept = kept && !sayNo;
             listed.push_back(object);
+            if (sayNo)
+                placedAt = movedIds.size();
             if (kept) {
                 movedIds.push_back(object->GetId());
                 onThePage.push_back(1);
@@ -1241,6 +1393,15 @@ TEST(UndoAction, TheSplitOfAMoveOfManyKeepsTheListedOrderInEveryRange)
         ASSERT_EQ(split.moved.size(), movedIds.size()) << mode;
         for (std::size_t i = 0; i < movedIds.size(); ++i)
             ASSERT_EQ(split.moved[i]->GetId(), movedIds[i]) << mode << " " << i;
+        ASSERT_EQ(split.placed.size(), placedAt ? 1u : 0u) << mode;
+        if (placedAt) {
+            const CZM_UndoPlacedRun& run = split.placed.front();
+            const CZM_TalvoObject& object = *split.moved[*placedAt];
+            EXPECT_EQ(run.begin, *placedAt);
+            EXPECT_EQ(run.count, 1u);
+            EXPECT_EQ(run.before.x, object.GetSavedMatrix().m[2][0]);
+            EXPECT_EQ(run.after.x, object.GetMatrix().m[2][0]);
+        }
     }
 }
 
