@@ -88,21 +88,29 @@ bool PlaceableBy(const CZM_TalvoObject& object, CZM_PointD offset)
         && std::abs(shift.y - offset.y) <= kPlacedShift;
 }
 
-/// Notes the object, about to be the split's next moved one, as placed: the run before it grows
-/// where the object shares its translations, to the bit.
-void NotePlaced(CZM_UndoActionItem_Talvo_MoveObjects::Split& into, const CZM_TalvoObject& object)
+/// Appends a run of placed objects: the last run grows by it where the run goes on from it and
+/// shares its translations, to the bit.
+void AddPlacedRun(std::vector<CZM_UndoPlacedRun>& runs, const CZM_UndoPlacedRun& run)
 {
-    const CZM_PointD before {object.GetSavedMatrix().m[2][0], object.GetSavedMatrix().m[2][1]};
-    const CZM_PointD after {object.GetMatrix().m[2][0], object.GetMatrix().m[2][1]};
-    const std::size_t at = into.moved.size();
-    if (!into.placed.empty()) {
-        CZM_UndoPlacedRun& last = into.placed.back();
-        if (last.begin + last.count == at && SamePlace(last.before, before) && SamePlace(last.after, after)) {
-            ++last.count;
+    if (!runs.empty()) {
+        CZM_UndoPlacedRun& last = runs.back();
+        if (last.begin + last.count == run.begin && SamePlace(last.before, run.before)
+            && SamePlace(last.after, run.after)) {
+            last.count += run.count;
             return;
         }
     }
-    into.placed.push_back({at, 1, before, after});
+    runs.push_back(run);
+}
+
+/// Notes the object, about to be the split's next moved one, as placed.
+void NotePlaced(CZM_UndoActionItem_Talvo_MoveObjects::Split& into, const CZM_TalvoObject& object)
+{
+    AddPlacedRun(into.placed,
+                 {into.moved.size(),
+                  1,
+                  {object.GetSavedMatrix().m[2][0], object.GetSavedMatrix().m[2][1]},
+                  {object.GetMatrix().m[2][0], object.GetMatrix().m[2][1]}});
 }
 
 /// ` placed="begin count bx by ax ay ..."`: each run's first object (its index in the item's
@@ -369,14 +377,8 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
         // The range's runs count from its own first object; one that goes on from the last run
         // before it joins that run.
         const std::size_t base = split.moved.size();
-        for (const CZM_UndoPlacedRun& run : range.placed) {
-            CZM_UndoPlacedRun* last = split.placed.empty() ? nullptr : &split.placed.back();
-            if (last != nullptr && last->begin + last->count == base + run.begin
-                && SamePlace(last->before, run.before) && SamePlace(last->after, run.after))
-                last->count += run.count;
-            else
-                split.placed.push_back({base + run.begin, run.count, run.before, run.after});
-        }
+        for (const CZM_UndoPlacedRun& run : range.placed)
+            AddPlacedRun(split.placed, {base + run.begin, run.count, run.before, run.after});
         split.moved.insert(split.moved.end(), range.moved.begin(), range.moved.end());
         split.movedIds.insert(split.movedIds.end(), range.movedIds.begin(), range.movedIds.end());
         split.shapeOnThePage.insert(split.shapeOnThePage.end(), range.shapeOnThePage.begin(),
