@@ -13,6 +13,9 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 /// The side-bar order of the entries, top to bottom, in the one group it starts with.
@@ -451,7 +454,7 @@ void CZM_TalvoPropSideBarUI::RedrawChanged()
         Redraw();
         return;
     }
-    const std::vector<IconLook> looks = CurrentLooks();
+    std::vector<IconLook> looks = CurrentLooks();
     QRegion changed;
     for (std::size_t i = 0; i < looks.size() && i < paintedLooks_.size(); ++i) {
         if (looks[i] != paintedLooks_[i]) {
@@ -461,7 +464,7 @@ void CZM_TalvoPropSideBarUI::RedrawChanged()
     if (changed.isEmpty()) {
         return;
     }
-    PaintArea(changed);
+    PaintArea(changed, std::move(looks));
     if (QWidget* widget = GetWidget()) {
         widget->update(changed);
     }
@@ -525,30 +528,31 @@ void CZM_TalvoPropSideBarUI::Paint()
     surface_.fill(kBackground);
     LoadImages();
     paintedLayout_ = CurrentLayout();
+    std::vector<IconLook> looks = CurrentLooks();
     QPainter painter(&surface_);
-    PaintIcons(painter, nullptr);
-    paintedLooks_ = CurrentLooks();
+    PaintIcons(painter, nullptr, looks);
+    paintedLooks_ = std::move(looks);
 }
 
-void CZM_TalvoPropSideBarUI::PaintArea(const QRegion& area)
+void CZM_TalvoPropSideBarUI::PaintArea(const QRegion& area, std::vector<IconLook> looks)
 {
     QPainter painter(&surface_);
     painter.setClipRegion(area);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(area.boundingRect(), kBackground);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    PaintIcons(painter, &area);
-    paintedLooks_ = CurrentLooks();
+    PaintIcons(painter, &area, looks);
+    paintedLooks_ = std::move(looks);
 }
 
-void CZM_TalvoPropSideBarUI::PaintIcons(QPainter& painter, const QRegion* area)
+void CZM_TalvoPropSideBarUI::PaintIcons(QPainter& painter, const QRegion* area,
+                                        const std::vector<IconLook>& looks)
 {
     const QSize size = paintedLayout_.size;
     const int width = size.width();
     const int x = (width - groups_.GetIconSize()) / 2;
     // What lies wholly outside the area would leave no pixel.
     const auto outside = [area](const QRect& rect) { return area != nullptr && !area->intersects(rect); };
-    const std::vector<IconLook> looks = area != nullptr ? CurrentLooks() : std::vector<IconLook> {};
     std::size_t index = 0;
     for (std::size_t g = 0; g < groups_.GetCount(); ++g) {
         const CZM_TalvoPropertiesGroup& group = groups_.GetGroup(g);

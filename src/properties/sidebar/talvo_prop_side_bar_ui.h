@@ -93,11 +93,6 @@ private:
     /// false when no handle is dragged.
     bool ResizeDraggedGroup(int y);
     void Paint();
-    /// Paints what the surface shows within `area` again, as a whole paint paints it there.
-    void PaintArea(const QRegion& area);
-    /// Lays the side bar onto the surface: its icons, handles and frame; the frame is left out
-    /// where `area` (the painter's clip) keeps clear of it.
-    void PaintIcons(QPainter& painter, const QRegion* area);
     /// What a paint lays out now, and the icons' looks: a change in the first alone paints all.
     struct Layout {
         QSize size;
@@ -116,6 +111,13 @@ private:
     };
     Layout CurrentLayout() const;
     std::vector<IconLook> CurrentLooks() const;
+    /// Paints what the surface shows within `area` again, as a whole paint paints it there;
+    /// `looks` are the icons' looks now, kept as the ones painted.
+    void PaintArea(const QRegion& area, std::vector<IconLook> looks);
+    /// Lays the side bar onto the surface: its icons, handles and frame; the icons whose cells in
+    /// `looks` lie outside `area` (the painter's clip) are left out, and so is the frame where the
+    /// area keeps clear of it.
+    void PaintIcons(QPainter& painter, const QRegion* area, const std::vector<IconLook>& looks);
     /// Draws the icons at the list's icon size; does nothing when they already are.
     void LoadImages();
     /// The last group takes the room down to the bottom (the groups' heights add up to the side
