@@ -6,6 +6,7 @@
 #include "foundation/files/file_path.h"
 #include "foundation/files/linked_file_registry.h"
 #include "foundation/files/safe_file_writer.h"
+#include "foundation/files/working_file.h"
 #include "foundation/images/image.h"
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/jpeg_image.h"
@@ -231,14 +232,15 @@ bool CZM_TalvoObjectImage::Store(std::span<const std::uint8_t> bytes, bool withI
     keepError_ = 0;
     if (bytes.empty())
         return false;
-    // Without a folder of its own the last file error is the folder's.
+    // Without a folder of its own the last file error is the folder's. The copies are working
+    // files: the recovery set and a saved project hold the picture's bytes themselves.
     CZM_FilePath stored = StoredFilePath("img_", type);
-    if (stored.IsEmpty() || !stored.WriteWholeFile(bytes, true))
+    if (stored.IsEmpty() || !WriteWorkingFile(stored.GetFsPath(), bytes))
         return NotKept(GetLastFileError());
     storedPath_ = stored;
     if (withImportCopy) {
         CZM_FilePath copy = StoredFilePath("img_import_", type);
-        if (copy.IsEmpty() || !copy.WriteWholeFile(bytes, true))
+        if (copy.IsEmpty() || !WriteWorkingFile(copy.GetFsPath(), bytes))
             return NotKept(GetLastFileError());
         sourcePath_ = copy;
     }
@@ -249,16 +251,16 @@ bool CZM_TalvoObjectImage::Store(std::span<const std::uint8_t> bytes, bool withI
 bool CZM_TalvoObjectImage::DecodeAndStore(const CZM_FilePath& path, std::span<const std::uint8_t> bytes,
                                           CZM_ImageDataType type, CZM_Image& out, CZM_RowsBeside* beside)
 {
-    // The stored copy is the file's own bytes, not the decoded pixels: it is written, and waited
-    // for on the disk, on a second thread while they are decoded. Only the path is made here; the
-    // object takes it once both are done.
+    // The stored copy is the file's own bytes, not the decoded pixels: it is written on a second
+    // thread while they are decoded. Only the path is made here; the object takes it once both
+    // are done.
     keepError_ = 0;
     CZM_FilePath stored = StoredFilePath("img_", type);
     bool written = false;
     // The writer's file error is its own thread's; without a folder it is the folder's, here.
     int writeError = stored.IsEmpty() ? GetLastFileError() : 0;
     const auto write = [&stored, bytes, &written, &writeError] {
-        written = !bytes.empty() && !stored.IsEmpty() && stored.WriteWholeFile(bytes, true);
+        written = !bytes.empty() && !stored.IsEmpty() && WriteWorkingFile(stored.GetFsPath(), bytes);
         if (!written && !stored.IsEmpty())
             writeError = GetLastFileError();
     };
@@ -320,8 +322,10 @@ const CZM_Image* CZM_TalvoObjectImage::WriteDisplayCopy(const CZM_Image& image, 
     CZM_FilePath path;
     path.SetToChild(FileName("img_", "_th.png"), folder);
     // The display copy only shows the stored picture on the page: quick to write beats small.
-    if (!SavePngFile(display.GetWidth(), display.GetHeight(), display.GetBitsPerPixel(), display.GetPixels(),
-                     path.GetFsPath(), {}, 0, 0, CZM_PngCompression::Fast)) {
+    const std::vector<std::uint8_t> png
+        = EncodePngData(display.GetWidth(), display.GetHeight(), display.GetBitsPerPixel(),
+                        display.GetPixels(), {}, 0, 0, CZM_PngCompression::Fast);
+    if (png.empty() || !WriteWorkingFile(path.GetFsPath(), png)) {
         // A failure of the write itself is the writer's last one, for this very file.
         const CZM_FileWriteFailure& failure = CZM_SafeFileWriter::LastFailure();
         if (failure.target == path.GetFsPath() && failure.error != 0)

@@ -1,6 +1,7 @@
 #include "foundation/clipboard/clipboard.h"
 
 #include "foundation/files/file_path.h"
+#include "foundation/files/working_file.h"
 #include "foundation/images/image.h"
 
 #include <QByteArray>
@@ -127,8 +128,11 @@ std::optional<std::filesystem::path> CZM_Clipboard::GetImageFile()
     CZM_Image picture;
     if (!picture.AssignFromQImage(qvariant_cast<QImage>(data->imageData())))
         return std::nullopt;
+    // A working file: the paste reads it into the picture's own copies and nothing reads it after.
     CZM_FilePath path;
-    if (!path.SetToTempFile("cb" + std::to_string(++pastedPictures) + ".png", true) || !picture.SavePng(path))
+    const std::vector<std::uint8_t> png = picture.EncodePng();
+    if (png.empty() || !path.SetToTempFile("cb" + std::to_string(++pastedPictures) + ".png", true)
+        || !WriteWorkingFile(path.GetFsPath(), png))
         return std::nullopt;
     return path.GetFsPath();
 }

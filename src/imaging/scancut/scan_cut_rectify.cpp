@@ -1,5 +1,6 @@
 #include "imaging/scancut/scan_cut_rectify.h"
 
+#include "foundation/files/working_file.h"
 #include "foundation/images/image.h"
 #include "foundation/images/image_limits.h"
 #include "foundation/images/jpeg_image.h"
@@ -109,6 +110,7 @@ bool ScanCutRectifyImage(const CZM_Image& picture, const CZM_TalvoScanCutRectify
     if (!ScanCutRectifyPixels(picture, params, straight))
         return false;
     const int dpi = straight.GetXResolution();
-    return SaveJpegFile({90, dpi, dpi}, straight.GetWidth(), straight.GetHeight(), 24, straight.GetPixels(),
-                        params.output);
+    const std::vector<std::uint8_t> jpeg
+        = EncodeJpegData(straight.GetWidth(), straight.GetHeight(), 24, straight.GetPixels(), 90, dpi, dpi);
+    return !jpeg.empty() && WriteWorkingFile(params.output, jpeg);
 }

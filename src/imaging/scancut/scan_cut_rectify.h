@@ -21,7 +21,8 @@ struct CZM_TalvoScanCutRectifyParams {
     std::array<CZM_PointD, 4> points {};
     double width = 1.0;  // inches
     double height = 1.0;  // inches
-    /// Where the straightened picture is written as a JPEG; empty writes nothing.
+    /// Where the straightened picture is written as a JPEG, a working file that only this run
+    /// reads (see WriteWorkingFile); empty writes nothing.
     std::filesystem::path output;
     double resolution = 72.0;  // pixels per inch
 };

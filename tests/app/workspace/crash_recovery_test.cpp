@@ -311,6 +311,102 @@ TEST(CrashRecovery, PicturesComeBackWithTheirPixelsAfterTheCrashedRunsFilesAreGo
     EXPECT_EQ(tile.GetHeight(), 96);
 }
 
+namespace {
+
+/// Where the run that placed a picture was killed: before any autosave named it, while the
+/// worker wrote the set that names it, or once that write had ended.
+enum class KilledAt { BeforeTheWrite, DuringTheWrite, AfterTheWrite };
+
+/// A child run autosaves a page of two rectangles, places the picture file on it (its working
+/// copies in `scratch`, which are never synced) and is killed at `moment`.
+void LeaveAPictureBehind(const std::filesystem::path& undoRoot, const std::filesystem::path& picture,
+                         const std::filesystem::path& scratch, KilledAt moment)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets) = CZM_FilePath(scratch);
+        CZM_TalvoDocument document;
+        (void)document.AppendPage(document.CreatePage());
+        CZM_TalvoPage& page = *document.GetCurrentPage();
+        for (int i = 0; i < 2; ++i)
+            (void)page.AddLayer(RectInches(i, 0, i + 0.5, 0.5), CZM_LayerFlags::None, nullptr);
+        CZM_UndoManager_Talvo undo(document, 0, CZM_FilePath(undoRoot));
+        CZM_TalvoAutosave& autosave = undo.GetAutosave();
+        if (!autosave.Write(document, CZM_AutosaveFlags::AllPages))
+            _exit(1);
+        auto image = std::make_unique<CZM_TalvoObjectImage>();
+        if (!image->ImportFile(CZM_FilePath(picture)))
+            _exit(1);
+        const int id = image->GetId();
+        (void)page.AddLayer(std::move(image), CZM_LayerFlags::None, nullptr);
+        autosave.MarkPageChanged(page.GetId());
+        autosave.MarkObjectChanged(id, false);
+        if (moment != KilledAt::BeforeTheWrite
+            && !autosave.StartWrite(document, CZM_AutosaveFlags::CurrentPage))
+            _exit(1);
+        if (moment == KilledAt::AfterTheWrite && !autosave.FinishWrite(true))
+            _exit(1);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+}  // namespace
+
+// The working copies of a picture are left to the system's flushing: whenever the run that placed
+// it dies, the next start gets the page as the last whole write left it, the picture reading whole
+// from the set alone, or the page before it.
+TEST(CrashRecovery, APictureKilledAroundTheWriteThatNamesItComesBackWholeOrNotAtAll)
+{
+    QImage photo(160, 120, QImage::Format_RGB32);
+    photo.fill(QColor(30, 140, 60));
+    // When it was killed, and whether the page may come back as it was before the picture, and
+    // with the picture.
+    const struct {
+        KilledAt moment;
+        bool before;
+        bool with;
+    } cases[] {{KilledAt::BeforeTheWrite, true, false},
+               {KilledAt::DuringTheWrite, true, true},
+               {KilledAt::AfterTheWrite, false, true}};
+    // Every crashed run is forked before the first recovery, whose threads stay in this process.
+    std::vector<std::unique_ptr<SessionFixture>> fixtures;
+    for (const auto& c : cases) {
+        SessionFixture& fixture = *fixtures.emplace_back(std::make_unique<SessionFixture>());
+        const std::filesystem::path png = fixture.temp / "photo.png";
+        ASSERT_TRUE(photo.save(QString::fromStdString(png.string()), "PNG"));
+        const std::filesystem::path scratch = fixture.temp / "crashed run";
+        ASSERT_TRUE(std::filesystem::create_directory(scratch));
+        LeaveAPictureBehind(fixture.temp / "undo", png, scratch, c.moment);
+        std::filesystem::remove_all(scratch);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(static_cast<int>(cases[i].moment));
+        SessionFixture& fixture = *fixtures[i];
+        ASSERT_TRUE(fixture.session.OfferCrashRecovery());
+        const CZM_TalvoObject& root = fixture.Page().GetRoot();
+        const bool before = root.GetChildCount() == 2;
+        const bool with = root.GetChildCount() == 3;
+        ASSERT_TRUE((before && cases[i].before) || (with && cases[i].with))
+            << root.GetChildCount() << " objects";
+        if (before)
+            continue;
+        const auto* image = dynamic_cast<const CZM_TalvoObjectImage*>(root.GetChild(2));
+        ASSERT_NE(image, nullptr);
+        CZM_Image stored;
+        ASSERT_TRUE(image->LoadStoredImage(stored));
+        ASSERT_EQ(stored.GetWidth(), 160);
+        ASSERT_EQ(stored.GetHeight(), 120);
+        std::uint32_t pixel = 0;
+        ASSERT_TRUE(stored.GetPixel(80, 119, pixel));  // the last row: a picture cut short lacks it
+        EXPECT_EQ(pixel & 0xFFFFFFu, 0x3C8C1Eu);
+    }
+}
+
 TEST(CrashRecovery, NothingLeftBehindAsksNothing)
 {
     SessionFixture fixture;
