@@ -66,9 +66,10 @@ void CZM_TalvoControlDesignPreview::SetDesign(const CZM_ObjectList* objects)
     LayoutSurface();
 }
 
-void CZM_TalvoControlDesignPreview::SetDesignBeforeShowing(const CZM_ObjectList* objects)
+void CZM_TalvoControlDesignPreview::SetCutDesignBeforeShowing(CZM_TalvoObject& root)
 {
-    TakeDesign(objects);
+    view_.ClearObjects();
+    view_.AddCuttableOf(root);
     // A widget not shown yet gets its size as it shows, with the resize that lays it out again.
     const QWidget* widget = GetWidget();
     if (widget == nullptr || widget->isVisible() || !widget->testAttribute(Qt::WA_PendingResizeEvent)) {

@@ -31,9 +31,11 @@ public:
 
     /// The design (not owned; null for none), drawn anew.
     void SetDesign(const CZM_ObjectList* objects);
-    /// SetDesign for a window about to show: a control that has not had the size it shows at yet
-    /// draws the design when it gets it, not once before at the size it was made at.
-    void SetDesignBeforeShowing(const CZM_ObjectList* objects);
+    /// What the page's objects give to be cut (the root of the page's tree, the caller's), for a
+    /// window about to show: a control that has not had the size it shows at yet draws the design
+    /// when it gets it, not once before at the size it was made at. Collected and taken in one
+    /// walk, where a list of them would be collected in one and taken in another.
+    void SetCutDesignBeforeShowing(CZM_TalvoObject& root);
     /// Draws the design again at the control's size, then the overlay.
     void LayoutSurface();
     /// The overlay again over the kept design, and a redisplay.

@@ -145,10 +145,8 @@ void CZM_TalvoTilingDialog::LoadValues()
     SetMode(Mode::SplitRows);
     // The tiles are shown over what is cut, as the cut preview shows it: a clipped drawing, which
     // is printed and never cut, is left out (drawn as a design, it would show unclipped).
-    cut_.clear();
-    page_.CollectCuttable(cut_);
     // Filled before the window shows, and again by Reset while it shows.
-    preview_.SetDesignBeforeShowing(&cut_);
+    preview_.SetCutDesignBeforeShowing(page_.GetRoot());
     ShowGridField(true);
     ShowGridField(false);
     ShowOverlap(true);

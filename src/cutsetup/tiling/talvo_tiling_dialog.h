@@ -89,7 +89,6 @@ private:
     int measureUnit_ = MeasureUnit::Inch;
     Mode mode_ = Mode::SplitRows;
     Outcome outcome_ = Outcome::Cancelled;
-    CZM_ObjectList cut_;  // the page's objects that are cut, which the preview shows
 
     CZM_ControlDropList columnType_;
     CZM_ControlDropList rowType_;

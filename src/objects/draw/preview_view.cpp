@@ -142,6 +142,7 @@ Extent MeasureObjects(std::span<CZM_TalvoObject* const> objects)
 
 void CZM_PreviewView::AddObject(CZM_TalvoObject* object, bool force)
 {
+    taken_.clear();
     if (object == nullptr || (!force && !object->IsVisible())) {
         return;
     }
@@ -167,6 +168,7 @@ void CZM_PreviewView::AddObjectList(const std::vector<CZM_TalvoObject*>& objects
 {
     // A long list of one container's objects, as a page's layers are, whose container answers
     // for where they all paint, is walked in ranges on threads: they only read the objects.
+    taken_.clear();
     const std::size_t count = objects.size();
     const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
     const CZM_TalvoObject* parent
@@ -197,6 +199,104 @@ void CZM_PreviewView::AddObjectList(const std::vector<CZM_TalvoObject*>& objects
     }
 }
 
+CZM_PreviewView::TakenRows CZM_PreviewView::RowsOf(const CZM_TalvoObject& object)
+{
+    const CZM_Bounds& box = object.GetHullBox();
+    const double reach = WidestStroke(object);
+    return {box.top - reach, box.bottom + reach, box.IsAllZero(), object.HasChildren()};
+}
+
+void CZM_PreviewView::AddCuttableOf(CZM_TalvoObject& root)
+{
+    // Each range keeps what it collected, its leaves, and whether all it collected has one parent:
+    // where the whole list has one that paints within its objects' boxes and is long enough to be
+    // walked in ranges, AddObjectList would give the leaves joined in order and keep the picture
+    // drawn in bands. Any other list goes through AddObjectList itself.
+    struct Range {
+        std::vector<CZM_TalvoObject*> cut;
+        std::vector<CZM_TalvoObject*> leaves;
+        std::vector<TakenRows> rows;
+        const CZM_TalvoObject* parent = nullptr;
+        bool oneParent = true;
+    };
+    const auto& children = root.Children();
+    const std::size_t count = children.size();
+    const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
+    if (parts < 2) {
+        // A page of few objects, or of few layers holding many, is collected on one thread: its
+        // list is taken in ranges after.
+        std::vector<CZM_TalvoObject*> cut;
+        root.CollectIfCuttable(cut);
+        AddObjectList(cut, false);
+        return;
+    }
+    // Boxes left stale are united by this first reading, on this thread: the ranges only read them.
+    (void)root.GetTightBox();
+    const bool empty = objects_.empty();
+    std::vector<Range> ranges(parts);
+    // On as many threads as a walk that moves the objects: each object is read for more than a
+    // field or two here (its leaves, its box and its widest stroke), and twice the threads of a
+    // reading walk took a tenth off the window's opening on a page of 100,000.
+    InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostMovingParts),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     Range& range = ranges[part];
+                     range.cut.reserve(end - begin);
+                     range.leaves.reserve(end - begin);
+                     range.rows.reserve(end - begin);
+                     for (std::size_t i = begin; i < end; ++i) {
+                         const std::size_t from = range.cut.size();
+                         children[i]->CollectIfCuttable(range.cut);
+                         for (std::size_t j = from; j < range.cut.size(); ++j) {
+                             CZM_TalvoObject* object = range.cut[j];
+                             if (j == 0) {
+                                 range.parent = object->GetParent();
+                             } else if (object->GetParent() != range.parent) {
+                                 range.oneParent = false;
+                             }
+                             const std::size_t first = range.leaves.size();
+                             AddLeaves(object, false, range.leaves);
+                             for (std::size_t k = first; k < range.leaves.size(); ++k) {
+                                 range.rows.push_back(RowsOf(*range.leaves[k]));
+                             }
+                         }
+                     }
+                 });
+    std::size_t total = 0;
+    const CZM_TalvoObject* parent = nullptr;
+    bool oneParent = true;
+    for (const Range& range : ranges) {
+        if (range.cut.empty()) {
+            continue;
+        }
+        if (total == 0) {
+            parent = range.parent;
+        }
+        oneParent = oneParent && range.oneParent && range.parent == parent;
+        total += range.cut.size();
+    }
+    if (oneParent && parent != nullptr && TakenPartsFor(total, kObjectsPerReadingPart, kMostObjectParts) > 1
+        && (!paintOnThreads_ || PaintsWithinBoxes(*parent))) {
+        for (const Range& range : ranges) {
+            objects_.insert(objects_.end(), range.leaves.begin(), range.leaves.end());
+        }
+        if (empty) {
+            taken_.reserve(objects_.size());
+            for (const Range& range : ranges) {
+                taken_.insert(taken_.end(), range.rows.begin(), range.rows.end());
+            }
+            takenRoot_ = &root;
+            takenRevision_ = root.GetTreeRevision();
+        }
+        return;
+    }
+    std::vector<CZM_TalvoObject*> cut;
+    cut.reserve(total);
+    for (const Range& range : ranges) {
+        cut.insert(cut.end(), range.cut.begin(), range.cut.end());
+    }
+    AddObjectList(cut, false);
+}
+
 void CZM_PreviewView::DocumentToPixel(double x, double y, int& px, int& py) const
 {
     px = int((x * kU + offsetX_) * zoom_);
@@ -215,7 +315,15 @@ void CZM_PreviewView::Fit(CZM_DrawContext& context, const ZM_ImageRect& rect, bo
     double h = 0;
     double originX = 0;
     double originY = 0;
-    if (objects_.size() == 1) {
+    const bool tiled = withTiling && tiling_ != nullptr && !tiling_->tiles.empty();
+    if (tiled) {
+        // The tiles give the area, whatever the objects': they are not measured. The first
+        // reading of a box, here on this thread, unites those left stale, as a measure would
+        // before the bands read the boxes on threads.
+        if (!objects_.empty()) {
+            (void)objects_.front()->GetTightBox();
+        }
+    } else if (objects_.size() == 1) {
         w = objects_.front()->GetWidth();
         h = objects_.front()->GetHeight();
         originX = objects_.front()->GetLeft();
@@ -228,7 +336,7 @@ void CZM_PreviewView::Fit(CZM_DrawContext& context, const ZM_ImageRect& rect, bo
         originX = extent.cornerX / kU;
         originY = extent.cornerY / kU;
     }
-    if (withTiling && tiling_ != nullptr && !tiling_->tiles.empty()) {
+    if (tiled) {
         double left = tiling_->tiles.front().left;
         double top = tiling_->tiles.front().top;
         double right = tiling_->tiles.front().right;
@@ -287,7 +395,10 @@ void CZM_PreviewView::Draw(CZM_DrawContext& context, const ZM_ImageRect& rect, C
     const std::size_t bands = paintOnThreads_ && !HasAny(flags, kOwnLines)
         ? PartsFor(objects_.size(), kObjectsPerBand, static_cast<std::size_t>(drawThreads_))
         : 1;
-    if (bands < 2 || !DrawInBands(context, bands, flags | CZM_DrawFlags::Culled, a, b)) {
+    const bool drawn = bands >= 2 && DrawInBands(context, bands, flags | CZM_DrawFlags::Culled, a, b);
+    // What the objects were read for holds for this draw alone.
+    taken_.clear();
+    if (!drawn) {
         // A design of many small shapes paints them in runs, as the canvas does: a shape that
         // paints within its box and stroke may join one. Nothing is left out for lying outside
         // the picture; what does is clipped.
@@ -309,24 +420,30 @@ bool CZM_PreviewView::DrawInBands(CZM_DrawContext& context, std::size_t bands, C
     const auto pad = static_cast<float>(kEdgePixels * context.GetDeviceScale());
     const std::size_t count = objects_.size();
     // The rows each object may paint on. Its boxes were made fresh by the fit, so the threads
-    // only read them.
+    // only read them; where they were read as the objects were taken, on a tree that has not
+    // changed since, they are taken from there.
     std::vector<RowSpan> spans(count);
-    InTakenParts(count, TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
-                 PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
-                 [&](std::size_t /*part*/, std::size_t begin, std::size_t end) {
-                     for (std::size_t i = begin; i < end; ++i) {
-                         const CZM_TalvoObject& object = *objects_[i];
-                         const CZM_Bounds& box = object.GetHullBox();
-                         const double reach = WidestStroke(object);
-                         const float edge = object.HasChildren() ? pad : shapePad;
-                         // An empty outline's all-zero box tells nothing of where it paints.
-                         spans[i] = box.IsAllZero()
-                             ? RowSpan {-std::numeric_limits<float>::infinity(),
-                                        std::numeric_limits<float>::infinity()}
-                             : RowSpan {static_cast<float>((box.top - reach + offsetY_) * toRows) - edge,
-                                        static_cast<float>((box.bottom + reach + offsetY_) * toRows) + edge};
-                     }
-                 });
+    const auto toSpan = [&](const TakenRows& rows) {
+        const float edge = rows.children ? pad : shapePad;
+        // An empty outline's all-zero box tells nothing of where it paints.
+        return rows.anywhere
+            ? RowSpan {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()}
+            : RowSpan {static_cast<float>((rows.top + offsetY_) * toRows) - edge,
+                       static_cast<float>((rows.bottom + offsetY_) * toRows) + edge};
+    };
+    if (taken_.size() == count && takenRoot_ != nullptr && takenRoot_->GetTreeRevision() == takenRevision_) {
+        for (std::size_t i = 0; i < count; ++i) {
+            spans[i] = toSpan(taken_[i]);
+        }
+    } else {
+        InTakenParts(count, TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                     PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                     [&](std::size_t /*part*/, std::size_t begin, std::size_t end) {
+                         for (std::size_t i = begin; i < end; ++i) {
+                             spans[i] = toSpan(RowsOf(*objects_[i]));
+                         }
+                     });
+    }
     const std::vector<int> edges = BandEdges(spans, height, bands);
     context.Flush();
     const std::span<std::uint8_t> pixels = context.GetPixels();

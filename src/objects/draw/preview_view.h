@@ -40,11 +40,19 @@ public:
     /// Appends the visible leaves (every leaf with `force`); containers give their children.
     void AddObjectList(const std::vector<CZM_TalvoObject*>& objects, bool force);
     void AddObject(CZM_TalvoObject* object, bool force);
+    /// Appends the visible leaves of what the page's objects give to be cut, the root's
+    /// CollectIfCuttable list in its order, as AddObjectList of that list does: each object is
+    /// taken apart in the range that collected it, while the collecting has it at hand. Into an
+    /// empty scene, the rows each leaf may paint on are read then too, for the next draw alone
+    /// and only while the page's tree keeps its revision: the caller draws before it changes
+    /// what else the objects paint with (their strokes), as a window drawing as it opens does.
+    void AddCuttableOf(CZM_TalvoObject& root);
     void ClearObjects()
     {
         objects_.clear();
         paintOnThreads_ = true;
         paintsWithin_ = nullptr;
+        taken_.clear();
     }
     const std::vector<CZM_TalvoObject*>& Objects() const { return objects_; }
     /// Not owned; null for none.
@@ -90,6 +98,18 @@ private:
                      std::uint32_t b) const;
 
     std::vector<CZM_TalvoObject*> objects_;
+    /// Where each object may paint, as AddCuttableOf read it: internal units before the fit.
+    struct TakenRows {
+        double top;  // the hull box's top less the widest stroke's reach
+        double bottom;  // its bottom plus the reach
+        bool anywhere;  // an all-zero box, which tells nothing of where it paints
+        bool children;
+    };
+    /// The rows the object may paint on, read from its hull box and its widest stroke.
+    static TakenRows RowsOf(const CZM_TalvoObject& object);
+    std::vector<TakenRows> taken_;  // empty, or one for each object
+    const CZM_TalvoObject* takenRoot_ = nullptr;
+    std::uint64_t takenRevision_ = 0;
     // Every object paints within its box and stroke, reading the objects only: bands of the
     // picture may be drawn on threads at once.
     bool paintOnThreads_ = true;

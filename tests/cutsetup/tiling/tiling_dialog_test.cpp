@@ -60,6 +60,19 @@ protected:
         preview.OnRelease(px, py);
     }
 
+    /// The one tile the window opened with, `opened`, split in two columns at x = 4 in.
+    static void SplitColumnsAtFourInches(CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d,
+                                         const CZM_TileRectI& opened)
+    {
+        CZM_TalvoTilingData& tiles = dialog.GetWorkingCopy();
+        ASSERT_EQ(tiles.GetTileCount(), 1);
+        EXPECT_EQ(tiles.GetTile(0)->rect, opened);
+        d.Click(kSplitColumns);
+        PressAndRelease(dialog, 4, 2, 4, 2);
+        ASSERT_EQ(tiles.GetTileCount(), 2);
+        EXPECT_NEAR(tiles.GetTile(0)->rect.right, 384, 2);
+    }
+
     static bool Shown(CZM_DialogDriver& d, std::uint32_t signature)
     {
         QWidget* widget = d.Find(signature);
@@ -83,11 +96,8 @@ TEST_F(TilingDialogTest, TheToolsSplitDragAndRemoveTilesAndOnlyOkPutsThemOnThePa
 
     EXPECT_EQ(Run([](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
                   CZM_TalvoTilingData& tiles = dialog.GetWorkingCopy();
-                  EXPECT_EQ(tiles.GetTile(0)->rect, (CZM_TileRectI {87, 87, 681, 297}));
-                  d.Click(kSplitColumns);
-                  PressAndRelease(dialog, 4, 2, 4, 2);
+                  SplitColumnsAtFourInches(dialog, d, {87, 87, 681, 297});
                   ASSERT_EQ(tiles.GetTileCount(), 2);
-                  EXPECT_NEAR(tiles.GetTile(0)->rect.right, 384, 2);
                   EXPECT_EQ(tiles.GetColumnType(), CZM_TileSpacing::Custom);
                   EXPECT_EQ(d.Text(kColumnType), "Custom");
                   EXPECT_FALSE(Shown(d, kColumnValue)) << "a custom layout has no count or width";
@@ -127,6 +137,39 @@ TEST_F(TilingDialogTest, TheDesignIsDrawnOnceAsTheWindowOpens)
         EXPECT_EQ(preview.GetSurface().GetHeight(), preview.GetWidget()->height());
         d.Click(CommonCommand::Cancel);
     });
+}
+
+// A page of many objects is collected and taken for the preview in one walk: the window shows
+// what is cut, leaves out what is hidden, and places the tools' presses and OK's tiles as on a
+// page of a few.
+TEST_F(TilingDialogTest, APageOfManyObjectsShowsWhatIsCutAndOkKeepsTheToolsTiles)
+{
+    // 20,000 squares from (1, 4) to (7, 7) inches, those of a block at (4, 5.5) hidden.
+    for (int i = 0; i < 20000; ++i) {
+        const int column = i % 200;
+        const int row = i / 200;
+        const double x = (1.0 + column * 0.03) * kInch;
+        const double y = (4.0 + row * 0.03) * kInch;
+        auto square = marlo::test::MakeRect(x, y, x + 0.025 * kInch, y + 0.025 * kInch);
+        if (column >= 95 && column < 105 && row >= 45 && row < 55)
+            square->SetVisible(false);
+        ASSERT_TRUE(page().AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
+    }
+    EXPECT_EQ(Run([](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
+                  CZM_TalvoControlTilePreview& preview = dialog.GetPreview();
+                  EXPECT_EQ(preview.GetDesignDraws(), 1);
+                  EXPECT_TRUE(marlo::test::DesignPaintedAt(preview, 4.0, 2.0)) << "the rectangle";
+                  EXPECT_TRUE(marlo::test::DesignPaintedAt(preview, 2.5, 6.0)) << "the squares";
+                  EXPECT_FALSE(marlo::test::DesignPaintedAt(preview, 4.0, 5.5)) << "the hidden squares";
+                  SplitColumnsAtFourInches(dialog, d, {87, 87, 681, 681});
+                  d.Click(CommonCommand::Ok);
+              }),
+              Outcome::Kept);
+    const CZM_TalvoTilingData& kept = page().GetTilingData();
+    ASSERT_EQ(kept.GetTileCount(), 2);
+    EXPECT_NEAR(kept.GetTile(0)->rect.right, 384, 2);
+    EXPECT_EQ(kept.GetTile(1)->rect.left, kept.GetTile(0)->rect.right);
+    EXPECT_EQ(kept.GetTile(1)->rect.right, 681);
 }
 
 TEST_F(TilingDialogTest, TheTilesAreShownOverWhatIsCutAndNotOverAClippedDrawing)

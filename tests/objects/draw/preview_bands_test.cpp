@@ -1,19 +1,25 @@
 // A fitted picture of a design of many objects, drawn in bands on several threads, gives the
 // pixels of the same picture drawn on one thread: shapes crossing the bands' edges, strokes
-// reaching far past their boxes, containers, and screens of twice the density.
+// reaching far past their boxes, containers, and screens of twice the density. A page's cut
+// objects taken for a tiled picture in the walk that collects them give the picture and the
+// objects of the list collected first.
 #include "objects/draw/draw_context.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/draw/preview_view.h"
 #include "objects/groups/object_group.h"
+#include "objects/groups/object_root.h"
 
 #include "../operations/clipping_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 using marlo::test::MakeCircle;
@@ -163,4 +169,105 @@ TEST(PreviewBands, ADesignOfManyObjectsDrawnInBandsGivesThePixelsOfOneThread)
         EXPECT_NE(one, Picture(CZM_TalvoObjectGroup(), c.flags, c.deviceScale, false))
             << "the design is drawn";
     }
+}
+
+namespace {
+
+/// A page's root of `count` squares, filled, outlined, and one in a hundred with a wide mitred
+/// stroke, with, where asked, a group of three and, at
+/// the fifth place, a hidden square and one only printed, which are not cut.
+std::unique_ptr<CZM_TalvoObjectRoot> MakePage(int count, bool withGroup)
+{
+    auto root = std::make_unique<CZM_TalvoObjectRoot>();
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % 90) * 3.0;
+        const double y = (i / 90) * 3.0;
+        auto square = MakeRect(x, y, x + 2.0, y + 2.0);
+        SetLook(*square, i % 100 == 50 ? 3 : i % 3 == 0 ? 0 : 2);
+        if (i == 5)
+            square->SetVisible(false);
+        if (i == 6)
+            square->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+        (void)root->AddChild(std::move(square));
+    }
+    if (withGroup) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < 3; ++i)
+            (void)group->AddChild(MakeCircle(20.0 + i * 40.0, 30.0, 12.0));
+        (void)root->AddChild(std::move(group));
+    }
+    return root;
+}
+
+struct TiledPicture {
+    std::vector<CZM_TalvoObject*> objects;
+    std::vector<std::uint8_t> pixels;
+};
+
+/// The tiling dialog's picture of what the page cuts under two tiles, on eight threads: taken in
+/// the walk that collects it, or collected into a list first; `between` runs after the take.
+TiledPicture Tiled(CZM_TalvoObjectRoot& root, bool inOneWalk, const std::function<void()>& between = {})
+{
+    CZM_PreviewView view;
+    view.SetDrawThreads(8);
+    CZM_PreviewTiling tiling;
+    tiling.tiles = {{-10, -10, 140, 700}, {140, -10, 290, 700}};
+    view.SetTiling(&tiling);
+    if (inOneWalk) {
+        view.AddCuttableOf(root);
+    } else {
+        std::vector<CZM_TalvoObject*> cut;
+        root.CollectIfCuttable(cut);
+        view.AddObjectList(cut, false);
+    }
+    if (between)
+        between();
+    CZM_DrawContext context;
+    EXPECT_TRUE(context.Create(560, 473, CZM_SurfaceKind::Argb32Screen, 1.0));
+    context.PaintColor(0xFFFFFF);
+    view.Draw(context, {28, 28, 532, 445}, F::Stroke | F::Fill | F::Contents | F::NoDecorations, 0, 0);
+    context.Flush();
+    const std::span<const std::uint8_t> pixels = context.GetPixels();
+    return {view.Objects(), {pixels.begin(), pixels.end()}};
+}
+
+}  // namespace
+
+TEST(PreviewBands, ThePagesCutObjectsTakenAsTheyAreCollectedGiveTheListsPicture)
+{
+    struct Case {
+        const char* name;
+        int squares;
+        bool withGroup;
+    };
+    const Case cases[] = {
+        {"a page of many squares, taken in ranges", 20000, false},
+        {"a group among them, whose members have another parent", 20000, true},
+        {"a page of a few, taken on one thread", 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto root = MakePage(c.squares, c.withGroup);
+        const TiledPicture list = Tiled(*root, false);
+        const TiledPicture walk = Tiled(*root, true);
+        EXPECT_EQ(walk.objects, list.objects);
+        EXPECT_EQ(std::count(walk.objects.begin(), walk.objects.end(), root->GetChild(5)), 0);
+        EXPECT_EQ(std::count(walk.objects.begin(), walk.objects.end(), root->GetChild(6)), 0);
+        EXPECT_TRUE(walk.pixels == list.pixels);
+    }
+}
+
+TEST(PreviewBands, ASquareMovedAfterTheTakeIsDrawnWhereItNowStands)
+{
+    // The rows read as the objects were taken no longer hold for a square moved from the first
+    // rows to the last: the bands it now paints on must draw it.
+    const auto root = MakePage(20000, false);
+    const auto move = [&root] {
+        root->GetChild(0)->Translate(0.0, 680.0 / CZM_TalvoObject::kUnitsPerInch, CZM_TransformFlags::Store);
+    };
+    const TiledPicture moved = Tiled(*root, true, move);
+    const TiledPicture fresh = Tiled(*root, true);
+    EXPECT_TRUE(moved.pixels == fresh.pixels);
+    root->GetChild(0)->Translate(0.0, -680.0 / CZM_TalvoObject::kUnitsPerInch, CZM_TransformFlags::Store);
+    EXPECT_FALSE(Tiled(*root, true).pixels == fresh.pixels) << "the square's move shows";
 }
