@@ -742,6 +742,7 @@ public:
     /// Turns the x axis by degreesX and the y axis by degreesY about `center` (internal units):
     /// equal angles rotate, a point on the positive x axis moving toward negative y.
     static CZM_Matrix RotationAbout(double degreesX, double degreesY, CZM_PointD center);
+    struct MatrixLeftToMembers;
     /// Moves every object (each listed once) by (dx, dy) inches into its matrix, brings its boxes
     /// up to date from its children, and refreshes each ancestor's boxes once, however many of its
     /// children moved.
@@ -767,13 +768,21 @@ public:
     /// Where `membersToSave` holds a 1 for an object, its members' transforms are still to be
     /// saved: a group moved whole on its own threads saves each as it maps it, any other object
     /// has its whole transform saved before anything moves.
+    /// Where `leftToMove` holds a matrix left for an object (PushTransformBeforeMoveOfEach), its
+    /// shapes take it, saved first where it says so, as their shapes are mapped with the others',
+    /// or else all of them before anything moves.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
                               bool refreshFirst = false, std::vector<std::uint8_t>* membersKept = nullptr,
                               std::span<const std::uint8_t> membersMoveAlone = {},
                               std::vector<std::uint8_t>* membersShifted = nullptr,
                               std::vector<std::uint8_t>* marksCleared = nullptr,
                               std::vector<std::vector<std::uint8_t>>* membersLevelSides = nullptr,
-                              std::span<const std::uint8_t> membersToSave = {});
+                              std::span<const std::uint8_t> membersToSave = {},
+                              std::span<const MatrixLeftToMembers> leftToMove = {});
+    /// Each shape of this group, listed in `left`, takes the matrix left to it: saved first where
+    /// `left` says so, then its matrix times the matrix, and marked modified unless that is the
+    /// identity, as the pass would have left it.
+    void TakeMatrixLeftToMembers(const MatrixLeftToMembers& left);
     /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
     /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
     /// outlines and pictures among them mapped together on several threads: what each one's own
@@ -805,7 +814,8 @@ public:
     /// their box logs are set on the calling thread, once per batch where once is what they keep; a large
     /// batch then moves disjoint objects on several threads, during which nothing else may read the trees.
     /// With `proof`, the batch notes what a record of the move reads of each object as it moves
-    /// it (CZM_UniformMoveProof: the offset, whether each moved exactly by it, its id). With
+    /// it (CZM_UniformMoveProof: the offset, whether each moved exactly by it, its id, and the
+    /// places of those that did not but shifted alone). With
     /// `bounds`, the batch unites the ancestors' boxes itself, as an AncestorBoxUpdate of every
     /// object after it would, from the boxes united on the threads as the objects moved, and gives
     /// the union of the objects' tight boxes. With `eachMoved`, each object is handed to it right
@@ -896,10 +906,15 @@ public:
     /// With `found`, it is told what the pass read of each container on its way (PassFound).
     /// With `savesLongMembers`, SaveTransformOfEach left the members of the long plain groups
     /// under a matrix to the pass (`membersLeftToPass`): each saves them as it reaches them.
+    /// With `leftToMove`, made as long as the list, a group of plain shapes alone passed within
+    /// its tree leaves its shapes' part of the pass to the move that follows (TranslateEach's
+    /// `leftToMove`), which takes it as it maps each one: the group holds the identity and is
+    /// marked as the pass marks it, and entry i holds the matrix its shapes are still to take.
     struct PassFound;
     static void PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
                                               bool membersMoveAlone = false, bool savesMembers = false,
-                                              PassFound* found = nullptr, bool savesLongMembers = false);
+                                              PassFound* found = nullptr, bool savesLongMembers = false,
+                                              std::vector<MatrixLeftToMembers>* leftToMove = nullptr);
     /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
     void PassMatrixToChildren(bool outlines, bool savesMembers = false);
     /// Each child of this container takes `p` as its ApplyParentTransform would, but a plain
@@ -1291,8 +1306,9 @@ protected:
     /// each shape's matrix taken times the identity as it is mapped. With `membersMoveAlone`, the
     /// caller has just found every child a plain shape, and nothing has changed them since: they
     /// are listed without being read.
+    /// With `left`, the pass left this group's shapes the matrix it holds: each takes it first.
     void PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown, bool refresh = false,
-                               bool membersMoveAlone = false);
+                               bool membersMoveAlone = false, const MatrixLeftToMembers* left = nullptr);
     /// The part that comes after, in the order of the plans: the tree's notes of each shape as
     /// its Transform gives them, each picture's own Transform, and the groups' boxes united, each
     /// after those inside it; with `thumbnailKept`, the group's mark cleared as its Transform
@@ -1597,6 +1613,15 @@ private:
     /// Gives the target this object's line-fill and pierce settings as the flags ask (none
     /// removes the target's), built.
     void CopyDecorationsTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const;
+};
+
+/// What a pass of a group's matrix before a move left to that move for the group's plain shapes
+/// (`left`): each still takes the product of its matrix with `matrix`, its transform saved first
+/// where `saves`.
+struct CZM_TalvoObject::MatrixLeftToMembers {
+    CZM_Matrix matrix;
+    bool saves = false;
+    bool left = false;
 };
 
 /// What PushTransformBeforeMoveOfEach read of each listed container on its way, entry i of

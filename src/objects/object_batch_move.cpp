@@ -209,6 +209,23 @@ struct CZM_TalvoObject::RangeBoxes {
     }
 };
 
+void AddShiftedRun(std::vector<CZM_ShiftedRun>& runs, const CZM_ShiftedRun& run)
+{
+    if (!runs.empty()) {
+        CZM_ShiftedRun& last = runs.back();
+        const auto same = [](CZM_PointD a, CZM_PointD b) {
+            return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x)
+                && std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y);
+        };
+        if (last.begin + last.count == run.begin && same(last.before, run.before)
+            && same(last.after, run.after)) {
+            last.count += run.count;
+            return;
+        }
+    }
+    runs.push_back(run);
+}
+
 bool CZM_TalvoObject::MovesAlone() const
 {
     return typeid(*this) == typeid(CZM_TalvoObjectShape) && kind_ == CZM_ObjectKind::Shape
@@ -236,12 +253,8 @@ std::optional<CZM_PointD> CZM_TalvoObject::ShiftedSinceSave() const
 {
     if (rotateType_ != savedRotateType_ || keepAspectRatio_ != savedKeepAspectRatio_ || GetFillGradient())
         return std::nullopt;
-    for (std::size_t row = 0; row < 3; ++row)
-        for (std::size_t column = 0; column < 3; ++column)
-            if ((row != 2 || column == 2)
-                && std::bit_cast<std::uint64_t>(savedMatrix_.m[row][column])
-                    != std::bit_cast<std::uint64_t>(matrix_.m[row][column]))
-                return std::nullopt;
+    if (!CZM_Matrix::SameBitsButTranslation(savedMatrix_, matrix_))
+        return std::nullopt;
     const CZM_PointD shift {matrix_.m[2][0] - savedMatrix_.m[2][0], matrix_.m[2][1] - savedMatrix_.m[2][1]};
     if (!IsMovedExactlyBy(shift))
         return std::nullopt;
@@ -381,6 +394,7 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
         proof->plainOnThePage.assign(objects.size(), 0);
     }
     std::vector<RangeBoxes> boxes(bounds != nullptr ? parts : 0);
+    std::vector<std::vector<CZM_ShiftedRun>> shifted(proof != nullptr ? parts : 0);
     const bool saveFirst = read != nullptr && read->leftUnsaved;
     // The bytes of an object the batch reads and writes lie together from its start: up to the
     // end of its outline list for the move (and a note of where it paints; a list of one path
@@ -409,6 +423,7 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
         // records lie side by side, and written as each object moved, their cache lines passed
         // from core to core between the threads taking neighbouring ranges.
         RangeBoxes range;
+        std::vector<CZM_ShiftedRun> rangeShifted;
         // The first placed run that ends past the range's start.
         auto run = std::upper_bound(
             placed.begin(), placed.end(), begin,
@@ -425,7 +440,15 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
             else
                 object.MoveAloneBy(offset, moves, as);
             if (proof != nullptr) {
-                proof->exact[i] = object.IsMovedExactlyBy(offset) ? 1 : 0;
+                const bool exact = object.IsMovedExactlyBy(offset);
+                proof->exact[i] = exact ? 1 : 0;
+                // Its matrices are at hand: a record that keeps its places need not read it again.
+                if (!exact && CZM_Matrix::SameBitsButTranslation(object.savedMatrix_, object.matrix_))
+                    AddShiftedRun(rangeShifted,
+                                  {i,
+                                   1,
+                                   {object.savedMatrix_.m[2][0], object.savedMatrix_.m[2][1]},
+                                   {object.matrix_.m[2][0], object.matrix_.m[2][1]}});
                 proof->ids[i] = object.id_;
                 proof->plainOnThePage[i] = onARoot && object.parent_ == sharedParent
                         && object.page_ == firstPage && object.rotateType_ == object.savedRotateType_
@@ -440,8 +463,18 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
         }
         if (bounds != nullptr)
             boxes[part] = std::move(range);
+        if (proof != nullptr)
+            shifted[part] = std::move(rangeShifted);
     });
     endWatched.reset();
+    if (proof != nullptr) {
+        // The ranges' runs joined in their order: a run that goes on from the last one before it
+        // joins that one.
+        proof->shifted.clear();
+        for (const std::vector<CZM_ShiftedRun>& runs : shifted)
+            for (const CZM_ShiftedRun& run : runs)
+                AddShiftedRun(proof->shifted, run);
+    }
     for (CZM_TalvoObject* top : tops)
         top->treeRevision_ = NewTreeRevision();
     if (bounds != nullptr)
@@ -635,6 +668,9 @@ struct CZM_TalvoObject::ShownShapes {
     /// For each container, whether its shapes were marked at once, as a container of a long list
     /// of plain shapes marks them (ShowThroughChildren).
     std::vector<std::uint8_t> markedAtOnce;
+    /// For each container, the matrix the pass before the move left its shapes to take first
+    /// (PushTransformBeforeMoveOfEach), where it left one.
+    std::vector<MatrixLeftToMembers> left;
     /// The shapes, each with the container it shows, in the order met: the shapes of one
     /// container that lie side by side among its members lie side by side here.
     std::vector<CZM_TalvoObject*> shapes;
@@ -746,8 +782,11 @@ struct CZM_TalvoObject::ShownShapes {
         // then taken in three multiplications rather than twenty-seven, to the same bits. The
         // refresh is the product with the identity, which is the translation by (0, 0).
         std::vector<std::uint8_t> translations(products.size());
-        for (std::size_t c = 0; c < products.size(); ++c)
+        std::vector<std::uint8_t> leftChanges(products.size());
+        for (std::size_t c = 0; c < products.size(); ++c) {
             translations[c] = CZM_Matrix::IsExactTranslation(products[c]) ? 1 : 0;
+            leftChanges[c] = left[c].left && !CZM_Matrix::IsIdentity(left[c].matrix) ? 1 : 0;
+        }
         InTakenParts(shapes.size(), parts, threads,
                      [&](std::size_t part, std::size_t begin, std::size_t end) {
                          RangeBoxes united;
@@ -757,6 +796,14 @@ struct CZM_TalvoObject::ShownShapes {
                                  AskAheadOfMove(shapes, i, end, movedFrom, movedEnd);
                              CZM_TalvoObject& shape = *shapes[i];
                              const std::uint32_t by = shownBy[i];
+                             // The pass's part first, as it would have left the shape.
+                             if (left[by].left) {
+                                 if (left[by].saves)
+                                     shape.SaveOwnTransform();
+                                 shape.matrix_ = CZM_Matrix::Product(shape.matrix_, left[by].matrix);
+                                 if (leftChanges[by] != 0)
+                                     shape.modified_ = true;
+                             }
                              if (changes[by] != 0)
                                  shape.modified_ = true;
                              if (clearsMarks)
@@ -858,7 +905,7 @@ bool CZM_TalvoObject::RefreshesShapesAlone() const
 }
 
 void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown, bool refresh,
-                                            bool membersMoveAlone)
+                                            bool membersMoveAlone, const MatrixLeftToMembers* left)
 {
     // The refresh a nudge makes first: the container's matrices reset (its own already the
     // identity), its shapes' matrices taken times the identity as each is mapped.
@@ -884,6 +931,7 @@ void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, Sho
     shown.refreshed.push_back(refresh ? 1 : 0);
     shown.markedAtOnce.push_back(atOnce ? 1 : 0);
     shown.unitedAsMapped.push_back(0);
+    shown.left.push_back(left != nullptr ? *left : MatrixLeftToMembers {});
     std::size_t listed = 0;
     if (membersMoveAlone) {
         // Children known to be plain shapes are listed as they stand, none of them read.
@@ -1149,7 +1197,8 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
                                     std::vector<std::uint8_t>* membersShifted,
                                     std::vector<std::uint8_t>* marksCleared,
                                     std::vector<std::vector<std::uint8_t>>* membersLevelSides,
-                                    std::span<const std::uint8_t> membersToSave)
+                                    std::span<const std::uint8_t> membersToSave,
+                                    std::span<const MatrixLeftToMembers> leftToMove)
 {
     if (membersLevelSides != nullptr)
         membersLevelSides->assign(objects.size(), {});
@@ -1185,6 +1234,20 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
         ? ShownTogether(objects, refreshFirst ? &refreshedInPass : nullptr, &onItsOwnThreads,
                         membersMoveAlone)
         : std::vector<std::uint8_t>(objects.size(), 0);
+    // A matrix a pass left to the shapes of a group whose shapes are mapped with the others' is
+    // taken as each is mapped; any other group's shapes take it before anything moves.
+    const auto leftTo = [&](std::size_t i) -> const MatrixLeftToMembers* {
+        return i < leftToMove.size() && leftToMove[i].left ? &leftToMove[i] : nullptr;
+    };
+    std::vector<std::uint8_t> takesLeftInMap(objects.size(), 0);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (leftTo(i) == nullptr || objects[i] == nullptr)
+            continue;
+        if (shown[i] != 0 && (i >= membersToSave.size() || membersToSave[i] == 0))
+            takesLeftInMap[i] = 1;
+        else
+            objects[i]->TakeMatrixLeftToMembers(*leftTo(i));
+    }
     // A group moved whole on its own threads saves each member as it maps it (ShowThroughChildren);
     // any other object whose members are still to be saved is saved before anything moves.
     const auto movedOnItsOwnThreads = [&](std::size_t i) {
@@ -1244,7 +1307,7 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
                 : alike[next++] != 0;
         planned[i] = shapes.Begin();
         object->PlanShowThroughShapes(t, true, shapes, !refreshedInPass.empty() && refreshedInPass[i] != 0,
-                                      knownPlain(i));
+                                      knownPlain(i), takesLeftInMap[i] != 0 ? leftTo(i) : nullptr);
         shapes.End(planned[i], *object);
         shown[i] = thumbnailKept ? 2 : 1;
     }

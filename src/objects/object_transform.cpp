@@ -7,6 +7,7 @@
 #include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
+#include "objects/batch_threads.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
@@ -14,6 +15,7 @@
 #include "objects/styles/stroke_frame.h"
 #include "objects/tree_box_log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -594,21 +596,42 @@ void KeepMembersStrokesRead(const CZM_TalvoObjectGroup& group,
 
 }  // namespace
 
+void CZM_TalvoObject::TakeMatrixLeftToMembers(const MatrixLeftToMembers& left)
+{
+    const bool changes = !CZM_Matrix::IsIdentity(left.matrix);
+    for (const std::unique_ptr<CZM_TalvoObject>& owned : children_) {
+        CZM_TalvoObject& child = *owned;
+        if (left.saves)
+            child.SaveOwnTransform();
+        child.matrix_ = CZM_Matrix::Product(child.matrix_, left.matrix);
+        if (changes)
+            child.modified_ = true;
+    }
+}
+
 void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,
                                                     bool membersMoveAlone, bool savesMembers,
-                                                    PassFound* found, bool savesLongMembers)
+                                                    PassFound* found, bool savesLongMembers,
+                                                    std::vector<MatrixLeftToMembers>* leftToMove)
 {
     if (found != nullptr) {
         found->alike.assign(containers.size(), 0);
         found->plainMembers.assign(containers.size(), 0);
     }
+    if (leftToMove != nullptr)
+        leftToMove->assign(containers.size(), {});
     std::size_t members = 0;
     for (const CZM_TalvoObject* container : containers)
         members += container->children_.size();
+    // Members few enough for the move to map on the calling thread alone stay in its caches
+    // from the pass to the move: only a move on several threads gains from taking the pass.
+    const bool leaves = leftToMove != nullptr && BatchThreadsBesideCaller(members) > 0;
     // Each group of plain shapes is read and passed on its own, many on a few threads, each
     // thread taking the next group none has taken: pages differ in size by much. Every write is
     // inside the group's own tree: no listed container lies inside another. A pass that saves
-    // each member as well writes two matrices of each, as a move does.
+    // each member as well writes two matrices of each, as a move does. A group of shapes alone
+    // whose pass is left to the move writes none here: the move writes each shape anyway, and
+    // takes the pass's part on the same thread, while the shape is at hand.
     std::vector<PassedShapes> passed(containers.size());
     const CZM_TalvoObjectGroup::MembersRevisions begun = CZM_TalvoObjectGroup::MembersRevisions::Now();
     InTakenParts(
@@ -618,13 +641,34 @@ void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* c
             for (std::size_t i = begin; i < end; ++i) {
                 CZM_TalvoObject& group = *containers[i];
                 PassedShapes& own = passed[i];
-                own.within = group.PassesWithinItsTree();
+                // A group whose kept reading of its members still stands holds plain shapes
+                // alone, as that reading found them: a pass left to the move reads none of them.
+                const auto* plain = leaves && group.LeavesMembersToPass()
+                    ? dynamic_cast<const CZM_TalvoObjectGroup*>(&group)
+                    : nullptr;
+                const bool readingStands = plain != nullptr && plain->KeptWidestOfPlainMembers().has_value();
+                own.within = readingStands || group.PassesWithinItsTree();
                 if (!own.within)
                     continue;
                 // Such a group looks alike when moved: its thumbnail stays unless it
                 // was changed already.
                 own.thumbnailKept = !group.modified_;
-                group.PassMatrixWithinTree(group.matrix_, own, savesMembers);
+                const bool shapesAlone = readingStands
+                    || (leaves
+                        && std::none_of(group.children_.begin(), group.children_.end(),
+                                        [](const std::unique_ptr<CZM_TalvoObject>& child) {
+                                            return child->kind_ == CZM_ObjectKind::Group;
+                                        }));
+                if (shapesAlone) {
+                    (*leftToMove)[i] = {group.matrix_, savesMembers, true};
+                    for (const std::unique_ptr<CZM_TalvoObject>& child : group.children_)
+                        own.shapes.push_back(child.get());
+                    if (!own.shapes.empty())
+                        own.marked.push_back(
+                            {&group, 0, own.shapes.size(), !CZM_Matrix::IsIdentity(group.matrix_)});
+                } else {
+                    group.PassMatrixWithinTree(group.matrix_, own, savesMembers);
+                }
                 group.matrix_.SetIdentity();
                 // A pass before a move: its members, just read, are read again while at hand.
                 if (found != nullptr && !own.groupsWithin)

@@ -16,6 +16,19 @@
 /// left on it (a decoration rebuild) stays pending.
 enum class CZM_MoveAs { Transform, Nudge, Release };
 
+/// Consecutive objects, from the object `begin` of their list on, whose matrices changed in their
+/// translation alone, all of them from `before` to `after` (internal units), to the bit.
+struct CZM_ShiftedRun {
+    std::size_t begin = 0;
+    std::size_t count = 0;
+    CZM_PointD before;
+    CZM_PointD after;
+};
+
+/// Appends a run to runs in their order: the last run grows by it where the run goes on from it
+/// and shares its translations, to the bit.
+void AddShiftedRun(std::vector<CZM_ShiftedRun>& runs, const CZM_ShiftedRun& run);
+
 struct CZM_UniformMoveProof {
     /// The offset the batch applied, in internal units.
     CZM_PointD offset;
@@ -28,6 +41,11 @@ struct CZM_UniformMoveProof {
     /// keep-proportions as its transform's save left them: then its matrix alone says how it
     /// changed, and a move item can stand for it.
     std::vector<std::uint8_t> plainOnThePage;
+    /// The objects whose exact entry is 0 but whose matrix the move changed in its translation
+    /// alone, every other entry the saved one to the bit, in runs that share their translations
+    /// before (the saved matrix's) and after, in order, as the move read them: what a record that
+    /// keeps their places reads of them. Objects that moved exactly are in no run.
+    std::vector<CZM_ShiftedRun> shifted;
     /// Entry i is 1 when object i is a group moved whole whose every member, a plain shape,
     /// IsKeptAsSaved right after the move: its matrix, rotation handles and aspect as its
     /// transform's save left them. Empty, or all 0, where the move noted none.

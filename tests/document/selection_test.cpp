@@ -1420,3 +1420,137 @@ TEST(Selection, ANudgeReadsTheObjectsAgainOnceOneChanged)
             EXPECT_NEAR(shapes[i]->GetLeft(), double(i) * 2.0 + moved, kTol) << "#" << i;
     }
 }
+
+namespace {
+
+/// Pages of 400 shapes in groups placed by their own matrices, as the nudge below takes them.
+struct LeftPassCase {
+    const char* name;
+    int pages;
+    bool turned;  // by a turn and a scale, not a translation alone
+    bool nested;  // one page holds a group of its own
+};
+constexpr LeftPassCase kLeftPassCases[] = {
+    {"four pages moved", 4, false, false},
+    {"sixteen pages moved, on threads", 16, false, false},
+    {"sixteen pages turned and scaled, on threads", 16, true, false},
+    {"sixteen pages moved, one holding a group", 16, false, true},
+};
+
+/// Every bit a nudge leaves in a shape that undo and drawing read: its matrices, its outline's
+/// points and stored points, its boxes and whether it counts as modified.
+std::vector<std::uint64_t> ShapeBits(const CZM_TalvoObject& shape)
+{
+    std::vector<std::uint64_t> bits;
+    const auto add = [&bits](double value) { bits.push_back(std::bit_cast<std::uint64_t>(value)); };
+    for (const CZM_Matrix* matrix : {&shape.GetMatrix(), &shape.GetSavedMatrix()})
+        for (const auto& row : matrix->m)
+            for (const double value : row)
+                add(value);
+    for (const CZM_TalvoPath* path : shape.GetPathList().Paths())
+        for (const auto& node : path->Nodes()) {
+            add(node->x);
+            add(node->y);
+            add(node->originalX);
+            add(node->originalY);
+        }
+    for (const CZM_Bounds& box : {shape.GetHullBox(), shape.GetTightBox()}) {
+        add(box.left);
+        add(box.top);
+        add(box.right);
+        add(box.bottom);
+    }
+    bits.push_back(shape.IsModified() ? 1 : 0);
+    return bits;
+}
+
+}  // namespace
+
+// A nudge of groups placed by their own matrices, as the window nudges them, whose pass leaves
+// each group of shapes alone's part to the move, leaves every member as the pass made in full
+// before the move leaves it: matrices and saved matrices to the bit, outlines, boxes and marks,
+// and a restore of the saved transforms gives each member back as it was. Pages few enough for
+// the calling thread alone, which pass in full, and many enough for the move's threads, placed by
+// a translation or by a turn and a scale, one holding a group of its own, which passes in full.
+TEST(Selection, ANudgeWhosePassIsLeftToTheMoveLeavesEachMemberAsThePassInFull)
+{
+    for (const LeftPassCase& c : kLeftPassCases) {
+        SCOPED_TRACE(c.name);
+        const auto build = [&c](PageFixture& f) {
+            for (int g = 0; g < c.pages; ++g) {
+                auto made = std::make_unique<CZM_TalvoObjectGroup>();
+                for (int i = 0; i < 400; ++i) {
+                    const double x = 0.05 * (i % 40);
+                    const double y = 0.5 * g + 0.05 * (i / 40);
+                    if (i % 3 == 0)
+                        made->AddChild(MakeRectInches(x, y, x + 0.03, y + 0.03));
+                    else
+                        made->AddChild(MakeCurveInches(x, y));
+                }
+                if (c.nested && g == 1) {
+                    auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+                    inner->AddChild(MakeCurveInches(3, 0.5 * g));
+                    made->AddChild(std::move(inner));
+                }
+                CZM_TalvoObject* group = f.Add(std::move(made));
+                group->Translate(0.5 + 0.01 * g, 0.25, CZM_TransformFlags::Store);
+                if (c.turned) {
+                    (void)group->Rotate(15.0 + g);
+                    group->SetSize(group->GetWidth() * 1.25, group->GetHeight());
+                }
+            }
+            f.page().SetAllSelected(true);
+        };
+        PageFixture left;
+        PageFixture whole;
+        build(left);
+        build(whole);
+        const auto nudge = [&c](PageFixture& f, bool leaves) {
+            CZM_TalvoSelection& selection = f.page().GetSelection();
+            const CZM_SavedTransformsReading read = selection.BeginNudge();
+            CZM_PassUnseen unseen = CZM_PassUnseen::No;
+            std::vector<std::uint8_t> plainMembers;
+            std::vector<CZM_TalvoObject::MatrixLeftToMembers> leftToMove;
+            (void)selection.PushTopLevelTransforms(&read, true, &unseen, &plainMembers,
+                                                   leaves ? &leftToMove : nullptr);
+            // Only a move on threads takes the pass: four pages are mapped on the calling thread.
+            if (leaves) {
+                EXPECT_EQ(std::ranges::any_of(
+                              leftToMove,
+                              [](const CZM_TalvoObject::MatrixLeftToMembers& each) { return each.left; }),
+                          c.pages > 4);
+            }
+            selection.NudgeBy(0.1, 0.0, read, nullptr, unseen == CZM_PassUnseen::Yes, plainMembers,
+                              leftToMove);
+            selection.EndTransform();
+        };
+        // The objects of the two pages, in the same order, that differ in any bit.
+        const auto differing = [](const CZM_TalvoObject& a, const CZM_TalvoObject& b) {
+            std::size_t count = 0;
+            const auto walk
+                = [&count](const CZM_TalvoObject& x, const CZM_TalvoObject& y, const auto& self) -> void {
+                if (ShapeBits(x) != ShapeBits(y) || x.Children().size() != y.Children().size()) {
+                    ++count;
+                    return;
+                }
+                for (std::size_t i = 0; i < x.Children().size(); ++i)
+                    self(*x.Children()[i], *y.Children()[i], self);
+            };
+            walk(a, b, walk);
+            return count;
+        };
+        // The second nudge finds the members' strokes read by the first one's pass, a reading
+        // that still stands: that pass does not walk the members to find them plain shapes.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first nudge" : "nudge after a restore");
+            const auto& first = static_cast<const CZM_TalvoObjectGroup&>(*left.page().GetRoot().GetChild(0));
+            EXPECT_EQ(first.KeptWidestOfPlainMembers().has_value(), round == 1);
+            nudge(left, true);
+            nudge(whole, false);
+            EXPECT_EQ(differing(left.page().GetRoot(), whole.page().GetRoot()), 0U);
+            for (PageFixture* f : {&left, &whole})
+                f->page().GetSelection().RestoreTransform();
+            EXPECT_EQ(differing(left.page().GetRoot(), whole.page().GetRoot()), 0U);
+        }
+    }
+}

@@ -516,6 +516,8 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
     // Few objects (one thread), many (several), and objects under a layer as well as the root; as
     // a nudge moves them (its refresh of the matrix first), as the undo of a move does, and as a
     // drag's release does; the nudge and the release leave no mark of the drag's steps pending.
+    // Its proof says of each object what reading it after the move would, and the places of those
+    // whose translation alone changed but not exactly by the offset, whatever range moved them.
     struct Case {
         std::size_t count;
         bool inLayers;
@@ -568,10 +570,45 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
         ASSERT_EQ(proof.exact.size(), c.count);
         ASSERT_EQ(proof.ids.size(), c.count);
         ASSERT_EQ(proof.plainOnThePage.size(), c.count);
+        // The runs of shifted objects, object by object: each is one that did not move exactly
+        // though only its translation changed, with its own places, and no two runs could be one.
+        std::vector<const CZM_ShiftedRun*> runOf(c.count, nullptr);
+        for (std::size_t k = 0; k < proof.shifted.size(); ++k) {
+            const CZM_ShiftedRun& run = proof.shifted[k];
+            ASSERT_GT(run.count, 0U);
+            ASSERT_LE(run.begin + run.count, c.count);
+            for (std::size_t i = run.begin; i < run.begin + run.count; ++i) {
+                ASSERT_EQ(runOf[i], nullptr) << i;
+                runOf[i] = &run;
+            }
+            if (k > 0) {
+                const CZM_ShiftedRun& last = proof.shifted[k - 1];
+                ASSERT_LE(last.begin + last.count, run.begin) << k;
+                EXPECT_FALSE(last.begin + last.count == run.begin && SameBits(last.before.x, run.before.x)
+                             && SameBits(last.before.y, run.before.y) && SameBits(last.after.x, run.after.x)
+                             && SameBits(last.after.y, run.after.y))
+                    << k;
+            }
+        }
+        std::size_t shifted = 0;
         std::size_t inexact = 0;
         for (std::size_t i = 0; i < c.count; ++i) {
             const CZM_TalvoObject& a = *one.shapes[i];
             const CZM_TalvoObject& b = *batch.shapes[i];
+            bool alone = !a.IsMovedExactlyBy(offset);
+            for (std::size_t row = 0; row < 3; ++row)
+                for (std::size_t column = 0; column < 3; ++column)
+                    if ((row != 2 || column == 2)
+                        && !SameBits(a.GetMatrix().m[row][column], a.GetSavedMatrix().m[row][column]))
+                        alone = false;
+            ASSERT_EQ(runOf[i] != nullptr, alone) << i;
+            if (alone) {
+                ++shifted;
+                ASSERT_TRUE(SameBits(runOf[i]->before.x, a.GetSavedMatrix().m[2][0])) << i;
+                ASSERT_TRUE(SameBits(runOf[i]->before.y, a.GetSavedMatrix().m[2][1])) << i;
+                ASSERT_TRUE(SameBits(runOf[i]->after.x, a.GetMatrix().m[2][0])) << i;
+                ASSERT_TRUE(SameBits(runOf[i]->after.y, a.GetMatrix().m[2][1])) << i;
+            }
             ASSERT_TRUE(SameShape(a, b)) << i;
             ASSERT_TRUE(b.IsModified());
             ASSERT_EQ(b.GetLatticeUpdateState(), a.GetLatticeUpdateState()) << i;
@@ -594,6 +631,7 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
         EXPECT_LT(inexact, c.count);
         if (c.count > 1000) {
             EXPECT_GT(inexact, 0U);
+            EXPECT_GT(shifted, 0U);
         }
     }
 }

@@ -392,10 +392,15 @@ public:
     /// every listed object is its own top-level object and some is a container, entry i of
     /// `plainMembers` tells whether listed object i is a plain group every member of which the pass
     /// found a plain shape (MovesAlone), which the move may take without reading them again; it is
-    /// left empty otherwise.
+    /// left empty otherwise. With `eachMovedAfter` and `leftToMove` as well, entry i of
+    /// `leftToMove` holds the matrix a group of plain shapes alone, listed object i, left its
+    /// shapes to take in that move (CZM_TalvoObject::PushTransformBeforeMoveOfEach): the move
+    /// must be NudgeBy with it, nothing reading those shapes' matrices before.
     std::vector<int> PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr,
                                             bool eachMovedAfter = false, CZM_PassUnseen* unseen = nullptr,
-                                            std::vector<std::uint8_t>* plainMembers = nullptr);
+                                            std::vector<std::uint8_t>* plainMembers = nullptr,
+                                            std::vector<CZM_TalvoObject::MatrixLeftToMembers>* leftToMove
+                                            = nullptr);
     /// Every listed object is a top-level object, a plain shape or a group of them
     /// (LooksAlikeWhenMoved) whose matrix does nothing but move it: passing the matrices down
     /// changes nothing drawn, and nothing the panels and menus read of the objects but their
@@ -421,12 +426,13 @@ public:
     /// matrices, which neither the pass nor the move changes, so each listed object that does not
     /// move alone looks alike moved and the decorations' rebuild does not ask its members again.
     /// `plainMembers`: what PushTopLevelTransforms found of each listed object's members right
-    /// before, nothing changed since, or nothing.
+    /// before, nothing changed since, or nothing; `leftToMove`, what that pass left to the move.
     void NudgeBy(double dx, double dy, const CZM_SavedTransformsReading& read,
                  const CZM_TalvoObject::EachMoved* eachMoved = nullptr, bool passedUnseen = false,
-                 std::span<const std::uint8_t> plainMembers = {})
+                 std::span<const std::uint8_t> plainMembers = {},
+                 std::span<const CZM_TalvoObject::MatrixLeftToMembers> leftToMove = {})
     {
-        Nudge(dx, dy, &read, eachMoved, passedUnseen, plainMembers);
+        Nudge(dx, dy, &read, eachMoved, passedUnseen, plainMembers, leftToMove);
     }
     /// MoveTo, SetLeft or SetTop of a transform under way, given as the offset (dx, dy) inches
     /// they would move each object by, for a selection of plain shapes each its own top-level
@@ -489,7 +495,8 @@ private:
     void RefreshBeforeMovingAll();
     void Nudge(double dx, double dy, const CZM_SavedTransformsReading* read = nullptr,
                const CZM_TalvoObject::EachMoved* eachMoved = nullptr, bool passedUnseen = false,
-               std::span<const std::uint8_t> plainMembers = {});
+               std::span<const std::uint8_t> plainMembers = {},
+               std::span<const CZM_TalvoObject::MatrixLeftToMembers> leftToMove = {});
     /// RebuildDecorationsAfter, where `alike` holds for each listed object whether it looks alike
     /// moved (LooksAlikeWhenMoved): 1 where it does, 2 where it does and every member's lattice
     /// mark is already clear, so that only its own is cleared.

@@ -141,12 +141,15 @@ void CZM_TalvoSelection::RefreshBeforeMovingAll()
     (void)RefreshForMove(*this, Measure::No);
 }
 
-std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* read,
-                                                            bool eachMovedAfter, CZM_PassUnseen* unseen,
-                                                            std::vector<std::uint8_t>* plainMembers)
+std::vector<int>
+CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* read, bool eachMovedAfter,
+                                           CZM_PassUnseen* unseen, std::vector<std::uint8_t>* plainMembers,
+                                           std::vector<CZM_TalvoObject::MatrixLeftToMembers>* leftToMove)
 {
     if (plainMembers != nullptr)
         plainMembers->clear();
+    if (leftToMove != nullptr)
+        leftToMove->clear();
     const auto tell = [unseen](CZM_PassUnseen answer) {
         if (unseen != nullptr)
             *unseen = answer;
@@ -222,9 +225,15 @@ std::vector<int> CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTrans
             CZM_TalvoObject::PassFound found;
             // What a long group's save read of its strokes, read before the pass changes the tree.
             const std::span<const std::optional<double>> savedBefore = SavedWidestStrokes();
+            std::vector<CZM_TalvoObject::MatrixLeftToMembers> left;
             CZM_TalvoObject::PushTransformBeforeMoveOfEach(
                 listed, read != nullptr && read->othersLongPlainGroups, savesMembers,
-                asked ? &found : nullptr, savesLongMembers);
+                asked ? &found : nullptr, savesLongMembers, leftToMove != nullptr ? &left : nullptr);
+            if (leftToMove != nullptr) {
+                leftToMove->assign(count, {});
+                for (std::size_t k = 0; k < listed.size(); ++k)
+                    (*leftToMove)[listedAt[k]] = left[k];
+            }
             if (asked) {
                 // The reach of the move before it takes each plain group's widest stroke as the
                 // pass's reading of its members kept it, and a long group's as its save read it:
@@ -389,13 +398,25 @@ void CZM_TalvoSelection::SetTop(double y)
 
 void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsReading* read,
                                const CZM_TalvoObject::EachMoved* eachMoved, bool passedUnseen,
-                               std::span<const std::uint8_t> plainMembers)
+                               std::span<const std::uint8_t> plainMembers,
+                               std::span<const CZM_TalvoObject::MatrixLeftToMembers> leftToMove)
 {
+    // Plain shapes alone, moved as one batch, hold no container whose pass left them a matrix.
     if (MoveAlike(dx, dy, CZM_MoveAs::Nudge, read, eachMoved))
         return;
+    // Shapes whose pass was left to the move take it here where anything reads them before the
+    // move maps them.
+    const auto takeLeft = [&] {
+        for (std::size_t i = 0; i < leftToMove.size() && i < objects_.size(); ++i)
+            if (leftToMove[i].left)
+                objects_[i]->TakeMatrixLeftToMembers(leftToMove[i]);
+        leftToMove = {};
+    };
     // The batch saves what the reading left unsaved; without it, the save comes first.
-    if (read != nullptr && read->leftUnsaved)
+    if (read != nullptr && read->leftUnsaved) {
+        takeLeft();
         (void)CZM_TalvoObject::SaveTransformOfEach(objects_);
+    }
     // Objects each their own top-level object refresh their matrices with the move: a group
     // whose shapes the move maps with the others' has its shapes' part of it done as each is
     // mapped, instead of in a walk of every member before.
@@ -421,9 +442,10 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
         std::vector<std::vector<std::uint8_t>> membersLevelSides;
         CZM_TalvoObject::TranslateEach(objects_, dx, dy, true, &membersKept, plainMembers, &membersShifted,
                                        passedUnseen ? &marksCleared : nullptr, &membersLevelSides,
-                                       membersToSave);
+                                       membersToSave, leftToMove);
         NoteGroupsMovedWhole(std::move(membersKept), std::move(membersShifted), std::move(membersLevelSides));
     } else {
+        takeLeft();
         if (membersLeftToMove)
             SaveGroupsLeftUnsaved();
         RefreshBeforeMovingAll();

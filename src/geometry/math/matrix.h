@@ -66,6 +66,18 @@ struct CZM_Matrix {
                     return false;
         return true;
     }
+    /// Whether the matrices hold the same bits in every entry but the translation (m[2][0] and
+    /// m[2][1]): a matrix that one changed by a move alone, and nothing else, gives the other.
+    static bool SameBitsButTranslation(const CZM_Matrix& a, const CZM_Matrix& b)
+    {
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                if ((row != 2 || column == 2)
+                    && std::bit_cast<std::uint64_t>(a.m[row][column])
+                        != std::bit_cast<std::uint64_t>(b.m[row][column]))
+                    return false;
+        return true;
+    }
     /// The linear part and the third column are exactly the identity's: the matrix moves every
     /// point by (m[2][0], m[2][1]) and does nothing else.
     static bool IsTranslation(const CZM_Matrix& t)

@@ -62,14 +62,13 @@ enum class Fit { No, Moved, Placed };
 /// item's apply as one move by its offset.
 constexpr double kPlacedShift = 1e-6;
 
-bool SameBits(double a, double b)
+/// Whether a move item can keep and set the translations of an object that stood at `before` and
+/// stands at `after`: a shift within kPlacedShift of `offset`.
+bool PlaceableShift(CZM_PointD before, CZM_PointD after, CZM_PointD offset)
 {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool SamePlace(CZM_PointD a, CZM_PointD b)
-{
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y);
+    const CZM_PointD shift {after.x - before.x, after.y - before.y};
+    return (shift.x != 0.0 || shift.y != 0.0) && std::abs(shift.x - offset.x) <= kPlacedShift
+        && std::abs(shift.y - offset.y) <= kPlacedShift;
 }
 
 /// Whether a move item can keep the object's translations before and after and set them: its
@@ -79,43 +78,23 @@ bool PlaceableBy(const CZM_TalvoObject& object, CZM_PointD offset)
 {
     const CZM_Matrix& before = object.GetSavedMatrix();
     const CZM_Matrix& after = object.GetMatrix();
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            if ((row != 2 || column == 2) && !SameBits(before.m[row][column], after.m[row][column]))
-                return false;
-    const CZM_PointD shift {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
-    return (shift.x != 0.0 || shift.y != 0.0) && std::abs(shift.x - offset.x) <= kPlacedShift
-        && std::abs(shift.y - offset.y) <= kPlacedShift;
-}
-
-/// Appends a run of placed objects: the last run grows by it where the run goes on from it and
-/// shares its translations, to the bit.
-void AddPlacedRun(std::vector<CZM_UndoPlacedRun>& runs, const CZM_UndoPlacedRun& run)
-{
-    if (!runs.empty()) {
-        CZM_UndoPlacedRun& last = runs.back();
-        if (last.begin + last.count == run.begin && SamePlace(last.before, run.before)
-            && SamePlace(last.after, run.after)) {
-            last.count += run.count;
-            return;
-        }
-    }
-    runs.push_back(run);
+    return CZM_Matrix::SameBitsButTranslation(before, after)
+        && PlaceableShift({before.m[2][0], before.m[2][1]}, {after.m[2][0], after.m[2][1]}, offset);
 }
 
 /// Notes the object, about to be the split's next moved one, as placed.
 void NotePlaced(CZM_UndoActionItem_Talvo_MoveObjects::Split& into, const CZM_TalvoObject& object)
 {
-    AddPlacedRun(into.placed,
-                 {into.moved.size(),
-                  1,
-                  {object.GetSavedMatrix().m[2][0], object.GetSavedMatrix().m[2][1]},
-                  {object.GetMatrix().m[2][0], object.GetMatrix().m[2][1]}});
+    AddShiftedRun(into.placed,
+                  {into.moved.size(),
+                   1,
+                   {object.GetSavedMatrix().m[2][0], object.GetSavedMatrix().m[2][1]},
+                   {object.GetMatrix().m[2][0], object.GetMatrix().m[2][1]}});
 }
 
 /// ` placed="begin count bx by ax ay ..."`: each run's first object (its index in the item's
 /// list), its length, and its translations before and after, as reals that read back exactly.
-void WritePlaced(CZM_XmlWriter& writer, const std::vector<CZM_UndoPlacedRun>& runs)
+void WritePlaced(CZM_XmlWriter& writer, const std::vector<CZM_ShiftedRun>& runs)
 {
     std::string text;
     std::array<char, 32> digits {};
@@ -125,7 +104,7 @@ void WritePlaced(CZM_XmlWriter& writer, const std::vector<CZM_UndoPlacedRun>& ru
         const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
         text.append(digits.data(), error == std::errc() ? end : digits.data());
     };
-    for (const CZM_UndoPlacedRun& run : runs) {
+    for (const CZM_ShiftedRun& run : runs) {
         put(run.begin);
         put(run.count);
         put(run.before.x);
@@ -139,7 +118,7 @@ void WritePlaced(CZM_XmlWriter& writer, const std::vector<CZM_UndoPlacedRun>& ru
 /// The runs of such an attribute, none where it is absent; false where it holds anything but
 /// whole runs of numbers, each of at least one object, in order, apart, within the item's
 /// `count` objects, at finite places.
-bool ReadPlaced(const CZM_XmlNode& element, std::size_t count, std::vector<CZM_UndoPlacedRun>& runs)
+bool ReadPlaced(const CZM_XmlNode& element, std::size_t count, std::vector<CZM_ShiftedRun>& runs)
 {
     runs.clear();
     CZM_XmlAttributes attributes;
@@ -164,7 +143,7 @@ bool ReadPlaced(const CZM_XmlNode& element, std::size_t count, std::vector<CZM_U
                 ++at;
             if (at == end)
                 break;
-            CZM_UndoPlacedRun run;
+            CZM_ShiftedRun run;
             ok = next(run.begin) && next(run.count) && next(run.before.x) && next(run.before.y)
                 && next(run.after.x) && next(run.after.y) && run.begin >= taken && run.count > 0
                 && run.count <= count && run.begin <= count - run.count && std::isfinite(run.before.x)
@@ -179,58 +158,77 @@ bool ReadPlaced(const CZM_XmlNode& element, std::size_t count, std::vector<CZM_U
 }
 
 /// The split of a batch's objects from what the batch noted of each as it moved them, when its
-/// first object is a plain shape on the page that the item can take: each other one it noted so
-/// fits by its id when it moved exactly, and with its translations where the batch's offset
-/// does not take it back exactly but it can keep them; any other is sorted as ever by `sortOne`.
-/// False, having split nothing, when the proof cannot say.
-template <typename Fits, typename SortOne>
+/// first object is a plain shape on the page that the item takes, by its id where it moved
+/// exactly and with its translations where it shifted by the batch's offset to within
+/// kPlacedShift: each other one it noted so fits by its id when it moved exactly, and with the
+/// translations of its run of shifted objects where the offset does not take it back exactly but
+/// the item can keep them; any other is sorted as ever by `sortOne`. `adopt` takes the batch's
+/// offset and the first object as what the others are sorted against. False, having split
+/// nothing, when the proof cannot say.
+template <typename Adopt, typename SortOne>
 bool SplitFromProof(std::span<CZM_TalvoObject* const> objects, const CZM_UniformMoveProof* proof,
-                    CZM_UndoActionItem_Talvo_MoveObjects::Split& split, const Fits& fits,
+                    CZM_UndoActionItem_Talvo_MoveObjects::Split& split, const Adopt& adopt,
                     const SortOne& sortOne)
 {
     const std::size_t count = objects.size();
     if (proof == nullptr || count == 0 || proof->exact.size() != count || proof->ids.size() != count
         || proof->plainOnThePage.size() != count || proof->plainOnThePage.front() == 0)
         return false;
-    // The offset the first object says counts only as the batch's own; asked first, as fitting
-    // sets the split's offset. A first object the move does not take back exactly leaves the
-    // split to the ranges on threads, the offset set: the places of every object are read.
+    const std::vector<CZM_ShiftedRun>& runs = proof->shifted;
+    const auto keeps
+        = [&](const CZM_ShiftedRun& run) { return PlaceableShift(run.before, run.after, proof->offset); };
     const CZM_TalvoObject& first = *objects.front();
-    const CZM_PointD offset {first.GetMatrix().m[2][0] - first.GetSavedMatrix().m[2][0],
-                             first.GetMatrix().m[2][1] - first.GetSavedMatrix().m[2][1]};
-    const bool theBatchs = SamePlace(offset, proof->offset);
-    const Fit firstFit = fits(first, 0, true);
-    if (firstFit != Fit::Moved || !theBatchs)
+    const bool firstPlaced
+        = proof->exact.front() == 0 && !runs.empty() && runs.front().begin == 0 && keeps(runs.front());
+    if (!PlainOnALayer(first) || (proof->exact.front() == 0 && !firstPlaced))
         return false;
+    adopt(proof->offset, first);
     split.offset = proof->offset;
-    // Each a shape on the page moved exactly, as a move of a page's shapes leaves them all: the
-    // batch's lists are the split's, taken whole.
-    const auto allMarked = [](const std::vector<std::uint8_t>& marks) {
-        return std::find(marks.begin(), marks.end(), std::uint8_t {0}) == marks.end();
+    // Each a shape on the page that moved exactly, or one of a run the item keeps, as a move of a
+    // page's shapes leaves them all: the batch's lists are the split's, taken whole.
+    const auto zeros = [](const std::vector<std::uint8_t>& marks) {
+        return static_cast<std::size_t>(std::count(marks.begin(), marks.end(), std::uint8_t {0}));
     };
-    if (allMarked(proof->plainOnThePage) && allMarked(proof->exact)) {
+    std::size_t inRuns = 0;
+    const bool runsKept = std::all_of(runs.begin(), runs.end(), [&](const CZM_ShiftedRun& run) {
+        inRuns += run.count;
+        return run.count <= count && run.begin <= count - run.count && keeps(run)
+            && std::all_of(proof->exact.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                           proof->exact.begin() + static_cast<std::ptrdiff_t>(run.begin + run.count),
+                           [](std::uint8_t exact) { return exact == 0; });
+    });
+    if (runsKept && zeros(proof->plainOnThePage) == 0 && zeros(proof->exact) == inRuns) {
         split.moved.assign(objects.begin(), objects.end());
         split.movedIds = proof->ids;
         split.shapeOnThePage.assign(count, 1);
+        split.placed = runs;
         return true;
     }
-    const auto take = [&](std::size_t at, bool placed) {
-        if (placed)
-            NotePlaced(split, *objects[at]);
+    const auto take = [&](std::size_t at, const CZM_ShiftedRun* run) {
+        if (run != nullptr)
+            AddShiftedRun(split.placed, {split.moved.size(), 1, run->before, run->after});
         split.moved.push_back(objects[at]);
         split.movedIds.push_back(proof->ids[at]);
         split.shapeOnThePage.push_back(1);
     };
-    take(0, false);
+    take(0, firstPlaced ? &runs.front() : nullptr);
+    auto run = runs.begin();
     for (std::size_t at = 1; at < count; ++at) {
-        if (proof->plainOnThePage[at] == 0)
+        while (run != runs.end() && run->begin + run->count <= at)
+            ++run;
+        if (proof->plainOnThePage[at] == 0) {
             sortOne(at);
-        else if (proof->exact[at] != 0)
-            take(at, false);
-        else if (PlaceableBy(*objects[at], proof->offset))
-            take(at, true);
-        else
+        } else if (proof->exact[at] != 0) {
+            take(at, nullptr);
+        } else if (run != runs.end() && run->begin <= at && keeps(*run)) {
+            take(at, &*run);
+        } else if (PlaceableBy(*objects[at], proof->offset)) {
+            // Not among the runs the batch noted: read for itself.
+            NotePlaced(split, *objects[at]);
+            take(at, nullptr);
+        } else {
             split.others.push_back(objects[at]);
+        }
     }
     return true;
 }
@@ -253,8 +251,9 @@ CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects()
     : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::MoveObjects)
 { }
 
-CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects(
-    int pageId, CZM_PointD offset, std::vector<int> ids, std::vector<CZM_UndoPlacedRun> placed)
+CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects(int pageId, CZM_PointD offset,
+                                                                           std::vector<int> ids,
+                                                                           std::vector<CZM_ShiftedRun> placed)
     : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::MoveObjects)
     , offset_(offset)
     , ids_(std::move(ids))
@@ -352,7 +351,11 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
     split.moved.reserve(objects.size());
     split.movedIds.reserve(objects.size());
     split.shapeOnThePage.reserve(objects.size());
-    if (SplitFromProof(objects, moved, split, fits,
+    const auto adopt = [&](CZM_PointD by, const CZM_TalvoObject& first) {
+        offset = by;
+        page = first.GetPage();
+    };
+    if (SplitFromProof(objects, moved, split, adopt,
                        [&](std::size_t at) { sort(split, at, at + 1, fitsKnown); }))
         return split;
     // The objects up to the first that says what the move was, one by one; the rest, each read
@@ -377,8 +380,8 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
         // The range's runs count from its own first object; one that goes on from the last run
         // before it joins that run.
         const std::size_t base = split.moved.size();
-        for (const CZM_UndoPlacedRun& run : range.placed)
-            AddPlacedRun(split.placed, {base + run.begin, run.count, run.before, run.after});
+        for (const CZM_ShiftedRun& run : range.placed)
+            AddShiftedRun(split.placed, {base + run.begin, run.count, run.before, run.after});
         split.moved.insert(split.moved.end(), range.moved.begin(), range.moved.end());
         split.movedIds.insert(split.movedIds.end(), range.movedIds.begin(), range.movedIds.end());
         split.shapeOnThePage.insert(split.shapeOnThePage.end(), range.shapeOnThePage.begin(),
@@ -421,7 +424,7 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
     // The placed runs' objects take the translations of the side applied.
     std::vector<CZM_PlacedRun> placing;
     placing.reserve(placed_.size());
-    for (const CZM_UndoPlacedRun& run : placed_)
+    for (const CZM_ShiftedRun& run : placed_)
         placing.push_back({run.begin, run.count, sign > 0 ? run.after : run.before});
     // The batch's threads wake while the objects are found.
     const CZM_RousedWalkThreads roused(BatchThreadsBesideCaller(ids_.size()));

@@ -35,15 +35,6 @@ struct CZM_UndoAppliedMove {
     std::optional<CZM_MovedBounds> measured;
 };
 
-/// Consecutive objects of a move item, from its object `begin` on, whose translations (internal
-/// units) it keeps: all of them stood at `before` and stand at `after`.
-struct CZM_UndoPlacedRun {
-    std::size_t begin = 0;
-    std::size_t count = 0;
-    CZM_PointD before;
-    CZM_PointD after;
-};
-
 /// Whether the object stands on the page itself, or in a layer on it that moves nothing itself:
 /// the objects a move of a whole page counts.
 bool StandsOnThePageOrALayer(const CZM_TalvoObject& object);
@@ -55,12 +46,13 @@ class CZM_UndoActionItem_Talvo_MoveObjects : public CZM_UndoActionItem_Talvo {
 public:
     CZM_UndoActionItem_Talvo_MoveObjects();
     CZM_UndoActionItem_Talvo_MoveObjects(int pageId, CZM_PointD offset, std::vector<int> ids,
-                                         std::vector<CZM_UndoPlacedRun> placed = {});
+                                         std::vector<CZM_ShiftedRun> placed = {});
 
     /// Splits the objects of a finished transform (each with the matrix SaveTransform kept) into
     /// those one move item can record, with the offset they share, and the rest, in their order.
     /// With `moved` (what the batch that moved exactly these objects proved of each), an object's
-    /// matrices are not checked again against the offset the batch applied.
+    /// matrices are not checked again against the offset the batch applied, nor read for its
+    /// places where the batch noted them among its shifted runs.
     /// The ids of the moved objects, and whether each is a shape on the page itself, are taken
     /// as they are split: the item and the step's notes read no moved object again. `placed`
     /// holds the runs of the moved objects that the offset does not take back to the bit, each
@@ -70,7 +62,7 @@ public:
         std::vector<CZM_TalvoObject*> moved;
         std::vector<int> movedIds;
         std::vector<std::uint8_t> shapeOnThePage;
-        std::vector<CZM_UndoPlacedRun> placed;
+        std::vector<CZM_ShiftedRun> placed;
         std::vector<CZM_TalvoObject*> others;
     };
     static Split SplitMoved(std::span<CZM_TalvoObject* const> objects,
@@ -92,6 +84,6 @@ private:
 
     CZM_PointD offset_;
     std::vector<int> ids_;
-    std::vector<CZM_UndoPlacedRun> placed_;
+    std::vector<CZM_ShiftedRun> placed_;
     CZM_UndoAppliedMove applied_;
 };

@@ -47,6 +47,11 @@ namespace {
 
 constexpr auto kMove = CZM_TransformFlags::Store;
 
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 struct EditCase {
     const char* name;
     /// Builds the page the edit starts from; the edit runs inside one command.
@@ -1395,12 +1400,72 @@ TEST(UndoAction, TheSplitOfAMoveOfManyKeepsTheListedOrderInEveryRange)
             ASSERT_EQ(split.moved[i]->GetId(), movedIds[i]) << mode << " " << i;
         ASSERT_EQ(split.placed.size(), placedAt ? 1u : 0u) << mode;
         if (placedAt) {
-            const CZM_UndoPlacedRun& run = split.placed.front();
+            const CZM_ShiftedRun& run = split.placed.front();
             const CZM_TalvoObject& object = *split.moved[*placedAt];
             EXPECT_EQ(run.begin, *placedAt);
             EXPECT_EQ(run.count, 1u);
             EXPECT_EQ(run.before.x, object.GetSavedMatrix().m[2][0]);
             EXPECT_EQ(run.after.x, object.GetMatrix().m[2][0]);
+        }
+    }
+}
+
+// A batch that moves squares standing where nudges left them, in ranges on its threads, notes
+// the runs of those its offset does not take back to the bit with their places: the split from
+// its proof, which reads none of the squares, is the one that reads every square's places for
+// itself, whether the first square moved exactly or not, and with squares in a layer among them.
+TEST(UndoAction, TheSplitOfABatchsMoveTakesThePlacesTheBatchNoted)
+{
+    struct Case {
+        const char* name;
+        bool firstExact;
+        bool layered;  // every thousandth square in a layer, which the split reads for itself
+    };
+    for (const Case c : {Case {"placed first", false, false}, Case {"exact first", true, false},
+                         Case {"some in a layer", false, true}}) {
+        SCOPED_TRACE(c.name);
+        constexpr int kShapes = 20000;
+        UndoFixture f;
+        CZM_TalvoObject* layer = c.layered ? f.Add(std::make_unique<CZM_TalvoObjectGroupFolder>()) : nullptr;
+        std::vector<CZM_TalvoObject*> listed;
+        for (int i = 0; i < kShapes; ++i) {
+            const double x = 0.02 * (i % 100);
+            const double y = 0.02 * (i / 100);
+            std::unique_ptr<CZM_TalvoObject> square = MakeRectInches(x, y, x + 0.01, y + 0.01);
+            CZM_TalvoObject* object = layer != nullptr && i % 1000 == 500 ? layer->AddChild(std::move(square))
+                                                                          : f.Add(std::move(square));
+            // Blocks of squares nudged to one of three places, between blocks that stood still.
+            if (const int block = i / 1500; block % 2 == (c.firstExact ? 1 : 0))
+                object->Translate(0.01 * (1 + block % 3), 0.0, kMove);
+            object->SaveTransform();
+            listed.push_back(object);
+        }
+        CZM_UniformMoveProof proof;
+        ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(listed, {0.7 * CZM_TalvoObject::kUnitsPerInch, 0.0},
+                                                CZM_MoveAs::Release, &proof));
+        ASSERT_EQ(proof.exact.front() != 0, c.firstExact);
+        ASSERT_GT(proof.shifted.size(), 2U);
+        CZM_UniformMoveProof unnoted = proof;
+        unnoted.shifted.clear();
+        using Move = CZM_UndoActionItem_Talvo_MoveObjects;
+        const Move::Split split = Move::SplitMoved(listed, &proof);
+        const Move::Split read = Move::SplitMoved(listed, &unnoted);
+        EXPECT_TRUE(SameBits(split.offset.x, read.offset.x));
+        EXPECT_TRUE(SameBits(split.offset.y, read.offset.y));
+        EXPECT_EQ(split.moved, read.moved);
+        EXPECT_EQ(split.movedIds, read.movedIds);
+        EXPECT_EQ(split.shapeOnThePage, read.shapeOnThePage);
+        EXPECT_EQ(split.others, read.others);
+        EXPECT_EQ(split.moved.size(), listed.size());
+        ASSERT_EQ(split.placed.size(), read.placed.size());
+        for (std::size_t k = 0; k < split.placed.size(); ++k) {
+            const CZM_ShiftedRun& a = split.placed[k];
+            const CZM_ShiftedRun& b = read.placed[k];
+            EXPECT_EQ(a.begin, b.begin) << k;
+            EXPECT_EQ(a.count, b.count) << k;
+            EXPECT_TRUE(SameBits(a.before.x, b.before.x) && SameBits(a.before.y, b.before.y)
+                        && SameBits(a.after.x, b.after.x) && SameBits(a.after.y, b.after.y))
+                << k;
         }
     }
 }
