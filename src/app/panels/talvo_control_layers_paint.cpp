@@ -123,14 +123,11 @@ void CZM_TalvoControlLayersUI::SyncWithPage(QPainter& painter, int width, int he
         painter.fillRect(mark, dropLevel_ > 0 ? Qt::white : Qt::black);
         painter.drawRect(mark.adjusted(0, 0, -1, -1));
     }
-    if (count != lastRowCount_) {
-        // Rows came or went: start again from the first.
-        const bool first = lastRowCount_ < 0;
+    // Rows came or went without a refresh of the list: start again from the first.
+    if (lastRowCount_ < 0) {
         lastRowCount_ = count;
-        if (!first) {
-            ScrollTo(0, 0);
-        }
     }
+    StartAgainIfRowsCameOrWent(count);
 }
 
 std::vector<std::uint8_t> CZM_TalvoControlLayersUI::ThumbnailPixels(CZM_TalvoObject& object)

@@ -208,6 +208,7 @@ void CZM_TalvoControlLayersUI::ShowChangedRows()
     const CZM_TalvoPage* page = workspace_.GetCurrentPage();
     SyncRows();
     const int count = int(rows_.size());
+    StartAgainIfRowsCameOrWent(count);
     const int top = GetScrollTop();
     const int height = GetViewHeight();
     if (drawMode_ != 0 || page == nullptr || page != paintedPage_ || count != paintedCount_
@@ -232,6 +233,18 @@ void CZM_TalvoControlLayersUI::ShowChangedRows()
             UpdateViewRows(index * kRowHeight, (index + 1) * kRowHeight);
         }
     }
+}
+
+void CZM_TalvoControlLayersUI::StartAgainIfRowsCameOrWent(int count)
+{
+    // The list's first paint only notes the count. Set here, before the list paints, the scroll
+    // bar takes its new range in the same paint as the rows; set while the list paints, it was
+    // painted again in a pass of its own after it.
+    if (lastRowCount_ < 0 || count == lastRowCount_) {
+        return;
+    }
+    lastRowCount_ = count;
+    ScrollTo(0, 0);
 }
 
 CZM_TalvoControlLayersUI::RowLook CZM_TalvoControlLayersUI::LookOf(const CZM_TalvoObject& object) const

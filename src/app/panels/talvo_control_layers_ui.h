@@ -156,6 +156,9 @@ protected:
     CZM_TalvoWorkspaceUI& workspace_;
 
 private:
+    /// Rows came or went since the count noted last (`count` now): the list scrolls back to the
+    /// first row, which sets its scroll bar's range.
+    void StartAgainIfRowsCameOrWent(int count);
     /// What a row was last painted with. A row shows its object's thumbnail, which the object
     /// marks out of date itself (IsModified).
     struct RowLook {

@@ -34,6 +34,7 @@
 #include "canvas/tools/tool_canvas.h"
 #include "canvas/view/beside_thread.h"
 #include "canvas/view/draw_cost_line.h"
+#include "canvas/view/selection_frame_picture.h"
 #include "document/tool_data.h"
 #include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
@@ -1849,6 +1850,9 @@ private:
     std::vector<CZM_Cursor> cursors_;
     std::vector<std::unique_ptr<CZM_Icon>> gripIcons_;
     std::array<const CZM_Icon*, 8> shownGrips_ {};
+    // The grips of the selection's frame as last shown, copied onto the view while they keep
+    // their places about it.
+    CZM_SelectionFramePicture framePicture_;
     std::unique_ptr<CZM_Menu> documentMenu_;
     std::unique_ptr<CZM_Menu> objectMenu_;
     int cursorId_ = 0;

@@ -7,6 +7,7 @@
 #include "canvas/tools/tool_box.h"
 #include "canvas/tools/tool_ui.h"
 #include "canvas/view/control_mat_ui.h"
+#include "canvas/view/selection_frame_picture.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object.h"
@@ -26,26 +27,6 @@ constexpr std::uint32_t kHighlight = 0xFF0000;  // blue (0xBBGGRR)
 constexpr std::uint32_t kShade = 0x505050;
 constexpr double kShadeAlpha = 0.5;
 constexpr double kThinnest = 0.05;  // inches a flat selection's frame still gets
-constexpr int kCrossHalf = 7;
-
-/// Paints a premultiplied ARGB picture with its top-left corner at (x, y), at its device pixel
-/// ratio: a picture made for a double-density screen covers half its pixels in view pixels.
-void PaintPicture(CZM_DrawContext& context, const QImage& picture, int x, int y)
-{
-    cairo_t* cr = context.GetCairo();
-    if (cr == nullptr || picture.isNull()) {
-        return;
-    }
-    cairo_surface_t* source = cairo_image_surface_create_for_data(
-        const_cast<unsigned char*>(picture.constBits()), CAIRO_FORMAT_ARGB32, picture.width(),
-        picture.height(), int(picture.bytesPerLine()));
-    cairo_surface_set_device_scale(source, picture.devicePixelRatio(), picture.devicePixelRatio());
-    cairo_save(cr);
-    cairo_set_source_surface(cr, source, x, y);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(source);
-}
 
 /// A filled square of the given size centred on the point.
 void AddHandle(CZM_DrawContext& context, double x, double y, int size)
@@ -86,27 +67,31 @@ void CZM_TalvoControlMatUI::DrawSelection(CZM_DrawContext& context)
     const double cx = x + w / 2.0;
     const double cy = y + h / 2.0;
 
-    context.Save();
-    context.SetColor(kFrameGrey);
-    context.SetLineWidth(1.0);
-    context.SetDotted(1);
-    // One-pixel lines on pixel centres stay sharp.
-    const double px = std::floor(x) + 0.5;
-    const double py = std::floor(y) + 0.5;
-    const double pcx = std::floor(cx) + 0.5;
-    const double pcy = std::floor(cy) + 0.5;
-    context.AddRect(px, py, std::max(std::floor(w), 1.0), std::max(std::floor(h), 1.0));
-    context.MoveTo(pcx - kCrossHalf, pcy);
-    context.LineTo(pcx + kCrossHalf, pcy);
-    context.MoveTo(pcx, pcy - kCrossHalf);
-    context.LineTo(pcx, pcy + kCrossHalf);
-    context.Stroke();
-    context.SetDotted(0);
-
+    // The frame's top-left pixel and the pixels to its right and bottom columns and rows; the
+    // centre cross's pixel.
+    const int left = int(std::floor(x));
+    const int top = int(std::floor(y));
+    const int width = int(std::max(std::floor(w), 1.0));
+    const int height = int(std::max(std::floor(h), 1.0));
+    const int crossX = int(std::floor(cx));
+    const int crossY = int(std::floor(cy));
+    const bool advanced = CZM_TalvoToolUI_Arrow::IsAdvancedGripMode();
+    std::vector<CZM_FrameGrip> grips;
+    std::array<CZM_GripZone, kGripCount> squares {};
+    CZM_GripMetrics metrics;
     if (currentToolKind_ == CZM_ToolKind::Arrow) {
-        const bool advanced = CZM_TalvoToolUI_Arrow::IsAdvancedGripMode();
-        const CZM_GripMetrics metrics = CZM_TalvoToolUI_Arrow::GetGripMetrics();
-        const auto squares = GripSquares(int(x), int(y), int(w), int(h), metrics);
+        metrics = CZM_TalvoToolUI_Arrow::GetGripMetrics();
+        squares = GripSquares(int(x), int(y), int(w), int(h), metrics);
+        for (std::size_t i = 0; i < squares.size() && !advanced; ++i) {
+            if (const CZM_Icon* icon = shownGrips_[i]) {
+                grips.push_back(
+                    {&tools_->GripPicture(*icon, context.GetDeviceScale()), squares[i].left, squares[i].top});
+            }
+        }
+    }
+    context.Save();
+    CZM_SelectionFramePicture::StrokeFrame(context, left, top, width, height, crossX, crossY);
+    if (currentToolKind_ == CZM_ToolKind::Arrow) {
         if (advanced) {
             for (const CZM_GripZone& square : squares) {
                 context.AddRect(square.left + 0.5, square.top + 0.5, metrics.size - 1, metrics.size - 1);
@@ -115,12 +100,9 @@ void CZM_TalvoControlMatUI::DrawSelection(CZM_DrawContext& context)
             context.Fill(true);
             context.SetColor(0x000000);
             context.Stroke();
-        } else {
-            for (std::size_t i = 0; i < squares.size(); ++i) {
-                if (const CZM_Icon* icon = shownGrips_[i]) {
-                    PaintPicture(context, tools_->GripPicture(*icon, context.GetDeviceScale()),
-                                 squares[i].left, squares[i].top);
-                }
+        } else if (!framePicture_.ShowGrips(context, left, top, width, height, crossX, crossY, grips)) {
+            for (const CZM_FrameGrip& grip : grips) {
+                CZM_SelectionFramePicture::PaintPicture(context, *grip.picture, grip.left, grip.top);
             }
         }
     }

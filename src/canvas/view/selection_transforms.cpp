@@ -1020,10 +1020,13 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // Nothing reads the members' outlines before the move maps them all again: the snapshot
     // holds ids, and the page's picture either stands for the page or, the tree changed by the
     // pass, is not read for the area of the move.
+    // A group of plain shapes alone leaves its shapes' part of the pass to the move, which
+    // writes each of them anyway: each shape is then read and written once.
     CZM_PassUnseen unseen = CZM_PassUnseen::No;
     std::vector<std::uint8_t> plainMembers;
-    selection.PushTopLevelTransforms(&read, moves, moves ? &unseen : nullptr,
-                                     moves ? &plainMembers : nullptr);
+    std::vector<CZM_TalvoObject::MatrixLeftToMembers> leftToMove;
+    selection.PushTopLevelTransforms(&read, moves, moves ? &unseen : nullptr, moves ? &plainMembers : nullptr,
+                                     moves ? &leftToMove : nullptr);
     if (moves && !batchOnly) {
         passedUnseen = unseen == CZM_PassUnseen::Yes
             || (unseen == CZM_PassUnseen::IfEachMovesAlone && selection.PassesMatricesUnseen(read));
@@ -1083,7 +1086,8 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
     const std::uint64_t treeBefore = passedUnseen ? unpassed : page->GetRoot().GetTreeRevision();
     if (moves) {
-        selection.NudgeBy(by.x, by.y, read, reachInBatch ? &noteReach : nullptr, passedUnseen, plainMembers);
+        selection.NudgeBy(by.x, by.y, read, reachInBatch ? &noteReach : nullptr, passedUnseen, plainMembers,
+                          leftToMove);
     }
     roused.reset();
     selection.EndTransform();
