@@ -952,13 +952,20 @@ TEST(CanvasAfterEditTest, AStandInIsPaintedBeforeItsSlicesStart)
     EditedWindow f;
     f.Canvas().SetDeferredDrawThreshold(0.0);
     // What is seen once the frame is over tells nothing: a machine that holds the test up that
-    // long between the paint and the look has its turn of the wheel tried again.
+    // long between the paint and the look has its turn of the wheel tried again, from where the
+    // first one began. A turn ending where the page was last drawn shows that drawing, with no
+    // slices at all: each one goes in, out and in again, its last step where none is kept.
     bool looked = false;
     for (int turn = 0; turn < 10 && !looked; ++turn) {
-        const int way = turn % 2 == 0 ? 1 : -1;
+        if (turn > 0) {
+            f.Wheel(-1);
+            f.ExpectAsDrawnWhole("back where the turn began");
+        }
         Clock::time_point painting;
         for (int step = 0; step < 3; ++step) {
-            f.Wheel(step == 1 ? -way : way);
+            f.Wheel(step == 1 ? -1 : 1);
+            EXPECT_TRUE(step == 1 || f.Canvas().IsSharpening())
+                << "step " << step << " shown as its stand-in";
             painting = Clock::now();
             QApplication::processEvents();
         }

@@ -127,8 +127,9 @@ TEST(HelpCommandsTest, TheGuidesPresenceFollowsItsFolderWhileTheProgramRuns)
 // is when the opener did not show it: that nothing could show it, or that the opener failed. The
 // stand-in opener notes the file it was given, waits for the test's word, then ends with the status
 // the test set, or crashes. The note appears whole, by a rename, so that the test never reads it
-// half written.
-TEST(HelpCommandsTest, HelpSaysWhyAndWhereTheGuideIsWhenTheDesktopsOpenerDoesNotShowIt)
+// half written. The opener is a child process, so the thread checker's run leaves the test out
+// (.ci/run says why).
+TEST(HelpCommandsTest, HelpSaysWhyAndWhereTheGuideIsWhenTheForkedOpenerDoesNotShowIt)
 {
     TempDir temp;
     const std::filesystem::path bin = temp / "bin";
