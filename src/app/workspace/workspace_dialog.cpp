@@ -1312,6 +1312,7 @@ void CZM_TalvoWorkspaceDialog::OnSelectionMoved(CZM_TalvoSelection* selection,
     // A move adds no font and no text: of the panel's selection sections only the position
     // fields may show something new, and the menus' rules hold as they were.
     text_.AdoptSelectionFormat();
+    ShowTabsForSelection(selection);
     RefreshPropertiesAfterMove(treeRevisionBefore);
     FollowSelection(selection);
 }

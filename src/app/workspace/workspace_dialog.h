@@ -306,8 +306,12 @@ public:
     void EnableEditingPanels(bool enabled);
 
 private:
-    /// What follows every refresh of the panel after a change of the selection: the panel's
-    /// tabs, the menus and the footer's text options.
+    /// Before the panel's refresh after a change of the selection: the tab the selection calls
+    /// for (its position, or the document's settings when nothing is selected) comes forward, so
+    /// that the refresh passes by the section that goes out of view.
+    void ShowTabsForSelection(const CZM_TalvoSelection* selection);
+    /// What follows every refresh of the panel after a change of the selection: the menus and the
+    /// footer's text options.
     void FollowSelection(CZM_TalvoSelection* selection);
     /// The document session's window: the prompts of CZM_DocumentWindowDialogs, and what only
     /// this window does (workspace_document_window.cpp).

@@ -142,16 +142,21 @@ bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* selection,
         }
     }
     text_.AdoptSelectionFormat();
+    ShowTabsForSelection(selection);
     RefreshProperties(false);
     FollowSelection(selection);
     return true;
 }
 
-void CZM_TalvoWorkspaceDialog::FollowSelection(CZM_TalvoSelection* selection)
+void CZM_TalvoWorkspaceDialog::ShowTabsForSelection(const CZM_TalvoSelection* selection)
 {
     if (properties_ && preferences_.autoPropertyTabs) {
         properties_->ShowTabsForSelection(selection != nullptr && !selection->IsEmpty());
     }
+}
+
+void CZM_TalvoWorkspaceDialog::FollowSelection(CZM_TalvoSelection* selection)
+{
     UpdateMenus();
     if (footer_ != nullptr) {
         footer_->ForwardTextOptionChanged(selection);

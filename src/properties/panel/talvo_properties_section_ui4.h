@@ -9,7 +9,8 @@
 //   brought into view -> UpdateFromSelection, then OnShow for a section that fills its band;
 //   taken out again   -> OnHide for a section that fills its band;
 //   the selection, units or cutter changed -> UpdateFromSelection, OnUnitsChanged, OnCutterChanged,
-//                        also while the section is hidden.
+//                        also while the section is hidden (but for the position section's
+//                        UpdateFromSelection, left to its next showing).
 // Refreshes set controls without firing user edits: a section applies an edit only from OnCommand
 // or OnFocusChange.
 #pragma once

@@ -106,8 +106,18 @@ void CZM_TalvoPropertiesUI4::NotifySelectionChanged()
     refreshing_ = true;
     summary_.reset();
     for (CZM_PropertiesEntryKind kind : kSelectionSections) {
-        if (CZM_TalvoPropertiesSectionUI4* section = GetSection(kind)) {
-            section->UpdateFromSelection();
+        CZM_TalvoPropertiesSectionUI4* section = GetSection(kind);
+        if (section == nullptr) {
+            continue;
+        }
+        const bool position = kind == CZM_PropertiesEntryKind::Position;
+        if (position && IsOutOfView(kind)) {
+            positionBehind_ = true;
+            continue;
+        }
+        section->UpdateFromSelection();
+        if (position) {
+            positionBehind_ = false;
         }
     }
     if (outer) {
@@ -125,9 +135,30 @@ void CZM_TalvoPropertiesUI4::NotifySelectionMoved(std::uint64_t treeRevisionBefo
         NotifySelectionChanged();
         return;
     }
-    if (CZM_TalvoPropertiesSectionUI4* position = GetSection(CZM_PropertiesEntryKind::Position))
-        position->UpdateAfterMove();
+    if (CZM_TalvoPropertiesSectionUI4* position = GetSection(CZM_PropertiesEntryKind::Position)) {
+        if (IsOutOfView(CZM_PropertiesEntryKind::Position))
+            positionBehind_ = true;
+        else
+            position->UpdateAfterMove();
+    }
     read_ = CurrentMark();
+}
+
+void CZM_TalvoPropertiesUI4::BringIntoView(CZM_TalvoPropertiesSectionUI4& section)
+{
+    if (section.GetKind() != CZM_PropertiesEntryKind::Position) {
+        section.UpdateFromSelection();
+        return;
+    }
+    if (positionBehind_ || !ShowsSelectionAsItIs()) {
+        section.UpdateFromSelection();
+        positionBehind_ = false;
+    }
+}
+
+bool CZM_TalvoPropertiesUI4::IsOutOfView(CZM_PropertiesEntryKind kind) const
+{
+    return sideBar_ != nullptr && !sideBar_->GetEntry(kind).IsShown();
 }
 
 std::optional<CZM_SelectionMark> CZM_TalvoPropertiesUI4::CurrentMark() const

@@ -5,7 +5,10 @@
 // The window installs the sections it offers (InstallSection) before CreateSections; a kind with
 // no section, or whose pane cannot be built, is simply left out of every call. Notices reach the
 // selection-dependent sections (Document, Text, Appearance, Style, position and size, in that
-// order) whether or not they are visible.
+// order) whether or not they are visible, but a change or a move of the selection passes by the
+// position section while the side bar holds it out of view: a step that takes the selection away
+// and its undo would otherwise clear and disable its fields, then fill and enable them again,
+// unseen. It reads the selection as it comes into view.
 #pragma once
 
 #include "document/selection/selection_mark.h"
@@ -60,6 +63,10 @@ public:
     /// The sections last read the current page's selection, and since then no box or child list
     /// of the page changed, nor the objects listed.
     bool ShowsSelectionAsItIs() const { return !refreshing_ && read_ && read_ == CurrentMark(); }
+    /// The side bar is about to show the section: it reads the selection. The position section
+    /// reads it only when a refresh passed it by while it was out of view, or when it does not
+    /// show the selection as it is.
+    void BringIntoView(CZM_TalvoPropertiesSectionUI4& section);
     /// True brings the Text entry forward under the side bar's rule; false does nothing.
     virtual void SelectSideBarTab(bool showText);
 
@@ -75,6 +82,8 @@ private:
     /// What every section last read: the selection, its membership revision and the revision of
     /// its page's tree at that moment.
     std::optional<CZM_SelectionMark> CurrentMark() const;
+    /// The section of that kind sits in the side bar and is not the one its band shows.
+    bool IsOutOfView(CZM_PropertiesEntryKind kind) const;
 
     CZM_TalvoWorkspaceUI& workspace_;
     CZM_TalvoPropSideBarUI* sideBar_ = nullptr;  // not owned; the window's
@@ -83,4 +92,6 @@ private:
     const CZM_TalvoSelection* summarised_ = nullptr;
     std::optional<CZM_SelectionSummary> summary_;
     std::optional<CZM_SelectionMark> read_;
+    /// A refresh passed the position section by while it was out of view.
+    bool positionBehind_ = false;
 };

@@ -114,11 +114,10 @@ void CZM_TalvoPropSideBarUI_Entry::Show(CZM_TalvoPropertiesGroup& group)
         return;
     }
     // Where the selection lies changes only with a box or the objects listed: the position
-    // section the panel's last refresh read shows it as it is when neither changed since. Select
-    // All brings it forward right after that refresh.
-    if (kind_ != CZM_PropertiesEntryKind::Position || !section_->GetPanel().ShowsSelectionAsItIs()) {
-        section_->UpdateFromSelection();
-    }
+    // section the panel's last refresh read shows it as it is when neither changed since (Select
+    // All brings it forward right after that refresh), and one that a refresh passed by out of
+    // view reads it now.
+    section_->GetPanel().BringIntoView(*section_);
     QWidget* view = ShownView();
     QWidget* content = group.GetContentPane();
     if (!scrollView_) {

@@ -625,6 +625,7 @@ TEST(WorkspaceDialogTest, TheReleaseOfADragOfALargeGroupLaysItsMembersDecoration
 }
 
 // A page tab's command: the properties show the new page's selection (here none), not the old's.
+// The position section, out of view while the page shows none, shows it when brought forward.
 TEST(WorkspaceDialogTest, ChoosingAPageShowsItsSelectionInTheProperties)
 {
     WindowFixture f;
@@ -639,9 +640,13 @@ TEST(WorkspaceDialogTest, ChoosingAPageShowsItsSelectionInTheProperties)
     EXPECT_TRUE(fields.IsEnabled(FourCharCode("bNdl")));
     ASSERT_TRUE(f.window.OnCommand(6501));
     EXPECT_EQ(document.GetCurrentPageIndex(), 1);
+    ASSERT_NE(f.window.GetPropSideBar(), nullptr);
+    f.window.GetPropSideBar()->BringTabForward(CZM_PropertiesEntryKind::Position);
     EXPECT_FALSE(fields.IsEnabled(FourCharCode("bNdl")));
+    EXPECT_EQ(fields.Text(FourCharCode("ePsx")), "");
     ASSERT_TRUE(f.window.OnCommand(6500));
     EXPECT_TRUE(fields.IsEnabled(FourCharCode("bNdl")));
+    EXPECT_NE(fields.Text(FourCharCode("ePsx")), "");
 }
 
 // The Import chooser shows the drawing under the cursor beside its list, and nothing for a file

@@ -60,7 +60,8 @@ bool RunPageCommand(const CZM_DocumentCommandContext& context, StringId name,
             context.view.RedrawCanvasArea(*area);
         else
             context.view.RedrawCanvas(false);
-        context.view.RefreshProperties(false);
+        // The selection's refresh brings the panels up to date: once, after the tab it calls for
+        // has come forward.
         (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
     }
     context.view.UpdateMenus();
@@ -111,7 +112,7 @@ void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId nam
 
 /// Hiding, showing, locking and unlocking: a flag set on an object goes down to everything in it,
 /// and the step records only the objects whose flag that changes; the canvas draws again only
-/// where they are.
+/// where they are. The caller brings the panels and the menus up to date.
 template <typename Edit>
 void RunFlagCommand(const CZM_DocumentCommandContext& context, StringId name,
                     std::span<CZM_TalvoObject* const> objects, CZM_ObjectFlag flag, bool value, Edit edit)
@@ -134,8 +135,6 @@ void RunFlagCommand(const CZM_DocumentCommandContext& context, StringId name,
         context.view.RedrawCanvasArea(*area);
     else
         context.view.RedrawCanvas(false);
-    context.view.RefreshProperties(false);
-    context.view.UpdateMenus();
 }
 
 /// The same over every object of the current page.
@@ -146,6 +145,8 @@ void RunPageFlagCommand(const CZM_DocumentCommandContext& context, StringId name
     if (CZM_TalvoPage* page = context.session.GetCurrentPage()) {
         CZM_TalvoObject* root = &page->GetRoot();
         RunFlagCommand(context, name, std::span(&root, 1), flag, value, edit);
+        context.view.RefreshProperties(false);
+        context.view.UpdateMenus();
     }
 }
 
@@ -283,6 +284,7 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
                                    selection.SetLocked(true);
                                selection.Clear();
                            });
+            // The selection's refresh brings the panels and the menus up to date.
             if (CZM_TalvoPage* current = context.session.GetCurrentPage())
                 (void)context.view.OnSelectionChanged(&current->GetSelection(), 0);
         };
