@@ -799,6 +799,9 @@ public:
     /// Whether MoveEachBy can move the object: a plain shape of no children, without a fill
     /// gradient or decorations, whose every change of place the matrix and the outline hold.
     bool MovesAlone() const;
+    /// Whether every child MovesAlone, as a plain group's kept reading of them answers where it
+    /// stands (CZM_TalvoObjectGroup::MembersEachMoveAlone), or as a walk of them in ranges finds.
+    bool ChildrenEachMoveAlone() const;
     /// Asks the memory for the blocks of this object that a walk of many reads first (its kind,
     /// flags, parent, id, and the pointers that say what it holds and whether it MovesAlone):
     /// asked a few objects before the walk comes to it, the misses of several objects overlap.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 namespace {
 
@@ -408,14 +409,22 @@ bool CZM_TalvoObject::PushTransformToChildrenUnseen()
 {
     // The pass leaves plain shapes under the identity as they are, and a group of them alone
     // looks alike however it moves.
-    const std::size_t count = children_.size();
     if (kind_ == CZM_ObjectKind::Group && !Rare().fillGradient && CZM_Matrix::IsIdentity(matrix_)
-        && AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
-                      [this](std::size_t i) { return children_[i]->MovesAlone(); }))
+        && ChildrenEachMoveAlone())
         return true;
     const bool unseen = LooksAlikeWhenMoved() && CZM_Matrix::IsTranslation(matrix_);
     PushTransformToChildrenGroupsOnly();
     return unseen;
+}
+
+bool CZM_TalvoObject::ChildrenEachMoveAlone() const
+{
+    // A plain group keeps what its members answered; any other container's are read again.
+    if (typeid(*this) == typeid(CZM_TalvoObjectGroup))
+        return static_cast<const CZM_TalvoObjectGroup*>(this)->MembersEachMoveAlone();
+    const std::size_t count = children_.size();
+    return AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                      [this](std::size_t i) { return children_[i]->MovesAlone(); });
 }
 
 void CZM_TalvoObject::PassMatrixToChildren(bool outlines, bool savesMembers)
@@ -436,9 +445,7 @@ void CZM_TalvoObject::PassMatrixToChildren(bool outlines, bool savesMembers)
     // each one's matrix times the identity, as the pass would.
     const std::size_t count = children_.size();
     const bool identity = CZM_Matrix::IsIdentity(matrix_);
-    if ((count >= kObjectsPerMovingPart || outlines) && identity
-        && AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
-                      [this](std::size_t i) { return children_[i]->MovesAlone(); })) {
+    if ((count >= kObjectsPerMovingPart || outlines) && identity && ChildrenEachMoveAlone()) {
         saveWhole();
         return;
     }

@@ -1554,3 +1554,91 @@ TEST(Selection, ANudgeWhosePassIsLeftToTheMoveLeavesEachMemberAsThePassInFull)
         }
     }
 }
+
+// A save of the transforms that finds them saved, nothing changed since the last, gives each
+// object's form as it is: after any change, the pass of a group's matrix among them, which counts
+// no change, the next save saves again. A pass after a change finds the members plain shapes, or
+// not, as they are then.
+TEST(Selection, ASaveAfterAChangeSavesEveryFormAgainAndThePassReadsTheMembersAgain)
+{
+    using Change = std::function<void(CZM_TalvoSelection & selection, CZM_TalvoObject & group,
+                                      CZM_TalvoObject & square)>;
+    const auto member
+        = [](CZM_TalvoObject& group, std::size_t i) -> CZM_TalvoObject& { return *group.Children()[i]; };
+    const struct {
+        const char* name;
+        Change change;
+        CZM_PassUnseen told;  // what the press's pass says after the change
+    } cases[] = {
+        {"nothing changed", [](CZM_TalvoSelection&, CZM_TalvoObject&, CZM_TalvoObject&) {},
+         CZM_PassUnseen::Yes},
+        {"a member moved",
+         [&](CZM_TalvoSelection&, CZM_TalvoObject& g, CZM_TalvoObject&) {
+             member(g, 3000).Translate(0.1, 0.0, CZM_TransformFlags::Store);
+         },
+         CZM_PassUnseen::Yes},
+        {"the square turned",
+         [](CZM_TalvoSelection&, CZM_TalvoObject&, CZM_TalvoObject& s) { (void)s.Rotate(30.0); },
+         CZM_PassUnseen::Yes},
+        {"the group moved, saved and its matrix passed down",
+         [](CZM_TalvoSelection& selection, CZM_TalvoObject& g, CZM_TalvoObject&) {
+             g.Translate(0.5, 0.25, CZM_TransformFlags::Store);
+             (void)selection.SaveTransforms();
+             (void)selection.PushTopLevelTransforms();
+         },
+         CZM_PassUnseen::Yes},
+        {"the square's rotate type",
+         [](CZM_TalvoSelection&, CZM_TalvoObject&, CZM_TalvoObject& s) {
+             s.SetRotateType(CZM_RotateType::Skew);
+         },
+         CZM_PassUnseen::Yes},
+        {"a member's fill ramp",
+         [&](CZM_TalvoSelection&, CZM_TalvoObject& g, CZM_TalvoObject&) {
+             CZM_TalvoGradient gradient;
+             gradient.SetTwoStops(0xFF2040C0, 1.0f, 0xFFF0E020, 1.0f);
+             ASSERT_TRUE(member(g, 4000).SetFillGradient(&gradient, nullptr));
+         },
+         CZM_PassUnseen::No},
+        {"a freehand line joined",
+         [](CZM_TalvoSelection&, CZM_TalvoObject& g, CZM_TalvoObject&) {
+             g.AddChild(MakeRectInches<CZM_TalvoObjectShapeFreehand>(0, 3, 1, 4));
+         },
+         CZM_PassUnseen::No},
+    };
+    // Every object of the trees whose saved form is not its form.
+    const auto unsaved = [](const CZM_TalvoObject& root) {
+        std::size_t count = 0;
+        const auto walk = [&count](const CZM_TalvoObject& object, const auto& self) -> void {
+            count += CZM_Matrix::SameBits(object.GetMatrix(), object.GetSavedMatrix())
+                    && object.GetRotateType() == object.GetSavedRotateType()
+                ? 0
+                : 1;
+            for (const auto& child : object.Children())
+                self(*child, self);
+        };
+        for (const auto& top : root.Children())
+            walk(*top, walk);
+        return count;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        auto made = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < 5000; ++i)
+            made->AddChild(MakeRectInches(0.02 * i, 1, 0.02 * i + 0.01, 1.01));
+        CZM_TalvoObject& group = *f.Add(std::move(made));
+        CZM_TalvoObject& square = *f.Add(MakeRectInches(2, 5, 3, 6));
+        f.page().SetAllSelected(true);
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        // As a press on the selection passes the matrices down, then saves.
+        CZM_PassUnseen told = CZM_PassUnseen::No;
+        (void)selection.PushTopLevelTransforms(nullptr, false, &told);
+        ASSERT_EQ(told, CZM_PassUnseen::Yes);
+        ASSERT_TRUE(selection.SaveTransforms().othersLongPlainGroups);
+        c.change(selection, group, square);
+        (void)selection.PushTopLevelTransforms(nullptr, false, &told);
+        EXPECT_EQ(told, c.told);
+        (void)selection.SaveTransforms();
+        EXPECT_EQ(unsaved(f.page().GetRoot()), 0U);
+    }
+}

@@ -528,19 +528,30 @@ void CZM_TalvoToolUI_Arrow::Finish()
 
 void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
 {
-    TakeTheSave();
-    CZM_TalvoPage* page = Page();
-    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
-    if (page == nullptr || workspace == nullptr) {
-        return;
-    }
     CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
-    CZM_TalvoSelection& selection = page->GetSelection();
     // A move shows only a picture while it runs: the objects go where it ended now, once. Until
     // then they lie where the objects layer shows them, which only where they lay and where they
     // land needs drawing again.
     CZM_MovingSelection& moving = CZM_CanvasTools::Of(canvas).moving;
+    // A press released where it began, every object as the press found it (a click on the
+    // selection), leaves nothing for the decorations to follow and no step to record; the panels
+    // already show the selection, since the press refreshed them if it changed it. Nothing reads
+    // what the press saved: a save still left for the picture's first slice is not made.
+    const bool unchanged = !drag.moved && !moving.IsActive() && drag.GetAction() != nullptr
+        && CZM_TalvoObject::GetChangeCount(false) == 0;
+    if (unchanged && canvas.DropPressSave()) {
+        dragRead_ = {};
+        plainPass_.reset();
+    } else {
+        TakeTheSave();
+    }
+    CZM_TalvoPage* page = Page();
+    CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
+    if (page == nullptr || workspace == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
     const bool moveDrag = drag.mode == kModeFirstGrip && (canvas.GetGripSet() == 0 || beganOnObject_);
     // A move of everything on the page goes as a nudge of everything does; one that leaves copies
     // goes the way below.
@@ -562,11 +573,6 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
         : moving.IsActive()                              ? canvas.ReachBeforeEdit(selection.Objects())
         : gripReachStands                                ? gripReach_
                                                          : std::nullopt;
-    // A press released where it began, every object as the press found it (a click on the
-    // selection), leaves nothing for the decorations to follow and no step to record; the panels
-    // already show the selection, since the press refreshed them if it changed it.
-    const bool unchanged = !drag.moved && !moving.IsActive() && drag.GetAction() != nullptr
-        && CZM_TalvoObject::GetChangeCount(false) == 0;
     // Objects that only move, each looking alike moved, reach after the move where they reached
     // before, moved as their box moves: the members of a page in one group are not read again.
     // The steps only moved the picture, so what the press found when it passed the matrices down

@@ -120,6 +120,10 @@ public:
     /// Waits for the picture drawn beside the events, and runs the press's save if it is still
     /// due: what reads the saved transforms, or may change the objects, asks this first.
     virtual void JoinPictureBeside() = 0;
+    /// A press let go of where nothing moved and nothing changed (a click) needs none of its save:
+    /// the save left for the picture's first slice is dropped, and true says it never ran. False
+    /// where it ran or runs (JoinPictureBeside then waits for it).
+    [[nodiscard]] virtual bool DropPressSave() = 0;
     /// The release of a drag whose steps moved the picture of every object of the page, each a
     /// plain shape on its own (`read`, what BeginTransform read of them when the drag began):
     /// the objects go where the last step put the picture in one batch, the drag's undo action

@@ -621,6 +621,7 @@ public:
     void JoinPictureBeside() override;
     /// Ends the picture drawn beside without the bands not yet begun, and lets go of it.
     void DropPictureBeside();
+    bool DropPressSave() override;
     /// Steps that paint the page's picture moved in place of the selection's, counted.
     std::uint64_t StandInStepsShown() const { return standInSteps_; }
     /// Called on the drawing thread before a picture drawn beside begins (tests hold it there).
@@ -1071,6 +1072,9 @@ private:
     /// just come over it; after a pause where its objects changed, a frame after where it only
     /// took in or let go of objects.
     void DrawSelectionPictureAheadUnderResting();
+    /// The drag ended before its first step: a picture its press asked for and no slice has begun
+    /// is drawn as for a pointer that came over the selection.
+    void RestPictureAheadOfPress();
     /// What the last paint showed of the selection, its objects and the view.
     std::optional<SelectionPictureStamp> paintedStamp_;
     /// A press of the arrow tool passes the matrices of the containers of the selection down to

@@ -243,6 +243,24 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnderResting()
     }
 }
 
+void CZM_TalvoControlMatUI::RestPictureAheadOfPress()
+{
+    // A press let go of before its picture was begun (a click on the selection) leaves no step
+    // waiting for it: rather than whole in the event loop's next turn, holding the window as the
+    // motion after the press would have waited, it is drawn a frame later in slices between
+    // events, in the bands a press would draw, ready for a drag that may follow.
+    if (!selectionAhead_ || !selectionAhead_->pressed || !selectionAhead_->wanted
+        || selectionAhead_->picture != nullptr) {
+        return;
+    }
+    selectionAhead_->pressed = false;
+    selectionAhead_->weighed = true;
+    EndBandWorkersRouse();
+    if (selectionAheadTimer_ != nullptr && selectionAheadTimer_->isActive()) {
+        selectionAheadTimer_->start(kAheadWaitMs);
+    }
+}
+
 void CZM_TalvoControlMatUI::DrawMovingPictureBeforeTheFirstStep(std::function<void()> save)
 {
     // The hand takes a moment between the press and the motion that moves the selection: the

@@ -209,6 +209,17 @@ void CZM_TalvoControlMatUI::JoinPictureBeside()
     QCoreApplication::instance()->removeEventFilter(pictureBesideGuard_.get());
 }
 
+bool CZM_TalvoControlMatUI::DropPressSave()
+{
+    // A save handed to the thread of a picture drawn beside has left pressSave_.
+    if (!pressSave_ || pictureBeside_.joinable()) {
+        return false;
+    }
+    pressSave_ = nullptr;
+    QCoreApplication::instance()->removeEventFilter(pictureBesideGuard_.get());
+    return true;
+}
+
 void CZM_TalvoControlMatUI::DropPictureBeside()
 {
     if (!pictureBeside_.joinable()) {

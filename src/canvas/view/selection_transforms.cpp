@@ -1388,6 +1388,7 @@ void CZM_TalvoControlMatUI::BeginDragTracking(double x, double y, int mode,
 void CZM_TalvoControlMatUI::EndDragTracking(bool popTool)
 {
     DropPictureBeside();
+    RestPictureAheadOfPress();
     // A move that nobody finished or dropped leaves the objects where the screen shows them.
     if (CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr) {
         tools_->moving.Apply(page->GetSelection(), page->GetRoot().GetTreeRevision());

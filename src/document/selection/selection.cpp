@@ -756,7 +756,22 @@ void CZM_TalvoSelection::BeginTransformUnsaved()
 
 CZM_SavedTransformsReading CZM_TalvoSelection::SaveTransforms()
 {
-    return SaveTransforms(nullptr);
+    if (objects_.empty())
+        return SaveTransforms(nullptr);
+    // Read before the save: a change while it saves is seen at the next one.
+    const SaveRecord begun {{}, StampNow(), ObjectMakeupRevision(), ObjectListingRevision()};
+    if (lastSave_ && lastSave_->stamp == begun.stamp && lastSave_->makeup == begun.makeup
+        && lastSave_->listing == begun.listing)
+        return lastSave_->read;
+    const CZM_SavedTransformsReading read = SaveTransforms(nullptr);
+    const bool whole = read.eachTopLevel && (read.eachMovesAlone || read.othersLongPlainGroups)
+        && !read.leftUnsaved && !read.membersLeftUnsaved && !read.membersLeftToMove
+        && !read.membersLeftToPass;
+    if (whole)
+        lastSave_ = SaveRecord {read, begun.stamp, begun.makeup, begun.listing};
+    else
+        lastSave_.reset();
+    return read;
 }
 
 CZM_SavedTransformsReading

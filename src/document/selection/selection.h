@@ -188,6 +188,9 @@ public:
     /// the objects. The save writes only what each object keeps of its transform, which nothing
     /// reads until the transform ends, so it may run on another thread while the objects are read.
     void BeginTransformUnsaved();
+    /// Saves every listed object's transform, or finds them saved: where the last such save saved
+    /// each tree whole and nothing has changed since, each saved form is the form now, and what
+    /// that save read is given again.
     CZM_SavedTransformsReading SaveTransforms();
     /// The WidestStroke of each listed object that is a long group of plain shapes, as BeginNudge
     /// read it while saving the group's members, and nothing for the others, while nothing has
@@ -571,6 +574,18 @@ private:
         ListingStamp stamp;
     };
     std::optional<StrokesRecord> savedStrokes_;
+    // What the last SaveTransforms() read, with what says that every listed tree still holds the
+    // forms it saved: the listing's stamp and the objects' makeup and listing revisions before it
+    // saved. Kept only where the listed objects are each their own top-level object, plain shapes
+    // or long groups of plain shapes, each saved whole: every change of form in such trees, a
+    // group's matrix passed to its members among them, counts a change.
+    struct SaveRecord {
+        CZM_SavedTransformsReading read;
+        ListingStamp stamp;
+        std::uint64_t makeup = 0;
+        std::uint64_t listing = 0;
+    };
+    std::optional<SaveRecord> lastSave_;
     /// SaveTransforms, each listed long group of plain shapes reading its strokes as it saves its
     /// members, as SaveTransformOfEach reads them into `widestStrokes`.
     /// With `passFollows`, as SaveTransformOfEach's: the members of plain groups may be left to the

@@ -90,6 +90,17 @@ protected:
         return squares;
     }
 
+    /// The same squares in one group.
+    static std::unique_ptr<CZM_TalvoObject> SquareGridInAGroup()
+    {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int row = 0; row < 45; ++row)
+            for (int column = 0; column < 50; ++column)
+                group->AddChild(
+                    Rect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18));
+        return group;
+    }
+
     static std::unique_ptr<CZM_TalvoObject> Rect(double left, double top, double right, double bottom)
     {
         constexpr double k = CZM_TalvoObject::kUnitsPerInch;
@@ -525,6 +536,63 @@ TEST_F(SelectionMoveTest, ASelectionThatOnlyTookInObjectsUnderAPointerAtRestIsDr
     Page().SetAllSelected(true);
     paint();
     EXPECT_EQ(Canvas().SelectionPictureAheadWaitMs(), afterRelease);
+}
+
+TEST_F(SelectionMoveTest, AClickOnTheSelectionLeavesItsPictureToAFrameAfterAndADragAfterItUndoesWhole)
+{
+    // A press let go of before its picture was begun, a click that keeps the selection, needs
+    // neither that picture at once nor the press's save: the picture is asked for a frame later,
+    // in slices, as a motion over the selection asks for it. A drag after the click, and one
+    // after a second click that finds the picture drawn, shows at its first step what a picture
+    // drawn at the step shows, and its undo gives back where the clicks left the squares.
+    const Step press {V(1.06), V(1.0)};  // the first square's top edge
+    const Step dropped {press.vx + 23, press.vy + 11};
+    const auto click = [&] {
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        Canvas().OnMouseReleased(press.vx, press.vy, 0);
+    };
+    const auto dragAndUndo = [&](const std::vector<CZM_PointD>& before) {
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        Canvas().OnMouseMoved(dropped.vx, dropped.vy, 0);
+        const std::span<std::uint8_t> pixels = Canvas().GetComposedView().GetPixels();
+        const std::vector<std::uint8_t> shown(pixels.begin(), pixels.end());
+        Canvas().OnMouseReleased(dropped.vx, dropped.vy, 0);
+        ASSERT_NE(Nodes(Page().GetRoot()), before);
+        ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+        EXPECT_EQ(Nodes(Page().GetRoot()), before);
+        Canvas().RedrawObjectsLayer();
+        EXPECT_TRUE(shown == ShownAfterAStep(press));
+    };
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "in one group" : "each square on its own");
+        Page().RemoveAllLayers();
+        if (grouped) {
+            ASSERT_TRUE(Page().AddLayer(SquareGridInAGroup(), CZM_LayerFlags::None, nullptr));
+        } else {
+            (void)AddSquareGrid();
+        }
+        Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+        Page().SetAllSelected(true);
+        Canvas().RedrawObjectsLayer();
+        const std::vector<CZM_PointD> before = Nodes(Page().GetRoot());
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        EXPECT_EQ(Canvas().SelectionPictureAheadWaitMs(), 0);
+        Canvas().OnMouseReleased(press.vx, press.vy, 0);
+        const std::optional<int> wait = Canvas().SelectionPictureAheadWaitMs();
+        ASSERT_TRUE(wait);
+        EXPECT_GT(*wait, 0);
+        EXPECT_FALSE(Canvas().HasSelectionPictureAhead());
+        EXPECT_EQ(Nodes(Page().GetRoot()), before);
+        dragAndUndo(before);
+        Canvas().OnMouseMoved(press.vx + 1, press.vy, 0);
+        ASSERT_TRUE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
+        while (Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()
+                                                       + std::chrono::hours(1))) { }
+        ASSERT_TRUE(Canvas().HasSelectionPictureAhead());
+        click();
+        EXPECT_TRUE(Canvas().HasSelectionPictureAhead());
+        dragAndUndo(before);
+    }
 }
 
 TEST_F(SelectionMoveTest, WhatFollowsADragOfALargeGroupLeavesItsUndoAndRedoWhole)
