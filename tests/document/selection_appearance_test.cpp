@@ -6,6 +6,7 @@
 #include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -459,4 +460,50 @@ TEST(SelectionAppearance, AGroupReadAgainSeesAMemberThatJoinedOrLeft)
     const std::unique_ptr<CZM_TalvoObject> left = group->RemoveChild(joined);
     ASSERT_NE(left, nullptr);
     EXPECT_FALSE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "after it left";
+}
+
+// A listing found alike is not compared again while it stands: a shape of another look that joins
+// it, in a short list and in one read in ranges, makes the next reading mixed, and once it leaves
+// the listing reads alike again; the same for a listing that Select All found alike as it made it.
+TEST(SelectionAppearance, AListingFoundAlikeIsComparedAgainOnceAMemberJoinsOrLeaves)
+{
+    for (const int count : {300, 20000}) {
+        SCOPED_TRACE(count);
+        PageFixture f;
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        for (int i = 0; i < count; ++i)
+            selection.Add(f.Add(MakeRectInches(i % 100 * 0.1, i / 100 * 0.1, i % 100 * 0.1 + 0.05,
+                                               i / 100 * 0.1 + 0.05)),
+                          false, false);
+        CZM_TalvoObject* red = f.Add(MakeRectInches(-2, -2, -1, -1));
+        red->SetFillColor(0xFF0000FF);
+        EXPECT_FALSE(ReadSelectionSummary(selection).fillColor.IsMixed());
+        EXPECT_FALSE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "read again";
+
+        selection.Add(red, false, false);
+        ExpectSummaryOfGetters(selection);
+        EXPECT_TRUE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "after it joined";
+
+        ASSERT_TRUE(selection.Remove(red));
+        EXPECT_FALSE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "after it left";
+        std::uint32_t shared = 0;
+        (void)selection.GetAt(0)->GetFillColor(shared);
+        red->SetFillColor(shared);
+        selection.Add(red, false, false);
+        EXPECT_FALSE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "joined alike";
+        CZM_TalvoObject* changed = selection.GetAt(count / 2);
+        changed->SetFillColor(0xFF00FF00);
+        EXPECT_TRUE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "after one changed";
+
+        // Select All from nothing compares the children as it lists them.
+        selection.Clear();
+        f.page().SetAllSelected(true);
+        EXPECT_TRUE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "all selected";
+        selection.Clear();
+        changed->SetFillColor(shared);
+        f.page().SetAllSelected(true);
+        EXPECT_FALSE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "all selected alike";
+        changed->SetFillColor(0xFF00FF00);
+        EXPECT_TRUE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "changed once all selected";
+    }
 }

@@ -89,8 +89,10 @@ void CZM_ObjectSet::Clear()
 
 void CZM_ObjectSet::InsertEach(std::span<CZM_TalvoObject* const> objects)
 {
-    while ((size_ + objects.size()) * 2 > slots_.size())
-        Grow();
+    // Grown once to its final size: doubling it step by step would clear and walk every smaller
+    // table on the way.
+    if (const std::size_t needed = (size_ + objects.size()) * 2; needed > slots_.size())
+        GrowTo(std::max(kFirstCapacity, std::bit_ceil(needed)));
     // The table no longer grows: its shift and mask hold for the whole list, and each object's
     // home, found when its slot is asked for, waits in a ring until the object's turn.
     const int shift = Shift();
@@ -122,8 +124,13 @@ void CZM_ObjectSet::InsertEach(std::span<CZM_TalvoObject* const> objects)
 
 void CZM_ObjectSet::Grow()
 {
+    GrowTo(slots_.empty() ? kFirstCapacity : slots_.size() * 2);
+}
+
+void CZM_ObjectSet::GrowTo(std::size_t capacity)
+{
     std::vector<const CZM_TalvoObject*> old = std::move(slots_);
-    slots_.assign(old.empty() ? kFirstCapacity : old.size() * 2, nullptr);
+    slots_.assign(capacity, nullptr);
     for (const CZM_TalvoObject* object : old)
         if (object)
             slots_[Find(object)] = object;

@@ -37,6 +37,8 @@ private:
     /// The shift of the table's present size.
     int Shift() const;
     void Grow();
+    /// Moves the members into a table of `capacity` slots, a power of two above twice their count.
+    void GrowTo(std::size_t capacity);
 
     std::vector<const CZM_TalvoObject*> slots_;  // null: empty; the size is a power of two
     std::size_t size_ = 0;

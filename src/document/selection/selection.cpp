@@ -295,15 +295,23 @@ void CZM_TalvoSelection::SelectChildrenOfNothing(const CZM_TalvoObject& parent)
     readIds_.clear();
     if (onThePage)
         readIds_.reserve(children.size());
+    // The properties panel's summary follows at once: each child is compared with the first
+    // listed here too, so that a listing of alike shapes is not walked again for it.
+    LooksStamp looks {0, {ObjectAppearanceRevision(), ObjectListingRevision()}};
+    bool alike = true;
     CZM_SelectionBoundsUnion bounds;
     constexpr auto kAhead = static_cast<std::ptrdiff_t>(kObjectsAhead);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (children.rend() - it > kAhead)
+        if (children.rend() - it > kAhead) {
             it[kAhead]->PrefetchSelecting();
+            it[kAhead]->PrefetchStyle();
+        }
         CZM_TalvoObject& child = **it;
         // Flagged without being listed: Add passes over it.
         if (child.GetParent() != &parent || !child.IsVisible() || child.IsLocked() || child.IsSelected())
             continue;
+        if (alike && !objects_.empty())
+            alike = child.SharesPlainAppearance(*objects_.front());
         objects_.push_back(&child);
         child.SetSelected(true, true);
         (void)bounds.Add(child.GetTightBox());
@@ -320,6 +328,10 @@ void CZM_TalvoSelection::SelectChildrenOfNothing(const CZM_TalvoObject& parent)
     lastBounds_ = BoundsRecord {bounds.InUnits(), stamp};
     if (eachMovesAlone)
         nudgeReading_ = stamp;
+    if (alike) {
+        looks.membership = membershipRevision_;
+        alikeAt_ = looks;
+    }
 }
 
 bool CZM_TalvoSelection::Remove(CZM_TalvoObject* object)

@@ -281,6 +281,22 @@ public:
     CZM_RotateType GetCommonRotateType() const;
     /// The one style record every object shares, or null.
     const CZM_TalvoStrokeStyle* GetCommonDashStyle() const;
+    /// What a comparison of the listed objects' looks stands for while it is the same: the
+    /// listing's membership revision, and the objects' appearance and listing revisions read
+    /// before the comparison began.
+    struct LooksStamp {
+        std::uint64_t membership = 0;
+        std::pair<std::uint64_t, std::uint64_t> revisions;
+        bool operator==(const LooksStamp&) const = default;
+    };
+    LooksStamp LooksStampNow() const;
+    /// Whether a comparison found every listed object after the first to share the first's plain
+    /// appearance (SharesPlainAppearance) with nothing changed since that it compares: the
+    /// summary of such a listing is the first object's answers.
+    bool KeepsListingAlike() const { return alikeAt_ && *alikeAt_ == LooksStampNow(); }
+    /// Notes that a comparison begun at `begun` found every listed object after the first to
+    /// share the first's plain appearance.
+    void KeepListingAlike(const LooksStamp& begun) const { alikeAt_ = begun; }
     /// Null first; objects without a gradient agree with each other only.
     CZM_QueryAnswer GetCommonGradient(const CZM_TalvoGradient*& out) const;
     /// The same for the stroke pens; two objects without a pen agree.
@@ -568,6 +584,10 @@ private:
         ListingStamp stamp;
     };
     mutable std::optional<BoundsRecord> lastBounds_;
+    // The stamp at which a comparison found every listed object alike: the summary's
+    // (KeepListingAlike), or the walk of a Select All from nothing. A Select All of a page it
+    // already lists, and the undo of a move, keep the membership revision, and so this too.
+    mutable std::optional<LooksStamp> alikeAt_;
     // What BeginNudge's save read of the listed long groups' strokes, with what says it holds.
     struct StrokesRecord {
         std::vector<std::optional<double>> widest;

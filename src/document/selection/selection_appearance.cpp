@@ -10,6 +10,7 @@
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
+#include "objects/visibility_revision.h"
 
 #include <algorithm>
 #include <array>
@@ -336,6 +337,7 @@ public:
             const std::span<CZM_TalvoObject* const> run
                 = objects.subspan(start, std::min(kRun, objects.size() - start));
             if (first_ == nullptr) {
+                alike_ = false;
                 Add(run);
                 continue;
             }
@@ -346,12 +348,16 @@ public:
                 if (!run[i]->SharesPlainAppearance(*first_))
                     differing[count++] = run[i];
             }
-            if (count != 0)
+            if (count != 0) {
+                alike_ = false;
                 Add(std::span<CZM_TalvoObject* const>(differing.data(), count));
+            }
         }
     }
 
     bool DashShared() const { return dashShared_; }
+    /// Whether AddInRuns found every object to share the first's plain appearance.
+    bool Alike() const { return alike_; }
 
 private:
     static constexpr std::size_t kRun = 64;
@@ -396,6 +402,7 @@ private:
     CommonFold<bool> weld_ {s_.weld};
     CommonFold<CZM_CutDrawType> cutDrawType_ {s_.cutDrawType, std::optional(CZM_CutDrawType::Mixed)};
     bool dashShared_ = true;
+    bool alike_ = true;
 };
 
 /// Takes a range's mixed answers into the whole summary: a mixed setting holds the same value
@@ -426,6 +433,11 @@ void TakeMixed(CZM_SelectionSummary& whole, const CZM_SelectionSummary& part)
 
 }  // namespace
 
+CZM_TalvoSelection::LooksStamp CZM_TalvoSelection::LooksStampNow() const
+{
+    return {membershipRevision_, {ObjectAppearanceRevision(), ObjectListingRevision()}};
+}
+
 CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
 {
     CZM_SelectionSummary summary;
@@ -434,6 +446,14 @@ CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
         return summary;
     summary.dashStyle = objects.front()->GetDashStyle();
     const std::span<CZM_TalvoObject* const> all(objects.data(), objects.size());
+    // Objects that share the first's plain appearance change no answer of it: a listing found so,
+    // and unchanged since, is not compared again (Select All after the undo of a move, say).
+    if (selection.KeepsListingAlike()) {
+        SummaryFold(summary).Add(all.first(1));
+        return summary;
+    }
+    // Read before the comparison: a change while it compares is seen at the next one.
+    const CZM_TalvoSelection::LooksStamp begun = selection.LooksStampNow();
     const std::span<CZM_TalvoObject* const> rest = all.subspan(1);
     // A large selection of objects without children (whose getters read their own settings
     // alone) is read in ranges on a few threads, each range's folds started from the first
@@ -444,6 +464,7 @@ CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
         SummaryFold(first).Add(all.first(1));
         std::vector<CZM_SelectionSummary> read(parts, first);
         std::vector<char> dashShared(parts, 1);
+        std::vector<char> alike(parts, 1);
         std::atomic<bool> container = false;
         InParts(rest.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
             const std::span<CZM_TalvoObject* const> range = rest.subspan(begin, end - begin);
@@ -455,6 +476,7 @@ CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
             SummaryFold fold(read[part], objects.front());
             fold.AddInRuns(range);
             dashShared[part] = fold.DashShared() ? 1 : 0;
+            alike[part] = fold.Alike() ? 1 : 0;
         });
         if (!container) {
             summary = first;
@@ -462,6 +484,8 @@ CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
                 TakeMixed(summary, read[part]);
             if (std::find(dashShared.begin(), dashShared.end(), 0) != dashShared.end())
                 summary.dashStyle = nullptr;
+            if (std::find(alike.begin(), alike.end(), 0) == alike.end())
+                selection.KeepListingAlike(begun);
             return summary;
         }
     }
@@ -470,6 +494,8 @@ CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
     fold.AddInRuns(rest);
     if (!fold.DashShared())
         summary.dashStyle = nullptr;
+    if (fold.Alike())
+        selection.KeepListingAlike(begun);
     return summary;
 }
 
