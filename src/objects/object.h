@@ -1625,6 +1625,19 @@ struct CZM_TalvoObject::MatrixLeftToMembers {
     CZM_Matrix matrix;
     bool saves = false;
     bool left = false;
+
+    /// One of those shapes takes its part: saved first where `saves`, then its matrix times
+    /// `matrix`, and marked modified where `changes`, the caller's one reading for all of them
+    /// that `matrix` is not the identity. Defined here, so that the move's walk of its shapes
+    /// inlines it.
+    void TakeInto(CZM_TalvoObject& shape, bool changes) const
+    {
+        if (saves)
+            shape.SaveOwnTransform();
+        shape.matrix_ = CZM_Matrix::Product(shape.matrix_, matrix);
+        if (changes)
+            shape.modified_ = true;
+    }
 };
 
 /// What PushTransformBeforeMoveOfEach read of each listed container on its way, entry i of

@@ -797,13 +797,8 @@ struct CZM_TalvoObject::ShownShapes {
                              CZM_TalvoObject& shape = *shapes[i];
                              const std::uint32_t by = shownBy[i];
                              // The pass's part first, as it would have left the shape.
-                             if (left[by].left) {
-                                 if (left[by].saves)
-                                     shape.SaveOwnTransform();
-                                 shape.matrix_ = CZM_Matrix::Product(shape.matrix_, left[by].matrix);
-                                 if (leftChanges[by] != 0)
-                                     shape.modified_ = true;
-                             }
+                             if (left[by].left)
+                                 left[by].TakeInto(shape, leftChanges[by] != 0);
                              if (changes[by] != 0)
                                  shape.modified_ = true;
                              if (clearsMarks)

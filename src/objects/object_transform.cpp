@@ -606,14 +606,8 @@ void KeepMembersStrokesRead(const CZM_TalvoObjectGroup& group,
 void CZM_TalvoObject::TakeMatrixLeftToMembers(const MatrixLeftToMembers& left)
 {
     const bool changes = !CZM_Matrix::IsIdentity(left.matrix);
-    for (const std::unique_ptr<CZM_TalvoObject>& owned : children_) {
-        CZM_TalvoObject& child = *owned;
-        if (left.saves)
-            child.SaveOwnTransform();
-        child.matrix_ = CZM_Matrix::Product(child.matrix_, left.matrix);
-        if (changes)
-            child.modified_ = true;
-    }
+    for (const std::unique_ptr<CZM_TalvoObject>& child : children_)
+        left.TakeInto(*child, changes);
 }
 
 void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers,

@@ -1,7 +1,6 @@
 #include "foundation/clipboard/clipboard.h"
 
 #include "foundation/files/file_path.h"
-#include "foundation/files/working_file.h"
 #include "foundation/images/image.h"
 
 #include <QByteArray>
@@ -132,7 +131,7 @@ std::optional<std::filesystem::path> CZM_Clipboard::GetImageFile()
     CZM_FilePath path;
     const std::vector<std::uint8_t> png = picture.EncodePng();
     if (png.empty() || !path.SetToTempFile("cb" + std::to_string(++pastedPictures) + ".png", true)
-        || !WriteWorkingFile(path.GetFsPath(), png))
+        || !path.WriteWholeFile(png, true, FileSync::Skip))
         return std::nullopt;
     return path.GetFsPath();
 }

@@ -459,13 +459,13 @@ std::optional<std::vector<std::uint8_t>> CZM_FilePath::ReadWholeFile() const
     return bytes;
 }
 
-bool CZM_FilePath::WriteWholeFile(std::span<const std::uint8_t> bytes, bool overwrite)
+bool CZM_FilePath::WriteWholeFile(std::span<const std::uint8_t> bytes, bool overwrite, FileSync sync)
 {
     return WriteWholeFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                          overwrite);
+                          overwrite, sync);
 }
 
-bool CZM_FilePath::WriteWholeFile(std::string_view bytes, bool overwrite)
+bool CZM_FilePath::WriteWholeFile(std::string_view bytes, bool overwrite, FileSync sync)
 {
     if (IsEmpty()) {
         SetLastFileError(EINVAL);
@@ -482,6 +482,9 @@ bool CZM_FilePath::WriteWholeFile(std::string_view bytes, bool overwrite)
         return false;
     }
     CZM_SafeFileWriter writer(path_);
+    if (sync == FileSync::Skip) {
+        writer.SkipSync();
+    }
     const bool ok = writer.Open() && writer.Write(bytes) && writer.Commit();
     SetLastFileError(ok ? 0 : writer.Error());
     return ok;

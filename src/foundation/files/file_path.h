@@ -54,6 +54,11 @@ enum class PathStyle { Posix = 0, Windows = 2 };
 /// machine-wide data folders; every other value means the user's own.
 enum class FolderDomain { System = 0, Local = 1, User = 2, Network = 3, Classic = 4 };
 
+/// Whether a whole file's write waits for the disk to hold it (Wait), or leaves its bytes to the
+/// system's own flushing (Skip): for a working copy that only this run reads back, which a crash
+/// ends with the run. Either way readers see the old file or the new one whole.
+enum class FileSync { Wait, Skip };
+
 /// Special folders by their four-character codes.
 enum class SpecialFolder : std::uint32_t {
     ApplicationSupport = 0x61737570,  // 'asup': the user's data folder
@@ -200,8 +205,9 @@ public:
     std::optional<std::vector<std::uint8_t>> ReadWholeFile() const;
     /// Writes the file whole through CZM_SafeFileWriter: on any failure the old file stays as it
     /// was. False also when the file exists and overwrite is false, or a folder is in the way.
-    [[nodiscard]] bool WriteWholeFile(std::span<const std::uint8_t> bytes, bool overwrite);
-    [[nodiscard]] bool WriteWholeFile(std::string_view bytes, bool overwrite);
+    [[nodiscard]] bool WriteWholeFile(std::span<const std::uint8_t> bytes, bool overwrite,
+                                      FileSync sync = FileSync::Wait);
+    [[nodiscard]] bool WriteWholeFile(std::string_view bytes, bool overwrite, FileSync sync = FileSync::Wait);
     /// Appends the folder's items (links as themselves, hidden ones too, unsorted, not entered);
     /// a link to a folder lists that folder. False for a missing item or one that is no folder.
     [[nodiscard]] bool ListFolder(CZM_FilePathList& list) const;

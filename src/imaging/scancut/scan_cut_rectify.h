@@ -22,7 +22,7 @@ struct CZM_TalvoScanCutRectifyParams {
     double width = 1.0;  // inches
     double height = 1.0;  // inches
     /// Where the straightened picture is written as a JPEG, a working file that only this run
-    /// reads (see WriteWorkingFile); empty writes nothing.
+    /// reads (written whole, unsynced: FileSync::Skip); empty writes nothing.
     std::filesystem::path output;
     double resolution = 72.0;  // pixels per inch
 };

@@ -4,7 +4,6 @@
 #include "foundation/binary/bit_stream.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/linked_file_registry.h"
-#include "foundation/files/working_file.h"
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/media_importer_registry.h"
@@ -419,14 +418,14 @@ bool CZM_TalvoPatternFill::Store(std::span<const std::uint8_t> bytes, bool impor
     const std::string_view suffix = type == CZM_PatternDataType::Jpeg ? ".jpg" : ".png";
     // The copies are working files: the recovery set and a saved project hold the pattern's bytes.
     CZM_FilePath stored = AssetFile("pat_", suffix);
-    if (!WriteWorkingFile(stored.GetFsPath(), bytes))
+    if (!stored.WriteWholeFile(bytes, true, FileSync::Skip))
         return false;
     if (!stored.IsSamePath(storedPath_))
         ReleaseFiles();
     storedPath_ = stored;
     if (importCopy) {
         CZM_FilePath copy = AssetFile("pat_import_", suffix);
-        if (!WriteWorkingFile(copy.GetFsPath(), bytes))
+        if (!copy.WriteWholeFile(bytes, true, FileSync::Skip))
             return false;
         importCopyPath_ = copy;
     }
@@ -451,7 +450,7 @@ bool CZM_TalvoPatternFill::SaveThumbnail(const CZM_Image& image)
     thumbnail.CopyFrom(image);
     if (!thumbnail.ShrinkToInches(thumbnailLimit_, thumbnailResolution_))
         return false;
-    const CZM_FilePath path = AssetFile("pat_", "_th.png");
+    CZM_FilePath path = AssetFile("pat_", "_th.png");
     // The display copy only shows the stored picture on the page, and no project holds it: quick
     // to write beats small. At the smallest size its writing took as long as the stored copy's.
     if (path.IsEmpty())
@@ -459,7 +458,7 @@ bool CZM_TalvoPatternFill::SaveThumbnail(const CZM_Image& image)
     const std::vector<std::uint8_t> png
         = EncodePngData(thumbnail.GetWidth(), thumbnail.GetHeight(), thumbnail.GetBitsPerPixel(),
                         thumbnail.GetPixels(), {}, 0, 0, CZM_PngCompression::Fast);
-    if (png.empty() || !WriteWorkingFile(path.GetFsPath(), png))
+    if (png.empty() || !path.WriteWholeFile(png, true, FileSync::Skip))
         return false;
     thumbnailWidth_ = thumbnail.GetWidth();
     thumbnailHeight_ = thumbnail.GetHeight();
