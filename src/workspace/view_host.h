@@ -107,6 +107,9 @@ public:
     /// Zooms the canvas to `zoom` (1.0 = 96 view pixels per inch) keeping the document point
     /// (x, y), in inches, at the centre of the view; the panels and the status bar follow.
     virtual void SetZoomAt(double zoom, double x, double y) = 0;
+    /// A fit of the mat held through a resize of the view fitted it again to the new size: the
+    /// page took another place on the screen.
+    virtual void OnMatFittedAgain() { }
 
     virtual CZM_TalvoControlMatUI* GetMatControl() const = 0;
     /// Where the current page's selection, its grips and the preview over it show on the screen

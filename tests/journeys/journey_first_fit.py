@@ -5,9 +5,12 @@ framing, placing or maximising the window. Whenever that comes, the screen the u
 is the one View > Zoom to Fit (Ctrl+0) gives afterwards, pixel for pixel, with no scroll bar to
 show that the fit was of another size: once on a small screen, where the window manager
 maximises the window, and once on a larger one whose window manager starts only after the
-window showed, so that it frames the window late.
+window showed, so that it frames the window late. On the larger screen with the window manager
+running from the start, over a few first starts, the library window stands 8 pixels right of the
+mat the window manager's framing left, whenever the framing came.
 """
 
+import shutil
 import sys
 import time
 from pathlib import Path
@@ -70,6 +73,33 @@ def first_view_is_the_fit(s, design, window_manager_late):
     s.stop_program()
 
 
+def library_frame_left(s):
+    """The left edge of the library window's frame, title bar and border included."""
+    library = s.wait_window(r"^Library$", "the library window")
+    info = s.query(["xwininfo", "-id", library])
+    values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    extents = s.query(["xprop", "-id", library, "_NET_FRAME_EXTENTS"]).partition("=")[2]
+    return int(values["Absolute upper-left X"]) - (int(extents.split(",")[0]) if extents.strip() else 0)
+
+
+def library_beside_mat(s, design, starts):
+    for start in range(starts):
+        shutil.rmtree(s.home)
+        s.home.mkdir()
+        s.move_pointer(s.screen[0] - 1, s.screen[1] - 1)
+        s.start_program(design)
+        s.wait_window(r"^\*Untitled - Marlo$", "the design placed on the mat")
+        pixels = settled_screen(s, f"beside-{start}.png")
+        left = library_frame_left(s)
+        mat = mat_box(pixels[:, :left])
+        check(mat is not None, "no mat left of the library window")
+        # The mat's colour ends at its one-pixel outline.
+        outline = mat[2] + 1
+        check(left - outline == 8, f"start {start}: the library window's frame at x={left}, "
+              f"{left - outline} pixels right of the mat's outline at x={outline}")
+        s.stop_program()
+
+
 def main():
     arguments = parse_arguments(__doc__)
     for screen, late in (((1366, 768), False), ((1600, 1000), True)):
@@ -78,6 +108,11 @@ def main():
             design = s.work / "squares.svg"
             write_squares(design, 2000, 50, 20, 14, 10, 1000)
             first_view_is_the_fit(s, design, late)
+    with Session(arguments.marlo, Path(arguments.out) / "library", arguments.limit, screen=(1600, 1000),
+                 window_manager=True) as s:
+        design = s.work / "squares.svg"
+        write_squares(design, 2000, 50, 20, 14, 10, 1000)
+        library_beside_mat(s, design, 4)
 
 
 if __name__ == "__main__":

@@ -624,6 +624,15 @@ void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
     ShowZoom();
 }
 
+void CZM_TalvoWorkspaceDialog::OnMatFittedAgain()
+{
+    // The window manager often frames the main window only after the library window was put
+    // beside the page, and the frame's title bar moves the page once more.
+    if (libraryWindow_ && libraryWindow_->IsLibraryWindowWherePlaced()) {
+        layouts_.PlaceLibraryBesidePage();
+    }
+}
+
 void CZM_TalvoWorkspaceDialog::RegisterCommands()
 {
     (void)commands_.Register(cmd::Quit, [this] { Quit(); });

@@ -167,6 +167,8 @@ public:
     void RefreshMatScrollInfo();
     /// The canvas zooms keeping the point in the middle; the status bar shows the zoom.
     void SetZoomAt(double zoom, double x, double y) override;
+    /// A library window the layout put beside the page follows the page, unless it was moved.
+    void OnMatFittedAgain() override;
 
     // ---- CZM_TextHost (workspace_text.cpp)
     CZM_TalvoTextFormat& GetCurrentTextFormat() override;

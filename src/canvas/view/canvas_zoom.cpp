@@ -157,6 +157,9 @@ void CZM_TalvoControlMatUI::FitAgain()
         ZoomAtPoint(zoom, 0.0, 0.0);
     }
     HoldFit();
+    if (workspace_ != nullptr) {
+        workspace_->OnMatFittedAgain();
+    }
 }
 
 void CZM_TalvoControlMatUI::ClampScrollToRange()

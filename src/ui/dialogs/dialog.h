@@ -195,6 +195,9 @@ public:
     bool CenterOnMainScreen();
     bool SetStructureRect(const ZM_RECT& rect);
     bool GetStructureRect(ZM_RECT& rect) const;
+    /// The window shows at the frame SetStructureRect last gave it, or waits for the window
+    /// manager to frame it there: nothing has moved or sized it since.
+    bool StandsAtStructureRect() const;
     bool GetClientRect(ZM_RECT& rect) const;
     bool GetClientSize(int& width, int& height) const;
     int GetClientWidth() const;

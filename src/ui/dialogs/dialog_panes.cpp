@@ -225,6 +225,12 @@ bool CZM_Dialog::SetStructureRect(const ZM_RECT& rect)
     return true;
 }
 
+bool CZM_Dialog::StandsAtStructureRect() const
+{
+    const auto* window = qobject_cast<const DialogWindow*>(window_.data());
+    return window != nullptr && window->StandsAtPlacedFrame();
+}
+
 bool CZM_Dialog::GetStructureRect(ZM_RECT& rect) const
 {
     rect = window_ ? ToRect(window_->frameGeometry()) : ZM_RECT {};

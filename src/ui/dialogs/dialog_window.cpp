@@ -121,11 +121,20 @@ void DialogWindow::PlaceFrame(const QRect& frame)
 {
     const bool framed = isVisible() && frameGeometry() != geometry();
     setGeometry(frame.marginsRemoved(WindowDecoration(*this)));
+    placedFrame_ = frame;
     if (framed) {
         wantedFrame_.reset();
     } else {
         wantedFrame_.emplace(frame, geometry());
     }
+}
+
+bool DialogWindow::StandsAtPlacedFrame() const
+{
+    if (!isVisible() || !placedFrame_) {
+        return false;
+    }
+    return wantedFrame_ ? wantedFrame_->second == geometry() : frameGeometry() == *placedFrame_;
 }
 
 void DialogWindow::PlaceBeside(const ZM_RECT& kept)

@@ -28,6 +28,9 @@ public:
     /// window's, and the frame is put right once its own are known, unless the window has been
     /// moved or sized since.
     void PlaceFrame(const QRect& frame);
+    /// Whether the window shows at the frame PlaceFrame last put it at, or waits to be framed
+    /// there: neither the user nor the fitting to the work area has moved or sized it since.
+    bool StandsAtPlacedFrame() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,6 +55,7 @@ private:
     std::optional<QPoint> placedAt_;  // where PlaceBeside and the fitting left the frame
     // PlaceFrame's frame and the content's place it gave, until the window is framed.
     std::optional<std::pair<QRect, QRect>> wantedFrame_;
+    std::optional<QRect> placedFrame_;  // PlaceFrame's last frame
     // The frame the window had when it came back from maximised, until the window manager gives
     // it its own size: a frame still that large fits the screen and tells nothing yet.
     std::optional<QRect> restoredFrom_;

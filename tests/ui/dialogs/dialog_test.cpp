@@ -266,3 +266,21 @@ TEST_F(DialogTest, TheMouseLocationIsGivenInTheWindowsContentCoordinates)
     EXPECT_EQ(x, 17);
     EXPECT_EQ(y, 23);
 }
+
+TEST_F(DialogTest, AWindowStandsAtItsPlacedFrameUntilItIsMovedOrSized)
+{
+    FormDialog form;
+    ASSERT_TRUE(form.CreateModeless("IDD_TEST_FORM", nullptr, kFormNumber));
+    ASSERT_TRUE(form.SetStructureRect({40, 50, 40 + 400, 50 + 300}));
+    EXPECT_FALSE(form.StandsAtStructureRect()) << "a hidden window stands nowhere";
+    form.Show();
+    // Without a window manager the frame never comes: the window waits to be framed there.
+    EXPECT_TRUE(form.StandsAtStructureRect());
+    QWidget* window = form.GetWindowRef();
+    window->move(window->pos() + QPoint(5, 0));
+    EXPECT_FALSE(form.StandsAtStructureRect());
+    ASSERT_TRUE(form.SetStructureRect({40, 50, 40 + 400, 50 + 300}));
+    EXPECT_TRUE(form.StandsAtStructureRect());
+    window->resize(window->size() + QSize(0, 10));
+    EXPECT_FALSE(form.StandsAtStructureRect());
+}

@@ -110,6 +110,11 @@ bool CZM_LibraryWindowCommands::IsLibraryWindowShown() const
     return window_ && window_->IsVisible();
 }
 
+bool CZM_LibraryWindowCommands::IsLibraryWindowWherePlaced() const
+{
+    return window_ && window_->StandsAtStructureRect();
+}
+
 bool CZM_LibraryWindowCommands::CanPlaceNow() const
 {
     return workspace_.GetLibraries() != nullptr && workspace_.IsVisible();

@@ -29,6 +29,8 @@ public:
     /// Hides the window when it is shown, else shows it; false when it cannot be shown.
     bool ToggleLibraryWindow();
     bool IsLibraryWindowShown() const;
+    /// The window shows where it was last placed: nobody has moved or sized it since.
+    bool IsLibraryWindowWherePlaced() const;
 
     /// Puts the window at the frame (screen pixels, title bar included, kept on the screen) and
     /// shows or hides it; a shown window comes to the front and, with `activate`, takes the
