@@ -37,6 +37,7 @@
 #include "objects/uniform_move.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -799,9 +800,10 @@ public:
     /// Whether MoveEachBy can move the object: a plain shape of no children, without a fill
     /// gradient or decorations, whose every change of place the matrix and the outline hold.
     bool MovesAlone() const;
-    /// Whether every child MovesAlone, as a plain group's kept reading of them answers where it
-    /// stands (CZM_TalvoObjectGroup::MembersEachMoveAlone), or as a walk of them in ranges finds.
-    bool ChildrenEachMoveAlone() const;
+    /// Whether every child MovesAlone: a walk of them over `parts` ranges, as InParts splits them,
+    /// each range stopping at its first child that does not. A plain group answers from what it
+    /// kept of an earlier walk where that still stands (CZM_TalvoObjectGroup).
+    virtual bool ChildrenEachMoveAlone(std::size_t parts) const;
     /// Asks the memory for the blocks of this object that a walk of many reads first (its kind,
     /// flags, parent, id, and the pointers that say what it holds and whether it MovesAlone):
     /// asked a few objects before the walk comes to it, the misses of several objects overlap.
@@ -858,8 +860,9 @@ public:
                                            bool clearsMarks = false, bool savesFirst = false);
     /// ApplyMatrix(t, flags) of each child of this container with MatrixOnly and no Commit in
     /// `flags`: each child's matrix takes `t`, its outline left as it is. When every child is a
-    /// plain shape, on several threads with the change marks set here once, as ShowThroughChildren
-    /// does; false, having changed nothing, otherwise.
+    /// plain shape (ChildrenEachMoveAlone, asked over the ranges the refresh then takes), on
+    /// several threads with the change marks set here once, as ShowThroughChildren does; false,
+    /// having changed nothing, otherwise.
     [[nodiscard]] bool ApplyMatrixThroughChildren(const CZM_Matrix& t);
     /// SaveTransform of each child: the plain shapes on several threads, as SaveTransformOfEach
     /// saves a page's, and any other child after them on this thread. False, having saved

@@ -1414,7 +1414,7 @@ bool CZM_TalvoObject::ApplyMatrixThroughChildren(const CZM_Matrix& t)
 {
     const std::size_t count = children_.size();
     const std::size_t parts = MovingThreadsFor(count);
-    if (parts < 2 || !AllInParts(count, parts, [this](std::size_t i) { return children_[i]->MovesAlone(); }))
+    if (parts < 2 || !ChildrenEachMoveAlone(parts))
         return false;
     const bool changes = !CZM_Matrix::IsIdentity(t);
     if (changes)

@@ -47,6 +47,12 @@ void CommitList(CZM_TalvoPathList& list)
     list.CommitAll();
 }
 
+/// The ranges of a walk that asks each of `count` children a field or two.
+std::size_t ReadingPartsFor(std::size_t count)
+{
+    return PartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
+}
+
 }  // namespace
 
 CZM_Matrix CZM_TalvoObject::RotationAbout(double degreesX, double degreesY, CZM_PointD center)
@@ -410,21 +416,16 @@ bool CZM_TalvoObject::PushTransformToChildrenUnseen()
     // The pass leaves plain shapes under the identity as they are, and a group of them alone
     // looks alike however it moves.
     if (kind_ == CZM_ObjectKind::Group && !Rare().fillGradient && CZM_Matrix::IsIdentity(matrix_)
-        && ChildrenEachMoveAlone())
+        && ChildrenEachMoveAlone(ReadingPartsFor(children_.size())))
         return true;
     const bool unseen = LooksAlikeWhenMoved() && CZM_Matrix::IsTranslation(matrix_);
     PushTransformToChildrenGroupsOnly();
     return unseen;
 }
 
-bool CZM_TalvoObject::ChildrenEachMoveAlone() const
+bool CZM_TalvoObject::ChildrenEachMoveAlone(std::size_t parts) const
 {
-    // A plain group keeps what its members answered; any other container's are read again.
-    if (typeid(*this) == typeid(CZM_TalvoObjectGroup))
-        return static_cast<const CZM_TalvoObjectGroup*>(this)->MembersEachMoveAlone();
-    const std::size_t count = children_.size();
-    return AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
-                      [this](std::size_t i) { return children_[i]->MovesAlone(); });
+    return AllInParts(children_.size(), parts, [this](std::size_t i) { return children_[i]->MovesAlone(); });
 }
 
 void CZM_TalvoObject::PassMatrixToChildren(bool outlines, bool savesMembers)
@@ -445,7 +446,8 @@ void CZM_TalvoObject::PassMatrixToChildren(bool outlines, bool savesMembers)
     // each one's matrix times the identity, as the pass would.
     const std::size_t count = children_.size();
     const bool identity = CZM_Matrix::IsIdentity(matrix_);
-    if ((count >= kObjectsPerMovingPart || outlines) && identity && ChildrenEachMoveAlone()) {
+    if ((count >= kObjectsPerMovingPart || outlines) && identity
+        && ChildrenEachMoveAlone(ReadingPartsFor(count))) {
         saveWhole();
         return;
     }

@@ -2,6 +2,7 @@
 #include "foundation/system/in_parts.h"
 #include "object_fixtures.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/groups/object_canvas.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
@@ -880,6 +881,61 @@ TEST(ObjectTransform, GroupsMovedTogetherUniteTheirMembersBoxesAsOnePassWould)
                          6.0 + 0.5 * CZM_TalvoObject::kUnitsPerInch);
         EXPECT_EQ(BitsOf(root.GetTightBox()), BitsOf(UnitedInTurn(root).second));
     }
+}
+
+// A large group takes a refresh of its matrix into its members on threads only while every one
+// of them moves alone: a plain group, which keeps what an earlier question found, and a group of
+// another class, which reads them again each time. Once the finding is kept, the last member
+// takes a fill ramp or is replaced by a group, and the refresh then leaves the members as they were.
+TEST(ObjectTransform, ALargeGroupTakesItsMatrixIntoItsMembersOnThreadsOnlyWhileEachMovesAlone)
+{
+    constexpr std::size_t kCount = 2 * kObjectsPerMovingPart + 300;
+    const std::size_t parts = PartsFor(kCount, kObjectsPerMovingPart, kMostMovingParts);
+    if (parts < 2)
+        GTEST_SKIP() << "one core: a refresh takes the members one after the other";
+    const CZM_TalvoGradient ramp;
+    struct Change {
+        const char* name;
+        bool movesAlone;  // every member still moves alone after it
+        std::function<void(CZM_TalvoObject&)> apply;
+    };
+    const std::vector<Change> changes {
+        {"nothing changed", true, [](CZM_TalvoObject&) {}},
+        {"the last member given a fill ramp", false,
+         [&](CZM_TalvoObject& group) { (void)group.GetChild(kCount - 1)->SetFillGradient(&ramp, nullptr); }},
+        {"the last member replaced by a group", false,
+         [](CZM_TalvoObject& group) {
+             auto holder = MakeGroup();
+             (void)holder->AddChild(MakeRect(1, 1, 3, 4));
+             (void)group.ReplaceChild(group.GetChild(kCount - 1), std::move(holder));
+         }},
+    };
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<CZM_TalvoObject>()>>> holders {
+        {"plain group", [] { return MakeGroup(); }},
+        {"canvas", [] { return std::make_unique<CZM_TalvoObjectCanvas>(); }},
+    };
+    const CZM_Matrix t = CZM_Matrix::Translation(5.0, -2.0);
+    for (const auto& [holder, make] : holders)
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(holder) + ", " + c.name);
+            CZM_TalvoObjectRoot root;
+            std::unique_ptr<CZM_TalvoObject> owned = make();
+            for (std::size_t i = 0; i < kCount; ++i) {
+                const double x = 3.0 * double(i % 100);
+                const double y = 4.0 * double(i / 100);
+                (void)owned->AddChild(MakeRect(x, y, x + 2, y + 3));
+            }
+            CZM_TalvoObject& group = *root.AddChild(std::move(owned));
+            root.UpdateBounds();
+            ASSERT_TRUE(group.ChildrenEachMoveAlone(parts));
+            c.apply(group);
+            const CZM_Matrix before = group.GetChild(0)->GetMatrix();
+            EXPECT_EQ(group.ApplyMatrixThroughChildren(t), c.movesAlone);
+            const CZM_Matrix& after = group.GetChild(0)->GetMatrix();
+            EXPECT_EQ(after.m[2][0], before.m[2][0] + (c.movesAlone ? 5.0 : 0.0));
+            EXPECT_EQ(after.m[2][1], before.m[2][1] + (c.movesAlone ? -2.0 : 0.0));
+            EXPECT_EQ(group.ChildrenEachMoveAlone(parts), c.movesAlone);
+        }
 }
 
 // Before a move a large group of plain shapes brings their matrices up to date and saves their

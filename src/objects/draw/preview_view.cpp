@@ -173,7 +173,7 @@ void CZM_PreviewView::AddObjectList(const std::vector<CZM_TalvoObject*>& objects
     const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
     const CZM_TalvoObject* parent
         = count > 0 && objects.front() != nullptr ? objects.front()->GetParent() : nullptr;
-    if (parts > 1 && parent != nullptr && (!paintOnThreads_ || PaintsWithinBoxes(*parent))) {
+    if (TakesInRanges(count, parent)) {
         std::vector<std::vector<CZM_TalvoObject*>> leaves(parts);
         std::atomic<bool> strangers = false;
         InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
@@ -199,6 +199,12 @@ void CZM_PreviewView::AddObjectList(const std::vector<CZM_TalvoObject*>& objects
     }
 }
 
+bool CZM_PreviewView::TakesInRanges(std::size_t count, const CZM_TalvoObject* parent) const
+{
+    return parent != nullptr && TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts) > 1
+        && (!paintOnThreads_ || PaintsWithinBoxes(*parent));
+}
+
 CZM_PreviewView::TakenRows CZM_PreviewView::RowsOf(const CZM_TalvoObject& object)
 {
     const CZM_Bounds& box = object.GetHullBox();
@@ -209,9 +215,9 @@ CZM_PreviewView::TakenRows CZM_PreviewView::RowsOf(const CZM_TalvoObject& object
 void CZM_PreviewView::AddCuttableOf(CZM_TalvoObject& root)
 {
     // Each range keeps what it collected, its leaves, and whether all it collected has one parent:
-    // where the whole list has one that paints within its objects' boxes and is long enough to be
-    // walked in ranges, AddObjectList would give the leaves joined in order and keep the picture
-    // drawn in bands. Any other list goes through AddObjectList itself.
+    // where the whole list has one and AddObjectList would take it in ranges (TakesInRanges), that
+    // would give the leaves joined in order and keep the picture drawn in bands. Any other list
+    // goes through AddObjectList itself.
     struct Range {
         std::vector<CZM_TalvoObject*> cut;
         std::vector<CZM_TalvoObject*> leaves;
@@ -274,8 +280,7 @@ void CZM_PreviewView::AddCuttableOf(CZM_TalvoObject& root)
         oneParent = oneParent && range.oneParent && range.parent == parent;
         total += range.cut.size();
     }
-    if (oneParent && parent != nullptr && TakenPartsFor(total, kObjectsPerReadingPart, kMostObjectParts) > 1
-        && (!paintOnThreads_ || PaintsWithinBoxes(*parent))) {
+    if (oneParent && TakesInRanges(total, parent)) {
         for (const Range& range : ranges) {
             objects_.insert(objects_.end(), range.leaves.begin(), range.leaves.end());
         }

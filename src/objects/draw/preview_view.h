@@ -97,6 +97,11 @@ private:
     bool DrawInBands(CZM_DrawContext& context, std::size_t bands, CZM_DrawFlags flags, std::uint32_t a,
                      std::uint32_t b) const;
 
+    /// Whether AddObjectList takes a list of `count` objects, each a child of `parent`, in ranges on
+    /// threads: long enough, and with a parent that answers for where they all paint while the
+    /// picture may still be drawn in bands.
+    bool TakesInRanges(std::size_t count, const CZM_TalvoObject* parent) const;
+
     std::vector<CZM_TalvoObject*> objects_;
     /// Where each object may paint, as AddCuttableOf read it: internal units before the fit.
     struct TakenRows {

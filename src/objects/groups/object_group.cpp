@@ -108,15 +108,15 @@ double CZM_TalvoObjectGroup::KeepPlainMembersRead(const MembersRevisions& begun,
     return widest;
 }
 
-bool CZM_TalvoObjectGroup::MembersEachMoveAlone() const
+bool CZM_TalvoObjectGroup::ChildrenEachMoveAlone(std::size_t parts) const
 {
+    if (typeid(*this) != typeid(CZM_TalvoObjectGroup))
+        return CZM_TalvoObject::ChildrenEachMoveAlone(parts);
     // Read at the revisions before the walk: a change while it reads is seen at the next question.
     const MembersRevisions now = MembersRevisions::Now();
     if (membersMoveAloneAt_ == now || (plainMembers_.read && plainMembers_.at == now))
         return true;
-    const std::size_t count = children_.size();
-    if (!AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
-                    [this](std::size_t i) { return children_[i]->MovesAlone(); }))
+    if (!CZM_TalvoObject::ChildrenEachMoveAlone(parts))
         return false;
     membersMoveAloneAt_ = now;
     return true;

@@ -131,10 +131,11 @@ public:
     /// has an even pen. A cache of what the members answer: the walk may be any reader's.
     double KeepPlainMembersRead(const MembersRevisions& begun,
                                 std::span<const CZM_PlainStrokes> ranges) const;
-    /// Whether every member is a plain shape that moves alone (MovesAlone): a walk of them in
-    /// ranges, whose finding is kept while no object's makeup, look or listing has changed since
-    /// (it, or a kept reading of the members' strokes, then answers without the walk).
-    bool MembersEachMoveAlone() const;
+    /// The base's walk, whose finding that every member is a plain shape a plain group keeps
+    /// while no object's makeup, look or listing has changed since: it, or a kept reading of the
+    /// members' strokes, then answers without the walk. A class derived from this one walks its
+    /// members at every question.
+    bool ChildrenEachMoveAlone(std::size_t parts) const override;
 
 private:
     /// Transform, noting into `membersKept` and `marksCleared` (if any) what
@@ -158,6 +159,6 @@ private:
         bool read = false;
     };
     mutable PlainMembersReading plainMembers_;
-    // The revisions at which MembersEachMoveAlone last found every member a plain shape.
+    // The revisions at which ChildrenEachMoveAlone last found every member a plain shape.
     mutable std::optional<MembersRevisions> membersMoveAloneAt_;
 };
