@@ -1,6 +1,6 @@
 // Reading a large project-like XML file through the DOM classes, against xmllint parsing the same
 // file into its own tree.
-#include "foundation/files/file_path.h"
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer_memory.h"
 #include "support/temp_dir.h"
@@ -43,8 +43,8 @@ const std::filesystem::path& LargeFile()
             writer.WriteText("</page>\n");
         }
         writer.Close();
-        (void)CZM_FilePath(file).WriteWholeFile(
-            std::span<const std::uint8_t>(writer.GetBlock(), writer.GetSize()), true);
+        (void)CZM_SafeFileWriter::WriteWholeFile(
+            file, std::span<const std::uint8_t>(writer.GetBlock(), writer.GetSize()));
         return file;
     }();
     return path;

@@ -234,12 +234,12 @@ bool CZM_TalvoObjectImage::Store(std::span<const std::uint8_t> bytes, bool withI
     // Without a folder of its own the last file error is the folder's. The copies are working
     // files: the recovery set and a saved project hold the picture's bytes themselves.
     CZM_FilePath stored = StoredFilePath("img_", type);
-    if (stored.IsEmpty() || !stored.WriteWholeFile(bytes, true, FileSync::Skip))
+    if (stored.IsEmpty() || !CZM_SafeFileWriter::WriteWholeFile(stored, bytes, FileSync::Skip))
         return NotKept(GetLastFileError());
     storedPath_ = stored;
     if (withImportCopy) {
         CZM_FilePath copy = StoredFilePath("img_import_", type);
-        if (copy.IsEmpty() || !copy.WriteWholeFile(bytes, true, FileSync::Skip))
+        if (copy.IsEmpty() || !CZM_SafeFileWriter::WriteWholeFile(copy, bytes, FileSync::Skip))
             return NotKept(GetLastFileError());
         sourcePath_ = copy;
     }
@@ -259,7 +259,8 @@ bool CZM_TalvoObjectImage::DecodeAndStore(const CZM_FilePath& path, std::span<co
     // The writer's file error is its own thread's; without a folder it is the folder's, here.
     int writeError = stored.IsEmpty() ? GetLastFileError() : 0;
     const auto write = [&stored, bytes, &written, &writeError] {
-        written = !bytes.empty() && !stored.IsEmpty() && stored.WriteWholeFile(bytes, true, FileSync::Skip);
+        written = !bytes.empty() && !stored.IsEmpty()
+            && CZM_SafeFileWriter::WriteWholeFile(stored, bytes, FileSync::Skip);
         if (!written && !stored.IsEmpty())
             writeError = GetLastFileError();
     };
@@ -324,7 +325,7 @@ const CZM_Image* CZM_TalvoObjectImage::WriteDisplayCopy(const CZM_Image& image, 
     const std::vector<std::uint8_t> png
         = EncodePngData(display.GetWidth(), display.GetHeight(), display.GetBitsPerPixel(),
                         display.GetPixels(), {}, 0, 0, CZM_PngCompression::Fast);
-    if (png.empty() || !path.WriteWholeFile(png, true, FileSync::Skip)) {
+    if (png.empty() || !CZM_SafeFileWriter::WriteWholeFile(path, png, FileSync::Skip)) {
         // A failure of the write itself is the writer's last one, for this very file.
         const CZM_FileWriteFailure& failure = CZM_SafeFileWriter::LastFailure();
         if (failure.target == path.GetFsPath() && failure.error != 0)

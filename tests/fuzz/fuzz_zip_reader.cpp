@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the archive reader: listing the entries and unpacking them into a
 // scratch folder must never crash, hang or write outside that folder.
 #include "foundation/archives/zip_utility.h"
+#include "foundation/files/safe_file_writer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +29,7 @@ const std::filesystem::path& Scratch()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     CZM_FilePath archive(Scratch() / "in.zip");
-    if (!archive.WriteWholeFile(std::span<const std::uint8_t>(data, size), true)) {
+    if (!CZM_SafeFileWriter::WriteWholeFile(archive, std::span<const std::uint8_t>(data, size))) {
         std::abort();
     }
     ZipUtility zip;

@@ -3,6 +3,7 @@
 #include "foundation/binary/bit_reader_little_endian.h"
 #include "foundation/binary/bit_stream_little_endian.h"
 #include "foundation/files/file_path.h"
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/images/bmp_image.h"
 #include "foundation/images/image.h"
 #include "foundation/images/media_importer_registry.h"
@@ -421,12 +422,12 @@ TEST(ObjectImage, ImportStoresAPngAsItIsAndEncodesOtherPicturesOnce)
         if (c.bytes.empty()) {
             ASSERT_TRUE(SaveBmpFile(kWidth, kHeight, 32, rgba, file));
         } else {
-            ASSERT_TRUE(CZM_FilePath(file).WriteWholeFile(c.bytes, true));
+            ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(file, c.bytes));
         }
         CZM_Image read;
         ASSERT_TRUE(ReadPictureFile(file, read));
         const std::filesystem::path encoded = dir.path() / "encoded.png";
-        ASSERT_TRUE(CZM_FilePath(encoded).WriteWholeFile(read.EncodePng(), true));
+        ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(encoded, read.EncodePng()));
         CZM_ImagePng expected;  // the picture as it was stored encoded, read back
         ASSERT_TRUE(expected.LoadFile(encoded));
 
@@ -467,7 +468,7 @@ TEST(ObjectImage, AJpegKeepsNoPixelsForItsTrace)
     CZM_Image halves;
     MakeHalves(halves, 40, 30);
     const std::filesystem::path file = dir.path() / "halves.jpg";
-    ASSERT_TRUE(CZM_FilePath(file).WriteWholeFile(halves.EncodeJpeg(90), true));
+    ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(file, halves.EncodeJpeg(90)));
     CZM_TalvoObjectImage image;
     ASSERT_TRUE(image.ImportFile(CZM_FilePath(file), true));
     EXPECT_EQ(image.GetDataType(), CZM_ImageDataType::Jpeg);

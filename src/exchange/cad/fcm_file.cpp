@@ -306,8 +306,7 @@ std::vector<std::uint8_t> CZM_FcmFile::WriteStream() const
 bool CZM_FcmFile::Save(const std::filesystem::path& path) const
 {
     const std::vector<std::uint8_t> bytes = WriteStream();
-    return CZM_SafeFileWriter::WriteWholeFile(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return CZM_SafeFileWriter::WriteWholeFile(path, bytes);
 }
 
 bool CZM_FcmFile::ReadStream(std::span<const std::uint8_t> bytes, CZM_FcmSink& sink)

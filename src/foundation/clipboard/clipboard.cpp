@@ -1,6 +1,7 @@
 #include "foundation/clipboard/clipboard.h"
 
 #include "foundation/files/file_path.h"
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image.h"
 
 #include <QByteArray>
@@ -131,7 +132,7 @@ std::optional<std::filesystem::path> CZM_Clipboard::GetImageFile()
     CZM_FilePath path;
     const std::vector<std::uint8_t> png = picture.EncodePng();
     if (png.empty() || !path.SetToTempFile("cb" + std::to_string(++pastedPictures) + ".png", true)
-        || !path.WriteWholeFile(png, true, FileSync::Skip))
+        || !CZM_SafeFileWriter::WriteWholeFile(path, png, FileSync::Skip))
         return std::nullopt;
     return path.GetFsPath();
 }

@@ -11,6 +11,7 @@
 #include "foundation/binary/base64.h"
 #include "foundation/crypto/key_recipe.h"
 #include "foundation/files/file_path.h"
+#include "foundation/files/safe_file_writer.h"
 
 namespace {
 
@@ -141,5 +142,5 @@ bool CryptoSealFile(const CZM_CryptoKey& key, const std::filesystem::path& sourc
     if (!sealed) {
         return false;
     }
-    return CZM_FilePath(destination).WriteWholeFile(*sealed, true);
+    return CZM_SafeFileWriter::WriteWholeFile(destination, *sealed);
 }

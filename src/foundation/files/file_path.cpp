@@ -1,7 +1,5 @@
 #include "foundation/files/file_path.h"
 
-#include "foundation/files/safe_file_writer.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -457,37 +455,6 @@ std::optional<std::vector<std::uint8_t>> CZM_FilePath::ReadWholeFile() const
         return std::nullopt;
     }
     return bytes;
-}
-
-bool CZM_FilePath::WriteWholeFile(std::span<const std::uint8_t> bytes, bool overwrite, FileSync sync)
-{
-    return WriteWholeFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                          overwrite, sync);
-}
-
-bool CZM_FilePath::WriteWholeFile(std::string_view bytes, bool overwrite, FileSync sync)
-{
-    if (IsEmpty()) {
-        SetLastFileError(EINVAL);
-        return false;
-    }
-    std::error_code error;
-    const fs::file_status status = fs::status(path_, error);
-    if (fs::is_directory(status)) {
-        SetLastFileError(EISDIR);
-        return false;
-    }
-    if (fs::exists(status) && !overwrite) {
-        SetLastFileError(EEXIST);
-        return false;
-    }
-    CZM_SafeFileWriter writer(path_);
-    if (sync == FileSync::Skip) {
-        writer.SkipSync();
-    }
-    const bool ok = writer.Open() && writer.Write(bytes) && writer.Commit();
-    SetLastFileError(ok ? 0 : writer.Error());
-    return ok;
 }
 
 bool CZM_FilePath::ListFolder(CZM_FilePathList& list) const

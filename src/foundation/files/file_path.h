@@ -1,7 +1,8 @@
 // CZM_FilePath: the one object through which the program names files and folders. It holds a
 // path text, tests it, derives names, extensions, parents, siblings and relative forms from it,
-// places it in the user's folders or in the installed data, lists folders, reads and writes whole
-// files, and creates, deletes, moves, renames and copies what it names.
+// places it in the user's folders or in the installed data, lists folders, reads whole files, and
+// creates, deletes, moves, renames and copies what it names. Whole files are written by
+// CZM_SafeFileWriter::WriteWholeFile, which takes the path as it converts.
 //
 // Folder texts that the path makes itself (special folders, created folders) end with exactly one
 // slash; texts given by callers stay as they are. A path converts to a std::filesystem::path, so
@@ -53,11 +54,6 @@ enum class PathStyle { Posix = 0, Windows = 2 };
 /// Which folder set a special folder is taken from. System and local mean the installed,
 /// machine-wide data folders; every other value means the user's own.
 enum class FolderDomain { System = 0, Local = 1, User = 2, Network = 3, Classic = 4 };
-
-/// Whether a whole file's write waits for the disk to hold it (Wait), or leaves its bytes to the
-/// system's own flushing (Skip): for a working copy that only this run reads back, which a crash
-/// ends with the run. Either way readers see the old file or the new one whole.
-enum class FileSync { Wait, Skip };
 
 /// Special folders by their four-character codes.
 enum class SpecialFolder : std::uint32_t {
@@ -203,11 +199,6 @@ public:
     bool OpenStream(std::ifstream& stream, std::ios::openmode mode = std::ios::in | std::ios::binary) const;
     /// The whole file, or nothing when it cannot be read.
     std::optional<std::vector<std::uint8_t>> ReadWholeFile() const;
-    /// Writes the file whole through CZM_SafeFileWriter: on any failure the old file stays as it
-    /// was. False also when the file exists and overwrite is false, or a folder is in the way.
-    [[nodiscard]] bool WriteWholeFile(std::span<const std::uint8_t> bytes, bool overwrite,
-                                      FileSync sync = FileSync::Wait);
-    [[nodiscard]] bool WriteWholeFile(std::string_view bytes, bool overwrite, FileSync sync = FileSync::Wait);
     /// Appends the folder's items (links as themselves, hidden ones too, unsorted, not entered);
     /// a link to a folder lists that folder. False for a missing item or one that is no folder.
     [[nodiscard]] bool ListFolder(CZM_FilePathList& list) const;

@@ -233,6 +233,12 @@ bool CZM_SafeFileWriter::Open()
         Fail(ELOOP);  // links that lead round in a circle: the rename would replace one of them
         return false;
     }
+    struct stat existing { };
+    const bool replaces = ::stat(target_.c_str(), &existing) == 0;
+    if (replaces && S_ISDIR(existing.st_mode)) {
+        Fail(EISDIR);  // no rename puts a file over a folder
+        return false;
+    }
     // Listing the folder on every write would make a drawing of many pictures, each stored as
     // files of the scratch folder, take time that grows with the square of their number.
     if (sweepFolder_ && !InOwnScratchFolder(target_)) {
@@ -257,9 +263,8 @@ bool CZM_SafeFileWriter::Open()
     written_ = 0;
     writebackFrom_ = 0;
 
-    struct stat existing { };
     mode_t mode = 0;
-    if (::stat(target_.c_str(), &existing) == 0) {
+    if (replaces) {
         mode = existing.st_mode & 07777;
         KeepOwners(fd_, existing);
     } else {
@@ -560,17 +565,26 @@ void CZM_SafeFileWriter::SyncFolder(const std::filesystem::path& folder)
 }
 
 bool CZM_SafeFileWriter::WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,
-                                        mode_t newFileMode, int* error)
+                                        FileSync sync, mode_t newFileMode)
 {
     CZM_SafeFileWriter writer(target, newFileMode);
+    if (sync == FileSync::Skip) {
+        writer.SkipSync();
+    }
     const bool written = writer.Open() && writer.Write(bytes) && writer.Commit();
     if (!written) {
         LastFailureOfThread().bytes = bytes.size();
-        if (error != nullptr) {
-            *error = writer.Error();
-        }
     }
+    SetLastFileError(writer.Error());
     return written;
+}
+
+bool CZM_SafeFileWriter::WriteWholeFile(const std::filesystem::path& target,
+                                        std::span<const std::uint8_t> bytes, FileSync sync,
+                                        mode_t newFileMode)
+{
+    return WriteWholeFile(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                          sync, newFileMode);
 }
 
 int CZM_SafeFileWriter::RemoveStaleSideFiles(const std::filesystem::path& target)

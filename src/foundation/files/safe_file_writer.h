@@ -23,6 +23,11 @@
 #include <string_view>
 #include <sys/types.h>
 
+/// Whether a whole file's write waits for the disk to hold it (Wait), or leaves its bytes to the
+/// system's own flushing (Skip): for a working copy that only this run reads back, which a crash
+/// ends with the run. Either way readers see the old file or the new one whole.
+enum class FileSync { Wait, Skip };
+
 /// A write that failed: which file, the errno, and how many bytes were to go into it (at least).
 struct CZM_FileWriteFailure {
     std::filesystem::path target;
@@ -42,8 +47,9 @@ public:
     CZM_SafeFileWriter& operator=(const CZM_SafeFileWriter&) = delete;
 
     /// Creates the file beside the target, after removing the side files that writers which were
-    /// killed left in its folder. False when the folder cannot take it, and (EACCES, RefusedReadOnly)
-    /// when the target is a read-only file: it is never replaced.
+    /// killed left in its folder. False when the folder cannot take it, (EISDIR) when a folder
+    /// stands at the target, and (EACCES, RefusedReadOnly) when the target is a read-only file: it
+    /// is never replaced.
     [[nodiscard]] bool Open();
     /// Buffers and writes bytes. The first failure sticks: every later call and Commit fail too,
     /// and the bytes given after it are only counted, so that a failed Commit can tell how large
@@ -98,10 +104,14 @@ public:
     static std::filesystem::path FileWrittenAt(const std::filesystem::path& path);
     /// Syncs the folder's entries (files renamed into it by hand) to the disk.
     static void SyncFolder(const std::filesystem::path& folder);
-    /// Writes a whole file in one call through a writer; on failure `error` (when given) takes
-    /// the errno.
+    /// Writes a whole file in one call through a writer, the old file kept whole on any failure.
+    /// The errno of the failure (0 on success) becomes the thread's last file error
+    /// (GetLastFileError), and LastFailure names the file and its size.
     [[nodiscard]] static bool WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,
-                                             mode_t newFileMode = 0666, int* error = nullptr);
+                                             FileSync sync = FileSync::Wait, mode_t newFileMode = 0666);
+    [[nodiscard]] static bool WriteWholeFile(const std::filesystem::path& target,
+                                             std::span<const std::uint8_t> bytes,
+                                             FileSync sync = FileSync::Wait, mode_t newFileMode = 0666);
     /// Removes the side files in the target's folder, whichever file they were to replace, that
     /// no writer holds any more: those a killed writer left. A writer, in this process or another,
     /// holds a lock on its side file from just after making it until it is renamed or removed.

@@ -950,9 +950,7 @@ bool WriterInputFits(int width, int height, int bitsPerPixel, std::span<const st
 
 bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    return !bytes.empty()
-        && CZM_SafeFileWriter::WriteWholeFile(
-            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return !bytes.empty() && CZM_SafeFileWriter::WriteWholeFile(path, bytes);
 }
 
 }  // namespace

@@ -420,9 +420,7 @@ bool SaveJpegFile(const ZM_JpegSaveOptions& options, int width, int height, int 
 {
     const std::vector<std::uint8_t> bytes = EncodeJpegData(
         width, height, bitsPerPixel, pixels, options.quality, options.xResolution, options.yResolution);
-    return !bytes.empty()
-        && CZM_SafeFileWriter::WriteWholeFile(
-            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return !bytes.empty() && CZM_SafeFileWriter::WriteWholeFile(path, bytes);
 }
 
 bool ZM_JpegSaveOptions::SaveImage(const CZM_Image& image, const std::filesystem::path& path) const

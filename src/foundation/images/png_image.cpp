@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/image_limits.h"
@@ -658,11 +657,7 @@ bool SavePngFile(int width, int height, int bitsPerPixel, std::span<const std::u
         = EncodePngData(width, height, bitsPerPixel, pixels, palette, xResolution, yResolution, compression);
     if (bytes.empty())
         return false;
-    int error = 0;
-    const bool written = CZM_SafeFileWriter::WriteWholeFile(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0666, &error);
-    SetLastFileError(written ? 0 : error);
-    return written;
+    return CZM_SafeFileWriter::WriteWholeFile(path, bytes);
 }
 
 bool CZM_Image::SavePng(const std::filesystem::path& path) const

@@ -61,7 +61,7 @@ bool CZM_DebugLog::Open(const std::filesystem::path& path, bool create)
     createPending_ = false;
     rotated_ = false;
     rotationRequested_ = false;
-    return !create || CZM_SafeFileWriter::WriteWholeFile(path_, {});
+    return !create || CZM_SafeFileWriter::WriteWholeFile(path_, "");
 }
 
 void CZM_DebugLog::SetFile(const std::filesystem::path& path)
@@ -97,7 +97,7 @@ void CZM_DebugLog::PrepareFile()
         path_ = rotated;
     }
     if (create) {
-        (void)CZM_SafeFileWriter::WriteWholeFile(path_, {});
+        (void)CZM_SafeFileWriter::WriteWholeFile(path_, "");
     }
 }
 

@@ -94,7 +94,7 @@ std::optional<std::vector<std::uint8_t>> CZM_PreferenceSecrets::ReadOrMakeKey() 
     // the one that got there first. A damaged key opens nothing any more and is replaced.
     const std::filesystem::path draft = keyFile_.native() + ".new-" + std::to_string(::getpid());
     const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
-    if (!CZM_SafeFileWriter::WriteWholeFile(draft, bytes, kKeyFileMode)) {
+    if (!CZM_SafeFileWriter::WriteWholeFile(draft, bytes, FileSync::Wait, kKeyFileMode)) {
         return std::nullopt;
     }
     ::chmod(draft.c_str(), kKeyFileMode);

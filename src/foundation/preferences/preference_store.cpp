@@ -127,7 +127,7 @@ bool CZM_PreferenceStore::Open(std::string_view identifier, PreferenceScope scop
         std::ifstream damagedFile(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(damagedFile)),
                                 std::istreambuf_iterator<char>());
-        if (!CZM_SafeFileWriter::WriteWholeFile(DamagedCopyOf(file), bytes, 0600)) {
+        if (!CZM_SafeFileWriter::WriteWholeFile(DamagedCopyOf(file), bytes, FileSync::Wait, 0600)) {
             return false;
         }
         foundDamage_ = true;

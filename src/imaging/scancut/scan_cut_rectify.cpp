@@ -1,6 +1,6 @@
 #include "imaging/scancut/scan_cut_rectify.h"
 
-#include "foundation/files/file_path.h"
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image.h"
 #include "foundation/images/image_limits.h"
 #include "foundation/images/jpeg_image.h"
@@ -112,5 +112,5 @@ bool ScanCutRectifyImage(const CZM_Image& picture, const CZM_TalvoScanCutRectify
     const int dpi = straight.GetXResolution();
     const std::vector<std::uint8_t> jpeg
         = EncodeJpegData(straight.GetWidth(), straight.GetHeight(), 24, straight.GetPixels(), 90, dpi, dpi);
-    return !jpeg.empty() && CZM_FilePath(params.output).WriteWholeFile(jpeg, true, FileSync::Skip);
+    return !jpeg.empty() && CZM_SafeFileWriter::WriteWholeFile(params.output, jpeg, FileSync::Skip);
 }

@@ -267,7 +267,7 @@ bool CZM_TalvoControlMyLibraryThumbView::ShowInstructions()
             continue;
         const std::filesystem::path target = folder / help.name;
         const std::string_view bytes(reinterpret_cast<const char*>(help.bytes.data()), help.bytes.size());
-        if (!CZM_SafeFileWriter::WriteWholeFile(target, bytes, 0600))
+        if (!CZM_SafeFileWriter::WriteWholeFile(target, bytes, FileSync::Wait, 0600))
             continue;
         if (use == HelpFileUse::Page && index.empty() && help.name == "index.html")
             index = target;

@@ -938,8 +938,7 @@ bool CZM_DrawContext::WritePng(const std::filesystem::path& path)
     const std::vector<std::uint8_t> bytes = EncodePng();
     if (bytes.empty())
         return false;
-    return CZM_SafeFileWriter::WriteWholeFile(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return CZM_SafeFileWriter::WriteWholeFile(path, bytes);
 }
 
 bool CZM_DrawContext::CopyAsPngReadsBack(CZM_Image& image)
@@ -990,9 +989,7 @@ bool CZM_DrawContext::CopyAsPngReadsBack(CZM_Image& image)
 bool CZM_DrawContext::WritePngScaled(const std::filesystem::path& path, int width, int height)
 {
     const std::vector<std::uint8_t> bytes = EncodePngScaled(width, height);
-    return !bytes.empty()
-        && CZM_SafeFileWriter::WriteWholeFile(
-            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return !bytes.empty() && CZM_SafeFileWriter::WriteWholeFile(path, bytes);
 }
 
 std::vector<std::uint8_t> CZM_DrawContext::EncodePngScaled(int width, int height)

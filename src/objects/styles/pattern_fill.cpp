@@ -4,6 +4,7 @@
 #include "foundation/binary/bit_stream.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/linked_file_registry.h"
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/media_importer_registry.h"
@@ -418,14 +419,14 @@ bool CZM_TalvoPatternFill::Store(std::span<const std::uint8_t> bytes, bool impor
     const std::string_view suffix = type == CZM_PatternDataType::Jpeg ? ".jpg" : ".png";
     // The copies are working files: the recovery set and a saved project hold the pattern's bytes.
     CZM_FilePath stored = AssetFile("pat_", suffix);
-    if (!stored.WriteWholeFile(bytes, true, FileSync::Skip))
+    if (!CZM_SafeFileWriter::WriteWholeFile(stored, bytes, FileSync::Skip))
         return false;
     if (!stored.IsSamePath(storedPath_))
         ReleaseFiles();
     storedPath_ = stored;
     if (importCopy) {
         CZM_FilePath copy = AssetFile("pat_import_", suffix);
-        if (!copy.WriteWholeFile(bytes, true, FileSync::Skip))
+        if (!CZM_SafeFileWriter::WriteWholeFile(copy, bytes, FileSync::Skip))
             return false;
         importCopyPath_ = copy;
     }
@@ -458,7 +459,7 @@ bool CZM_TalvoPatternFill::SaveThumbnail(const CZM_Image& image)
     const std::vector<std::uint8_t> png
         = EncodePngData(thumbnail.GetWidth(), thumbnail.GetHeight(), thumbnail.GetBitsPerPixel(),
                         thumbnail.GetPixels(), {}, 0, 0, CZM_PngCompression::Fast);
-    if (png.empty() || !path.WriteWholeFile(png, true, FileSync::Skip))
+    if (png.empty() || !CZM_SafeFileWriter::WriteWholeFile(path, png, FileSync::Skip))
         return false;
     thumbnailWidth_ = thumbnail.GetWidth();
     thumbnailHeight_ = thumbnail.GetHeight();

@@ -183,7 +183,7 @@ CZM_FilePath StorePicture(std::span<const std::uint8_t> png)
 {
     CZM_FilePath file = PublishWorkFile("preview_" + std::to_string(NextPublishFileNumber()) + ".png");
     const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
-    if (!CZM_SafeFileWriter::WriteWholeFile(file.GetFsPath(), bytes, 0600))
+    if (!CZM_SafeFileWriter::WriteWholeFile(file.GetFsPath(), bytes, FileSync::Wait, 0600))
         return CZM_FilePath();
     return file;
 }

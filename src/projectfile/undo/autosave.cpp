@@ -1875,7 +1875,7 @@ constexpr const char* kUnreadableNoteName = "_not_read";
 bool CZM_TalvoAutosave::NoteUnreadable(const CZM_FilePath& index)
 {
     return CZM_SafeFileWriter::WriteWholeFile(index.GetFsPath().parent_path() / kUnreadableNoteName, "",
-                                              0600);
+                                              FileSync::Wait, 0600);
 }
 
 bool CZM_TalvoAutosave::WasFoundUnreadable(const CZM_FilePath& index)

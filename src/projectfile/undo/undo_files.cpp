@@ -145,7 +145,8 @@ bool HoldFolderLock(const std::filesystem::path& folder)
     }
     const std::filesystem::path file = LockFile(folder);
     std::error_code error;
-    if (!std::filesystem::exists(file, error) && !CZM_SafeFileWriter::WriteWholeFile(file, "", 0600)) {
+    if (!std::filesystem::exists(file, error)
+        && !CZM_SafeFileWriter::WriteWholeFile(file, "", FileSync::Wait, 0600)) {
         Locks().erase(folder);
         return false;
     }

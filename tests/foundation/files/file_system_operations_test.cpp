@@ -248,25 +248,6 @@ TEST(FileSystemOperationsTest, CopyWithReplaceKeepsTheOldItemUntilTheCopyIsWhole
     EXPECT_EQ(Contents(disk.path()), (std::vector<std::string> {"set", "set/old.svg"}));
 }
 
-// A working copy left unsynced is still written aside: what does not fit leaves the old one.
-TEST(FileSystemOperationsTest, WritingToAFullDiskFailsAndKeepsTheOldFile)
-{
-    for (const FileSync sync : {FileSync::Wait, FileSync::Skip}) {
-        SCOPED_TRACE(sync == FileSync::Wait ? "synced" : "unsynced");
-        SmallDisk disk(64 * 1024);
-        MARLO_REQUIRE_SMALL_DISK(disk);
-        CZM_FilePath project(disk / "project.drelm4");
-        ASSERT_TRUE(project.WriteWholeFile("the saved project", false, sync));
-        EXPECT_FALSE(project.WriteWholeFile(std::string(200000, 'p'), true, sync));
-        EXPECT_EQ(GetLastFileError(), ENOSPC);
-        EXPECT_EQ(ReadFileBytes(project), "the saved project");
-        EXPECT_EQ(Contents(disk.path()), (std::vector<std::string> {"project.drelm4"}));
-
-        EXPECT_FALSE(project.WriteWholeFile("other", false, sync));
-        EXPECT_FALSE(CZM_FilePath(disk.path()).WriteWholeFile("x", true, sync));
-    }
-}
-
 TEST(FileSystemOperationsTest, AliasesAreSymbolicLinks)
 {
     TempDir dir;

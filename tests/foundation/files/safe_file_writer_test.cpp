@@ -1,7 +1,10 @@
 #include "foundation/files/safe_file_writer.h"
 
+#include "foundation/files/file_path.h"
 #include "foundation/files/file_release.h"
+#include "foundation/files/small_disk.h"
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,8 @@
 #include <vector>
 
 using marlo::test::ReadFileBytes;
+using marlo::test::ScopedFileSizeLimit;
+using marlo::test::SmallDisk;
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
 
@@ -82,13 +87,19 @@ TEST(SafeFileWriterTest, AnUncommittedWriterLeavesNothingBehind)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(SafeFileWriterTest, FailsWhereTheFolderIsMissingAndKeepsPermissionsOfTheTarget)
+TEST(SafeFileWriterTest, FailsWhereTheFolderIsMissingOrAFolderStandsAndKeepsPermissionsOfTheTarget)
 {
     TempDir dir;
     EXPECT_FALSE(CZM_SafeFileWriter::WriteWholeFile(dir / "missing" / "a.txt", "x"));
+    EXPECT_EQ(GetLastFileError(), ENOENT);
+
+    std::filesystem::create_directories(dir / "folder" / "inner");
+    EXPECT_FALSE(CZM_SafeFileWriter::WriteWholeFile(dir / "folder", "x"));
+    EXPECT_EQ(GetLastFileError(), EISDIR);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder" / "inner"));
 
     const auto secret = dir / "secret";
-    ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(secret, "1", 0600));
+    ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(secret, "1", FileSync::Wait, 0600));
     ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(secret, "2"));
     struct stat info { };
     ASSERT_EQ(stat(secret.c_str(), &info), 0);
@@ -129,9 +140,8 @@ TEST(SafeFileWriterTest, WritesThroughALinkToTheFileItNames)
     std::filesystem::create_symlink("round", dir / "links" / "about");
     std::filesystem::create_symlink("about", dir / "links" / "round");
     for (const auto* name : {"into gone", "round"}) {
-        int error = 0;
-        EXPECT_FALSE(CZM_SafeFileWriter::WriteWholeFile(dir / "links" / name, "lost", 0666, &error)) << name;
-        EXPECT_EQ(error, std::string_view(name) == "round" ? ELOOP : ENOENT) << name;
+        EXPECT_FALSE(CZM_SafeFileWriter::WriteWholeFile(dir / "links" / name, "lost")) << name;
+        EXPECT_EQ(GetLastFileError(), std::string_view(name) == "round" ? ELOOP : ENOENT) << name;
         EXPECT_TRUE(std::filesystem::is_symlink(dir / "links" / name)) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "folder gone"));
@@ -156,6 +166,62 @@ std::vector<std::string> Names(const std::filesystem::path& folder)
 }
 
 }  // namespace
+
+// Synced or left to the system, a whole file the disk refuses part of the way through (full, or
+// past the size this process may write), or a disk that cannot be written at all, leaves the old
+// file whole and nothing beside it, and says which file failed, why and how large it was to be. A
+// full disk takes a file again once the refused one is gone.
+TEST(SafeFileWriterTest, AWholeFileTheDiskRefusesLeavesTheOldFileWhole)
+{
+    enum class Refusal { FullDisk, SizeCap, ReadOnlyDisk };
+    struct Case {
+        const char* name;
+        Refusal refusal;
+        FileSync sync;
+        int error;
+    };
+    // The disks need root to be mounted: the size cap comes first, which needs none.
+    for (const Case& row : {Case {"size cap", Refusal::SizeCap, FileSync::Wait, EFBIG},
+                            Case {"full disk", Refusal::FullDisk, FileSync::Wait, ENOSPC},
+                            Case {"full disk, unsynced", Refusal::FullDisk, FileSync::Skip, ENOSPC},
+                            Case {"read-only disk", Refusal::ReadOnlyDisk, FileSync::Wait, EROFS}}) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        std::optional<SmallDisk> disk;
+        std::filesystem::path folder = dir.path();
+        if (row.refusal != Refusal::SizeCap) {
+            disk.emplace(64 * 1024);
+            MARLO_REQUIRE_SMALL_DISK(*disk);
+            folder = disk->path();
+        }
+        const std::filesystem::path target = folder / "project.drelm4";
+        ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, "the saved project", row.sync));
+        EXPECT_EQ(GetLastFileError(), 0);
+        if (row.refusal == Refusal::ReadOnlyDisk) {
+            ASSERT_TRUE(disk->MakeReadOnly());
+        }
+        const std::string bytes(200000, 'p');
+        CZM_SafeFileWriter::ClearLastFailure();
+        {
+            std::optional<ScopedFileSizeLimit> cap;
+            if (row.refusal == Refusal::SizeCap) {
+                cap.emplace(100000);
+                ASSERT_TRUE(cap->Holds());
+            }
+            EXPECT_FALSE(CZM_SafeFileWriter::WriteWholeFile(target, bytes, row.sync));
+        }
+        EXPECT_EQ(GetLastFileError(), row.error);
+        EXPECT_EQ(CZM_SafeFileWriter::LastFailure().target, target);
+        EXPECT_EQ(CZM_SafeFileWriter::LastFailure().error, row.error);
+        EXPECT_EQ(CZM_SafeFileWriter::LastFailure().bytes, bytes.size());
+        EXPECT_EQ(ReadFileBytes(target), "the saved project");
+        EXPECT_EQ(Names(folder), std::vector<std::string> {"project.drelm4"});
+        if (row.refusal != Refusal::ReadOnlyDisk) {
+            EXPECT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, std::string(40000, 'n'), row.sync));
+            EXPECT_EQ(ReadFileBytes(target).size(), 40000U);
+        }
+    }
+}
 
 TEST(SafeFileWriterTest, SideFilesOfKilledWritersGoWithTheNextWriteIntoTheirFolderAndThoseInUseStay)
 {
@@ -387,9 +453,8 @@ TEST(SafeFileWriterTest, AReadOnlyFileIsRefusedAndKeptAsItIs)
     EXPECT_FALSE(writer.Open());
     EXPECT_TRUE(writer.RefusedReadOnly());
     EXPECT_EQ(writer.Error(), EACCES);
-    int error = 0;
-    EXPECT_FALSE(CZM_SafeFileWriter::WriteWholeFile(target, "theirs", 0666, &error));
-    EXPECT_EQ(error, EACCES);
+    EXPECT_FALSE(CZM_SafeFileWriter::WriteWholeFile(target, "theirs"));
+    EXPECT_EQ(GetLastFileError(), EACCES);
     EXPECT_EQ(ReadFileBytes(target), "mine");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string> {"kept.mq4"});
 
