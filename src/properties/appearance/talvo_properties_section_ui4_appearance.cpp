@@ -372,45 +372,120 @@ const CZM_Image* CZM_TalvoPropertiesSectionUI4Appearance::PatternImage(const CZM
     return &patternImage_;
 }
 
-void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type,
-                                                         const CZM_CommonValue<std::uint32_t>& fillColor)
+CZM_TalvoPropertiesSectionUI4Appearance::SharedFill
+CZM_TalvoPropertiesSectionUI4Appearance::ReadSharedFill(CZM_TalvoSelection& selection, CZM_FillType type)
+{
+    SharedFill shared;
+    if (type == CZM_FillType::Gradient) {
+        shared.differ = selection.GetCommonGradient(shared.gradient) == CZM_QueryAnswer::Mixed;
+    } else if (type == CZM_FillType::Pattern) {
+        shared.differ = selection.GetCommonPatternFill(shared.pattern) == CZM_QueryAnswer::Mixed;
+    }
+    return shared;
+}
+
+CZM_TalvoPropertiesSectionUI4Appearance::SharedFill
+CZM_TalvoPropertiesSectionUI4Appearance::ReadSharedFill(CZM_TalvoSelection& selection,
+                                                        const CZM_SelectionSummary& common)
+{
+    return common.fillType.IsMixed() ? SharedFill {} : ReadSharedFill(selection, common.fillType.value);
+}
+
+CZM_TalvoPropertiesSectionUI4Appearance::SharedPen
+CZM_TalvoPropertiesSectionUI4Appearance::ReadSharedPen(CZM_TalvoSelection& selection,
+                                                       const CZM_SelectionSummary& common)
+{
+    SharedPen shared;
+    if (!common.strokeType.IsMixed() && common.strokeType.value == CZM_StrokeType::Pen) {
+        shared.differ = selection.GetCommonPenColor(shared.pen) == CZM_QueryAnswer::Mixed;
+    }
+    return shared;
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::AdoptFill(const CZM_SelectionSummary& common,
+                                                        const SharedFill& shared)
 {
     CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+    if (!common.fillType.IsMixed()) {
+        const CZM_FillType type = common.fillType.value;
+        record.SetFillType(type);
+        if (type == CZM_FillType::Gradient) {
+            const CZM_TalvoGradient fresh = BlackToWhite();
+            record.SetGradient(shared.gradient != nullptr ? shared.gradient : &fresh);
+        } else if (type == CZM_FillType::Pattern) {
+            record.SetPatternFill(shared.pattern);
+        } else if (type != CZM_FillType::None) {
+            record.SetFillColor(common.fillColor.value);
+        }
+    }
+    if (!common.fillAlpha.IsMixed()) {
+        record.SetFillAlpha(common.fillAlpha.value);
+    }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::AdoptStroke(const CZM_SelectionSummary& common,
+                                                          const SharedPen& shared)
+{
+    CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+    if (!common.strokeType.IsMixed()) {
+        const CZM_StrokeType type = common.strokeType.value;
+        record.SetStrokeType(type);
+        if (type == CZM_StrokeType::Pen) {
+            record.SetPen(shared.pen);
+        } else if (type != CZM_StrokeType::None) {
+            record.SetStrokeColor(common.strokeColor.value);
+        }
+    }
+    if (!common.strokeAlpha.IsMixed()) {
+        record.SetStrokeAlpha(common.strokeAlpha.value);
+    }
+    if (!common.strokeWidth.IsMixed()) {
+        record.SetStrokeWidth(common.strokeWidth.value);
+    }
+    if (!common.strokeMiter.IsMixed()) {
+        record.SetStrokeMiter(common.strokeMiter.value);
+    }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::FollowSelectionOutOfView()
+{
+    CZM_TalvoSelection* selection = GetWorkspace().GetDocument() != nullptr ? Selection() : nullptr;
+    if (selection == nullptr || !selection->HasLeafObjects()) {
+        return;
+    }
+    const CZM_SelectionSummary& common = GetPanel().SummaryOf(*selection);
+    AdoptFill(common, ReadSharedFill(*selection, common));
+    AdoptStroke(common, ReadSharedPen(*selection, common));
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillOf(CZM_FillType type,
+                                                         const CZM_CommonValue<std::uint32_t>& fillColor,
+                                                         const SharedFill& shared)
+{
     switch (type) {
     case CZM_FillType::None:
         fillButton_.SetNone(false);
         break;
-    case CZM_FillType::Gradient: {
-        const CZM_TalvoGradient* gradient = nullptr;
-        const CZM_QueryAnswer answer = selection.GetCommonGradient(gradient);
-        if (gradient != nullptr) {
-            fillButton_.SetGradient(gradient, answer == CZM_QueryAnswer::Mixed);
-            record.SetGradient(gradient);
+    case CZM_FillType::Gradient:
+        if (shared.gradient != nullptr) {
+            fillButton_.SetGradient(shared.gradient, shared.differ);
         } else {
             const CZM_TalvoGradient fresh = BlackToWhite();
             fillButton_.SetGradient(&fresh, false);
-            record.SetGradient(&fresh);
         }
         break;
-    }
-    case CZM_FillType::Pattern: {
-        const CZM_TalvoPatternFill* pattern = nullptr;
-        const bool differ = selection.GetCommonPatternFill(pattern) == CZM_QueryAnswer::Mixed;
-        record.SetPatternFill(pattern);
-        if (const CZM_Image* image = PatternImage(pattern)) {
-            fillButton_.SetImage(*image, differ);
+    case CZM_FillType::Pattern:
+        if (const CZM_Image* image = PatternImage(shared.pattern)) {
+            fillButton_.SetImage(*image, shared.differ);
         } else {
             // No picture to show: the colour, and the list says colour too.
             fillPicker_.SetKind(int(CZM_FillType::Color));
             fillButton_.SetColor(fillColor.value, false);
         }
         break;
-    }
-    default: {
+    default:
         fillButton_.SetColor(fillColor.value, fillColor.IsMixed());
-        record.SetFillColor(fillColor.value);
         break;
-    }
     }
     fillButton_.Show(true);
 }
@@ -418,7 +493,8 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillOf(CZM_TalvoSelection& sel
 void CZM_TalvoPropertiesSectionUI4Appearance::UpdateFillFromSelection(CZM_TalvoSelection& selection,
                                                                       const CZM_SelectionSummary& common)
 {
-    CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+    const SharedFill shared = ReadSharedFill(selection, common);
+    AdoptFill(common, shared);
     const CZM_FillType type = common.fillType.value;
     const bool mixed = common.fillType.IsMixed();
     ShowFillMixedMarker(mixed);
@@ -426,14 +502,12 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateFillFromSelection(CZM_TalvoS
     if (mixed) {
         fillButton_.Show(false);
     } else {
-        record.SetFillType(type);
-        ShowFillOf(selection, type, common.fillColor);
+        ShowFillOf(type, common.fillColor, shared);
     }
-    const double alpha = common.fillAlpha.value;
     if (!common.fillAlpha.IsMixed()) {
+        const double alpha = common.fillAlpha.value;
         (void)fillAlpha_.SetInt(Percent(alpha), true);
         (void)fillAlphaSlider_.SetValue(Percent(alpha), true);
-        record.SetFillAlpha(alpha);
     }
 }
 
@@ -446,7 +520,8 @@ const CZM_TalvoPenColor* CZM_TalvoPropertiesSectionUI4Appearance::NearestPen(std
 void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_TalvoSelection& selection,
                                                                         const CZM_SelectionSummary& common)
 {
-    CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+    const SharedPen shared = ReadSharedPen(selection, common);
+    AdoptStroke(common, shared);
     const CZM_StrokeType type = common.strokeType.value;
     const bool mixed = common.strokeType.IsMixed();
     ShowStrokeMixedMarker(mixed);
@@ -454,21 +529,14 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_Talv
     if (mixed) {
         strokeButton_.Show(false);
     } else {
-        record.SetStrokeType(type);
-        const std::uint32_t color = common.strokeColor.value;
-        const bool colorsDiffer = common.strokeColor.IsMixed();
         if (type == CZM_StrokeType::None) {
             strokeButton_.SetNone(false);
         } else if (type == CZM_StrokeType::Pen) {
             // The selection's own pen, which may be one of the user's: the nearest pen of the
             // Standard set would show, and give new shapes, another pen than the one drawn with.
-            const CZM_TalvoPenColor* pen = nullptr;
-            const bool pensDiffer = selection.GetCommonPenColor(pen) == CZM_QueryAnswer::Mixed;
-            strokeButton_.SetPen(pen, pensDiffer);
-            record.SetPen(pen);
+            strokeButton_.SetPen(shared.pen, shared.differ);
         } else {
-            strokeButton_.SetColor(color, colorsDiffer);
-            record.SetStrokeColor(color);
+            strokeButton_.SetColor(common.strokeColor.value, common.strokeColor.IsMixed());
         }
         strokeButton_.Show(true);
     }
@@ -476,15 +544,12 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_Talv
         const double alpha = common.strokeAlpha.value;
         (void)strokeAlpha_.SetInt(Percent(alpha), true);
         (void)strokeAlphaSlider_.SetValue(Percent(alpha), true);
-        record.SetStrokeAlpha(alpha);
     }
     if (!common.strokeWidth.IsMixed()) {
         ShowStrokeWidth(common.strokeWidth.value);
-        record.SetStrokeWidth(common.strokeWidth.value);
     }
     if (!common.strokeMiter.IsMixed()) {
         (void)miter_.SetDouble(common.strokeMiter.value, 0, 1, true);
-        record.SetStrokeMiter(common.strokeMiter.value);
     }
     if (common.strokeCap.IsMixed()) {
         for (CZM_ControlButton& button : caps_) {
@@ -773,7 +838,8 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnFillKindChanged()
                 s.SetFillType(CZM_FillType::Pattern);
                 record.SetFillType(CZM_FillType::Pattern);
                 ShowFillMixedMarker(false);
-                ShowFillOf(s, CZM_FillType::Pattern, CommonFillColor(s));
+                ShowFillOf(CZM_FillType::Pattern, CommonFillColor(s),
+                           ReadSharedFill(s, CZM_FillType::Pattern));
             });
             return;
         }
@@ -799,7 +865,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnFillKindChanged()
                 s.SetGradient(&fresh);
             }
         }
-        ShowFillOf(s, type, CommonFillColor(s));
+        ShowFillOf(type, CommonFillColor(s), ReadSharedFill(s, type));
     });
 }
 

@@ -5,8 +5,9 @@
 // "---------" and a swatch shows the mixed mark. With nothing selected the section shows and edits
 // the current style record, the style the next drawn shape takes.
 //
-// Every edit is one undo step, and none when nothing changed. The style record follows each edit,
-// so what was chosen last is what new shapes get.
+// Every edit is one undo step, and none when nothing changed. The style record follows each edit
+// and the paint of each selection, shown or not, so what was chosen or selected last is what new
+// shapes get.
 #pragma once
 
 #include "document/selection/selection_summary.h"
@@ -30,6 +31,7 @@
 #include <vector>
 
 class CZM_AppearanceWindows;
+class CZM_TalvoGradient;
 class CZM_TalvoObject;
 class CZM_TalvoPatternFill;
 class CZM_TalvoSelection;
@@ -54,6 +56,8 @@ public:
     bool OnCommand(std::uint32_t command) override;
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
     void UpdateFromSelection() override;
+    /// The style record takes the selection's paint; the controls wait for the next showing.
+    void FollowSelectionOutOfView() override;
     /// The stroke width is shown again in the document's new units.
     void OnUnitsChanged() override;
     bool CreateControls() override;
@@ -91,7 +95,7 @@ public:
     /// Paints the line-style list's item `item` as the dash line of its style; an item without a
     /// style keeps no picture.
     void DrawLineStyleMenuItem(int item);
-    /// `common`: the panel's summary of `selection`.
+    /// `common`: the panel's summary of `selection`. The style record takes its paint as well.
     void UpdateFillFromSelection(CZM_TalvoSelection& selection, const CZM_SelectionSummary& common);
     void UpdateStrokeFromSelection(CZM_TalvoSelection& selection, const CZM_SelectionSummary& common);
     void OnFillKindChanged();
@@ -134,9 +138,27 @@ private:
     void ShowJoin(CZM_LineJoin join);
     void ShowRecord();
     void EnablePatternKind();
-    /// `fillColor`: the selection's common fill colour.
-    void ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type,
-                    const CZM_CommonValue<std::uint32_t>& fillColor);
+    /// The selection's own gradient or pattern where its objects share that kind of fill (none for
+    /// another kind), or its pen where they share pen strokes, and whether the objects' ones
+    /// differ: read once for the style record and the controls.
+    struct SharedFill {
+        const CZM_TalvoGradient* gradient = nullptr;
+        const CZM_TalvoPatternFill* pattern = nullptr;
+        bool differ = false;
+    };
+    struct SharedPen {
+        const CZM_TalvoPenColor* pen = nullptr;
+        bool differ = false;
+    };
+    static SharedFill ReadSharedFill(CZM_TalvoSelection& selection, CZM_FillType type);
+    static SharedFill ReadSharedFill(CZM_TalvoSelection& selection, const CZM_SelectionSummary& common);
+    static SharedPen ReadSharedPen(CZM_TalvoSelection& selection, const CZM_SelectionSummary& common);
+    /// The style record takes the selection's fill, or stroke, where its objects agree.
+    static void AdoptFill(const CZM_SelectionSummary& common, const SharedFill& shared);
+    static void AdoptStroke(const CZM_SelectionSummary& common, const SharedPen& shared);
+    /// `fillColor`: the selection's common fill colour; `shared` its gradient or pattern.
+    void ShowFillOf(CZM_FillType type, const CZM_CommonValue<std::uint32_t>& fillColor,
+                    const SharedFill& shared);
     /// The pattern's display picture, or null when it cannot be read.
     const CZM_Image* PatternImage(const CZM_TalvoPatternFill* pattern);
     /// The program's pen nearest to the colour, for shapes that take a pen and have none; null

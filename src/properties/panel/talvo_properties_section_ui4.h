@@ -9,8 +9,10 @@
 //   brought into view -> UpdateFromSelection, then OnShow for a section that fills its band;
 //   taken out again   -> OnHide for a section that fills its band;
 //   the selection, units or cutter changed -> UpdateFromSelection, OnUnitsChanged, OnCutterChanged,
-//                        also while the section is hidden (but for the position section's
-//                        UpdateFromSelection, left to its next showing).
+//                        also while the section is hidden; but the Text, Appearance, Style and
+//                        position sections get FollowSelectionOutOfView in place of
+//                        UpdateFromSelection while the side bar holds them out of view, and read
+//                        the selection as they come into view.
 // Refreshes set controls without firing user edits: a section applies an edit only from OnCommand
 // or OnFocusChange.
 #pragma once
@@ -67,6 +69,9 @@ public:
     /// Reloads every control from the current document, page, selection and preferences. Safe
     /// without a document.
     virtual void UpdateFromSelection() { }
+    /// The selection changed while the side bar holds the section out of view: what the section
+    /// keeps beyond its controls follows it; the controls wait for the next showing.
+    virtual void FollowSelectionOutOfView() { }
     /// The selection read last only moved since: reloads what a move changes.
     virtual void UpdateAfterMove() { UpdateFromSelection(); }
     virtual void OnUnitsChanged() { }

@@ -14,6 +14,13 @@ constexpr std::array<CZM_PropertiesEntryKind, 5> kSelectionSections {
     CZM_PropertiesEntryKind::Style,    CZM_PropertiesEntryKind::Position,
 };
 
+/// The sections whose controls show the selection, and so wait for their next showing while out
+/// of view; the Document section shows the document's settings.
+constexpr bool ShowsTheSelection(CZM_PropertiesEntryKind kind)
+{
+    return kind != CZM_PropertiesEntryKind::Document;
+}
+
 }  // namespace
 
 CZM_TalvoPropertiesUI4::CZM_TalvoPropertiesUI4(CZM_TalvoWorkspaceUI& workspace)
@@ -111,8 +118,11 @@ void CZM_TalvoPropertiesUI4::NotifySelectionChanged()
             continue;
         }
         const bool position = kind == CZM_PropertiesEntryKind::Position;
-        if (position && IsOutOfView(kind)) {
-            positionBehind_ = true;
+        if (ShowsTheSelection(kind) && IsOutOfView(kind)) {
+            if (position) {
+                positionBehind_ = true;
+            }
+            section->FollowSelectionOutOfView();
             continue;
         }
         section->UpdateFromSelection();

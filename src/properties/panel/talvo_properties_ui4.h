@@ -6,9 +6,11 @@
 // no section, or whose pane cannot be built, is simply left out of every call. Notices reach the
 // selection-dependent sections (Document, Text, Appearance, Style, position and size, in that
 // order) whether or not they are visible, but a change or a move of the selection passes by the
-// position section while the side bar holds it out of view: a step that takes the selection away
-// and its undo would otherwise clear and disable its fields, then fill and enable them again,
-// unseen. It reads the selection as it comes into view.
+// Text, Appearance, Style and position sections while the side bar holds them out of view: each
+// change would otherwise set their controls unseen, and a step that takes the selection away and
+// its undo would clear and disable the position fields, then fill and enable them again. They read
+// the selection as they come into view; the Appearance section's style record follows it all the
+// same (FollowSelectionOutOfView).
 #pragma once
 
 #include "document/selection/selection_mark.h"

@@ -421,8 +421,23 @@ void CZM_TalvoPropSideBarUI::OnBoundsChanged(int height)
     const bool changed = height != groups_.GetClientHeight();
     groups_.SetClientHeight(height);
     if (changed && !arrangedByUser_ && !groups_.WasDragged() && lastLayout_) {
+        // The layout takes the new height, and each group shows again the section it showed: the
+        // window manager may frame the window after an opened project brought its page forward.
+        std::vector<CZM_PropertiesEntryKind> shown;
+        for (std::size_t i = 0; i < groups_.GetCount(); ++i) {
+            if (const CZM_TalvoPropSideBarUI_Entry* current = groups_.GetGroup(i).GetCurrentEntry()) {
+                shown.push_back(current->GetKind());
+            }
+        }
         const std::function<void()> layout = lastLayout_;
         layout();
+        bool switched = false;
+        for (CZM_PropertiesEntryKind kind : shown) {
+            switched = ShowTab(kind) || switched;
+        }
+        if (switched) {
+            Changed();
+        }
         return;
     }
     ReachBottom();

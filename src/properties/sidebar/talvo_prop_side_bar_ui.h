@@ -70,7 +70,9 @@ public:
     void OnTrackMouse(int y);
     /// The drag ends.
     void OnMouseLeft();
-    /// The side bar's height changed: the last group reaches the bottom.
+    /// The side bar's height changed: the last group reaches the bottom. Before the user arranged
+    /// anything the layout applied last is applied again for the height, each group keeping the
+    /// section it showed.
     void OnBoundsChanged(int height);
     /// Paints the whole side bar into its surface and asks for a repaint of all of it.
     void Redraw();

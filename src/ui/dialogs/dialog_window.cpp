@@ -22,15 +22,10 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QTimer>
+#include <QWindow>
 
 namespace {
 
-// A busy machine's window manager may take more than a second to frame a new window.
-constexpr int kFrameChecks = 100;
-constexpr int kFrameCheckMs = 50;
-// Nor to give a restored window its own size.
-constexpr int kRestoreChecks = 200;
 constexpr int kBesideGap = 12;  // pixels between a window and the area it keeps clear
 
 bool IsModifierKey(int key)
@@ -114,7 +109,13 @@ void DialogWindow::setVisible(bool visible)
     if (kept) {
         placedAt_ = pos();
     }
-    FitOnceFramed(kFrameChecks);
+    // The frame tells of itself by a move, a resize or an exposure of the window, however long
+    // a busy machine's window manager takes.
+    if (QWindow* handle = windowHandle()) {
+        handle->installEventFilter(this);
+    }
+    awaitingFrame_ = true;
+    FitOnceFramed();
 }
 
 void DialogWindow::PlaceFrame(const QRect& frame)
@@ -169,9 +170,9 @@ void DialogWindow::RememberMoveByUser()
     placedAt_.reset();
 }
 
-void DialogWindow::FitOnceFramed(int triesLeft)
+void DialogWindow::FitOnceFramed()
 {
-    if (!isVisible()) {
+    if (!awaitingFrame_ || !isVisible()) {
         return;
     }
     // A maximised window is the window manager's to fit; it is fitted here when it comes back
@@ -181,28 +182,59 @@ void DialogWindow::FitOnceFramed(int triesLeft)
     if (!stillLarge) {
         restoredFrom_.reset();
     }
-    if (framed && !stillLarge && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
-        if (wantedFrame_ && wantedFrame_->second == geometry()) {
-            setGeometry(wantedFrame_->first.marginsRemoved(WindowDecoration(*this)));
-        }
-        wantedFrame_.reset();
-        const QRect frame = frameGeometry();
-        const bool inside = WorkAreaFor(frame).contains(frame);
-        if (!inside) {
-            FitWindowToWorkArea(*this);
-        }
-        // The window manager has placed the frame: a move from here on is the user's.
-        if (placedAt_) {
-            placedAt_ = pos();
-        }
-        if (inside) {
-            return;
-        }
+    if (!framed || stillLarge || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
+        return;
     }
-    // Without a window manager no frame ever comes: the checks end.
-    if (triesLeft > 0) {
-        QTimer::singleShot(kFrameCheckMs, this, [this, triesLeft] { FitOnceFramed(triesLeft - 1); });
+    if (wantedFrame_ && wantedFrame_->second == geometry()) {
+        setGeometry(wantedFrame_->first.marginsRemoved(WindowDecoration(*this)));
     }
+    wantedFrame_.reset();
+    const QRect placed = geometry();
+    const QRect frame = frameGeometry();
+    if (!WorkAreaFor(frame).contains(frame)) {
+        FitWindowToWorkArea(*this);
+    }
+    // The window manager has placed the frame: a move from here on is the user's.
+    if (placedAt_) {
+        placedAt_ = pos();
+    }
+    // Inside the work area, or as near as its size lets it be, the window is fitted; a fit that
+    // moved it is looked at again as the window manager answers it.
+    if (geometry() == placed) {
+        awaitingFrame_ = false;
+    }
+}
+
+void DialogWindow::AskFrameCheck()
+{
+    if (!awaitingFrame_ || frameCheckAsked_) {
+        return;
+    }
+    // After the event that asked: the window's geometry is then what the window manager gave.
+    frameCheckAsked_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            frameCheckAsked_ = false;
+            FitOnceFramed();
+        },
+        Qt::QueuedConnection);
+}
+
+bool DialogWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        AskFrameCheck();
+    }
+    return QDialog::event(event);
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        AskFrameCheck();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DialogWindow::changeEvent(QEvent* event)
@@ -215,8 +247,9 @@ void DialogWindow::changeEvent(QEvent* event)
     const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
     if ((was & large) && !(windowState() & large)) {
         restoredFrom_ = frameGeometry();
-        FitOnceFramed(kRestoreChecks);
+        awaitingFrame_ = true;
     }
+    AskFrameCheck();
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)

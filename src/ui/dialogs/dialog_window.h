@@ -33,6 +33,9 @@ public:
     bool StandsAtPlacedFrame() const;
 
 protected:
+    bool event(QEvent* event) override;
+    /// Watches the window's exposure for its frame.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -40,8 +43,12 @@ protected:
 
 private:
     /// Fits the window again once the window manager has put its frame round it (a moment after
-    /// it shows): only then are the title bar's and borders' sizes known.
-    void FitOnceFramed(int triesLeft);
+    /// it shows), or given it its own size after it was maximised: only then are the title bar's
+    /// and borders' sizes known. Until then each move, resize, exposure or change of state of the
+    /// window asks again (AskFrameCheck); without a window manager nothing ever comes.
+    void FitOnceFramed();
+    /// Runs FitOnceFramed once the event being handled is done, while the window waits for it.
+    void AskFrameCheck();
     /// Moves the window beside the area its dialog keeps clear (global pixels), or where the user
     /// last moved it.
     void PlaceBeside(const ZM_RECT& kept);
@@ -59,6 +66,8 @@ private:
     // The frame the window had when it came back from maximised, until the window manager gives
     // it its own size: a frame still that large fits the screen and tells nothing yet.
     std::optional<QRect> restoredFrom_;
+    bool awaitingFrame_ = false;  // shown, or restored, and not yet fitted to its frame
+    bool frameCheckAsked_ = false;
 };
 
 /// Watches a dialog's window or pane view and calls the dialog's handlers.

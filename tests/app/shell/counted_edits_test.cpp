@@ -3,6 +3,7 @@
 // saved forms; the second leave neither.
 #include "app/dialogs/talvo_layer_properties_dialog.h"
 #include "app/shell/editing_window.h"
+#include "app/shell/two_squares_window.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/session_fixture.h"
 #include "canvas/tools/eyedropper_tool.h"
@@ -20,28 +21,11 @@
 namespace {
 
 using marlo::test::EditingWindow;
-
-constexpr std::uint32_t kRed = 0xFF0000FF;
-constexpr std::uint32_t kBlue = 0xFFFF0000;
+using marlo::test::kBlue;
+using marlo::test::kRed;
 
 /// Two red squares side by side, the left one selected.
-struct TwoSquares : EditingWindow {
-    TwoSquares()
-    {
-        window.ShowWorkspace();
-        left = Add(1, 1, kRed);
-        right = Add(3, 1, kRed);
-        Page().GetSelection().Add(left, false, false);
-        window.OnSelectionChanged(&Page().GetSelection(), 0);
-    }
-    CZM_TalvoObject* Add(double x, double y, std::uint32_t fill)
-    {
-        auto square = marlo::test::RectInches(x, y, x + 1, y + 1);
-        square->SetFillColor(fill);
-        CZM_TalvoObject* added = square.get();
-        EXPECT_TRUE(Page().AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
-        return added;
-    }
+struct TwoSquares : marlo::test::TwoSquaresWindow {
     /// The layer properties of the object, as a double click on its row in the layers opens them.
     void LayerProperties(CZM_TalvoObject* object, const char* name)
     {
@@ -63,9 +47,6 @@ struct TwoSquares : EditingWindow {
         (void)dropper.OnMouseDown(at.x(), at.y(), 0);
         (void)dropper.OnMouseReleased(at.x(), at.y(), 0);
     }
-
-    CZM_TalvoObject* left = nullptr;
-    CZM_TalvoObject* right = nullptr;
 };
 
 /// A text "hi" typed with the text tool, selected with the arrow tool.

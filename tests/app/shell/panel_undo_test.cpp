@@ -8,6 +8,7 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/text/object_group_text.h"
+#include "properties/sidebar/talvo_prop_side_bar_ui.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -179,6 +180,65 @@ TEST(PanelSelectionTest, OpeningAProjectWithASelectionShowsItsPositionNotTheWelc
     ASSERT_TRUE(w.window.Session().OpenPath(file, CZM_OpenFlags::None));
     ASSERT_EQ(w.Page().GetSelection().GetCount(), 1);
     EXPECT_TRUE(positionShown());
+}
+
+/// The section the first group of the side bar shows.
+CZM_PropertiesEntryKind FirstShownSection(CZM_TalvoWorkspaceDialog& window)
+{
+    CZM_TalvoPropSideBarUI* sideBar = window.GetPropSideBar();
+    const CZM_TalvoPropSideBarUI_Entry* shown = sideBar != nullptr && sideBar->GetGroups().GetCount() > 0
+        ? sideBar->GetGroups().GetGroup(0).GetCurrentEntry()
+        : nullptr;
+    return shown != nullptr ? shown->GetKind() : CZM_PropertiesEntryKind::Handle;
+}
+
+// On a first start the window manager frames the window, which lays the side bar out again for its
+// new height, before or after the project of the command line opens: either way the project's
+// document settings show, and a start without a project keeps the welcome page.
+TEST(PanelSelectionTest, AFirstStartWithAProjectShowsItsDocumentPageWhetherFramedBeforeOrAfterItOpens)
+{
+    marlo::test::TempDir folder;
+    const std::filesystem::path file = folder / "Card.mq4";
+    {
+        marlo::test::EditingWindow w;
+        ASSERT_TRUE(w.Page().AddLayer(marlo::test::RectInches(1, 1, 2, 2), CZM_LayerFlags::None, nullptr));
+        w.Page().GetSelection().Clear();
+        ASSERT_TRUE(w.window.Session().SaveProjectTo(file));
+    }
+    struct Case {
+        const char* name;
+        bool project;
+        bool framedFirst;
+        CZM_PropertiesEntryKind shown;
+    };
+    const Case cases[] = {
+        {"opened, then framed", true, false, CZM_PropertiesEntryKind::Document},
+        {"framed, then opened", true, true, CZM_PropertiesEntryKind::Document},
+        {"no project", false, true, CZM_PropertiesEntryKind::EditionInfo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        marlo::test::WindowFixture f;
+        f.window.ShowWorkspace();
+        ASSERT_EQ(FirstShownSection(f.window), CZM_PropertiesEntryKind::EditionInfo);
+        QWidget* window = f.window.GetWindowRef();
+        // The frame's title bar takes its height off the window.
+        const auto frame = [window] {
+            window->resize(window->width(), window->height() - 30);
+            QApplication::processEvents();
+        };
+        if (c.framedFirst) {
+            frame();
+        }
+        if (c.project) {
+            f.window.OpenStartupFile(file);
+            ASSERT_EQ(f.window.GetDocument()->GetFilePath().GetFsPath(), file);
+        }
+        if (!c.framedFirst) {
+            frame();
+        }
+        EXPECT_EQ(FirstShownSection(f.window), c.shown);
+    }
 }
 
 }  // namespace
