@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -182,6 +183,41 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsPath::TextToPaths(CZM_Talvo
     return container;
 }
 
+namespace {
+
+/// Takes each listed object out of its parent, in the list's order, null for one without a
+/// parent. Each parent gives up its listed children in one pass, the parents met as the list is
+/// read last first: a page's root hands over thousands of children without a search or a shift
+/// of the rest for each.
+std::vector<std::unique_ptr<CZM_TalvoObject>> TakeFromParents(const CZM_ObjectList& listed)
+{
+    std::vector<CZM_TalvoObject*> parents;
+    std::unordered_map<CZM_TalvoObject*, std::vector<std::size_t>> places;
+    for (std::size_t i = listed.size(); i-- > 0;) {
+        CZM_TalvoObject* parent = listed[i]->GetParent();
+        if (parent == nullptr)
+            continue;
+        const auto [at, added] = places.try_emplace(parent);
+        if (added)
+            parents.push_back(parent);
+        at->second.push_back(i);
+    }
+    std::vector<std::unique_ptr<CZM_TalvoObject>> owned(listed.size());
+    for (CZM_TalvoObject* parent : parents) {
+        const std::vector<std::size_t>& indices = places[parent];
+        std::vector<CZM_TalvoObject*> children;
+        children.reserve(indices.size());
+        for (const std::size_t i : indices)
+            children.push_back(listed[i]);
+        std::vector<std::unique_ptr<CZM_TalvoObject>> taken = parent->TakeChildren(children);
+        for (std::size_t k = 0; k < indices.size(); ++k)
+            owned[indices[k]] = std::move(taken[k]);
+    }
+    return owned;
+}
+
+}  // namespace
+
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsPath::MakeGroup(const CZM_ObjectList& objects,
                                                                      bool onPath)
 {
@@ -197,18 +233,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsPath::MakeGroup(const CZM_O
         group = std::make_unique<CZM_TalvoObjectGroup>();
     }
     const std::uint32_t layerColor = listed.back()->GetLayerColor();
-    // Taken out last first, then put in from the last list entry to the first: the group keeps
-    // the reverse of the listed order, as a selection lists its objects top first.
-    std::vector<std::unique_ptr<CZM_TalvoObject>> taken;
-    for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
-        std::unique_ptr<CZM_TalvoObject> object = (*it)->GetParent() ? (*it)->RemoveFromParent() : nullptr;
-        if (object)
-            taken.push_back(std::move(object));
-    }
-    if (taken.empty())
+    // Put in from the last list entry to the first: the group keeps the reverse of the listed
+    // order, as a selection lists its objects top first.
+    std::vector<std::unique_ptr<CZM_TalvoObject>> taken = TakeFromParents(listed);
+    if (std::none_of(taken.begin(), taken.end(), [](const auto& object) { return object != nullptr; }))
         return nullptr;
-    for (auto& object : taken)
-        group->AddChild(std::move(object));
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+        if (*it)
+            group->AddChild(std::move(*it));
     group->SetName("<group>");
     group->SetLayerColor(layerColor);
     return group;
