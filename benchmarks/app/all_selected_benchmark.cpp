@@ -705,12 +705,8 @@ BENCHMARK_CAPTURE(BM_CommandOnEverything, lock, EverythingStep {RunCommand(cmd::
     ->Apply(AtEachPageSize);
 BENCHMARK_CAPTURE(BM_CommandOnEverything, unlock, After(cmd::LockSelected, cmd::UnlockAll))
     ->Apply(AtEachPageSize);
-/// Weld (Union) of everything, at 1,000 and 10,000.
+/// Weld (Union) of everything.
 BENCHMARK_CAPTURE(BM_CommandOnEverything, weld, EverythingStep {RunCommand(cmd::Union)})
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(AtEachPageSize);
 
 }  // namespace

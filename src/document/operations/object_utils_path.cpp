@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -182,41 +181,6 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsPath::TextToPaths(CZM_Talvo
     }
     return container;
 }
-
-namespace {
-
-/// Takes each listed object out of its parent, in the list's order, null for one without a
-/// parent. Each parent gives up its listed children in one pass, the parents met as the list is
-/// read last first: a page's root hands over thousands of children without a search or a shift
-/// of the rest for each.
-std::vector<std::unique_ptr<CZM_TalvoObject>> TakeFromParents(const CZM_ObjectList& listed)
-{
-    std::vector<CZM_TalvoObject*> parents;
-    std::unordered_map<CZM_TalvoObject*, std::vector<std::size_t>> places;
-    for (std::size_t i = listed.size(); i-- > 0;) {
-        CZM_TalvoObject* parent = listed[i]->GetParent();
-        if (parent == nullptr)
-            continue;
-        const auto [at, added] = places.try_emplace(parent);
-        if (added)
-            parents.push_back(parent);
-        at->second.push_back(i);
-    }
-    std::vector<std::unique_ptr<CZM_TalvoObject>> owned(listed.size());
-    for (CZM_TalvoObject* parent : parents) {
-        const std::vector<std::size_t>& indices = places[parent];
-        std::vector<CZM_TalvoObject*> children;
-        children.reserve(indices.size());
-        for (const std::size_t i : indices)
-            children.push_back(listed[i]);
-        std::vector<std::unique_ptr<CZM_TalvoObject>> taken = parent->TakeChildren(children);
-        for (std::size_t k = 0; k < indices.size(); ++k)
-            owned[indices[k]] = std::move(taken[k]);
-    }
-    return owned;
-}
-
-}  // namespace
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsPath::MakeGroup(const CZM_ObjectList& objects,
                                                                      bool onPath)
