@@ -10,9 +10,16 @@
 // of everything, the window's edge dragged over the page, and a zoom step in a large window.
 // The same steps on the same squares held in one group, as an SVG import gives them, are
 // `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`;
-// on letters of many curves in pages of 500, `BM_EverythingInLetterPages`.
+// on letters of many curves in pages of 500, `BM_EverythingInLetterPages`. The commands of the
+// Edit, Object, Arrange and Path menus on everything, each with its undo and redo, are
+// `BM_CommandOnEverything`.
 #include "app/full_page_window.h"
 #include "command_codes.h"
+#include "properties/panel/talvo_properties_section_ui4.h"
+#include "properties/panel/talvo_properties_ui4.h"
+#include "properties/position/talvo_properties_section_ui4_pos_size.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -21,9 +28,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -572,5 +583,130 @@ BENCHMARK(BM_ZoomInALargeWindow)
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+/// A command on everything: `prepare` runs after Select All and before it (untimed), `work` is
+/// the user's step, and `cleanup` puts the page back after the step's undo (untimed). A step that
+/// leaves the page as it stood leaves no undo step.
+struct EverythingStep {
+    std::function<void(FullPage&)> work;
+    std::function<void(FullPage&)> prepare = {};
+    std::function<void(FullPage&)> cleanup = {};
+    bool changes = true;
+};
+
+std::function<void(FullPage&)> RunCommand(std::uint32_t command)
+{
+    return [command](FullPage& page) { page.Command(command); };
+}
+
+/// The command on what `first` left, `first` undone after it.
+EverythingStep After(std::uint32_t first, std::uint32_t command)
+{
+    return {RunCommand(command), RunCommand(first), RunCommand(cmd::Undo)};
+}
+
+CZM_TalvoPropertiesSectionUI4PosSize& PositionSection(FullPage& page)
+{
+    return *page.Window().GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
+        CZM_PropertiesEntryKind::Position);
+}
+
+/// Select All, then the step (`do_ms`), its undo (`undo_ms`) and its redo (`redo_ms`), each timed
+/// as above; an undo after the redo, not timed, leaves the page as it was. A step that changes the
+/// page and leaves no undo step of its own, or one that does not and leaves one, is reported as an
+/// error.
+void BM_CommandOnEverything(benchmark::State& state, const EverythingStep& step)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    CZM_UndoManager_Talvo& undo = *page->Window().GetUndoManager();
+    double done = 0;
+    double undone = 0;
+    double redone = 0;
+    for (auto _ : state) {
+        page->Command(cmd::SelectAll);
+        if (step.prepare)
+            step.prepare(*page);
+        const int position = undo.GetPosition();
+        const double d = Milliseconds([&] { step.work(*page); });
+        if (const std::vector<std::string> open = CZM_DialogDriver::TakeWindowsLeftOpen(); !open.empty()) {
+            state.SkipWithError(open.front().c_str());
+            break;
+        }
+        if (undo.GetPosition() != position + (step.changes ? 1 : 0)) {
+            state.SkipWithError(step.changes ? "the command left no undo step"
+                                             : "the command left an undo step");
+            break;
+        }
+        double u = 0;
+        double r = 0;
+        if (step.changes) {
+            u = Milliseconds([&] { page->Command(cmd::Undo); });
+            r = Milliseconds([&] { page->Command(cmd::Redo); });
+            page->Command(cmd::Undo);
+        }
+        if (step.cleanup)
+            step.cleanup(*page);
+        page->Command(cmd::DeselectAll);
+        done += d;
+        undone += u;
+        redone += r;
+        state.SetIterationTime((d + u + r) / 1000.0);
+    }
+    state.counters["do_ms"] = benchmark::Counter(done, benchmark::Counter::kAvgIterations);
+    state.counters["undo_ms"] = benchmark::Counter(undone, benchmark::Counter::kAvgIterations);
+    state.counters["redo_ms"] = benchmark::Counter(redone, benchmark::Counter::kAvgIterations);
+}
+
+/// Everything grouped, and the group of everything taken apart (the grouping undone after it).
+BENCHMARK_CAPTURE(BM_CommandOnEverything, group, EverythingStep {RunCommand(cmd::Group)})
+    ->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, ungroup, After(cmd::Group, cmd::Ungroup))->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, to_front, EverythingStep {RunCommand(cmd::BringToFront)})
+    ->Apply(AtEachPageSize);
+/// Everything sent to the back, or one place back, each in turn from the top: the page stands as
+/// it stood.
+BENCHMARK_CAPTURE(BM_CommandOnEverything, to_back,
+                  EverythingStep {RunCommand(cmd::SendToBack), {}, {}, false})
+    ->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, forward, EverythingStep {RunCommand(cmd::BringForward)})
+    ->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, backward,
+                  EverythingStep {RunCommand(cmd::SendBackward), {}, {}, false})
+    ->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, flip, EverythingStep {RunCommand(cmd::FlipHorizontal)})
+    ->Apply(AtEachPageSize);
+/// The position section's rotate button, as the side bar gives it.
+BENCHMARK_CAPTURE(BM_CommandOnEverything, rotate, EverythingStep {[](FullPage& page) {
+                      PositionSection(page).RotateClockwise();
+                      FullPage::Settle();
+                  }})
+    ->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, align_left, EverythingStep {RunCommand(cmd::AlignLeft)})
+    ->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, delete, EverythingStep {RunCommand(cmd::Delete)})
+    ->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, cut, EverythingStep {RunCommand(cmd::Cut)})->Apply(AtEachPageSize);
+/// Duplicate through its window, one column of one row, OK.
+BENCHMARK_CAPTURE(BM_CommandOnEverything, duplicate, EverythingStep {[](FullPage& page) {
+                      CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+                          (void)d.Type(FourCharCode("eCol"), "1");
+                          (void)d.Type(FourCharCode("eRow"), "1");
+                          d.Click(FourCharCode("ok  "));
+                      });
+                      page.Command(cmd::Duplicate);
+                  }})
+    ->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, hide, EverythingStep {RunCommand(cmd::HideSelected)})
+    ->Apply(AtEachPageSize);
+/// Show All after everything was hidden (the hiding undone after it).
+BENCHMARK_CAPTURE(BM_CommandOnEverything, show, After(cmd::HideSelected, cmd::ShowAll))
+    ->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, lock, EverythingStep {RunCommand(cmd::LockSelected)})
+    ->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, unlock, After(cmd::LockSelected, cmd::UnlockAll))
+    ->Apply(AtEachPageSize);
+/// Weld (Union) of everything.
+BENCHMARK_CAPTURE(BM_CommandOnEverything, weld, EverythingStep {RunCommand(cmd::Union)})
+    ->Apply(AtEachPageSize);
 
 }  // namespace

@@ -688,32 +688,28 @@ void CZM_TalvoPage::ToggleAllLocked()
     selection_.Clear();
 }
 
-template <typename Reorder> bool CZM_TalvoPage::ReorderSelection(Reorder reorder)
-{
-    const CZM_ObjectList listed = selection_.Objects();
-    for (CZM_TalvoObject* object : listed)
-        reorder(*object);
-    return true;
-}
-
 bool CZM_TalvoPage::BringSelectionToFront()
 {
-    return ReorderSelection([](CZM_TalvoObject& o) { o.BringToFront(); });
+    CZM_TalvoObject::Restack(selection_.Objects(), CZM_Restack::ToFront);
+    return true;
 }
 
 bool CZM_TalvoPage::BringSelectionForward()
 {
-    return ReorderSelection([](CZM_TalvoObject& o) { o.BringForward(); });
+    CZM_TalvoObject::Restack(selection_.Objects(), CZM_Restack::Forward);
+    return true;
 }
 
 bool CZM_TalvoPage::SendSelectionBackward()
 {
-    return ReorderSelection([](CZM_TalvoObject& o) { o.SendBackward(); });
+    CZM_TalvoObject::Restack(selection_.Objects(), CZM_Restack::Backward);
+    return true;
 }
 
 bool CZM_TalvoPage::SendSelectionToBack()
 {
-    return ReorderSelection([](CZM_TalvoObject& o) { o.SendToBack(); });
+    CZM_TalvoObject::Restack(selection_.Objects(), CZM_Restack::ToBack);
+    return true;
 }
 
 bool CZM_TalvoPage::DeleteInSelectedText(bool backward, CZM_TalvoUndoRecorder* undo)

@@ -188,7 +188,6 @@ private:
                         std::unordered_set<const CZM_TalvoObject*>* waiting = nullptr);
     bool GroupSelectionAs(CZM_GroupKind kind);
     bool AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFlags flags, CZM_TalvoUndoRecorder* undo);
-    template <typename Reorder> bool ReorderSelection(Reorder reorder);
 
     CZM_String name_;
     std::uint32_t color_ = 0;

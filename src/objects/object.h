@@ -73,6 +73,9 @@ using CZM_SelectObject = std::function<void(CZM_TalvoObject& object, bool toggle
 enum class CZM_StyleParts : std::uint32_t { None = 0, Fill = 1, Stroke = 2 };
 template <> struct CZM_IsFlagSet<CZM_StyleParts> : std::true_type { };
 
+/// Where a restack puts each object among its siblings: last, one place up, one down, or first.
+enum class CZM_Restack { ToFront, Forward, Backward, ToBack };
+
 class CZM_TalvoObject : public CZM_TalvoPathListOwner {
 public:
     // ---- Class-wide constants and settings (main thread only)
@@ -246,6 +249,11 @@ public:
     /// Takes a child out and hands it back with its ancestors' transform stored in its matrix, so
     /// it keeps its place on the page. Null for a stranger, which changes nothing.
     virtual std::unique_ptr<CZM_TalvoObject> RemoveChild(CZM_TalvoObject* child, int* index = nullptr);
+    /// Takes the listed children out in one pass over the children, as RemoveChild of each would:
+    /// answers them in the list's order, each with its ancestors' transform stored in its matrix;
+    /// the entry of a stranger, a null or a repeat is null.
+    virtual std::vector<std::unique_ptr<CZM_TalvoObject>>
+    TakeChildren(std::span<CZM_TalvoObject* const> children);
     /// Removes and destroys a child; false for a stranger.
     bool DeleteChild(CZM_TalvoObject* child);
     /// The parent's RemoveChild of this object; null without a parent.
@@ -261,6 +269,10 @@ public:
     virtual void BringForward();
     virtual void SendBackward();
     virtual void SendToBack();
+    /// The restack of each listed object in turn, as BringToFront, BringForward, SendBackward or
+    /// SendToBack of one after the other gives it, in a pass or two over each parent's children:
+    /// every object of a page moves at the cost of one.
+    static void Restack(std::span<CZM_TalvoObject* const> objects, CZM_Restack how);
     /// Sorts ascending by order index.
     static void SortObjectsByOrder(CZM_ObjectList& list);
     /// A group laid on a path re-fits its text when its path child changes; nothing elsewhere.
@@ -1366,6 +1378,8 @@ protected:
     void ForgetBulkEditState();
     /// Moves the child at `from` to `to` in the parent's list and counts the change.
     void MoveInParent(std::size_t from, std::size_t to);
+    /// Restack of the listed children, all of this object, in turn.
+    void RestackChildren(std::span<CZM_TalvoObject* const> listed, CZM_Restack how);
 
     /// Gives the top of this object's tree a new revision: a box or a child list below changed.
     void TouchTree();

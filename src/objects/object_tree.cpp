@@ -6,6 +6,9 @@
 #include "objects/tree_shape_log.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -392,6 +395,53 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::RemoveChild(CZM_TalvoObject* c
     return removed;
 }
 
+std::vector<std::unique_ptr<CZM_TalvoObject>>
+CZM_TalvoObject::TakeChildren(std::span<CZM_TalvoObject* const> children)
+{
+    std::vector<std::unique_ptr<CZM_TalvoObject>> taken(children.size());
+    // Where each child to take stands in the list; a repeat keeps its first place.
+    std::unordered_map<const CZM_TalvoObject*, std::size_t> listed;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (children[i] != nullptr && children[i]->parent_ == this)
+            (void)listed.emplace(children[i], i);
+    if (listed.empty())
+        return taken;
+    CZM_Matrix ancestors;
+    listed.begin()->first->GetAncestorTransform(ancestors);
+    // The boxes stay when every child leaving lay strictly inside them: the others hold each side.
+    bool boxesStay = IsFolderOrRoot(kind_) && !boundsStale_;
+    bool clipLeaves = false;
+    auto kept = children_.begin();
+    for (auto& child : children_) {
+        const auto at = listed.find(child.get());
+        if (at == listed.end()) {
+            if (&*kept != &child)
+                *kept = std::move(child);
+            ++kept;
+            continue;
+        }
+        boxesStay = boxesStay && !child->boundsStale_
+            && BoxesOutlastChild(hullBox_, tightBox_, child->hullBox_, child->tightBox_);
+        clipLeaves = clipLeaves || child.get() == GetClipChild();
+        taken[at->second] = std::move(child);
+    }
+    children_.erase(kept, children_.end());
+    CZM_TreeShapeLog::NoteChildren(*this, nullptr);
+    TouchTree();
+    if (clipLeaves)
+        TakeLastClipOutline();
+    for (auto& child : taken) {
+        if (child) {
+            child->Transform(ancestors, CZM_TransformFlags::StoreNoPropagate);
+            child->SetParent(nullptr);
+        }
+    }
+    SetModified();
+    if (!boxesStay)
+        ChildLeft();
+    return taken;
+}
+
 bool CZM_TalvoObject::DeleteChild(CZM_TalvoObject* child)
 {
     const int at = IndexOfChild(child);
@@ -516,6 +566,92 @@ void CZM_TalvoObject::SendToBack()
     const int at = parent_->IndexOfChild(this);
     if (at >= 1)
         MoveInParent(static_cast<std::size_t>(at), 0);
+}
+
+void CZM_TalvoObject::Restack(std::span<CZM_TalvoObject* const> objects, CZM_Restack how)
+{
+    // Each parent's listed children, in the list's order; the parents as the list meets them.
+    std::vector<CZM_TalvoObject*> parents;
+    std::unordered_map<CZM_TalvoObject*, std::vector<CZM_TalvoObject*>> listed;
+    for (CZM_TalvoObject* object : objects) {
+        if (object == nullptr || object->parent_ == nullptr || object->parent_->children_.size() < 2)
+            continue;
+        const auto [at, added] = listed.try_emplace(object->parent_);
+        if (added)
+            parents.push_back(object->parent_);
+        at->second.push_back(object);
+    }
+    for (CZM_TalvoObject* parent : parents)
+        parent->RestackChildren(listed[parent], how);
+}
+
+void CZM_TalvoObject::RestackChildren(std::span<CZM_TalvoObject* const> listed, CZM_Restack how)
+{
+    std::vector<const CZM_TalvoObject*> before;
+    before.reserve(children_.size());
+    for (const auto& child : children_)
+        before.push_back(child.get());
+    if (how == CZM_Restack::Forward || how == CZM_Restack::Backward) {
+        // One place at a time, each swapping with its neighbour, found through an index of places.
+        std::unordered_map<const CZM_TalvoObject*, std::size_t> places;
+        places.reserve(children_.size());
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            places.emplace(children_[i].get(), i);
+        for (const CZM_TalvoObject* object : listed) {
+            const std::size_t at = places[object];
+            const bool forward = how == CZM_Restack::Forward;
+            if (forward ? at + 1 >= children_.size() : at == 0)
+                continue;
+            const std::size_t to = forward ? at + 1 : at - 1;
+            std::swap(children_[at], children_[to]);
+            places[children_[at].get()] = at;
+            places[children_[to].get()] = to;
+        }
+    } else {
+        // Each listed child ends where its last turn puts it: after (or before) every child left
+        // where it was, in the order of those turns, the last turn outermost.
+        std::unordered_map<const CZM_TalvoObject*, std::size_t> lastTurn;
+        for (std::size_t k = 0; k < listed.size(); ++k)
+            lastTurn[listed[k]] = k;
+        std::vector<std::unique_ptr<CZM_TalvoObject>> staying;
+        std::vector<std::unique_ptr<CZM_TalvoObject>> moving(listed.size());
+        staying.reserve(children_.size());
+        for (auto& child : children_) {
+            if (const auto turn = lastTurn.find(child.get()); turn != lastTurn.end())
+                moving[turn->second] = std::move(child);
+            else
+                staying.push_back(std::move(child));
+        }
+        std::erase(moving, nullptr);
+        children_.clear();
+        if (how == CZM_Restack::ToFront) {
+            children_ = std::move(staying);
+            std::move(moving.begin(), moving.end(), std::back_inserter(children_));
+        } else {
+            children_.reserve(staying.size() + moving.size());
+            std::move(moving.rbegin(), moving.rend(), std::back_inserter(children_));
+            std::move(staying.begin(), staying.end(), std::back_inserter(children_));
+        }
+    }
+    bool moved = false;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i].get() == before[i])
+            continue;
+        moved = true;
+        children_[i]->TouchTree();
+        ++ChangeCounter();
+    }
+    if (!moved)
+        return;
+    CZM_TreeShapeLog::NoteChildren(*this, nullptr);
+    // In a group with clips the order decides what shows, and which outline clips the tail.
+    if (HidesByClips()) {
+        TakeLastClipOutline();
+        if (!MarkStaleIfDeferred(this)) {
+            UniteChildBoxes();
+            PropagateBoundsUp();
+        }
+    }
 }
 
 void CZM_TalvoObject::SortObjectsByOrder(CZM_ObjectList& list)

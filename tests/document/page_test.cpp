@@ -291,6 +291,33 @@ TEST(Page, AFewObjectsAreNumberedAsTheWholePageWouldBe)
     }
 }
 
+TEST(Page, ManyObjectsOfOneParentAreNumberedAsTheirPlaces)
+{
+    // Past the few searches a parent answers on its own, its children are read into a map: forty
+    // squares at the top and thirty in a group between them, listed front first and shuffled.
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* placed = group.get();
+    std::vector<CZM_TalvoObject*> backToFront;
+    for (int i = 0; i < 70; ++i) {
+        if (i == 20)
+            (void)f.Add(std::move(group));
+        auto square = MakeRectInches(i % 10, i / 10, i % 10 + 0.5, i / 10 + 0.5);
+        backToFront.push_back(i >= 20 && i < 50 ? placed->AddChild(std::move(square))
+                                                : f.Add(std::move(square)));
+    }
+    CZM_ObjectList listed(backToFront.rbegin(), backToFront.rend());
+    for (std::size_t i = 0; i + 7 < listed.size(); i += 7)
+        std::swap(listed[i], listed[i + 5]);
+    for (CZM_TalvoObject* object : backToFront)
+        object->SetOrderIndex(0);
+    placed->SetOrderIndex(-1);
+    NumberInPageOrder(listed);
+    for (std::size_t i = 1; i < backToFront.size(); ++i)
+        EXPECT_LT(backToFront[i - 1]->GetOrderIndex(), backToFront[i]->GetOrderIndex()) << i;
+    EXPECT_EQ(placed->GetOrderIndex(), -1);
+}
+
 TEST(Page, SelectAllSkipsHiddenAndLockedLayersTopMostFirst)
 {
     PageFixture f;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using marlo::test::MakeGroup;
@@ -246,6 +249,116 @@ TEST(ObjectTree, ZOrderMovesAndCountsOnlyRealMoves)
         (moving->*c.move)();
         EXPECT_EQ(group->IndexOfChild(moving), c.end) << c.name;
         EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), c.start == c.end ? 0 : 1) << c.name;
+    }
+}
+
+// A restack or a take of many children at once gives what the same calls one child after the
+// other give: the order of every parent's children, and the boxes each parent is left with.
+TEST(ObjectTree, ManyChildrenAtOnceAsOneByOne)
+{
+    // Two groups of five under a root, the second moved; the objects by group and place.
+    struct Tree {
+        CZM_TalvoObjectRoot root;
+        std::vector<CZM_TalvoObject*> groups;
+        Tree()
+        {
+            for (int g = 0; g < 2; ++g) {
+                auto group = MakeGroup();
+                for (int i = 0; i < 5; ++i)
+                    (void)group->AddChild(MakeRect(i + g, i, i + 1.5 + g, i + 2 + g));
+                if (g == 1)
+                    group->Translate(3, 1, CZM_TransformFlags::Store);
+                groups.push_back(root.AddChild(std::move(group)));
+            }
+            root.RefreshGeometry(CZM_TransformFlags::None);
+        }
+        std::vector<CZM_TalvoObject*> Pick(const std::vector<std::pair<int, int>>& places) const
+        {
+            std::vector<CZM_TalvoObject*> picked;
+            for (const auto& [g, i] : places)
+                picked.push_back(groups[g]->GetChild(i));
+            return picked;
+        }
+        // Each group's children as first-places, with its boxes.
+        std::string Shape(const std::vector<CZM_TalvoObject*>& firsts) const
+        {
+            std::string out;
+            for (const CZM_TalvoObject* group : groups) {
+                for (const auto& child : group->Children())
+                    out += std::to_string(std::find(firsts.begin(), firsts.end(), child.get())
+                                          - firsts.begin())
+                        + " ";
+                const CZM_Bounds& box = group->GetTightBox();
+                out += "[" + std::to_string(box.left) + "," + std::to_string(box.top) + ","
+                    + std::to_string(box.right) + "," + std::to_string(box.bottom) + "] ";
+            }
+            return out;
+        }
+        std::vector<CZM_TalvoObject*> All() const
+        {
+            return Pick({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}});
+        }
+    };
+    // Out of order, with a repeat, over both groups; the whole of both, top first; one.
+    const std::vector<std::vector<std::pair<int, int>>> lists = {
+        {{0, 3}, {1, 0}, {0, 1}, {0, 4}, {0, 3}, {1, 2}},
+        {{1, 4}, {1, 3}, {1, 2}, {1, 1}, {1, 0}, {0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}},
+        {{0, 2}},
+    };
+    const struct {
+        CZM_Restack how;
+        void (CZM_TalvoObject::*one)();
+    } restacks[] = {
+        {CZM_Restack::ToFront, &CZM_TalvoObject::BringToFront},
+        {CZM_Restack::Forward, &CZM_TalvoObject::BringForward},
+        {CZM_Restack::Backward, &CZM_TalvoObject::SendBackward},
+        {CZM_Restack::ToBack, &CZM_TalvoObject::SendToBack},
+    };
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        for (const auto& restack : restacks) {
+            Tree oneByOne;
+            Tree atOnce;
+            const std::vector<CZM_TalvoObject*> firstsOne = oneByOne.All();
+            const std::vector<CZM_TalvoObject*> firstsAtOnce = atOnce.All();
+            for (CZM_TalvoObject* object : oneByOne.Pick(lists[l]))
+                (object->*restack.one)();
+            CZM_TalvoObject::Restack(atOnce.Pick(lists[l]), restack.how);
+            EXPECT_EQ(atOnce.Shape(firstsAtOnce), oneByOne.Shape(firstsOne))
+                << "list " << l << ", restack " << static_cast<int>(restack.how);
+        }
+        // Taken out of each group: the same children, each keeping its place on the page, and
+        // the same left behind.
+        Tree oneByOne;
+        Tree atOnce;
+        const std::vector<CZM_TalvoObject*> firstsOne = oneByOne.All();
+        const std::vector<CZM_TalvoObject*> firstsAtOnce = atOnce.All();
+        const auto place = [](const std::unique_ptr<CZM_TalvoObject>& taken) {
+            return taken
+                ? std::to_string(taken->GetTightBox().left) + "," + std::to_string(taken->GetTightBox().top)
+                : std::string("-");
+        };
+        std::vector<std::string> takenOne;
+        std::vector<std::unique_ptr<CZM_TalvoObject>> keptOne;  // a repeat still reads its parent
+        for (CZM_TalvoObject* object : oneByOne.Pick(lists[l])) {
+            keptOne.push_back(object->GetParent() ? object->RemoveFromParent() : nullptr);
+            takenOne.push_back(place(keptOne.back()));
+        }
+        std::vector<std::string> takenAtOnce;
+        const std::vector<CZM_TalvoObject*> picked = atOnce.Pick(lists[l]);
+        for (int g = 0; g < 2; ++g) {
+            std::vector<CZM_TalvoObject*> ofGroup;
+            for (CZM_TalvoObject* object : picked)
+                ofGroup.push_back(object->GetParent() == atOnce.groups[g] ? object : nullptr);
+            const std::vector<std::unique_ptr<CZM_TalvoObject>> taken
+                = atOnce.groups[g]->TakeChildren(ofGroup);
+            ASSERT_EQ(taken.size(), picked.size());
+            takenAtOnce.resize(taken.size(), "-");
+            for (std::size_t k = 0; k < taken.size(); ++k)
+                if (taken[k])
+                    takenAtOnce[k] = place(taken[k]);
+        }
+        EXPECT_EQ(takenAtOnce, takenOne) << "list " << l;
+        EXPECT_EQ(atOnce.Shape(firstsAtOnce), oneByOne.Shape(firstsOne)) << "list " << l;
     }
 }
 

@@ -197,18 +197,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsPath::MakeGroup(const CZM_O
         group = std::make_unique<CZM_TalvoObjectGroup>();
     }
     const std::uint32_t layerColor = listed.back()->GetLayerColor();
-    // Taken out last first, then put in from the last list entry to the first: the group keeps
-    // the reverse of the listed order, as a selection lists its objects top first.
-    std::vector<std::unique_ptr<CZM_TalvoObject>> taken;
-    for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
-        std::unique_ptr<CZM_TalvoObject> object = (*it)->GetParent() ? (*it)->RemoveFromParent() : nullptr;
-        if (object)
-            taken.push_back(std::move(object));
-    }
-    if (taken.empty())
+    // Put in from the last list entry to the first: the group keeps the reverse of the listed
+    // order, as a selection lists its objects top first.
+    std::vector<std::unique_ptr<CZM_TalvoObject>> taken = TakeFromParents(listed);
+    if (std::none_of(taken.begin(), taken.end(), [](const auto& object) { return object != nullptr; }))
         return nullptr;
-    for (auto& object : taken)
-        group->AddChild(std::move(object));
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+        if (*it)
+            group->AddChild(std::move(*it));
     group->SetName("<group>");
     group->SetLayerColor(layerColor);
     return group;

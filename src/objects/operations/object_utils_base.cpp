@@ -4,7 +4,11 @@
 #include "objects/outer_transform.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -175,8 +179,36 @@ bool CZM_TalvoObjectUtilsBase::ReplaceInputsWithResult(std::unique_ptr<CZM_Talvo
     }
     // One bulk edit: each container above the inputs unites its children's boxes once, where
     // removing the inputs one by one would unite them again after every input.
-    CZM_TalvoObject::EditEach(leaving, [](CZM_TalvoObject& input) { (void)input.RemoveFromParent(); });
+    (void)TakeFromParents(leaving);
     return true;
+}
+
+std::vector<std::unique_ptr<CZM_TalvoObject>>
+CZM_TalvoObjectUtilsBase::TakeFromParents(std::span<CZM_TalvoObject* const> objects)
+{
+    std::vector<CZM_TalvoObject*> parents;
+    std::unordered_map<CZM_TalvoObject*, std::vector<std::size_t>> places;
+    for (std::size_t i = objects.size(); i-- > 0;) {
+        CZM_TalvoObject* parent = objects[i]->GetParent();
+        if (parent == nullptr)
+            continue;
+        const auto [at, added] = places.try_emplace(parent);
+        if (added)
+            parents.push_back(parent);
+        at->second.push_back(i);
+    }
+    std::vector<std::unique_ptr<CZM_TalvoObject>> owned(objects.size());
+    CZM_TalvoObject::EditEach(parents, [&](CZM_TalvoObject& parent) {
+        const std::vector<std::size_t>& indices = places[&parent];
+        std::vector<CZM_TalvoObject*> children;
+        children.reserve(indices.size());
+        for (const std::size_t i : indices)
+            children.push_back(objects[i]);
+        std::vector<std::unique_ptr<CZM_TalvoObject>> taken = parent.TakeChildren(children);
+        for (std::size_t k = 0; k < indices.size(); ++k)
+            owned[indices[k]] = std::move(taken[k]);
+    });
+    return owned;
 }
 
 CZM_TalvoObject* CZM_TalvoObjectUtilsBase::FindInputAncestor(CZM_TalvoObject* object) const

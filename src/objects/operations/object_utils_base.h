@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 /// Why an operation gave no result; read only after it gave none.
 enum class CZM_UtilsError : int { None = 0, NothingToWorkOn = 2, NeedsTwoObjects = 3 };
@@ -55,6 +56,13 @@ public:
     /// Inserts the result where the reference input's top input ancestor stands, then removes and
     /// deletes every input. False (nothing changed) when there is no anchor with a parent.
     virtual bool ReplaceInputsWithResult(std::unique_ptr<CZM_TalvoObject> result);
+    /// Takes each listed object out of its parent, in the list's order, null for one without a
+    /// parent, as RemoveFromParent of each from the last to the first would. Each parent gives up
+    /// its listed children in one pass (CZM_TalvoObject::TakeChildren), the parents met as the list
+    /// is read last first, as one bulk edit: a page's root hands over thousands of children without
+    /// a search or a shift of the rest for each.
+    static std::vector<std::unique_ptr<CZM_TalvoObject>>
+    TakeFromParents(std::span<CZM_TalvoObject* const> objects);
     /// The object when it is an input, else the nearest ancestor that is; null when none is.
     virtual CZM_TalvoObject* FindInputAncestor(CZM_TalvoObject* object) const;
 

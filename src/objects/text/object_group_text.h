@@ -247,6 +247,9 @@ public:
     CZM_TalvoObject* InsertChild(std::unique_ptr<CZM_TalvoObject> child, int index) override;
     /// The glyph leaves as it is and the text closes its gap (a line break joins its lines).
     std::unique_ptr<CZM_TalvoObject> RemoveChild(CZM_TalvoObject* child, int* index = nullptr) override;
+    /// One glyph at a time through RemoveChild, so that the caret and the text's runs follow.
+    std::vector<std::unique_ptr<CZM_TalvoObject>>
+    TakeChildren(std::span<CZM_TalvoObject* const> children) override;
     /// The glyphs leave as they are: their places are inside this text.
     std::vector<std::unique_ptr<CZM_TalvoObject>> RemoveAllChildren() override;
     /// Also the justification and line spacing when the target is a text.

@@ -118,6 +118,16 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupText::RemoveChild(CZM_Talvo
     return std::move(taken.taken);
 }
 
+std::vector<std::unique_ptr<CZM_TalvoObject>>
+CZM_TalvoObjectGroupText::TakeChildren(std::span<CZM_TalvoObject* const> children)
+{
+    std::vector<std::unique_ptr<CZM_TalvoObject>> taken;
+    taken.reserve(children.size());
+    for (CZM_TalvoObject* child : children)
+        taken.push_back(RemoveChild(child));
+    return taken;
+}
+
 std::vector<std::unique_ptr<CZM_TalvoObject>> CZM_TalvoObjectGroupText::RemoveAllChildren()
 {
     std::vector<std::unique_ptr<CZM_TalvoObject>> removed;

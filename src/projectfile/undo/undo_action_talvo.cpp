@@ -36,6 +36,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -734,13 +735,15 @@ bool CZM_UndoAction_Talvo::EndObjectEdit()
     const int pageId = touched->GetPage().GetId();
     // Taken out first, the last of each parent first; then put in, the first first: the indices
     // hold at every step, both ways.
-    std::vector<std::pair<int, std::unique_ptr<CZM_TalvoObject>>> copies = std::exchange(copiesBefore_, {});
+    // The copies by id: a step of every object on the page finds each at once.
+    std::unordered_map<int, std::unique_ptr<CZM_TalvoObject>> copies;
+    copies.reserve(copiesBefore_.size());
+    for (auto& [id, copy] : std::exchange(copiesBefore_, {}))
+        (void)copies.try_emplace(id, std::move(copy));
     for (CZM_UndoTouchedObjects::Before& before : touched->TakeBefore()) {
         auto item = std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(
             pageId, before.parentId, before.index, std::move(before.form));
-        const auto copy = std::find_if(copies.begin(), copies.end(),
-                                       [&before](const auto& each) { return each.first == before.id; });
-        if (copy != copies.end())
+        if (const auto copy = copies.find(before.id); copy != copies.end())
             item->KeepCopyBeforeEdit(std::move(copy->second));
         Append(std::move(item));
     }

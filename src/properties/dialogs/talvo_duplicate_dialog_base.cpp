@@ -165,11 +165,17 @@ bool CZM_TalvoDuplicateDialogBase::CommitEdit()
                     rootEdit->PutIn(*added);
                 }
             }
-            for (CZM_TalvoObject* source : sources) {
-                if (rootEdit) {
+            if (rootEdit) {
+                for (const CZM_TalvoObject* source : sources) {
                     rootEdit->TakingOut(*source);
                 }
-                (void)page->DeleteLayer(source, nullptr);
+                // In one pass over the root's children: no search past the copies above each
+                // source, and no shift of them as each leaves.
+                (void)root.TakeChildren(sources);
+            } else {
+                for (CZM_TalvoObject* source : sources) {
+                    (void)page->DeleteLayer(source, nullptr);
+                }
             }
         }
     }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,9 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using marlo::test::MakeRectInches;
@@ -219,6 +223,127 @@ TEST_F(RegroupKept, TheGroupPutBackShowsTheThumbnailsItWouldDrawAfresh)
             EXPECT_FALSE(shown.empty()) << name;
             EXPECT_TRUE(shown == ThumbnailPixels(*object)) << name << ", object #" << object->GetId();
         }
+    }
+}
+
+/// The ids of a container's children, in stacking order.
+std::vector<int> ChildIds(const CZM_TalvoObject& container)
+{
+    std::vector<int> ids;
+    for (const auto& child : container.Children())
+        ids.push_back(child->GetId());
+    return ids;
+}
+
+// A selection spread through the page, or through groups, leaves its places in one pass: the
+// group holds the members in the reverse of the selection's order, what stays keeps its order,
+// the ungroup gives the members back to the page in the group's order, and undo, redo and undo
+// again give the pages each end saved to the same bytes.
+TEST_F(RegroupKept, AGroupOfASpreadSelectionKeepsEveryOrder)
+{
+    struct Case {
+        const char* name;
+        bool inGroups;  // else every third of twelve squares on the page
+    };
+    for (const Case c : {Case {"every third square", false}, Case {"spread over groups", true}}) {
+        UndoFixture f;
+        CZM_ObjectList chosen;
+        const auto square
+            = [](int i) { return MakeRectInches(0.1 + 0.12 * i, 0.1, 0.2 + 0.12 * i, 0.2 + 0.01 * i); };
+        if (c.inGroups) {
+            // Two groups of four between loose squares; the second and fourth of the first
+            // group, the first and third of the second and the loose square between them.
+            (void)f.Add(square(0));
+            for (int g = 0; g < 2; ++g) {
+                auto group = std::make_unique<CZM_TalvoObjectGroup>();
+                for (int i = 0; i < 4; ++i)
+                    (void)group->AddChild(square(1 + 5 * g + i));
+                CZM_TalvoObject* placed = f.Add(std::move(group));
+                chosen.push_back(placed->GetChild(g == 0 ? 1 : 0));
+                chosen.push_back(placed->GetChild(g == 0 ? 3 : 2));
+                if (g == 0)
+                    chosen.push_back(f.Add(square(5)));
+            }
+            (void)f.Add(square(10));
+        } else {
+            for (int i = 0; i < 12; ++i) {
+                CZM_TalvoObject* added = f.Add(square(i));
+                if (i % 3 == 0)
+                    chosen.push_back(added);
+            }
+        }
+        f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+        // Chosen out of stacking order, as clicks may choose them.
+        std::swap(chosen.front(), chosen[2]);
+        for (CZM_TalvoObject* object : chosen)
+            f.page().GetSelection().Add(object, false, true);
+        std::vector<int> listed;
+        for (const CZM_TalvoObject* object : f.page().GetSelection().Objects())
+            listed.push_back(object->GetId());
+        // What stays, top level and in each group, as it stood.
+        std::vector<std::vector<int>> staying;
+        const auto stayingNow = [&f, &listed] {
+            std::vector<std::vector<int>> stays;
+            const auto without = [&listed](std::vector<int> ids) {
+                std::erase_if(ids,
+                              [&listed](int id) { return std::count(listed.begin(), listed.end(), id) > 0; });
+                return ids;
+            };
+            stays.push_back(without(ChildIds(f.page().GetRoot())));
+            for (const auto& top : f.page().GetRoot().Children())
+                if (top->IsGroup() && top.get() != f.page().GetRoot().Children().back().get())
+                    stays.push_back(without(ChildIds(*top)));
+            return stays;
+        };
+        staying = stayingNow();
+
+        const auto step = [&f](bool ungroup, marlo::test::StepEnds& ends) {
+            return marlo::test::RunStep(
+                f,
+                [&](CZM_UndoAction_Talvo& a) {
+                    return a.BeginObjectEdit(f.page(), f.page().GetSelection().Objects())
+                        && (ungroup ? f.page().UngroupSelection() : f.page().GroupSelection())
+                        && a.EndObjectEdit();
+                },
+                ends);
+        };
+        // Undo, redo and undo again give the step's ends as shown and as saved; a last redo leaves
+        // the step done.
+        const auto applied = [&f](const marlo::test::StepEnds& ends, const std::string& name) {
+            for (const auto& [apply, shown, saved] :
+                 {std::tuple {"undo", &ends.before, &ends.savedBefore},
+                  std::tuple {"redo", &ends.after, &ends.savedAfter},
+                  std::tuple {"second undo", &ends.before, &ends.savedBefore}}) {
+                const std::string where = name + ", " + apply;
+                EXPECT_TRUE(std::string_view(apply) == "redo" ? f.manager.Redo() : f.manager.Undo()) << where;
+                const Snapshot now = Snapshot::Of(f.document);
+                EXPECT_EQ(now.tree, shown->tree) << where;
+                EXPECT_TRUE(now.pixels == shown->pixels) << where << ": pixels";
+                EXPECT_TRUE(SavedDocument(f) == *saved) << where << ": saved";
+            }
+            EXPECT_TRUE(f.manager.Redo()) << name;
+        };
+
+        marlo::test::StepEnds grouped;
+        ASSERT_TRUE(step(false, grouped)) << c.name;
+        const CZM_TalvoObject& group = *f.page().GetRoot().Children().back();
+        EXPECT_EQ(ChildIds(group), std::vector<int>(listed.rbegin(), listed.rend())) << c.name;
+        std::vector<std::vector<int>> stayed = stayingNow();
+        stayed.front().pop_back();  // the new group, on top
+        EXPECT_EQ(stayed, staying) << c.name;
+        applied(grouped, std::string(c.name) + ", group");
+
+        // Taken apart: the members go on top in the group's order.
+        f.page().GetSelection().Clear();
+        f.page().GetSelection().Add(f.page().GetRoot().Children().back().get(), false, true);
+        marlo::test::StepEnds ungrouped;
+        ASSERT_TRUE(step(true, ungrouped)) << c.name;
+        const std::vector<int> tops = ChildIds(f.page().GetRoot());
+        ASSERT_GE(tops.size(), listed.size()) << c.name;
+        EXPECT_EQ(std::vector<int>(tops.end() - std::ssize(listed), tops.end()),
+                  std::vector<int>(listed.rbegin(), listed.rend()))
+            << c.name;
+        applied(ungrouped, std::string(c.name) + ", ungroup");
     }
 }
 
