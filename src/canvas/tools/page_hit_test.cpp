@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -215,6 +216,33 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, dou
 
 namespace {
 
+/// The object a press on the selection of every child of the root lands on, asking only `near`,
+/// the children whose boxes in the canvas's index come near the point: those of the selected
+/// objects that may take it. Null where it lands on none, or where one of them is a layer folder,
+/// whose members the pick asks on their own (`folderNear`).
+CZM_TalvoObject* PressOnEveryChild(std::span<CZM_TalvoObject* const> near, double x, double y,
+                                   double tolerance, bool& folderNear)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    folderNear = std::any_of(near.begin(), near.end(),
+                             [](const CZM_TalvoObject* child) { return IsFolder(*child); });
+    if (folderNear) {
+        return nullptr;
+    }
+    // Every object is selected, so which of them takes the press does not matter.
+    for (CZM_TalvoObject* child : near) {
+        if (child->HitTestBounds(x, y, tolerance, tolerance)) {
+            return child;
+        }
+    }
+    for (CZM_TalvoObject* child : near) {
+        if (MayHitObject(*child, x * k, y * k) && HitsObject(*child, x, y)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
 /// The pick through the canvas's index of the page's boxes, as HitTestPageObjects makes it.
 CZM_TalvoObject* PickThroughIndex(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
                                   double tolerance, PickFor pickFor)
@@ -224,9 +252,26 @@ CZM_TalvoObject* PickThroughIndex(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& pa
     if (document == nullptr || document->GetToolData().pathInProgress != nullptr) {
         return HitTestPageObjects(page, x, y, tolerance);
     }
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    // A press on a selection of the whole page asks the index where it stands (as it does after
+    // a drag of everything and its undo), and the few objects it gives: a box takes the point
+    // within the tolerance (one unit for a thin box), an outline within the line tolerance of its
+    // hull and a unit past it (MayHitObject), each within the box the index holds; one unit more
+    // is left for the index's rounding.
+    const CZM_TalvoObject& root = page.GetRoot();
+    if (pickFor == PickFor::Press && page.GetSelection().ListsEveryChildOf(root)) {
+        const double margin = std::max({tolerance, 1.0, kLineTolerance + GetHitTestExtra() + 1.0}) + 1.0;
+        const CZM_Bounds reach {x * k - margin, y * k - margin, x * k + margin, y * k + margin};
+        if (const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNearAsKept(root, reach)) {
+            bool folderNear = false;
+            CZM_TalvoObject* pressed = PressOnEveryChild(*near, x, y, tolerance, folderNear);
+            if (!folderNear) {
+                return pressed;
+            }
+        }
+    }
     // Every box that answers a hit lies within the tolerance of the point, or within one unit
     // for a box thinner than that (CZM_TalvoObject::HitTestBounds).
-    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
     const double reach = std::max(tolerance, 1.0);
     const CZM_Bounds around {x * k - reach, y * k - reach, x * k + reach, y * k + reach};
     // The index is asked only when no selected outline takes the point: a press on the

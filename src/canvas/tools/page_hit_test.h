@@ -31,7 +31,9 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& 
 
 /// For a press, which asks only whether it lands on the selection or on which other object: the
 /// same pick, but where every top-level object is selected and a selected box takes the point,
-/// that box's object, with no outline tried.
+/// that box's object, with no outline tried. While the canvas's index stands for the page, such a
+/// selection asks only the objects the index gives near the point, and the object is any one of
+/// those the point takes: every one of them is selected.
 CZM_TalvoObject* HitTestPressedObject(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
                                       double tolerance);
 

@@ -155,6 +155,15 @@ public:
         (void)box;
         return nullptr;
     }
+    /// RootChildrenNear where the index stands for the root's children as they are, so that it
+    /// reads no object to answer; null otherwise.
+    virtual const std::vector<CZM_TalvoObject*>* RootChildrenNearAsKept(const CZM_TalvoObject& root,
+                                                                        const CZM_Bounds& box)
+    {
+        (void)root;
+        (void)box;
+        return nullptr;
+    }
 
     // ---- Feedback drawing
     /// The surface a tool draws its feedback on: what the view shows.

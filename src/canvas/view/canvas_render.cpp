@@ -181,6 +181,15 @@ const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::RootChildrenNear(con
     return &cullIndex_->TopObjectsNear(root, box);
 }
 
+const std::vector<CZM_TalvoObject*>*
+CZM_TalvoControlMatUI::RootChildrenNearAsKept(const CZM_TalvoObject& root, const CZM_Bounds& box)
+{
+    if (cullIndex_ == nullptr || !cullIndex_->StandsAt(root)) {
+        return nullptr;
+    }
+    return &cullIndex_->TopObjectsNear(root, box);
+}
+
 bool CZM_TalvoControlMatUI::Invalidate()
 {
     if (view_ != nullptr) {
@@ -401,7 +410,7 @@ void CZM_TalvoControlMatUI::RedrawMoved(const CZM_Bounds& before, CZM_PointD by,
     // nothing else, so the drawing takes the page's last reading with its boxes moved.
     if (meanwhile) {
         if (const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr) {
-            NoteEverythingMoved(*page, std::exchange(readBeforeMovingEverything_, std::nullopt), by);
+            NoteEverythingMoved(*page, std::exchange(readBeforeMovingEverything_, {}), by);
         }
         ShowMovedArea(before, by, true, meanwhile, nullptr);
         return;
@@ -1477,9 +1486,22 @@ CZM_TalvoControlMatUI::CurrentBandReading(const CZM_TalvoPage& page) const
     return std::nullopt;
 }
 
-void CZM_TalvoControlMatUI::NoteEverythingMoved(const CZM_TalvoPage& page,
-                                                const std::optional<BandReadStamp>& before, CZM_PointD by)
+CZM_TalvoControlMatUI::ReadBeforeMove
+CZM_TalvoControlMatUI::ReadingsBeforeMove(const CZM_TalvoPage& page) const
 {
+    return {CurrentBandReading(page),
+            cullIndex_ != nullptr ? cullIndex_->StandsAt(page.GetRoot()) : std::nullopt};
+}
+
+void CZM_TalvoControlMatUI::NoteEverythingMoved(const CZM_TalvoPage& page, const ReadBeforeMove& readBefore,
+                                                CZM_PointD by)
+{
+    // A press on the selection of everything after the move asks the index, which reads nothing
+    // again: an undo of the move shows a kept picture, and nothing else would follow the page.
+    if (readBefore.cull && cullIndex_ != nullptr) {
+        cullIndex_->TakeMoveOfEverything(page.GetRoot(), *readBefore.cull, by);
+    }
+    const std::optional<BandReadStamp>& before = readBefore.band;
     if (!before || !bandReadStamp_ || before->page != &page) {
         return;
     }

@@ -826,6 +826,8 @@ public:
     void ClearTransformDirtyRect() override { transformDirtyRect_ = {}; }
     const std::vector<CZM_TalvoObject*>* RootChildrenNear(const CZM_TalvoObject& root,
                                                           const CZM_Bounds& box) override;
+    const std::vector<CZM_TalvoObject*>* RootChildrenNearAsKept(const CZM_TalvoObject& root,
+                                                                const CZM_Bounds& box) override;
 
     // ---- Cursors, grip icons and context menus (canvas_cursors.cpp) -----------------------------
 
@@ -976,11 +978,19 @@ private:
     /// The stamp of the page now where the last reading of its objects stands for it, as read
     /// or with every box moved; nothing otherwise.
     std::optional<BandReadStamp> CurrentBandReading(const CZM_TalvoPage& page) const;
+    /// What stood for the page's objects before a move of every one of them: the last band
+    /// reading (CurrentBandReading) and the culling index (CZM_CanvasCullIndex::StandsAt).
+    struct ReadBeforeMove {
+        std::optional<BandReadStamp> band;
+        std::optional<std::uint64_t> cull;
+    };
+    /// What stands for the page's objects now, taken before a move of them all.
+    ReadBeforeMove ReadingsBeforeMove(const CZM_TalvoPage& page) const;
     /// After a step that moved every object of the page by `by` (1/96 inch) and changed nothing
-    /// else, taken when the page was stamped `before` (CurrentBandReading): the next reading
-    /// takes the last one with its boxes moved, where it stood for the page then.
-    void NoteEverythingMoved(const CZM_TalvoPage& page, const std::optional<BandReadStamp>& before,
-                             CZM_PointD by);
+    /// else, taken when the page was read as `before`: the next band reading takes the last one
+    /// with its boxes moved, where it stood for the page then, and the culling index moves its
+    /// entries, where it stood.
+    void NoteEverythingMoved(const CZM_TalvoPage& page, const ReadBeforeMove& before, CZM_PointD by);
     /// After an undo or redo of `step`, a move of every object of the page, shown from its kept
     /// picture: where the step was that move and nothing else, NoteEverythingMoved from the
     /// reading that stood before it.
@@ -1549,11 +1559,11 @@ private:
     // with members in their place, `bandReadMembers_`.
     bool bandReadInPlace_ = false;
     std::vector<CZM_TalvoObject*> bandReadMembers_;
-    // The reading that stood for the page before the undo or redo under way (ArmPictureAcross).
-    std::optional<BandReadStamp> bandReadBeforeStep_;
-    // The reading that stood for the page before the move of everything whose picture
+    // The readings that stood for the page before the undo or redo under way (ArmPictureAcross).
+    ReadBeforeMove bandReadBeforeStep_;
+    // The readings that stood for the page before the move of everything whose picture
     // KeepPictureBeforeMovingEverything kept, until that move's RedrawMoved.
-    std::optional<BandReadStamp> readBeforeMovingEverything_;
+    ReadBeforeMove readBeforeMovingEverything_;
     // The reading under way: what each range reads by, set before any range is read.
     struct BandSort {
         const CZM_TalvoPage* page = nullptr;

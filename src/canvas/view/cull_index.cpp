@@ -78,10 +78,13 @@ const std::vector<CZM_TalvoObject*>& CZM_CanvasCullIndex::TopObjectsNear(const C
     return objects_;
 }
 
-void CZM_CanvasCullIndex::FindObjectsNear(const CZM_TalvoObject& root, const CZM_Bounds& visible, double pad,
+void CZM_CanvasCullIndex::FindObjectsNear(const CZM_TalvoObject& root, const CZM_Bounds& asked, double pad,
                                           double shapePad)
 {
     Follow(root);
+    // The boxes and the grid stand where the objects were read, less the moves taken since.
+    const CZM_Bounds visible {asked.left - offset_.x, asked.top - offset_.y, asked.right - offset_.x,
+                              asked.bottom - offset_.y};
     if (++call_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0);
         call_ = 1;
@@ -188,6 +191,27 @@ void CZM_CanvasCullIndex::Follow(const CZM_TalvoObject& root)
         Rebuild(root);
         return;
     }
+    revision_ = root.GetTreeRevision();
+    log_.Clear();
+}
+
+std::optional<std::uint64_t> CZM_CanvasCullIndex::StandsAt(const CZM_TalvoObject& root) const
+{
+    // As Follow finds it: the boxes an edit left to be united are united (and noted) first.
+    (void)root.GetHullBox();
+    if (&root != root_ || root.GetParent() != nullptr || log_.GetTop() != &root || log_.IsLost()
+        || !log_.Noted().empty() || root.GetTreeRevision() != revision_)
+        return std::nullopt;
+    return revision_;
+}
+
+void CZM_CanvasCullIndex::TakeMoveOfEverything(const CZM_TalvoObject& root, std::uint64_t before,
+                                               CZM_PointD by)
+{
+    if (&root != root_ || revision_ != before || log_.GetTop() != &root)
+        return;
+    // The log noted every object the move moved, and nothing else changed: none is read again.
+    offset_ = {offset_.x + by.x, offset_.y + by.y};
     revision_ = root.GetTreeRevision();
     log_.Clear();
 }
@@ -335,6 +359,8 @@ void CZM_CanvasCullIndex::Reread(std::uint32_t id)
     Entry& entry = entries_[id];
     Read(entry);
     WidenPastBox(entry);
+    entry.box = {entry.box.left - offset_.x, entry.box.top - offset_.y, entry.box.right - offset_.x,
+                 entry.box.bottom - offset_.y};
     if (entry.gridded) {
         entry.gridded = false;
         loose_.push_back(id);
@@ -375,6 +401,7 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
 {
     ++rebuilds_;
     root_ = &root;
+    offset_ = {};
     if (log_.GetTop() != &root)
         (void)log_.Watch(root);
     log_.Clear();

@@ -17,11 +17,13 @@
 
 #include "geometry/math/bounds.h"
 #include "geometry/math/box_grid.h"
+#include "geometry/math/point.h"
 #include "objects/tree_box_log.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,14 @@ public:
     /// Brings the index up to the root's children as the next ObjectsNear would, so that it
     /// finds them at once.
     void Prepare(const CZM_TalvoObject& root) { Follow(root); }
+
+    /// The root's tree revision where the index stands for the root's children as they are, so
+    /// that the next call reads no object again; nothing otherwise.
+    std::optional<std::uint64_t> StandsAt(const CZM_TalvoObject& root) const;
+    /// After a step that did nothing but move every child of the root by `by` (1/96 inch), taken
+    /// where StandsAt gave `before`: every entry moves with its object, at once, and the index
+    /// stands for the root again. Nothing happens where the index has followed the root since.
+    void TakeMoveOfEverything(const CZM_TalvoObject& root, std::uint64_t before, CZM_PointD by);
 
     /// How many times the objects were all read since the index was made: for tests.
     int GetRebuildCount() const { return rebuilds_; }
@@ -93,6 +103,9 @@ private:
 
     const CZM_TalvoObject* root_ = nullptr;
     std::uint64_t revision_ = 0;
+    /// Where every entry's object stands from where its `box` and the grid say: the moves of
+    /// everything taken since the grid was laid, added up. Each box read is kept less it.
+    CZM_PointD offset_;
     CZM_TreeBoxLog log_;
     int rebuilds_ = 0;
     /// Entries of objects that left the root since the grid was laid.

@@ -277,6 +277,12 @@ bool CZM_TalvoControlMatUI::SelectsEverything(const CZM_TalvoSelection& selectio
     // page counts a layer folder as the objects in it, so a folder in the selection, empty or not,
     // would throw the count out: an empty one selected with all but one object matches it.
     const CZM_TalvoObject& root = page->GetRoot();
+    // A listing that Select All or a nudge read as plain shapes on the page itself, unchanged
+    // since, holds every object where it is as long as the root's list: no object is read.
+    const std::span<CZM_TalvoObject* const> listed = selection.Objects();
+    if (selection.NudgeReadingStands() && listed.size() == root.Children().size()) {
+        return true;
+    }
     const auto onPage = [&root](const CZM_TalvoObject* object) {
         const CZM_TalvoObject* parent = object->GetParent();
         if (object->GetKind() == CZM_ObjectKind::LayerFolder) {
@@ -287,7 +293,6 @@ bool CZM_TalvoControlMatUI::SelectsEverything(const CZM_TalvoSelection& selectio
                 && parent->GetParent() == &root);
     };
     // Each listed object is read once, a long listing in ranges on a few threads.
-    const std::span<CZM_TalvoObject* const> listed = selection.Objects();
     return HoldsMovableObjects(root, listed.size())
         && AllInParts(listed.size(), PartsFor(listed.size(), kChildrenPerCountPart, kMostCountParts),
                       [&](std::size_t i) { return onPage(listed[i]); });

@@ -990,7 +990,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     // A move before it shown from its picture is drawn exactly first: this one starts from it.
     DrawMoveShownFromPicture();
-    const std::optional<BandReadStamp> readBefore = CurrentBandReading(*page);
+    const ReadBeforeMove readBefore = ReadingsBeforeMove(*page);
     CZM_TalvoSelection& selection = page->GetSelection();
     const bool moves = direction >= 0 && direction <= 3;
     // Saved before a group's matrix passes to its members: undo puts back the matrices as they
@@ -1186,11 +1186,11 @@ void CZM_TalvoControlMatUI::KeepPictureAcrossRecorded(const CZM_UndoAction* reco
 bool CZM_TalvoControlMatUI::KeepPictureBeforeMovingEverything()
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    readBeforeMovingEverything_.reset();
+    readBeforeMovingEverything_ = {};
     if (page == nullptr || !SelectsEverything(page->GetSelection()) || !KeepPictureBeforeMove()) {
         return false;
     }
-    readBeforeMovingEverything_ = CurrentBandReading(*page);
+    readBeforeMovingEverything_ = ReadingsBeforeMove(*page);
     return true;
 }
 
@@ -1223,7 +1223,7 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
     }
     CZM_TalvoMatDragState& drag = GetDragState();
     const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
-    const std::optional<BandReadStamp> readBefore = CurrentBandReading(*page);
+    const ReadBeforeMove readBefore = ReadingsBeforeMove(*page);
     CZM_MovingSelection& moving = tools_->moving;
     const CZM_Bounds start = moving.StartBox();
     const CZM_Bounds end = moving.Box();
@@ -1246,6 +1246,7 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
     }
     const CZM_TalvoObject::EachMoved noteReach
         = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
+    const bool nudgeReadBefore = selection.NudgeReadingStands();
     const std::optional<CZM_PointD> by
         = moving.ApplyInBatch(selection, treeBefore, read, asPicture || reachBeside ? nullptr : &noteReach);
     if (!by) {
@@ -1254,8 +1255,12 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
     }
     const CZM_PointD moved {by->x * units, by->y * units};
     // Every object of the page moved by the same offset and nothing else: the drawing after takes
-    // the last reading of the page with its boxes moved, as after a nudge of everything.
+    // the last reading of the page with its boxes moved, as after a nudge of everything, and what
+    // Select All read of the listing for a nudge holds as it did.
     NoteEverythingMoved(*page, readBefore, moved);
+    if (nudgeReadBefore) {
+        selection.KeepNudgeReadingAcrossMove();
+    }
     // Plain shapes hold no decoration to follow them, as a nudge of them leaves them (the batch
     // forgot any node picked on one): only the marks of the steps go, as after any move, and the
     // batch cleared those as it moved each one.

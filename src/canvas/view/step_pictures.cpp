@@ -242,7 +242,7 @@ bool CZM_TalvoControlMatUI::DrawMovedArea(const Sharpening& sharpening)
 bool CZM_TalvoControlMatUI::ArmPictureAcross(const CZM_UndoAction* step, bool undo)
 {
     const CZM_TalvoPage* current = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    bandReadBeforeStep_ = current != nullptr ? CurrentBandReading(*current) : std::nullopt;
+    bandReadBeforeStep_ = current != nullptr ? ReadingsBeforeMove(*current) : ReadBeforeMove {};
     acrossArmedMove_ = MoveShownStandsFor(step, undo);
     if (acrossArmedMove_) {
         acrossArmed_ = true;
@@ -361,7 +361,7 @@ void CZM_TalvoControlMatUI::NoteStepMovedEverything(const CZM_TalvoPage& page, c
     if (move && move->pageId == page.GetId()) {
         NoteEverythingMoved(page, bandReadBeforeStep_, move->offset);
     }
-    bandReadBeforeStep_.reset();
+    bandReadBeforeStep_ = {};
 }
 
 void CZM_TalvoControlMatUI::ShowPictureBeforeMoveShown(const CZM_TalvoPage& page, const CZM_UndoAction* step)

@@ -674,6 +674,11 @@ void CZM_TalvoSelection::SaveSelectedIds(bool after)
     const std::optional<std::uint64_t> readAt = std::exchange(idsReadAt_, std::nullopt);
     if (!after && readAt == membershipRevision_ && ids.size() == objects_.size())
         return;
+    // The ids Select All or the last nudge read, the listing as it was then.
+    if (NudgeReadingStands()) {
+        ids = readIds_;
+        return;
+    }
     if (const CZM_UniformMoveProof* moved = LastMoveProof();
         moved != nullptr && moved->ids.size() == objects_.size()) {
         ids = moved->ids;

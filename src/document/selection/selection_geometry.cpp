@@ -159,6 +159,13 @@ CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* rea
         tell(CZM_PassUnseen::Yes);
         return {};
     }
+    // So does a listing that Select All or a nudge found so and that has not changed since (a
+    // press on the selection after the undo of a drag of it): none of its objects is read, and
+    // the answer is the one the walk below would give.
+    if (read == nullptr && !eachMovedAfter && NudgeReadingStands()) {
+        tell(CZM_PassUnseen::IfEachMovesAlone);
+        return {};
+    }
     // The save left the members of groups to the pass before a move: any other pass finds them
     // saved first. The other objects were saved whole.
     const bool savesMembers = read != nullptr && read->membersLeftUnsaved;

@@ -15,6 +15,7 @@
 #include "support/gradient_picture.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -465,6 +466,137 @@ TEST_F(CanvasToolTest, AClippedDrawingIsHitOnlyWhereItShows)
         {"the square after the empty clip outline", 2.9, 1.1, nullptr},
     };
     ExpectPickedBothWays(Canvas(), Page(), cases);
+}
+
+/// Points over the page and on and beside each top-level object's box edges, inches.
+std::vector<CZM_PointD> PointsOver(const CZM_TalvoObject& root)
+{
+    std::vector<CZM_PointD> points;
+    for (double x = 0.05; x < 8.0; x += 0.043)
+        for (double y = 0.05; y < 5.0; y += 0.07)
+            points.push_back({x, y});
+    for (const auto& child : root.Children()) {
+        const CZM_Bounds& box = child->GetHullBox();
+        const double midX = (box.left + box.right) / 2;
+        const double midY = (box.top + box.bottom) / 2;
+        for (const double off : {-7.5, -5.5, -4.4, -3.9, -3.5, -2.0, -0.99, 0.0, 0.5}) {
+            points.push_back({(box.left + off) / k, midY / k});
+            points.push_back({(box.right - off) / k, midY / k});
+            points.push_back({midX / k, (box.top + off) / k});
+            points.push_back({midX / k, (box.bottom - off) / k});
+        }
+    }
+    return points;
+}
+
+/// Whether the canvas's index stands for the page, so that a pick reads no object to use it.
+bool IndexStands(CZM_TalvoControlMatUI& canvas, const CZM_TalvoPage& page)
+{
+    return canvas.RootChildrenNearAsKept(page.GetRoot(), {0.0, 0.0, 1.0, 1.0}) != nullptr;
+}
+
+/// A press on a selection of every object, at each point and the tools' tolerances, takes a
+/// selected object where the walk that asks every object finds one, and nothing elsewhere; how
+/// many points took it.
+int ExpectPressedWhereTheWalkPicks(CZM_TalvoControlMatUI& canvas, CZM_TalvoPage& page,
+                                   const std::string& when)
+{
+    const CZM_TalvoSelection& selection = page.GetSelection();
+    EXPECT_TRUE(selection.ListsEveryChildOf(page.GetRoot())) << when;
+    int pressed = 0;
+    int differ = 0;
+    for (const double tolerance : {0.0, 2.0, 3.0}) {
+        for (const CZM_PointD& p : PointsOver(page.GetRoot())) {
+            const CZM_TalvoObject* walked = HitTestPageObjects(page, p.x, p.y, tolerance);
+            const CZM_TalvoObject* press = HitTestPressedObject(canvas, page, p.x, p.y, tolerance);
+            pressed += press != nullptr ? 1 : 0;
+            if ((press != nullptr) != (walked != nullptr)
+                || (press != nullptr && !selection.CoversObject(press))) {
+                if (++differ <= 3)
+                    ADD_FAILURE() << when << ": at (" << p.x << ", " << p.y << ") tolerance " << tolerance;
+            }
+        }
+    }
+    EXPECT_EQ(differ, 0) << when;
+    return pressed;
+}
+
+// A press on a selection of every object asks the canvas's index for the few near the point while
+// it stands for the page. It must land on the selection where asking every object finds something
+// and nowhere else: overlapping squares, a frame's lines and its box within the tolerance, a line
+// past its ends, a group's members and the gap between them, a shadow beside its square, a
+// picture, squares closer together than the tolerance; and with a layer folder near the point,
+// whose members are asked on their own.
+TEST_F(CanvasToolTest, APressOnEverythingSelectedAsksTheIndexForTheObjectsNearThePoint)
+{
+    CZM_TalvoObject& root = Page().GetRoot();
+    (void)AddRect(1.0, 1.0, 2.0, 2.0);
+    (void)AddRect(1.5, 1.5, 2.5, 2.5);
+    CZM_TalvoObject* frame = AddRect(3.0, 1.0, 4.5, 2.5);
+    frame->SetFillType(CZM_FillType::None);
+    CZM_TalvoObject* line = AddRect(3.2, 3.0, 4.2, 3.0);
+    line->SetFillType(CZM_FillType::None);
+    // Hairlines: the index holds their boxes widened by next to nothing.
+    ASSERT_TRUE(line->SetStrokeWidth(0.01));
+    ASSERT_TRUE(frame->SetStrokeWidth(0.01));
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(root.RemoveChild(AddRect(5.0, 1.0, 5.4, 1.4)));
+    group->AddChild(root.RemoveChild(AddRect(5.6, 1.0, 6.0, 1.4)));
+    (void)root.AddChild(std::move(group));
+    auto shadowed = std::make_unique<CZM_TalvoObjectShape>();
+    shadowed->GetPathList().AddRectangle({1.0 * k, 3.0 * k, 1.5 * k, 3.5 * k});
+    ASSERT_TRUE(shadowed->SetShadowSize(0.2));
+    shadowed->SetStyle(CZM_ObjectStyle::Shadow);
+    (void)root.AddChild(std::move(shadowed));
+    auto picture = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(picture->SetImage(marlo::test::GradientPicture(), CZM_SetImageFlags::Store));
+    picture->Scale(1.0, 0.8, CZM_TransformFlags::Store);
+    picture->Translate(5.0, 3.0, CZM_TransformFlags::Store);
+    (void)root.AddChild(std::move(picture));
+    for (int i = 0; i < 100; ++i)
+        (void)AddRect(6.5 + 0.03 * (i % 10), 1.0 + 0.03 * (i / 10), 6.52 + 0.03 * (i % 10),
+                      1.02 + 0.03 * (i / 10));
+    root.RefreshGeometry(CZM_TransformFlags::None);
+    Canvas().Redraw(0);
+    (void)Canvas().RootChildrenNear(root, {0.0, 0.0, 1.0, 1.0});
+    CZM_TalvoSelection& selection = Page().GetSelection();
+    selection.SelectAllChildren(root);
+    ASSERT_TRUE(IndexStands(Canvas(), Page()));
+    EXPECT_GT(ExpectPressedWhereTheWalkPicks(Canvas(), Page(), "after Select All"), 3000);
+
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    folder->AddChild(root.RemoveChild(line));
+    (void)root.AddChild(std::move(folder));
+    root.RefreshGeometry(CZM_TransformFlags::None);
+    (void)Canvas().RootChildrenNear(root, {0.0, 0.0, 1.0, 1.0});
+    selection.Clear();
+    selection.SelectAllChildren(root);
+    ASSERT_TRUE(IndexStands(Canvas(), Page()));
+    (void)ExpectPressedWhereTheWalkPicks(Canvas(), Page(), "with a layer folder");
+}
+
+// The release of a drag of a page of plain squares, every one selected, moves them in one batch,
+// and the canvas's index moves its entries with them without reading any square again: a press
+// after it finds the squares where they now lie.
+TEST_F(CanvasToolTest, ADragOfEverythingMovesTheIndexWithTheSquares)
+{
+    CZM_TalvoObject* below = AddRect(1.0, 1.0, 2.0, 2.0);
+    (void)AddRect(1.5, 1.5, 2.5, 2.5);
+    for (int i = 0; i < 400; ++i)
+        (void)AddRect(3.0 + 0.03 * (i % 20), 1.0 + 0.03 * (i / 20), 3.02 + 0.03 * (i % 20),
+                      1.02 + 0.03 * (i / 20));
+    CZM_TalvoObject& root = Page().GetRoot();
+    root.RefreshGeometry(CZM_TransformFlags::None);
+    Canvas().Redraw(0);
+    (void)Canvas().RootChildrenNear(root, {0.0, 0.0, 1.0, 1.0});
+    Page().GetSelection().SelectAllChildren(root);
+    const CZM_PointD from = OriginOf(*below);
+
+    Drag(1.2, 1.2, 1.7, 1.45);
+    ASSERT_NEAR(OriginOf(*below).x, from.x + 0.5, 0.02);
+    ASSERT_NEAR(OriginOf(*below).y, from.y + 0.25, 0.02);
+    EXPECT_TRUE(IndexStands(Canvas(), Page()));
+    EXPECT_GT(ExpectPressedWhereTheWalkPicks(Canvas(), Page(), "after the drag"), 2000);
 }
 
 }  // namespace

@@ -276,6 +276,63 @@ TEST(CanvasCullIndex, ReadsTheObjectsAgainAfterTooManyChangesOrOnAnotherPage)
     EXPECT_EQ(index.GetRebuildCount(), 3);
 }
 
+// A step that moves every object of the page by one offset (a drag of everything, its undo)
+// moves every entry at once, as far as the log lost count of: the index stands for the page after
+// it and gives what the culling keeps, through edits it follows later, without reading every
+// object again. Where it followed the page between the reading before the move and the move's
+// note, or the move came when it did not stand, the note changes nothing.
+TEST(CanvasCullIndex, TakesAMoveOfEverythingWithoutReadingTheObjectsAgain)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    CZM_TalvoObjectRoot root;
+    for (int i = 0; i < 600; ++i)
+        root.AddChild(Square((i % 30) * 10.0, (i / 30) * 10.0, 6.0));
+    CZM_CanvasCullIndex index;
+    const CZM_Bounds parts[] = {{0, 0, 30, 30}, {95, 95, 105, 105}, {150, 0, 400, 60}, {-50, -50, 400, 400}};
+    for (const CZM_Bounds& part : parts)
+        ExpectCovers(index, root, part, "at first");
+    const auto moveEverything = [&](double dx, double dy) {
+        const std::optional<std::uint64_t> before = index.StandsAt(root);
+        for (const auto& each : root.Children())
+            each->Translate(dx, dy, CZM_TransformFlags::Store);
+        if (before)
+            index.TakeMoveOfEverything(root, *before, {dx * k, dy * k});
+        return before.has_value();
+    };
+    ASSERT_TRUE(moveEverything(0.45, 0.3));
+    EXPECT_TRUE(index.StandsAt(root).has_value());
+    for (const CZM_Bounds& part : parts)
+        ExpectCovers(index, root, part, "everything moved");
+    ASSERT_TRUE(moveEverything(-0.2, 0.55));
+    for (const CZM_Bounds& part : parts)
+        ExpectCovers(index, root, part, "everything moved again");
+
+    // Edits after the moves are read where the objects stand.
+    root.GetChild(17)->Translate(1.0, -0.5, CZM_TransformFlags::Store);
+    (void)root.GetChild(40)->SetStrokeWidth(12.0);
+    root.InsertChild(Square(52.0, 61.0, 6.0), 300);
+    for (const CZM_Bounds& part : parts)
+        ExpectCovers(index, root, part, "edits after the moves");
+    EXPECT_EQ(index.GetRebuildCount(), 1);
+
+    // Followed between the reading and the note: the note would move the entries twice.
+    const std::optional<std::uint64_t> before = index.StandsAt(root);
+    ASSERT_TRUE(before.has_value());
+    root.GetChild(3)->Translate(0.1, 0.0, CZM_TransformFlags::Store);
+    for (const auto& each : root.Children())
+        each->Translate(0.25, 0.0, CZM_TransformFlags::Store);
+    index.Prepare(root);
+    index.TakeMoveOfEverything(root, *before, {0.25 * k, 0.0});
+    for (const CZM_Bounds& part : parts)
+        ExpectCovers(index, root, part, "followed before the note");
+    EXPECT_EQ(index.GetRebuildCount(), 2);
+
+    (void)root.GetChild(5)->SetStrokeWidth(3.0);
+    EXPECT_FALSE(moveEverything(0.3, 0.3));
+    for (const CZM_Bounds& part : parts)
+        ExpectCovers(index, root, part, "moved where it did not stand");
+}
+
 // The index of a long plain group's members, read at the page's first drawing, keeps on the group
 // what its members' save would read (each a plain shape, the widest stroke) only where that save
 // would keep it, and the first nudge after it takes it while it holds: the members' saved
