@@ -350,25 +350,37 @@ bool CZM_TalvoPage::DeleteLayer(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* 
 
 int CZM_TalvoPage::DeleteLayers(std::span<CZM_TalvoObject* const> objects, CZM_TalvoUndoRecorder* undo)
 {
-    // A child of a path group takes the group along, once however many of its children are listed.
+    // The root's children leave one at a time: Select All lists them last first, so each is found
+    // at the back and leaves without a shift of the rest.
+    std::vector<CZM_TalvoObject*> onTheRoot;
     std::vector<CZM_TalvoObject*> parents;
     std::unordered_map<CZM_TalvoObject*, std::vector<CZM_TalvoObject*>> leaving;
-    std::unordered_set<const CZM_TalvoObject*> listed;
+    // A child of a path group takes the group along, once however many of its children are listed.
+    std::unordered_set<const CZM_TalvoObject*> pathGroups;
+    int count = 0;
     for (CZM_TalvoObject* object : objects) {
         CZM_TalvoObject* removed = object;
         if (removed && removed->GetParent() && removed->GetParent()->GetKind() == CZM_ObjectKind::GroupPath)
             removed = removed->GetParent();
-        if (!removed || !removed->GetParent() || !listed.insert(removed).second)
+        if (!removed || !removed->GetParent()
+            || (removed->GetKind() == CZM_ObjectKind::GroupPath && !pathGroups.insert(removed).second))
             continue;
+        ++count;
         selection_.Forget(*removed);
-        const auto [at, added] = leaving.try_emplace(removed->GetParent());
+        CZM_TalvoObject* parent = removed->GetParent();
+        if (parent == root_.get()) {
+            onTheRoot.push_back(removed);
+            continue;
+        }
+        const auto [at, added] = leaving.try_emplace(parent);
         if (added)
-            parents.push_back(removed->GetParent());
+            parents.push_back(parent);
         at->second.push_back(removed);
     }
+    CZM_TalvoObject::EditEach(onTheRoot, [&](CZM_TalvoObject& object) { DeleteLayerNow(object, undo); });
     CZM_TalvoObject::EditEach(
         parents, [&](CZM_TalvoObject& parent) { DeleteChildrenNow(parent, leaving[&parent], undo); });
-    return static_cast<int>(listed.size());
+    return count;
 }
 
 void CZM_TalvoPage::DeleteChildrenNow(CZM_TalvoObject& parent, std::span<CZM_TalvoObject* const> children,

@@ -98,9 +98,9 @@ public:
     /// containers emptied by it go too. With a recorder the objects are kept for undo, else
     /// destroyed.
     bool DeleteLayer(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* undo);
-    /// DeleteLayer of each listed object, none of them inside another listed one, with each parent
-    /// giving up its listed children in one pass: the members of a large group go without a search
-    /// and a shift of the rest for each. Undo puts back the same tree. Answers how many went.
+    /// DeleteLayer of each listed object, none listed twice nor inside another listed one, with each
+    /// group giving up its listed members in one pass: the members of a large group go without a
+    /// search and a shift of the rest for each. Undo puts back the same tree. Answers how many went.
     int DeleteLayers(std::span<CZM_TalvoObject* const> objects, CZM_TalvoUndoRecorder* undo);
     /// Deletes every selected object once; objects inside another selected one go with it.
     bool DeleteSelected(CZM_TalvoUndoRecorder* undo);

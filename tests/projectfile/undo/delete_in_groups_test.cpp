@@ -62,6 +62,11 @@ TEST(DeleteInGroups, EachGroupKeepsTheRestInOrderAndUndoRedoAndUndoGiveBothEnds)
     const Case cases[] = {
         {"spread over the groups", {{2, 1}, {1, 4}, {2, 3, 0}, {1, 0}, {1, 2}, {2, 0}}, false},
         {"the inner group emptied", {{2, 3, 1}, {1, 3}, {2, 3, 0}, {2, 2}, {1, 1}}, true},
+        // The root's own square goes first, then the groups' members, and the emptied group after
+        // them: the undo gives each its place on the page.
+        {"a group emptied beside the page's square",
+         {{1, 2}, {0}, {1, 0}, {1, 4}, {2, 1}, {1, 1}, {1, 3}},
+         false},
     };
     for (const Case& c : cases) {
         UndoFixture f;
