@@ -12,7 +12,8 @@
 // `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`;
 // on letters of many curves in pages of 500, `BM_EverythingInLetterPages`. The commands of the
 // Edit, Object, Arrange and Path menus on everything, each with its undo and redo, are
-// `BM_CommandOnEverything`.
+// `BM_CommandOnEverything`; Duplicate, Delete, Cut, Convert to Path and Weld on every member of the
+// groups, selected inside them, are `BM_CommandOnGroupMembers`.
 #include "app/full_page_window.h"
 #include "command_codes.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
@@ -611,13 +612,13 @@ CZM_TalvoPropertiesSectionUI4PosSize& PositionSection(FullPage& page)
         CZM_PropertiesEntryKind::Position);
 }
 
-/// Select All, then the step (`do_ms`), its undo (`undo_ms`) and its redo (`redo_ms`), each timed
-/// as above; an undo after the redo, not timed, leaves the page as it was. A step that changes the
-/// page and leaves no undo step of its own, or one that does not and leaves one, is reported as an
-/// error.
-void BM_CommandOnEverything(benchmark::State& state, const EverythingStep& step)
+/// On the page of that shape, Select All, then the step (`do_ms`), its undo (`undo_ms`) and its
+/// redo (`redo_ms`), each timed as above; an undo after the redo, not timed, leaves the page as it
+/// was. A step that changes the page and leaves no undo step of its own, or one that does not and
+/// leaves one, is reported as an error.
+void CommandOnPage(benchmark::State& state, PageShape shape, const EverythingStep& step)
 {
-    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)), shape);
     CZM_UndoManager_Talvo& undo = *page->Window().GetUndoManager();
     double done = 0;
     double undone = 0;
@@ -657,6 +658,76 @@ void BM_CommandOnEverything(benchmark::State& state, const EverythingStep& step)
     state.counters["redo_ms"] = benchmark::Counter(redone, benchmark::Counter::kAvgIterations);
 }
 
+void BM_CommandOnEverything(benchmark::State& state, const EverythingStep& step)
+{
+    CommandOnPage(state, PageShape::Flat, step);
+}
+
+/// Selects every member of the page's groups, each group's members from the bottom of its stack up
+/// and the groups in page order, as shift-clicks up the layers list from each group's last row
+/// give them: a selection spread over the groups' insides, none of them at the top level.
+void SelectEveryGroupMember(FullPage& page)
+{
+    CZM_TalvoSelection& selection = page.Page().GetSelection();
+    selection.Clear();
+    for (const auto& group : page.Page().GetRoot().Children()) {
+        if (group->GetKind() == CZM_ObjectKind::Group)
+            for (const auto& member : group->Children())
+                selection.Add(member.get(), true, true);
+    }
+    page.Window().GetMatControl()->RedrawSelectionChange();
+    (void)page.Window().OnSelectionChanged(&selection, 0);
+    FullPage::Settle();
+}
+
+/// A group's 10,000 or 100,000 members, and as many curved shapes in groups of 400.
+void AtGroupSizes(benchmark::internal::Benchmark* run)
+{
+    run->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+/// Duplicate through its window, one column of one row, OK.
+EverythingStep DuplicateOnce()
+{
+    return {[](FullPage& page) {
+        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+            (void)d.Type(FourCharCode("eCol"), "1");
+            (void)d.Type(FourCharCode("eRow"), "1");
+            d.Click(FourCharCode("ok  "));
+        });
+        page.Command(cmd::Duplicate);
+    }};
+}
+
+/// The step on every member of the page's groups (SelectEveryGroupMember after Select All,
+/// untimed), with its undo and redo, timed as BM_CommandOnEverything times them: Duplicate,
+/// Delete and Cut on the squares in one group and on curved shapes in groups of 400 (those three
+/// take the members out of their groups), Convert to Path and Weld on the one group's.
+const bool kGroupMemberSteps = [] {
+    const struct {
+        const char* name;
+        PageShape shape;
+        EverythingStep step;
+    } steps[] = {
+        {"one_group_duplicate", PageShape::OneGroup, DuplicateOnce()},
+        {"groups_duplicate", PageShape::CurvedGroups, DuplicateOnce()},
+        {"one_group_delete", PageShape::OneGroup, {RunCommand(cmd::Delete)}},
+        {"groups_delete", PageShape::CurvedGroups, {RunCommand(cmd::Delete)}},
+        {"one_group_cut", PageShape::OneGroup, {RunCommand(cmd::Cut)}},
+        {"one_group_to_path", PageShape::OneGroup, {RunCommand(cmd::ConvertToPath)}},
+        {"one_group_weld", PageShape::OneGroup, {RunCommand(cmd::Union)}},
+    };
+    for (const auto& each : steps) {
+        EverythingStep step = each.step;
+        step.prepare = SelectEveryGroupMember;
+        benchmark::RegisterBenchmark(
+            (std::string("BM_CommandOnGroupMembers/") + each.name).c_str(),
+            [shape = each.shape, step](benchmark::State& state) { CommandOnPage(state, shape, step); })
+            ->Apply(AtGroupSizes);
+    }
+    return true;
+}();
+
 /// Everything grouped, and the group of everything taken apart (the grouping undone after it).
 BENCHMARK_CAPTURE(BM_CommandOnEverything, group, EverythingStep {RunCommand(cmd::Group)})
     ->Apply(AtEachPageSize);
@@ -686,16 +757,7 @@ BENCHMARK_CAPTURE(BM_CommandOnEverything, align_left, EverythingStep {RunCommand
 BENCHMARK_CAPTURE(BM_CommandOnEverything, delete, EverythingStep {RunCommand(cmd::Delete)})
     ->Apply(AtEachPageSize);
 BENCHMARK_CAPTURE(BM_CommandOnEverything, cut, EverythingStep {RunCommand(cmd::Cut)})->Apply(AtEachPageSize);
-/// Duplicate through its window, one column of one row, OK.
-BENCHMARK_CAPTURE(BM_CommandOnEverything, duplicate, EverythingStep {[](FullPage& page) {
-                      CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
-                          (void)d.Type(FourCharCode("eCol"), "1");
-                          (void)d.Type(FourCharCode("eRow"), "1");
-                          d.Click(FourCharCode("ok  "));
-                      });
-                      page.Command(cmd::Duplicate);
-                  }})
-    ->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_CommandOnEverything, duplicate, DuplicateOnce())->Apply(AtEachPageSize);
 BENCHMARK_CAPTURE(BM_CommandOnEverything, hide, EverythingStep {RunCommand(cmd::HideSelected)})
     ->Apply(AtEachPageSize);
 /// Show All after everything was hidden (the hiding undone after it).

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -346,6 +348,77 @@ bool CZM_TalvoPage::DeleteLayer(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* 
     return true;
 }
 
+int CZM_TalvoPage::DeleteLayers(std::span<CZM_TalvoObject* const> objects, CZM_TalvoUndoRecorder* undo)
+{
+    // The root's children leave one at a time: Select All lists them last first, so each is found
+    // at the back and leaves without a shift of the rest.
+    std::vector<CZM_TalvoObject*> onTheRoot;
+    std::vector<CZM_TalvoObject*> parents;
+    std::unordered_map<CZM_TalvoObject*, std::vector<CZM_TalvoObject*>> leaving;
+    // A child of a path group takes the group along, once however many of its children are listed.
+    std::unordered_set<const CZM_TalvoObject*> pathGroups;
+    int count = 0;
+    for (CZM_TalvoObject* object : objects) {
+        CZM_TalvoObject* removed = object;
+        if (removed && removed->GetParent() && removed->GetParent()->GetKind() == CZM_ObjectKind::GroupPath)
+            removed = removed->GetParent();
+        if (!removed || !removed->GetParent()
+            || (removed->GetKind() == CZM_ObjectKind::GroupPath && !pathGroups.insert(removed).second))
+            continue;
+        ++count;
+        selection_.Forget(*removed);
+        CZM_TalvoObject* parent = removed->GetParent();
+        if (parent == root_.get()) {
+            onTheRoot.push_back(removed);
+            continue;
+        }
+        const auto [at, added] = leaving.try_emplace(parent);
+        if (added)
+            parents.push_back(parent);
+        at->second.push_back(removed);
+    }
+    CZM_TalvoObject::EditEach(onTheRoot, [&](CZM_TalvoObject& object) { DeleteLayerNow(object, undo); });
+    CZM_TalvoObject::EditEach(
+        parents, [&](CZM_TalvoObject& parent) { DeleteChildrenNow(parent, leaving[&parent], undo); });
+    return count;
+}
+
+void CZM_TalvoPage::DeleteChildrenNow(CZM_TalvoObject& parent, std::span<CZM_TalvoObject* const> children,
+                                      CZM_TalvoUndoRecorder* undo)
+{
+    if (children.size() == 1) {
+        DeleteLayerNow(*children.front(), undo);
+        return;
+    }
+    // The children are recorded last place first, each at the place it had: none of them moved
+    // before its own removal, and undo, which puts them back first place first, fills each
+    // place in turn.
+    std::vector<CZM_TalvoObject*> lastFirst;
+    std::vector<int> places;
+    if (undo) {
+        std::unordered_set<const CZM_TalvoObject*> wanted(children.begin(), children.end());
+        const auto& all = parent.Children();
+        for (std::size_t i = all.size(); i-- > 0 && lastFirst.size() < children.size();) {
+            if (wanted.contains(all[i].get())) {
+                lastFirst.push_back(all[i].get());
+                places.push_back(static_cast<int>(i));
+            }
+        }
+        children = lastFirst;
+    }
+    std::vector<std::unique_ptr<CZM_TalvoObject>> taken = parent.TakeChildren(children);
+    if (undo)
+        for (std::size_t k = 0; k < taken.size(); ++k)
+            undo->RecordDeleteLayer(std::move(taken[k]), parent, places[k]);
+    taken.clear();
+    // A group left with nothing but a clip outline shows nothing: it goes, as an empty one does.
+    const auto& rest = parent.Children();
+    if (CZM_TalvoObject::IsContainerKind(parent.GetKind())
+        && std::all_of(rest.begin(), rest.end(),
+                       [](const auto& child) { return child->GetKind() == CZM_ObjectKind::ClipChild; }))
+        DeleteLayerNow(parent, undo);
+}
+
 bool CZM_TalvoPage::DeleteSelected(CZM_TalvoUndoRecorder* undo)
 {
     const CZM_ObjectList listed = selection_.Objects();
@@ -363,11 +436,7 @@ bool CZM_TalvoPage::DeleteSelected(CZM_TalvoUndoRecorder* undo)
     for (CZM_TalvoObject* object : listed)
         if (!insideAnother(object))
             doomed.push_back(object);
-    int deleted = 0;
-    CZM_TalvoObject::EditEach(doomed, [this, undo, &deleted](CZM_TalvoObject& object) {
-        deleted += DeleteLayer(&object, undo) ? 1 : 0;
-    });
-    if (deleted > 0)
+    if (DeleteLayers(doomed, undo) > 0)
         CZM_TalvoObject::AddToChangeCount(1);
     return true;
 }

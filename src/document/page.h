@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -97,6 +98,10 @@ public:
     /// containers emptied by it go too. With a recorder the objects are kept for undo, else
     /// destroyed.
     bool DeleteLayer(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* undo);
+    /// DeleteLayer of each listed object, none listed twice nor inside another listed one, with each
+    /// group giving up its listed members in one pass: the members of a large group go without a
+    /// search and a shift of the rest for each. Undo puts back the same tree. Answers how many went.
+    int DeleteLayers(std::span<CZM_TalvoObject* const> objects, CZM_TalvoUndoRecorder* undo);
     /// Deletes every selected object once; objects inside another selected one go with it.
     bool DeleteSelected(CZM_TalvoUndoRecorder* undo);
     /// RemoveEmptyContainersIn over the root: answers how many containers went.
@@ -186,6 +191,9 @@ private:
     /// Deletes as DeleteLayer does; each object that goes, with all it held, leaves `waiting`.
     void DeleteLayerNow(CZM_TalvoObject& removed, CZM_TalvoUndoRecorder* undo,
                         std::unordered_set<const CZM_TalvoObject*>* waiting = nullptr);
+    /// DeleteLayers' pass over one parent and the containers it empties.
+    void DeleteChildrenNow(CZM_TalvoObject& parent, std::span<CZM_TalvoObject* const> children,
+                           CZM_TalvoUndoRecorder* undo);
     bool GroupSelectionAs(CZM_GroupKind kind);
     bool AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFlags flags, CZM_TalvoUndoRecorder* undo);
 

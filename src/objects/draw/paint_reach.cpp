@@ -11,6 +11,7 @@
 #include <atomic>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object)
@@ -387,7 +388,13 @@ std::optional<CZM_Bounds> PaintReachOf(std::span<CZM_TalvoObject* const> objects
 {
     const bool given = widestStrokes.size() == objects.size();
     std::optional<CZM_Bounds> reach;
+    // The members of one group reach as far as the group does: it is read once for all of them,
+    // not its every member for each.
+    std::unordered_set<const CZM_TalvoObject*> groupsRead;
     for (std::size_t i = 0; i < objects.size(); ++i) {
+        const CZM_TalvoObject& top = OutermostGroupOf(*objects[i]);
+        if (&top != objects[i] && !groupsRead.insert(&top).second)
+            continue;
         const std::optional<CZM_Bounds> box
             = PaintReach(*objects[i], given ? widestStrokes[i] : std::optional<double> {});
         if (!box)

@@ -173,9 +173,9 @@ bool CZM_TalvoDuplicateDialogBase::CommitEdit()
                 // source, and no shift of them as each leaves.
                 (void)root.TakeChildren(sources);
             } else {
-                for (CZM_TalvoObject* source : sources) {
-                    (void)page->DeleteLayer(source, nullptr);
-                }
+                // A parent at a time, each in one pass: a group's members go without a search
+                // and a shift of the rest for each.
+                (void)page->DeleteLayers(sources, nullptr);
             }
         }
     }

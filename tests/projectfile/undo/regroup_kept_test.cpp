@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+using marlo::test::ChildIds;
 using marlo::test::MakeRectInches;
 using marlo::test::SavedDocument;
 using marlo::test::Snapshot;
@@ -224,15 +225,6 @@ TEST_F(RegroupKept, TheGroupPutBackShowsTheThumbnailsItWouldDrawAfresh)
             EXPECT_TRUE(shown == ThumbnailPixels(*object)) << name << ", object #" << object->GetId();
         }
     }
-}
-
-/// The ids of a container's children, in stacking order.
-std::vector<int> ChildIds(const CZM_TalvoObject& container)
-{
-    std::vector<int> ids;
-    for (const auto& child : container.Children())
-        ids.push_back(child->GetId());
-    return ids;
 }
 
 // A selection spread through the page, or through groups, leaves its places in one pass: the

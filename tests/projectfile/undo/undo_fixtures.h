@@ -71,6 +71,15 @@ inline void DescribeObject(const CZM_TalvoObject& object, int depth, std::string
         DescribeObject(*child, depth + 1, out, page);
 }
 
+/// The ids of a container's children, in stacking order.
+inline std::vector<int> ChildIds(const CZM_TalvoObject& container)
+{
+    std::vector<int> ids;
+    for (const auto& child : container.Children())
+        ids.push_back(child->GetId());
+    return ids;
+}
+
 /// The ids of the page's selected objects, in selection order.
 inline std::string DescribeSelection(const CZM_TalvoPage& page)
 {
