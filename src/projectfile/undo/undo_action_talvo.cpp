@@ -37,7 +37,6 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -130,29 +129,8 @@ void KeepThumbnails(const CZM_TalvoObject& object, CZM_TalvoObject& copy)
 
 /// The most objects of a unit an edit of a few objects copies before it runs, for its undo to
 /// put back without reading the step's file; a larger unit is read back from the file, sparing
-/// its do a walk of the whole unit and as much memory again. A unit the edit names itself is
-/// copied whole where it is plain (CopiesBefore).
+/// its do a walk of the whole unit and as much memory again.
 constexpr std::size_t kMostObjectsCopied = 64;
-
-/// Whether the edit copies the unit before it runs. A unit the edit names itself (a group taken
-/// apart or restacked, not one that only holds a touched member) is what the command acts on
-/// whole: the step writes all of it now and writes it, or its members, again after, so a copy
-/// costs the do less than that, and spares its undo reading every member back from the file.
-/// `named` is `objects` as a set, built when a large unit first asks.
-bool CopiesBefore(const CZM_TalvoObject& unit, const std::vector<CZM_TalvoObject*>& objects,
-                  std::optional<std::unordered_set<const CZM_TalvoObject*>>& named)
-{
-    std::size_t budget = kMostObjectsCopied;
-    if (IsPlain(unit, budget, false))
-        return true;
-    // Refused with room left: not plain, however large.
-    if (budget != 0)
-        return false;
-    if (!named)
-        named.emplace(objects.begin(), objects.end());
-    std::size_t any = std::numeric_limits<std::size_t>::max();
-    return named->contains(&unit) && IsPlain(unit, any, false);
-}
 
 /// Numbers the files of every action of the process. Never reset: two documents, or a cleared
 /// stack and its successor, never write over each other's files.
@@ -725,12 +703,11 @@ bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vecto
     touched_ = std::make_unique<CZM_UndoTouchedObjects>(page, objects, codec, arriving);
     heldPictures_.TakeFrom(codec.State().namedPictures);
     copiesBefore_.clear();
-    std::optional<std::unordered_set<const CZM_TalvoObject*>> named;
     for (const CZM_TalvoObject* unit : touched_->GetUnits()) {
         NoteChangedTop(*unit);
-        // The undo that follows the step puts back a copied unit from this copy, once it writes
-        // as the unit's element.
-        if (CopiesBefore(*unit, objects, named)) {
+        // The undo that follows the step puts back a small plain unit from this copy, once it
+        // writes as the unit's element.
+        if (std::size_t budget = kMostObjectsCopied; IsPlain(*unit, budget, false)) {
             // The copy keeps the unit's ids: it takes none from the counter.
             const CZM_TalvoObject::IdsTakenLater keptIds;
             std::unique_ptr<CZM_TalvoObject> copy = CloneForStep(*unit);

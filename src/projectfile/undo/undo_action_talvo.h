@@ -293,8 +293,7 @@ private:
     bool areaUnmeasured_ = false;  // for the next Undo or Redo alone
     std::optional<CZM_UndoAppliedMove> appliedMove_;
     // Between BeginObjectEdit and EndObjectEdit: the objects written before the edit, and copies
-    // of the plain ones it copies (CopiesBefore) by id, for the DeleteLayer items that give them
-    // back.
+    // of the small plain ones by id, for the DeleteLayer items that give them back.
     std::unique_ptr<CZM_UndoTouchedObjects> touched_;
     std::vector<std::pair<int, std::unique_ptr<CZM_TalvoObject>>> copiesBefore_;
     // The page's root boxes at either end of a step that is one edit of a few objects, kept

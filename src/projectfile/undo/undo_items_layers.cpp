@@ -13,10 +13,10 @@
 #include "objects/text/object_group_text.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
+#include "projectfile/undo/undo_files.h"
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -158,32 +158,6 @@ CZM_XmlWriterOptions TopFormOptions()
     return options;
 }
 
-/// Compares what it is given with a text written before, as it goes: the check of a large copy
-/// against its element holds no second text of the element.
-class CZM_XmlWrittenAgain final : public CZM_XmlWriter {
-public:
-    explicit CZM_XmlWrittenAgain(std::string_view written)
-        : written_(written)
-    {
-        TakeFlags(TopFormOptions());
-    }
-    /// Every byte written so far is the text's, and they are all of it.
-    bool IsTheSame() const { return same_ && at_ == written_.size(); }
-
-protected:
-    void Append(std::string_view bytes) override
-    {
-        same_ = same_ && written_.substr(at_).starts_with(bytes);
-        if (same_)
-            at_ += bytes.size();
-    }
-
-private:
-    std::string_view written_;
-    std::size_t at_ = 0;
-    bool same_ = true;
-};
-
 }  // namespace
 
 // ---- AddLayer and DeleteLayer
@@ -319,11 +293,9 @@ void CZM_UndoActionItem_Talvo_AddLayer::KeepCopyBeforeEdit(std::unique_ptr<CZM_T
 bool CZM_UndoActionItem_Talvo_AddLayer::TakeCopyIfAsWritten(CZM_TalvoDrelmV4& codec)
 {
     const std::unique_ptr<CopyBeforeEdit> copy = std::move(copy_);
-    if (!copy || copy->form.empty())
-        return false;
-    CZM_XmlWrittenAgain again(copy->form);
-    codec.WriteObject(*copy->object, again);
-    if (!again.IsTheSame())
+    if (!copy || copy->form.empty()
+        || undo_files::XmlText([&](CZM_XmlWriter& writer) { codec.WriteObject(*copy->object, writer); })
+            != copy->form)
         return false;
     // The element holds the selection marks the object had, which the reader drops.
     owned_ = std::move(copy->object);
@@ -408,7 +380,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
     CZM_TalvoPage* page = context.FindPage(GetPageId());
     if (!page || !owned_)
         return;
-    // A copy's walk is no longer than the writing its check took (TakeCopyIfAsWritten).
+    // A copy is a small unit (kMostObjectsCopied): the walk is short.
     std::vector<CZM_TalvoObject*> upToDate;
     if (std::exchange(ownedIsCopy_, false))
         CollectUpToDate(*owned_, upToDate);

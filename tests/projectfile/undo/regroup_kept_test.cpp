@@ -1,8 +1,8 @@
 // A group or ungroup undone, redone and undone again gives the pages its step's file gives, saved
 // to the same bytes. The undo after the step puts back the copies its recording took of small
 // plain objects, each apply after it what the apply before took out while no object changed
-// since: those read no file. A picture, a unit too large to copy that holds what the step took
-// apart, or an object changed between two applies sends the apply to the file.
+// since: those read no file. A picture, a unit too large to copy, or an object changed between
+// two applies sends the apply to the file.
 #include "document/operations/object_operation_hooks.h"
 #include "foundation/images/image.h"
 #include "objects/draw/draw_context.h"
@@ -42,17 +42,8 @@ protected:
 };
 
 /// What the group between two squares holds beside a square of its own. A moved group inside it,
-/// with a picture for the second or seventy squares beside it for the third, is what the ungroup
-/// takes apart.
-enum class Inside {
-    ASquare,
-    AGroup,
-    AMovedGroup,
-    AMovedPictureGroup,
-    AMovedGroupBesideSeventySquares,
-    APicture,
-    SeventySquares
-};
+/// with a picture for the second, is what the ungroup takes apart.
+enum class Inside { ASquare, AGroup, AMovedGroup, AMovedPictureGroup, APicture, SeventySquares };
 
 /// A square, a moved group, and a square on top; the group selected, or for `both` the first
 /// square with it, or the moved group inside it where there is one.
@@ -68,10 +59,7 @@ void GroupBetweenSquares(UndoFixture& f, Inside inside, bool both)
         EXPECT_TRUE(made->SetImage(pixels, CZM_SetImageFlags::Store));
         return made;
     };
-    const bool movedInside = inside == Inside::AMovedGroup || inside == Inside::AMovedPictureGroup
-        || inside == Inside::AMovedGroupBesideSeventySquares;
-    const int squares
-        = inside == Inside::SeventySquares || inside == Inside::AMovedGroupBesideSeventySquares ? 70 : 1;
+    const bool movedInside = inside == Inside::AMovedGroup || inside == Inside::AMovedPictureGroup;
     if (inside == Inside::AGroup || movedInside) {
         auto inner = std::make_unique<CZM_TalvoObjectGroup>();
         inner->AddChild(MakeRectInches(0.5, 0.5, 0.7, 0.9));
@@ -81,12 +69,11 @@ void GroupBetweenSquares(UndoFixture& f, Inside inside, bool both)
         if (movedInside)
             inner->Translate(0.125, 0.25, CZM_TransformFlags::Store);
         group->AddChild(std::move(inner));
-        for (int i = 1; i < squares; ++i)
-            group->AddChild(MakeRectInches(0.5 + 0.005 * i, 0.4, 0.504 + 0.005 * i, 0.9));
     } else if (inside == Inside::APicture) {
         group->AddChild(picture());
     } else {
-        for (int i = 0; i < squares; ++i)
+        const int count = inside == Inside::SeventySquares ? 70 : 1;
+        for (int i = 0; i < count; ++i)
             group->AddChild(MakeRectInches(0.5 + 0.005 * i, 0.4, 0.504 + 0.005 * i, 0.9));
     }
     group->Translate(0.25, 0.125, CZM_TransformFlags::Store);
@@ -118,18 +105,11 @@ TEST_F(RegroupKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
         {"ungroup inside a moved group", true, Inside::AMovedGroup, Change::None, {false, false, false}},
         {"ungroup inside, by file", true, Inside::AMovedPictureGroup, Change::None, {true, true, true}},
         {"group", false, Inside::ASquare, Change::None, {false, false, false}},
-        // The picture is read back from the file each way, and the group of 70 and a group,
-        // too large to copy and not what the step takes apart, by the undo. An apply refused for
-        // want of its file (how the test tells) forgets that nothing changed since the apply
-        // before it: the applies after it read the file too.
+        // The picture is read back from the file each way, the group of 70, too large to copy,
+        // by the undo. An apply refused for want of its file (how the test tells) forgets that
+        // nothing changed since the apply before it: the applies after it read the file too.
         {"ungroup of a group holding a picture", true, Inside::APicture, Change::None, {true, true, true}},
-        {"ungroup inside a group of 70 squares",
-         true,
-         Inside::AMovedGroupBesideSeventySquares,
-         Change::None,
-         {true, true, true}},
-        // The group taken apart is copied whole, however many it holds.
-        {"ungroup of 70 squares", true, Inside::SeventySquares, Change::None, {false, false, false}},
+        {"ungroup of 70 squares", true, Inside::SeventySquares, Change::None, {true, true, true}},
         // An ungroup whose member changes: the copies serve whatever changed since the step;
         // what an apply took out serves the next one while nothing changed between the two.
         {"changed then", true, Inside::ASquare, Change::BeforeTheUndo, {false, true, true}},
