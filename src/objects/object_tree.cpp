@@ -9,6 +9,7 @@
 #include <iterator>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -581,8 +582,32 @@ void CZM_TalvoObject::Restack(std::span<CZM_TalvoObject* const> objects, CZM_Res
             parents.push_back(object->parent_);
         at->second.push_back(object);
     }
-    for (CZM_TalvoObject* parent : parents)
-        parent->RestackChildren(listed[parent], how);
+    // A few objects move one at a time, each a shift of its siblings: the pass's lists and maps
+    // of every sibling would cost a page of many more than the moves.
+    constexpr std::size_t kMovedOneByOne = 16;
+    for (CZM_TalvoObject* parent : parents) {
+        const std::vector<CZM_TalvoObject*>& children = listed[parent];
+        if (children.size() > kMovedOneByOne) {
+            parent->RestackChildren(children, how);
+            continue;
+        }
+        for (CZM_TalvoObject* object : children) {
+            switch (how) {
+            case CZM_Restack::ToFront:
+                object->BringToFront();
+                break;
+            case CZM_Restack::Forward:
+                object->BringForward();
+                break;
+            case CZM_Restack::Backward:
+                object->SendBackward();
+                break;
+            case CZM_Restack::ToBack:
+                object->SendToBack();
+                break;
+            }
+        }
+    }
 }
 
 void CZM_TalvoObject::RestackChildren(std::span<CZM_TalvoObject* const> listed, CZM_Restack how)
@@ -633,9 +658,12 @@ void CZM_TalvoObject::RestackChildren(std::span<CZM_TalvoObject* const> listed, 
             std::move(staying.begin(), staying.end(), std::back_inserter(children_));
         }
     }
+    // A listed child that stands elsewhere now moved, as MoveInParent counts a move; the others
+    // kept their order among themselves.
+    std::unordered_set<const CZM_TalvoObject*> mover(listed.begin(), listed.end());
     bool moved = false;
     for (std::size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i].get() == before[i])
+        if (children_[i].get() == before[i] || !mover.contains(children_[i].get()))
             continue;
         moved = true;
         children_[i]->TouchTree();

@@ -256,7 +256,9 @@ TEST(ObjectTree, ZOrderMovesAndCountsOnlyRealMoves)
 // other give: the order of every parent's children, and the boxes each parent is left with.
 TEST(ObjectTree, ManyChildrenAtOnceAsOneByOne)
 {
-    // Two groups of five under a root, the second moved; the objects by group and place.
+    // Two groups of twenty under a root, the second moved; the objects by group and place. A
+    // restack of more than a few of one group's members takes the one pass, of a few the moves.
+    constexpr int kMembers = 20;
     struct Tree {
         CZM_TalvoObjectRoot root;
         std::vector<CZM_TalvoObject*> groups;
@@ -264,7 +266,7 @@ TEST(ObjectTree, ManyChildrenAtOnceAsOneByOne)
         {
             for (int g = 0; g < 2; ++g) {
                 auto group = MakeGroup();
-                for (int i = 0; i < 5; ++i)
+                for (int i = 0; i < kMembers; ++i)
                     (void)group->AddChild(MakeRect(i + g, i, i + 1.5 + g, i + 2 + g));
                 if (g == 1)
                     group->Translate(3, 1, CZM_TransformFlags::Store);
@@ -296,13 +298,29 @@ TEST(ObjectTree, ManyChildrenAtOnceAsOneByOne)
         }
         std::vector<CZM_TalvoObject*> All() const
         {
-            return Pick({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}});
+            std::vector<std::pair<int, int>> places;
+            for (int g = 0; g < 2; ++g)
+                for (int i = 0; i < kMembers; ++i)
+                    places.emplace_back(g, i);
+            return Pick(places);
         }
     };
-    // Out of order, with a repeat, over both groups; the whole of both, top first; one.
+    // Out of order over both groups, with repeats, of most members (the pass) and of a few (the
+    // moves); the whole of both, top first; one.
+    std::vector<std::pair<int, int>> most;
+    for (int k = 0; k < 18; ++k) {
+        most.emplace_back(0, (7 * k) % kMembers);
+        most.emplace_back(1, (3 * k + 5) % kMembers);
+    }
+    most.emplace_back(0, 7);
+    std::vector<std::pair<int, int>> whole;
+    for (int g = 1; g >= 0; --g)
+        for (int i = kMembers - 1; i >= 0; --i)
+            whole.emplace_back(g, i);
     const std::vector<std::vector<std::pair<int, int>>> lists = {
+        most,
         {{0, 3}, {1, 0}, {0, 1}, {0, 4}, {0, 3}, {1, 2}},
-        {{1, 4}, {1, 3}, {1, 2}, {1, 1}, {1, 0}, {0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}},
+        whole,
         {{0, 2}},
     };
     const struct {
