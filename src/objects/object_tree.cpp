@@ -400,6 +400,15 @@ std::vector<std::unique_ptr<CZM_TalvoObject>>
 CZM_TalvoObject::TakeChildren(std::span<CZM_TalvoObject* const> children)
 {
     std::vector<std::unique_ptr<CZM_TalvoObject>> taken(children.size());
+    // A few children leave one at a time, each a search and a shift of the rest: the pass's
+    // lookup of every child would cost a large parent more than those.
+    constexpr std::size_t kTakenOneByOne = 16;
+    if (children.size() <= kTakenOneByOne) {
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (children[i] != nullptr && children[i]->parent_ == this)
+                taken[i] = RemoveChild(children[i]);
+        return taken;
+    }
     // Where each child to take stands in the list; a repeat keeps its first place.
     std::unordered_map<const CZM_TalvoObject*, std::size_t> listed;
     for (std::size_t i = 0; i < children.size(); ++i)
