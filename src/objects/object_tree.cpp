@@ -15,6 +15,11 @@
 
 namespace {
 
+/// Up to this many children taken out of one parent, or restacked in it, are handled one at a time,
+/// each a search and a shift of its siblings: the passes for many look up or list every sibling,
+/// which would cost a large parent more than those few.
+constexpr std::size_t kHandledOneByOne = 16;
+
 bool IsFolderOrRoot(CZM_ObjectKind kind)
 {
     return kind == CZM_ObjectKind::LayerFolder || kind == CZM_ObjectKind::Root;
@@ -400,10 +405,7 @@ std::vector<std::unique_ptr<CZM_TalvoObject>>
 CZM_TalvoObject::TakeChildren(std::span<CZM_TalvoObject* const> children)
 {
     std::vector<std::unique_ptr<CZM_TalvoObject>> taken(children.size());
-    // A few children leave one at a time, each a search and a shift of the rest: the pass's
-    // lookup of every child would cost a large parent more than those.
-    constexpr std::size_t kTakenOneByOne = 16;
-    if (children.size() <= kTakenOneByOne) {
+    if (children.size() <= kHandledOneByOne) {
         for (std::size_t i = 0; i < children.size(); ++i)
             if (children[i] != nullptr && children[i]->parent_ == this)
                 taken[i] = RemoveChild(children[i]);
@@ -591,12 +593,9 @@ void CZM_TalvoObject::Restack(std::span<CZM_TalvoObject* const> objects, CZM_Res
             parents.push_back(object->parent_);
         at->second.push_back(object);
     }
-    // A few objects move one at a time, each a shift of its siblings: the pass's lists and maps
-    // of every sibling would cost a page of many more than the moves.
-    constexpr std::size_t kMovedOneByOne = 16;
     for (CZM_TalvoObject* parent : parents) {
         const std::vector<CZM_TalvoObject*>& children = listed[parent];
-        if (children.size() > kMovedOneByOne) {
+        if (children.size() > kHandledOneByOne) {
             parent->RestackChildren(children, how);
             continue;
         }
