@@ -16,7 +16,8 @@ CZM_KeyboardHome::CZM_KeyboardHome(QWidget& window, QWidget& home)
 {
     // The reason comes with the focus-in event alone; the change itself is told after it.
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
     if (QWidget* focused = QApplication::focusWidget(); Within(focused)) {
         held_ = focused;
         everHeld_ = true;
@@ -36,13 +37,18 @@ bool CZM_KeyboardHome::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void CZM_KeyboardHome::FocusChanged(QWidget* now)
+void CZM_KeyboardHome::FocusChanged(const QWidget* old, QWidget* now)
 {
     const int reason = std::exchange(reasonIn_, -1);
     if (now == nullptr) {
         // A control destroyed while it has the keyboard leaves it with nothing. Whether that is
-        // what happened shows once the control is gone, after its destructor has run.
-        QTimer::singleShot(0, this, [this] { CheckFocusLost(); });
+        // what happened shows once the control is gone, after its destructor has run. The home
+        // letting go (the canvas hands the keys to the window at a press) leaves nothing to take
+        // back, and a call posted then would make the press's drag wait for it (see the canvas's
+        // picture drawn beside the events).
+        if (old != home_) {
+            QTimer::singleShot(0, this, [this] { CheckFocusLost(); });
+        }
         return;
     }
     if (!Within(now)) {

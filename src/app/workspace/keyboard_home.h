@@ -24,7 +24,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FocusChanged(QWidget* now);
+    void FocusChanged(const QWidget* old, QWidget* now);
     void CheckFocusLost();
     [[nodiscard]] bool Within(const QWidget* widget) const;
     [[nodiscard]] bool HeldControlGone() const;

@@ -20,13 +20,24 @@ CZM_BesideThread::~CZM_BesideThread()
     // The thread, asked to stop as it is destroyed, leaves its wait and joins.
 }
 
+void CZM_BesideThread::Prepare()
+{
+    std::scoped_lock lock(mutex_);
+    StartThread();
+}
+
+void CZM_BesideThread::StartThread()
+{
+    if (!thread_.joinable()) {
+        thread_ = std::jthread([this](const std::stop_token& stop) { Work(stop); });
+    }
+}
+
 void CZM_BesideThread::Start(std::function<void(const std::stop_token&)> task)
 {
     {
         std::scoped_lock lock(mutex_);
-        if (!thread_.joinable()) {
-            thread_ = std::jthread([this](const std::stop_token& stop) { Work(stop); });
-        }
+        StartThread();
         stop_ = std::stop_source();
         task_ = std::move(task);
         running_ = true;
@@ -40,8 +51,19 @@ void CZM_BesideThread::Stop()
     if (!busy_) {
         return;
     }
+    {
+        std::scoped_lock lock(mutex_);
+        stop_.request_stop();
+    }
+    Wait();
+}
+
+void CZM_BesideThread::Wait()
+{
+    if (!busy_) {
+        return;
+    }
     std::unique_lock lock(mutex_);
-    stop_.request_stop();
     if (running_) {
         lock.unlock();
         (void)WatchBriefly(kEndWatched, [this] { return !running_.load(std::memory_order_acquire); });

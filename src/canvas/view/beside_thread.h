@@ -20,6 +20,9 @@ public:
     CZM_BesideThread(const CZM_BesideThread&) = delete;
     CZM_BesideThread& operator=(const CZM_BesideThread&) = delete;
 
+    /// Starts the thread ahead of its first task, where it has not started: the start held the
+    /// first task's caller a tenth of a millisecond.
+    void Prepare();
     /// Runs `task` on the thread, which is handed the token of a stop that Stop requests. One
     /// task at a time: the last one started has been waited for (Busy is false).
     void Start(std::function<void(const std::stop_token&)> task);
@@ -27,8 +30,12 @@ public:
     bool Busy() const { return busy_; }
     /// Asks the task started to stop and waits until it has returned; nothing without one.
     void Stop();
+    /// Waits until the task started has returned, without asking it to stop; nothing without one.
+    void Wait();
 
 private:
+    /// Starts the thread where it has not started; called under the lock.
+    void StartThread();
     void Work(const std::stop_token& stop);
 
     bool busy_ = false;  // read and written by the starting thread alone

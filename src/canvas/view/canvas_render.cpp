@@ -364,7 +364,7 @@ std::optional<std::optional<CZM_Bounds>>
 CZM_TalvoControlMatUI::ReachKeptBeside(std::span<CZM_TalvoObject* const> objects) const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (!reachBeside_ || pictureBeside_.joinable() || page == nullptr || reachBeside_->page != page) {
+    if (!reachBeside_ || pictureBeside_.Busy() || page == nullptr || reachBeside_->page != page) {
         return std::nullopt;
     }
     const CZM_TalvoSelection& selection = page->GetSelection();
@@ -1767,6 +1767,9 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
     JoinSortBeside();
     if (bandWorkers_ == nullptr) {
         bandWorkers_ = std::make_unique<CZM_BandWorkers>(kMaxDrawThreads);
+        // A page drawn in bands may have its selection's picture drawn beside the events at a
+        // press: its thread starts with the workers, not at the first press.
+        pictureBeside_.Prepare();
     }
     const std::function<void()>* beside = std::exchange(besideBands_, nullptr);
     const CZM_WalkThreadsKeptOn* const keptOn = std::exchange(bandsKeptOn_, nullptr);

@@ -1094,7 +1094,7 @@ private:
     struct SelectionPictureAhead {
         SelectionPictureStamp stamp;
         bool wanted = false;  // false: nothing to draw for this stamp
-        std::unique_ptr<CZM_DrawContext> picture;  // made at the first slice
+        std::unique_ptr<CZM_DrawContext> picture;  // made at the first slice, or beside it
         ZM_RECT area;  // view pixels the picture covers
         int rowsDrawn = 0;  // from the top
         std::optional<SelectionBands> sorted;  // sorted at the first slice
@@ -1109,7 +1109,7 @@ private:
     /// step has not come.
     bool MayDrawSelectionPictureAhead() const;
     std::optional<SelectionPictureAhead> selectionAhead_;
-    /// Begins the picture a press asked for, sorted and drawn in bands on the drawing threads
+    /// Begins the picture a press asked for, made, sorted and drawn in bands on the drawing threads
     /// beside the window's events, where the page's picture can stand for it until it is done:
     /// every top-level object selected, all of them in the view, the objects layer showing the
     /// page as it is over the mat. The thread runs the press's `save` first, which it takes.
@@ -1117,8 +1117,9 @@ private:
     bool DrawPictureBeside(CZM_TalvoPage& page, std::function<void()>& save);
     /// Installs the guard that makes every event but the drag's own wait for JoinPictureBeside.
     void GuardPictureBeside();
-    /// The thread that sorts and draws the picture beside, and whether it is done.
-    std::jthread pictureBeside_;
+    /// The thread that sorts and draws the picture beside, kept from press to press, and whether
+    /// it is done.
+    CZM_BesideThread pictureBeside_;
     std::atomic<bool> pictureBesideDone_ = false;
     /// The drag ended: the bands not yet begun are left undrawn.
     std::atomic<bool> pictureBesideDropped_ = false;

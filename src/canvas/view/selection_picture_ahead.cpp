@@ -52,8 +52,8 @@ constexpr int kAheadWaitMs = 16;
 /// what commonly follows, and the commands that may come first (a copy, a nudge) wait at most
 /// one slice.
 constexpr int kAheadRestWaitMs = 500;
-/// The picture a press begins is sorted into its bands and drawn in the event loop's next turn,
-/// a millisecond or so after the press.
+/// The picture a press begins on this thread is sorted into its bands and drawn in the slice
+/// that rouses the drawing threads, a millisecond or so later.
 constexpr auto kPressedBandsDueWithin = std::chrono::microseconds(2500);
 
 /// The objects a picture of `object` draws, each member of its groups counted, up to `limit`.
@@ -280,9 +280,10 @@ void CZM_TalvoControlMatUI::DrawMovingPictureBeforeTheFirstStep(std::function<vo
         save();
         return;
     }
-    RouseBandWorkers(kPressedBandsDueWithin);
     // The save goes with the picture's first slice, beside the events where the picture is drawn
-    // so; until then every event but the drag's own motions and paints waits for it.
+    // so; until then every event but the drag's own motions and paints waits for it. The drawing
+    // threads are roused by that slice: roused here, they held the cores the press's own turn
+    // ran on, and the press at 10,000 squares took a sixth longer.
     JoinPictureBeside();
     pressSave_ = std::move(save);
     GuardPictureBeside();
@@ -350,6 +351,10 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
     JoinSortBeside();
     CZM_TalvoPage& page = *workspace_->GetCurrentPage();
     CZM_TalvoSelection& selection = page.GetSelection();
+    // Where the page paints on threads, each drawing thread takes a band of the slice's rows,
+    // this one among them: nothing runs between the events while it waits for the others, so
+    // nothing changes what they read, and the window is held as long for more rows.
+    const int parts = PaintsOnThreads(page.GetRoot()) ? drawThreads_ : 1;
     if (ahead.picture == nullptr) {
         // Made here rather than when the picture was asked for: a selection that changes before
         // its first slice (a nudge straight after Select All) costs no picture, nor these walks
@@ -361,6 +366,15 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
             ahead.wanted = false;
             return false;
         }
+        // The motion after a press would wait for the whole picture: where the page's picture
+        // can show the selection moved meanwhile, it is made and drawn on the drawing threads
+        // beside the events.
+        if (ahead.pressed && parts > 1 && DrawPictureBeside(page, left.save)) {
+            return false;
+        }
+        if (ahead.pressed) {
+            RouseBandWorkers(kPressedBandsDueWithin);
+        }
         auto picture = std::make_unique<CZM_DrawContext>();
         if (!picture->Create(ahead.area.Width(), ahead.area.Height(), CZM_SurfaceKind::Argb32,
                              ahead.stamp.deviceScale)) {
@@ -369,15 +383,6 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
         }
         picture->ClearAll();
         ahead.picture = std::move(picture);
-    }
-    // Where the page paints on threads, each drawing thread takes a band of the slice's rows,
-    // this one among them: nothing runs between the events while it waits for the others, so
-    // nothing changes what they read, and the window is held as long for more rows.
-    const int parts = PaintsOnThreads(page.GetRoot()) ? drawThreads_ : 1;
-    // The motion after a press would wait for the whole picture: where the page's picture can
-    // show the selection moved meanwhile, it is drawn on the drawing threads beside the events.
-    if (ahead.pressed && !ahead.sorted && parts > 1 && DrawPictureBeside(page, left.save)) {
-        return false;
     }
     // Each object's box is tested against the bands' rows once, at the first slice, not by every
     // band; what it is sorted by stands as long as the stamp does. After a press the bands are

@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <thread>
@@ -38,6 +39,9 @@ namespace {
 /// View pixels around the selection's box that the stand-in holds: as far as a step repaints
 /// around it.
 constexpr int kStandInMargin = 8;
+/// The thread rouses the drawing threads as it begins: its bands come after the press's save and
+/// the sorting, a few tenths of a millisecond at 10,000 squares.
+constexpr auto kBandsDueWithin = std::chrono::microseconds(2500);
 
 /// Events handled at once while the picture is drawn beside: the drag's motions, whose steps
 /// note where the selection goes and paint, and the layouts and paints of the window (the canvas
@@ -126,37 +130,47 @@ bool CZM_TalvoControlMatUI::DrawPictureBeside(CZM_TalvoPage& page, std::function
     pictureBesideDone_.store(false, std::memory_order_relaxed);
     GuardPictureBeside();
     const int parts = drawThreads_;
-    pictureBeside_ = std::jthread([this, &page, &ahead, parts, save = std::exchange(save, nullptr)] {
-        CZM_TalvoSelection& selection = page.GetSelection();
-        if (beforePictureBeside) {
-            beforePictureBeside();
-        }
-        if (save) {
-            save();
-        }
-        std::jthread reader = ReadReachBeside(page);
-        const int height = ahead.area.Height();
-        // A drag let go of during the save has no steps left to show the picture.
-        if (!pictureBesideDropped_.load(std::memory_order_relaxed)) {
-            ahead.sorted = SortSelectionIntoBands(selection, ahead.area, 2 * parts);
-        }
-        if (ahead.sorted
-            && DrawSelectionRows(selection, *ahead.picture, ahead.area, kMovingPictureFlags, 0, height, parts,
-                                 &*ahead.sorted)
-            && !pictureBesideDropped_.load(std::memory_order_relaxed)) {
-            ahead.rowsDrawn = height;
-        } else {
-            ahead.picture.reset();  // the first step draws its own, or the drag has ended
-        }
-        EndBandWorkersRouse();
-        if (reader.joinable()) {
-            reader.join();
-        }
-        pictureBesideDone_.store(true, std::memory_order_release);
-        // A drag held still after a step that showed the page's picture shows the selection's.
-        QMetaObject::invokeMethod(
-            pictureBesideGuard_.get(), [this] { ShowMovingPictureDrawnBeside(); }, Qt::QueuedConnection);
-    });
+    pictureBeside_.Start(
+        [this, &page, &ahead, parts, save = std::exchange(save, nullptr)](const std::stop_token& /*stop*/) {
+            CZM_TalvoSelection& selection = page.GetSelection();
+            RouseBandWorkers(kBandsDueWithin);
+            if (beforePictureBeside) {
+                beforePictureBeside();
+            }
+            if (save) {
+                save();
+            }
+            std::jthread reader = ReadReachBeside(page);
+            const int height = ahead.area.Height();
+            // A drag let go of during the save has no steps left to show the picture. The picture is
+            // made here too: a surface of the selection's area, cleared, took the event a twentieth
+            // of a millisecond at 10,000 squares.
+            if (!pictureBesideDropped_.load(std::memory_order_relaxed)) {
+                auto picture = std::make_unique<CZM_DrawContext>();
+                if (picture->Create(ahead.area.Width(), height, CZM_SurfaceKind::Argb32,
+                                    ahead.stamp.deviceScale)) {
+                    picture->ClearAll();
+                    ahead.picture = std::move(picture);
+                    ahead.sorted = SortSelectionIntoBands(selection, ahead.area, 2 * parts);
+                }
+            }
+            if (ahead.sorted
+                && DrawSelectionRows(selection, *ahead.picture, ahead.area, kMovingPictureFlags, 0, height,
+                                     parts, &*ahead.sorted)
+                && !pictureBesideDropped_.load(std::memory_order_relaxed)) {
+                ahead.rowsDrawn = height;
+            } else {
+                ahead.picture.reset();  // the first step draws its own, or the drag has ended
+            }
+            EndBandWorkersRouse();
+            if (reader.joinable()) {
+                reader.join();
+            }
+            pictureBesideDone_.store(true, std::memory_order_release);
+            // A drag held still after a step that showed the page's picture shows the selection's.
+            QMetaObject::invokeMethod(
+                pictureBesideGuard_.get(), [this] { ShowMovingPictureDrawnBeside(); }, Qt::QueuedConnection);
+        });
     // The lines the first step snaps to, read while the threads draw: what changed since the last
     // drag (after a release of thousands of objects, every one of them).
     if (ThePreferences().snapObjects) {
@@ -189,16 +203,16 @@ std::jthread CZM_TalvoControlMatUI::ReadReachBeside(const CZM_TalvoPage& page)
 
 bool CZM_TalvoControlMatUI::DrawsPictureBeside() const
 {
-    return pictureBeside_.joinable() && !pictureBesideDone_.load(std::memory_order_acquire);
+    return pictureBeside_.Busy() && !pictureBesideDone_.load(std::memory_order_acquire);
 }
 
 void CZM_TalvoControlMatUI::JoinPictureBeside()
 {
-    if (!pictureBeside_.joinable() && !pressSave_) {
+    if (!pictureBeside_.Busy() && !pressSave_) {
         return;
     }
-    if (pictureBeside_.joinable()) {
-        pictureBeside_.join();
+    if (pictureBeside_.Busy()) {
+        pictureBeside_.Wait();
         if (selectionAhead_ && selectionAhead_->picture == nullptr) {
             selectionAhead_->wanted = false;
         }
@@ -212,7 +226,7 @@ void CZM_TalvoControlMatUI::JoinPictureBeside()
 bool CZM_TalvoControlMatUI::DropPressSave()
 {
     // A save handed to the thread of a picture drawn beside has left pressSave_.
-    if (!pressSave_ || pictureBeside_.joinable()) {
+    if (!pressSave_ || pictureBeside_.Busy()) {
         return false;
     }
     pressSave_ = nullptr;
@@ -222,7 +236,7 @@ bool CZM_TalvoControlMatUI::DropPressSave()
 
 void CZM_TalvoControlMatUI::DropPictureBeside()
 {
-    if (!pictureBeside_.joinable()) {
+    if (!pictureBeside_.Busy()) {
         return;
     }
     pictureBesideDropped_.store(true, std::memory_order_relaxed);

@@ -654,7 +654,8 @@ TEST_F(SelectionMoveTest, StepsBeforeThePictureDrawnBesideIsDoneShowThePagesPict
 {
     // A press on every square of the page begins their picture on the drawing threads and goes
     // on: the steps that come before it is done show what the objects layer shows of the squares
-    // over the mat, moved, and the view shows the picture itself once it is done.
+    // over the mat, moved, and the view shows the picture itself once it is done. The second
+    // drag's picture is made and drawn on the thread the first one left.
     Canvas().RedrawObjectsLayer();
     const std::span<std::uint8_t> layer = Canvas().GetObjectsLayer().GetPixels();
     const std::vector<std::uint8_t> mat(layer.begin(), layer.end());
@@ -665,41 +666,48 @@ TEST_F(SelectionMoveTest, StepsBeforeThePictureDrawnBesideIsDoneShowThePagesPict
     const std::vector<std::uint8_t> page(layer.begin(), layer.end());
     const Step press {V(1.06), V(1.0)};  // the first square's top edge
     const Step step {press.vx + 23, press.vy + 11};
-    std::atomic<bool> held = true;
-    Canvas().beforePictureBeside = [&held] { HoldWhile(held); };
-    Canvas().OnMouseDown(press.vx, press.vy, 0);
-    EXPECT_FALSE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
-    ASSERT_TRUE(Canvas().DrawsPictureBeside());
-    Canvas().OnMouseMoved(step.vx, step.vy, 0);
-    EXPECT_EQ(Canvas().StandInStepsShown(), 1U);
-    // Every pixel of a square shows 23 and 11 pixels on.
-    const std::span<std::uint8_t> shown = Canvas().GetComposedView().GetPixels();
-    const auto stride = static_cast<std::size_t>(Canvas().GetObjectsLayer().GetStride());
-    const auto at = [stride](int x, int y) { return static_cast<std::size_t>(y) * stride + x * 4U; };
-    int squarePixels = 0;
-    int movedWrong = 0;
-    for (int y = V(1.0); y < V(9.2); ++y) {
-        for (int x = V(1.0); x < V(10.1); ++x) {
-            if (std::memcmp(&page[at(x, y)], &mat[at(x, y)], 3) != 0) {
-                ++squarePixels;
-                movedWrong += std::memcmp(&shown[at(x + 23, y + 11)], &page[at(x, y)], 3) != 0;
+    std::vector<std::vector<std::uint8_t>> fromBeside;
+    for (int drag = 0; drag < 2; ++drag) {
+        SCOPED_TRACE(testing::Message() << "drag " << drag);
+        std::atomic<bool> held = true;
+        Canvas().beforePictureBeside = [&held] { HoldWhile(held); };
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        EXPECT_FALSE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
+        ASSERT_TRUE(Canvas().DrawsPictureBeside());
+        Canvas().OnMouseMoved(step.vx, step.vy, 0);
+        EXPECT_EQ(Canvas().StandInStepsShown(), drag + 1U);
+        // Every pixel of a square shows 23 and 11 pixels on.
+        const std::span<std::uint8_t> shown = Canvas().GetComposedView().GetPixels();
+        const auto stride = static_cast<std::size_t>(Canvas().GetObjectsLayer().GetStride());
+        const auto at = [stride](int x, int y) { return static_cast<std::size_t>(y) * stride + x * 4U; };
+        int squarePixels = 0;
+        int movedWrong = 0;
+        for (int y = V(1.0); y < V(9.2); ++y) {
+            for (int x = V(1.0); x < V(10.1); ++x) {
+                if (std::memcmp(&page[at(x, y)], &mat[at(x, y)], 3) != 0) {
+                    ++squarePixels;
+                    movedWrong += std::memcmp(&shown[at(x + 23, y + 11)], &page[at(x, y)], 3) != 0;
+                }
             }
         }
+        EXPECT_GT(squarePixels, 2250 * 4);
+        EXPECT_EQ(movedWrong, 0);
+        // Once it is done, the drag held still there shows the picture.
+        held = false;
+        Canvas().JoinPictureBeside();
+        Canvas().beforePictureBeside = nullptr;
+        QApplication::processEvents();
+        fromBeside.emplace_back(shown.begin(), shown.end());
+        Canvas().OnMouseMoved(step.vx, step.vy, 0);
+        EXPECT_EQ(Canvas().StandInStepsShown(), drag + 1U);
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), fromBeside.back().begin()));
+        Canvas().OnMouseMoved(press.vx, press.vy, 0);
+        Canvas().OnMouseReleased(press.vx, press.vy, 0);
     }
-    EXPECT_GT(squarePixels, 2250 * 4);
-    EXPECT_EQ(movedWrong, 0);
-    // Once it is done, the drag held still there shows the picture.
-    held = false;
-    Canvas().JoinPictureBeside();
-    QApplication::processEvents();
-    const std::vector<std::uint8_t> fromBeside(shown.begin(), shown.end());
-    Canvas().OnMouseMoved(step.vx, step.vy, 0);
-    EXPECT_EQ(Canvas().StandInStepsShown(), 1U);
-    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), fromBeside.begin()));
-    Canvas().OnMouseMoved(press.vx, press.vy, 0);
-    Canvas().OnMouseReleased(press.vx, press.vy, 0);
     // The same step with the picture drawn at the step.
-    EXPECT_TRUE(fromBeside == ShownAfterAStep(press));
+    const std::vector<std::uint8_t> fromTheStep = ShownAfterAStep(press);
+    EXPECT_TRUE(fromBeside.front() == fromTheStep);
+    EXPECT_TRUE(fromBeside.back() == fromTheStep);
 }
 
 TEST_F(SelectionMoveTest, OnlyThePagesPictureOfEveryObjectInTheViewStandsInForThePicture)

@@ -1,6 +1,7 @@
 // The thread beside runs each task it is given on one thread kept from task to task, away from
 // the caller; Stop asks the task under way to stop and returns only once it has, so that what the
-// task wrote is there for the caller, and a thread going away stops the task it runs first.
+// task wrote is there for the caller, and a thread going away stops the task it runs first. Wait
+// returns once the task has ended by itself, never asking it to stop.
 #include "canvas/view/beside_thread.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +76,31 @@ TEST(BesideThread, GoingAwayStopsTheTaskUnderWayAndWaitsForIt)
         }
     }
     EXPECT_TRUE(ended);
+}
+
+TEST(BesideThread, WaitLetsTheTaskEndByItselfOnTheThreadStartedAhead)
+{
+    CZM_BesideThread beside;
+    beside.Prepare();
+    beside.Wait();  // nothing started: nothing to wait for
+    for (int task = 0; task < 20; ++task) {
+        SCOPED_TRACE(testing::Message() << "task " << task);
+        bool stopAsked = true;
+        bool ended = false;
+        std::thread::id ranOn {};
+        beside.Start([&](const std::stop_token& stop) {
+            ranOn = std::this_thread::get_id();
+            // Long enough for the caller to be waiting before it ends, every other time.
+            if (task % 2 == 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+            stopAsked = stop.stop_requested();
+            ended = true;
+        });
+        beside.Wait();
+        EXPECT_FALSE(beside.Busy());
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(stopAsked);
+        EXPECT_NE(ranOn, std::this_thread::get_id());
+    }
 }
