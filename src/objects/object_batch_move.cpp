@@ -158,6 +158,39 @@ bool HasNaN(const CZM_Bounds& box)
     return std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom);
 }
 
+constexpr std::uint64_t kNegativeZeroBits = std::bit_cast<std::uint64_t>(-0.0);
+
+/// Whether every entry of the matrix is finite, and whether one is a negative zero.
+struct EntriesRead {
+    bool finite = true;
+    bool negativeZero = false;
+};
+
+EntriesRead ReadEntries(const CZM_Matrix& m)
+{
+    EntriesRead read;
+    for (const auto& row : m.m)
+        for (const double entry : row) {
+            read.finite = read.finite && std::isfinite(entry);
+            read.negativeZero = read.negativeZero || std::bit_cast<std::uint64_t>(entry) == kNegativeZeroBits;
+        }
+    return read;
+}
+
+/// Whether ProductWithTranslation(m, 0, 0) and ProductWithTranslation(m, -0, -0) both give `m`
+/// to the bit. Where every entry is finite, each product by a zero in them is a zero, each sum with
+/// a zero leaves its other term, and each entry comes out as 0.0 + entry, which is the entry but
+/// for a negative zero, made positive: the answer is then that no entry is a negative zero, read
+/// without the products. An infinite or NaN entry takes them.
+bool HoldsUnderNoOffset(const CZM_Matrix& m)
+{
+    const EntriesRead read = ReadEntries(m);
+    if (read.finite)
+        return !read.negativeZero;
+    return CZM_Matrix::SameBits(CZM_Matrix::ProductWithTranslation(m, 0.0, 0.0), m)
+        && CZM_Matrix::SameBits(CZM_Matrix::ProductWithTranslation(m, -0.0, -0.0), m);
+}
+
 }  // namespace
 
 /// The boxes of a range of a batch, united as its objects move: for each run of the range's
@@ -238,8 +271,10 @@ bool CZM_TalvoObject::MovesAlone() const
 
 bool CZM_TalvoObject::IsKeptAsSaved() const
 {
+    // The matrix is the saved one to the bit: IsMovedExactlyBy no offset asks whether the product
+    // by each zero offset gives it back.
     return rotateType_ == savedRotateType_ && keepAspectRatio_ == savedKeepAspectRatio_ && !GetFillGradient()
-        && CZM_Matrix::SameBits(matrix_, savedMatrix_) && IsMovedExactlyBy({});
+        && CZM_Matrix::SameBits(matrix_, savedMatrix_) && HoldsUnderNoOffset(matrix_);
 }
 
 bool CZM_TalvoObject::IsMovedExactlyBy(CZM_PointD offset) const

@@ -507,3 +507,67 @@ TEST(SelectionAppearance, AListingFoundAlikeIsComparedAgainOnceAMemberJoinsOrLea
         EXPECT_TRUE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "changed once all selected";
     }
 }
+
+// Select All from nothing does not compare again the children the last one found alike while
+// nothing it compares or lists has changed: a square of other looks shown, unlocked, put in or
+// given its looks between two of them makes the second one mixed, and with none of those, or with
+// the other square already selected at the first, the second reads as the first did.
+TEST(SelectionAppearance, ChildrenFoundAlikeBySelectAllFromNothingAreComparedAgainOnceOneChanges)
+{
+    // What becomes of the other square between the two; all but the one left hidden read mixed at
+    // the second.
+    enum class Other { Shown, Unlocked, PutIn, GivenOtherLooks, LeftHidden, SelectedAtTheFirst };
+    for (const int count : {300, 20000})
+        for (const Other c : {Other::Shown, Other::Unlocked, Other::PutIn, Other::GivenOtherLooks,
+                              Other::LeftHidden, Other::SelectedAtTheFirst}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(c) << ", " << count);
+            PageFixture f;
+            CZM_TalvoSelection& selection = f.page().GetSelection();
+            for (int i = 0; i < count; ++i)
+                (void)f.Add(
+                    MakeRectInches(i % 100 * 0.1, i / 100 * 0.1, i % 100 * 0.1 + 0.05, i / 100 * 0.1 + 0.05));
+            auto made = MakeRectInches(-2, -2, -1, -1);
+            if (c != Other::GivenOtherLooks)
+                made->SetFillColor(0xFF0000FF);
+            std::unique_ptr<CZM_TalvoObject> out;
+            CZM_TalvoObject* other = nullptr;
+            if (c == Other::PutIn)
+                out = std::move(made);
+            else
+                other = f.Add(std::move(made));
+            if (c == Other::Shown || c == Other::LeftHidden)
+                other->SetVisible(false);
+            if (c == Other::Unlocked)
+                other->SetLocked(true);
+            // Flagged as selected without being listed, the other square is passed over by the first
+            // walk.
+            if (c == Other::SelectedAtTheFirst)
+                other->SetSelected(true, true);
+            f.page().SetAllSelected(true);
+            EXPECT_FALSE(ReadSelectionSummary(selection).fillColor.IsMixed()) << "the first";
+            selection.Clear();
+            switch (c) {
+            case Other::Shown:
+                other->SetVisible(true);
+                break;
+            case Other::Unlocked:
+                other->SetLocked(false);
+                break;
+            case Other::PutIn:
+                (void)f.Add(std::move(out));
+                break;
+            case Other::GivenOtherLooks:
+                other->SetFillColor(0xFF0000FF);
+                break;
+            case Other::SelectedAtTheFirst:
+                other->SetSelected(false, true);
+                break;
+            case Other::LeftHidden:
+                break;
+            }
+            f.page().SetAllSelected(true);
+            EXPECT_EQ(ReadSelectionSummary(selection).fillColor.IsMixed(), c != Other::LeftHidden)
+                << "the second";
+            ExpectSummaryOfGetters(selection);
+        }
+}

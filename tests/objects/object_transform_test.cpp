@@ -637,6 +637,59 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
     }
 }
 
+TEST(ObjectTransform, AShapeIsKeptAsSavedWhereTheProductsWithNoOffsetGiveItsMatrixBack)
+{
+    // A shape whose matrix is the saved one is kept as saved where the products with the
+    // translation by (0, 0) and by (-0, -0) both give the matrix back to the bit, as the products
+    // themselves say: plain matrices, entries of -0 (which a product turns into 0) in each place,
+    // a third column that is not the identity's, infinite and NaN entries, and the largest
+    // numbers. A matrix moved since the save is never kept.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double largest = std::numeric_limits<double>::max();
+    const auto with = [](CZM_Matrix m, int row, int column, double value) {
+        m.m[row][column] = value;
+        return m;
+    };
+    const CZM_Matrix turned
+        = CZM_Matrix::Product(CZM_Matrix::Rotation(30.0), CZM_Matrix::Translation(0.1, -0.3));
+    std::vector<CZM_Matrix> matrices {CZM_Matrix(),
+                                      CZM_Matrix::Translation(0.1, -0.3),
+                                      turned,
+                                      CZM_Matrix::Product(CZM_Matrix::Scaling(-1, 1), turned),
+                                      with(turned, 1, 2, 1e-300),
+                                      with(turned, 2, 2, 2.0),
+                                      with(turned, 1, 0, inf),
+                                      with(turned, 2, 0, -inf),
+                                      with(turned, 0, 2, inf),
+                                      with(turned, 1, 1, nan),
+                                      with(turned, 2, 1, nan),
+                                      with(with(turned, 2, 1, nan), 0, 1, -0.0),
+                                      CZM_Matrix::Translation(largest, -largest)};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            matrices.push_back(with(CZM_Matrix::Translation(5, 7), row, column, -0.0));
+    const auto givesBack = [](const CZM_Matrix& m) {
+        return CZM_Matrix::SameBits(CZM_Matrix::ProductWithTranslation(m, 0.0, 0.0), m)
+            && CZM_Matrix::SameBits(CZM_Matrix::ProductWithTranslation(m, -0.0, -0.0), m);
+    };
+    auto shape = MakeRect(0, 0, 2, 2);
+    int kept = 0;
+    for (std::size_t i = 0; i < matrices.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CZM_Matrix& saved = matrices[i];
+        shape->StoreMatrix(saved);
+        shape->SaveTransform();
+        ASSERT_EQ(shape->IsKeptAsSaved(), givesBack(saved));
+        kept += shape->IsKeptAsSaved() ? 1 : 0;
+        const CZM_Matrix moved = CZM_Matrix::ProductWithTranslation(saved, 3.0, 0.0);
+        shape->StoreMatrix(moved);
+        ASSERT_EQ(shape->IsKeptAsSaved(), CZM_Matrix::SameBits(moved, saved) && givesBack(saved));
+    }
+    EXPECT_GT(kept, 2);
+    EXPECT_LT(kept, int(matrices.size()) - 2);
+}
+
 // A batch that saves each transform as it comes to it, after a walk that only read the objects,
 // leaves what the save before it and the batch leave: the shapes, the proof and the saved
 // matrices a restore gives back, over saved matrices of an earlier move. The reading answers as

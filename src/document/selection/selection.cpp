@@ -296,21 +296,33 @@ void CZM_TalvoSelection::SelectChildrenOfNothing(const CZM_TalvoObject& parent)
     if (onThePage)
         readIds_.reserve(children.size());
     // The properties panel's summary follows at once: each child is compared with the first
-    // listed here too, so that a listing of alike shapes is not walked again for it.
+    // listed here too, so that a listing of alike shapes is not walked again for it. Children that
+    // the last such walk of this parent found alike, every one of them listed, are not compared
+    // again while none was shown, hidden, locked, unlocked, put in or taken out, or given other
+    // looks since: those listed now are they or some of them.
     LooksStamp looks {0, {ObjectAppearanceRevision(), ObjectListingRevision()}};
+    const ChildrenAlike walked {&parent, ObjectVisibilityRevision(), looks.revisions.second,
+                                looks.revisions.first};
+    const bool knownAlike = childrenAlike_ == walked;
     bool alike = true;
+    bool listsEvery = true;
     CZM_SelectionBoundsUnion bounds;
     constexpr auto kAhead = static_cast<std::ptrdiff_t>(kObjectsAhead);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (children.rend() - it > kAhead) {
             it[kAhead]->PrefetchSelecting();
-            it[kAhead]->PrefetchStyle();
+            if (!knownAlike)
+                it[kAhead]->PrefetchStyle();
         }
         CZM_TalvoObject& child = **it;
-        // Flagged without being listed: Add passes over it.
-        if (child.GetParent() != &parent || !child.IsVisible() || child.IsLocked() || child.IsSelected())
+        if (child.GetParent() != &parent || !child.IsVisible() || child.IsLocked())
             continue;
-        if (alike && !objects_.empty())
+        // Flagged without being listed: Add passes over it.
+        if (child.IsSelected()) {
+            listsEvery = false;
+            continue;
+        }
+        if (alike && !knownAlike && !objects_.empty())
             alike = child.SharesPlainAppearance(*objects_.front());
         objects_.push_back(&child);
         child.SetSelected(true, true);
@@ -331,6 +343,8 @@ void CZM_TalvoSelection::SelectChildrenOfNothing(const CZM_TalvoObject& parent)
     if (alike) {
         looks.membership = membershipRevision_;
         alikeAt_ = looks;
+        if (listsEvery)
+            childrenAlike_ = walked;
     }
 }
 

@@ -588,6 +588,17 @@ private:
     // (KeepListingAlike), or the walk of a Select All from nothing. A Select All of a page it
     // already lists, and the undo of a move, keep the membership revision, and so this too.
     mutable std::optional<LooksStamp> alikeAt_;
+    // The parent whose every selectable child a Select All from nothing last listed and found
+    // alike, with the revisions of visibility, listing and looks read before that walk: while
+    // none has changed, those children, and any part of them, are alike still.
+    struct ChildrenAlike {
+        const CZM_TalvoObject* parent = nullptr;
+        std::uint64_t visibility = 0;
+        std::uint64_t listing = 0;
+        std::uint64_t appearance = 0;
+        bool operator==(const ChildrenAlike&) const = default;
+    };
+    std::optional<ChildrenAlike> childrenAlike_;
     // What BeginNudge's save read of the listed long groups' strokes, with what says it holds.
     struct StrokesRecord {
         std::vector<std::optional<double>> widest;
