@@ -13,7 +13,7 @@ void SnapWholeCells(CZM_TalvoObject& object)
     for (auto& row : m.m)
         for (double& cell : row)
             if (const double whole = std::round(cell); std::fabs(cell - whole) < 1e-9)
-                cell = whole;
+                cell = whole == 0.0 ? 0.0 : whole;  // never -0, which a file writes as such
     object.StoreMatrix(m);
     for (const auto& child : object.Children())
         SnapWholeCells(*child);
