@@ -1,6 +1,7 @@
 // The object tree: children in drawing order, the links to parent and page, z-order and lookups.
 #include "objects/object.h"
 
+#include "objects/layout_after_removal.h"
 #include "objects/root_union_deferral.h"
 #include "objects/tree_box_log.h"
 #include "objects/tree_shape_log.h"
@@ -378,6 +379,8 @@ void CZM_TalvoObject::ChildLeft()
         return;
     // Within a batch of edits that unites the root once they are done, the root's boxes wait.
     if (kind_ == CZM_ObjectKind::Root && !children_.empty() && CZM_RootUnionDeferral::Defer(*this))
+        return;
+    if (CZM_LayoutAfterRemoval::Covers(*this))
         return;
     UniteChildBoxes();
     PropagateBoundsUp();

@@ -361,15 +361,12 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         page->GetSelection().Forget(*live);
         context.NoteRemoved(*live);
         CountFontsOut(*live);
-        CZM_TalvoObject* parent = live->GetParent();
         // Taken out, the object holds its ancestors' transform in its own matrix; put back, only
         // a deletion's undo takes it off again (UnfoldAncestors).
         CZM_Matrix ancestors;
         live->GetAncestorTransform(ancestors);
         removedMapped_ = !CZM_Matrix::IsIdentity(ancestors) && !UnfoldsAncestors();
-        removed_ = live->RemoveFromParent();
-        if (parent != &page->GetRoot())
-            context.RefreshTop(*parent);
+        removed_ = context.TakeOut(*live);
     }
     ReleaseHeldObject();
     context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
@@ -394,8 +391,11 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
             UnfoldAncestors(*inserted);
         context.NoteInserted(*inserted);
         CountFontsIn(*inserted);
-        context.RefreshTop(*inserted);
-        // Back where it stood, it looks in its box as it did.
+        // Back where it stood, a copy looks in its box as it did once it is laid out.
+        if (upToDate.empty())
+            context.RefreshTopAfterPutting(*inserted);
+        else
+            context.RefreshTop(*inserted);
         for (CZM_TalvoObject* each : upToDate)
             each->ClearModified();
     }
