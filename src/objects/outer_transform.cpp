@@ -31,3 +31,17 @@ void TakeOffOuterTransform(CZM_TalvoObject& object, const CZM_Matrix& outer)
     // Shown through again as the container shows it: the outline stands where it stood.
     object.Transform(outer, CZM_TransformFlags::NoPropagate);
 }
+
+void TakeOffOuterTransformBeforeLayout(CZM_TalvoObject& object, const CZM_Matrix& outer)
+{
+    CZM_Matrix inverse;
+    if (CZM_Matrix::IsIdentity(outer) || !object.MovesAlone() || !CZM_Matrix::InvertAffine(outer, inverse)) {
+        TakeOffOuterTransform(object, outer);
+        return;
+    }
+    // The matrix TakeOffOuterTransform stores, without the two mappings of the outline that leave
+    // it where it stands.
+    object.SetModified();
+    object.StoreMatrix(CZM_Matrix::Product(object.GetMatrix(), inverse));
+    SnapWholeCells(object);
+}

@@ -96,12 +96,13 @@ std::optional<int> HeldObjectId(const CZM_XmlNode& element)
 }
 
 /// A removed object left its parent with the ancestors' transform folded into its own matrix;
-/// back inside, that transform applies again, so it comes out of the object's matrix.
+/// back inside, that transform applies again, so it comes out of the object's matrix. Its
+/// top-level object is laid out after it (RefreshTop), which maps its outline.
 void UnfoldAncestors(CZM_TalvoObject& inserted)
 {
     CZM_Matrix ancestors;
     inserted.GetAncestorTransform(ancestors);
-    TakeOffOuterTransform(inserted, ancestors);
+    TakeOffOuterTransformBeforeLayout(inserted, ancestors);
 }
 
 /// Whether the step's codec writes the tree by reading its objects alone. What the painter may
