@@ -680,10 +680,10 @@ void SelectEveryGroupMember(FullPage& page)
     FullPage::Settle();
 }
 
-/// A group's 10,000 or 100,000 members, and as many curved shapes in groups of 400.
+/// A group's 1,000, 10,000 or 100,000 members, and as many curved shapes in groups of 400.
 void AtGroupSizes(benchmark::internal::Benchmark* run)
 {
-    run->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    run->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 /// Duplicate through its window, one column of one row, OK.

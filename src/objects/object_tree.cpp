@@ -1,6 +1,8 @@
 // The object tree: children in drawing order, the links to parent and page, z-order and lookups.
 #include "objects/object.h"
 
+#include "objects/groups/object_group.h"
+#include "objects/layout_after_removal.h"
 #include "objects/root_union_deferral.h"
 #include "objects/tree_box_log.h"
 #include "objects/tree_shape_log.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -321,12 +324,60 @@ CZM_TalvoObject* CZM_TalvoObject::AddChild(std::unique_ptr<CZM_TalvoObject> chil
     return InsertChild(std::move(child), GetChildCount());
 }
 
+namespace {
+
+/// Where the last replacement in a plain group stood: a run of them through a group's children
+/// in their order (Convert to Path of its members) finds each right after the one before.
+struct ReplacedAt {
+    const CZM_TalvoObject* parent = nullptr;
+    std::size_t index = 0;
+};
+
+ReplacedAt& LastReplaced()
+{
+    thread_local ReplacedAt last;
+    return last;
+}
+
+}  // namespace
+
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::ReplaceChild(CZM_TalvoObject* old,
                                                                std::unique_ptr<CZM_TalvoObject> replacement)
 {
-    const int at = IndexOfChild(old);
+    ReplacedAt& last = LastReplaced();
+    const std::size_t next = last.parent == this ? last.index + 1 : children_.size();
+    const int at
+        = old != nullptr && old->parent_ == this && next < children_.size() && children_[next].get() == old
+        ? static_cast<int>(next)
+        : IndexOfChild(old);
     if (at < 0 || !replacement)
         return nullptr;
+    // In a plain group, neither of them a clip outline, the replacement takes the old child's
+    // place in the list: putting it in and taking the old one out would shift every sibling after
+    // them twice. The group unites its boxes again, as a child leaving it does.
+    if (typeid(*this) == typeid(CZM_TalvoObjectGroup) && old->kind_ != CZM_ObjectKind::ClipChild
+        && replacement->kind_ != CZM_ObjectKind::ClipChild) {
+        CZM_TalvoObject* added = replacement.get();
+        added->SetLayerColor(layerColor_);
+        added->SetParent(this);
+        added->SetPage(page_);
+        CZM_Matrix ancestors;
+        old->GetAncestorTransform(ancestors);
+        std::unique_ptr<CZM_TalvoObject> removed
+            = std::exchange(children_[static_cast<std::size_t>(at)], std::move(replacement));
+        CZM_TreeShapeLog::NoteChildren(*this, added);
+        CZM_TreeBoxLog::Note(*added);
+        // The old child leaves with its ancestors' transform stored in its own matrix, as one
+        // taken out does.
+        removed->Transform(ancestors, CZM_TransformFlags::StoreNoPropagate);
+        removed->SetParent(nullptr);
+        if (added->boundsStale_)
+            MarkStale(this);
+        SetModified();
+        ChildLeft();
+        last = {this, static_cast<std::size_t>(at)};
+        return removed;
+    }
     const CZM_TalvoObject* put = InsertChild(std::move(replacement), at);
     // A folder or the root grew by the replacement; where its boxes hold the old child's, the
     // union of the others and the replacement is the one it has now, without uniting them all.
@@ -378,6 +429,8 @@ void CZM_TalvoObject::ChildLeft()
         return;
     // Within a batch of edits that unites the root once they are done, the root's boxes wait.
     if (kind_ == CZM_ObjectKind::Root && !children_.empty() && CZM_RootUnionDeferral::Defer(*this))
+        return;
+    if (CZM_LayoutAfterRemoval::Covers(*this))
         return;
     UniteChildBoxes();
     PropagateBoundsUp();

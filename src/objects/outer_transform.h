@@ -11,3 +11,9 @@ class CZM_TalvoObject;
 /// joined its new container yet or not. Matrix cells within 1e-9 of a whole number become whole
 /// in the subtree, so that a product and its inverse leave no dust. Nothing for the identity.
 void TakeOffOuterTransform(CZM_TalvoObject& object, const CZM_Matrix& outer);
+/// TakeOffOuterTransform for an object that its container's top-level object, laid out again
+/// after it joined, maps before anything reads its outline (an undo putting many members back
+/// into a group lays the group out once, after the last of them): a plain shape that moves alone
+/// takes the same matrix, its outline and boxes left where it shows until that layout maps them.
+/// Any other object is taken off as TakeOffOuterTransform takes it.
+void TakeOffOuterTransformBeforeLayout(CZM_TalvoObject& object, const CZM_Matrix& outer);

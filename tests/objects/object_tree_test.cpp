@@ -198,6 +198,53 @@ TEST(ObjectTree, ReplaceChildHandsTheOldOneBack)
     EXPECT_EQ(group->GetChildCount(), 2);
 }
 
+// Replacements through a moved group's members in their order (each found right after the one
+// before), back to front and spread out each take the replaced member's place: the others keep
+// theirs, the replacement joins the group's layer colour, the group's boxes are its children's,
+// and each member replaced leaves with the group's transform in its matrix, where it showed.
+TEST(ObjectTree, ReplacementsThroughAGroupTakeEachMembersPlaceInAnyOrder)
+{
+    constexpr int kCount = 24;
+    std::vector<int> inOrder(kCount);
+    for (int i = 0; i < kCount; ++i)
+        inOrder[static_cast<std::size_t>(i)] = i;
+    const std::vector<int> backToFront(inOrder.rbegin(), inOrder.rend());
+    const std::vector<std::vector<int>> orders {inOrder, backToFront, {5, 0, 23, 6, 7, 12, 1}};
+    const auto childIds = [](const CZM_TalvoObject& container) {
+        std::vector<int> ids;
+        for (const auto& child : container.Children())
+            ids.push_back(child->GetId());
+        return ids;
+    };
+    for (const std::vector<int>& order : orders) {
+        auto group = MakeGroup();
+        for (int i = 0; i < kCount; ++i)
+            (void)group->AddChild(MakeRect(10.0 * i, 0, 10.0 * i + 5, 5));
+        group->SetLayerColor(0xFF336699);
+        group->Translate(7, 3, CZM_TransformFlags::Store);
+        group->RefreshGeometry(CZM_TransformFlags::None);
+        std::vector<int> ids = childIds(*group);
+        for (const int at : order) {
+            CZM_TalvoObject* old = group->GetChild(at);
+            const CZM_Bounds shown = old->GetTightBox();
+            auto replacement = MakeRect(10.0 * at, 20, 10.0 * at + 5, 30);
+            CZM_TalvoObject* put = replacement.get();
+            ids[static_cast<std::size_t>(at)] = put->GetId();
+            const std::unique_ptr<CZM_TalvoObject> taken = group->ReplaceChild(old, std::move(replacement));
+            ASSERT_EQ(taken.get(), old);
+            EXPECT_EQ(taken->GetParent(), nullptr);
+            EXPECT_EQ(Tight(*taken), shown);
+            EXPECT_EQ(taken->GetMatrix().m[2][0], group->GetMatrix().m[2][0]);
+            EXPECT_EQ(put->GetParent(), group.get());
+            EXPECT_EQ(put->GetLayerColor(), 0xFF336699U);
+        }
+        EXPECT_EQ(childIds(*group), ids);
+        const auto [hull, tight] = marlo::test::UnitedInTurn(*group);
+        EXPECT_EQ(group->GetHullBox(), hull);
+        EXPECT_EQ(group->GetTightBox(), tight);
+    }
+}
+
 TEST(ObjectTree, AFolderOrTheRootAChildIsReplacedInHasTheBoxesOfItsChildren)
 {
     // A square is replaced by an object that holds it, lies within it or stands elsewhere.

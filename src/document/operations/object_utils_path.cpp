@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -81,12 +82,19 @@ bool CZM_TalvoObjectUtilsPath::ConvertToPath(CZM_ConvertFlags flags)
 {
     replacements_.clear();
     const CZM_ObjectList inputs = GetInputObjects();
-    for (CZM_TalvoObject* input : inputs)
-        if (input)
+    // Once for each top-level object, however many of its members are converted: the transform
+    // is taken into every member of it at once.
+    std::unordered_set<const CZM_TalvoObject*> reapplied;
+    for (CZM_TalvoObject* input : inputs) {
+        if (!input)
+            continue;
+        const CZM_TalvoObject* top = input->GetTopLevelAncestor();
+        if (reapplied.insert(top != nullptr ? top : input).second)
             input->ReapplyTopGroupTransform(CZM_TransformFlags::MatrixOnly);
-    for (CZM_TalvoObject* input : inputs)
-        if (input)
-            (void)ConvertObject(input, flags);
+    }
+    // A group whose members are replaced one after the other unites its boxes once, at the end.
+    CZM_TalvoObject::EditEach(inputs,
+                              [this, flags](CZM_TalvoObject& input) { (void)ConvertObject(&input, flags); });
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "objects/batch_threads.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
+#include "objects/layout_after_removal.h"
 #include "objects/object.h"
 #include "objects/object_clip_shape.h"
 #include "objects/text/object_group_text.h"
@@ -622,6 +623,7 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
 {
+    LayOutMembersChangedHolding(object);
     // Read while it is still there to read.
     if (linksUnread_.erase(&object) != 0 && HoldsLink(object))
         NoteListChanged(object.GetPage());
@@ -675,7 +677,78 @@ void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
 {
     // In the order the items ask for it.
     LayOutWaiting();
+    LayOutMembersChanged();
     LayOutWithDecorations(object, object.HasDecorations());
+}
+
+bool CZM_UndoApplyContext::LaysOutWithOthers(const CZM_TalvoObject* group, const CZM_TalvoObject& asked)
+{
+    // The paint counts answer for a tree at once where HasDecorations walks it.
+    return group != nullptr && group->GetKind() != CZM_ObjectKind::Root
+        && typeid(*group) == typeid(CZM_TalvoObjectGroup) && asked.GetPaintCounts().decorated == 0;
+}
+
+void CZM_UndoApplyContext::NoteMembersChanged(const CZM_TalvoObject& group, bool putIn)
+{
+    // A group that gave up a member may stand on the page itself.
+    CZM_TalvoObject* top = group.GetTopLevelAncestor();
+    if (top == nullptr)
+        top = const_cast<CZM_TalvoObject*>(&group);
+    const auto [noted, first] = membersPutIn_.try_emplace(top, putIn);
+    if (first)
+        membersChanged_.push_back(top);
+    else
+        noted->second = noted->second || putIn;
+}
+
+void CZM_UndoApplyContext::RefreshTopAfterPutting(CZM_TalvoObject& object)
+{
+    if (!LaysOutWithOthers(object.GetParent(), object)) {
+        RefreshTop(object);
+        return;
+    }
+    NoteMembersChanged(*object.GetParent(), true);
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_UndoApplyContext::TakeOut(CZM_TalvoObject& object)
+{
+    CZM_TalvoObject* parent = object.GetParent();
+    if (parent == nullptr || parent->GetKind() == CZM_ObjectKind::Root)
+        return object.RemoveFromParent();
+    if (!LaysOutWithOthers(parent, *parent)) {
+        std::unique_ptr<CZM_TalvoObject> removed = object.RemoveFromParent();
+        RefreshTop(*parent);
+        return removed;
+    }
+    std::unique_ptr<CZM_TalvoObject> removed;
+    {
+        const CZM_LayoutAfterRemoval later(*parent);
+        removed = object.RemoveFromParent();
+    }
+    NoteMembersChanged(*parent, false);
+    return removed;
+}
+
+void CZM_UndoApplyContext::LayOutMembersChanged()
+{
+    if (membersChanged_.empty())
+        return;
+    const std::vector<CZM_TalvoObject*> tops = std::exchange(membersChanged_, {});
+    membersPutIn_.clear();
+    for (CZM_TalvoObject* top : tops)
+        LayOutWithDecorations(*top, false);
+}
+
+void CZM_UndoApplyContext::LayOutMembersChangedHolding(const CZM_TalvoObject& object)
+{
+    if (membersChanged_.empty())
+        return;
+    // A member taken out of a group that only gave up members reads nothing the layout changes;
+    // a container may hold one that left without its boxes being united again.
+    const CZM_TalvoObject* top = object.GetTopLevelAncestor();
+    const auto noted = membersPutIn_.find(top != nullptr ? top : &object);
+    if (noted != membersPutIn_.end() && (top == nullptr || noted->second || object.HasChildren()))
+        LayOutMembersChanged();
 }
 
 void CZM_UndoApplyContext::LayOutWithDecorations(CZM_TalvoObject& object, bool decorated)
@@ -852,6 +925,8 @@ void CZM_UndoApplyContext::BeforeItem(CZM_UndoItemKind kind)
         LayOutWaiting();
         ReadLinksLeft();
     }
+    if (kind != CZM_UndoItemKind::AddLayer && kind != CZM_UndoItemKind::DeleteLayer)
+        LayOutMembersChanged();
 }
 
 void CZM_UndoApplyContext::LayOutWaiting()
@@ -924,6 +999,7 @@ void CZM_UndoApplyContext::FinishBounds()
 {
     ReleaseHeldText();
     LayOutWaiting();
+    LayOutMembersChanged();
     ReadLinksLeft();
     for (const auto& [page, edit] : rootEdits_)
         if (edit.topsInOrOut

@@ -167,6 +167,18 @@ public:
     /// Lays out again what a change to the object moves: its top-level ancestor, or itself. The
     /// page's own boxes follow once, in FinishBounds, not once per item.
     void RefreshTop(CZM_TalvoObject& object);
+    /// RefreshTop of an object an item just put into a container below the page's top level.
+    /// Into a plain group, the top-level object is laid out once for a run of such items (the
+    /// many members of one group going in one item each) before anything reads it: an item of
+    /// another kind, a RefreshTop, an object taken out of its tree, or FinishBounds. One holding
+    /// decorations is laid out at once.
+    void RefreshTopAfterPutting(CZM_TalvoObject& object);
+    /// Takes the object out of its parent for an item (RemoveFromParent) and lays out what that
+    /// moves, as RefreshTop of the parent below the page's top level would. Out of a plain group
+    /// the group's boxes are left to its top-level object's layout, which waits as
+    /// RefreshTopAfterPutting's does; a member taken out of a tree that only gave up members
+    /// reads nothing that layout changes.
+    std::unique_ptr<CZM_TalvoObject> TakeOut(CZM_TalvoObject& object);
     /// RefreshTop of a text for an item that typed one glyph into it or took one out: a run of
     /// such items on one text (the undo of a paste) holds the text's layout from the first on, and
     /// the text is laid out once, when an item of another kind or of another text comes, or at
@@ -328,6 +340,21 @@ private:
     static bool KeepsThumbnailShifted(const CZM_TalvoObject& group, bool unmodified, bool membersMoveAlone);
     std::vector<Waiting> waiting_;
     std::unordered_set<const CZM_TalvoObject*> waitingSet_;
+
+    /// Whether a member going into the group or out of it is laid out with the others later:
+    /// a plain group below the page's top level or on it, no decoration in the tree asked of.
+    static bool LaysOutWithOthers(const CZM_TalvoObject* group, const CZM_TalvoObject& asked);
+    /// Notes the top-level object of the group for LayOutMembersChanged.
+    void NoteMembersChanged(const CZM_TalvoObject& group, bool putIn);
+    /// RefreshTop of every top-level object noted, in the order noted.
+    void LayOutMembersChanged();
+    /// LayOutMembersChanged before the object is taken out, where the layout would have read it:
+    /// it is a noted top-level object, holds others, or stands where something went in.
+    void LayOutMembersChangedHolding(const CZM_TalvoObject& object);
+    // The top-level objects whose members went in or out, in the order noted, and for each
+    // whether an object went into it.
+    std::vector<CZM_TalvoObject*> membersChanged_;
+    std::unordered_map<const CZM_TalvoObject*, bool> membersPutIn_;
 
     /// The root's boxes before a page's first change, and its top-level objects' before theirs:
     /// one taken out is kept as its boxes alone (no child), one put in with its boxes then.

@@ -96,12 +96,13 @@ std::optional<int> HeldObjectId(const CZM_XmlNode& element)
 }
 
 /// A removed object left its parent with the ancestors' transform folded into its own matrix;
-/// back inside, that transform applies again, so it comes out of the object's matrix.
+/// back inside, that transform applies again, so it comes out of the object's matrix. Its
+/// top-level object is laid out after it (RefreshTop), which maps its outline.
 void UnfoldAncestors(CZM_TalvoObject& inserted)
 {
     CZM_Matrix ancestors;
     inserted.GetAncestorTransform(ancestors);
-    TakeOffOuterTransform(inserted, ancestors);
+    TakeOffOuterTransformBeforeLayout(inserted, ancestors);
 }
 
 /// Whether the step's codec writes the tree by reading its objects alone. What the painter may
@@ -361,15 +362,12 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         page->GetSelection().Forget(*live);
         context.NoteRemoved(*live);
         CountFontsOut(*live);
-        CZM_TalvoObject* parent = live->GetParent();
         // Taken out, the object holds its ancestors' transform in its own matrix; put back, only
         // a deletion's undo takes it off again (UnfoldAncestors).
         CZM_Matrix ancestors;
         live->GetAncestorTransform(ancestors);
         removedMapped_ = !CZM_Matrix::IsIdentity(ancestors) && !UnfoldsAncestors();
-        removed_ = live->RemoveFromParent();
-        if (parent != &page->GetRoot())
-            context.RefreshTop(*parent);
+        removed_ = context.TakeOut(*live);
     }
     ReleaseHeldObject();
     context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
@@ -394,8 +392,11 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
             UnfoldAncestors(*inserted);
         context.NoteInserted(*inserted);
         CountFontsIn(*inserted);
-        context.RefreshTop(*inserted);
-        // Back where it stood, it looks in its box as it did.
+        // Back where it stood, a copy looks in its box as it did once it is laid out.
+        if (upToDate.empty())
+            context.RefreshTopAfterPutting(*inserted);
+        else
+            context.RefreshTop(*inserted);
         for (CZM_TalvoObject* each : upToDate)
             each->ClearModified();
     }

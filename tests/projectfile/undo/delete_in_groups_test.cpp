@@ -52,6 +52,35 @@ CZM_TalvoObject* At(UndoFixture& f, const std::vector<int>& path)
     return object;
 }
 
+/// Undo, redo and undo again of the step just done, each giving the tree, the pixels and the
+/// saved bytes of its end; with `fromFile`, each reads the step's file, the step letting go of
+/// what it kept from the apply before.
+void UndoRedoAndUndoGiveTheEnds(UndoFixture& f, const marlo::test::StepEnds& ends, const std::string& name,
+                                bool fromFile)
+{
+    auto& step = dynamic_cast<CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction());
+    const struct {
+        const char* name;
+        bool undo;
+        const marlo::test::Snapshot& shown;
+        const std::string& saved;
+    } applies[] = {
+        {"undo", true, ends.before, ends.savedBefore},
+        {"redo", false, ends.after, ends.savedAfter},
+        {"second undo", true, ends.before, ends.savedBefore},
+    };
+    for (const auto& apply : applies) {
+        const std::string where = name + ", " + apply.name;
+        if (fromFile)
+            step.ForgetKept();
+        ASSERT_TRUE(apply.undo ? f.manager.Undo() : f.manager.Redo()) << where;
+        const auto now = marlo::test::Snapshot::Of(f.document);
+        EXPECT_EQ(now.tree, apply.shown.tree) << where;
+        EXPECT_TRUE(now.pixels == apply.shown.pixels) << where << ": pixels";
+        EXPECT_TRUE(marlo::test::SavedDocument(f) == apply.saved) << where << ": saved";
+    }
+}
+
 TEST(DeleteInGroups, EachGroupKeepsTheRestInOrderAndUndoRedoAndUndoGiveBothEnds)
 {
     struct Case {
@@ -92,25 +121,95 @@ TEST(DeleteInGroups, EachGroupKeepsTheRestInOrderAndUndoRedoAndUndoGiveBothEnds)
         EXPECT_EQ(ChildIds(*moved), movedLeft) << c.name;
         EXPECT_EQ(ChildIds(*turned), turnedLeft) << c.name;
 
-        const struct {
-            const char* name;
-            bool undo;
-            const marlo::test::Snapshot& shown;
-            const std::string& saved;
-        } applies[] = {
-            {"undo", true, ends.before, ends.savedBefore},
-            {"redo", false, ends.after, ends.savedAfter},
-            {"second undo", true, ends.before, ends.savedBefore},
-        };
-        for (const auto& apply : applies) {
-            const std::string where = std::string(c.name) + ", " + apply.name;
-            ASSERT_TRUE(apply.undo ? f.manager.Undo() : f.manager.Redo()) << where;
-            const auto now = marlo::test::Snapshot::Of(f.document);
-            EXPECT_EQ(now.tree, apply.shown.tree) << where;
-            EXPECT_TRUE(now.pixels == apply.shown.pixels) << where << ": pixels";
-            EXPECT_TRUE(marlo::test::SavedDocument(f) == apply.saved) << where << ": saved";
-        }
+        UndoRedoAndUndoGiveTheEnds(f, ends, c.name, false);
     }
 }
 
 }  // namespace
+
+/// A square on its own; a moved group of 60 squares in rows of ten; a turned group of 40
+/// squares holding a moved group of 20. Each group's members reach every side of it.
+void ManySquaresInGroups(UndoFixture& f)
+{
+    f.Add(MakeRectInches(3.0, 0.1, 3.4, 0.5));
+    const auto squares = [](CZM_TalvoObject& group, int count, double left) {
+        for (int i = 0; i < count; ++i) {
+            const double x = left + 0.05 * (i % 10);
+            const double y = 0.05 * (i / 10);
+            group.AddChild(MakeRectInches(x, y, x + 0.04, y + 0.04));
+        }
+    };
+    auto moved = std::make_unique<CZM_TalvoObjectGroup>();
+    squares(*moved, 60, 0.0);
+    moved->Translate(0.5, 0.25, kMove);
+    f.Add(std::move(moved));
+    auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+    squares(*inner, 20, 0.6);
+    inner->Translate(0.1, 0.2, kMove);
+    auto turned = std::make_unique<CZM_TalvoObjectGroup>();
+    squares(*turned, 40, 0.0);
+    turned->AddChild(std::move(inner));
+    turned->RotateAboutCenter(30.0, 30.0, kMove);
+    turned->Translate(0.5, 1.0, kMove);
+    f.Add(std::move(turned));
+    f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+}
+
+// Many members taken out of one group or two, their undo putting each back one item at a time
+// and their redo taking each out again, the groups laid out once each apply: every apply gives
+// the tree, the pixels and the saved bytes of its end, from what the step kept and from its file.
+TEST(DeleteInGroups, ManyMembersOfOneGroupOrTwoComeBackAndGoAgainAsTheStepsFileGives)
+{
+    // Paths below the page's root, each group's chosen members in the order the user chose them.
+    const auto every = [](std::vector<int> group, int first, int end, int step) {
+        std::vector<std::vector<int>> paths;
+        for (int i = first; i < end; i += step) {
+            paths.push_back(group);
+            paths.back().push_back(i);
+        }
+        return paths;
+    };
+    const auto join = [](std::vector<std::vector<std::vector<int>>> parts) {
+        std::vector<std::vector<int>> paths;
+        for (auto& part : parts)
+            paths.insert(paths.end(), part.begin(), part.end());
+        return paths;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::vector<int>> chosen;
+        std::vector<int> tops;  // the ids' order of the page's objects after the step, by index before
+    } cases[] = {
+        // Every other member and the whole last row: the group shrinks from its bottom and
+        // right, each member coming back between two that stayed.
+        {"most of one group", join({every({1}, 0, 50, 2), every({1}, 50, 60, 1)}), {0, 1, 2}},
+        {"every member of one group", every({1}, 0, 60, 1), {0, 2}},
+        // The first rows of the turned group and all of the group inside it, which goes, and the
+        // moved group's last rows, chosen in turn from one group and the other.
+        {"members of two groups",
+         join({every({2, 40}, 0, 20, 1), every({1}, 30, 60, 1), every({2}, 0, 20, 1)}),
+         {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        for (const bool fromFile : {false, true}) {
+            const std::string name = std::string(c.name) + (fromFile ? ", from the file" : ", kept");
+            UndoFixture f;
+            ManySquaresInGroups(f);
+            std::vector<CZM_TalvoObject*> chosen;
+            for (const std::vector<int>& path : c.chosen)
+                chosen.push_back(At(f, path));
+            std::vector<int> tops;
+            for (const int index : c.tops)
+                tops.push_back(At(f, {index})->GetId());
+            for (CZM_TalvoObject* member : chosen)
+                f.page().GetSelection().Add(member, false, true);
+
+            marlo::test::StepEnds ends;
+            ASSERT_TRUE(marlo::test::RunStep(
+                f, [&](CZM_UndoAction_Talvo& a) { return f.page().DeleteSelected(&a); }, ends))
+                << name;
+            EXPECT_EQ(ChildIds(f.page().GetRoot()), tops) << name;
+            UndoRedoAndUndoGiveTheEnds(f, ends, name, fromFile);
+        }
+    }
+}
