@@ -323,12 +323,14 @@ bool CZM_CoverageRuns::LaySheetShape(const Shape& shape, std::uint8_t* pixels, i
     const int first = std::max(box.left, clip_.left);
     const int last = std::min(box.right, clip_.right);
     for (int y = std::max(box.top, clip_.top); y < std::min(box.bottom, clip_.bottom); ++y) {
-        const std::uint8_t* coverage = sheet_.memory.data()
-            + static_cast<std::ptrdiff_t>(shape.sheetTop + y - box.top) * kSheetWidth - box.left;
+        // The sheet's row of the shape's pixel row y, from its left pixel.
+        const std::uint8_t* coverage
+            = sheet_.memory.data() + static_cast<std::size_t>(shape.sheetTop + y - box.top) * kSheetWidth;
         std::uint8_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
         for (int x = first; x < last; ++x) {
-            if (coverage[x] != 0) {
-                LayPixel(line + static_cast<std::size_t>(x) * 4, shape.fillPixel, coverage[x], 0U, 0);
+            const std::uint8_t a = coverage[x - box.left];
+            if (a != 0) {
+                LayPixel(line + static_cast<std::size_t>(x) * 4, shape.fillPixel, a, 0U, 0);
                 laid = true;
             }
         }
