@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -89,6 +91,7 @@ bool CZM_CoverageRuns::Begin(cairo_surface_t* surface, int width, int height, ca
     deviceScale_ = deviceScale;
     format_ = format;
     fillRule_ = rule;
+    cairoClip_ = clip;
     clip_ = {std::max(clip.left, read.left), std::max(clip.top, read.top), std::min(clip.right, read.right),
              std::min(clip.bottom, read.bottom)};
     area_ = area;
@@ -138,15 +141,18 @@ void CZM_CoverageRuns::Add(const CZM_RunLook& look, const cairo_matrix_t& matrix
                       std::min(pixels.right, area_.right), std::min(pixels.bottom, area_.bottom)};
     adding_.count = 0;
     adding_.more.clear();
+    adding_.curved = false;
 }
 
-bool CZM_CoverageRuns::End()
+CZM_CoverageRuns::Gathered CZM_CoverageRuns::End()
 {
     const Pending& shape = adding_;
+    if (shape.curved)
+        return TakeSheet();
     const ZM_ImageRect& box = shape.pixels;
     if (box.left >= clip_.right || clip_.left >= box.right || box.top >= clip_.bottom
         || clip_.top >= box.bottom)
-        return true;  // it lays none of the pixels laid
+        return Gathered::Yes;  // it lays none of the pixels laid
     if (std::optional<CZM_RectCoverage> coverage = RectangleOf(shape)) {
         const ZM_ImageRect reach = coverage->Pixels();
         const ZM_ImageRect pixels {std::max(box.left, reach.left), std::max(box.top, reach.top),
@@ -165,16 +171,199 @@ bool CZM_CoverageRuns::End()
             // Laid in its turn: at once where every shape before it is laid, after them otherwise.
             std::uint8_t* surface = layered_ == 0 ? SurfacePixels() : nullptr;
             if (surface != nullptr)
-                LayRectangle(rectangle, surface, surfaceStride_);
+                laid_ = LayRectangle(rectangle, surface, surfaceStride_) || laid_;
             else
                 shapes_.push_back(rectangle);
         }
-        return true;
+        return Gathered::Yes;
     }
     if (!TakeLayer())
-        return false;
+        return Gathered::Full;
     ++layered_;
-    return true;
+    return Gathered::Yes;
+}
+
+CZM_CoverageRuns::Gathered CZM_CoverageRuns::TakeSheet()
+{
+    const Pending& shape = adding_;
+    const cairo_matrix_t& m = shape.matrix;
+    if (deviceScale_ != 1.0 || shape.look.stroke || !shape.look.fill)
+        return Gathered::No;
+    // Each point as cairo maps it: the matrix's products, then its move, then fixed point. A
+    // curve whose points all stay where it starts cairo takes as a line: a path without any other
+    // curve may be one cairo fills as boxes.
+    mapped_.clear();
+    CZM_RectCoverage::Box points;  // the box of every point
+    SheetCall at;  // where the path stands, and where its sub-path began
+    SheetCall start;
+    bool moves = false;
+    for (std::size_t i = 0; i < shape.count; ++i) {
+        const PathCall& call = shape.Call(i);
+        SheetCall mapped {call.kind, 0, 0};
+        if (call.kind != PathCall::Kind::Close) {
+            const double dx = m.xx * call.x + m.xy * call.y + m.x0;
+            const double dy = m.yx * call.x + m.yy * call.y + m.y0;
+            constexpr double kMostCoordinate = 1 << 22;
+            if (!(std::fabs(dx) < kMostCoordinate && std::fabs(dy) < kMostCoordinate))
+                return Gathered::No;
+            mapped.x = CZM_RectCoverage::Fixed(dx);
+            mapped.y = CZM_RectCoverage::Fixed(dy);
+            const bool first = mapped_.empty();
+            points.left = first ? mapped.x : std::min(points.left, mapped.x);
+            points.right = first ? mapped.x : std::max(points.right, mapped.x);
+            points.top = first ? mapped.y : std::min(points.top, mapped.y);
+            points.bottom = first ? mapped.y : std::max(points.bottom, mapped.y);
+        }
+        switch (call.kind) {
+        case PathCall::Kind::Move:
+            start = at = mapped;
+            break;
+        case PathCall::Kind::Close:
+            at = start;
+            break;
+        case PathCall::Kind::CurveEnd: {
+            const auto stays = [&at](const SheetCall& point) { return point.x == at.x && point.y == at.y; };
+            if (!(stays(mapped) && stays(mapped_[mapped_.size() - 2]) && stays(mapped_.back())))
+                moves = true;
+            at = mapped;
+            break;
+        }
+        case PathCall::Kind::Line:
+            at = mapped;
+            break;
+        case PathCall::Kind::CurveFirst:
+        case PathCall::Kind::CurveSecond:
+            break;
+        }
+        mapped_.push_back(mapped);
+    }
+    if (!moves)
+        return Gathered::No;
+    // The pixels the path's points cover a part of, and one more on each side: the rows of the
+    // sheet no other shape's edges cross. A curve flattened lies within its points.
+    const ZM_ImageRect pixels {(points.left >> 8) - 1, (points.top >> 8) - 1, ((points.right + 255) >> 8) + 1,
+                               ((points.bottom + 255) >> 8) + 1};
+    if (pixels.left >= clip_.right || clip_.left >= pixels.right || pixels.top >= clip_.bottom
+        || clip_.top >= pixels.bottom)
+        return Gathered::Yes;  // it lays none of the pixels laid
+    // cairo cuts a path that crosses the surface's edges or its clip's there, and covers what is
+    // left of it anew, which the sheet's rows would not.
+    const ZM_ImageRect& within = cairoClip_;
+    if (pixels.left < std::max(within.left, 0) || pixels.top < std::max(within.top, 0)
+        || pixels.right > std::min(within.right, width_) || pixels.bottom > std::min(within.bottom, height_)
+        || pixels.Width() > kSheetWidth || pixels.Height() > kSheetRows)
+        return Gathered::No;
+    Sheet& sheet = sheet_;
+    if (sheet.shapes > 0 && (shape.tolerance != sheet.tolerance || sheet.rows + pixels.Height() > kSheetRows))
+        return Gathered::Full;
+    if (!sheet.surface) {
+        sheet.memory.assign(static_cast<std::size_t>(kSheetWidth) * kSheetRows, 0);
+        sheet.surface.reset(cairo_image_surface_create_for_data(sheet.memory.data(), CAIRO_FORMAT_A8,
+                                                                kSheetWidth, kSheetRows, kSheetWidth));
+        sheet.context.reset(cairo_create(sheet.surface.get()));
+        cairo_set_source_rgba(sheet.context.get(), 1.0, 1.0, 1.0, 1.0);
+    }
+    cairo_t* cr = sheet.context.get();
+    if (sheet.shapes == 0) {
+        sheet.tolerance = shape.tolerance;
+        cairo_set_tolerance(cr, shape.tolerance);
+        cairo_set_fill_rule(cr, fillRule_);
+    }
+    // Moved by whole pixels, its left pixel to the sheet's first column and its top to the first
+    // row free; whole multiples of 1/256 of a pixel, which cairo places where they are.
+    const std::int32_t moveX = -pixels.left * 256;
+    const std::int32_t moveY = (sheet.rows - pixels.top) * 256;
+    const auto place = [&](const SheetCall& call, double& x, double& y) {
+        x = (call.x + moveX) / 256.0;
+        y = (call.y + moveY) / 256.0;
+    };
+    double x = 0.0;
+    double y = 0.0;
+    for (std::size_t i = 0; i < mapped_.size(); ++i) {
+        const SheetCall& call = mapped_[i];
+        switch (call.kind) {
+        case PathCall::Kind::Move:
+            place(call, x, y);
+            cairo_move_to(cr, x, y);
+            break;
+        case PathCall::Kind::Line:
+            place(call, x, y);
+            cairo_line_to(cr, x, y);
+            break;
+        case PathCall::Kind::Close:
+            cairo_close_path(cr);
+            break;
+        case PathCall::Kind::CurveEnd: {
+            double x1 = 0.0;
+            double y1 = 0.0;
+            double x2 = 0.0;
+            double y2 = 0.0;
+            place(mapped_[i - 2], x1, y1);
+            place(mapped_[i - 1], x2, y2);
+            place(call, x, y);
+            cairo_curve_to(cr, x1, y1, x2, y2, x, y);
+            break;
+        }
+        case PathCall::Kind::CurveFirst:
+        case PathCall::Kind::CurveSecond:
+            break;
+        }
+    }
+    shapes_.push_back({pixels, kOnSheet, true, false, PixelOf(shape.look.fillColor), 0U, {}, sheet.rows});
+    sheet.rows += pixels.Height();
+    ++sheet.shapes;
+    ++layered_;
+    return Gathered::Yes;
+}
+
+bool CZM_CoverageRuns::LaySheetShape(const Shape& shape, std::uint8_t* pixels, int stride) const
+{
+    bool laid = false;
+    const ZM_ImageRect& box = shape.pixels;
+    const int first = std::max(box.left, clip_.left);
+    const int last = std::min(box.right, clip_.right);
+    for (int y = std::max(box.top, clip_.top); y < std::min(box.bottom, clip_.bottom); ++y) {
+        // The sheet's row of the shape's pixel row y, from its left pixel.
+        const std::uint8_t* coverage
+            = sheet_.memory.data() + static_cast<std::size_t>(shape.sheetTop + y - box.top) * kSheetWidth;
+        std::uint8_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        for (int x = first; x < last; ++x) {
+            const std::uint8_t a = coverage[x - box.left];
+            if (a != 0) {
+                LayPixel(line + static_cast<std::size_t>(x) * 4, shape.fillPixel, a, 0U, 0);
+                laid = true;
+            }
+        }
+    }
+    return laid;
+}
+
+void CZM_CoverageRuns::AddPendingPath(cairo_t* context) const
+{
+    const Pending& shape = adding_;
+    for (std::size_t i = 0; i < shape.count; ++i) {
+        const PathCall& call = shape.Call(i);
+        switch (call.kind) {
+        case PathCall::Kind::Move:
+            cairo_move_to(context, call.x, call.y);
+            break;
+        case PathCall::Kind::Line:
+            cairo_line_to(context, call.x, call.y);
+            break;
+        case PathCall::Kind::Close:
+            cairo_close_path(context);
+            break;
+        case PathCall::Kind::CurveEnd: {
+            const PathCall& c1 = shape.Call(i - 2);
+            const PathCall& c2 = shape.Call(i - 1);
+            cairo_curve_to(context, c1.x, c1.y, c2.x, c2.y, call.x, call.y);
+            break;
+        }
+        case PathCall::Kind::CurveFirst:
+        case PathCall::Kind::CurveSecond:
+            break;
+        }
+    }
 }
 
 std::uint8_t* CZM_CoverageRuns::SurfacePixels()
@@ -266,21 +455,7 @@ bool CZM_CoverageRuns::TakeLayer()
                        look.stroke ? PixelOf(look.strokeColor) : 0U,
                        {}});
     ++layer.pathShapes;
-    cairo_t* cr = layer.mask.context.get();
-    for (std::size_t i = 0; i < adding_.count; ++i) {
-        const PathCall& call = adding_.Call(i);
-        switch (call.kind) {
-        case PathCall::Kind::Move:
-            cairo_move_to(cr, call.x, call.y);
-            break;
-        case PathCall::Kind::Line:
-            cairo_line_to(cr, call.x, call.y);
-            break;
-        case PathCall::Kind::Close:
-            cairo_close_path(cr);
-            break;
-        }
-    }
+    AddPendingPath(layer.mask.context.get());
     return true;
 }
 
@@ -334,11 +509,17 @@ std::uint32_t CZM_CoverageRuns::PixelOf(std::uint32_t packed)
     return pixel;
 }
 
-void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
+bool CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
 {
     for (Layer& layer : layers_) {
         if (layer.pathShapes > 0)
             PaintPath(layer);
+    }
+    if (sheet_.shapes > 0) {
+        // Opaque white over clear bytes: each byte is the fill's coverage.
+        cairo_fill(sheet_.context.get());
+        cairo_surface_flush(sheet_.surface.get());
+        sheet_.shapes = 0;
     }
     for (Layer& layer : layers_) {
         if (layer.mask.surface)
@@ -347,7 +528,12 @@ void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
     for (const Shape& shape : shapes_) {
         if (shape.layer == kNoLayer) {
             if (pixels != nullptr)
-                LayRectangle(shape, pixels, stride);
+                laid_ = LayRectangle(shape, pixels, stride) || laid_;
+            continue;
+        }
+        if (shape.layer == kOnSheet) {
+            if (pixels != nullptr)
+                laid_ = LaySheetShape(shape, pixels, stride) || laid_;
             continue;
         }
         Mask& mask = layers_[static_cast<std::size_t>(shape.layer)].mask;
@@ -373,6 +559,7 @@ void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
                         continue;
                     LayPixel(line + static_cast<std::size_t>(x) * 4, shape.fillPixel, a, shape.strokePixel,
                              b);
+                    laid_ = true;
                 }
             }
             std::memset(coverage + static_cast<std::size_t>(box.left - area_.left) * 4, 0,
@@ -381,22 +568,30 @@ void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
     }
     shapes_.clear();
     layered_ = 0;
+    if (sheet_.rows > 0) {
+        std::memset(sheet_.memory.data(), 0, static_cast<std::size_t>(sheet_.rows) * kSheetWidth);
+        sheet_.rows = 0;
+    }
     // The surface is the caller's again, marked changed or dropped: what a gathering still adds
     // after this waits for the next Lay, and the next Begin names the surface again.
     surface_ = nullptr;
     surfacePixels_ = nullptr;
+    return std::exchange(laid_, false);
 }
 
-void CZM_CoverageRuns::LayRectangle(const Shape& shape, std::uint8_t* pixels, int stride) const
+bool CZM_CoverageRuns::LayRectangle(const Shape& shape, std::uint8_t* pixels, int stride) const
 {
+    bool laid = false;
     const ZM_ImageRect within {std::max(shape.pixels.left, clip_.left), std::max(shape.pixels.top, clip_.top),
                                std::min(shape.pixels.right, clip_.right),
                                std::min(shape.pixels.bottom, clip_.bottom)};
     shape.coverage.ForEachPixel(within, [&](int x, int y, std::uint8_t a, std::uint8_t b) {
         if ((a | b) == 0)
             return;
+        laid = true;
         LayPixel(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)
                      + static_cast<std::size_t>(x) * 4,
                  shape.fillPixel, a, shape.strokePixel, b);
     });
+    return laid;
 }

@@ -238,7 +238,7 @@ void CZM_DrawContext::BecomeInert()
     underRun_.source.reset();
     if (coverageShapes_ > 0) {
         // Dropped with the surface; the masks are left clear for the next.
-        coverage_->Lay(nullptr, 0);
+        (void)coverage_->Lay(nullptr, 0);
         coverageShapes_ = 0;
     }
     addingCoverage_ = false;
@@ -426,7 +426,10 @@ void CZM_DrawContext::LineTo(double x, double y)
 
 void CZM_DrawContext::CurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y)
 {
-    cairo_curve_to(Cairo(), c1x, c1y, c2x, c2y, x, y);
+    if (addingCoverage_)
+        coverage_->CurveTo(c1x, c1y, c2x, c2y, x, y);
+    else
+        cairo_curve_to(Cairo(), c1x, c1y, c2x, c2y, x, y);
 }
 
 void CZM_DrawContext::ClosePath()

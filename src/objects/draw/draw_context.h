@@ -240,9 +240,25 @@ public:
     void EndRunShape()
     {
         if (addingCoverage_)
-            EndCoverageShape();
+            (void)EndCoverageShape();
         addingToRun_ = false;
         addingCoverage_ = false;
+    }
+    /// Starts a small shape of curves filled with an opaque colour and not stroked (its nodes and
+    /// control points within hull, user units) on the sheet of the opaque shapes' coverage, laid
+    /// in its turn: the caller adds its paths next and calls EndCurvedShape. False, with nothing
+    /// started, where the runs are not begun, the transform turns or skews, a clip may cut
+    /// pixels, the surface is not of one device pixel a pixel, or the shape is of another look,
+    /// large or crosses the surface's edges: the caller paints it itself.
+    [[nodiscard]] bool BeginCurvedShape(const CZM_RunLook& look, const CZM_Bounds& hull);
+    /// Gathers the shape; false where the sheet cannot take it after all, with what was gathered
+    /// before it laid and its path made cairo's current path, for the caller to paint.
+    [[nodiscard]] bool EndCurvedShape()
+    {
+        const bool gathered = EndCoverageShape();
+        addingToRun_ = false;
+        addingCoverage_ = false;
+        return gathered;
     }
     /// Shapes gathered in the run and not yet painted.
     int GatheredShapes() const { return runShapes_ + coverageShapes_; }
@@ -348,8 +364,9 @@ private:
     /// context's state does not allow it: the shape then joins a run painted by cairo.
     bool BeginCoverageShape(const CZM_RunLook& look, const _cairo_matrix& m, int left, int top, int right,
                             int bottom);
-    /// Gathers the opaque shape whose path was sent to the masks' runs since BeginCoverageShape.
-    void EndCoverageShape();
+    /// Gathers the opaque shape whose path was sent to the masks' runs since BeginCoverageShape;
+    /// false, with its path made cairo's current path, for a shape the sheet refused.
+    bool EndCoverageShape();
     /// Lays the opaque shapes gathered onto the surface in their order.
     void LayCoverage();
     /// Notes a clip that may cut pixels, at the current save depth.

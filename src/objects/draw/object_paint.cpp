@@ -62,6 +62,12 @@ void EmitPath(CZM_DrawContext& context, const CZM_TalvoPath& path)
     }
 }
 
+/// Whether every path of the outline is closed.
+bool AllClosed(const CZM_TalvoPathList& outline)
+{
+    return std::ranges::all_of(outline.Paths(), [](const CZM_TalvoPath* path) { return path->IsClosed(); });
+}
+
 /// The least mitre limit under which cairo strokes the right-angled corners of level and upright
 /// sides as boxes: below the square root of 2 they are bevelled.
 constexpr double kBoxMitreLimit = 1.415;
@@ -405,6 +411,29 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         }
     }
 
+    // A small shape of curves filled with an opaque colour and not stroked, kept by the canvas's
+    // own culling, goes onto the context's sheet of opaque shapes (coverage_runs.h): one fill of
+    // the sheet covers it with the others, where a fill of its own takes clips from the pool
+    // every drawing thread shares. Where the sheet refuses it, its path is cairo's already.
+    bool pathAdded = false;
+    if (Has(flags, F::Culled) && context.RunsBegun() && fill && !stroke && fillType_ == CZM_FillType::Color
+        && !HasAny(flags, F::OutlineMode | F::Highlight | F::NodeMarkers)
+        && (!gFillClosedOnly || AllClosed(outline))) {
+        const CZM_RunLook look {fill, fillColor, fillAlpha, false, 0, 1.0, 1.0, 10.0, CZM_LineCap::Butt};
+        if (context.BeginCurvedShape(look, hullBox_)) {
+            for (const CZM_TalvoPath* path : outline.Paths()) {
+                if (skipInner && path->IsInner())
+                    continue;
+                EmitPath(context, *path);
+                if (path->IsClosed())
+                    context.ClosePath();
+            }
+            if (context.EndCurvedShape())
+                return;
+            pathAdded = true;
+        }
+    }
+
     // A solid or empty fill under a solid stroke changes only the source and the line settings;
     // a dash, a gradient, a pattern and node markers change more, and are kept by a whole save.
     const bool plainState = !GetDashStyle() && !Has(flags, F::NodeMarkers)
@@ -434,7 +463,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
                 context.ClosePath();
         }
     };
-    if (fill || stroke)
+    if ((fill || stroke) && !pathAdded)
         buildPath(true);
 
     // 13. Fill, keeping the path when it is still to be stroked.

@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -172,15 +173,70 @@ bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, const cairo_ma
     return true;
 }
 
-void CZM_DrawContext::EndCoverageShape()
+bool CZM_DrawContext::EndCoverageShape()
 {
-    if (coverage_->End())
-        return;
-    // Every layer holds a shape on one of its pixels: those gathered before it are laid first,
-    // and it takes the first layer.
-    LayCoverage();
-    coverageShapes_ = 1;
-    (void)coverage_->End();
+    using Gathered = CZM_CoverageRuns::Gathered;
+    Gathered gathered = coverage_->End();
+    if (gathered == Gathered::Full) {
+        // Every layer holds a shape on one of its pixels, or the sheet is full or flattens
+        // otherwise: those gathered before it are laid first, and it takes the first layer or
+        // the sheet's first rows.
+        LayCoverage();
+        coverageShapes_ = 1;
+        gathered = coverage_->End();
+    }
+    if (gathered != Gathered::No)
+        return true;
+    // A shape the sheet cannot take is painted by cairo in its turn, its path added to cairo's
+    // after what is gathered before it is laid.
+    addingToRun_ = false;
+    addingCoverage_ = false;
+    --coverageShapes_;
+    if (coverageShapes_ > 0)
+        LayCoverage();
+    coverage_->AddPendingPath(Cairo());
+    return false;
+}
+
+bool CZM_DrawContext::BeginCurvedShape(const CZM_RunLook& look, const CZM_Bounds& hull)
+{
+    if (runsBegun_ == 0 || saveDepth_ >= unevenClipFrom_ || deviceScale_ != 1.0 || !look.fill || look.stroke
+        || look.fillAlpha != 1.0)
+        return false;
+    cairo_t* cr = context_.get();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // The clip is read as the pixels its extents cover: under a turn they are not its own.
+    if (m.xy != 0.0 || m.yx != 0.0)
+        return false;
+    // The pixels the hull's corners cover a part of, and one more on each side.
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const double x = corner % 2 == 0 ? hull.left : hull.right;
+        const double y = corner < 2 ? hull.top : hull.bottom;
+        const double dx = m.xx * x + m.xy * y + m.x0;
+        const double dy = m.yx * x + m.yy * y + m.y0;
+        left = corner == 0 ? dx : std::min(left, dx);
+        right = corner == 0 ? dx : std::max(right, dx);
+        top = corner == 0 ? dy : std::min(top, dy);
+        bottom = corner == 0 ? dy : std::max(bottom, dy);
+    }
+    left = std::floor(left) - 1.0;
+    top = std::floor(top) - 1.0;
+    right = std::ceil(right) + 1.0;
+    bottom = std::ceil(bottom) + 1.0;
+    constexpr double kMostSide = CZM_CoverageRuns::kMostCurvedSide;
+    if (!(left >= 0.0 && top >= 0.0 && right <= pixelWidth_ && bottom <= pixelHeight_)
+        || right - left > kMostSide || bottom - top > kMostSide)
+        return false;
+    if (!BeginCoverageShape(look, m, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                            static_cast<int>(bottom)))
+        return false;
+    coverage_->SendToSheet(cairo_get_tolerance(cr));
+    return true;
 }
 
 void CZM_DrawContext::LayCoverage()
@@ -189,8 +245,9 @@ void CZM_DrawContext::LayCoverage()
     addingCoverage_ = false;
     cairo_surface_flush(surface_.get());
     unsigned char* data = cairo_image_surface_get_data(surface_.get());
-    coverage_->Lay(data, cairo_image_surface_get_stride(surface_.get()));
-    cairo_surface_mark_dirty(surface_.get());
+    // Marked only where pixels were laid: cairo keeps a surface it painted nothing onto clear.
+    if (coverage_->Lay(data, cairo_image_surface_get_stride(surface_.get())))
+        cairo_surface_mark_dirty(surface_.get());
 }
 
 void CZM_DrawContext::PaintRun()

@@ -5,6 +5,7 @@
 #include "objects/draw/draw_flags.h"
 
 #include "../operations/clipping_fixtures.h"
+#include "support/curved_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -184,32 +185,163 @@ std::vector<std::uint8_t> Paint(const std::vector<std::unique_ptr<CZM_TalvoObjec
     return {pixels.begin(), pixels.end()};
 }
 
-}  // namespace
-
-TEST(ShapeRuns, PagesPaintTheSamePixelsInRunsAsOneByOne)
+/// The bytes that differ between two paintings onto a surface of the kind: the screen kind without
+/// alpha leaves the fourth byte of each pixel unused.
+std::size_t DifferingBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                           CZM_SurfaceKind kind)
 {
-    for (unsigned seed = 0; seed < 160; ++seed) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && (kind != CZM_SurfaceKind::Rgb24Screen || i % 4 != 3))
+            ++differing;
+    }
+    return differing;
+}
+
+/// How the canvas paints a page: unstroked shapes are not given a grey outline.
+constexpr F kPageFlags = F::Fill | F::Stroke | F::Culled;
+
+/// Small shapes of curves, as a page of imported artwork holds them at a fitted zoom: strokes of
+/// letters, letters of curves and a line, and circles, of a pixel to a dozen, on a grid whose
+/// neighbours share pixels or strewn over each other, some across the surface's edges, half of
+/// them filled and not stroked and the others in every look above; now and then one of them too
+/// large for the sheet.
+std::vector<std::unique_ptr<CZM_TalvoObjectShape>> MakeSmallCurves(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+    const bool grid = random() % 2 == 0;
+    const double pitch = 0.8 + unit(random) * 3.0;
+    const int count = 200 + static_cast<int>(random() % 600);
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
+    for (int i = 0; i < count; ++i) {
+        const double side = random() % 60 == 0 ? 40.0 : (grid ? pitch * 1.3 : 0.6 + unit(random) * 10.0);
+        const double x = grid ? (i % 90) * pitch - 2.0 : unit(random) * 310.0 - 5.0;
+        const double y = grid ? (i / 90) * pitch + 3.0 : unit(random) * 210.0 - 5.0;
+        std::unique_ptr<CZM_TalvoObjectShape> shape;
+        switch (random() % 3) {
+        case 0:
+            shape = MakeCurvedShape(x / kInch, y / kInch, side / kInch);
+            break;
+        case 1:
+            shape = MakeLetterShape(x / kInch, y / kInch, side / kInch, 2 + static_cast<int>(random() % 6),
+                                    static_cast<unsigned>(random()));
+            break;
+        default:
+            shape = MakeCircle(x + side / 2, y + side / 2, side / 2);
+            break;
+        }
+        SetLook(*shape, static_cast<int>(random() % kLookCount));
+        if (random() % 2 == 0) {
+            shape->SetFillType(CZM_FillType::Color);
+            EXPECT_TRUE(shape->SetFillAlpha(random() % 8 == 0 ? 0.5 : 1.0));
+            shape->SetStrokeType(CZM_StrokeType::None);
+        }
+        shapes.push_back(std::move(shape));
+    }
+    return shapes;
+}
+
+using MakePage = std::vector<std::unique_ptr<CZM_TalvoObjectShape>> (*)(std::mt19937&);
+
+/// Pages of the maker's shapes, one for each seed, in views of their own, painted with the flags in
+/// runs and one by one, give the same bytes: on the screen kinds over white, and on the one with
+/// alpha over nothing or a translucent ground in turn.
+void ExpectPagesInRunsPaintAsOneByOne(MakePage make, unsigned seeds, F flags)
+{
+    for (unsigned seed = 0; seed < seeds; ++seed) {
         std::mt19937 random(seed);
-        const auto shapes = MakeShapes(random);
+        const auto shapes = make(random);
         const View view = MakeView(random);
-        // The screen kinds over white, and the one with alpha over nothing or a translucent
-        // ground in turn.
         const Ground ground = seed % 2 == 0 ? Ground::Clear : Ground::Translucent;
         for (const auto& [kind, under] : {std::pair {CZM_SurfaceKind::Rgb24Screen, Ground::White},
                                           std::pair {CZM_SurfaceKind::Argb32Screen, Ground::White},
                                           std::pair {CZM_SurfaceKind::Argb32Screen, ground}}) {
-            const std::vector<std::uint8_t> apart = Paint(shapes, view, kind, false, kFlags, under);
-            const std::vector<std::uint8_t> inRuns = Paint(shapes, view, kind, true, kFlags, under);
-            std::size_t differing = 0;
-            for (std::size_t i = 0; i < apart.size(); ++i) {
-                // The screen kind without alpha leaves the fourth byte of each pixel unused.
-                if (apart[i] != inRuns[i] && (kind != CZM_SurfaceKind::Rgb24Screen || i % 4 != 3))
-                    ++differing;
-            }
-            EXPECT_EQ(differing, 0U) << "seed " << seed << ", zoom " << view.zoom << ", surface kind "
-                                     << static_cast<int>(kind) << ", ground " << static_cast<int>(under);
+            const std::vector<std::uint8_t> apart = Paint(shapes, view, kind, false, flags, under);
+            const std::vector<std::uint8_t> inRuns = Paint(shapes, view, kind, true, flags, under);
+            EXPECT_EQ(DifferingBytes(apart, inRuns, kind), 0U)
+                << "seed " << seed << ", zoom " << view.zoom << ", turned " << view.turned << ", band "
+                << view.bandTop << " + " << view.bandRows << ", surface kind " << static_cast<int>(kind)
+                << ", ground " << static_cast<int>(under);
         }
     }
+}
+
+}  // namespace
+
+TEST(ShapeRuns, PagesPaintTheSamePixelsInRunsAsOneByOne)
+{
+    ExpectPagesInRunsPaintAsOneByOne(MakeShapes, 160, kFlags);
+}
+
+TEST(ShapeRuns, SmallCurvedShapesPaintTheSamePixelsOnTheSheetAsOneByOne)
+{
+    ExpectPagesInRunsPaintAsOneByOne(MakeSmallCurves, 200, kPageFlags);
+}
+
+TEST(ShapeRuns, SmallFilledCurvesGatherOnTheSheetAndOthersArePaintedInTheirTurn)
+{
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(200, 100, CZM_SurfaceKind::Rgb24Screen));
+    context.PaintColor(0xFFFFFFFF);
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
+    // Filled in an opaque colour and not stroked, or in one of the looks above.
+    const auto draw = [&](std::unique_ptr<CZM_TalvoObjectShape> shape, int look) {
+        if (look < 0) {
+            shape->SetFillColor(0xFF3366CC);
+            shape->SetStrokeType(CZM_StrokeType::None);
+        } else {
+            SetLook(*shape, look);
+        }
+        shape->Draw(context, kPageFlags, 0, 0);
+        shapes.push_back(std::move(shape));
+        return context.GatheredShapes();
+    };
+    {
+        const CZM_ShapeRuns runs(context);
+        // Overlapping circles: all on the sheet.
+        EXPECT_EQ(draw(MakeCircle(10.0, 10.0, 3.0), -1), 1);
+        EXPECT_EQ(draw(MakeCircle(12.0, 11.0, 3.0), -1), 2);
+        EXPECT_EQ(draw(MakeCircle(14.0, 12.0, 3.0), -1), 3);
+        // Stroked, translucent, past the surface's edge or too large: painted after the others.
+        EXPECT_EQ(draw(MakeCircle(16.0, 12.0, 3.0), 0), 0);
+        EXPECT_EQ(draw(MakeCircle(20.0, 10.0, 3.0), -1), 1);
+        EXPECT_EQ(draw(MakeCircle(24.0, 10.0, 3.0), 3), 0);
+        EXPECT_EQ(draw(MakeCircle(28.0, 10.0, 3.0), -1), 1);
+        EXPECT_EQ(draw(MakeCircle(1.0, 50.0, 3.0), -1), 0);
+        EXPECT_EQ(draw(MakeCircle(40.0, 10.0, 3.0), -1), 1);
+        EXPECT_EQ(draw(MakeCircle(100.0, 50.0, 30.0), -1), 0);
+        // A polygon holds no curve: the sheet gives it back to cairo.
+        EXPECT_EQ(draw(MakePolygon({{60.0, 60.0}, {70.0, 62.0}, {64.0, 70.0}}), -1), 0);
+        EXPECT_EQ(draw(MakeCircle(60.0, 64.0, 4.0), -1), 1);
+    }
+    EXPECT_EQ(context.GatheredShapes(), 0);
+    CZM_DrawContext apart;
+    ASSERT_TRUE(apart.Create(200, 100, CZM_SurfaceKind::Rgb24Screen));
+    apart.PaintColor(0xFFFFFFFF);
+    for (const auto& shape : shapes)
+        shape->Draw(apart, kPageFlags, 0, 0);
+    const std::span<const std::uint8_t> inRuns = context.GetPixels();
+    const std::span<const std::uint8_t> one = apart.GetPixels();
+    EXPECT_EQ(DifferingBytes({inRuns.begin(), inRuns.end()}, {one.begin(), one.end()},
+                             CZM_SurfaceKind::Rgb24Screen),
+              0U);
+}
+
+TEST(ShapeRuns, ShapesOutsideABandLeaveItsClearSurfaceClearForTheTranslucentOnesAfterThem)
+{
+    // cairo paints a translucent fill onto a surface it has painted nothing onto by other
+    // arithmetic than onto one it has: a filled curve above the band lays nothing, and the
+    // translucent circle after it must meet the surface as cairo alone leaves it.
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
+    shapes.push_back(MakeCircle(20.0, 10.0, 3.0));
+    shapes.back()->SetStrokeType(CZM_StrokeType::None);
+    shapes.push_back(MakeCircle(40.0, 60.0, 30.0));
+    SetLook(*shapes.back(), 3);
+    const View view {1.0, 0.3, 0.6, 50, 40, false, false};
+    const auto apart = Paint(shapes, view, CZM_SurfaceKind::Argb32Screen, false, kPageFlags, Ground::Clear);
+    const auto inRuns = Paint(shapes, view, CZM_SurfaceKind::Argb32Screen, true, kPageFlags, Ground::Clear);
+    EXPECT_TRUE(apart == inRuns);
 }
 
 TEST(ShapeRuns, HighlightedOutlinesPaintTheSamePixelsInRunsAsOneByOne)
