@@ -589,13 +589,35 @@ void RefitPathList(CZM_TalvoPathList& list, double tolerance)
 {
     if (list.GetPathCount() == 0)
         return;
+    // The paths are fitted a run at a time in one outline whose room each run uses again, the
+    // fitted commands gathered: an outline of all the paths of a weld of 100,000 squares, with
+    // its points and theirs, would grow through memory taken from the system and given back.
+    // Each run's flattening goes on from where the last one's stopped, so the fit is the one of
+    // all the paths together.
+    constexpr std::size_t kRunCommands = 4096;
+    const std::span<const CZM_TalvoPath* const> paths = list.Paths();
+    std::vector<EnginePathCommand> fitted;
+    std::vector<EnginePathCommand> given;  // of runs of fewer than two points
+    std::size_t points = 0;
     EnginePath outline;
-    AppendPathListToEnginePath(list, outline);
-    // Even spacing gives the fitter points along long straight edges, so that it finds the
-    // corners instead of bending one cubic across them.
-    outline.FlattenEven(tolerance);
-    outline.FitCurvesToPolyline(tolerance);
+    std::optional<CZM_PointD> before;
+    for (std::size_t begin = 0; begin < paths.size();) {
+        outline.Reset();
+        std::size_t end = begin;
+        while (end < paths.size() && outline.Commands().size() < kRunCommands)
+            AppendPathsToEnginePath(paths.subspan(end++, 1), outline);
+        begin = end;
+        // Even spacing gives the fitter points along long straight edges, so that it finds the
+        // corners instead of bending one cubic across them.
+        before = outline.FlattenEven(tolerance, before);
+        points += outline.Polyline().size();
+        // A run of fewer than two points fits to nothing, and is kept only should all of them.
+        std::vector<EnginePathCommand>& kept = outline.Polyline().size() < 2 ? given : fitted;
+        outline.FitCurvesToPolyline(tolerance);
+        kept.insert(kept.end(), outline.Commands().begin(), outline.Commands().end());
+    }
     list.Clear();
-    AppendEnginePathToPathList(outline, list);
+    // Fewer than two points in all fit nothing: the paths stay as they were.
+    AppendEngineCommandsToPathList(points < 2 ? given : fitted, list);
     list.RecomputeBounds();
 }

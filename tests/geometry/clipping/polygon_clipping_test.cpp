@@ -2,6 +2,8 @@
 
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "geometry/polygon/engine_path.h"
+#include "geometry/polygon/engine_path_conversion.h"
 
 #include <gtest/gtest.h>
 #include <polyclipping/clipper.hpp>
@@ -309,4 +311,84 @@ TEST(PolygonClipping, RingsReadiedForTheUnionUniteAsTheLibrarysSimplificationsDo
         ASSERT_TRUE(united && expected);
         EXPECT_EQ(united->closed, expected->closed) << "trial " << trial;
     }
+}
+
+TEST(PolygonClipping, RefittingManyPathsGivesTheFitOfThemAllInOneOutline)
+{
+    // Squares, circles, open zigzags and lone points of no length, each starting a hair (well
+    // inside the flattener's single-precision step) past where the flattener stood after the last
+    // one, in more commands than one run of the refit holds: whichever paths a run ends between,
+    // the next one starts from the point the last one left.
+    CZM_TalvoPathList list;
+    const double k = 0.5522847498 * 10.0;
+    CZM_PointD at {0.0, 0.0};
+    for (int i = 0; i < 3000; ++i) {
+        const double x = at.x + 1e-7;
+        const double y = at.y;
+        switch (i % 4) {
+        case 0:
+            list.MoveTo(x, y, CZM_PathEnd::AsIs);
+            list.LineTo(x + 20.0, y);
+            list.LineTo(x + 20.0, y + 20.0);
+            list.LineTo(x, y + 20.0);
+            list.EndPath(CZM_PathEnd::Close);
+            at = {x, y};
+            break;
+        case 1:
+            list.MoveTo(x, y, CZM_PathEnd::AsIs);
+            list.CurveTo(x, y + k, x - 10.0 + k, y + 10.0, x - 10.0, y + 10.0);
+            list.CurveTo(x - 10.0 - k, y + 10.0, x - 20.0, y + k, x - 20.0, y);
+            list.CurveTo(x - 20.0, y - k, x - 10.0 - k, y - 10.0, x - 10.0, y - 10.0);
+            list.CurveTo(x - 10.0 + k, y - 10.0, x, y - k, x, y);
+            list.EndPath(CZM_PathEnd::Close);
+            at = {x, y};
+            break;
+        case 2:
+            list.MoveTo(x, y, CZM_PathEnd::AsIs);
+            list.LineTo(x + 7.0, y + 5.0);
+            list.LineTo(x + 14.0, y);
+            list.EndPath(CZM_PathEnd::AsIs);
+            at = x > 1500.0 ? CZM_PointD {0.0, y + 30.0} : CZM_PointD {x + 14.0, y};
+            break;
+        default:
+            list.MoveTo(x, y, CZM_PathEnd::AsIs);
+            list.LineTo(x, y);
+            list.EndPath(CZM_PathEnd::Close);
+            break;
+        }
+    }
+    const double tolerance = 0.1;
+    EnginePath whole;
+    AppendPathListToEnginePath(list, whole);
+    ASSERT_GT(whole.Commands().size(), 2u * 4096u);
+    whole.FlattenEven(tolerance);
+    whole.FitCurvesToPolyline(tolerance);
+    CZM_TalvoPathList expected;
+    AppendEnginePathToPathList(whole, expected);
+
+    RefitPathList(list, tolerance);
+    ASSERT_EQ(list.GetPathCount(), expected.GetPathCount());
+    for (int i = 0; i < list.GetPathCount(); ++i) {
+        const CZM_TalvoPath& got = *list.GetPath(i);
+        const CZM_TalvoPath& want = *expected.GetPath(i);
+        ASSERT_EQ(got.IsClosed(), want.IsClosed()) << "path " << i;
+        ASSERT_EQ(got.GetNodeCount(), want.GetNodeCount()) << "path " << i;
+        for (int n = 0; n < got.GetNodeCount(); ++n) {
+            const CZM_TalvoPathNode& a = *got.Nodes()[n];
+            const CZM_TalvoPathNode& b = *want.Nodes()[n];
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.IsControlPoint() == b.IsControlPoint())
+                << "path " << i << " node " << n;
+        }
+    }
+}
+
+TEST(PolygonClipping, RefittingPathsOfOnePointLeavesThemAsTheyWere)
+{
+    CZM_TalvoPathList list;
+    list.MoveTo(5.0, 5.0, CZM_PathEnd::AsIs);
+    list.LineTo(5.0, 5.0);
+    list.EndPath(CZM_PathEnd::Close);
+    RefitPathList(list, 0.1);
+    ASSERT_EQ(list.GetPathCount(), 1);
+    EXPECT_EQ(list.GetPath(0)->Nodes().front()->Point(), CZM_PointD(5.0, 5.0));
 }
