@@ -118,6 +118,44 @@ IntBox BoxOf(const CZM_IntPolygon& polygon)
     return box;
 }
 
+/// The boxes listed in `order`, in that order, in horizontal strips each about twice as high as
+/// the boxes are at the median, a box in every strip it reaches; none when one sweep serves as
+/// well (the boxes fill one strip) or the strips would repeat many of them (boxes far taller than
+/// most).
+std::vector<std::vector<std::size_t>> Strips(const std::vector<IntBox>& boxes,
+                                             const std::vector<std::size_t>& order)
+{
+    if (order.size() < 2)
+        return {};
+    std::vector<std::int64_t> heights;
+    heights.reserve(order.size());
+    std::int64_t top = boxes[order.front()].top;
+    std::int64_t bottom = boxes[order.front()].bottom;
+    for (const std::size_t i : order) {
+        heights.push_back(boxes[i].bottom - boxes[i].top + 1);
+        top = std::min(top, boxes[i].top);
+        bottom = std::max(bottom, boxes[i].bottom);
+    }
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    const std::int64_t height = 2 * *middle;
+    const std::int64_t count = (bottom - top) / height + 1;
+    if (count < 2 || count > static_cast<std::int64_t>(order.size()))
+        return {};
+    const auto stripOf
+        = [top, height](std::int64_t y) { return static_cast<std::size_t>((y - top) / height); };
+    std::size_t entries = 0;
+    for (const std::size_t i : order)
+        entries += stripOf(boxes[i].bottom) - stripOf(boxes[i].top) + 1;
+    if (entries > 4 * order.size())
+        return {};
+    std::vector<std::vector<std::size_t>> strips(static_cast<std::size_t>(count));
+    for (const std::size_t i : order)
+        for (std::size_t s = stripOf(boxes[i].top); s <= stripOf(boxes[i].bottom); ++s)
+            strips[s].push_back(i);
+    return strips;
+}
+
 /// The polygons split into islands: groups whose boxes, each grown by `reach`, chain together
 /// by overlapping. What the library makes of one island never meets what it makes of another, so
 /// running it island by island gives the same polygons while each sweep only crosses the edges
@@ -151,15 +189,26 @@ std::vector<std::vector<std::size_t>> Islands(const std::vector<const CZM_IntPol
         return boxes[a].left != boxes[b].left ? boxes[a].left < boxes[b].left : a < b;
     });
     std::vector<std::size_t> active;
-    for (const std::size_t i : order) {
-        const IntBox& box = boxes[i];
-        std::erase_if(active, [&](std::size_t j) { return boxes[j].right < box.left; });
-        for (const std::size_t j : active) {
-            if (boxes[j].top <= box.bottom && box.top <= boxes[j].bottom)
-                parent[root(i)] = root(j);
+    const auto sweep = [&](std::span<const std::size_t> run) {
+        active.clear();
+        for (const std::size_t i : run) {
+            const IntBox& box = boxes[i];
+            std::erase_if(active, [&](std::size_t j) { return boxes[j].right < box.left; });
+            for (const std::size_t j : active) {
+                if (boxes[j].top <= box.bottom && box.top <= boxes[j].bottom)
+                    parent[root(i)] = root(j);
+            }
+            active.push_back(i);
         }
-        active.push_back(i);
-    }
+    };
+    // Boxes that overlap share a strip: each strip is swept alone, so a box meets only the boxes
+    // of its column near it in height, where one sweep of a page of 100,000 squares in rows
+    // compared each square with the 300 of its column.
+    const std::vector<std::vector<std::size_t>> strips = Strips(boxes, order);
+    if (strips.empty())
+        sweep(order);
+    for (const std::vector<std::size_t>& strip : strips)
+        sweep(strip);
     std::vector<std::vector<std::size_t>> islands;
     std::vector<std::size_t> islandOf(polygons.size(), polygons.size());
     for (std::size_t i = 0; i < polygons.size(); ++i) {

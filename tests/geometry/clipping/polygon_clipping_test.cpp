@@ -392,3 +392,56 @@ TEST(PolygonClipping, RefittingPathsOfOnePointLeavesThemAsTheyWere)
     ASSERT_EQ(list.GetPathCount(), 1);
     EXPECT_EQ(list.GetPath(0)->Nodes().front()->Point(), CZM_PointD(5.0, 5.0));
 }
+
+TEST(PolygonClipping, UnitingRowsOfShapesGivesTheLibrarysUnionOfThemAll)
+{
+    // Rows of squares far more than a strip of the sweep apart in all, each row's squares
+    // separate, touching at an edge or a corner, overlapping or nested, and a few tall bars that
+    // reach across rows, against one library union of everything.
+    const struct Case {
+        const char* name;
+        std::int64_t stepX;  // from one square of side 1000 to the next
+        std::int64_t stepY;
+        bool nested;  // a smaller square inside each
+        bool bars;  // tall bars through the rows
+    } cases[] = {
+        {"separate", 1500, 1500, false, false},           {"touching at edges", 1000, 1000, false, false},
+        {"touching at corners", 1000, 1500, false, true}, {"overlapping", 700, 1200, false, false},
+        {"nested and separate", 1500, 1500, true, true},  {"overlapping rows", 1200, 800, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CZM_ClipPolygons> sets;
+        ClipperLib::Clipper library;
+        const auto add = [&](const CZM_IntPolygon& ring) {
+            sets.push_back({{ring}, {}});
+            ClipperLib::Path path;
+            for (const CZM_IntPoint& p : ring)
+                path.emplace_back(p.x, p.y);
+            library.AddPath(path, ClipperLib::ptClip, true);
+        };
+        for (int i = 0; i < 600; ++i) {
+            const std::int64_t x = (i % 20) * c.stepX;
+            const std::int64_t y = (i / 20) * c.stepY;
+            add(Square(x, y, 1000));
+            if (c.nested)
+                add(Square(x + 250, y + 250, 500));
+        }
+        if (c.bars)
+            for (const std::int64_t x : {3100, 17400})
+                add({{x, 0}, {x + 200, 0}, {x + 200, 31 * c.stepY}, {x, 31 * c.stepY}});
+        ClipperLib::PolyTree tree;
+        library.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        ClipperLib::Paths paths;
+        ClipperLib::ClosedPathsFromPolyTree(tree, paths);
+        CZM_IntPolygons expected;
+        for (const ClipperLib::Path& path : paths) {
+            CZM_IntPolygon& ring = expected.emplace_back();
+            for (const ClipperLib::IntPoint& p : path)
+                ring.push_back({p.X, p.Y});
+        }
+        const auto united = UnitePolygonSets(std::move(sets));
+        ASSERT_TRUE(united);
+        EXPECT_EQ(Canonical(united->closed), Canonical(expected));
+    }
+}
