@@ -10,10 +10,11 @@
 
 namespace {
 
-/// Children's indices in their parents. Objects listed in page order find each one the place
-/// after the last one found in its parent; otherwise the first few asked of a parent are found by
-/// its own search, and once more are asked, all of its children are read once into a map. Many
-/// objects of one parent cost one pass over its children, a few the searches they always took.
+/// Children's indices in their parents. Objects listed in page order, or in its reverse (Select
+/// All lists the front first), find each one the place beside the last one found in its parent;
+/// otherwise the first few asked of a parent are found by its own search, and once more are asked,
+/// all of its children are read once into a map. Many objects of one parent cost one pass over its
+/// children, a few the searches they always took.
 class ChildIndices {
 public:
     int Of(const CZM_TalvoObject& parent, const CZM_TalvoObject& child)
@@ -22,6 +23,8 @@ public:
         const auto& children = parent.Children();
         if (entry.next < children.size() && children[entry.next].get() == &child)
             return Found(entry, entry.next);
+        if (entry.next >= 2 && entry.next - 2 < children.size() && children[entry.next - 2].get() == &child)
+            return Found(entry, entry.next - 2);
         if (entry.places.empty() && ++entry.asked <= kSearches) {
             const int index = parent.IndexOfChild(&child);
             return index < 0 ? index : Found(entry, static_cast<std::size_t>(index));
@@ -108,13 +111,16 @@ void NumberInPageOrder(const CZM_ObjectList& objects)
         AppendPlaceOf(*object, indices, places);
         outer.push_back({begin, places.size() - begin, object});
     }
-    // An object behind another has a place that comes first, index by index.
+    // An object behind another has a place that comes first, index by index. A list in page order,
+    // or front first, needs no sort.
     const auto before = [&places](const Placed& a, const Placed& b) {
         const auto at
             = [&places](const Placed& p) { return std::span<const int>(places).subspan(p.begin, p.size); };
         return std::ranges::lexicographical_compare(at(a), at(b));
     };
-    if (!std::is_sorted(outer.begin(), outer.end(), before))
+    if (std::is_sorted(outer.rbegin(), outer.rend(), before))
+        std::reverse(outer.begin(), outer.end());
+    else if (!std::is_sorted(outer.begin(), outer.end(), before))
         std::sort(outer.begin(), outer.end(), before);
     int next = 1;
     const CZM_TalvoObject* last = nullptr;
