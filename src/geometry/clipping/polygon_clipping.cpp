@@ -203,7 +203,7 @@ std::vector<std::vector<std::size_t>> Islands(const std::vector<const CZM_IntPol
     };
     // Boxes that overlap share a strip: each strip is swept alone, so a box meets only the boxes
     // of its column near it in height, where one sweep of a page of 100,000 squares in rows
-    // compared each square with the 300 of its column.
+    // compared each square with the 316 of its column.
     const std::vector<std::vector<std::size_t>> strips = Strips(boxes, order);
     if (strips.empty())
         sweep(order);

@@ -13,12 +13,13 @@ double LengthSquared(CZM_PointD a)
     return a.x * a.x + a.y * a.y;
 }
 
-/// The even flattener keeps its current point through moves of a few single-precision ulps.
+/// The even flattener keeps its current point through moves of a few single-precision ulps (and
+/// through a move to a point that is not a number).
 bool EvenStaysAt(CZM_PointD current, CZM_PointD end)
 {
     const float dx = static_cast<float>(end.x) - static_cast<float>(current.x);
     const float dy = static_cast<float>(end.y) - static_cast<float>(current.y);
-    return std::fabs(dx) <= 1e-5f && std::fabs(dy) <= 1e-5f;
+    return !(std::fabs(dx) > 1e-5f || std::fabs(dy) > 1e-5f);
 }
 
 constexpr int kCubicDepth = 8;
