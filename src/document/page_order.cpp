@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -9,67 +10,127 @@
 
 namespace {
 
-/// Children's indices in their parents: the first few asked of a parent found by its own search,
-/// and once more are asked, all of its children read once into a map. Many objects of one parent
-/// cost one pass over its children, a few the searches they always took.
+/// Children's indices in their parents. Objects listed in page order, or in its reverse (Select
+/// All lists the front first), find each one the place beside the last one found in its parent;
+/// otherwise the first few asked of a parent are found by its own search, and once more are asked,
+/// all of its children are read once into a map. Many objects of one parent cost one pass over its
+/// children, a few the searches they always took.
 class ChildIndices {
 public:
     int Of(const CZM_TalvoObject& parent, const CZM_TalvoObject& child)
     {
-        Entry& entry = parents_[&parent];
-        if (entry.places.empty() && ++entry.asked <= kSearches)
-            return parent.IndexOfChild(&child);
+        Entry& entry = EntryOf(parent);
+        const auto& children = parent.Children();
+        if (entry.next < children.size() && children[entry.next].get() == &child)
+            return Found(entry, entry.next);
+        if (entry.next >= 2 && entry.next - 2 < children.size() && children[entry.next - 2].get() == &child)
+            return Found(entry, entry.next - 2);
+        if (entry.places.empty() && ++entry.asked <= kSearches) {
+            const int index = parent.IndexOfChild(&child);
+            return index < 0 ? index : Found(entry, static_cast<std::size_t>(index));
+        }
         if (entry.places.empty()) {
-            const auto& children = parent.Children();
             entry.places.reserve(children.size());
             for (std::size_t i = 0; i < children.size(); ++i)
                 entry.places.emplace(children[i].get(), static_cast<int>(i));
         }
         const auto at = entry.places.find(&child);
-        return at == entry.places.end() ? -1 : at->second;
+        return at == entry.places.end() ? -1 : Found(entry, static_cast<std::size_t>(at->second));
     }
 
 private:
     static constexpr int kSearches = 16;
     struct Entry {
         int asked = 0;
+        std::size_t next = 0;  // the index after the last one found
         std::unordered_map<const CZM_TalvoObject*, int> places;
     };
+
+    static int Found(Entry& entry, std::size_t index)
+    {
+        entry.next = index + 1;
+        return static_cast<int>(index);
+    }
+
+    /// The parent's entry; the objects of one parent come in runs, so the last one is kept.
+    Entry& EntryOf(const CZM_TalvoObject& parent)
+    {
+        if (&parent != lastParent_) {
+            lastParent_ = &parent;
+            last_ = &parents_[&parent];
+        }
+        return *last_;
+    }
+
     std::unordered_map<const CZM_TalvoObject*, Entry> parents_;
+    const CZM_TalvoObject* lastParent_ = nullptr;
+    Entry* last_ = nullptr;
 };
 
-/// The object's index in its parent and each ancestor's in its own, from the top down.
-std::vector<int> PlaceOf(const CZM_TalvoObject& object, ChildIndices& indices)
+/// Appends the object's index in its parent and each ancestor's in its own, from the top down.
+void AppendPlaceOf(const CZM_TalvoObject& object, ChildIndices& indices, std::vector<int>& places)
 {
-    std::vector<int> place;
+    const std::size_t begin = places.size();
     for (const CZM_TalvoObject* each = &object; each->GetParent(); each = each->GetParent())
-        place.push_back(indices.Of(*each->GetParent(), *each));
-    std::ranges::reverse(place);
-    return place;
+        places.push_back(indices.Of(*each->GetParent(), *each));
+    std::reverse(places.begin() + static_cast<std::ptrdiff_t>(begin), places.end());
 }
 
 }  // namespace
 
 void NumberInPageOrder(const CZM_ObjectList& objects)
 {
-    const std::unordered_set<const CZM_TalvoObject*> listed(objects.begin(), objects.end());
-    const auto insideAnother = [&listed](const CZM_TalvoObject& object) {
+    // Only a listed object with children can hold another one of the list.
+    std::unordered_set<const CZM_TalvoObject*> containers;
+    for (const CZM_TalvoObject* object : objects)
+        if (object && object->HasChildren())
+            containers.insert(object);
+    const auto insideAnother = [&containers](const CZM_TalvoObject& object) {
+        if (containers.empty())
+            return false;
         for (const CZM_TalvoObject* up = object.GetParent(); up; up = up->GetParent())
-            if (listed.contains(up))
+            if (containers.contains(up))
                 return true;
         return false;
     };
-    std::vector<std::pair<std::vector<int>, CZM_TalvoObject*>> outer;
-    std::unordered_set<const CZM_TalvoObject*> taken;
+    // The places of all outer objects stand in one list, each object's as a run of it: a page of
+    // 100,000 squares keeps no list of its own for each.
+    struct Placed {
+        std::size_t begin = 0;
+        std::size_t size = 0;
+        CZM_TalvoObject* object = nullptr;
+    };
+    std::vector<int> places;
+    std::vector<Placed> outer;
+    outer.reserve(objects.size());
     ChildIndices indices;
-    for (CZM_TalvoObject* object : objects)
-        if (object && !insideAnother(*object) && taken.insert(object).second)
-            outer.emplace_back(PlaceOf(*object, indices), object);
-    // An object behind another has a place that comes first, index by index.
-    std::ranges::sort(outer, {}, &std::pair<std::vector<int>, CZM_TalvoObject*>::first);
+    for (CZM_TalvoObject* object : objects) {
+        if (!object || insideAnother(*object))
+            continue;
+        const std::size_t begin = places.size();
+        AppendPlaceOf(*object, indices, places);
+        outer.push_back({begin, places.size() - begin, object});
+    }
+    // An object behind another has a place that comes first, index by index. A list in page order,
+    // or front first, needs no sort.
+    const auto before = [&places](const Placed& a, const Placed& b) {
+        const auto at
+            = [&places](const Placed& p) { return std::span<const int>(places).subspan(p.begin, p.size); };
+        return std::ranges::lexicographical_compare(at(a), at(b));
+    };
+    if (std::is_sorted(outer.rbegin(), outer.rend(), before))
+        std::reverse(outer.begin(), outer.end());
+    else if (!std::is_sorted(outer.begin(), outer.end(), before))
+        std::sort(outer.begin(), outer.end(), before);
     int next = 1;
-    for (const auto& [place, top] : outer)
-        next = NumberTree(*top, next);
+    const CZM_TalvoObject* last = nullptr;
+    for (const Placed& each : outer) {
+        // An object listed twice has one place: the sort leaves its entries side by side.
+        if (each.object == last)
+            continue;
+        last = each.object;
+        next = NumberTree(*each.object, next);
+    }
 }
 
 int NumberTree(CZM_TalvoObject& top, int next)

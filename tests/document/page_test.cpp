@@ -259,6 +259,7 @@ TEST(Page, AFewObjectsAreNumberedAsTheWholePageWouldBe)
         {"a group and an object in it", {"g2", "G"}, {"G", "g1", "g2"}},
         {"a folder and a square behind it", {"M", "a1"}, {"a1", "M", "b1", "H", "h1"}},
         {"the same object twice", {"t", "b1", "t"}, {"t", "b1"}},
+        {"back to front, the last one twice", {"a1", "g1", "t", "t"}, {"a1", "g1", "t"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

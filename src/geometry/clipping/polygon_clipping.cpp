@@ -118,6 +118,44 @@ IntBox BoxOf(const CZM_IntPolygon& polygon)
     return box;
 }
 
+/// The boxes listed in `order`, in that order, in horizontal strips each about twice as high as
+/// the boxes are at the median, a box in every strip it reaches; none when one sweep serves as
+/// well (the boxes fill one strip) or the strips would repeat many of them (boxes far taller than
+/// most).
+std::vector<std::vector<std::size_t>> Strips(const std::vector<IntBox>& boxes,
+                                             const std::vector<std::size_t>& order)
+{
+    if (order.size() < 2)
+        return {};
+    std::vector<std::int64_t> heights;
+    heights.reserve(order.size());
+    std::int64_t top = boxes[order.front()].top;
+    std::int64_t bottom = boxes[order.front()].bottom;
+    for (const std::size_t i : order) {
+        heights.push_back(boxes[i].bottom - boxes[i].top + 1);
+        top = std::min(top, boxes[i].top);
+        bottom = std::max(bottom, boxes[i].bottom);
+    }
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    const std::int64_t height = 2 * *middle;
+    const std::int64_t count = (bottom - top) / height + 1;
+    if (count < 2 || count > static_cast<std::int64_t>(order.size()))
+        return {};
+    const auto stripOf
+        = [top, height](std::int64_t y) { return static_cast<std::size_t>((y - top) / height); };
+    std::size_t entries = 0;
+    for (const std::size_t i : order)
+        entries += stripOf(boxes[i].bottom) - stripOf(boxes[i].top) + 1;
+    if (entries > 4 * order.size())
+        return {};
+    std::vector<std::vector<std::size_t>> strips(static_cast<std::size_t>(count));
+    for (const std::size_t i : order)
+        for (std::size_t s = stripOf(boxes[i].top); s <= stripOf(boxes[i].bottom); ++s)
+            strips[s].push_back(i);
+    return strips;
+}
+
 /// The polygons split into islands: groups whose boxes, each grown by `reach`, chain together
 /// by overlapping. What the library makes of one island never meets what it makes of another, so
 /// running it island by island gives the same polygons while each sweep only crosses the edges
@@ -151,15 +189,26 @@ std::vector<std::vector<std::size_t>> Islands(const std::vector<const CZM_IntPol
         return boxes[a].left != boxes[b].left ? boxes[a].left < boxes[b].left : a < b;
     });
     std::vector<std::size_t> active;
-    for (const std::size_t i : order) {
-        const IntBox& box = boxes[i];
-        std::erase_if(active, [&](std::size_t j) { return boxes[j].right < box.left; });
-        for (const std::size_t j : active) {
-            if (boxes[j].top <= box.bottom && box.top <= boxes[j].bottom)
-                parent[root(i)] = root(j);
+    const auto sweep = [&](std::span<const std::size_t> run) {
+        active.clear();
+        for (const std::size_t i : run) {
+            const IntBox& box = boxes[i];
+            std::erase_if(active, [&](std::size_t j) { return boxes[j].right < box.left; });
+            for (const std::size_t j : active) {
+                if (boxes[j].top <= box.bottom && box.top <= boxes[j].bottom)
+                    parent[root(i)] = root(j);
+            }
+            active.push_back(i);
         }
-        active.push_back(i);
-    }
+    };
+    // Boxes that overlap share a strip: each strip is swept alone, so a box meets only the boxes
+    // of its column near it in height, where one sweep of a page of 100,000 squares in rows
+    // compared each square with the 316 of its column.
+    const std::vector<std::vector<std::size_t>> strips = Strips(boxes, order);
+    if (strips.empty())
+        sweep(order);
+    for (const std::vector<std::size_t>& strip : strips)
+        sweep(strip);
     std::vector<std::vector<std::size_t>> islands;
     std::vector<std::size_t> islandOf(polygons.size(), polygons.size());
     for (std::size_t i = 0; i < polygons.size(); ++i) {
@@ -589,13 +638,35 @@ void RefitPathList(CZM_TalvoPathList& list, double tolerance)
 {
     if (list.GetPathCount() == 0)
         return;
+    // The paths are fitted a run at a time in one outline whose room each run uses again, the
+    // fitted commands gathered: an outline of all the paths of a weld of 100,000 squares, with
+    // its points and theirs, would grow through memory taken from the system and given back.
+    // Each run's flattening goes on from where the last one's stopped, so the fit is the one of
+    // all the paths together.
+    constexpr std::size_t kRunCommands = 4096;
+    const std::span<const CZM_TalvoPath* const> paths = list.Paths();
+    std::vector<EnginePathCommand> fitted;
+    std::vector<EnginePathCommand> given;  // of runs of fewer than two points
+    std::size_t points = 0;
     EnginePath outline;
-    AppendPathListToEnginePath(list, outline);
-    // Even spacing gives the fitter points along long straight edges, so that it finds the
-    // corners instead of bending one cubic across them.
-    outline.FlattenEven(tolerance);
-    outline.FitCurvesToPolyline(tolerance);
+    std::optional<CZM_PointD> before;
+    for (std::size_t begin = 0; begin < paths.size();) {
+        outline.Reset();
+        std::size_t end = begin;
+        while (end < paths.size() && outline.Commands().size() < kRunCommands)
+            AppendPathsToEnginePath(paths.subspan(end++, 1), outline);
+        begin = end;
+        // Even spacing gives the fitter points along long straight edges, so that it finds the
+        // corners instead of bending one cubic across them.
+        before = outline.FlattenEven(tolerance, before);
+        points += outline.Polyline().size();
+        // A run of fewer than two points fits to nothing, and is kept only should all of them.
+        std::vector<EnginePathCommand>& kept = outline.Polyline().size() < 2 ? given : fitted;
+        outline.FitCurvesToPolyline(tolerance);
+        kept.insert(kept.end(), outline.Commands().begin(), outline.Commands().end());
+    }
     list.Clear();
-    AppendEnginePathToPathList(outline, list);
+    // Fewer than two points in all fit nothing: the paths stay as they were.
+    AppendEngineCommandsToPathList(points < 2 ? given : fitted, list);
     list.RecomputeBounds();
 }

@@ -13,6 +13,15 @@ double LengthSquared(CZM_PointD a)
     return a.x * a.x + a.y * a.y;
 }
 
+/// The even flattener keeps its current point through moves of a few single-precision ulps (and
+/// through a move to a point that is not a number).
+bool EvenStaysAt(CZM_PointD current, CZM_PointD end)
+{
+    const float dx = static_cast<float>(end.x) - static_cast<float>(current.x);
+    const float dy = static_cast<float>(end.y) - static_cast<float>(current.y);
+    return !(std::fabs(dx) > 1e-5f || std::fabs(dy) > 1e-5f);
+}
+
 constexpr int kCubicDepth = 8;
 constexpr double kMaxEvenPieces = 1 << 20;
 
@@ -106,26 +115,27 @@ void EnginePath::FlattenPlain(double tolerance)
 {
     FlattenWith(tolerance, FlattenMode::Plain);
 }
-void EnginePath::FlattenEven(double tolerance)
+CZM_PointD EnginePath::FlattenEven(double tolerance, std::optional<CZM_PointD> before)
 {
-    FlattenWith(tolerance, FlattenMode::Even);
+    return FlattenWith(tolerance, FlattenMode::Even, before);
 }
 
-void EnginePath::FlattenWith(double tolerance, FlattenMode mode)
+CZM_PointD EnginePath::FlattenWith(double tolerance, FlattenMode mode, std::optional<CZM_PointD> before)
 {
     EndSubpath();
     SetBackReferences(mode == FlattenMode::BackReferences);
     ResetPolyline(static_cast<int>(commands_.size()));
     if (commands_.empty())
-        return;
+        return before.value_or(CZM_PointD {});
 
     const bool plain = mode != FlattenMode::BackReferences;
     const bool even = mode == FlattenMode::Even;
     const double step = 4.0 * tolerance;
 
-    CZM_PointD current = commands_[0].end;
-    CZM_PointD subpathStart = current;
-    const int first = AddPolylinePoint(current.x, current.y, 0, 0.0, true);
+    // The first move leaves the flattener where the commands before it left it, as any later move.
+    CZM_PointD subpathStart = commands_[0].end;
+    CZM_PointD current = before && even && EvenStaysAt(*before, subpathStart) ? *before : subpathStart;
+    const int first = AddPolylinePoint(subpathStart.x, subpathStart.y, 0, 0.0, true);
     if (plain)
         commands_[0].polylineIndex = first;
 
@@ -160,16 +170,10 @@ void EnginePath::FlattenWith(double tolerance, FlattenMode mode)
         if (plain)
             command.polylineIndex = added >= 0 ? added : commands_[i - 1].polylineIndex;
 
-        if (!even) {
+        if (!even || !EvenStaysAt(current, end))
             current = end;
-        } else {
-            // The even flattener keeps its current point through moves of a few single-precision ulps.
-            const float dx = static_cast<float>(end.x) - static_cast<float>(current.x);
-            const float dy = static_cast<float>(end.y) - static_cast<float>(current.y);
-            if (std::fabs(dx) > 1e-5f || std::fabs(dy) > 1e-5f)
-                current = end;
-        }
     }
+    return current;
 }
 
 void EnginePath::AddEvenLine(CZM_PointD from, CZM_PointD to, double step, int source)

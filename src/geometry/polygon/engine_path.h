@@ -72,8 +72,11 @@ public:
     void Flatten(double tolerance);
     /// Plain polyline; every command records the index of the point that ends it.
     void FlattenPlain(double tolerance);
-    /// As FlattenPlain, with no segment longer than 4 x tolerance (for curve fitting).
-    void FlattenEven(double tolerance);
+    /// As FlattenPlain, with no segment longer than 4 x tolerance (for curve fitting). Answers the
+    /// point the flattener stands on after the last command; given as `before` to the flattening
+    /// of the commands that follow these, it makes their polyline the one the commands flattened
+    /// together give.
+    CZM_PointD FlattenEven(double tolerance, std::optional<CZM_PointD> before = std::nullopt);
 
     /// The fit follows the polyline in runs of points, one cubic each. A run grows by at most this
     /// many points in all: each step refits the whole run. Only a curve far larger than any cut (or
@@ -110,7 +113,8 @@ private:
 
     int Append(EngineCommandKind kind, CZM_PointD end);
     void EndSubpath() { lastMoveIndex_ = -1; }
-    void FlattenWith(double tolerance, FlattenMode mode);
+    CZM_PointD FlattenWith(double tolerance, FlattenMode mode,
+                           std::optional<CZM_PointD> before = std::nullopt);
     /// Recursive midpoint split of a cubic given by ends and derivatives; adds the interior points.
     /// maxChord > 0 also splits flat pieces longer than it.
     void SubdivideCubic(CZM_PointD start, CZM_PointD startD, CZM_PointD end, CZM_PointD endD,

@@ -67,7 +67,12 @@ void AppendPath(const CZM_TalvoPath& source, EnginePath& path)
 
 void AppendPathListToEnginePath(const CZM_TalvoPathList& list, EnginePath& path)
 {
-    for (const CZM_TalvoPath* source : list.Paths())
+    AppendPathsToEnginePath(list.Paths(), path);
+}
+
+void AppendPathsToEnginePath(std::span<const CZM_TalvoPath* const> paths, EnginePath& path)
+{
+    for (const CZM_TalvoPath* source : paths)
         AppendPath(*source, path);
 }
 

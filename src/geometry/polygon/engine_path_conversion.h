@@ -7,11 +7,14 @@
 
 #include <span>
 
+class CZM_TalvoPath;
 class CZM_TalvoPathList;
 
 /// Appends every path of the list to the engine path: a move per path with at least one segment,
 /// a line or cubic per segment, and a close for a closed path.
 void AppendPathListToEnginePath(const CZM_TalvoPathList& list, EnginePath& path);
+/// The same for some of a list's paths.
+void AppendPathsToEnginePath(std::span<const CZM_TalvoPath* const> paths, EnginePath& path);
 
 /// Appends the engine path's commands to the list, one path per subpath with a segment; a close
 /// command closes its path. Answers the number of paths added.

@@ -159,11 +159,16 @@ bool CZM_TalvoObjectUtilsBase::ReplaceInputsWithResult(std::unique_ptr<CZM_Talvo
     parent->InsertChild(std::move(result), parent->IndexOfChild(anchor));
 
     // An input nested inside another input goes with its ancestor; removing it on its own as
-    // well would touch an object already deleted.
-    const std::unordered_set<const CZM_TalvoObject*> inputs(inputs_.begin(), inputs_.end());
+    // well would touch an object already deleted. Only an input with children holds another.
+    std::unordered_set<const CZM_TalvoObject*> containers;
+    for (const CZM_TalvoObject* input : inputs_)
+        if (input && input->HasChildren())
+            containers.insert(input);
     const auto insideAnotherInput = [&](const CZM_TalvoObject* object) {
+        if (containers.empty())
+            return false;
         for (const CZM_TalvoObject* up = object->GetParent(); up; up = up->GetParent()) {
-            if (inputs.contains(up))
+            if (containers.contains(up))
                 return true;
         }
         return false;

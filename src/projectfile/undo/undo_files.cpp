@@ -2,7 +2,7 @@
 
 #include "foundation/files/file_release.h"
 #include "foundation/files/safe_file_writer.h"
-#include "foundation/xml/xml_writer_memory.h"
+#include "foundation/xml/xml_writer_string.h"
 #include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
 
@@ -21,13 +21,20 @@ namespace undo_files {
 
 std::string XmlText(const std::function<void(CZM_XmlWriter&)>& body)
 {
-    CZM_XmlWriterMemory writer;
+    // Written into a buffer of the calling thread's and copied out at its length: a step that
+    // records 100,000 objects takes no block of a writer's own for each, to be wiped and freed.
+    constexpr std::size_t kKeptRoom = 64 * 1024;
+    thread_local std::string text;
+    text.clear();
     CZM_XmlWriterOptions options;
     options.writeHeader = false;
     options.roundTripReals = true;
-    (void)writer.Open(options);
+    CZM_XmlStringWriter writer(text, options);
     body(writer);
-    return std::string(reinterpret_cast<const char*>(writer.GetBlock()), writer.GetSize());
+    std::string written = text;
+    if (text.capacity() > kKeptRoom)
+        std::string().swap(text);  // a long path's room is not held for the next object
+    return written;
 }
 
 bool WriteXmlFile(const std::filesystem::path& path, CZM_TalvoDrelmV4& codec,

@@ -2,6 +2,8 @@
 
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "geometry/polygon/engine_path.h"
+#include "geometry/polygon/engine_path_conversion.h"
 
 #include <gtest/gtest.h>
 #include <polyclipping/clipper.hpp>
@@ -308,5 +310,138 @@ TEST(PolygonClipping, RingsReadiedForTheUnionUniteAsTheLibrarysSimplificationsDo
         const auto expected = UnitePolygonSets(std::move(simplified));
         ASSERT_TRUE(united && expected);
         EXPECT_EQ(united->closed, expected->closed) << "trial " << trial;
+    }
+}
+
+TEST(PolygonClipping, RefittingManyPathsGivesTheFitOfThemAllInOneOutline)
+{
+    // Squares, circles, open zigzags and lone points of no length, each starting a hair (well
+    // inside the flattener's single-precision step) past where the flattener stood after the last
+    // one, in more commands than one run of the refit holds: whichever paths a run ends between,
+    // the next one starts from the point the last one left.
+    CZM_TalvoPathList list;
+    const double k = 0.5522847498 * 10.0;
+    CZM_PointD at {0.0, 0.0};
+    for (int i = 0; i < 3000; ++i) {
+        const double x = at.x + 1e-7;
+        const double y = at.y;
+        switch (i % 4) {
+        case 0:
+            list.MoveTo(x, y, CZM_PathEnd::AsIs);
+            list.LineTo(x + 20.0, y);
+            list.LineTo(x + 20.0, y + 20.0);
+            list.LineTo(x, y + 20.0);
+            list.EndPath(CZM_PathEnd::Close);
+            at = {x, y};
+            break;
+        case 1:
+            list.MoveTo(x, y, CZM_PathEnd::AsIs);
+            list.CurveTo(x, y + k, x - 10.0 + k, y + 10.0, x - 10.0, y + 10.0);
+            list.CurveTo(x - 10.0 - k, y + 10.0, x - 20.0, y + k, x - 20.0, y);
+            list.CurveTo(x - 20.0, y - k, x - 10.0 - k, y - 10.0, x - 10.0, y - 10.0);
+            list.CurveTo(x - 10.0 + k, y - 10.0, x, y - k, x, y);
+            list.EndPath(CZM_PathEnd::Close);
+            at = {x, y};
+            break;
+        case 2:
+            list.MoveTo(x, y, CZM_PathEnd::AsIs);
+            list.LineTo(x + 7.0, y + 5.0);
+            list.LineTo(x + 14.0, y);
+            list.EndPath(CZM_PathEnd::AsIs);
+            at = x > 1500.0 ? CZM_PointD {0.0, y + 30.0} : CZM_PointD {x + 14.0, y};
+            break;
+        default:
+            list.MoveTo(x, y, CZM_PathEnd::AsIs);
+            list.LineTo(x, y);
+            list.EndPath(CZM_PathEnd::Close);
+            break;
+        }
+    }
+    const double tolerance = 0.1;
+    EnginePath whole;
+    AppendPathListToEnginePath(list, whole);
+    ASSERT_GT(whole.Commands().size(), 2u * 4096u);
+    whole.FlattenEven(tolerance);
+    whole.FitCurvesToPolyline(tolerance);
+    CZM_TalvoPathList expected;
+    AppendEnginePathToPathList(whole, expected);
+
+    RefitPathList(list, tolerance);
+    ASSERT_EQ(list.GetPathCount(), expected.GetPathCount());
+    for (int i = 0; i < list.GetPathCount(); ++i) {
+        const CZM_TalvoPath& got = *list.GetPath(i);
+        const CZM_TalvoPath& want = *expected.GetPath(i);
+        ASSERT_EQ(got.IsClosed(), want.IsClosed()) << "path " << i;
+        ASSERT_EQ(got.GetNodeCount(), want.GetNodeCount()) << "path " << i;
+        for (int n = 0; n < got.GetNodeCount(); ++n) {
+            const CZM_TalvoPathNode& a = *got.Nodes()[n];
+            const CZM_TalvoPathNode& b = *want.Nodes()[n];
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.IsControlPoint() == b.IsControlPoint())
+                << "path " << i << " node " << n;
+        }
+    }
+}
+
+TEST(PolygonClipping, RefittingPathsOfOnePointLeavesThemAsTheyWere)
+{
+    CZM_TalvoPathList list;
+    list.MoveTo(5.0, 5.0, CZM_PathEnd::AsIs);
+    list.LineTo(5.0, 5.0);
+    list.EndPath(CZM_PathEnd::Close);
+    RefitPathList(list, 0.1);
+    ASSERT_EQ(list.GetPathCount(), 1);
+    EXPECT_EQ(list.GetPath(0)->Nodes().front()->Point(), CZM_PointD(5.0, 5.0));
+}
+
+TEST(PolygonClipping, UnitingRowsOfShapesGivesTheLibrarysUnionOfThemAll)
+{
+    // Rows of squares far more than a strip of the sweep apart in all, each row's squares
+    // separate, touching at an edge or a corner, overlapping or nested, and a few tall bars that
+    // reach across rows, against one library union of everything.
+    const struct Case {
+        const char* name;
+        std::int64_t stepX;  // from one square of side 1000 to the next
+        std::int64_t stepY;
+        bool nested;  // a smaller square inside each
+        bool bars;  // tall bars through the rows
+    } cases[] = {
+        {"separate", 1500, 1500, false, false},           {"touching at edges", 1000, 1000, false, false},
+        {"touching at corners", 1000, 1500, false, true}, {"overlapping", 700, 1200, false, false},
+        {"nested and separate", 1500, 1500, true, true},  {"overlapping rows", 1200, 800, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CZM_ClipPolygons> sets;
+        ClipperLib::Clipper library;
+        const auto add = [&](const CZM_IntPolygon& ring) {
+            sets.push_back({{ring}, {}});
+            ClipperLib::Path path;
+            for (const CZM_IntPoint& p : ring)
+                path.emplace_back(p.x, p.y);
+            library.AddPath(path, ClipperLib::ptClip, true);
+        };
+        for (int i = 0; i < 600; ++i) {
+            const std::int64_t x = (i % 20) * c.stepX;
+            const std::int64_t y = (i / 20) * c.stepY;
+            add(Square(x, y, 1000));
+            if (c.nested)
+                add(Square(x + 250, y + 250, 500));
+        }
+        if (c.bars)
+            for (const std::int64_t x : {3100, 17400})
+                add({{x, 0}, {x + 200, 0}, {x + 200, 31 * c.stepY}, {x, 31 * c.stepY}});
+        ClipperLib::PolyTree tree;
+        library.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        ClipperLib::Paths paths;
+        ClipperLib::ClosedPathsFromPolyTree(tree, paths);
+        CZM_IntPolygons expected;
+        for (const ClipperLib::Path& path : paths) {
+            CZM_IntPolygon& ring = expected.emplace_back();
+            for (const ClipperLib::IntPoint& p : path)
+                ring.push_back({p.X, p.Y});
+        }
+        const auto united = UnitePolygonSets(std::move(sets));
+        ASSERT_TRUE(united);
+        EXPECT_EQ(Canonical(united->closed), Canonical(expected));
     }
 }
