@@ -132,6 +132,12 @@ void KeepThumbnails(const CZM_TalvoObject& object, CZM_TalvoObject& copy)
 /// its do a walk of the whole unit and as much memory again.
 constexpr std::size_t kMostObjectsCopied = 64;
 
+/// The most items of a step whose apply finds where drawing changes. Measuring each object before
+/// and after its change, one at a time with a set of those measured, took a third of the apply of
+/// a step on every object of a large page: an apply of more is shown by drawing the view again
+/// whole.
+constexpr std::size_t kMostItemsMeasured = 4'096;
+
 /// Numbers the files of every action of the process. Never reset: two documents, or a cleared
 /// stack and its successor, never write over each other's files.
 std::uint64_t NextFileNumber()
@@ -981,6 +987,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     }
 
     context.ExpectObjects(read.size());
+    if (read.size() > kMostItemsMeasured)
+        context.LeaveAreaUnmeasured();
     for (const SelectList& list : others)
         context.KnowPlaced(*list.page, list.ids, list.places);
     for (const TypedText& text : typedTexts_)
@@ -1158,6 +1166,12 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
             return static_cast<const CZM_UndoActionItem_Talvo_ObjectAttributes&>(*item).HoldsCopyFor(next);
         if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditObjectFlags)
             return static_cast<const CZM_UndoActionItem_Talvo_EditObjectFlags&>(*item).HoldsCopyFor(next);
+        if (item != nullptr && item->GetKind() == CZM_UndoItemKind::EditObjectTransform)
+            return static_cast<const CZM_UndoActionItem_Talvo_EditObjectTransform&>(*item).HoldsCopyFor(next);
+        // A step that is one move keeps it as its move (keptMove_), with the objects it moves.
+        if (item != nullptr && item->GetKind() == CZM_UndoItemKind::MoveObjects)
+            return items.size() > 1
+                && static_cast<const CZM_UndoActionItem_Talvo_MoveObjects&>(*item).HoldsWhatItsFileGives();
         if (item != nullptr && item->GetKind() == CZM_UndoItemKind::AddGlyph) {
             const auto& typed = static_cast<const CZM_UndoActionItem_Talvo_AddGlyph&>(*item);
             return forRedo ? typed.HoldsGlyphToPutBack() : typed.UndoesAsItsFileGives();
@@ -1190,6 +1204,8 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
             static_cast<CZM_UndoActionItem_Talvo_ObjectAttributes&>(*item).KeepCopies();
         } else if (item->GetKind() == CZM_UndoItemKind::EditObjectFlags) {
             static_cast<CZM_UndoActionItem_Talvo_EditObjectFlags&>(*item).KeepCopies();
+        } else if (item->GetKind() == CZM_UndoItemKind::EditObjectTransform) {
+            static_cast<CZM_UndoActionItem_Talvo_EditObjectTransform&>(*item).KeepCopies();
         } else if (IsLayerItem(*item) && PutsInNext(*item, forRedo)) {
             auto& layer = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item);
             if (!layer.HoldsCopyBeforeEdit()) {

@@ -7,8 +7,8 @@
 //    last may keep what its file holds in memory for its next apply (a move of many objects; the
 //    objects a paste puts in or its undo took out; the objects a deletion took out or its undo
 //    put back; the objects an edit of a few objects took out, as copied before it, or its last
-//    undo or redo took out; the copies of an edited text; the place of a typed letter), which
-//    then reads no file;
+//    undo or redo took out; the copies of an edited text; the place of a typed letter; the
+//    matrices a flip, a turn or an alignment placed), which then reads no file;
 //  - whole-page mode: the current page is written before and after the edit (page snapshots);
 //    Undo and Redo replace the page's content by the matching snapshot.
 //
@@ -226,8 +226,9 @@ private:
     /// the object the step took out, plain and unselected; each text edit holding the text's
     /// copy the file gives that apply; each typed letter, for an undo, knowing its place, for a
     /// redo, holding it; each edit of an object's common attributes or its layer properties
-    /// holding the copy the file gives that apply, and each of an object's visibility and lock
-    /// holding what its element holds. Leaves `items` otherwise.
+    /// holding the copy the file gives that apply, each of an object's visibility and lock or of
+    /// its matrices holding what its element holds, and a move beside other items holding an
+    /// offset and places its element reads back. Leaves `items` otherwise.
     void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items, KeptLists lists,
                   bool forRedo, bool asWritten);
     /// Before an undo from the kept items: each copy a recording took before its edit becomes the
@@ -329,8 +330,9 @@ private:
     // the step left it, taken by an undo while no object changed since, for the redo), and a
     // typed letter its place for the undo. A step of edits of objects' common attributes (a weld
     // tick, a cut type) keeps each item's copies as its file gives them, taken when the file is
-    // written or read. Kept for as long as the step is the one done, undone or redone last
-    // (ForgetKept).
+    // written or read, and a step that places objects' matrices (a flip, a turn, an alignment)
+    // each object's matrices alike, with the move of those it shifted by one offset. Kept for as
+    // long as the step is the one done, undone or redone last (ForgetKept).
     struct KeptAdds {
         std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items;
         KeptLists lists;

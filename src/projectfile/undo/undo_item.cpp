@@ -539,6 +539,9 @@ void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject&
 
 bool CZM_UndoApplyContext::HoldsLink(const CZM_TalvoObject& top)
 {
+    // Asked of every top-level object a step finds: a plain shape holds nothing to walk.
+    if (!top.HasChildren())
+        return false;
     // The members of a long list lie all over memory: each is asked for a few ahead, and only
     // those holding others are kept to walk.
     std::vector<const CZM_TalvoObject*> stack {&top};

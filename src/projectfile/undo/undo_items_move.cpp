@@ -115,9 +115,17 @@ void WritePlaced(CZM_XmlWriter& writer, const std::vector<CZM_ShiftedRun>& runs)
     writer.WriteText(" placed=\"").WriteText(text).WriteText("\"");
 }
 
+/// Whether a run read after the objects before `taken` is one the item may hold: of at least
+/// one object, within the item's `count` objects, at finite places.
+bool RunFits(const CZM_ShiftedRun& run, std::size_t taken, std::size_t count)
+{
+    return run.begin >= taken && run.count > 0 && run.count <= count && run.begin <= count - run.count
+        && std::isfinite(run.before.x) && std::isfinite(run.before.y) && std::isfinite(run.after.x)
+        && std::isfinite(run.after.y);
+}
+
 /// The runs of such an attribute, none where it is absent; false where it holds anything but
-/// whole runs of numbers, each of at least one object, in order, apart, within the item's
-/// `count` objects, at finite places.
+/// whole runs of numbers, each fitting (RunFits), in order, apart.
 bool ReadPlaced(const CZM_XmlNode& element, std::size_t count, std::vector<CZM_ShiftedRun>& runs)
 {
     runs.clear();
@@ -145,9 +153,7 @@ bool ReadPlaced(const CZM_XmlNode& element, std::size_t count, std::vector<CZM_S
                 break;
             CZM_ShiftedRun run;
             ok = next(run.begin) && next(run.count) && next(run.before.x) && next(run.before.y)
-                && next(run.after.x) && next(run.after.y) && run.begin >= taken && run.count > 0
-                && run.count <= count && run.begin <= count - run.count && std::isfinite(run.before.x)
-                && std::isfinite(run.before.y) && std::isfinite(run.after.x) && std::isfinite(run.after.y);
+                && next(run.after.x) && next(run.after.y) && RunFits(run, taken, count);
             if (ok) {
                 taken = run.begin + run.count;
                 runs.push_back(run);
@@ -415,6 +421,19 @@ bool CZM_UndoActionItem_Talvo_MoveObjects::ReadXml(const CZM_XmlNode& element, C
     offset_ = {undo_xml::RealAttr(element, "dx", kUnread), undo_xml::RealAttr(element, "dy", kUnread)};
     return std::isfinite(offset_.x) && std::isfinite(offset_.y) && undo_xml::IdsAttr(element, "ids", ids_)
         && ReadPlaced(element, ids_.size(), placed_);
+}
+
+bool CZM_UndoActionItem_Talvo_MoveObjects::HoldsWhatItsFileGives() const
+{
+    if (!std::isfinite(offset_.x) || !std::isfinite(offset_.y))
+        return false;
+    std::size_t taken = 0;
+    for (const CZM_ShiftedRun& run : placed_) {
+        if (!RunFits(run, taken, ids_.size()))
+            return false;
+        taken = run.begin + run.count;
+    }
+    return true;
 }
 
 void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, double sign)

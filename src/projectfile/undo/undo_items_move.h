@@ -76,6 +76,10 @@ public:
     CZM_PointD GetOffset() const { return offset_; }
     /// After Undo or Redo: the move made.
     const CZM_UndoAppliedMove& GetApplied() const { return applied_; }
+    /// Whether reading the item's element back gives what the item holds: its offset finite, its
+    /// runs whole, in order and within its objects, at finite places. The item holds no live
+    /// object, so one kept for the step's next apply serves it as its element would.
+    bool HoldsWhatItsFileGives() const;
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
 

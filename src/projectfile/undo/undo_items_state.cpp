@@ -153,6 +153,26 @@ void ReadMatrices(const CZM_XmlNode& element, std::array<CZM_Matrix*, 4> matrice
             matrices[i]->SetIdentity();
 }
 
+/// What ReadMatrices gives of the cells WriteMatrix writes of `matrix`: a cell equal to the
+/// identity's is not written and reads back as the identity's (a negative zero as a zero), and
+/// nine cells of -1 read back as the identity. False where a cell is not a finite number.
+bool MatrixAsWritten(const CZM_Matrix& matrix, CZM_Matrix& read)
+{
+    const CZM_Matrix identity;
+    int minusOnes = 0;
+    for (std::size_t i = 0; i < kLetters.size(); ++i) {
+        const double cell = matrix.m[i / 3][i % 3];
+        if (!std::isfinite(cell))
+            return false;
+        const double identityCell = identity.m[i / 3][i % 3];
+        read.m[i / 3][i % 3] = cell == identityCell ? identityCell : cell;
+        minusOnes += cell == -1.0 ? 1 : 0;
+    }
+    if (minusOnes == 9)
+        read.SetIdentity();
+    return true;
+}
+
 /// ` rotate=".." keep=".." rotate2=".." keep2=".."` when the edit changed the object's rotate
 /// type or keep-aspect flag; nothing, as for every other edit, when it did not.
 void WriteTransformSettings(CZM_XmlWriter& writer, const CZM_TalvoObject& object)
@@ -312,15 +332,55 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::ReadTransformElement(const CZ
     });
 }
 
+bool CZM_UndoActionItem_Talvo_EditObjectTransform::NodeAsWritten(const CZM_TalvoObject& object,
+                                                                 CZM_UndoTransformNode& node)
+{
+    if (!MatrixAsWritten(object.GetSavedMatrix(), node.before)
+        || !MatrixAsWritten(object.GetMatrix(), node.after))
+        return false;
+    // Written only when the edit changed them, and read back only as a rotate type there is.
+    if (object.GetSavedRotateType() != object.GetRotateType()
+        || object.GetSavedKeepAspectRatio() != object.GetKeepAspectRatio()) {
+        const auto settings
+            = [](CZM_RotateType type, bool keep) -> std::optional<CZM_UndoTransformNode::Settings> {
+            if (type != CZM_RotateType::Rotate && type != CZM_RotateType::Skew)
+                return std::nullopt;
+            return CZM_UndoTransformNode::Settings {type, keep};
+        };
+        node.settingsBefore = settings(object.GetSavedRotateType(), object.GetSavedKeepAspectRatio());
+        node.settingsAfter = settings(object.GetRotateType(), object.GetKeepAspectRatio());
+    }
+    if (const CZM_TalvoGradient* gradient = object.GetFillGradient()) {
+        if (!MatrixAsWritten(gradient->GetSavedMatrix(), node.gradientBefore)
+            || !MatrixAsWritten(gradient->GetCurrentMatrix(), node.gradientAfter))
+            return false;
+    }
+    node.children.reserve(object.Children().size());
+    for (const auto& child : object.Children())
+        if (!NodeAsWritten(*child, node.children.emplace_back()))
+            return false;
+    return true;
+}
+
 void CZM_UndoActionItem_Talvo_EditObjectTransform::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4&)
 {
     if (!live_)
         return;
     WriteStart(writer);
-    WritePlace(writer, CZM_UndoPlaces::Of(*live_));
+    // Kept as the reader takes it back: a place written only in full.
+    place_ = CZM_UndoPlaces::Of(*live_);
+    if (place_.parentId < 0 || place_.index < 0)
+        place_ = {};
+    WritePlace(writer, place_);
     WriteStateStart(writer, nullptr, GetPageId(), objectId_);
     WriteTransformElement(*live_, writer);
     writer.WriteText("</item>\n");
+    // What the element reads back as, for the step's next apply; a cell written as a word is
+    // read back from the file.
+    root_ = {};
+    asItsFile_ = NodeAsWritten(*live_, root_);
+    if (!asItsFile_)
+        root_ = {};
 }
 
 bool CZM_UndoActionItem_Talvo_EditObjectTransform::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext&)
@@ -332,6 +392,7 @@ bool CZM_UndoActionItem_Talvo_EditObjectTransform::ReadXml(const CZM_XmlNode& el
         if (name == "transform")
             ReadTransformElement(child, root_);
     });
+    asItsFile_ = true;
     return true;
 }
 

@@ -75,8 +75,19 @@ public:
     /// did anything else or nothing, or the object was not found.
     const std::optional<CZM_UndoAppliedMove>& GetApplied() const { return applied_; }
 
+    /// Whether the item holds what its element in the step's file gives, for either direction:
+    /// read from it, or written, with the matrices and settings kept as the element reads back.
+    bool HoldsCopyFor(CZM_UndoDirection) const { return asItsFile_; }
+    /// The item is kept for the step's next apply, its file written: it points at no live object
+    /// any more.
+    void KeepCopies() { live_ = nullptr; }
+
     static void WriteTransformElement(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     static void ReadTransformElement(const CZM_XmlNode& element, CZM_UndoTransformNode& node);
+    /// The node ReadTransformElement gives of the element WriteTransformElement writes of the
+    /// object; false, with the node part-filled, where a matrix holds a cell that is not a
+    /// finite number, which the element writes as a word.
+    static bool NodeAsWritten(const CZM_TalvoObject& object, CZM_UndoTransformNode& node);
 
 private:
     void Apply(CZM_UndoApplyContext& context, bool after);
@@ -91,6 +102,7 @@ private:
     CZM_UndoPlaces::Place place_;  // where the object stands once the step is done
     CZM_UndoTransformNode root_;
     std::optional<CZM_UndoAppliedMove> applied_;
+    bool asItsFile_ = false;  // read from the step's file, or written to it as it stands
 };
 
 /// Kind 21. A large group moved whole, as a nudge moves it: its own matrix before and after,

@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
-using marlo::test::ApplyFourTimes;
+using marlo::test::Exact;
 using marlo::test::MakeRectInches;
-using marlo::test::Render;
+using marlo::test::PixelsLine;
 using marlo::test::Renumbered;
 using marlo::test::SavedDocument;
 using marlo::test::UndoFixture;
@@ -48,14 +48,6 @@ void AddClipTypes(const CZM_TalvoObject& object, std::string& out)
     out += ' ' + std::to_string(static_cast<int>(type));
     for (const auto& child : object.Children())
         AddClipTypes(*child, out);
-}
-
-/// A real to the bit.
-std::string Exact(double value)
-{
-    std::array<char, 32> text {};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-    return ' ' + std::string(text.data(), end);
 }
 
 /// Each object's stroke to the bit, as the saved form's rounded reals and its missing pen do not
@@ -103,10 +95,7 @@ std::string StateOf(UndoFixture& f)
     AddClipTypes(f.page().GetRoot(), more);
     more += "\nstrokes";
     AddStrokes(f.page().GetRoot(), more);
-    const std::vector<std::uint8_t> pixels = Render(f.document);
-    more += "\npixels "
-        + std::to_string(std::hash<std::string_view> {}(
-            std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size())));
+    more += PixelsLine(f);
     return Renumbered(marlo::test::DescribePage(f.page()) + SavedDocument(f, true)) + more;
 }
 
@@ -186,8 +175,8 @@ TEST(AttributeEditKept, AnUndoAndRedoFromTheKeptCopiesOrTheFileGiveThePageAsItSt
 {
     // Whether each apply, undo, redo, undo, redo, takes what the step keeps in memory. An apply
     // refused for want of its file (how the test tells) forgets what the step kept.
-    using Kept = std::array<bool, 4>;
-    constexpr Kept kAll {true, true, true, true};
+    using Kept = marlo::test::KeptApplies;
+    constexpr Kept kAll = marlo::test::kKeptAtEveryApply;
     struct Case {
         const char* name;
         std::function<void(UndoFixture&)> page;
@@ -338,40 +327,14 @@ TEST(AttributeEditKept, AnUndoAndRedoFromTheKeptCopiesOrTheFileGiveThePageAsItSt
          [](UndoFixture& f) { First(f).SetLocked(false); }},
     };
     for (const Case& c : cases) {
-        // One document takes what the step keeps where it serves, the other reads every apply
-        // from the file. Each runs alone: whether nothing changed since a step is counted over
-        // every document.
-        const auto run = [&](bool fromFile) {
-            std::vector<std::pair<std::string, std::string>> states;
-            UndoFixture f;
-            c.page(f);
-            states.emplace_back("before the step", StateOf(f));
-            CZM_FilePath itemFile;
-            EXPECT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
-                c.record(f, a);
-                CZM_TalvoObject& top = First(f);
-                c.edit(top);
-                for (const auto& child : top.Children())
-                    c.edit(*child);
-                itemFile = a.GetItemFilePath();
-            })) << c.name;
-            states.emplace_back("the step", StateOf(f));
-            ApplyFourTimes(f, c.name, itemFile, fromFile, c.kept, c.between,
-                           [&](const std::string& where) { states.emplace_back(where, StateOf(f)); });
-            return states;
+        const auto record = [&c](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+            c.record(f, a);
+            CZM_TalvoObject& top = First(f);
+            c.edit(top);
+            for (const auto& child : top.Children())
+                c.edit(*child);
         };
-        const std::vector<std::pair<std::string, std::string>> fromMemory = run(false);
-        const std::vector<std::pair<std::string, std::string>> fromFile = run(true);
-        ASSERT_EQ(fromMemory.size(), fromFile.size()) << c.name;
-        for (std::size_t i = 0; i < fromMemory.size(); ++i)
-            EXPECT_EQ(fromMemory[i].second, fromFile[i].second) << fromMemory[i].first;
-        // Before, the step, then undo, redo, undo, redo: each undo gives the page as it stood
-        // before the step, each redo as the step left it.
-        ASSERT_EQ(fromFile.size(), 6U) << c.name;
-        for (std::size_t i = 2; i < fromFile.size(); ++i) {
-            EXPECT_EQ(fromMemory[i].second, fromMemory[i % 2].second) << fromMemory[i].first;
-            EXPECT_EQ(fromFile[i].second, fromFile[i % 2].second) << fromFile[i].first;
-        }
+        marlo::test::ExpectKeptAsItsFile(c.name, c.page, record, c.kept, c.between, StateOf, true);
     }
 }
 
