@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
 #include "foundation/xml/xml_writer_string.h"
 #include "objects/object.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -142,6 +145,30 @@ bool IsOnTopOfItsPage(const CZM_TalvoObject& object)
     return parent != nullptr && parent->GetKind() == CZM_ObjectKind::Root;
 }
 
+/// How much of the start of `form` reads as `text`, the element of the same objects: byte for
+/// byte but for their selection marks, which the reader drops. Nothing when it does not.
+std::optional<std::size_t> LengthReadAlike(std::string_view text, std::string_view form)
+{
+    constexpr std::string_view kMark = " selected=\"";
+    std::size_t used = 0;
+    for (;;) {
+        const std::size_t mark = text.find(kMark);
+        const std::size_t piece = mark == std::string_view::npos ? text.size() : mark + kMark.size();
+        if (form.substr(used, piece) != text.substr(0, piece))
+            return std::nullopt;
+        used += piece;
+        text.remove_prefix(piece);
+        if (mark == std::string_view::npos)
+            return used;
+        const std::size_t inText = text.find('"');
+        const std::size_t inForm = form.find('"', used);
+        if (inText == std::string_view::npos || inForm == std::string_view::npos)
+            return std::nullopt;
+        text.remove_prefix(inText);
+        used = inForm;
+    }
+}
+
 /// The room a thread's buffer for objects' elements keeps between objects, bytes.
 constexpr std::size_t kKeptFormRoom = 64 * 1024;
 /// A form written before and longer than this goes to the file as it stands, in turn: written
@@ -258,6 +285,8 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
         writer.WriteText(*writtenForm_);
         if (copy_)
             copy_->form = std::move(*writtenForm_);
+        else if (apart_)
+            apart_->form = std::move(*writtenForm_);
     }
     writer.WriteText("</item>\n");
     // The added object stays its page's. A removed one stays with the item, as the file now holds
@@ -303,6 +332,111 @@ bool CZM_UndoActionItem_Talvo_AddLayer::TakeCopyIfAsWritten(CZM_TalvoDrelmV4& co
     held_ = owned_.get();
     ownedIsCopy_ = true;
     return true;
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::NoteTakenApart()
+{
+    apart_ = std::make_unique<TakenApart>();
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::TakeApartInto(
+    std::span<CZM_UndoActionItem_Talvo_AddLayer* const> after)
+{
+    const std::unique_ptr<TakenApart> apart = std::move(apart_);
+    if (!apart)
+        return;
+    // A group's element: its start, its members' elements one after the other, and its end.
+    constexpr std::string_view kStart = "<group ";
+    constexpr std::string_view kList = "<objects>\n";
+    constexpr std::string_view kEnd = "</objects>\n</group>\n";
+    const std::string& form = apart->form;
+    const std::size_t list = form.find(kList);
+    if (!form.starts_with(kStart) || list == std::string::npos || !form.ends_with(kEnd))
+        return;
+    const std::size_t begin = list + kList.size();
+    const std::size_t end = form.size() - kEnd.size();
+    if (end <= begin)
+        return;
+    // The members stand side by side in the group's parent, in its order, each written as its
+    // element holds it: the objects the edit left there are the members as the group's element
+    // gives them. The first is the first object put in the parent that starts as they start.
+    std::vector<CZM_UndoActionItem_Talvo_AddLayer*> members;
+    std::size_t at = begin;
+    const auto textOf = [](const CZM_UndoActionItem_Talvo_AddLayer& item) {
+        return item.topForm_ && item.topForm_->text ? std::string_view(*item.topForm_->text)
+                                                    : std::string_view();
+    };
+    for (CZM_UndoActionItem_Talvo_AddLayer* item : after) {
+        if (at == end)
+            break;
+        const std::string_view text = textOf(*item);
+        const std::optional<std::size_t> read = item->GetKind() == CZM_UndoItemKind::AddLayer
+                && item->parentId_ == parentId_ && !text.empty()
+                && (members.empty() || item->index_ == members.back()->index_ + 1)
+            ? LengthReadAlike(text, std::string_view(form).substr(at, end - at))
+            : std::nullopt;
+        if (!read) {
+            if (!members.empty())
+                return;
+            continue;
+        }
+        at += *read;
+        members.push_back(item);
+    }
+    if (at != end)
+        return;
+    auto kept = std::make_unique<TakenApart>();
+    kept->withoutMembers.reserve(begin + kEnd.size());
+    kept->withoutMembers.append(form, 0, begin).append(kEnd);
+    kept->members = std::move(members);
+    for (CZM_UndoActionItem_Talvo_AddLayer* member : kept->members)
+        member->takenApartFrom_ = this;
+    apart_ = std::move(kept);
+}
+
+bool CZM_UndoActionItem_Talvo_AddLayer::RegroupsMembers() const
+{
+    return apart_ != nullptr && !apart_->members.empty();
+}
+
+bool CZM_UndoActionItem_Talvo_AddLayer::BuildGroupWithoutMembers(CZM_TalvoDrelmV4& codec)
+{
+    if (!RegroupsMembers() || owned_ != nullptr)
+        return true;
+    CZM_XmlReader reader;
+    CZM_XmlNode element;
+    if (!reader.LoadMemory(apart_->withoutMembers) || !reader.GetRoot(element))
+        return false;
+    std::unique_ptr<CZM_TalvoObject> group = codec.CreateObjectForElement("group", element);
+    if (!group || group->HasChildren())
+        return false;
+    owned_ = std::move(group);
+    held_ = owned_.get();
+    return true;
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::GatherMembers()
+{
+    // The page stands as the step's undo left it last, or as the step itself: each member's item
+    // has just taken it out, in its own matrix, the group's being the identity.
+    for (CZM_UndoActionItem_Talvo_AddLayer* member : apart_->members)
+        if (member->removed_ && !member->removedMapped_)
+            owned_->AddChild(std::move(member->removed_));
+    owned_->RefreshGeometry(CZM_TransformFlags::None);
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::HandOutMembers()
+{
+    if (removedMapped_ || removed_->GetChildCount() != static_cast<int>(apart_->members.size()))
+        return;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> members = removed_->RemoveAllChildren();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        CZM_UndoActionItem_Talvo_AddLayer& item = *apart_->members[i];
+        item.owned_ = std::move(members[i]);
+        item.held_ = item.owned_.get();
+    }
+    // Emptied, the group is what the next undo fills again: unselected, as its element reads.
+    removed_->SetSelected(false, true);
 }
 
 void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
@@ -370,6 +504,8 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         removed_ = live->RemoveFromParent();
         if (parent != &page->GetRoot())
             context.RefreshTop(*parent);
+        if (RegroupsMembers() && removed_)
+            HandOutMembers();
     }
     ReleaseHeldObject();
     context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
@@ -384,6 +520,8 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
     std::vector<CZM_TalvoObject*> upToDate;
     if (std::exchange(ownedIsCopy_, false))
         CollectUpToDate(*owned_, upToDate);
+    if (RegroupsMembers())
+        GatherMembers();
     owned_->SetPage(page);
     // Without its parent the object stays out of the page, and the item frees it.
     if (CZM_TalvoObject* parent = parentId_ >= 0 ? context.FindObject(GetPageId(), parentId_) : nullptr) {
