@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -145,27 +146,44 @@ bool IsOnTopOfItsPage(const CZM_TalvoObject& object)
     return parent != nullptr && parent->GetKind() == CZM_ObjectKind::Root;
 }
 
+/// The length of the longest common start of `a` and `b`: compared a cache line at a time, as
+/// the elements of a group of 100,000 squares are, 80 MB of them.
+std::size_t CommonStart(std::string_view a, std::string_view b)
+{
+    constexpr std::size_t kLine = 64;
+    const std::size_t both = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i + kLine <= both && std::memcmp(a.data() + i, b.data() + i, kLine) == 0)
+        i += kLine;
+    while (i < both && a[i] == b[i])
+        ++i;
+    return i;
+}
+
 /// How much of the start of `form` reads as `text`, the element of the same objects: byte for
-/// byte but for their selection marks, which the reader drops. Nothing when it does not.
+/// byte but for the values of their selection marks, which the reader drops. Nothing when it
+/// does not. A value holds no quote: the last one before a difference opens the value it lies in.
 std::optional<std::size_t> LengthReadAlike(std::string_view text, std::string_view form)
 {
     constexpr std::string_view kMark = " selected=\"";
-    std::size_t used = 0;
+    std::size_t inText = 0;
+    std::size_t inForm = 0;
     for (;;) {
-        const std::size_t mark = text.find(kMark);
-        const std::size_t piece = mark == std::string_view::npos ? text.size() : mark + kMark.size();
-        if (form.substr(used, piece) != text.substr(0, piece))
+        const std::size_t same = CommonStart(text.substr(inText), form.substr(inForm));
+        inText += same;
+        inForm += same;
+        if (inText == text.size())
+            return inForm;
+        const std::size_t open = inText == 0 ? std::string_view::npos : text.rfind('"', inText - 1);
+        if (open == std::string_view::npos || open + 1 < kMark.size()
+            || text.substr(open + 1 - kMark.size(), kMark.size()) != kMark)
             return std::nullopt;
-        used += piece;
-        text.remove_prefix(piece);
-        if (mark == std::string_view::npos)
-            return used;
-        const std::size_t inText = text.find('"');
-        const std::size_t inForm = form.find('"', used);
-        if (inText == std::string_view::npos || inForm == std::string_view::npos)
+        const std::size_t textClose = text.find('"', inText);
+        const std::size_t formClose = form.find('"', inForm - (inText - open - 1));
+        if (textClose == std::string_view::npos || formClose == std::string_view::npos)
             return std::nullopt;
-        text.remove_prefix(inText);
-        used = inForm;
+        inText = textClose;
+        inForm = formClose;
     }
 }
 
@@ -360,20 +378,31 @@ void CZM_UndoActionItem_Talvo_AddLayer::TakeApartInto(
     // The members stand side by side in the group's parent, in its order, each written as its
     // element holds it: the objects the edit left there are the members as the group's element
     // gives them. The first is the first object put in the parent that starts as they start.
+    // What is compared of each is read first, in a pass of its own: the items' texts lie in
+    // blocks of their own, and the pass asks for many of them at once.
+    struct Put {
+        CZM_UndoActionItem_Talvo_AddLayer* item;
+        int parentId;
+        int index;
+        std::string_view text;
+    };
+    std::vector<Put> put;
+    put.reserve(after.size());
+    for (CZM_UndoActionItem_Talvo_AddLayer* item : after) {
+        const bool ofParent = item->GetKind() == CZM_UndoItemKind::AddLayer && item->parentId_ == parentId_;
+        const bool hasText = item->topForm_ && item->topForm_->text;
+        put.push_back({item, ofParent ? parentId_ : -1, item->index_,
+                       hasText ? *item->topForm_->text : std::string_view()});
+    }
     std::vector<CZM_UndoActionItem_Talvo_AddLayer*> members;
     std::size_t at = begin;
-    const auto textOf = [](const CZM_UndoActionItem_Talvo_AddLayer& item) {
-        return item.topForm_ && item.topForm_->text ? std::string_view(*item.topForm_->text)
-                                                    : std::string_view();
-    };
-    for (CZM_UndoActionItem_Talvo_AddLayer* item : after) {
+    int lastIndex = -1;
+    for (const Put& each : put) {
         if (at == end)
             break;
-        const std::string_view text = textOf(*item);
-        const std::optional<std::size_t> read = item->GetKind() == CZM_UndoItemKind::AddLayer
-                && item->parentId_ == parentId_ && !text.empty()
-                && (members.empty() || item->index_ == members.back()->index_ + 1)
-            ? LengthReadAlike(text, std::string_view(form).substr(at, end - at))
+        const std::optional<std::size_t> read = each.parentId == parentId_ && !each.text.empty()
+                && (members.empty() || each.index == lastIndex + 1)
+            ? LengthReadAlike(each.text, std::string_view(form).substr(at, end - at))
             : std::nullopt;
         if (!read) {
             if (!members.empty())
@@ -381,7 +410,8 @@ void CZM_UndoActionItem_Talvo_AddLayer::TakeApartInto(
             continue;
         }
         at += *read;
-        members.push_back(item);
+        lastIndex = each.index;
+        members.push_back(each.item);
     }
     if (at != end)
         return;
