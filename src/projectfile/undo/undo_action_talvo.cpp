@@ -611,6 +611,9 @@ bool CZM_UndoAction_Talvo::FinishItems()
 
 void CZM_UndoAction_Talvo::FindGroupsTakenApart(bool written)
 {
+    // A step of many objects that took no group apart looks at none of its items.
+    if (!std::exchange(notesTakenApart_, false))
+        return;
     std::vector<CZM_UndoActionItem_Talvo_AddLayer*> added;
     for (const auto& item : items_)
         if (item->GetKind() == CZM_UndoItemKind::AddLayer)
@@ -776,8 +779,10 @@ bool CZM_UndoAction_Talvo::EndObjectEdit()
             pageId, before.parentId, before.index, std::move(before.form));
         if (const auto copy = copies.find(before.id); copy != copies.end())
             item->KeepCopyBeforeEdit(std::move(copy->second));
-        else if (std::find(takenApart.begin(), takenApart.end(), before.id) != takenApart.end())
+        else if (std::find(takenApart.begin(), takenApart.end(), before.id) != takenApart.end()) {
             item->NoteTakenApart();
+            notesTakenApart_ = true;
+        }
         Append(std::move(item));
     }
     for (const auto& [object, index] : *after) {

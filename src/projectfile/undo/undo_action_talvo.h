@@ -299,8 +299,10 @@ private:
     // of the small plain ones by id, for the DeleteLayer items that give them back.
     std::unique_ptr<CZM_UndoTouchedObjects> touched_;
     std::vector<std::pair<int, std::unique_ptr<CZM_TalvoObject>>> copiesBefore_;
-    // The ids of the large plain groups too large to copy that the edit may take apart.
+    // The ids of the large plain groups too large to copy that the edit may take apart, and
+    // whether an item of the step notes one (until the item file is written).
     std::vector<int> takenApart_;
+    bool notesTakenApart_ = false;
     // The page's root boxes at either end of a step that is one edit of a few objects, kept
     // beside the step's file. An undo or redo that starts from the end the page was last left at
     // (the root's revision then: nothing changed since) gives the page back as it stood at the
