@@ -127,6 +127,18 @@ void KeepThumbnails(const CZM_TalvoObject& object, CZM_TalvoObject& copy)
         KeepThumbnails(*children[i], *copies[i]);
 }
 
+/// A large plain group on top of its page, unmoved: what an edit that takes it apart leaves of
+/// its members may be what its element holds of them, found once the step's file is written
+/// (CZM_UndoActionItem_Talvo_AddLayer::TakeApartInto).
+bool MayBeTakenApartAsWritten(const CZM_TalvoObject& unit)
+{
+    const CZM_TalvoObject* parent = unit.GetParent();
+    std::size_t any = std::numeric_limits<std::size_t>::max();
+    return unit.GetKind() == CZM_ObjectKind::Group && parent != nullptr
+        && parent->GetKind() == CZM_ObjectKind::Root && CZM_Matrix::IsIdentity(unit.GetMatrix())
+        && IsPlain(unit, any, false);
+}
+
 /// The most objects of a unit an edit of a few objects copies before it runs, for its undo to
 /// put back without reading the step's file; a larger unit is read back from the file, sparing
 /// its do a walk of the whole unit and as much memory again.
@@ -588,6 +600,7 @@ bool CZM_UndoAction_Talvo::FinishItems()
         temporaryCopy_.Release();
     }
     const bool ok = WriteItemFile(itemFile_);
+    FindGroupsTakenApart(ok);
     KeepRecordedMove(ok);
     keptAdds_.reset();
     TakeTopForms(ok);
@@ -600,6 +613,23 @@ bool CZM_UndoAction_Talvo::FinishItems()
     itemFileWritten_ = itemFileWritten_ || ok;
     storeFailed_ = storeFailed_ || !ok;
     return ok;
+}
+
+void CZM_UndoAction_Talvo::FindGroupsTakenApart(bool written)
+{
+    // A step of many objects that took no group apart looks at none of its items.
+    if (!std::exchange(notesTakenApart_, false))
+        return;
+    std::vector<CZM_UndoActionItem_Talvo_AddLayer*> added;
+    for (const auto& item : items_)
+        if (item->GetKind() == CZM_UndoItemKind::AddLayer)
+            added.push_back(static_cast<CZM_UndoActionItem_Talvo_AddLayer*>(item.get()));
+    for (const auto& item : items_)
+        if (item->GetKind() == CZM_UndoItemKind::DeleteLayer) {
+            auto& group = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item);
+            group.TakeApartInto(written ? std::span(added)
+                                        : std::span<CZM_UndoActionItem_Talvo_AddLayer*> {});
+        }
 }
 
 void CZM_UndoAction_Talvo::KeepRecordedMove(bool written)
@@ -709,6 +739,7 @@ bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vecto
     touched_ = std::make_unique<CZM_UndoTouchedObjects>(page, objects, codec, arriving);
     heldPictures_.TakeFrom(codec.State().namedPictures);
     copiesBefore_.clear();
+    takenApart_.clear();
     for (const CZM_TalvoObject* unit : touched_->GetUnits()) {
         NoteChangedTop(*unit);
         // The undo that follows the step puts back a small plain unit from this copy, once it
@@ -720,6 +751,8 @@ bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vecto
             MarkAsSelected(*unit, *copy);
             KeepThumbnails(*unit, *copy);
             copiesBefore_.emplace_back(unit->GetId(), std::move(copy));
+        } else if (MayBeTakenApartAsWritten(*unit)) {
+            takenApart_.push_back(unit->GetId());
         }
     }
     const bool ok = !codec.WriteFailed();
@@ -746,11 +779,16 @@ bool CZM_UndoAction_Talvo::EndObjectEdit()
     copies.reserve(copiesBefore_.size());
     for (auto& [id, copy] : std::exchange(copiesBefore_, {}))
         (void)copies.try_emplace(id, std::move(copy));
+    const std::vector<int> takenApart = std::exchange(takenApart_, {});
     for (CZM_UndoTouchedObjects::Before& before : touched->TakeBefore()) {
         auto item = std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(
             pageId, before.parentId, before.index, std::move(before.form));
         if (const auto copy = copies.find(before.id); copy != copies.end())
             item->KeepCopyBeforeEdit(std::move(copy->second));
+        else if (std::find(takenApart.begin(), takenApart.end(), before.id) != takenApart.end()) {
+            item->NoteTakenApart();
+            notesTakenApart_ = true;
+        }
         Append(std::move(item));
     }
     for (const auto& [object, index] : *after) {
@@ -1184,7 +1222,8 @@ void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionIt
         if (!PutsInNext(*item, forRedo))
             return layer.KnowsWhatToTakeOut();
         // Checked against the item's element by the undo that puts it back (TakeCopiesAsWritten).
-        if (layer.HoldsCopyBeforeEdit())
+        // A group taken apart and its members serve together, the group holding them or they it.
+        if (layer.HoldsCopyBeforeEdit() || layer.RegroupsMembers() || layer.IsMemberTakenApart())
             return true;
         const CZM_TalvoObject* object = layer.GetObjectToPutBack();
         return asWritten && object != nullptr && KeepsAsWritten(*object);
@@ -1226,13 +1265,14 @@ bool CZM_UndoAction_Talvo::TakeCopiesAsWritten(
         if (!IsLayerItem(*item))
             continue;
         auto& layer = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item);
-        if (!layer.HoldsCopyBeforeEdit())
+        if (!layer.HoldsCopyBeforeEdit() && !layer.RegroupsMembers())
             continue;
         if (!codec) {
             codec.emplace(-1);
             undo_files::PrepareCodec(*codec, document_);
         }
-        if (!layer.TakeCopyIfAsWritten(*codec))
+        if (layer.RegroupsMembers() ? !layer.BuildGroupWithoutMembers(*codec)
+                                    : !layer.TakeCopyIfAsWritten(*codec))
             return false;
     }
     return true;

@@ -187,6 +187,9 @@ private:
     /// Notes the top-level object holding the object (for autosave).
     void NoteChangedTop(const CZM_TalvoObject& object);
     bool WriteItemFile(const CZM_FilePath& path);
+    /// Once the item file is `written`: each large group the step took apart keeps its members'
+    /// items where the objects they put in are its members as its element holds them.
+    void FindGroupsTakenApart(bool written);
     /// Once the item file is `written`: keeps the step's move in memory (keptMove_) when the step
     /// is the one move recorded, with both its selection lists the move's ids.
     void KeepRecordedMove(bool written);
@@ -297,6 +300,10 @@ private:
     // of the small plain ones by id, for the DeleteLayer items that give them back.
     std::unique_ptr<CZM_UndoTouchedObjects> touched_;
     std::vector<std::pair<int, std::unique_ptr<CZM_TalvoObject>>> copiesBefore_;
+    // The ids of the large plain groups too large to copy that the edit may take apart, and
+    // whether an item of the step notes one (until the item file is written).
+    std::vector<int> takenApart_;
+    bool notesTakenApart_ = false;
     // The page's root boxes at either end of a step that is one edit of a few objects, kept
     // beside the step's file. An undo or redo that starts from the end the page was last left at
     // (the root's revision then: nothing changed since) gives the page back as it stood at the
@@ -326,9 +333,12 @@ private:
     // apply takes out, and what it puts back: after the recording, the copies of small plain
     // objects taken before the edit, which serve once they write as the file holds them; after
     // an undo or a redo, the objects it took out while no object had changed since the apply
-    // before it. A step of text edits keeps its copies of each text alike (a clone of the text as
-    // the step left it, taken by an undo while no object changed since, for the redo), and a
-    // typed letter its place for the undo. A step of edits of objects' common attributes (a weld
+    // before it. A large plain group taken apart, whose members the edit left standing as its
+    // element holds them, is put back by the undo from its element without them and the members
+    // the undo takes out, and its redo hands them out of it again, while no object changed since
+    // (CZM_UndoActionItem_Talvo_AddLayer::TakeApartInto). A step of text edits keeps its copies of each text
+    // alike (a clone of the text as the step left it, taken by an undo while no object changed since, for the
+    // redo), and a typed letter its place for the undo. A step of edits of objects' common attributes (a weld
     // tick, a cut type) keeps each item's copies as its file gives them, taken when the file is
     // written or read, and a step that places objects' matrices (a flip, a turn, an alignment)
     // each object's matrices alike, with the move of those it shifted by one offset. Kept for as

@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
 #include "foundation/xml/xml_writer_string.h"
 #include "objects/object.h"
@@ -17,6 +18,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -143,6 +147,47 @@ bool IsOnTopOfItsPage(const CZM_TalvoObject& object)
     return parent != nullptr && parent->GetKind() == CZM_ObjectKind::Root;
 }
 
+/// The length of the longest common start of `a` and `b`: compared a cache line at a time, as
+/// the elements of a group of 100,000 squares are, 80 MB of them.
+std::size_t CommonStart(std::string_view a, std::string_view b)
+{
+    constexpr std::size_t kLine = 64;
+    const std::size_t both = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i + kLine <= both && std::memcmp(a.data() + i, b.data() + i, kLine) == 0)
+        i += kLine;
+    while (i < both && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+/// How much of the start of `form` reads as `text`, the element of the same objects: byte for
+/// byte but for the values of their selection marks, which the reader drops. Nothing when it
+/// does not. A value holds no quote: the last one before a difference opens the value it lies in.
+std::optional<std::size_t> LengthReadAlike(std::string_view text, std::string_view form)
+{
+    constexpr std::string_view kMark = " selected=\"";
+    std::size_t inText = 0;
+    std::size_t inForm = 0;
+    for (;;) {
+        const std::size_t same = CommonStart(text.substr(inText), form.substr(inForm));
+        inText += same;
+        inForm += same;
+        if (inText == text.size())
+            return inForm;
+        const std::size_t open = inText == 0 ? std::string_view::npos : text.rfind('"', inText - 1);
+        if (open == std::string_view::npos || open + 1 < kMark.size()
+            || text.substr(open + 1 - kMark.size(), kMark.size()) != kMark)
+            return std::nullopt;
+        const std::size_t textClose = text.find('"', inText);
+        const std::size_t formClose = form.find('"', inForm - (inText - open - 1));
+        if (textClose == std::string_view::npos || formClose == std::string_view::npos)
+            return std::nullopt;
+        inText = textClose;
+        inForm = formClose;
+    }
+}
+
 /// The room a thread's buffer for objects' elements keeps between objects, bytes.
 constexpr std::size_t kKeptFormRoom = 64 * 1024;
 /// A form written before and longer than this goes to the file as it stands, in turn: written
@@ -259,6 +304,8 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
         writer.WriteText(*writtenForm_);
         if (copy_)
             copy_->form = std::move(*writtenForm_);
+        else if (apart_)
+            apart_->form = std::move(*writtenForm_);
     }
     writer.WriteText("</item>\n");
     // The added object stays its page's. A removed one stays with the item, as the file now holds
@@ -304,6 +351,123 @@ bool CZM_UndoActionItem_Talvo_AddLayer::TakeCopyIfAsWritten(CZM_TalvoDrelmV4& co
     held_ = owned_.get();
     ownedIsCopy_ = true;
     return true;
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::NoteTakenApart()
+{
+    apart_ = std::make_unique<TakenApart>();
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::TakeApartInto(
+    std::span<CZM_UndoActionItem_Talvo_AddLayer* const> after)
+{
+    const std::unique_ptr<TakenApart> apart = std::move(apart_);
+    if (!apart)
+        return;
+    // A group's element: its start, its members' elements one after the other, and its end.
+    constexpr std::string_view kStart = "<group ";
+    constexpr std::string_view kList = "<objects>\n";
+    constexpr std::string_view kEnd = "</objects>\n</group>\n";
+    const std::string& form = apart->form;
+    const std::size_t list = form.find(kList);
+    if (!form.starts_with(kStart) || list == std::string::npos || !form.ends_with(kEnd))
+        return;
+    const std::size_t begin = list + kList.size();
+    const std::size_t end = form.size() - kEnd.size();
+    if (end <= begin)
+        return;
+    // The members stand side by side in the group's parent, in its order, each written as its
+    // element holds it: the objects the edit left there are the members as the group's element
+    // gives them. The first is the first object put in the parent that starts as they start.
+    // What is compared of each is read first, in a pass of its own: the items' texts lie in
+    // blocks of their own, and the pass asks for many of them at once.
+    struct Put {
+        CZM_UndoActionItem_Talvo_AddLayer* item;
+        int parentId;
+        int index;
+        std::string_view text;
+    };
+    std::vector<Put> put;
+    put.reserve(after.size());
+    for (CZM_UndoActionItem_Talvo_AddLayer* item : after) {
+        const bool ofParent = item->GetKind() == CZM_UndoItemKind::AddLayer && item->parentId_ == parentId_;
+        const bool hasText = item->topForm_ && item->topForm_->text;
+        put.push_back({item, ofParent ? parentId_ : -1, item->index_,
+                       hasText ? *item->topForm_->text : std::string_view()});
+    }
+    std::vector<CZM_UndoActionItem_Talvo_AddLayer*> members;
+    std::size_t at = begin;
+    int lastIndex = -1;
+    for (const Put& each : put) {
+        if (at == end)
+            break;
+        const std::optional<std::size_t> read = each.parentId == parentId_ && !each.text.empty()
+                && (members.empty() || each.index == lastIndex + 1)
+            ? LengthReadAlike(each.text, std::string_view(form).substr(at, end - at))
+            : std::nullopt;
+        if (!read) {
+            if (!members.empty())
+                return;
+            continue;
+        }
+        at += *read;
+        lastIndex = each.index;
+        members.push_back(each.item);
+    }
+    if (at != end)
+        return;
+    auto kept = std::make_unique<TakenApart>();
+    kept->withoutMembers.reserve(begin + kEnd.size());
+    kept->withoutMembers.append(form, 0, begin).append(kEnd);
+    kept->members = std::move(members);
+    for (CZM_UndoActionItem_Talvo_AddLayer* member : kept->members)
+        member->takenApartFrom_ = this;
+    apart_ = std::move(kept);
+}
+
+bool CZM_UndoActionItem_Talvo_AddLayer::RegroupsMembers() const
+{
+    return apart_ != nullptr && !apart_->members.empty();
+}
+
+bool CZM_UndoActionItem_Talvo_AddLayer::BuildGroupWithoutMembers(CZM_TalvoDrelmV4& codec)
+{
+    if (!RegroupsMembers() || owned_ != nullptr)
+        return true;
+    CZM_XmlReader reader;
+    CZM_XmlNode element;
+    if (!reader.LoadMemory(apart_->withoutMembers) || !reader.GetRoot(element))
+        return false;
+    std::unique_ptr<CZM_TalvoObject> group = codec.CreateObjectForElement("group", element);
+    if (!group || group->HasChildren())
+        return false;
+    owned_ = std::move(group);
+    held_ = owned_.get();
+    return true;
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::GatherMembers()
+{
+    // The page stands as the step's undo left it last, or as the step itself: each member's item
+    // has just taken it out, in its own matrix, the group's being the identity.
+    for (CZM_UndoActionItem_Talvo_AddLayer* member : apart_->members)
+        if (member->removed_ && !member->removedMapped_)
+            owned_->AddChild(std::move(member->removed_));
+    owned_->RefreshGeometry(CZM_TransformFlags::None);
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::HandOutMembers()
+{
+    if (removedMapped_ || removed_->GetChildCount() != static_cast<int>(apart_->members.size()))
+        return;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> members = removed_->RemoveAllChildren();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        CZM_UndoActionItem_Talvo_AddLayer& item = *apart_->members[i];
+        item.owned_ = std::move(members[i]);
+        item.held_ = item.owned_.get();
+    }
+    // Emptied, the group is what the next undo fills again: unselected, as its element reads.
+    removed_->SetSelected(false, true);
 }
 
 void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
@@ -368,6 +532,8 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         live->GetAncestorTransform(ancestors);
         removedMapped_ = !CZM_Matrix::IsIdentity(ancestors) && !UnfoldsAncestors();
         removed_ = context.TakeOut(*live);
+        if (RegroupsMembers() && removed_)
+            HandOutMembers();
     }
     ReleaseHeldObject();
     context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
@@ -382,6 +548,8 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
     std::vector<CZM_TalvoObject*> upToDate;
     if (std::exchange(ownedIsCopy_, false))
         CollectUpToDate(*owned_, upToDate);
+    if (RegroupsMembers())
+        GatherMembers();
     owned_->SetPage(page);
     // Without its parent the object stays out of the page, and the item frees it.
     if (CZM_TalvoObject* parent = parentId_ >= 0 ? context.FindObject(GetPageId(), parentId_) : nullptr) {

@@ -8,7 +8,8 @@
 // and a DeleteLayer past that, until the item goes or puts it back. While an action is applied
 // every held object or page is a copy read from the file, the very object the step's do, undo or
 // redo took out and kept, or the copy its recording took of an object before an edit, owned by
-// the item until it is handed back to the document.
+// the item until it is handed back to the document. A group taken apart holds pointers to the
+// items of its members, which belong to the same step and go with it.
 #pragma once
 
 #include "foundation/strings/string.h"
@@ -20,8 +21,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CZM_TalvoObject;
 class CZM_TalvoObjectGroupText;
@@ -87,6 +90,24 @@ public:
     /// it leaves the item without it.
     std::optional<CZM_TalvoAutosave::MadeForm> TakeWrittenTopForm();
 
+    /// Recording a large plain group on top of its page, unmoved, written before an edit that
+    /// may take it apart: WriteXml keeps its element until TakeApartInto has read it.
+    void NoteTakenApart();
+    /// Once the step's file is written: when the elements written of the objects `after` puts on
+    /// the page where the group stood, in their order, are the group's members' elements as its
+    /// own element holds them, the item keeps the group's element without them (a few hundred
+    /// bytes) and takes those items as the group's members: the undo that follows while nothing
+    /// changed puts them into the group built from that element, and the redo after it hands them
+    /// back, neither reading the file. The group's element is let go either way.
+    void TakeApartInto(std::span<CZM_UndoActionItem_Talvo_AddLayer* const> after);
+    /// Whether the item puts back a group taken apart from its members as they stand (those
+    /// items then serve as kept too), and whether it is one of those members.
+    bool RegroupsMembers() const;
+    bool IsMemberTakenApart() const { return takenApartFrom_ != nullptr; }
+    /// Before an undo that regroups the members: builds the group without them from its kept
+    /// element, unless the item holds it. False when the element does not read.
+    [[nodiscard]] bool BuildGroupWithoutMembers(CZM_TalvoDrelmV4& codec);
+
     /// Whether an item of the kind, applied in the direction, takes its object out of the page:
     /// it then reads only the object's id, and what the object element holds is never built.
     static bool TakesOut(CZM_UndoItemKind kind, CZM_UndoDirection direction)
@@ -144,6 +165,21 @@ private:
     // From WriteXml until its step takes it: the object element written of a top-level object
     // added, which the recovery forms may take as theirs.
     std::unique_ptr<CZM_TalvoAutosave::MadeForm> topForm_;
+    // A group taken apart (NoteTakenApart): its element until TakeApartInto, then, when its
+    // members stood as it held them, its element without them and the items of those members in
+    // its order, which belong to the same step. Insert puts the members the items took out into
+    // the group, and Remove hands them back out of it; the emptied group is the one Insert puts
+    // back next.
+    struct TakenApart {
+        std::string form;
+        std::string withoutMembers;
+        std::vector<CZM_UndoActionItem_Talvo_AddLayer*> members;
+    };
+    std::unique_ptr<TakenApart> apart_;
+    const CZM_UndoActionItem_Talvo_AddLayer* takenApartFrom_ = nullptr;  // the group's item
+    /// Insert's and Remove's side of a group taken apart.
+    void GatherMembers();
+    void HandOutMembers();
 };
 
 class CZM_UndoActionItem_Talvo_DeleteLayer : public CZM_UndoActionItem_Talvo_AddLayer {

@@ -2,11 +2,13 @@
 // to the same bytes. The undo after the step puts back the copies its recording took of small
 // plain objects, each apply after it what the apply before took out while no object changed
 // since: those read no file. A picture, a unit too large to copy, or an object changed between
-// two applies sends the apply to the file.
+// two applies sends the apply to the file; a plain group too large to copy, unmoved, takes back
+// the members its ungroup left as it held them.
 #include "document/operations/object_operation_hooks.h"
 #include "foundation/images/image.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "undo_fixtures.h"
@@ -42,8 +44,22 @@ protected:
 };
 
 /// What the group between two squares holds beside a square of its own. A moved group inside it,
-/// with a picture for the second, is what the ungroup takes apart.
-enum class Inside { ASquare, AGroup, AMovedGroup, AMovedPictureGroup, APicture, SeventySquares };
+/// with a picture for the second, is what the ungroup takes apart. The group of 70 unmoved, too
+/// large to copy, stands where it was made; the last of them holds a moved group, a picture or a
+/// clipped pair beside its 70 squares, or is half opaque, which its members take when it goes.
+enum class Inside {
+    ASquare,
+    AGroup,
+    AMovedGroup,
+    AMovedPictureGroup,
+    APicture,
+    SeventySquares,
+    SeventyUnmoved,
+    SeventyAndAMovedGroup,
+    SeventyAndAPicture,
+    SeventyAndAClip,
+    SeventyTranslucent,
+};
 
 /// A square, a moved group, and a square on top; the group selected, or for `both` the first
 /// square with it, or the moved group inside it where there is one.
@@ -72,11 +88,29 @@ void GroupBetweenSquares(UndoFixture& f, Inside inside, bool both)
     } else if (inside == Inside::APicture) {
         group->AddChild(picture());
     } else {
-        const int count = inside == Inside::SeventySquares ? 70 : 1;
-        for (int i = 0; i < count; ++i)
+        const int count = inside >= Inside::SeventySquares ? 70 : 1;
+        for (int i = 0; i < count; ++i) {
             group->AddChild(MakeRectInches(0.5 + 0.005 * i, 0.4, 0.504 + 0.005 * i, 0.9));
+            // Each its own colour: a group's element answers for its members' styles alike.
+            if (inside >= Inside::SeventyUnmoved)
+                group->GetChild(group->GetChildCount() - 1)->SetFillColor(0xFF000000 + 0x030201 * i);
+        }
     }
-    group->Translate(0.25, 0.125, CZM_TransformFlags::Store);
+    if (inside == Inside::SeventyAndAMovedGroup) {
+        auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+        inner->AddChild(MakeRectInches(0.5, 0.5, 0.7, 0.9));
+        inner->Translate(0.125, 0.25, CZM_TransformFlags::Store);
+        group->AddChild(std::move(inner));
+    } else if (inside == Inside::SeventyAndAPicture) {
+        group->AddChild(picture());
+    } else if (inside == Inside::SeventyAndAClip) {
+        group->AddChild(MakeRectInches(1.5, 0.1, 1.9, 0.9));
+        group->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(1.4, 0.2, 2.0, 0.5));
+    }
+    if (inside == Inside::SeventyTranslucent)
+        (void)group->SetOpacity(0.5);
+    if (inside < Inside::SeventyUnmoved)
+        group->Translate(0.25, 0.125, CZM_TransformFlags::Store);
     CZM_TalvoObject* placed = f.Add(std::move(group));
     (void)f.Add(MakeRectInches(1.0, 1.0, 1.5, 1.5));
     f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
@@ -110,11 +144,18 @@ TEST_F(RegroupKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
         // nothing changed since the apply before it: the applies after it read the file too.
         {"ungroup of a group holding a picture", true, Inside::APicture, Change::None, {true, true, true}},
         {"ungroup of 70 squares", true, Inside::SeventySquares, Change::None, {true, true, true}},
-        // An ungroup whose member changes: the copies serve whatever changed since the step;
-        // what an apply took out serves the next one while nothing changed between the two.
-        {"changed then", true, Inside::ASquare, Change::BeforeTheUndo, {false, true, true}},
-        {"changed after the undo", true, Inside::ASquare, Change::BeforeTheRedo, {false, true, true}},
-        {"changed after the redo", true, Inside::ASquare, Change::BeforeTheSecondUndo, {false, false, true}},
+        // A group too large to copy that stood unmoved on the page takes back the members the
+        // ungroup left there while nothing changed since, and hands them out again: a moved group
+        // among them too. A picture or a clip among them sends each apply to the file, and so do
+        // members the ungroup changed.
+        {"ungroup of 70 unmoved", true, Inside::SeventyUnmoved, Change::None, {false, false, false}},
+        {"70 and a moved group", true, Inside::SeventyAndAMovedGroup, Change::None, {false, false, false}},
+        {"70 and a picture", true, Inside::SeventyAndAPicture, Change::None, {true, true, true}},
+        {"70 and a clip", true, Inside::SeventyAndAClip, Change::None, {true, true, true}},
+        {"70 translucent", true, Inside::SeventyTranslucent, Change::None, {true, true, true}},
+        {"70 changed then", true, Inside::SeventyUnmoved, Change::BeforeTheUndo, {true, true, true}},
+        {"70 undone", true, Inside::SeventyUnmoved, Change::BeforeTheRedo, {false, true, true}},
+        {"70 redone", true, Inside::SeventyUnmoved, Change::BeforeTheSecondUndo, {false, false, true}},
     };
     // The copies the recording takes keep their objects' ids and take none from the counter:
     // what the step makes is numbered as without them, as many ids taken where it copies as
