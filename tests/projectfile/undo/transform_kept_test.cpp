@@ -22,11 +22,7 @@
 #include <utility>
 #include <vector>
 
-using marlo::test::Exact;
 using marlo::test::MakeRectInches;
-using marlo::test::PixelsLine;
-using marlo::test::Renumbered;
-using marlo::test::SavedDocument;
 using marlo::test::UndoFixture;
 
 namespace {
@@ -35,7 +31,7 @@ void AddMatrix(const CZM_Matrix& matrix, std::string& out)
 {
     for (const auto& row : matrix.m)
         for (const double cell : row)
-            out += Exact(cell);
+            out += marlo::test::Exact(cell);
 }
 
 /// Each object's matrix, its fill ramp's and its transform settings to the bit: the saved form
@@ -58,8 +54,9 @@ std::string StateOf(UndoFixture& f)
 {
     std::string more = "transforms";
     AddTransforms(f.page().GetRoot(), more);
-    more += PixelsLine(f);
-    return Renumbered(marlo::test::DescribePage(f.page()) + SavedDocument(f, true)) + more;
+    more += marlo::test::PixelsLine(f);
+    return marlo::test::Renumbered(marlo::test::DescribePage(f.page()) + marlo::test::SavedDocument(f, true))
+        + more;
 }
 
 /// The object put on the page and added to its selection; null when the page refused it.
