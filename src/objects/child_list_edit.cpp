@@ -46,17 +46,32 @@ CZM_TalvoObject* CZM_ChildListEdit::Put(std::unique_ptr<CZM_TalvoObject> child, 
         ++handledAtOnce_;
         return container_.InsertChild(std::move(child), index);
     }
-    // As InsertChild does before the child stands in the list; the rest once it does.
+    // As InsertChild does, while the child is at hand; the list takes it when the edit closes,
+    // and the container's ancestors grow by the boxes it grew to then.
     const std::size_t count = container_.children_.size() + placed_.size();
     const auto place = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(count)));
-    CZM_TalvoObject* added = child.get();
-    added->SetLayerColor(container_.layerColor_);
-    added->SetParent(&container_);
-    added->SetPage(container_.page_);
+    CZM_TalvoObject& added = *child;
+    added.SetLayerColor(container_.layerColor_);
+    added.SetParent(&container_);
+    added.SetPage(container_.page_);
     placed_.push_back({std::move(child), place});
+    CZM_TreeShapeLog::NoteChildren(container_, &added);
+    CZM_TreeBoxLog::Note(added);
+    if (added.boundsStale_ || container_.boundsStale_) {
+        CZM_TalvoObject::MarkStale(&container_);
+    } else if (!(added.IsContainerKind() && !added.HasChildren())) {
+        if (container_.hullBox_.IsAllZero() || count == 0) {
+            container_.hullBox_ = added.hullBox_;
+            container_.tightBox_ = added.tightBox_;
+        } else if (!added.hullBox_.IsAllZero()) {
+            container_.hullBox_.Unite(added.hullBox_);
+            container_.tightBox_.Unite(added.tightBox_);
+        }
+        grown_ = true;
+    }
     container_.TouchTree();
     container_.SetModified();
-    return added;
+    return &added;
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_ChildListEdit::Take(CZM_TalvoObject& child, int index)
@@ -69,15 +84,21 @@ std::unique_ptr<CZM_TalvoObject> CZM_ChildListEdit::Take(CZM_TalvoObject& child,
         ++handledAtOnce_;
         return container_.RemoveChild(&child);
     }
-    if (taken_ == 0)
-        left_.Reset(children.size());
     // Places left empty keep every other child where it stood: the child's place is the index-th
-    // of those still taken.
+    // of those still taken. Taken back to front or front to back, every place left empty lies
+    // after it or before it.
     std::size_t at = kNowhere;
     if (index >= 0 && static_cast<std::size_t>(index) < children.size() - taken_) {
-        const std::size_t found = left_.Find(static_cast<std::size_t>(index));
-        if (children[found].get() == &child)
-            at = found;
+        const auto rank = static_cast<std::size_t>(index);
+        for (const std::size_t guess : {rank, rank + taken_})
+            if (at == kNowhere && children[guess].get() == &child)
+                at = guess;
+        if (at == kNowhere) {
+            if (!left_.IsSet())
+                left_.Reset(children);
+            if (const std::size_t found = left_.Find(rank); children[found].get() == &child)
+                at = found;
+        }
     }
     if (at == kNowhere) {
         const auto found = std::find_if(children.rbegin(), children.rend(),
@@ -92,7 +113,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_ChildListEdit::Take(CZM_TalvoObject& child,
     CZM_Matrix ancestors;
     child.GetAncestorTransform(ancestors);
     std::unique_ptr<CZM_TalvoObject> removed = std::move(children[at]);
-    left_.Free(at);
+    if (left_.IsSet())
+        left_.Free(at);
     ++taken_;
     CZM_TreeShapeLog::NoteChildren(container_, nullptr);
     container_.TouchTree();
@@ -119,47 +141,32 @@ void CZM_ChildListEdit::PutPlaced()
     auto& children = container_.children_;
     // Each child ends at the place its index names among those not taken by the children put
     // after it: those keep their own places, and every other child keeps its order.
-    Places open;
-    open.Reset(children.size() + placed_.size());
+    // Put at rising indices, as an undo of a deletion taken front to back puts them, none
+    // moves one put before it: each ends at its index.
     std::vector<std::size_t> at(placed_.size());
-    for (std::size_t j = placed_.size(); j-- > 0;) {
-        at[j] = open.Find(placed_[j].index);
-        open.Free(at[j]);
+    bool rising = true;
+    for (std::size_t j = 0; j < placed_.size(); ++j) {
+        at[j] = placed_[j].index;
+        rising = rising && (j == 0 || at[j] > at[j - 1]);
+    }
+    if (!rising) {
+        Places open;
+        open.Reset(children.size() + placed_.size());
+        for (std::size_t j = placed_.size(); j-- > 0;) {
+            at[j] = open.Find(placed_[j].index);
+            open.Free(at[j]);
+        }
     }
     std::vector<std::unique_ptr<CZM_TalvoObject>> list(children.size() + placed_.size());
-    std::vector<CZM_TalvoObject*> added;
-    added.reserve(placed_.size());
-    for (std::size_t j = 0; j < placed_.size(); ++j) {
-        added.push_back(placed_[j].child.get());
+    for (std::size_t j = 0; j < placed_.size(); ++j)
         list[at[j]] = std::move(placed_[j].child);
-    }
     std::size_t next = 0;
     for (auto& slot : list)
         if (!slot)
             slot = std::move(children[next++]);
-    const std::size_t before = children.size();
     children = std::move(list);
     placed_.clear();
-    // The boxes grow by each child in the order put, as InsertChild grows them.
-    bool grown = false;
-    for (std::size_t j = 0; j < added.size(); ++j) {
-        CZM_TalvoObject& each = *added[j];
-        CZM_TreeShapeLog::NoteChildren(container_, &each);
-        CZM_TreeBoxLog::Note(each);
-        if (each.boundsStale_ || container_.boundsStale_) {
-            CZM_TalvoObject::MarkStale(&container_);
-        } else if (!(each.IsContainerKind() && !each.HasChildren())) {
-            if (container_.hullBox_.IsAllZero() || before + j == 0) {
-                container_.hullBox_ = each.hullBox_;
-                container_.tightBox_ = each.tightBox_;
-            } else if (!each.hullBox_.IsAllZero()) {
-                container_.hullBox_.Unite(each.hullBox_);
-                container_.tightBox_.Unite(each.tightBox_);
-            }
-            grown = true;
-        }
-    }
-    if (grown && !container_.boundsStale_)
+    if (std::exchange(grown_, false) && !container_.boundsStale_)
         container_.GrowAncestorBoxes();
     container_.TouchTree();
 }
@@ -170,6 +177,7 @@ void CZM_ChildListEdit::CloseTaken()
         return;
     std::erase(container_.children_, nullptr);
     taken_ = 0;
+    left_.Clear();
     container_.TouchTree();
     if (std::exchange(uniteWhenClosed_, false)) {
         container_.UniteChildBoxes();
@@ -182,6 +190,18 @@ void CZM_ChildListEdit::Places::Reset(std::size_t count)
     tree_.assign(count + 1, 0);
     for (std::size_t i = 1; i <= count; ++i) {
         ++tree_[i];
+        if (const std::size_t up = i + (i & (~i + 1)); up <= count)
+            tree_[up] += tree_[i];
+    }
+    highBit_ = count == 0 ? 0 : std::bit_floor(count);
+}
+
+void CZM_ChildListEdit::Places::Reset(const std::vector<std::unique_ptr<CZM_TalvoObject>>& list)
+{
+    const std::size_t count = list.size();
+    tree_.assign(count + 1, 0);
+    for (std::size_t i = 1; i <= count; ++i) {
+        tree_[i] += list[i - 1] != nullptr ? 1 : 0;
         if (const std::size_t up = i + (i & (~i + 1)); up <= count)
             tree_[up] += tree_[i];
     }

@@ -45,6 +45,10 @@ private:
     public:
         /// `count` places, every one taken.
         void Reset(std::size_t count);
+        /// The places of the list, those holding a child taken.
+        void Reset(const std::vector<std::unique_ptr<CZM_TalvoObject>>& list);
+        bool IsSet() const { return !tree_.empty(); }
+        void Clear() { tree_.clear(); }
         /// The place that is the `rank`-th still taken (from 0), which must exist.
         std::size_t Find(std::size_t rank) const;
         void Free(std::size_t place);
@@ -66,6 +70,9 @@ private:
     std::size_t handledAtOnce_ = 0;
     std::vector<Placed> placed_;  // put in, not yet in the list, in the order put
     std::size_t taken_ = 0;  // places left empty in the list
-    Places left_;  // while taken_ > 0: the places of the list not left empty
+    // While taken_ > 0, once a child was found neither before every place left empty nor after
+    // them: the places of the list not left empty.
+    Places left_;
+    bool grown_ = false;  // the container's boxes grew by a child put in, not its ancestors'
     bool uniteWhenClosed_ = false;  // a child left without its boxes' layout waiting for it
 };
