@@ -13,7 +13,8 @@
 // on letters of many curves in pages of 500, `BM_EverythingInLetterPages`. The commands of the
 // Edit, Object, Arrange and Path menus on everything, each with its undo and redo, are
 // `BM_CommandOnEverything`; Duplicate, Delete, Cut, Convert to Path and Weld on every member of the
-// groups, selected inside them, are `BM_CommandOnGroupMembers`.
+// groups, selected inside them, and Delete of every other member of one, are
+// `BM_CommandOnGroupMembers`.
 #include "app/full_page_window.h"
 #include "command_codes.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
@@ -29,6 +30,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -663,21 +665,33 @@ void BM_CommandOnEverything(benchmark::State& state, const EverythingStep& step)
     CommandOnPage(state, PageShape::Flat, step);
 }
 
-/// Selects every member of the page's groups, each group's members from the bottom of its stack up
-/// and the groups in page order, as shift-clicks up the layers list from each group's last row
-/// give them: a selection spread over the groups' insides, none of them at the top level.
-void SelectEveryGroupMember(FullPage& page)
+/// Selects every `every`-th member of the page's groups, the first of each among them, each
+/// group's members from the bottom of its stack up and the groups in page order, as shift-clicks
+/// (or ctrl-clicks) up the layers list from each group's last row give them: a selection spread
+/// over the groups' insides, none of them at the top level.
+void SelectGroupMembers(FullPage& page, std::size_t every)
 {
     CZM_TalvoSelection& selection = page.Page().GetSelection();
     selection.Clear();
     for (const auto& group : page.Page().GetRoot().Children()) {
         if (group->GetKind() == CZM_ObjectKind::Group)
-            for (const auto& member : group->Children())
-                selection.Add(member.get(), true, true);
+            for (std::size_t i = 0; i < group->Children().size(); i += every)
+                selection.Add(group->Children()[i].get(), true, true);
     }
     page.Window().GetMatControl()->RedrawSelectionChange();
     (void)page.Window().OnSelectionChanged(&selection, 0);
     FullPage::Settle();
+}
+
+void SelectEveryGroupMember(FullPage& page)
+{
+    SelectGroupMembers(page, 1);
+}
+
+/// Every other member: the ones put back by an undo go in between members that stayed.
+void SelectEveryOtherGroupMember(FullPage& page)
+{
+    SelectGroupMembers(page, 2);
 }
 
 /// A group's 1,000, 10,000 or 100,000 members, and as many curved shapes in groups of 400.
@@ -702,12 +716,14 @@ EverythingStep DuplicateOnce()
 /// The step on every member of the page's groups (SelectEveryGroupMember after Select All,
 /// untimed), with its undo and redo, timed as BM_CommandOnEverything times them: Duplicate,
 /// Delete and Cut on the squares in one group and on curved shapes in groups of 400 (those three
-/// take the members out of their groups), Convert to Path and Weld on the one group's.
+/// take the members out of their groups), Convert to Path and Weld on the one group's; and Delete
+/// of every other square of the one group (SelectEveryOtherGroupMember instead).
 const bool kGroupMemberSteps = [] {
     const struct {
         const char* name;
         PageShape shape;
         EverythingStep step;
+        void (*select)(FullPage&) = SelectEveryGroupMember;
     } steps[] = {
         {"one_group_duplicate", PageShape::OneGroup, DuplicateOnce()},
         {"groups_duplicate", PageShape::CurvedGroups, DuplicateOnce()},
@@ -716,10 +732,14 @@ const bool kGroupMemberSteps = [] {
         {"one_group_cut", PageShape::OneGroup, {RunCommand(cmd::Cut)}},
         {"one_group_to_path", PageShape::OneGroup, {RunCommand(cmd::ConvertToPath)}},
         {"one_group_weld", PageShape::OneGroup, {RunCommand(cmd::Union)}},
+        {"one_group_delete_every_other",
+         PageShape::OneGroup,
+         {RunCommand(cmd::Delete)},
+         SelectEveryOtherGroupMember},
     };
     for (const auto& each : steps) {
         EverythingStep step = each.step;
-        step.prepare = SelectEveryGroupMember;
+        step.prepare = each.select;
         benchmark::RegisterBenchmark(
             (std::string("BM_CommandOnGroupMembers/") + each.name).c_str(),
             [shape = each.shape, step](benchmark::State& state) { CommandOnPage(state, shape, step); })

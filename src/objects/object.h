@@ -262,6 +262,9 @@ public:
     void DeleteAllChildren();
     /// Hands every child back, each carrying the ancestors' transform in its matrix.
     virtual std::vector<std::unique_ptr<CZM_TalvoObject>> RemoveAllChildren();
+    /// Puts many children in, or takes many out, at their indices one after another, shifting the
+    /// list once for the run.
+    friend class CZM_ChildListEdit;
     /// Destroys every empty container below this object, one level of emptiness per call.
     void RemoveEmptyGroups();
     /// Z-order within the parent; each counts a real move once.

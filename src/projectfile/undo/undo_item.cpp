@@ -6,6 +6,7 @@
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/batch_threads.h"
+#include "objects/child_list_edit.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
 #include "objects/layout_after_removal.h"
@@ -54,6 +55,7 @@ CZM_UndoApplyContext::CZM_UndoApplyContext(CZM_TalvoDocument& document, CZM_Talv
 
 CZM_UndoApplyContext::~CZM_UndoApplyContext()
 {
+    CloseListEdit();
     ReleaseHeldText();
 }
 
@@ -79,6 +81,7 @@ CZM_UndoApplyContext::ObjectIndex& CZM_UndoApplyContext::IndexOf(CZM_TalvoPage& 
 {
     auto [it, fresh] = index_.try_emplace(&page);
     if (fresh) {
+        CloseListEdit();
         // The first object of an id wins, as a depth-first search would find it.
         std::vector<CZM_TalvoObject*> stack;
         for (auto child = page.GetRoot().Children().rbegin(); child != page.GetRoot().Children().rend();
@@ -179,6 +182,8 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindAndNote(int pageId, int objectId, boo
     if (!page)
         return nullptr;
     CZM_TalvoObject* object = Lookup(*page, objectId);
+    if (object)
+        CloseListEditUnlessOfRun(*object);
     // The root draws nothing itself: an item looks it up to put an object in or take one out,
     // and that object counts by itself.
     if (!object || object == &page->GetRoot())
@@ -212,6 +217,7 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindAtAndNote(int pageId, int parentId, i
     if (parentId == root.GetId() && index >= 0 && index < root.GetChildCount()) {
         CZM_TalvoObject* child = root.GetChild(index);
         if (child->GetId() == objectId) {
+            CloseListEditUnlessOfRun(*child);
             LayOutWaitingHolding(*child);
             KnownOf(page).insert_or_assign(objectId, child);
             NoteFound(*page, *child, shiftReadsLinks);
@@ -596,6 +602,7 @@ void CZM_UndoApplyContext::NoteListChanged(const CZM_TalvoPage* page)
 
 void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 {
+    CloseListEditUnlessOfRun(object);
     if (const CZM_TalvoPage* page = object.GetPage(); page && object.GetParent() == &page->GetRoot()) {
         // A top-level object put in: its boxes grow the root's like an edited object's new ones.
         RootEdit& edit = EditOf(*page);
@@ -626,6 +633,9 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
 {
+    // A member of the run leaves the group's list as it stands; anything else may read it.
+    if (listEdit_ && object.GetParent() != &listEdit_->Container())
+        CloseListEdit();
     LayOutMembersChangedHolding(object);
     // Read while it is still there to read.
     if (linksUnread_.erase(&object) != 0 && HoldsLink(object))
@@ -679,6 +689,7 @@ void CZM_UndoApplyContext::ForgetSubtree(const CZM_TalvoObject& object, ObjectIn
 void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
 {
     // In the order the items ask for it.
+    CloseListEdit();
     LayOutWaiting();
     LayOutMembersChanged();
     LayOutWithDecorations(object, object.HasDecorations());
@@ -713,12 +724,15 @@ void CZM_UndoApplyContext::RefreshTopAfterPutting(CZM_TalvoObject& object)
     NoteMembersChanged(*object.GetParent(), true);
 }
 
-std::unique_ptr<CZM_TalvoObject> CZM_UndoApplyContext::TakeOut(CZM_TalvoObject& object)
+std::unique_ptr<CZM_TalvoObject> CZM_UndoApplyContext::TakeOut(CZM_TalvoObject& object, int index)
 {
     CZM_TalvoObject* parent = object.GetParent();
-    if (parent == nullptr || parent->GetKind() == CZM_ObjectKind::Root)
+    if (parent == nullptr || parent->GetKind() == CZM_ObjectKind::Root) {
+        CloseListEdit();
         return object.RemoveFromParent();
+    }
     if (!LaysOutWithOthers(parent, *parent)) {
+        CloseListEdit();
         std::unique_ptr<CZM_TalvoObject> removed = object.RemoveFromParent();
         RefreshTop(*parent);
         return removed;
@@ -726,16 +740,55 @@ std::unique_ptr<CZM_TalvoObject> CZM_UndoApplyContext::TakeOut(CZM_TalvoObject& 
     std::unique_ptr<CZM_TalvoObject> removed;
     {
         const CZM_LayoutAfterRemoval later(*parent);
-        removed = object.RemoveFromParent();
+        if (CZM_ChildListEdit* edit = ListEditOf(*parent, object))
+            removed = edit->Take(object, index);
+        else
+            removed = object.RemoveFromParent();
     }
     NoteMembersChanged(*parent, false);
     return removed;
+}
+
+CZM_TalvoObject* CZM_UndoApplyContext::PutIn(CZM_TalvoObject& parent, std::unique_ptr<CZM_TalvoObject> object,
+                                             int index)
+{
+    if (!object)
+        return nullptr;
+    // Only where RefreshTopAfterPutting waits for the group's layout, which reads the list once
+    // it is shifted.
+    if (CZM_ChildListEdit* edit = LaysOutWithOthers(&parent, *object) ? ListEditOf(parent, *object) : nullptr)
+        return edit->Put(std::move(object), index);
+    return parent.InsertChild(std::move(object), index);
+}
+
+CZM_ChildListEdit* CZM_UndoApplyContext::ListEditOf(CZM_TalvoObject& parent, const CZM_TalvoObject& child)
+{
+    if (listEdit_ && &listEdit_->Container() == &parent && CZM_ChildListEdit::Handles(parent, child))
+        return listEdit_.get();
+    CloseListEdit();
+    if (!CZM_ChildListEdit::Handles(parent, child))
+        return nullptr;
+    listEdit_ = std::make_unique<CZM_ChildListEdit>(parent);
+    return listEdit_.get();
+}
+
+void CZM_UndoApplyContext::CloseListEdit()
+{
+    if (listEdit_)
+        std::exchange(listEdit_, nullptr)->Close();
+}
+
+void CZM_UndoApplyContext::CloseListEditUnlessOfRun(const CZM_TalvoObject& object)
+{
+    if (listEdit_ && &object != &listEdit_->Container() && object.GetParent() != &listEdit_->Container())
+        CloseListEdit();
 }
 
 void CZM_UndoApplyContext::LayOutMembersChanged()
 {
     if (membersChanged_.empty())
         return;
+    CloseListEdit();
     const std::vector<CZM_TalvoObject*> tops = std::exchange(membersChanged_, {});
     membersPutIn_.clear();
     for (CZM_TalvoObject* top : tops)
@@ -756,6 +809,7 @@ void CZM_UndoApplyContext::LayOutMembersChangedHolding(const CZM_TalvoObject& ob
 
 void CZM_UndoApplyContext::LayOutWithDecorations(CZM_TalvoObject& object, bool decorated)
 {
+    CloseListEdit();
     CZM_TalvoObject* top = object.GetTopLevelAncestor();
     (top ? top : &object)->RefreshGeometry(CZM_TransformFlags::NoPropagate);
     // Decorations restored or read with the object were laid out before its outline was back in
@@ -922,6 +976,8 @@ void CZM_UndoApplyContext::ReleaseHeldText()
 
 void CZM_UndoApplyContext::BeforeItem(CZM_UndoItemKind kind)
 {
+    if (kind != CZM_UndoItemKind::AddLayer && kind != CZM_UndoItemKind::DeleteLayer)
+        CloseListEdit();
     if (kind != CZM_UndoItemKind::AddGlyph && kind != CZM_UndoItemKind::DeleteGlyph)
         ReleaseHeldText();
     if (kind != CZM_UndoItemKind::ShiftGroup && kind != CZM_UndoItemKind::EditObjectTransform) {
@@ -936,6 +992,7 @@ void CZM_UndoApplyContext::LayOutWaiting()
 {
     if (waiting_.empty())
         return;
+    CloseListEdit();
     std::vector<Waiting> waiting = std::move(waiting_);
     waiting_.clear();
     waitingSet_.clear();
@@ -1000,6 +1057,7 @@ void CZM_UndoApplyContext::LayOutWaitingHolding(const CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::FinishBounds()
 {
+    CloseListEdit();
     ReleaseHeldText();
     LayOutWaiting();
     LayOutMembersChanged();

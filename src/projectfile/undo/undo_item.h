@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+class CZM_ChildListEdit;
 class CZM_TalvoDocument;
 class CZM_TalvoDrelmV4;
 class CZM_TalvoObject;
@@ -177,8 +178,16 @@ public:
     /// moves, as RefreshTop of the parent below the page's top level would. Out of a plain group
     /// the group's boxes are left to its top-level object's layout, which waits as
     /// RefreshTopAfterPutting's does; a member taken out of a tree that only gave up members
-    /// reads nothing that layout changes.
-    std::unique_ptr<CZM_TalvoObject> TakeOut(CZM_TalvoObject& object);
+    /// reads nothing that layout changes. `index`, where the item recorded the object among its
+    /// parent's children, finds it without a search: a run of members taken out of one plain
+    /// group, as the items of a step come, closes up the group's list once (CZM_ChildListEdit),
+    /// before anything reads it.
+    std::unique_ptr<CZM_TalvoObject> TakeOut(CZM_TalvoObject& object, int index);
+    /// Puts the object into the parent at `index` for an item, as InsertChild does, before the
+    /// item's RefreshTopAfterPutting. A run of members put into one plain group, each at its index
+    /// as those before it left the list, goes in with the list shifted once, before anything
+    /// reads it: until then each knows its parent and page and stands in no list.
+    CZM_TalvoObject* PutIn(CZM_TalvoObject& parent, std::unique_ptr<CZM_TalvoObject> object, int index);
     /// RefreshTop of a text for an item that typed one glyph into it or took one out: a run of
     /// such items on one text (the undo of a paste) holds the text's layout from the first on, and
     /// the text is laid out once, when an item of another kind or of another text comes, or at
@@ -304,6 +313,18 @@ private:
     std::unordered_set<const CZM_TalvoObject*> linksUnread_;
     /// The page's list of children changed below its top level: its root unites them all again.
     void NoteListChanged(const CZM_TalvoPage* page);
+
+    /// The run of members put into one plain group or taken out of it (PutIn, TakeOut) whose
+    /// list is not yet shifted, if any.
+    std::unique_ptr<CZM_ChildListEdit> listEdit_;
+    /// The run's edit for a child going into the parent or out of it, a new run's where the
+    /// parent is another (the run before closed); null where the edit does not handle the child.
+    CZM_ChildListEdit* ListEditOf(CZM_TalvoObject& parent, const CZM_TalvoObject& child);
+    /// Shifts that list, before anything reads it.
+    void CloseListEdit();
+    /// CloseListEdit unless the object is the group of the run or one of its children, which an
+    /// item of the run looks up.
+    void CloseListEditUnlessOfRun(const CZM_TalvoObject& object);
 
     /// Lays out the text RefreshText holds, if any.
     void ReleaseHeldText();

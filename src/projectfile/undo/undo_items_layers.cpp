@@ -531,7 +531,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         CZM_Matrix ancestors;
         live->GetAncestorTransform(ancestors);
         removedMapped_ = !CZM_Matrix::IsIdentity(ancestors) && !UnfoldsAncestors();
-        removed_ = context.TakeOut(*live);
+        removed_ = context.TakeOut(*live, index_);
         if (RegroupsMembers() && removed_)
             HandOutMembers();
     }
@@ -553,7 +553,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
     owned_->SetPage(page);
     // Without its parent the object stays out of the page, and the item frees it.
     if (CZM_TalvoObject* parent = parentId_ >= 0 ? context.FindObject(GetPageId(), parentId_) : nullptr) {
-        CZM_TalvoObject* inserted = parent->InsertChild(std::move(owned_), index_);
+        CZM_TalvoObject* inserted = context.PutIn(*parent, std::move(owned_), index_);
         held_ = nullptr;
         heldId_ = inserted->GetId();
         if (UnfoldsAncestors())

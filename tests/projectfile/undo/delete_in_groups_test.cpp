@@ -189,6 +189,18 @@ TEST(DeleteInGroups, ManyMembersOfOneGroupOrTwoComeBackAndGoAgainAsTheStepsFileG
         {"members of two groups",
          join({every({2, 40}, 0, 20, 1), every({1}, 30, 60, 1), every({2}, 0, 20, 1)}),
          {0, 1, 2}},
+        // Members that come back between members that stayed, many to one group's list: each
+        // undo item's index is its place once the items before it are in, each redo item's its
+        // place once those before it are out.
+        {"every other member of one group", every({1}, 1, 60, 2), {0, 1, 2}},
+        {"a run in the middle of one group", every({1}, 15, 45, 1), {0, 1, 2}},
+        {"the first and last of one group and every third between",
+         join({every({1}, 0, 60, 3), every({1}, 59, 60, 1)}),
+         {0, 1, 2}},
+        {"every other member of two groups, the inner one's too",
+         join({every({2}, 0, 40, 2), every({1}, 0, 60, 2), every({2, 40}, 1, 20, 2)}),
+         {0, 1, 2}},
+        {"the first and last of two groups", {{1, 0}, {2, 39}, {1, 59}, {2, 0}}, {0, 1, 2}},
     };
     for (const auto& c : cases) {
         for (const bool fromFile : {false, true}) {
