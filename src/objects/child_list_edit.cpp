@@ -15,9 +15,6 @@
 
 namespace {
 
-/// As many children as the tree's own passes for many handle one at a time (object_tree.cpp).
-constexpr std::size_t kHandledOneByOne = 16;
-
 constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
 
 }  // namespace

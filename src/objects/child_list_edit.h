@@ -23,6 +23,12 @@ public:
     CZM_ChildListEdit(const CZM_ChildListEdit&) = delete;
     CZM_ChildListEdit& operator=(const CZM_ChildListEdit&) = delete;
 
+    /// Up to this many children put into one parent, taken out of it or restacked in it are
+    /// handled one at a time, each a search and a shift of its siblings, here and by the tree's
+    /// own passes for many: those look up or list every sibling, which would cost a large parent
+    /// more than a few searches.
+    static constexpr std::size_t kHandledOneByOne = 16;
+
     CZM_TalvoObject& Container() const { return container_; }
     /// Whether the child may go into the container or out of it through an edit: the container
     /// clips nothing, so the order of its children decides nothing of its boxes, and the child is

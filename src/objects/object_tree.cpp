@@ -1,6 +1,7 @@
 // The object tree: children in drawing order, the links to parent and page, z-order and lookups.
 #include "objects/object.h"
 
+#include "objects/child_list_edit.h"
 #include "objects/groups/object_group.h"
 #include "objects/layout_after_removal.h"
 #include "objects/root_union_deferral.h"
@@ -17,11 +18,6 @@
 #include <vector>
 
 namespace {
-
-/// Up to this many children taken out of one parent, or restacked in it, are handled one at a time,
-/// each a search and a shift of its siblings: the passes for many look up or list every sibling,
-/// which would cost a large parent more than those few.
-constexpr std::size_t kHandledOneByOne = 16;
 
 bool IsFolderOrRoot(CZM_ObjectKind kind)
 {
@@ -458,7 +454,7 @@ std::vector<std::unique_ptr<CZM_TalvoObject>>
 CZM_TalvoObject::TakeChildren(std::span<CZM_TalvoObject* const> children)
 {
     std::vector<std::unique_ptr<CZM_TalvoObject>> taken(children.size());
-    if (children.size() <= kHandledOneByOne) {
+    if (children.size() <= CZM_ChildListEdit::kHandledOneByOne) {
         for (std::size_t i = 0; i < children.size(); ++i)
             if (children[i] != nullptr && children[i]->parent_ == this)
                 taken[i] = RemoveChild(children[i]);
@@ -648,7 +644,7 @@ void CZM_TalvoObject::Restack(std::span<CZM_TalvoObject* const> objects, CZM_Res
     }
     for (CZM_TalvoObject* parent : parents) {
         const std::vector<CZM_TalvoObject*>& children = listed[parent];
-        if (children.size() > kHandledOneByOne) {
+        if (children.size() > CZM_ChildListEdit::kHandledOneByOne) {
             parent->RestackChildren(children, how);
             continue;
         }
