@@ -976,7 +976,10 @@ void CZM_UndoApplyContext::ReleaseHeldText()
 
 void CZM_UndoApplyContext::BeforeItem(CZM_UndoItemKind kind)
 {
-    if (kind != CZM_UndoItemKind::AddLayer && kind != CZM_UndoItemKind::DeleteLayer)
+    // A run of items that put objects in or take them out keeps the list edit and the members'
+    // layout waiting for the next of them.
+    const bool layerItem = kind == CZM_UndoItemKind::AddLayer || kind == CZM_UndoItemKind::DeleteLayer;
+    if (!layerItem)
         CloseListEdit();
     if (kind != CZM_UndoItemKind::AddGlyph && kind != CZM_UndoItemKind::DeleteGlyph)
         ReleaseHeldText();
@@ -984,7 +987,7 @@ void CZM_UndoApplyContext::BeforeItem(CZM_UndoItemKind kind)
         LayOutWaiting();
         ReadLinksLeft();
     }
-    if (kind != CZM_UndoItemKind::AddLayer && kind != CZM_UndoItemKind::DeleteLayer)
+    if (!layerItem)
         LayOutMembersChanged();
 }
 
