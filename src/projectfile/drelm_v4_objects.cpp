@@ -26,6 +26,7 @@ using drelm_v4::Attribute;
 using drelm_v4::AttributesOf;
 using drelm_v4::AttributeWriter;
 using drelm_v4::ForEachChild;
+using drelm_v4::kSelectedName;
 using drelm_v4::TextAttribute;
 
 namespace {
@@ -232,7 +233,7 @@ void CZM_TalvoDrelmV4::WriteObjectAttributes(const CZM_TalvoObject& object, CZM_
             a.Real("shadow_miter", v);
     });
     a.Bool("keep_aspect_ratio", object.GetKeepAspectRatio());
-    a.Bool("selected", object.IsSelected());
+    a.Bool(kSelectedName, object.IsSelected());
     WriteAnswered(style.weld, [&](bool v) { a.Bool("weld", v); });
     WriteAnswered(style.tool, [&](int v) { a.Int("tool", v); });
     a.Bool("perm_group", object.IsPermanentGroup());
@@ -617,7 +618,7 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
     if (const auto v = Attribute(attributes, "keep_aspect_ratio"))
         object.SetKeepAspectRatio(v->GetBool());
     // The page's selection element says what is selected.
-    if (Attribute(attributes, "selected"))
+    if (Attribute(attributes, kSelectedName))
         object.SetSelected(false, false);
     if (const auto v = Attribute(attributes, "weld"))
         (void)object.SetWeld(v->GetBool());

@@ -191,4 +191,11 @@ private:
     bool blankBefore_;
 };
 
+/// The name of an object's selection flag, and the mark it leaves in a written element: a blank
+/// comes before every attribute's name in both spacings, and `="` after it. Readers of written
+/// forms look for the mark to find the flag's value; values are escaped, so every mark in a
+/// written text is an attribute's own.
+inline constexpr std::string_view kSelectedName = "selected";
+inline constexpr std::string_view kSelectedMark = " selected=\"";
+
 }  // namespace drelm_v4

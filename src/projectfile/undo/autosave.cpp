@@ -40,6 +40,7 @@
 
 namespace fs = std::filesystem;
 using drelm_v4::ForEachChild;
+using drelm_v4::kSelectedMark;
 
 namespace {
 
@@ -1049,22 +1050,21 @@ bool CZM_TalvoAutosave::FindFlags(std::string_view text, std::uint32_t piece, st
     // Attribute values are escaped, so each mark is an element's own: an object's flag among
     // its attributes, then its transform (a folder has none), before the element of any object
     // inside it.
-    constexpr std::string_view kSelected = " selected=\"";
     constexpr std::string_view kTransform = "<transform ";
     constexpr std::string_view kEnd = "/>\n";
     if (text.size() > UINT32_MAX)
         return false;
     std::size_t found = 0;
-    std::size_t at = text.find(kSelected);
+    std::size_t at = text.find(kSelectedMark);
     while (at != std::string_view::npos) {
-        const std::size_t value = at + kSelected.size();
+        const std::size_t value = at + kSelectedMark.size();
         const std::size_t valueEnd = text.find('"', value);
         if (valueEnd == std::string_view::npos || ++found > count)
             return false;
         const std::string_view written = text.substr(value, valueEnd - value);
         if (written != "true" && written != "false")
             return false;
-        const std::size_t next = text.find(kSelected, valueEnd);
+        const std::size_t next = text.find(kSelectedMark, valueEnd);
         const std::size_t transform = text.find(kTransform, valueEnd);
         FlagCut cut {piece, static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd), 0, 0};
         if (transform < next) {
@@ -1147,11 +1147,10 @@ std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::
     // are escaped, so the first of each mark is the shape's own, and the transform is its own only
     // as the first element inside it: a folder has none, and the first transform in its form is
     // that of the first object it holds.
-    constexpr std::string_view kSelected = " selected=\"";
     constexpr std::string_view kTransform = "<transform ";
     constexpr std::string_view kEnd = "/>\n";
-    const std::size_t selected = form.find(kSelected);
-    const std::size_t value = selected == std::string_view::npos ? selected : selected + kSelected.size();
+    const std::size_t selected = form.find(kSelectedMark);
+    const std::size_t value = selected == std::string_view::npos ? selected : selected + kSelectedMark.size();
     const std::size_t valueEnd = form.find('"', value);
     const std::size_t transform = form.find(kTransform);
     const std::size_t transformEnd = form.find(kEnd, transform);

@@ -29,6 +29,7 @@
 #include <utf8.h>
 
 using drelm_v4::ForEachChild;
+using drelm_v4::kSelectedMark;
 using drelm_v4::TextAttribute;
 using undo_xml::HasAttr;
 using undo_xml::IntAttr;
@@ -166,7 +167,6 @@ std::size_t CommonStart(std::string_view a, std::string_view b)
 /// does not. A value holds no quote: the last one before a difference opens the value it lies in.
 std::optional<std::size_t> LengthReadAlike(std::string_view text, std::string_view form)
 {
-    constexpr std::string_view kMark = " selected=\"";
     std::size_t inText = 0;
     std::size_t inForm = 0;
     for (;;) {
@@ -176,8 +176,8 @@ std::optional<std::size_t> LengthReadAlike(std::string_view text, std::string_vi
         if (inText == text.size())
             return inForm;
         const std::size_t open = inText == 0 ? std::string_view::npos : text.rfind('"', inText - 1);
-        if (open == std::string_view::npos || open + 1 < kMark.size()
-            || text.substr(open + 1 - kMark.size(), kMark.size()) != kMark)
+        if (open == std::string_view::npos || open + 1 < kSelectedMark.size()
+            || text.substr(open + 1 - kSelectedMark.size(), kSelectedMark.size()) != kSelectedMark)
             return std::nullopt;
         const std::size_t textClose = text.find('"', inText);
         const std::size_t formClose = form.find('"', inForm - (inText - open - 1));
