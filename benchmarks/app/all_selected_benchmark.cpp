@@ -14,7 +14,9 @@
 // Edit, Object, Arrange and Path menus on everything, each with its undo and redo, are
 // `BM_CommandOnEverything`; Duplicate, Delete, Cut, Convert to Path and Weld on every member of the
 // groups, selected inside them, and Delete of every other member of one, are
-// `BM_CommandOnGroupMembers`.
+// `BM_CommandOnGroupMembers`. A nudge, Hide, Lock and Flip Horizontal of a block of about 5,000 or
+// 20,000 squares in the top-left corner of the page of 100,000, the whole page in view, each with
+// its undo and redo, are `BM_CommandOnACorner`.
 #include "app/full_page_window.h"
 #include "command_codes.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
@@ -28,6 +30,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -618,9 +621,9 @@ CZM_TalvoPropertiesSectionUI4PosSize& PositionSection(FullPage& page)
 /// redo (`redo_ms`), each timed as above; an undo after the redo, not timed, leaves the page as it
 /// was. A step that changes the page and leaves no undo step of its own, or one that does not and
 /// leaves one, is reported as an error.
-void CommandOnPage(benchmark::State& state, PageShape shape, const EverythingStep& step)
+void CommandOnPage(benchmark::State& state, PageShape shape, const EverythingStep& step, int count)
 {
-    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)), shape);
+    FullPage* page = &marlo::bench::FullPageOf(count, shape);
     CZM_UndoManager_Talvo& undo = *page->Window().GetUndoManager();
     double done = 0;
     double undone = 0;
@@ -662,7 +665,49 @@ void CommandOnPage(benchmark::State& state, PageShape shape, const EverythingSte
 
 void BM_CommandOnEverything(benchmark::State& state, const EverythingStep& step)
 {
-    CommandOnPage(state, PageShape::Flat, step);
+    CommandOnPage(state, PageShape::Flat, step, int(state.range(0)));
+}
+
+/// The squares of the page's rows laid 316 to a row.
+constexpr int kSquaresInARow = 316;
+/// The page the corner's block lies on.
+constexpr int kCornerPage = 100000;
+
+/// The rows, and the columns, of the corner's block of about `count` squares.
+int CornerSide(int count)
+{
+    return std::min(kSquaresInARow, int(std::lround(std::sqrt(double(count)))));
+}
+
+/// Selects the block of about `count` squares in the page's top-left corner, back to front.
+void SelectCorner(FullPage& page, int count)
+{
+    const int side = CornerSide(count);
+    CZM_TalvoSelection& selection = page.Page().GetSelection();
+    selection.Clear();
+    const CZM_TalvoObject& root = page.Page().GetRoot();
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column)
+            selection.Add(root.GetChild(row * kSquaresInARow + column), false, false);
+    page.Window().GetMatControl()->RedrawSelectionChange();
+    (void)page.Window().OnSelectionChanged(&selection, 0);
+    FullPage::Settle();
+}
+
+/// The step on the corner's block of state.range(0) squares (SelectCorner after Select All,
+/// untimed), with its undo and redo, timed as BM_CommandOnEverything times them.
+void BM_CommandOnACorner(benchmark::State& state, EverythingStep step)
+{
+    const int count = int(state.range(0));
+    step.prepare = [count](FullPage& page) { SelectCorner(page, count); };
+    CommandOnPage(state, PageShape::Flat, step, kCornerPage);
+    state.counters["selected"] = double(CornerSide(count) * CornerSide(count));
+}
+
+/// About 5,000 and 20,000 squares of the corner, five iterations, timed by hand.
+void AtCornerSizes(benchmark::internal::Benchmark* run)
+{
+    run->Arg(5000)->Arg(20000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 /// Selects every `every`-th member of the page's groups, the first of each among them, each
@@ -740,9 +785,10 @@ const bool kGroupMemberSteps = [] {
     for (const auto& each : steps) {
         EverythingStep step = each.step;
         step.prepare = each.select;
-        benchmark::RegisterBenchmark(
-            (std::string("BM_CommandOnGroupMembers/") + each.name).c_str(),
-            [shape = each.shape, step](benchmark::State& state) { CommandOnPage(state, shape, step); })
+        benchmark::RegisterBenchmark((std::string("BM_CommandOnGroupMembers/") + each.name).c_str(),
+                                     [shape = each.shape, step](benchmark::State& state) {
+                                         CommandOnPage(state, shape, step, int(state.range(0)));
+                                     })
             ->Apply(AtGroupSizes);
     }
     return true;
@@ -790,5 +836,15 @@ BENCHMARK_CAPTURE(BM_CommandOnEverything, unlock, After(cmd::LockSelected, cmd::
 /// Weld (Union) of everything.
 BENCHMARK_CAPTURE(BM_CommandOnEverything, weld, EverythingStep {RunCommand(cmd::Union)})
     ->Apply(AtEachPageSize);
+
+BENCHMARK_CAPTURE(BM_CommandOnACorner, nudge,
+                  EverythingStep {[](FullPage& page) { page.Key(Qt::Key_Right); }})
+    ->Apply(AtCornerSizes);
+BENCHMARK_CAPTURE(BM_CommandOnACorner, hide, EverythingStep {RunCommand(cmd::HideSelected)})
+    ->Apply(AtCornerSizes);
+BENCHMARK_CAPTURE(BM_CommandOnACorner, lock, EverythingStep {RunCommand(cmd::LockSelected)})
+    ->Apply(AtCornerSizes);
+BENCHMARK_CAPTURE(BM_CommandOnACorner, flip, EverythingStep {RunCommand(cmd::FlipHorizontal)})
+    ->Apply(AtCornerSizes);
 
 }  // namespace

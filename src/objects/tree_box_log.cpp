@@ -81,7 +81,7 @@ void CZM_TreeBoxLog::Add(const CZM_TalvoObject& outer)
 {
     if (lost_ || (!noted_.empty() && noted_.back() == &outer))
         return;
-    if (noted_.size() == kRoom) {
+    if (noted_.size() >= room_) {
         lost_ = true;
         noted_.clear();
         return;

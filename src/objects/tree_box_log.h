@@ -17,7 +17,8 @@ class CZM_TalvoObject;
 
 class CZM_TreeBoxLog {
 public:
-    /// Past this many noted objects the log gives up: reading the top level again costs less.
+    /// Past this many noted objects the log gives up, unless given more room (SetRoom): reading
+    /// the top level again costs less.
     static constexpr std::size_t kRoom = 256;
 
     CZM_TreeBoxLog() = default;
@@ -30,6 +31,10 @@ public:
     bool Watch(const CZM_TalvoObject& top);
     void Unwatch();
     const CZM_TalvoObject* GetTop() const { return top_; }
+
+    /// How many objects it notes before it gives up, for a top of many children whose reader
+    /// follows more of them at once than reads them all again.
+    void SetRoom(std::size_t room) { room_ = room; }
 
     /// True when the changes since the last Clear are not all known.
     bool IsLost() const { return lost_; }
@@ -54,5 +59,6 @@ private:
     const CZM_TalvoObject* top_ = nullptr;
     int slot_ = -1;
     bool lost_ = true;
+    std::size_t room_ = kRoom;
     std::vector<const CZM_TalvoObject*> noted_;
 };

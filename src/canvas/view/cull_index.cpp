@@ -35,6 +35,12 @@ constexpr std::size_t kObjectsPerReadPart = 2048;
 /// Entries outside the grid, or gone, past which the grid is laid again.
 constexpr std::size_t kMaxLoose = 512;
 constexpr std::size_t kMaxGone = 4096;
+/// A page of many objects follows a step on a block of them (thousands of a large page turned,
+/// or their step undone) as it follows a few: its log notes, and its entries outside the grid
+/// reach, up to this share of its objects before every object is read again. Reading every
+/// object of a large page and laying its grid again, half of it on one thread, costs far more
+/// than asking that share of entries at each call until the next reading.
+constexpr std::size_t kFollowedShare = 16;
 /// Stands in the new order for an entry not yet found or made.
 constexpr std::uint32_t kComing = std::numeric_limits<std::uint32_t>::max();
 /// Added to the culling's reach on every side: the culling adds the pad and the stroke in
@@ -187,7 +193,7 @@ void CZM_CanvasCullIndex::Follow(const CZM_TalvoObject& root)
     // A container's list is compared at every call: nothing tells that a child left it.
     if (!nested && root.GetTreeRevision() == revision_ && log_.Noted().empty())
         return;
-    if (!FollowChildren(root) || loose_.size() > kMaxLoose) {
+    if (!FollowChildren(root) || loose_.size() > std::max(kMaxLoose, order_.size() / kFollowedShare)) {
         Rebuild(root);
         return;
     }
@@ -404,6 +410,7 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
     offset_ = {};
     if (log_.GetTop() != &root)
         (void)log_.Watch(root);
+    log_.SetRoom(std::max(CZM_TreeBoxLog::kRoom, root.Children().size() / kFollowedShare));
     log_.Clear();
     revision_ = root.GetTreeRevision();
     gone_ = 0;

@@ -144,10 +144,10 @@ bool MayBeTakenApartAsWritten(const CZM_TalvoObject& unit)
 /// its do a walk of the whole unit and as much memory again.
 constexpr std::size_t kMostObjectsCopied = 64;
 
-/// The most items of a step whose apply finds where drawing changes. Measuring each object before
-/// and after its change, one at a time with a set of those measured, took a third of the apply of
-/// a step on every object of a large page: an apply of more is shown by drawing the view again
-/// whole.
+/// The most items of a step whose apply finds where drawing changes with a set of the objects
+/// measured. Measuring each object before and after its change that way took a third of the apply
+/// of a step on every object of a large page: an apply of more measures in one pass over a list
+/// (CZM_UndoApplyContext::MeasureAreaInOnePass), or not at all.
 constexpr std::size_t kMostItemsMeasured = 4'096;
 
 /// Numbers the files of every action of the process. Never reset: two documents, or a cleared
@@ -1024,9 +1024,16 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             context.NotePageSettingsChange();
     }
 
+    // A step on more of the page's objects than it leaves changes most of what the view shows of
+    // the page: drawn again whole, its area is not measured.
+    if (read.size() > kMostItemsMeasured) {
+        const CZM_TalvoPage* page = document_.FindPageById(read.front()->GetPageId());
+        if (page != nullptr && 2 * read.size() <= page->GetRoot().Children().size())
+            context.MeasureAreaInOnePass();
+        else
+            context.LeaveAreaUnmeasured();
+    }
     context.ExpectObjects(read.size());
-    if (read.size() > kMostItemsMeasured)
-        context.LeaveAreaUnmeasured();
     for (const SelectList& list : others)
         context.KnowPlaced(*list.page, list.ids, list.places);
     for (const TypedText& text : typedTexts_)

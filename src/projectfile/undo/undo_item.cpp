@@ -62,7 +62,10 @@ CZM_UndoApplyContext::~CZM_UndoApplyContext()
 void CZM_UndoApplyContext::ExpectObjects(std::size_t count)
 {
     expected_ = count;
-    touched_.reserve(count);
+    if (onePass_)
+        passed_.reserve(count);
+    else if (areaKnown_)
+        touched_.reserve(count);
 }
 
 CZM_TalvoPage* CZM_UndoApplyContext::FindPage(int pageId) const
@@ -269,6 +272,10 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
     lastTouched_ = nullptr;
     if (!AreaOnPage(pageId))
         return;
+    if (onePass_) {
+        NotePassed(pageId, object);
+        return;
+    }
     // An object reaches where its outermost group does. A group already noted was measured as
     // it stood before the step and is measured again as it stands after; what it reached in
     // between was never shown (a glyph at a time of a long text, each measuring the whole text).
@@ -287,6 +294,17 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
     touched_.insert(&group);
     lastTouched_ = &group;
     lastTouchedReach_ = *reach;
+}
+
+void CZM_UndoApplyContext::NotePassed(int pageId, const CZM_TalvoObject& object)
+{
+    if (&OutermostGroupOf(object) != &object) {
+        ForgetArea();
+        return;
+    }
+    if (!IsEmptyFolder(object) && !AddMeasuredReach(pageId, PaintReach(object)))
+        return;
+    passed_.push_back(&object);
 }
 
 namespace {
@@ -498,20 +516,28 @@ std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
     CZM_TalvoPage* page = areaKnown_ ? FindPage(areaPage_) : nullptr;
     if (!page)
         return std::nullopt;
-    // Every object left in the set is on the page: those taken out left it (NoteRemoved) and
-    // draw nowhere now.
-    for (const CZM_TalvoObject* object : touched_) {
-        if (IsEmptyFolder(*object))
-            continue;
-        const std::optional<CZM_Bounds> reach = PaintReach(*object);
+    // Every object left in the set, or the list, is on the page: those taken out left the set
+    // (NoteRemoved) and draw nowhere now; a list meets none.
+    const auto uniteNow = [this](const CZM_TalvoObject& object) {
+        if (IsEmptyFolder(object))
+            return true;
+        const std::optional<CZM_Bounds> reach = PaintReach(object);
         if (!reach)
-            return std::nullopt;
+            return false;
         if (area_)
             area_->Unite(*reach);
         else
             area_ = reach;
-    }
+        return true;
+    };
+    for (const CZM_TalvoObject* object : touched_)
+        if (!uniteNow(*object))
+            return std::nullopt;
+    for (const CZM_TalvoObject* object : passed_)
+        if (!uniteNow(*object))
+            return std::nullopt;
     touched_.clear();
+    passed_.clear();
     // Items that changed only folders holding nothing change no pixel: an empty box.
     return std::pair {areaPage_, area_.value_or(CZM_Bounds {})};
 }
@@ -603,6 +629,8 @@ void CZM_UndoApplyContext::NoteListChanged(const CZM_TalvoPage* page)
 void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 {
     CloseListEditUnlessOfRun(object);
+    if (onePass_)
+        ForgetArea();
     if (const CZM_TalvoPage* page = object.GetPage(); page && object.GetParent() == &page->GetRoot()) {
         // A top-level object put in: its boxes grow the root's like an edited object's new ones.
         RootEdit& edit = EditOf(*page);
@@ -633,6 +661,9 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
 {
+    // The list may name it, and it is freed after.
+    if (onePass_)
+        ForgetArea();
     // A member of the run leaves the group's list as it stands; anything else may read it.
     if (listEdit_ && object.GetParent() != &listEdit_->Container())
         CloseListEdit();

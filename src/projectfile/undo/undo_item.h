@@ -252,6 +252,12 @@ public:
     /// The caller shows what the items change by other means: no area is gathered, and
     /// ChangedArea answers nothing.
     void LeaveAreaUnmeasured() { ForgetArea(); }
+    /// For an apply of thousands of items: each object found is measured as it is found and
+    /// listed, in a plain list rather than a set, to be measured again as it ends up. Only
+    /// objects that are their own outermost group are listed: one inside a group, which the
+    /// items of its other members would measure again and again, or an object put in or taken
+    /// out, leaves the area unmeasured.
+    void MeasureAreaInOnePass() { onePass_ = true; }
 
 private:
     using ObjectIndex = std::unordered_map<int, CZM_TalvoObject*>;
@@ -282,6 +288,8 @@ private:
     static void ForgetSubtree(const CZM_TalvoObject& object, ObjectIndex& index);
     /// Adds the object's reach as it is now, and remembers it to add its reach afterwards too.
     void NoteTouched(int pageId, const CZM_TalvoObject& object);
+    /// NoteTouched in MeasureAreaInOnePass's way.
+    void NotePassed(int pageId, const CZM_TalvoObject& object);
     /// AddReach with the reach already measured (nothing: not known).
     bool AddMeasuredReach(int pageId, const std::optional<CZM_Bounds>& reach);
     /// Whether the changed area is still known once a change on `pageId` joins it, which is then
@@ -291,6 +299,7 @@ private:
     {
         areaKnown_ = false;
         touched_.clear();
+        passed_.clear();
     }
     /// Before an item changes what it found: the boxes of the object's top-level object (and,
     /// first on its page, the root's), so that the root's boxes can grow by the changes instead
@@ -418,6 +427,10 @@ private:
     int areaPage_ = -1;
     std::optional<CZM_Bounds> area_;
     std::unordered_set<const CZM_TalvoObject*> touched_;
+    // MeasureAreaInOnePass's list in touched_'s place, in the order found (an object found twice
+    // stands twice).
+    bool onePass_ = false;
+    std::vector<const CZM_TalvoObject*> passed_;
     // The object last added to touched_ and the reach it was found with.
     const CZM_TalvoObject* lastTouched_ = nullptr;
     CZM_Bounds lastTouchedReach_;

@@ -942,6 +942,71 @@ TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
     }
 }
 
+// The undo and redo of a step on thousands of objects in a corner of a page of twice as many draw
+// again only where the step's objects were and are, as a whole drawing shows them. Two squares
+// apart from the block, the first and the last selected, are each alone in reaching one side of
+// where the step draws: a turn or an alignment that left out where one of them was or is would
+// leave its old pixels, or miss its new ones.
+TEST(CanvasAfterEditTest, ALargeStepInACornerOfAPageOfTwiceAsManyDrawsItsAreaAsAWholeDrawingShowsIt)
+{
+    EditedWindow f;
+    f.EmptyPage();
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    constexpr int kColumns = 100;
+    constexpr int kRows = 90;
+    constexpr int kBlock = 65;  // rows and columns of the corner's block: 4,225 squares
+    constexpr double kPitch = 0.02;
+    const auto square = [&](double left, double top, double side, std::uint32_t colour) {
+        EXPECT_TRUE(page.AddLayer(Filled(RectInches(left, top, left + side, top + side), colour),
+                                  CZM_LayerFlags::None, nullptr));
+        return page.GetRoot().GetChild(page.GetRoot().GetChildCount() - 1);
+    };
+    CZM_TalvoObject* right = square(2.7, 1.0, 0.1, 0xFFE04030);
+    std::vector<CZM_TalvoObject*> block;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            CZM_TalvoObject* each = square(0.5 + column * kPitch, 1.0 + row * kPitch, 0.015, 0xFF3050E0);
+            if (row < kBlock && column < kBlock)
+                block.push_back(each);
+        }
+    CZM_TalvoObject* below = square(0.5, 3.0, 0.1, 0xFF20A040);
+    const auto selectCorner = [&] {
+        CZM_TalvoSelection& selection = page.GetSelection();
+        selection.Clear();
+        selection.Add(right, false, false);
+        for (CZM_TalvoObject* each : block)
+            selection.Add(each, false, false);
+        selection.Add(below, false, false);
+        (void)f.window.OnSelectionChanged(&selection, 0);
+        f.Canvas().RedrawSelectionChange();
+    };
+    f.window.RedrawCanvas(false);
+    f.RunDeferred();
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> step;
+    } steps[] = {
+        {"align left", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::AlignLeft); }},
+        {"rotate", RotateInTheWindow},
+        {"flip", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FlipVertical); }},
+        {"hide", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::HideSelected); }},
+    };
+    for (const auto& each : steps) {
+        selectCorner();
+        f.RunDeferred();
+        const std::string name = each.name;
+        each.step(f);
+        f.ExpectAsDrawnWhole(each.name);
+        for (const auto& [what, command] :
+             {std::pair {"its undo", cmd::Undo}, {"its redo", cmd::Redo}, {"its undo again", cmd::Undo}}) {
+            f.MarkLayerCorner();
+            (void)f.window.OnCommand(command);
+            EXPECT_TRUE(f.LayerCornerKept()) << name << ": " << what << " drew the whole view";
+            f.ExpectAsDrawnWhole((name + ": " + what).c_str());
+        }
+    }
+}
+
 // The steps of a turn of the wheel come a few milliseconds apart: each is painted as its stand-in,
 // and the slices start only a frame after the last paint, so none is drawn for a step that the
 // next one replaces.

@@ -276,6 +276,46 @@ TEST(CanvasCullIndex, ReadsTheObjectsAgainAfterTooManyChangesOrOnAnotherPage)
     EXPECT_EQ(index.GetRebuildCount(), 3);
 }
 
+// A step on a block of a large page's objects, thousands of them but a small share, is followed
+// as a step on a few is: the objects it changed are read again, not every object, and the index
+// gives what the culling keeps; a larger share, or more such steps before the grid is laid again,
+// reads every object again.
+TEST(CanvasCullIndex, FollowsAStepOnASmallShareOfALargePageWithoutReadingEveryObject)
+{
+    CZM_TalvoObjectRoot root;
+    constexpr int kColumns = 100;
+    for (int i = 0; i < 10000; ++i)
+        root.AddChild(Square((i % kColumns) * 10.0, (i / kColumns) * 10.0, 6.0));
+    CZM_CanvasCullIndex index;
+    const CZM_Bounds parts[] = {{0, 0, 100, 10}, {300, 150, 420, 260}, {500, 600, 530, 630}};
+    for (const CZM_Bounds& part : parts)
+        ExpectCovers(index, root, part, "at first");
+    // The squares of `rows` rows from `first` moved, into the parts and out of them.
+    const auto moveRows = [&root](int first, int rows, double by) {
+        for (int i = first * kColumns; i < (first + rows) * kColumns; ++i)
+            root.GetChild(i)->Translate(by, by, CZM_TransformFlags::Store);
+    };
+    const struct {
+        const char* name;
+        int first;
+        int rows;
+        double by;
+        int rebuilds;
+    } steps[] = {
+        {"600 squares moved", 0, 6, 4.5, 1},
+        {"the same squares moved back", 0, 6, -4.5, 1},
+        {"700 squares moved: more than a sixteenth", 12, 7, 3.5, 2},
+        {"600 more", 30, 6, -3.5, 2},
+        {"and 600 others, outside the grid with the last", 60, 6, 4.5, 3},
+    };
+    for (const auto& step : steps) {
+        moveRows(step.first, step.rows, step.by);
+        for (const CZM_Bounds& part : parts)
+            ExpectCovers(index, root, part, step.name);
+        EXPECT_EQ(index.GetRebuildCount(), step.rebuilds) << step.name;
+    }
+}
+
 // A step that moves every object of the page by one offset (a drag of everything, its undo)
 // moves every entry at once, as far as the log lost count of: the index stands for the page after
 // it and gives what the culling keeps, through edits it follows later, without reading every
