@@ -38,10 +38,12 @@
 
 namespace {
 
-/// A layer folder that holds nothing, which paints nothing at all.
-bool IsEmptyFolder(const CZM_TalvoObject& object)
+/// A layer folder or a group that holds nothing, which paints nothing at all: a group whose
+/// members an apply takes out before it, or puts back after it, in items of their own.
+bool IsEmptyContainer(const CZM_TalvoObject& object)
 {
-    return object.GetKind() == CZM_ObjectKind::LayerFolder && !object.HasChildren();
+    return (object.GetKind() == CZM_ObjectKind::LayerFolder || object.GetKind() == CZM_ObjectKind::Group)
+        && !object.HasChildren();
 }
 
 }  // namespace
@@ -244,7 +246,7 @@ bool CZM_UndoApplyContext::AddReach(int pageId, const CZM_TalvoObject& object)
 {
     if (!AreaOnPage(pageId))
         return false;
-    if (IsEmptyFolder(object))
+    if (IsEmptyContainer(object))
         return true;
     return AddMeasuredReach(pageId, PaintReach(object));
 }
@@ -275,9 +277,9 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
     const CZM_TalvoObject& group = OutermostGroupOf(object);
     if (touched_.contains(&group))
         return;
-    // A folder that holds nothing paints nothing: it reaches nowhere now, and is measured again
-    // as it stands after the step.
-    if (IsEmptyFolder(group)) {
+    // A folder or group that holds nothing paints nothing: it reaches nowhere now, and is
+    // measured again as it stands after the step.
+    if (IsEmptyContainer(group)) {
         touched_.insert(&group);
         return;
     }
@@ -501,7 +503,7 @@ std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
     // Every object left in the set is on the page: those taken out left it (NoteRemoved) and
     // draw nowhere now.
     for (const CZM_TalvoObject* object : touched_) {
-        if (IsEmptyFolder(*object))
+        if (IsEmptyContainer(*object))
             continue;
         const std::optional<CZM_Bounds> reach = PaintReach(*object);
         if (!reach)
@@ -512,7 +514,7 @@ std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
             area_ = reach;
     }
     touched_.clear();
-    // Items that changed only folders holding nothing change no pixel: an empty box.
+    // Items that changed only folders or groups holding nothing change no pixel: an empty box.
     return std::pair {areaPage_, area_.value_or(CZM_Bounds {})};
 }
 
