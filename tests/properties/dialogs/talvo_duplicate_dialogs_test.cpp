@@ -5,6 +5,7 @@
 #include "document/document_fixtures.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "projectfile/undo/undo_action_talvo.h"
@@ -22,6 +23,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -237,6 +240,38 @@ void SquaresInGroups(CZM_TalvoPage& page)
     page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
 }
 
+/// Each top-level object of the page by its id: its description and where it reaches.
+using Tops = std::map<int, std::pair<std::string, std::optional<CZM_Bounds>>>;
+Tops TopsOf(const CZM_TalvoPage& page)
+{
+    Tops tops;
+    for (const auto& top : page.GetRoot().Children()) {
+        std::string text;
+        marlo::test::DescribeObject(*top, 0, text, page);
+        tops.emplace(top->GetId(), std::pair {text, PaintReach(*top)});
+    }
+    return tops;
+}
+
+/// Whether the area holds where each top-level object that one side has and the other has not, or
+/// has otherwise, reaches on that side.
+bool HoldsWhatChanged(const CZM_Bounds& area, const Tops& before, const Tops& after)
+{
+    const auto holds = [&area](const std::optional<CZM_Bounds>& reach) {
+        constexpr double kSlack = 1e-6;
+        return reach && reach->left >= area.left - kSlack && reach->top >= area.top - kSlack
+            && reach->right <= area.right + kSlack && reach->bottom <= area.bottom + kSlack;
+    };
+    const auto sideHolds = [&holds](const Tops& side, const Tops& other) {
+        return std::all_of(side.begin(), side.end(), [&](const auto& top) {
+            const auto there = other.find(top.first);
+            return (there != other.end() && there->second.first == top.second.first)
+                || holds(top.second.second);
+        });
+    };
+    return sideHolds(before, after) && sideHolds(after, before);
+}
+
 CZM_TalvoObject* At(CZM_TalvoPage& page, const std::vector<int>& path)
 {
     CZM_TalvoObject* object = &page.GetRoot();
@@ -331,6 +366,7 @@ TEST(DuplicateOfGroupMembers, UndoRedoAndUndoGiveBothEndsKeptAndFromTheFile)
                     ASSERT_TRUE(changed != nullptr && (undo || changed->GetId() == member)) << where;
                     changed->SetFillColor(0xFF00FF00);
                 }
+                const Tops topsBefore = TopsOf(page);
                 const auto run = [&] { return undo ? manager.Undo() : manager.Redo(); };
                 EXPECT_EQ(run(), !way.readsFile[i]) << where;
                 if (way.readsFile[i]) {
@@ -338,6 +374,10 @@ TEST(DuplicateOfGroupMembers, UndoRedoAndUndoGiveBothEndsKeptAndFromTheFile)
                     ASSERT_TRUE(run()) << where;
                     std::filesystem::remove(itemFile.GetFsPath());
                 }
+                // The canvas draws again only where the apply says drawing changed.
+                const std::optional<std::pair<int, CZM_Bounds>>& area = step.GetChangedArea();
+                ASSERT_TRUE(area.has_value()) << where;
+                EXPECT_TRUE(HoldsWhatChanged(area->second, topsBefore, TopsOf(page))) << where << ": area";
                 const Snapshot now = Snapshot::Of(*workspace.GetDocument());
                 EXPECT_EQ(now.tree, applies[i].shown.tree) << where;
                 EXPECT_TRUE(now.pixels == applies[i].shown.pixels) << where << ": pixels";
