@@ -68,8 +68,11 @@ public:
     void KeepRootBoxes(const CZM_TalvoPage& page);
     /// Ends the step now. True when the edit changed something and the step went to the stack.
     bool Commit();
-    /// After Commit, for a step of RecordObjects or RecordFlags: the area (internal units) outside which the
-    /// edit changed nothing drawn on the page; nothing when that is not known.
+    /// For an edit that records into Recorder() and knows where it changed what is drawn: the
+    /// area (internal units) ChangedArea answers, nothing when that is not known.
+    void NoteChangedArea(const std::optional<CZM_Bounds>& area) { changedArea_ = area; }
+    /// After Commit, for a step of RecordObjects, RecordFlags or NoteChangedArea: the area (internal
+    /// units) outside which the edit changed nothing drawn on the page; nothing when that is not known.
     const std::optional<CZM_Bounds>& ChangedArea() const { return changedArea_; }
     /// After Commit: true when the edit changed nothing, and no step was kept for that reason. A
     /// step that could not be kept (Commit false for another reason) may still have changed the

@@ -38,10 +38,12 @@
 
 namespace {
 
-/// A layer folder that holds nothing, which paints nothing at all.
-bool IsEmptyFolder(const CZM_TalvoObject& object)
+/// A layer folder or a group that holds nothing, which paints nothing at all: a group whose
+/// members an apply takes out before it, or puts back after it, in items of their own.
+bool IsEmptyContainer(const CZM_TalvoObject& object)
 {
-    return object.GetKind() == CZM_ObjectKind::LayerFolder && !object.HasChildren();
+    return (object.GetKind() == CZM_ObjectKind::LayerFolder || object.GetKind() == CZM_ObjectKind::Group)
+        && !object.HasChildren();
 }
 
 }  // namespace
@@ -247,7 +249,7 @@ bool CZM_UndoApplyContext::AddReach(int pageId, const CZM_TalvoObject& object)
 {
     if (!AreaOnPage(pageId))
         return false;
-    if (IsEmptyFolder(object))
+    if (IsEmptyContainer(object))
         return true;
     return AddMeasuredReach(pageId, PaintReach(object));
 }
@@ -282,9 +284,9 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
     const CZM_TalvoObject& group = OutermostGroupOf(object);
     if (touched_.contains(&group))
         return;
-    // A folder that holds nothing paints nothing: it reaches nowhere now, and is measured again
-    // as it stands after the step.
-    if (IsEmptyFolder(group)) {
+    // A folder or group that holds nothing paints nothing: it reaches nowhere now, and is
+    // measured again as it stands after the step.
+    if (IsEmptyContainer(group)) {
         touched_.insert(&group);
         return;
     }
@@ -302,7 +304,7 @@ void CZM_UndoApplyContext::NotePassed(int pageId, const CZM_TalvoObject& object)
         ForgetArea();
         return;
     }
-    if (!IsEmptyFolder(object) && !AddMeasuredReach(pageId, PaintReach(object)))
+    if (!IsEmptyContainer(object) && !AddMeasuredReach(pageId, PaintReach(object)))
         return;
     passed_.push_back(&object);
 }
@@ -519,7 +521,7 @@ std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
     // Every object left in the set, or the list, is on the page: those taken out left the set
     // (NoteRemoved) and draw nowhere now; a list meets none.
     const auto uniteNow = [this](const CZM_TalvoObject& object) {
-        if (IsEmptyFolder(object))
+        if (IsEmptyContainer(object))
             return true;
         const std::optional<CZM_Bounds> reach = PaintReach(object);
         if (!reach)
@@ -538,7 +540,7 @@ std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
             return std::nullopt;
     touched_.clear();
     passed_.clear();
-    // Items that changed only folders holding nothing change no pixel: an empty box.
+    // Items that changed only folders or groups holding nothing change no pixel: an empty box.
     return std::pair {areaPage_, area_.value_or(CZM_Bounds {})};
 }
 

@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "objects/root_union_deferral.h"
 #include "properties/dialogs/length_unit.h"
@@ -143,41 +144,81 @@ bool CZM_TalvoDuplicateDialogBase::CommitEdit()
     if (CZM_TalvoPage* page = Page()) {
         // The copies are made from the sources before any of them leaves the page.
         const CZM_ObjectList sources = page->GetSelection().Objects();
-        // The step records the sources and the copies that take their place, not the page: it
-        // begins before the copies are made, so that it knows them for new.
-        if (UndoStep())
-            UndoStep()->RecordObjects(*page, sources);
-        CZM_ObjectOwners copies;
-        if (BuildCopies(sources, copies)) {
-            page->GetSelection().Clear();
-            // The first copies stand where their sources stood: the page's boxes need not be
-            // united from every object again when a source that held a side of them leaves.
-            CZM_TalvoObject& root = page->GetRoot();
-            std::optional<CZM_RootChildrenEdit> rootEdit;
-            if (std::all_of(sources.begin(), sources.end(), [&root](const CZM_TalvoObject* source) {
-                    return source->GetParent() == &root;
-                })) {
-                rootEdit.emplace(root);
-            }
-            for (auto& copy : copies) {
-                const CZM_TalvoObject* added = copy.get();
-                if (page->AddLayer(std::move(copy), CZM_LayerFlags::None, nullptr) && rootEdit) {
-                    rootEdit->PutIn(*added);
-                }
-            }
-            if (rootEdit) {
-                for (const CZM_TalvoObject* source : sources) {
-                    rootEdit->TakingOut(*source);
-                }
-                // In one pass over the root's children: no search past the copies above each
-                // source, and no shift of them as each leaves.
-                (void)root.TakeChildren(sources);
-            } else {
-                // A parent at a time, each in one pass: a group's members go without a search
-                // and a shift of the rest for each.
-                (void)page->DeleteLayers(sources, nullptr);
-            }
+        const CZM_TalvoObject& root = page->GetRoot();
+        if (std::all_of(sources.begin(), sources.end(),
+                        [&root](const CZM_TalvoObject* source) { return source->GetParent() == &root; })) {
+            ReplaceTopLevelSources(*page, sources);
+        } else {
+            ReplaceSourcesInGroups(*page, sources);
         }
     }
     return true;
+}
+
+void CZM_TalvoDuplicateDialogBase::ReplaceTopLevelSources(CZM_TalvoPage& page, const CZM_ObjectList& sources)
+{
+    // The step records the sources and the copies that take their place, not the page: it
+    // begins before the copies are made, so that it knows them for new.
+    if (UndoStep())
+        UndoStep()->RecordObjects(page, sources);
+    CZM_ObjectOwners copies;
+    if (!BuildCopies(sources, copies)) {
+        return;
+    }
+    page.GetSelection().Clear();
+    // The first copies stand where their sources stood: the page's boxes need not be united
+    // from every object again when a source that held a side of them leaves.
+    CZM_TalvoObject& root = page.GetRoot();
+    CZM_RootChildrenEdit rootEdit(root);
+    for (auto& copy : copies) {
+        const CZM_TalvoObject* added = copy.get();
+        if (page.AddLayer(std::move(copy), CZM_LayerFlags::None, nullptr)) {
+            rootEdit.PutIn(*added);
+        }
+    }
+    for (const CZM_TalvoObject* source : sources) {
+        rootEdit.TakingOut(*source);
+    }
+    // In one pass over the root's children: no search past the copies above each source, and
+    // no shift of them as each leaves.
+    (void)root.TakeChildren(sources);
+}
+
+void CZM_TalvoDuplicateDialogBase::ReplaceSourcesInGroups(CZM_TalvoPage& page, const CZM_ObjectList& sources)
+{
+    // The step records each copy put on the page and each source taken out of its group, not
+    // the groups whole: its undo takes the copies out by their ids and puts the sources back,
+    // the objects themselves while nothing changed since.
+    CZM_TalvoUndoRecorder* recorder = UndoStep() ? UndoStep()->Recorder() : nullptr;
+    // Drawing changes where the sources and the groups they lie in reached, and where the copies
+    // reach.
+    std::optional<CZM_Bounds> area = PaintReachOf(sources);
+    CZM_ObjectOwners copies;
+    if (!BuildCopies(sources, copies)) {
+        return;
+    }
+    page.GetSelection().Clear();
+    if (recorder) {
+        recorder->ExpectAddedLayers(copies.size());
+    }
+    CZM_ObjectList added;
+    added.reserve(copies.size());
+    for (auto& copy : copies) {
+        CZM_TalvoObject* made = copy.get();
+        if (page.AddLayer(std::move(copy), CZM_LayerFlags::None, recorder)) {
+            added.push_back(made);
+        }
+    }
+    const std::optional<CZM_Bounds> reached = PaintReachOf(added);
+    if (area && reached) {
+        area->Unite(*reached);
+    } else {
+        area.reset();
+    }
+    // A parent at a time, each in one pass: a group's members go without a search and a shift
+    // of the rest for each.
+    (void)page.DeleteLayers(sources, recorder);
+    if (UndoStep()) {
+        UndoStep()->NoteChangedArea(area);
+    }
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 class CZM_TalvoObject;
+class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
 
 class CZM_TalvoDuplicateDialogBase : public CZM_EffectDialog {
@@ -64,6 +65,10 @@ protected:
     bool CommitEdit() override;
 
 private:
+    /// CommitEdit of sources that all stand on the page's top level.
+    void ReplaceTopLevelSources(CZM_TalvoPage& page, const CZM_ObjectList& sources);
+    /// CommitEdit of sources of which some lie inside groups.
+    void ReplaceSourcesInGroups(CZM_TalvoPage& page, const CZM_ObjectList& sources);
     void ClearPreview() override;
 
     CZM_CanvasOverlay* overlay_;  // not owned

@@ -915,8 +915,23 @@ TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
     CZM_TalvoObject* members = group.get();
     EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
     members->SendToBack();
+    // Beside it, a group of three that a duplicate of all its members takes off the page.
+    auto three = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 3; ++i)
+        (void)three->AddChild(Filled(RectInches(3.0 + i * 0.2, 0.3, 3.15 + i * 0.2, 0.6), 0xFF8040C0));
+    CZM_TalvoObject* few = three.get();
+    EXPECT_TRUE(page.AddLayer(std::move(three), CZM_LayerFlags::None, nullptr));
     f.window.RedrawCanvas(false);
     QApplication::processEvents();
+    // Duplicate through its window, two columns: the first copies where the members were.
+    const auto duplicateTwice = [](EditedWindow& w) {
+        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+            (void)d.Type(FourCharCode("eCol"), "2");
+            (void)d.Type(FourCharCode("eRow"), "1");
+            d.Click(FourCharCode("ok  "));
+        });
+        (void)w.window.OnCommand(cmd::Duplicate);
+    };
     const EditStep steps[] = {
         {"nudge over the group", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
         {"undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
@@ -935,6 +950,27 @@ TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
              w.Key(Qt::Key_Delete);
          }},
         {"and put back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a member duplicated",
+         [members, duplicateTwice](EditedWindow& w) {
+             w.SelectObject(*members->GetChild(80));
+             duplicateTwice(w);
+         }},
+        {"the duplicate undone", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"the duplicate redone", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"the duplicate undone again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"every member of the group of three duplicated",
+         [few, duplicateTwice](EditedWindow& w) {
+             CZM_TalvoSelection& selection = w.window.GetCurrentPage()->GetSelection();
+             selection.Clear();
+             for (const auto& member : few->Children())
+                 selection.Add(member.get(), false, false);
+             (void)w.window.OnSelectionChanged(&selection, 0);
+             w.Canvas().RedrawSelectionChange();
+             duplicateTwice(w);
+         }},
+        {"the group of three put back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"and taken apart again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"and put back again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
     };
     for (const auto& step : steps) {
         step.edit(f);

@@ -179,19 +179,24 @@ struct UndoFixture {
 /// The document as its project file holds it, but for the scramble each save draws afresh: its
 /// pages as the save writes them, numbers as the file has them, with every point as it is and
 /// pictures whole; with `editingState`, the texts' carets too.
-inline std::string SavedDocument(UndoFixture& f, bool editingState = false)
+inline std::string SavedDocument(CZM_TalvoDocument& document, bool editingState = false)
 {
     CZM_TalvoDrelmV4 codec;
-    codec.State().document = &f.document;
+    codec.State().document = &document;
     auto mode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::ExactPoints);
     if (editingState)
         mode |= static_cast<std::uint32_t>(CZM_DrelmSaveMode::EditingState);
     codec.State().saveMode = mode;
     std::string text;
     CZM_XmlStringWriter writer(text, CZM_XmlWriterOptions());
-    for (int i = 0; i < f.document.GetPageCount(); ++i)
-        codec.WritePage(*f.document.GetPageAt(i), writer);
+    for (int i = 0; i < document.GetPageCount(); ++i)
+        codec.WritePage(*document.GetPageAt(i), writer);
     return text;
+}
+
+inline std::string SavedDocument(UndoFixture& f, bool editingState = false)
+{
+    return SavedDocument(f.document, editingState);
 }
 
 /// A step's two ends, shown and saved, and the file it wrote.

@@ -5,7 +5,11 @@
 #include "document/document_fixtures.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "objects/draw/paint_reach.h"
+#include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_fixtures.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "properties/dialogs/talvo_duplicate_dialog.h"
 #include "properties/dialogs/talvo_rotated_duplicate_dialog.h"
@@ -15,11 +19,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -194,6 +203,188 @@ TEST_F(DuplicateDialogTest, TheDirectionListTurnsTheCopiesEitherWay)
         EXPECT_EQ(StepsAdded(), 1);
         ASSERT_TRUE(workspace.GetUndoManager()->Undo());
         placed = workspace.undoStepsAdded;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using marlo::test::Snapshot;
+
+/// A group of `count` boxes in a row, each `width` by `height` inches and `step` apart, the first
+/// at (0, `top`).
+std::unique_ptr<CZM_TalvoObject> RowOfBoxes(int count, double top, double step, double width, double height)
+{
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < count; ++i)
+        group->AddChild(Box(step * i, top, width, height));
+    return group;
+}
+
+/// A square on its own; a moved group of six squares; a turned group of three squares holding a
+/// moved group of two. Added outside any step.
+void SquaresInGroups(CZM_TalvoPage& page)
+{
+    constexpr auto kMove = CZM_TransformFlags::Store;
+    std::unique_ptr<CZM_TalvoObject> square = Box(2.0, 0.1, 0.4, 0.4);
+    std::unique_ptr<CZM_TalvoObject> moved = RowOfBoxes(6, 0.0, 0.1, 0.08, 0.3);
+    moved->Translate(0.5, 0.25, kMove);
+    std::unique_ptr<CZM_TalvoObject> inner = RowOfBoxes(2, 0.1, 0.3, 0.2, 0.4);
+    inner->Translate(0.4, 0.2, kMove);
+    std::unique_ptr<CZM_TalvoObject> turned = RowOfBoxes(3, 1.0, 0.2, 0.15, 0.2);
+    turned->AddChild(std::move(inner));
+    turned->RotateAboutCenter(30.0, 30.0, kMove);
+    for (auto* object : {&square, &moved, &turned})
+        ASSERT_TRUE(page.AddLayer(std::move(*object), CZM_LayerFlags::None, nullptr));
+    page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+}
+
+/// Each top-level object of the page by its id: its description and where it reaches.
+using Tops = std::map<int, std::pair<std::string, std::optional<CZM_Bounds>>>;
+Tops TopsOf(const CZM_TalvoPage& page)
+{
+    Tops tops;
+    for (const auto& top : page.GetRoot().Children()) {
+        std::string text;
+        marlo::test::DescribeObject(*top, 0, text, page);
+        tops.emplace(top->GetId(), std::pair {text, PaintReach(*top)});
+    }
+    return tops;
+}
+
+/// Whether the area holds where each top-level object that one side has and the other has not, or
+/// has otherwise, reaches on that side.
+bool HoldsWhatChanged(const CZM_Bounds& area, const Tops& before, const Tops& after)
+{
+    const auto holds = [&area](const std::optional<CZM_Bounds>& reach) {
+        constexpr double kSlack = 1e-6;
+        return reach && reach->left >= area.left - kSlack && reach->top >= area.top - kSlack
+            && reach->right <= area.right + kSlack && reach->bottom <= area.bottom + kSlack;
+    };
+    const auto sideHolds = [&holds](const Tops& side, const Tops& other) {
+        return std::all_of(side.begin(), side.end(), [&](const auto& top) {
+            const auto there = other.find(top.first);
+            return (there != other.end() && there->second.first == top.second.first)
+                || holds(top.second.second);
+        });
+    };
+    return sideHolds(before, after) && sideHolds(after, before);
+}
+
+CZM_TalvoObject* At(CZM_TalvoPage& page, const std::vector<int>& path)
+{
+    CZM_TalvoObject* object = &page.GetRoot();
+    for (const int index : path)
+        object = object != nullptr ? object->GetChild(index) : nullptr;
+    return object;
+}
+
+// A duplicate of members chosen inside groups records the copies it puts on the page and the
+// members it takes out of their groups, not the groups whole. Its undo, redo and second undo each
+// give the tree, the pixels and the saved bytes of their end: each right after the one before
+// without the step's file, from the file where the step let go of what it kept, and from the file
+// where an object changed since the apply before (a copy the undo takes out, or a member the redo
+// takes out, recoloured outside any step).
+TEST(DuplicateOfGroupMembers, UndoRedoAndUndoGiveBothEndsKeptAndFromTheFile)
+{
+    const struct {
+        const char* name;
+        std::vector<std::vector<int>> chosen;
+        const char* columns;
+    } cases[] = {
+        {"every member of one group", {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}, "1"},
+        {"some members of the moved group, twice", {{1, 4}, {1, 1}, {1, 3}}, "2"},
+        {"members of two groups and of the inner one", {{2, 1}, {1, 0}, {2, 3, 1}, {1, 5}, {2, 3, 0}}, "1"},
+        {"the page's square and a member", {{0}, {2, 2}}, "1"},
+    };
+    enum class Apply { Undo, Redo, SecondUndo, None };
+    const struct {
+        const char* name;
+        bool forget;  // the step lets go of what it kept before each apply
+        Apply changedBefore;
+        std::array<bool, 3> readsFile;
+    } ways[] = {
+        {"kept", false, Apply::None, {false, false, false}},
+        {"from the file", true, Apply::None, {true, true, true}},
+        // What an apply from the file after a change took out is not vouched for as the file
+        // holds it: the apply after it reads the file too.
+        {"a copy changed before the undo", false, Apply::Undo, {true, true, true}},
+        {"a member changed before the redo", false, Apply::Redo, {false, true, true}},
+        {"a copy changed before the second undo", false, Apply::SecondUndo, {false, false, true}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& way : ways) {
+            const std::string name = std::string(c.name) + ", " + way.name;
+            CZM_FakeWorkspace workspace;
+            CZM_TalvoPage& page = *workspace.GetCurrentPage();
+            SquaresInGroups(page);
+            for (const std::vector<int>& path : c.chosen)
+                page.GetSelection().Add(At(page, path), false, true);
+            const int member = At(page, c.chosen.front())->GetId();
+            const Snapshot before = Snapshot::Of(*workspace.GetDocument());
+            const std::string savedBefore = marlo::test::SavedDocument(*workspace.GetDocument());
+            CountingOverlay overlay;
+            {
+                CZM_TalvoDuplicateDialog dialog(workspace, &overlay);
+                CZM_DialogDriver::WhenModalOpens([&c](CZM_DialogDriver& d) {
+                    d.Type(FourCharCode("eCol"), c.columns);
+                    d.Type(FourCharCode("eRow"), "1");
+                    d.Click(kOk);
+                });
+                (void)dialog.Run();
+            }
+            ASSERT_EQ(workspace.undoStepsAdded, 1) << name;
+            const Snapshot after = Snapshot::Of(*workspace.GetDocument());
+            const std::string savedAfter = marlo::test::SavedDocument(*workspace.GetDocument());
+            ASSERT_NE(after.tree, before.tree) << name;
+            CZM_UndoManager_Talvo& manager = *workspace.GetUndoManager();
+            auto& step = dynamic_cast<CZM_UndoAction_Talvo&>(*manager.GetUndoAction());
+            const CZM_FilePath itemFile = step.GetItemFilePath();
+            const std::string file = marlo::test::TakeFile(itemFile);
+
+            const struct {
+                const char* name;
+                Apply apply;
+                const Snapshot& shown;
+                const std::string& saved;
+            } applies[] = {
+                {"undo", Apply::Undo, before, savedBefore},
+                {"redo", Apply::Redo, after, savedAfter},
+                {"second undo", Apply::SecondUndo, before, savedBefore},
+            };
+            for (std::size_t i = 0; i < std::size(applies); ++i) {
+                const std::string where = name + ", " + applies[i].name;
+                const bool undo = applies[i].apply != Apply::Redo;
+                if (way.forget)
+                    step.ForgetKept();
+                if (way.changedBefore == applies[i].apply) {
+                    // The page's newest copy before an undo; before the redo, the first member
+                    // chosen, back in its place.
+                    CZM_TalvoObject* changed
+                        = undo ? page.GetRoot().Children().back().get() : At(page, c.chosen.front());
+                    ASSERT_TRUE(changed != nullptr && (undo || changed->GetId() == member)) << where;
+                    changed->SetFillColor(0xFF00FF00);
+                }
+                const Tops topsBefore = TopsOf(page);
+                const auto run = [&] { return undo ? manager.Undo() : manager.Redo(); };
+                EXPECT_EQ(run(), !way.readsFile[i]) << where;
+                if (way.readsFile[i]) {
+                    ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), file)) << where;
+                    ASSERT_TRUE(run()) << where;
+                    std::filesystem::remove(itemFile.GetFsPath());
+                }
+                // The canvas draws again only where the apply says drawing changed.
+                const std::optional<std::pair<int, CZM_Bounds>>& area = step.GetChangedArea();
+                ASSERT_TRUE(area.has_value()) << where;
+                EXPECT_TRUE(HoldsWhatChanged(area->second, topsBefore, TopsOf(page))) << where << ": area";
+                const Snapshot now = Snapshot::Of(*workspace.GetDocument());
+                EXPECT_EQ(now.tree, applies[i].shown.tree) << where;
+                EXPECT_TRUE(now.pixels == applies[i].shown.pixels) << where << ": pixels";
+                EXPECT_TRUE(marlo::test::SavedDocument(*workspace.GetDocument()) == applies[i].saved)
+                    << where << ": saved";
+            }
+        }
     }
 }
 
