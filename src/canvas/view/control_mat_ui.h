@@ -584,6 +584,12 @@ public:
     /// whole drawing) keeps its slices' way while an area takes this share of it or more: its time
     /// wanders with the load, and the same page goes the same way from one key to the next.
     static constexpr double kMovedAreaKeptFactor = 0.5;
+    /// A view a zoom step leaves is kept only where the page's latest whole drawing took this many
+    /// times what the latest keeping of a view took: a step back shows it for about as much again
+    /// (the mat compared, the layer copied), and a page quicker to draw gains nothing by it.
+    static constexpr double kKeptViewCostFactor = 2.0;
+    /// That factor in place of kKeptViewCostFactor; 0 keeps the view of every page.
+    void SetKeptViewCostFactor(double factor) { keptViewCostFactor_ = factor; }
     /// The CPU time of the latest whole drawing over all its threads, milliseconds, against the
     /// line of a move of everything shown from its picture.
     const CZM_DrawCostLine& MovedPictureLine() const { return movedPictureLine_; }
@@ -1720,6 +1726,8 @@ private:
     std::vector<std::unique_ptr<KeptView>> keptViews_;
     std::optional<KeptViewDrawn> keptViewsDrawn_;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> keptViewShownAt_;
+    double keptViewCostFactor_ = kKeptViewCostFactor;
+    double lastKeepMs_ = 0.0;  // the latest copying of a view's layer and mat to keep them
     std::optional<Sharpening> sharpening_;
     // The sorting into slices and their drawing beside a step's recording (SortSlicesWhile):
     // its thread, kept between steps.

@@ -3,7 +3,8 @@
 // zoom tool, a menu command or a key) or a scroll that lands on exactly that view shows it at once
 // instead of drawing the page again.
 //
-// A view is kept only where no object changed since the layer was last made to show the page. A
+// A view is kept only where no object changed since the layer was last made to show the page, and
+// only where the page's whole drawing costs more than keeping a view and showing it again. A
 // kept view stands for the page only while nothing that is drawn can have changed: the page is
 // the one it was drawn from, at the same tree revision, no object of any page changed since (the
 // count of every change, which no step resets), the outline view and the tool that changes how
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -145,7 +147,8 @@ void CZM_TalvoControlMatUI::KeepViewBeforeZoom()
         || objectsLayerChanges_ != CZM_TalvoObject::GetChangesEver() || registrationMarksShown_
         || objectsLayerPlacement_ != placement || matLayerPlacement_ != placement
         || page->GetRoot().GetPaintCounts().editedTexts != 0
-        || BytesOf(objectsLayer_) + BytesOf(matLayer_) > kKeptViewsBytes) {
+        || BytesOf(objectsLayer_) + BytesOf(matLayer_) > kKeptViewsBytes
+        || lastWholeDrawMs_ < keptViewCostFactor_ * lastKeepMs_) {
         return;
     }
     if (!stand) {
@@ -176,12 +179,14 @@ void CZM_TalvoControlMatUI::KeepViewBeforeZoom()
         view = std::make_unique<KeptView>();
     }
     view->placement = placement;
+    const auto start = std::chrono::steady_clock::now();
     const auto inParts = [this](std::size_t size, const std::function<void(std::size_t, std::size_t)>& part) {
         InByteParts(size, part);
     };
     if (!KeepCopy(objectsLayer_, view->layer, inParts) || !KeepCopy(matLayer_, view->mat, inParts)) {
         return;
     }
+    lastKeepMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // Within the budget, the latest view first; those left longest ago go.
     const auto bytesOf = [](const KeptView& kept) { return BytesOf(kept.layer) + BytesOf(kept.mat); };
     std::size_t total = bytesOf(*view);

@@ -36,6 +36,8 @@ std::uint8_t* MarkedPixel(CZM_DrawContext& layer)
 struct KeptViewsFixture : canvas_test::CanvasFixture {
     KeptViewsFixture()
     {
+        // However quickly this small page draws, the views it leaves are kept.
+        canvas.SetKeptViewCostFactor(0.0);
         canvas.SetMatSize(24.0, 24.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
         for (int i = 0; i < 20; ++i) {
             squares[i] = AddRect(0.3 + i * 0.9, 0.2 + i * 0.6, 1.0 + i * 0.9, 0.9 + i * 0.6,
