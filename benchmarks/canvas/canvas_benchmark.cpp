@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -140,11 +141,11 @@ std::unique_ptr<CZM_TalvoObjectShape> Circle(double cx, double cy, double r)
     return shape;
 }
 
-/// One step of the zoom, alternately in and out by a quarter about the middle of the mat, from
-/// the fitted zoom, over a 24 x 24 inch mat covered by a grid of n circles: the canvas draws the
-/// page at the new zoom and the scroll view takes the new scroll position, as a step of the zoom
-/// tool or the wheel does.
-void BM_ZoomStep(benchmark::State& state)
+/// Steps of the zoom about the middle of the mat, step i to `zoomOf(i, fitted)`, over a 24 x 24
+/// inch mat covered by a grid of n circles: the canvas draws the page at the new zoom, or shows a
+/// view a step left, and the scroll view takes the new scroll position, as a step of the zoom tool
+/// or the wheel does.
+void ZoomSteps(benchmark::State& state, const std::function<double(int, double)>& zoomOf)
 {
     marlo::test::EnsureOffscreenApplication();
     CZM_FakeWorkspace workspace;
@@ -170,7 +171,7 @@ void BM_ZoomStep(benchmark::State& state)
     double sharp = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        canvas.ZoomAtPoint((step++ % 2) == 0 ? fitted * 1.25 : fitted, 12.0, 12.0);
+        canvas.ZoomAtPoint(zoomOf(step++, fitted), 12.0, 12.0);
         int width = 0;
         int height = 0;
         int x = 0;
@@ -189,8 +190,26 @@ void BM_ZoomStep(benchmark::State& state)
     }
     state.counters["shown_ms"] = shown / double(state.iterations());
     state.counters["sharp_ms"] = sharp / double(state.iterations());
+    // The views the steps left, kept for the steps back to them.
+    state.counters["kept_mb"] = static_cast<double>(canvas.KeptViewsBytes()) / 1e6;
     workspace.matControl = nullptr;
 }
+
+/// One step of the zoom, alternately in by a quarter from the fitted zoom and back out: after the
+/// first two, each step goes back to the view the step before left.
+void BM_ZoomStep(benchmark::State& state)
+{
+    ZoomSteps(state, [](int step, double fitted) { return step % 2 == 0 ? fitted * 1.25 : fitted; });
+}
 BENCHMARK(BM_ZoomStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+/// The same steps in and out, each to a zoom the view has not shown before: a thousandth further
+/// in at every step.
+void BM_ZoomStepToNewZoom(benchmark::State& state)
+{
+    ZoomSteps(state,
+              [](int step, double fitted) { return fitted * ((step % 2 == 0 ? 1.25 : 1.0) + 0.001 * step); });
+}
+BENCHMARK(BM_ZoomStepToNewZoom)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -293,6 +293,7 @@ void CZM_TalvoControlMatUI::KeepLayerThroughMatricesPassed(std::uint64_t revisio
     const std::uint64_t now = page->GetRoot().GetTreeRevision();
     if (page == objectsLayerPage_ && objectsLayerRevision_ == revisionBefore) {
         objectsLayerRevision_ = now;
+        objectsLayerChanges_ = CZM_TalvoObject::GetChangesEver();
     }
     // A stand-in being drawn sharply, and the moved picture it came from, stand for the page as
     // it is now too: a nudge pressed before the slices end moves the stand-in again.
@@ -577,6 +578,7 @@ void CZM_TalvoControlMatUI::NotePartDrawn(const CZM_Bounds& reach)
         overlayPart_ = reach;
     }
     objectsLayerRevision_ = workspace_->GetCurrentPage()->GetRoot().GetTreeRevision();
+    objectsLayerChanges_ = CZM_TalvoObject::GetChangesEver();
 }
 
 void CZM_TalvoControlMatUI::ComposeOverObjects(int flags)
@@ -803,6 +805,7 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
         const CZM_TalvoPage* page = workspace_->GetCurrentPage();
         objectsLayerPage_ = page;
         objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+        objectsLayerChanges_ = CZM_TalvoObject::GetChangesEver();
         objectsLayerPlain_ = mode == 255 && AllEmpty(overlayObjects_);
         overlayPart_.reset();
         if (page != readAheadPage_) {

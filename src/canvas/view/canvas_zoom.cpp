@@ -41,7 +41,7 @@ void CZM_TalvoControlMatUI::LayOutAtZoom(double zoom)
 {
     if (std::isfinite(zoom)) {
         const double clamped = std::clamp(zoom, kMinZoom, kMaxZoom);
-        KeepMatBeforeZoom(clamped);
+        KeepViewBeforeZoom();
         zoom_ = clamped;
     }
     SetMatSize(requestedMatSize_.x, requestedMatSize_.y, RelayoutFlags(workspace_, false));
@@ -62,8 +62,6 @@ void CZM_TalvoControlMatUI::ScrollAfterZoom(int x, int y)
         int height = 0;
         OnGetScrollInfo(width, height, x, y);
     }
-    // The mat kept before the step stands for the layer only within it.
-    matKeptFor_.reset();
 }
 
 CZM_Point<int> CZM_TalvoControlMatUI::ScrollCentring(double x, double y) const
@@ -85,7 +83,6 @@ void CZM_TalvoControlMatUI::ZoomAtPointBeforeRepaint(double zoom, double x, doub
     LayOutAtZoom(zoom);
     const CZM_Point<int> scroll = ScrollCentring(x, y);
     SetScrollPositionBeforeRepaint(scroll.x, scroll.y);
-    matKeptFor_.reset();
 }
 
 double CZM_TalvoControlMatUI::ZoomToRect(const CZM_Bounds& pixels96)
@@ -227,8 +224,13 @@ void CZM_TalvoControlMatUI::UpdateAfterScroll()
     }
     // The mat is the same, only scrolled: the objects layer stays usable.
     const bool current = objectsLayerCurrent_;
+    const bool moved = !current || objectsLayerPlacement_ != CurrentPlacement();
     DrawMat(matLayer_);
     objectsLayerCurrent_ = current;
+    // A view a zoom step left, come back to, is shown as it was kept.
+    if (moved && ShowKeptView()) {
+        return;
+    }
     // A new drawing of the objects layer is put in the composed view as it is drawn.
     bool composed = false;
     if (!ScrollObjectsLayer()) {

@@ -18,6 +18,7 @@
 //   canvas/view/canvas_zoom.cpp           zoom, scrolling and the scroll view protocol
 //   canvas/view/canvas_render.cpp         surfaces, redraw, invalidation, overlay objects
 //   canvas/view/step_pictures.cpp         objects added on top, pictures kept around a step
+//   canvas/view/kept_views.cpp            views kept across zoom steps
 //   canvas/view/canvas_mat.cpp            mat picture, grid and the mat's own scale
 //   canvas/view/canvas_rulers.cpp         view rulers and pointer markers
 //   canvas/view/canvas_caret.cpp          text caret and overlay rectangle
@@ -583,6 +584,12 @@ public:
     /// whole drawing) keeps its slices' way while an area takes this share of it or more: its time
     /// wanders with the load, and the same page goes the same way from one key to the next.
     static constexpr double kMovedAreaKeptFactor = 0.5;
+    /// A view a zoom step leaves is kept only where the page's latest whole drawing took this many
+    /// times what the latest keeping of a view took: a step back shows it for about as much again
+    /// (the mat compared, the layer copied), and a page quicker to draw gains nothing by it.
+    static constexpr double kKeptViewCostFactor = 2.0;
+    /// That factor in place of kKeptViewCostFactor; 0 keeps the view of every page.
+    void SetKeptViewCostFactor(double factor) { keptViewCostFactor_ = factor; }
     /// The CPU time of the latest whole drawing over all its threads, milliseconds, against the
     /// line of a move of everything shown from its picture.
     const CZM_DrawCostLine& MovedPictureLine() const { return movedPictureLine_; }
@@ -598,6 +605,9 @@ public:
     void SetMovedAreaPictureThreshold(double milliseconds) { movedAreaPictureThreshold_ = milliseconds; }
     /// A scaled stand-in is shown and its sharp replacement is still being drawn.
     bool IsSharpening() const { return sharpening_.has_value(); }
+    /// How many views zoom steps left are kept (ShowKeptView), and the bytes their pictures take.
+    std::size_t KeptViewCount() const { return keptViews_.size(); }
+    std::size_t KeptViewsBytes() const;
     /// The sharp drawing under way draws only the area of a move shown from its picture.
     bool SharpensMovedAreaOnly() const { return sharpening_ && sharpening_->movedArea.has_value(); }
     /// Draws what is left of the sharp replacement at once and shows it.
@@ -1176,26 +1186,41 @@ private:
     bool TakeScaleSource();
     /// The page draws slowly enough, against the stand-in's own cost, to be shown scaled first.
     bool StandInPays() const;
-    /// What a sharp picture of the objects layer shows and was drawn with: the page at its
-    /// revision where the view showed it, the objects' change count, and the settings that change
-    /// how objects are drawn.
-    struct DrawnPicture {
-        SharpTarget target;
-        int changes = 0;
+    /// What a kept view of the objects layer was drawn from: the page at its tree revision, every
+    /// change of any object counted, and the settings that change how objects are drawn.
+    struct KeptViewDrawn {
+        const CZM_TalvoPage* page = nullptr;
+        std::uint64_t revision = 0;
+        std::uint64_t changes = 0;
         bool outlines = false;
         bool gradientTool = false;
-        bool operator==(const DrawnPicture&) const = default;
+        bool operator==(const KeptViewDrawn&) const = default;
     };
-    DrawnPicture DrawnPictureNow(const SharpTarget& target) const;
-    /// Before a zoom lays the view out again: keeps the mat under the objects layer where the
-    /// layer shows the page sharply and the page is shown by a stand-in at a step, so that the
-    /// layer, taken as the stand-in's source, is known as a whole drawing over that mat.
-    void KeepMatBeforeZoom(double zoom);
-    /// A step back to where the source of stand-ins was drawn whole shows the source as it is, the
-    /// sharp drawing it is: the page and what it is drawn with are as they were, and the mat
-    /// drawn for the view now is the one the source was drawn over, pixel for pixel. False, with
-    /// nothing drawn, otherwise.
-    bool ShowSourceAsDrawn(const SharpTarget& target);
+    /// The objects layer as a whole sharp drawing left it in a view a zoom step left, and the mat
+    /// it was drawn over, byte for byte (kept_views.cpp).
+    struct KeptView {
+        ViewPlacement placement;
+        CZM_DrawContext layer;
+        CZM_DrawContext mat;
+    };
+    /// At most this many views are kept, and their pictures take at most kKeptViewsBytes together;
+    /// the view left longest ago goes first.
+    static constexpr std::size_t kMostKeptViews = 4;
+    static constexpr std::size_t kKeptViewsBytes = std::size_t {64} << 20;
+    KeptViewDrawn KeptViewDrawnNow(const CZM_TalvoPage& page) const;
+    /// Whether the kept views still show the page as it is drawn now; where they do not, they are
+    /// all let go.
+    bool KeptViewsStand(const CZM_TalvoPage* page);
+    /// Before a zoom step lays the view out again: keeps the objects layer and the mat where the
+    /// layer is a whole sharp drawing of the page as it is, in the view as it is now.
+    void KeepViewBeforeZoom();
+    /// Calls `part(begin, end)` for ranges of `size` bytes that make it up, on the drawing threads
+    /// where it is large enough to split.
+    void InByteParts(std::size_t size, const std::function<void(std::size_t, std::size_t)>& part);
+    /// After the mat was drawn for the view now: where a kept view was drawn in exactly this view,
+    /// over this mat, from the page as it is drawn now, it becomes the objects layer, as a whole
+    /// drawing would leave it, and is shown. False, with nothing drawn, otherwise.
+    bool ShowKeptView();
     /// The sharp replacement of a stand-in is drawn in this many slices of the view's rows.
     static constexpr int kSharpSlices = 3;
     /// The sharp replacement of a stand-in, drawn a slice of rows at a time: its target, the next
@@ -1662,6 +1687,8 @@ private:
     // plainly (every object, no overlay lists) so that a part of it can be drawn again alone.
     const CZM_TalvoPage* objectsLayerPage_ = nullptr;
     std::uint64_t objectsLayerRevision_ = 0;
+    // Every change of any object counted when the layer was last made to show the page as it is.
+    std::uint64_t objectsLayerChanges_ = 0;
     bool objectsLayerPlain_ = false;
     // Where a part drawn again held the overlay lists over the plain page (1/96 inch): the layer
     // is plain outside it, and the next part drawn again takes it in.
@@ -1693,12 +1720,14 @@ private:
     // The sharp picture stand-ins are scaled from, and what it shows.
     CZM_DrawContext scaleSource_;
     SharpTarget scaleSourceTarget_;
-    // The mat the objects layer was drawn over, kept before a zoom's layout, and what the layer
-    // showed then; once the layer is the source of stand-ins, what the source shows as a whole
-    // drawing over that mat.
-    CZM_DrawContext sourceMat_;
-    std::optional<DrawnPicture> matKeptFor_;
-    std::optional<DrawnPicture> sourceDrawn_;
+    // The views zoom steps left, the latest first, and what they were all drawn from. While the
+    // objects layer and the mat are those shown from keptViews_.front() (both draw counts as they
+    // were then), leaving that view again keeps it as it is.
+    std::vector<std::unique_ptr<KeptView>> keptViews_;
+    std::optional<KeptViewDrawn> keptViewsDrawn_;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> keptViewShownAt_;
+    double keptViewCostFactor_ = kKeptViewCostFactor;
+    double lastKeepMs_ = 0.0;  // the latest copying of a view's layer and mat to keep them
     std::optional<Sharpening> sharpening_;
     // The sorting into slices and their drawing beside a step's recording (SortSlicesWhile):
     // its thread, kept between steps.

@@ -87,13 +87,6 @@ bool CZM_TalvoControlMatUI::TakeScaleSource()
         return true;
     }
     const std::optional<SharpTarget> target = CurrentSharpTarget();
-    // A whole drawing of the page as it is, at the zoom the view now has, stays the source: a step
-    // back to where it was drawn shows it, and any other place at that zoom shows it shifted.
-    if (target && sourceDrawn_ && sourceDrawn_->target.placement.zoom == zoom_
-        && sourceDrawn_->target.page == target->page && sourceDrawn_->target.revision == target->revision
-        && StandInPays()) {
-        return true;
-    }
     const SharpTarget source = movedStandIn_.value_or(
         SharpTarget {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_});
     if (!target || !StandInPays() || (!movedStandIn_ && !objectsLayerPlain_) || source.page != target->page
@@ -101,74 +94,9 @@ bool CZM_TalvoControlMatUI::TakeScaleSource()
         || !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
         return false;
     }
-    // A moved picture is no whole drawing; the layer kept with its mat before the zoom is one.
-    sourceDrawn_.reset();
-    if (!movedStandIn_ && matKeptFor_ && *matKeptFor_ == DrawnPictureNow(source)) {
-        sourceDrawn_ = matKeptFor_;
-    }
-    matKeptFor_.reset();
     objectsLayer_.PaintOnto(0, 0, scaleSource_);
     scaleSourceTarget_ = source;
     movedStandIn_.reset();
-    return true;
-}
-
-CZM_TalvoControlMatUI::DrawnPicture CZM_TalvoControlMatUI::DrawnPictureNow(const SharpTarget& target) const
-{
-    return {target, CZM_TalvoObject::GetChangeCount(false), ThePreferences().outlinesOnly,
-            currentToolKind_ == CZM_ToolKind::Gradient};
-}
-
-void CZM_TalvoControlMatUI::KeepMatBeforeZoom(double zoom)
-{
-    // The kept mat stays while a step to its source's zoom may come back to it.
-    matKeptFor_.reset();
-    if (sourceDrawn_ && sourceDrawn_->target.placement.zoom == zoom) {
-        return;
-    }
-    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    const ViewPlacement placement = CurrentPlacement();
-    if (page == nullptr || !ObjectsLayerShowsPage() || objectsLayerScaled_ || sharpening_
-        || registrationMarksShown_ || objectsLayerPlacement_ != placement || matLayerPlacement_ != placement
-        || !StandInPays() || page->GetRoot().GetPaintCounts().editedTexts != 0
-        || !sourceMat_.Create(matLayer_.GetWidth(), matLayer_.GetHeight(), matLayer_.GetKind(),
-                              matLayer_.GetDeviceScale())) {
-        return;
-    }
-    // Every byte as it is: the mat may hold translucent pixels, which a paint would blend.
-    sourceDrawn_.reset();
-    matLayer_.Flush();
-    const std::span<const std::uint8_t> from = matLayer_.GetPixels();
-    const std::span<std::uint8_t> to = sourceMat_.GetPixels();
-    if (from.size() != to.size() || matLayer_.GetStride() != sourceMat_.GetStride()) {
-        return;
-    }
-    std::copy(from.begin(), from.end(), to.begin());
-    sourceMat_.MarkDirty();
-    matKeptFor_ = DrawnPictureNow({placement, page, objectsLayerRevision_});
-}
-
-bool CZM_TalvoControlMatUI::ShowSourceAsDrawn(const SharpTarget& target)
-{
-    const CZM_TalvoPage* page = target.page;
-    if (!sourceDrawn_ || *sourceDrawn_ != DrawnPictureNow(target) || registrationMarksShown_
-        || page->GetRoot().GetPaintCounts().editedTexts != 0 || matLayerPlacement_ != target.placement
-        || scaleSource_.GetPixelWidth() != objectsLayer_.GetPixelWidth()
-        || scaleSource_.GetPixelHeight() != objectsLayer_.GetPixelHeight()) {
-        return false;
-    }
-    matLayer_.Flush();
-    sourceMat_.Flush();
-    const std::span<const std::uint8_t> mat = matLayer_.GetPixels();
-    const std::span<const std::uint8_t> kept = sourceMat_.GetPixels();
-    if (mat.empty() || !std::equal(mat.begin(), mat.end(), kept.begin(), kept.end())) {
-        return false;
-    }
-    // The layer becomes the whole drawing the source is, as a sharp drawing would leave it.
-    CancelSharpening();
-    ++objectsLayerDraws_;
-    scaleSource_.PaintOnto(0, 0, objectsLayer_);
-    SharpDrawingDone(target);
     return true;
 }
 
@@ -182,9 +110,6 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     const std::optional<SharpTarget> target = CurrentSharpTarget();
     if (!target || !StandInPays()) {
         return false;
-    }
-    if (ShowSourceAsDrawn(*target)) {
-        return true;
     }
     if (!TakeScaleSource()) {
         return false;
@@ -679,6 +604,7 @@ void CZM_TalvoControlMatUI::SharpDrawingDone(const SharpTarget& target)
     overlayPart_.reset();
     objectsLayerPage_ = done.page;
     objectsLayerRevision_ = done.revision;
+    objectsLayerChanges_ = CZM_TalvoObject::GetChangesEver();
     objectsLayerScroll_ = done.placement.scroll;
     objectsLayerPlacement_ = done.placement;
     SettleMoveAcross();

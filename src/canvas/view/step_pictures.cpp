@@ -110,6 +110,7 @@ bool CZM_TalvoControlMatUI::RedrawAdded(std::span<CZM_TalvoObject* const> added,
     const std::vector<CZM_TalvoObject*> over(added.begin(), added.end());
     (void)PaintDocument(objectsLayer_, 255, nullptr, false, &over);
     objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+    objectsLayerChanges_ = CZM_TalvoObject::GetChangesEver();
     if (keep) {
         before.revision = objectsLayerRevision_;
         before.layerDraws = objectsLayerDraws_;
@@ -340,6 +341,7 @@ bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step, bool a
         ShowMoveAgainFromPicture(*page, step, objectsLayerRevision_);
     } else {
         objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+        objectsLayerChanges_ = CZM_TalvoObject::GetChangesEver();
         across_->forUndo = !across_->forUndo;
         across_->revision = objectsLayerRevision_;
         across_->layerDraws = objectsLayerDraws_;
@@ -377,6 +379,7 @@ void CZM_TalvoControlMatUI::ShowPictureBeforeMoveShown(const CZM_TalvoPage& page
     overlayPart_.reset();
     objectsLayerPage_ = &page;
     objectsLayerRevision_ = page.GetRoot().GetTreeRevision();
+    objectsLayerChanges_ = CZM_TalvoObject::GetChangesEver();
     objectsLayerPlacement_ = CurrentPlacement();
     objectsLayerScroll_ = objectsLayerPlacement_.scroll;
     across_ = PictureAcrossNow(step, false);

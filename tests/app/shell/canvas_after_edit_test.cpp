@@ -1151,13 +1151,14 @@ TEST(CanvasAfterEditTest, AZoomStepThatShowsOrHidesAScrollBarDrawsTheViewOnceAtI
     }
 }
 
-// A zoom step back to where the stand-in's source was drawn whole, the page and the mat as they
-// were, shows that drawing at once: nothing is drawn again. Anything drawn differently since, an
+// A zoom step back to a view a step left, where the page was drawn whole, the page and the mat as
+// they were, shows that drawing at once: nothing is drawn again. Anything drawn differently since, an
 // object, the mat, the outline view, has the page drawn again as any other step has it.
 TEST(CanvasAfterEditTest, AZoomStepBackToWhereThePageWasDrawnShowsThatDrawing)
 {
     EditedWindow f;
     f.Canvas().SetStandInThreshold(0.0);
+    f.Canvas().SetKeptViewCostFactor(0.0);
     CZM_TalvoDocument& document = *f.window.GetDocument();
     const int family = document.GetCutterFamily();
     struct Between {
