@@ -1,6 +1,7 @@
 // Every cut-setup test runs inside one QApplication on the offscreen platform, with the program's
 // own texts, and its settings in a private folder: OK in the cutter manager saves them.
 #include "foundation/strings/localization.h"
+#include "support/scripts_end_with_their_test.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ public:
             static char* argv[] = {name, nullptr};
             app_ = std::make_unique<QApplication>(argc, argv);
         }
+        marlo::test::CheckScriptsEndWithTheirTest();
         ASSERT_TRUE(OpenDefaultLocalization(marlo::test::SourcePath("resources")));
     }
     void TearDown() override

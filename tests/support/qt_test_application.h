@@ -1,11 +1,13 @@
 // QtTestApplication: the one QApplication a test program of a window layer runs inside, on the
-// offscreen platform, with the program's own texts loaded. A test program adds it once:
+// offscreen platform, with the program's own texts loaded, and no window script outliving its
+// test. A test program adds it once:
 //
 //     const auto* const environment
 //         = ::testing::AddGlobalTestEnvironment(new marlo::test::QtTestApplication("canvas_tests"));
 #pragma once
 
 #include "foundation/strings/localization.h"
+#include "support/scripts_end_with_their_test.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -33,6 +35,7 @@ public:
             argv_[0] = name_.data();
             app_ = std::make_unique<QApplication>(argc_, argv_);
         }
+        CheckScriptsEndWithTheirTest();
         // Fields show numbers as the user's language writes them: the tests expect the point
         // wherever they run, and one that wants another language sets it itself.
         QLocale::setDefault(QLocale::c());

@@ -3,6 +3,7 @@
 // private home for what the file dialogs remember.
 #include "foundation/strings/localization.h"
 #include "support/private_settings_home.h"
+#include "support/scripts_end_with_their_test.h"
 #include "support/temp_dir.h"
 #include "ui/base/localized_text.h"
 #include "ui/resources/interface_file.h"
@@ -25,6 +26,7 @@ public:
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<QApplication>(argc, argv);
         AddInterfaceFolder(marlo::test::SourcePath("tests/ui/data"));
+        marlo::test::CheckScriptsEndWithTheirTest();
         ASSERT_TRUE(OpenDefaultLocalization(marlo::test::SourcePath("resources")));
     }
     void TearDown() override { app_.reset(); }

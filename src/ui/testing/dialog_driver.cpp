@@ -30,6 +30,17 @@ constexpr int kLeftOpenMs = 10000;
 // pressed once more while it still shows.
 constexpr int kRecheckMs = 200;
 
+// The name of the timer a script waits on for its window, so that a test's end can find it.
+constexpr char kWaitingScript[] = "CZM_DialogDriver waiting script";
+
+/// The timer, owned by the application, that a script polls for its window on.
+QTimer* WaitingScriptTimer()
+{
+    auto* timer = new QTimer(qApp);
+    timer->setObjectName(QLatin1StringView(kWaitingScript));
+    return timer;
+}
+
 std::vector<std::string>& LeftOpen()
 {
     static std::vector<std::string> windows;
@@ -105,7 +116,7 @@ CZM_DialogDriver::CZM_DialogDriver(const CZM_Dialog& dialog)
 
 void CZM_DialogDriver::WhenModalOpens(std::function<void(CZM_DialogDriver&)> script, int timeoutMs)
 {
-    auto* timer = new QTimer(qApp);
+    auto* timer = WaitingScriptTimer();
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, timeoutMs, script = std::move(script)] {
@@ -140,7 +151,7 @@ void CZM_DialogDriver::WhenModalOpens(std::function<void(CZM_DialogDriver&)> scr
 
 void CZM_DialogDriver::WhenMenuOpens(std::function<void(QMenu&)> script, int timeoutMs)
 {
-    auto* timer = new QTimer(qApp);
+    auto* timer = WaitingScriptTimer();
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, timeoutMs, script = std::move(script)] {
@@ -339,6 +350,21 @@ void CZM_DialogDriver::CloseWindowsLeftOpen(int limitMs)
         }
     });
     watch->start(std::min(kRecheckMs, limitMs));
+}
+
+int CZM_DialogDriver::DropWaitingScripts()
+{
+    if (qApp == nullptr) {
+        return 0;
+    }
+    int dropped = 0;
+    for (QTimer* timer :
+         qApp->findChildren<QTimer*>(QLatin1StringView(kWaitingScript), Qt::FindDirectChildrenOnly)) {
+        // A stopped one has run its script and waits only for its deferred delete.
+        dropped += timer->isActive() ? 1 : 0;
+        delete timer;
+    }
+    return dropped;
 }
 
 std::vector<std::string> CZM_DialogDriver::TakeWindowsLeftOpen()

@@ -36,6 +36,11 @@ public:
 
     /// Runs the script on the next pop-up menu once it shows.
     static void WhenMenuOpens(std::function<void(QMenu&)> script, int timeoutMs = 5000);
+    /// Drops every script of WhenModalOpens and WhenMenuOpens still waiting for its window and
+    /// says how many there were. A waiting script times out only while no window shows, so one
+    /// left by a test would take the first window of a later test, with the finished test's
+    /// locals: test programs call this as each test ends.
+    static int DropWaitingScripts();
     /// Chooses the item with the command in an open menu, as the keyboard would; false without one.
     static bool ChooseMenuItem(QMenu& menu, std::uint32_t command);
 

@@ -257,12 +257,8 @@ struct Answer {
 std::string Watching(const Answer& answer, const std::function<void()>& act)
 {
     auto opened = std::make_shared<std::string>();
-    auto acting = std::make_shared<bool>(true);
     CZM_DialogDriver::WhenModalOpens(
-        [opened, acting, answer](CZM_DialogDriver& d) {
-            if (!*acting) {
-                return;  // a later act's window
-            }
+        [opened, answer](CZM_DialogDriver& d) {
             *opened = WindowText(*d.Window());
             if (answer.script) {
                 answer.script(d);
@@ -276,7 +272,8 @@ std::string Watching(const Answer& answer, const std::function<void()>& act)
         },
         2000);
     act();
-    *acting = false;
+    // An act that opened no window leaves the script waiting: a later act's window is not its.
+    (void)CZM_DialogDriver::DropWaitingScripts();
     return *opened;
 }
 

@@ -35,6 +35,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,9 @@ TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChan
              ThePreferences().cropSelection = false;
          }},
     };
+    // These ask for their settings in a window first, whose OK takes what it shows.
+    const std::set<std::uint32_t> asksFirst {cmd::Duplicate,   cmd::Simplify, cmd::Offset,
+                                             cmd::ShadowLayer, cmd::Wave,     cmd::Bulge};
     for (const Case& c : cases) {
         MixedPage w;
         w.Select(c.selected);
@@ -212,8 +216,10 @@ TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChan
         const std::string before = w.PageForm();
         const std::vector<int> selectedBefore = w.SelectedIds();
         const int position = w.UndoPosition();
-        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { (void)d.Click(FourCharCode("ok  ")); },
-                                         2000);
+        if (asksFirst.contains(c.command)) {
+            CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { (void)d.Click(FourCharCode("ok  ")); },
+                                             2000);
+        }
         if (c.command != 0) {
             ASSERT_TRUE(w.Choose(c.command)) << c.name;
         } else {

@@ -49,6 +49,9 @@ struct RulerMarksTest : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitFor([&] { return Window().geometry() == place; }));
         Settle();
     }
+    // The pointer goes back where it was: left over the canvas, it would rest over the windows
+    // that later tests open, and mark their rulers as no motion of theirs did.
+    void TearDown() override { QCursor::setPos(pointerBefore_); }
 
     QWidget& Window() { return *w.window.GetWindowRef(); }
     /// Runs the events until the canvas view keeps its size, its place on the screen, its zoom
@@ -127,6 +130,7 @@ struct RulerMarksTest : ::testing::Test {
         }
     }
 
+    const QPoint pointerBefore_ = QCursor::pos();
     EditingWindow w;
 };
 

@@ -75,6 +75,8 @@ TEST(StackingOrderTest, EveryEffectAndOperationLeavesItsResultWhereItsSourceStoo
             },
             2000);
         ASSERT_TRUE(w.Choose(FourCharCodeFromText(c.command))) << c.command;
+        // A command that asked for nothing leaves the script, which holds `opened`, waiting.
+        (void)CZM_DialogDriver::DropWaitingScripts();
         const std::string after = w.Stack();
         EXPECT_GT(w.UndoPosition(), steps) << c.command << " (" << opened << ") made no step";
         // A stays at the back unless the operation took it in; C stays in front, untouched.

@@ -389,6 +389,7 @@ struct SequencePage : EditingWindow {
             1000);
         (void)Choose(command);
         QApplication::processEvents();
+        (void)CZM_DialogDriver::DropWaitingScripts();  // the command opened no window
     }
 
     void Do(const Edit& edit);

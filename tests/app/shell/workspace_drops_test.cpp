@@ -764,15 +764,10 @@ TEST(StartupDiagnostics, StartingWithTheDefaultSettingsSignsTheAccountOut)
     f.window.GetOnlineAccount().GetSession().SetRememberedToken(CZM_String("ann"), CZM_String("token-1"));
     ASSERT_EQ(f.window.GetOnlineAccount().GetUserName().str(), "ann");
     std::ofstream(desktop / "DoTalvoReset.txt") << "x";
-    // Every alert is answered while the diagnostics run. The answer owns nothing of this test:
-    // the last one stays armed after it and must neither touch its locals nor answer a later
-    // test's window.
-    auto running = std::make_shared<bool>(true);
+    // Every alert is answered while the diagnostics run; each answer arms the next, and the last
+    // one, left waiting, is dropped after them.
     auto answer = std::make_shared<std::function<void(CZM_DialogDriver&)>>();
-    *answer = [running, next = std::weak_ptr(answer)](CZM_DialogDriver& alert) {
-        if (!*running) {
-            return;
-        }
+    *answer = [next = std::weak_ptr(answer)](CZM_DialogDriver& alert) {
         alert.PressKey(Qt::Key_Return);
         if (const auto again = next.lock()) {
             CZM_DialogDriver::WhenModalOpens(*again, 300);
@@ -781,7 +776,7 @@ TEST(StartupDiagnostics, StartingWithTheDefaultSettingsSignsTheAccountOut)
     CZM_DialogDriver::WhenModalOpens(*answer, 300);
     CZM_DebugLog log;
     EXPECT_TRUE(f.window.RunStartupDiagnostics(log, false));
-    *running = false;
+    (void)CZM_DialogDriver::DropWaitingScripts();
     EXPECT_TRUE(f.window.GetOnlineAccount().GetUserName().IsEmpty());
     EXPECT_TRUE(ThePreferences().shareUserName.IsEmpty());
     CZM_PreferenceStore store;

@@ -1,6 +1,7 @@
 // Every dialog test runs inside one QApplication on the offscreen platform, with the program's
 // own texts.
 #include "foundation/strings/localization.h"
+#include "support/scripts_end_with_their_test.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ public:
             static char* argv[] = {name, nullptr};
             app_ = std::make_unique<QApplication>(argc, argv);
         }
+        marlo::test::CheckScriptsEndWithTheirTest();
         ASSERT_TRUE(OpenDefaultLocalization(marlo::test::SourcePath("resources")));
     }
     void TearDown() override { app_.reset(); }

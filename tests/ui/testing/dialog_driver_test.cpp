@@ -9,8 +9,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,6 +97,28 @@ TEST_F(DialogDriverTest, AWindowNobodyAnswersIsNamedAndClosedWithItsCloseBox)
     ASSERT_EQ(named.size(), 1u);
     EXPECT_NE(named[0].find("IDD_TEST_FORM"), std::string::npos) << named[0];
     CZM_DialogDriver::CloseWindowsLeftOpen(0);
+}
+
+// A script times out only while the event loop runs with no window up: one whose window never
+// came would take the next window opened after a stretch without the loop, however late.
+TEST_F(DialogDriverTest, ScriptsStillWaitingAreDroppedAndAnswerNoLaterWindow)
+{
+    int staleRuns = 0;
+    CZM_DialogDriver::WhenModalOpens(
+        [&staleRuns](CZM_DialogDriver& d) {
+            ++staleRuns;
+            (void)d.Click(CommonCommand::Ok);
+        },
+        10);
+    CZM_DialogDriver::WhenMenuOpens([&staleRuns](QMenu& /*menu*/) { ++staleRuns; }, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(CZM_DialogDriver::DropWaitingScripts(), 2);
+
+    LateForm form;
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { (void)d.Click(CommonCommand::Ok); });
+    EXPECT_EQ(form.DoModal("IDD_TEST_FORM", nullptr, kFormNumber), DialogResult::Ok);
+    EXPECT_EQ(staleRuns, 0);
+    EXPECT_EQ(CZM_DialogDriver::DropWaitingScripts(), 0) << "a script that ran no longer waits";
 }
 
 }  // namespace
