@@ -638,14 +638,15 @@ void RefitPathList(CZM_TalvoPathList& list, double tolerance)
 {
     if (list.GetPathCount() == 0)
         return;
-    // The paths are fitted a run at a time in one outline whose room each run uses again, the
-    // fitted commands gathered: an outline of all the paths of a weld of 100,000 squares, with
-    // its points and theirs, would grow through memory taken from the system and given back.
-    // Each run's flattening goes on from where the last one's stopped, so the fit is the one of
-    // all the paths together.
+    // The paths are fitted a run at a time in one outline whose room each run uses again, each
+    // run's fitted paths built as it is fitted: an outline of all the paths of a weld of 100,000
+    // squares, or the fitted commands of them all gathered, would grow through memory taken from
+    // the system and given back. Each run's flattening goes on from where the last one's stopped,
+    // so the fit is the one of all the paths together; each run's commands start with a move, so
+    // its paths are the ones the commands of all runs together give.
     constexpr std::size_t kRunCommands = 4096;
     const std::span<const CZM_TalvoPath* const> paths = list.Paths();
-    std::vector<EnginePathCommand> fitted;
+    CZM_TalvoPathList fitted;
     std::vector<EnginePathCommand> given;  // of runs of fewer than two points
     std::size_t points = 0;
     EnginePath outline;
@@ -661,12 +662,18 @@ void RefitPathList(CZM_TalvoPathList& list, double tolerance)
         before = outline.FlattenEven(tolerance, before);
         points += outline.Polyline().size();
         // A run of fewer than two points fits to nothing, and is kept only should all of them.
-        std::vector<EnginePathCommand>& kept = outline.Polyline().size() < 2 ? given : fitted;
+        const bool fits = outline.Polyline().size() >= 2;
         outline.FitCurvesToPolyline(tolerance);
-        kept.insert(kept.end(), outline.Commands().begin(), outline.Commands().end());
+        if (fits)
+            AppendEngineCommandsToPathList(outline.Commands(), fitted);
+        else
+            given.insert(given.end(), outline.Commands().begin(), outline.Commands().end());
     }
     list.Clear();
     // Fewer than two points in all fit nothing: the paths stay as they were.
-    AppendEngineCommandsToPathList(points < 2 ? given : fitted, list);
+    if (points < 2)
+        AppendEngineCommandsToPathList(given, list);
+    else
+        list.TakePathsOf(fitted);
     list.RecomputeBounds();
 }

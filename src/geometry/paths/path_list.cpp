@@ -186,6 +186,20 @@ CZM_TalvoPath* CZM_TalvoPathList::AddPath(std::unique_ptr<CZM_TalvoPath> path)
     return added;
 }
 
+void CZM_TalvoPathList::TakePathsOf(CZM_TalvoPathList& source)
+{
+    const std::vector<CZM_TalvoPath*> taken(source.paths_.begin(), source.paths_.end());
+    source.paths_.clear();
+    source.Clear();
+    if (taken.empty()) {
+        return;
+    }
+    for (CZM_TalvoPath* path : taken) {
+        AddPath(std::unique_ptr<CZM_TalvoPath>(path));
+    }
+    NotifyBounds();
+}
+
 void CZM_TalvoPathList::Adopt(std::unique_ptr<CZM_TalvoPath> path)
 {
     (void)path.release();  // paths_ owns it from here on

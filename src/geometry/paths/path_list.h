@@ -49,6 +49,9 @@ public:
     /// path sets them; a later path whose hull is all zero leaves them alone. Null adds nothing.
     /// No notification; the path's own boxes are taken as they are.
     CZM_TalvoPath* AddPath(std::unique_ptr<CZM_TalvoPath> path);
+    /// Moves every path of `source`, a list that owns its paths, to the end of this one, as AddPath
+    /// would add them in order, and notifies once; `source` is left empty. No node is copied.
+    void TakePathsOf(CZM_TalvoPathList& source);
     CZM_TalvoPath* GetPath(std::ptrdiff_t index) const;
     int GetPathCount() const { return static_cast<int>(paths_.size()); }
     std::span<CZM_TalvoPath* const> Paths() const { return paths_; }

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <numbers>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -765,6 +766,34 @@ void CZM_DrawContext::PaintRegionOnto(double dx, double dy, double sx, double sy
     cairo_set_source_surface(target.Cairo(), surface_.get(), dx - sx, dy - sy);
     cairo_rectangle(target.Cairo(), dx, dy, w, h);
     cairo_fill(target.Cairo());
+}
+
+std::optional<std::pair<double, double>> CZM_DrawContext::ShownRows() const
+{
+    cairo_t* cr = GetCairo();
+    if (!cr)
+        return std::nullopt;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    if (matrix.xy != 0.0 || matrix.yx != 0.0 || matrix.yy == 0.0)
+        return std::nullopt;
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (readBack_.Width() > 0 && readBack_.Height() > 0) {
+        // The rows read back, through the device's scale and the matrix, which may flip them.
+        double x = 0.0;
+        double top = readBack_.top / deviceScale_;
+        double bottom = readBack_.bottom / deviceScale_;
+        cairo_device_to_user(cr, &x, &top);
+        x = 0.0;
+        cairo_device_to_user(cr, &x, &bottom);
+        y1 = std::max(y1, std::min(top, bottom));
+        y2 = std::min(y2, std::max(top, bottom));
+    }
+    return std::pair {y1, y2};
 }
 
 void CZM_DrawContext::Flush()

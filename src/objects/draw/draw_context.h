@@ -25,8 +25,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 class CZM_PackedImage;
 struct _cairo;
@@ -280,6 +282,10 @@ public:
     /// as they were, and their masks need cover little more than these. Until the surface is made
     /// again or released.
     void ReadBackOnly(const ZM_ImageRect& devicePixels) { readBack_ = devicePixels; }
+    /// The rows of user space that can still show, top and bottom: the clip's extents, within the
+    /// pixels read back. None without a context, or under a matrix that turns or shears, whose
+    /// rows are not the surface's.
+    std::optional<std::pair<double, double>> ShownRows() const;
 
     /// Tell cairo about drawing done outside it, or finish its own before reading pixels.
     void Flush();

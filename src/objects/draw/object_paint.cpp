@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -111,6 +112,41 @@ bool OutsideClip(const CZM_DrawContext& context, const CZM_Bounds& box, double m
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     return box.right + margin < x1 || box.left - margin > x2 || box.bottom + margin < y1
         || box.top - margin > y2;
+}
+
+/// From this many paths an outline that reaches past the rows that can show sends cairo only its
+/// paths that may paint in them.
+constexpr int kPathsCulledApart = 64;
+
+/// The rows that can still show (ShownRows), widened by margin, when the box reaches past them:
+/// the paths of an outline of many wholly above or below them may be left out. None when the box
+/// lies within them, and on any surface but pixels, whose files or pages would lose the paths.
+std::optional<std::pair<double, double>> PathCullingRows(const CZM_DrawContext& context,
+                                                         const CZM_Bounds& box, double margin)
+{
+    cairo_t* cr = context.GetCairo();
+    if (!cr || box.IsAllZero() || cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE)
+        return std::nullopt;
+    const std::optional<std::pair<double, double>> shown = context.ShownRows();
+    if (!shown)
+        return std::nullopt;
+    const std::pair<double, double> rows {shown->first - margin, shown->second + margin};
+    if (box.top >= rows.first && box.bottom <= rows.second)
+        return std::nullopt;
+    return rows;
+}
+
+/// Whether a path whose hull is `hull` lies wholly above or below `rows`. A hull left all zero is
+/// not known, and the path is kept.
+bool PathOutsideRows(const CZM_Bounds& hull, const std::pair<double, double>& rows)
+{
+    return !hull.IsAllZero() && (hull.bottom < rows.first || hull.top > rows.second);
+}
+
+/// Whether the path holds a curve.
+bool HoldsCurve(const CZM_TalvoPath& path)
+{
+    return std::ranges::any_of(path.Nodes(), [](const auto& node) { return node->IsControlPoint(); });
 }
 
 /// Keeps the context's scale across a painter that changes it.
@@ -448,6 +484,31 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         context.SetColorAlpha(fillColor, fillAlpha);
 
     // 11. - 12. One context path of the outline in use; blackout styles paint without holes.
+    // An outline of many paths that reaches above or below the rows that can show (a band of the
+    // view, a damaged part) leaves out its paths wholly above or below them, by a wider margin than
+    // the object's own culling: a closed path winds nothing outside its hull, a stroke reaches no
+    // farther, and cairo's rasteriser steps each row by the edges that cross it alone, so every
+    // pixel shown comes out as it would. Each band built, filled and stroked every path of a weld
+    // of 100,000 squares. Paths beside the rows are sent, as their edges step those rows. An
+    // outline of level and upright sides alone, which cairo fills and strokes as boxes split at
+    // every path's rows, is sent whole; of one with curves the first curved path is always sent,
+    // so that cairo takes the outline for one of curves as it would whole.
+    std::optional<std::pair<double, double>> culling;
+    const CZM_TalvoPath* curved = nullptr;
+    if (plainState && !pathAdded && outline.GetPathCount() >= kPathsCulledApart) {
+        culling = PathCullingRows(context, tightBox_, 2.0 * ((outlineMode ? 1.0 : reach) + 16.0 / scale));
+        if (culling) {
+            for (const CZM_TalvoPath* path : outline.Paths()) {
+                if (!(skipInner && path->IsInner()) && !(fill && gFillClosedOnly && !path->IsClosed())
+                    && HoldsCurve(*path)) {
+                    curved = path;
+                    break;
+                }
+            }
+            if (!curved)
+                culling.reset();
+        }
+    }
     std::vector<const CZM_TalvoPath*> setAside;
     const auto buildPath = [&](bool collectOpen) {
         for (const CZM_TalvoPath* path : outline.Paths()) {
@@ -458,6 +519,8 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
                     setAside.push_back(path);
                 continue;
             }
+            if (culling && path != curved && PathOutsideRows(path->GetHullBounds(), *culling))
+                continue;
             EmitPath(context, *path);
             if (path->IsClosed())
                 context.ClosePath();

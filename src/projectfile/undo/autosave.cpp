@@ -626,13 +626,15 @@ void CZM_TalvoAutosave::ForgetPageForms(int pageId)
 }
 
 CZM_TalvoAutosave::MadeForm CZM_TalvoAutosave::Made(int pageId, const CZM_TalvoObject& object,
-                                                    std::string_view text)
+                                                    std::string text)
 {
     // Numbers are written as attribute values; a name that ends so only keeps its form here.
-    const bool holds = text.find("\"-0\"") == std::string_view::npos
-        && text.find("inf\"") == std::string_view::npos && text.find("nan\"") == std::string_view::npos;
-    return {pageId, &object, object.GetId(), std::make_shared<const std::string>(text), FindMoveCuts(text),
-            holds};
+    const bool holds = text.find("\"-0\"") == std::string::npos && text.find("inf\"") == std::string::npos
+        && text.find("nan\"") == std::string::npos;
+    // The cuts are found before the text moves into the form.
+    const std::optional<MoveCuts> cuts = FindMoveCuts(text);
+    return {pageId, &object, object.GetId(), std::make_shared<const std::string>(std::move(text)),
+            cuts,   holds};
 }
 
 void CZM_TalvoAutosave::KeepMadeForms(std::span<const MadeForm> forms)

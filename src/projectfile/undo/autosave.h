@@ -139,9 +139,9 @@ public:
         // identity matrix, which turns a negative zero into a zero, the object writes `text` again.
         bool holdsUnderIdentity = false;
     };
-    /// The form `text` of `object`, held as the forms are and its cuts found while the text is
-    /// at hand. Any thread.
-    static MadeForm Made(int pageId, const CZM_TalvoObject& object, std::string_view text);
+    /// The form `text` of `object`, held as the forms are (a text moved in is held as it is, with
+    /// its room) and its cuts found while the text is at hand. Any thread.
+    static MadeForm Made(int pageId, const CZM_TalvoObject& object, std::string text);
     /// Keeps each form as its object's own, as a pass of the slices would: the objects were
     /// marked changed (or are new) and have not changed since their forms were made. No large
     /// object's form, which is made in pieces.

@@ -292,10 +292,13 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
         CZM_XmlStringWriter formWriter(form, TopFormOptions());
         codec.WriteObject(*held_, formWriter);
         writer.WriteText(form);
+        // A long path's text is not kept for the next object: the form takes it as it stands,
+        // where a copy would fault in as many fresh pages again.
+        const bool kept = form.capacity() <= kKeptFormRoom;
         topForm_ = std::make_unique<CZM_TalvoAutosave::MadeForm>(
-            CZM_TalvoAutosave::Made(GetPageId(), *held_, form));
-        if (form.capacity() > kKeptFormRoom)
-            std::string().swap(form);  // a long path's text is not kept for the next object
+            CZM_TalvoAutosave::Made(GetPageId(), *held_, kept ? form : std::move(form)));
+        if (!kept)
+            std::string().swap(form);
         written = held_->GetId();
     } else if (held_) {
         codec.WriteObject(*held_, writer);

@@ -211,6 +211,10 @@ CZM_UndoTouchedObjects::CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_Ob
     : page_(page)
     , firstNewId_(NextObjectId())
 {
+    // An object listed on the page is a unit or inside one, so a member: made that large at once,
+    // the tables are not rebuilt as they grow, each rebuild reaching every entry again.
+    members_.reserve(objects.size() + arriving.size());
+    memberIds_.reserve(objects.size() + arriving.size());
     for (const CZM_TalvoObject* object : arriving) {
         if (object) {
             AddMembers(*object, members_, memberIds_);
@@ -219,6 +223,7 @@ CZM_UndoTouchedObjects::CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_Ob
     }
     CZM_TalvoObject& root = page.GetRoot();
     std::unordered_set<const CZM_TalvoObject*> units;
+    units.reserve(objects.size());
     for (CZM_TalvoObject* object : objects)
         if (CZM_TalvoObject* unit = object ? UnitOf(*object, root) : nullptr)
             units.insert(unit);

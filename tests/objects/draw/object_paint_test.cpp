@@ -11,6 +11,9 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 
 using marlo::test::MakeGroup;
@@ -677,5 +680,70 @@ TEST(ObjectPaint, AStretchedPenIsWiderAcrossThanAlong)
         };
         EXPECT_EQ(run(30, 50, 1, 0), 8) << "the left side, across; join " << static_cast<int>(join);
         EXPECT_EQ(run(50, 30, 0, 1), 2) << "the top, down; join " << static_cast<int>(join);
+    }
+}
+
+TEST(ObjectPaint, AnOutlineOfManyPathsDrawnForSomeRowsGivesThoseRowsTheirPixels)
+{
+    // A band of the view reads back only its rows, and an outline of many paths sends cairo only
+    // those that may paint in them: pointed curved shapes and squares in a grid, stroked wide with
+    // long mitres and see-through, so that what reaches into the rows from paths beside them shows.
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    for (int row = 0; row < 14; ++row) {
+        for (int column = 0; column < 14; ++column) {
+            const double x = 6.0 + column * 13.5;
+            const double y = 6.0 + row * 13.5;
+            paths.MoveTo(x, y, CZM_PathEnd::AsIs);
+            if ((row + column) % 3 == 0) {
+                paths.LineTo(x + 8.0, y);
+                paths.LineTo(x + 8.0, y + 8.0);
+                paths.LineTo(x, y + 8.0);
+            } else {
+                paths.CurveTo(x + 3.0, y + 1.0, x + 6.0, y + 1.0, x + 9.0, y - 1.5);
+                paths.CurveTo(x + 7.0, y + 3.0, x + 7.0, y + 6.0, x + 8.5, y + 10.0);
+                paths.CurveTo(x + 5.0, y + 7.0, x + 2.0, y + 8.0, x - 0.5, y + 9.5);
+            }
+            paths.EndPath(CZM_PathEnd::Close);
+        }
+    }
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    shape->SetFillColor(kFill);
+    (void)shape->SetFillAlpha(0.7);
+    shape->SetStrokeColor(kStroke);
+    (void)shape->SetStrokeAlpha(0.6);
+    ASSERT_TRUE(shape->SetStrokeWidth(2.5));
+    shape->SetStrokeJoin(CZM_LineJoin::Miter);
+    ASSERT_TRUE(shape->SetStrokeMiter(10.0));
+    struct View {
+        double deviceScale, zoom, dx, dy;
+    };
+    for (const View view : {View {1.0, 1.0, 0.0, 0.0}, View {2.0, 1.3, -7.25, 3.5}}) {
+        const auto paint = [&](CZM_DrawContext& context, std::optional<std::pair<int, int>> rows) {
+            EXPECT_TRUE(context.Create(200, 200, CZM_SurfaceKind::Argb32, view.deviceScale));
+            context.PaintColor(0xFFFFFFFF);
+            if (rows)
+                context.ReadBackOnly({0, rows->first, context.GetPixelWidth(), rows->second});
+            context.Scale(view.zoom, view.zoom);
+            context.Translate(view.dx, view.dy);
+            shape->Draw(context, F::Fill | F::Stroke, 0, 0);
+            context.Flush();
+        };
+        CZM_DrawContext whole;
+        paint(whole, std::nullopt);
+        const std::span<const std::uint8_t> expected = whole.GetPixels();
+        const auto stride = static_cast<std::size_t>(whole.GetStride());
+        const int scale = static_cast<int>(view.deviceScale);
+        for (const auto& [top, bottom] : {std::pair {0, 7}, std::pair {23, 31}, std::pair {60, 61},
+                                          std::pair {97, 140}, std::pair {181, 200}}) {
+            CZM_DrawContext band;
+            paint(band, std::pair {top * scale, bottom * scale});
+            const std::span<const std::uint8_t> pixels = band.GetPixels();
+            std::size_t differing = 0;
+            for (std::size_t i = static_cast<std::size_t>(top * scale) * stride;
+                 i < static_cast<std::size_t>(bottom * scale) * stride; ++i)
+                differing += pixels[i] != expected[i] ? 1 : 0;
+            EXPECT_EQ(differing, 0U) << "rows " << top << " to " << bottom << ", scale " << view.deviceScale;
+        }
     }
 }
