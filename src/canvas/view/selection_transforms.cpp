@@ -1088,8 +1088,11 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // The area drawn at once after a batch on threads takes the batch's threads, kept on their
     // cores for it, as the release of a drag of everything does: woken afresh, the drawing
     // threads began the area's columns some 0.09 ms after the batch of 10,000 squares had ended.
+    // An area shown first from the page's picture is drawn after the paint: the threads would
+    // only watch meanwhile, beside the picture's own.
     std::optional<CZM_WalkThreadsKeptOn> keptOn;
-    if (reachInBatch && BatchThreadsBesideCaller(selection.Objects().size()) > 0) {
+    if (reachInBatch && !(keptBefore && MovedAreaPicturePays())
+        && BatchThreadsBesideCaller(selection.Objects().size()) > 0) {
         keptOn.emplace();
     }
     if (moves) {
