@@ -1085,6 +1085,16 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     const CZM_TalvoObject::EachMoved noteReach
         = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
     const std::uint64_t treeBefore = passedUnseen ? unpassed : page->GetRoot().GetTreeRevision();
+    // The area drawn at once after a batch on threads takes the batch's threads, kept on their
+    // cores for it, as the release of a drag of everything does: woken afresh, the drawing
+    // threads began the area's columns some 0.09 ms after the batch of 10,000 squares had ended.
+    // An area shown first from the page's picture is drawn after the paint: the threads would
+    // only watch meanwhile, beside the picture's own.
+    std::optional<CZM_WalkThreadsKeptOn> keptOn;
+    if (reachInBatch && !(keptBefore && MovedAreaPicturePays())
+        && BatchThreadsBesideCaller(selection.Objects().size()) > 0) {
+        keptOn.emplace();
+    }
     if (moves) {
         selection.NudgeBy(by.x, by.y, read, reachInBatch ? &noteReach : nullptr, passedUnseen, plainMembers,
                           leftToMove);
@@ -1143,7 +1153,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
             // reach moved with it, so the area is the reach before, moved, with no object's reach
             // read again on this thread, and the step is recorded while the threads draw it or
             // make the moved picture.
-            ShowMovedArea(*before, moved, keptBefore, record, nullptr);
+            ShowMovedArea(*before, moved, keptBefore, record, keptOn ? &*keptOn : nullptr);
         } else {
             if (before) {
                 RedrawEdited(*before, selection.Objects());

@@ -2815,7 +2815,9 @@ INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
 // columns are drawn beside the step's recording, culled from the page's own list, over the area it
 // covered moved by the step; the picture from before each step is kept for its undo and redo. A
 // whole page long enough to be read in more ranges than a step has columns beside its recording
-// has its columns culled from that reading as it was kept. The same strip in one group is drawn in
+// has its columns culled from that reading as it was kept; stepped again with every area drawn at
+// once, none shown first from its picture, its nudges' columns are drawn by the threads that moved
+// its squares, kept on their cores for them. The same strip in one group is drawn in
 // columns too, each column culling the group's members; where the group is the whole page, its
 // members are sorted into the columns in its place, with a square under them and one over them
 // drawn in their order, and a translucent group, which paints its members in a layer of its own,
@@ -2831,21 +2833,25 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
         BesideOthers,
         WholePage,
         LongWholePage,
+        LongWholePageDrawnAtOnce,
         InOneGroup,
         WholePageInOneGroup,
         EverythingInOneGroup,
         Translucent
     };
-    for (const Strip strip : {Strip::BesideOthers, Strip::WholePage, Strip::LongWholePage, Strip::InOneGroup,
-                              Strip::WholePageInOneGroup, Strip::EverythingInOneGroup, Strip::Translucent}) {
-        const bool longPage = strip == Strip::LongWholePage;
+    for (const Strip strip :
+         {Strip::BesideOthers, Strip::WholePage, Strip::LongWholePage, Strip::LongWholePageDrawnAtOnce,
+          Strip::InOneGroup, Strip::WholePageInOneGroup, Strip::EverythingInOneGroup, Strip::Translucent}) {
+        const bool atOnce = strip == Strip::LongWholePageDrawnAtOnce;
+        const bool longPage = strip == Strip::LongWholePage || atOnce;
         const bool wholePage = strip == Strip::WholePage || longPage;
         const bool everything = strip == Strip::EverythingInOneGroup;
         const bool pageInGroup
             = strip == Strip::WholePageInOneGroup || everything || strip == Strip::Translucent;
         const bool grouped = strip == Strip::InOneGroup || pageInGroup;
-        SCOPED_TRACE(longPage                          ? "the strip is a long whole page"
-                         : wholePage                   ? "the strip is the whole page"
+        SCOPED_TRACE(atOnce          ? "the strip is a long whole page, each area drawn at once"
+                         : longPage  ? "the strip is a long whole page"
+                         : wholePage ? "the strip is the whole page"
                          : strip == Strip::Translucent ? "the strip is a whole page in a translucent group"
                          : everything                  ? "the strip in one group is selected with the page"
                          : pageInGroup                 ? "the strip is a whole page in one group"
@@ -2857,6 +2863,11 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
         // Each step draws its area within it, however long a slow machine (or the thread checker)
         // takes over the whole drawing: no move is shown first as the page's picture moved.
         f.Canvas().SetDeferredDrawThreshold(1e9);
+        // Nor is any area shown first from the picture kept before its step: the nudges' columns
+        // are drawn beside their records by the threads that moved the squares.
+        if (atOnce) {
+            f.Canvas().SetMovedAreaPictureThreshold(1e9);
+        }
         CZM_TalvoPage& page = *f.window.GetCurrentPage();
         CZM_TalvoSelection& selection = page.GetSelection();
         selection.Clear();
