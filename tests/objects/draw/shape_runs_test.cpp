@@ -402,11 +402,12 @@ TEST(ShapeRuns, AlikeShapesApartGatherUntilOneMeetsThemOrLooksOther)
     EXPECT_EQ(draw(MakeRect(185.0, 64.0, 193.0, 72.0), 1), 1);
     EXPECT_EQ(draw(MakeRect(4.0, 100.0, 12.0, 108.0), 1), 2);
     // An opaque look, a circle, a mitre limit that bevels and a round join: the run is painted,
-    // and the last three are gathered in the batches of other shapes.
+    // the circle is gathered in the batches of other shapes, and the squares, painted at once,
+    // paint it first.
     EXPECT_EQ(draw(MakeRect(40.0, 100.0, 48.0, 108.0), 0), 1);
     EXPECT_EQ(draw(MakeCircle(80.0, 104.0, 4.0), 1), 1);
-    EXPECT_EQ(draw(MakeRect(100.0, 100.0, 108.0, 108.0), 4), 2);
-    EXPECT_EQ(draw(MakeRect(120.0, 100.0, 128.0, 108.0), 5), 3);
+    EXPECT_EQ(draw(MakeRect(100.0, 100.0, 108.0, 108.0), 4), 0);
+    EXPECT_EQ(draw(MakeRect(120.0, 100.0, 128.0, 108.0), 5), 0);
     // Anything else asked of the context paints what is gathered first.
     EXPECT_EQ(draw(MakeRect(140.0, 100.0, 148.0, 108.0), 1), 1);
     context.Save();
