@@ -7,6 +7,7 @@
 #include "objects/draw/cairo_line_style.h"
 #include "objects/draw/coverage_runs.h"
 #include "objects/draw/image_sharpen.h"
+#include "objects/draw/path_batches.h"
 #include "objects/styles/gradient.h"
 
 #include <cairo.h>
@@ -243,6 +244,11 @@ void CZM_DrawContext::BecomeInert()
         coverageShapes_ = 0;
     }
     addingCoverage_ = false;
+    if (batchedShapes_ > 0) {
+        batches_->Clear();
+        batchedShapes_ = 0;
+    }
+    addingBatch_ = false;
     // Callers that ignore a failed Create keep drawing; a context on an empty surface takes every
     // call and paints nothing, where a missing one would crash. It holds the only reference.
     cairo_surface_t* nothing = cairo_image_surface_create(CAIRO_FORMAT_A8, 0, 0);
@@ -413,6 +419,8 @@ void CZM_DrawContext::MoveTo(double x, double y)
 {
     if (addingCoverage_)
         coverage_->MoveTo(x, y);
+    else if (addingBatch_)
+        batches_->MoveTo(x, y);
     else
         cairo_move_to(Cairo(), x, y);
 }
@@ -421,6 +429,8 @@ void CZM_DrawContext::LineTo(double x, double y)
 {
     if (addingCoverage_)
         coverage_->LineTo(x, y);
+    else if (addingBatch_)
+        batches_->LineTo(x, y);
     else
         cairo_line_to(Cairo(), x, y);
 }
@@ -429,6 +439,8 @@ void CZM_DrawContext::CurveTo(double c1x, double c1y, double c2x, double c2y, do
 {
     if (addingCoverage_)
         coverage_->CurveTo(c1x, c1y, c2x, c2y, x, y);
+    else if (addingBatch_)
+        batches_->CurveTo(c1x, c1y, c2x, c2y, x, y);
     else
         cairo_curve_to(Cairo(), c1x, c1y, c2x, c2y, x, y);
 }
@@ -437,6 +449,8 @@ void CZM_DrawContext::ClosePath()
 {
     if (addingCoverage_)
         coverage_->ClosePath();
+    else if (addingBatch_)
+        batches_->ClosePath();
     else
         cairo_close_path(Cairo());
 }

@@ -37,6 +37,7 @@ struct _cairo_pattern;
 struct _cairo_surface;
 class CZM_TalvoGradient;
 class CZM_CoverageRuns;
+class CZM_PathBatches;
 
 /// What Create makes. The stored values are those the callers pass.
 enum class CZM_SurfaceKind : int {
@@ -51,7 +52,7 @@ enum class CZM_FillRule : int { Winding = 0, EvenOdd = 1 };
 enum class CZM_TextAlign : int { Left = 0, Centre = 1, Right = 2 };
 
 /// How the shapes of one run are painted, each part as the object painter sets it for one shape:
-/// the fill, then a mitred stroke of the width, limit and cap.
+/// the fill, then a stroke of the width, limit, cap and join (mitred for runs of boxes).
 struct CZM_RunLook {
     bool fill = false;
     std::uint32_t fillColor = 0;
@@ -62,6 +63,7 @@ struct CZM_RunLook {
     double lineWidth = 1.0;
     double miterLimit = 10.0;
     CZM_LineCap cap = CZM_LineCap::Butt;
+    CZM_LineJoin join = CZM_LineJoin::Miter;
 
     bool operator==(const CZM_RunLook&) const = default;
 };
@@ -262,8 +264,16 @@ public:
         addingCoverage_ = false;
         return gathered;
     }
+    /// Starts a shape of any outline in a solid look, neither dashed nor drawn with a stretched
+    /// pen, on the batches of shapes cairo fills and strokes as one path (path_batches.h): the
+    /// caller adds its paths next and calls EndBatchedShape. False, with nothing started, where
+    /// the runs are not begun, the transform turns or skews, a clip may cut pixels, or the
+    /// context paints by another operator, smoothing or dash, or onto a layer: the caller paints
+    /// it.
+    [[nodiscard]] bool BeginBatchedShape(const CZM_RunLook& look);
+    void EndBatchedShape();
     /// Shapes gathered in the run and not yet painted.
-    int GatheredShapes() const { return runShapes_ + coverageShapes_; }
+    int GatheredShapes() const { return runShapes_ + coverageShapes_ + batchedShapes_; }
     /// The cap of the painter's own strokes as it stands, and whether their joins are mitred,
     /// read without painting what is gathered: the runs paint over them and give them back later.
     CZM_LineCap StrokeCap() const;
@@ -354,6 +364,8 @@ private:
                 PaintRun();
             if (coverageShapes_ > 0)
                 LayCoverage();
+            if (batchedShapes_ > 0)
+                PaintBatches();
             if (underRun_.source)
                 GiveBackUnderRun();
         }
@@ -363,8 +375,12 @@ private:
     /// kept the first time (underRun_) and given back by Cairo: runs painted one after another
     /// set nothing back between them.
     void PaintRun();
+    /// Keeps the source and line settings runs are about to paint over, unless kept already.
+    void KeepUnderRun();
     /// Sets back the source and line settings the runs were painted over.
     void GiveBackUnderRun();
+    /// The device pixels the clip leaves, read from its extents: for a clip of whole pixels.
+    ZM_ImageRect WholeClipPixels();
     /// Gathers an opaque shape of the run on the masks of its coverage (CZM_CoverageRuns): its
     /// pixels in device pixels, under the context's matrix. False where this surface or the
     /// context's state does not allow it: the shape then joins a run painted by cairo.
@@ -375,6 +391,8 @@ private:
     bool EndCoverageShape();
     /// Lays the opaque shapes gathered onto the surface in their order.
     void LayCoverage();
+    /// Fills and strokes the batches gathered in their order, over settings kept as PaintRun's.
+    void PaintBatches();
     /// Notes a clip that may cut pixels, at the current save depth.
     void NoteUnevenClip() { unevenClipFrom_ = std::min(unevenClipFrom_, saveDepth_); }
     /// After a save depth fell: a clip set deeper is gone with it.
@@ -430,6 +448,10 @@ private:
     std::unique_ptr<CZM_CoverageRuns> coverage_;
     int coverageShapes_ = 0;
     bool addingCoverage_ = false;
+    // Shapes gathered in batches, and whether the path calls go to them.
+    std::unique_ptr<CZM_PathBatches> batches_;
+    int batchedShapes_ = 0;
+    bool addingBatch_ = false;
     CZM_RunLook runLook_;
     // The pixels the run's shapes may paint, device pixels: the union of the rows of shapes the
     // run holds above its last row, and of the last row, begun by the first shape below them all.

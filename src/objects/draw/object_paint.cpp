@@ -63,6 +63,19 @@ void EmitPath(CZM_DrawContext& context, const CZM_TalvoPath& path)
     }
 }
 
+/// Adds every path of the outline to the context path, the inner ones left out where asked, and
+/// closes those that are closed.
+void EmitOutline(CZM_DrawContext& context, const CZM_TalvoPathList& outline, bool skipInner)
+{
+    for (const CZM_TalvoPath* path : outline.Paths()) {
+        if (skipInner && path->IsInner())
+            continue;
+        EmitPath(context, *path);
+        if (path->IsClosed())
+            context.ClosePath();
+    }
+}
+
 /// Whether every path of the outline is closed.
 bool AllClosed(const CZM_TalvoPathList& outline)
 {
@@ -457,16 +470,29 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         && (!gFillClosedOnly || AllClosed(outline))) {
         const CZM_RunLook look {fill, fillColor, fillAlpha, false, 0, 1.0, 1.0, 10.0, CZM_LineCap::Butt};
         if (context.BeginCurvedShape(look, hullBox_)) {
-            for (const CZM_TalvoPath* path : outline.Paths()) {
-                if (skipInner && path->IsInner())
-                    continue;
-                EmitPath(context, *path);
-                if (path->IsClosed())
-                    context.ClosePath();
-            }
+            EmitOutline(context, outline, skipInner);
             if (context.EndCurvedShape())
                 return;
             pathAdded = true;
+        }
+    }
+
+    // Any other shape in a solid look, kept by the canvas's own culling, joins the context's
+    // batches of shapes (path_batches.h): a batch of shapes that share no row of pixels is filled
+    // and stroked at once, where each shape's own fill and stroke take clips from the pool every
+    // drawing thread shares. One of level and upright sides only, which cairo paints as boxes,
+    // would take a batch of its own: it is painted at once.
+    CZM_Bounds levelBox;
+    if (!pathAdded && Has(flags, F::Culled) && context.RunsBegun() && (fill || stroke) && evenPen
+        && !GetDashStyle() && !HasAny(flags, F::OutlineMode | F::Highlight | F::Hairline | F::NodeMarkers)
+        && (!fill || (fillType_ == CZM_FillType::Color && (!gFillClosedOnly || AllClosed(outline))))
+        && !LevelAndUpright(outline, skipInner, levelBox)) {
+        const CZM_RunLook look {fill,        fillColor,   fillAlpha,    stroke,     strokePaint,
+                                strokeAlpha, strokeWidth, strokeMiter_, strokeCap_, strokeJoin_};
+        if (context.BeginBatchedShape(look)) {
+            EmitOutline(context, outline, skipInner);
+            context.EndBatchedShape();
+            return;
         }
     }
 

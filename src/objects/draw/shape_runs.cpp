@@ -4,6 +4,7 @@
 
 #include "objects/draw/cairo_line_style.h"
 #include "objects/draw/coverage_runs.h"
+#include "objects/draw/path_batches.h"
 
 #include <cairo.h>
 
@@ -33,6 +34,8 @@ bool CZM_DrawContext::BeginRunShape(const CZM_RunLook& look, const CZM_Bounds& b
 {
     if (runsBegun_ == 0 || saveDepth_ >= unevenClipFrom_)
         return false;
+    if (batchedShapes_ > 0)
+        PaintBatches();
     cairo_t* cr = context_.get();
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -139,20 +142,8 @@ bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, const cairo_ma
             || cairo_get_group_target(cr) != surface_.get() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER
             || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
             return false;
-        // The clip is of whole pixels here (a clip through parts of pixels takes no runs): its
-        // extents are the pixels it leaves.
-        double x1 = 0.0;
-        double y1 = 0.0;
-        double x2 = 0.0;
-        double y2 = 0.0;
-        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-        cairo_user_to_device(cr, &x1, &y1);
-        cairo_user_to_device(cr, &x2, &y2);
-        const auto whole = [this](double v, int most) {
-            return static_cast<int>(std::clamp(std::round(v * deviceScale_), 0.0, static_cast<double>(most)));
-        };
-        const ZM_ImageRect clip {whole(std::min(x1, x2), pixelWidth_), whole(std::min(y1, y2), pixelHeight_),
-                                 whole(std::max(x1, x2), pixelWidth_), whole(std::max(y1, y2), pixelHeight_)};
+        // The clip is of whole pixels here (a clip through parts of pixels takes no runs).
+        const ZM_ImageRect clip = WholeClipPixels();
         // Only the pixels read back are laid, on masks of about them (a band's, however many rows
         // its surface holds) or of a window of their rows.
         if (!coverage_)
@@ -203,6 +194,8 @@ bool CZM_DrawContext::BeginCurvedShape(const CZM_RunLook& look, const CZM_Bounds
     if (runsBegun_ == 0 || saveDepth_ >= unevenClipFrom_ || deviceScale_ != 1.0 || !look.fill || look.stroke
         || look.fillAlpha != 1.0)
         return false;
+    if (batchedShapes_ > 0)
+        PaintBatches();
     cairo_t* cr = context_.get();
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -254,32 +247,38 @@ void CZM_DrawContext::PaintRun()
 {
     runShapes_ = 0;
     addingToRun_ = false;
+    KeepUnderRun();
+    PaintInLook(context_.get(), runLook_,
+                [this](std::uint32_t packed, double alpha) { return SolidPattern(packed, alpha); });
+}
+
+void CZM_DrawContext::KeepUnderRun()
+{
+    if (underRun_.source)
+        return;
     cairo_t* cr = context_.get();
-    if (!underRun_.source) {
-        underRun_.source.reset(cairo_pattern_reference(cairo_get_source(cr)));
-        underRun_.lineWidth = cairo_get_line_width(cr);
-        underRun_.miterLimit = cairo_get_miter_limit(cr);
-        underRun_.cap = cairo_get_line_cap(cr);
-        underRun_.join = cairo_get_line_join(cr);
-    }
-    const CZM_RunLook& look = runLook_;
-    if (look.fill) {
-        cairo_set_source(cr, SolidPattern(look.fillColor, look.fillAlpha));
-        if (look.stroke)
-            cairo_fill_preserve(cr);
-        else
-            cairo_fill(cr);
-    }
-    if (look.stroke) {
-        cairo_set_line_cap(cr, CairoLineCap(look.cap));
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        cairo_set_miter_limit(cr, look.miterLimit);
-        cairo_set_line_width(cr, look.lineWidth);
-        cairo_set_source(cr, SolidPattern(look.strokeColor, look.strokeAlpha));
-        cairo_stroke(cr);
-    } else if (!look.fill) {
-        cairo_new_path(cr);
-    }
+    underRun_.source.reset(cairo_pattern_reference(cairo_get_source(cr)));
+    underRun_.lineWidth = cairo_get_line_width(cr);
+    underRun_.miterLimit = cairo_get_miter_limit(cr);
+    underRun_.cap = cairo_get_line_cap(cr);
+    underRun_.join = cairo_get_line_join(cr);
+}
+
+ZM_ImageRect CZM_DrawContext::WholeClipPixels()
+{
+    cairo_t* cr = context_.get();
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    const auto whole = [this](double v, int most) {
+        return static_cast<int>(std::clamp(std::round(v * deviceScale_), 0.0, static_cast<double>(most)));
+    };
+    return {whole(std::min(x1, x2), pixelWidth_), whole(std::min(y1, y2), pixelHeight_),
+            whole(std::max(x1, x2), pixelWidth_), whole(std::max(y1, y2), pixelHeight_)};
 }
 
 void CZM_DrawContext::GiveBackUnderRun()
@@ -291,4 +290,56 @@ void CZM_DrawContext::GiveBackUnderRun()
     cairo_set_line_join(cr, static_cast<cairo_line_join_t>(underRun_.join));
     cairo_set_source(cr, underRun_.source.get());
     underRun_.source.reset();
+}
+
+bool CZM_DrawContext::BeginBatchedShape(const CZM_RunLook& look)
+{
+    if (runsBegun_ == 0 || saveDepth_ >= unevenClipFrom_)
+        return false;
+    cairo_t* cr = context_.get();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // The clip is read as the pixels its extents cover: under a turn they are not its own.
+    if (m.xy != 0.0 || m.yx != 0.0)
+        return false;
+    if (batchedShapes_ > 0 && (!batches_->Takes(m) || batches_->Full()))
+        PaintBatches();
+    if (batchedShapes_ == 0) {
+        // Bounded painting of cairo's usual smoothing, solid lines, straight onto the surface.
+        if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER
+            || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT || cairo_get_dash_count(cr) != 0
+            || cairo_get_group_target(cr) != surface_.get())
+            return false;
+        if (runShapes_ > 0)
+            PaintRun();
+        if (coverageShapes_ > 0)
+            LayCoverage();
+        // The clip is of whole pixels here (a clip through parts of pixels takes no batches).
+        const ZM_ImageRect clip = WholeClipPixels();
+        if (!batches_)
+            batches_ = std::make_unique<CZM_PathBatches>();
+        batches_->Begin(pixelWidth_, pixelHeight_, deviceScale_, clip, m);
+    }
+    batches_->Add(look);
+    ++batchedShapes_;
+    addingToRun_ = true;
+    addingBatch_ = true;
+    return true;
+}
+
+void CZM_DrawContext::EndBatchedShape()
+{
+    batches_->End();
+    addingToRun_ = false;
+    addingBatch_ = false;
+}
+
+void CZM_DrawContext::PaintBatches()
+{
+    batchedShapes_ = 0;
+    addingToRun_ = false;
+    addingBatch_ = false;
+    KeepUnderRun();
+    batches_->Paint(context_.get(),
+                    [this](std::uint32_t packed, double alpha) { return SolidPattern(packed, alpha); });
 }

@@ -303,14 +303,15 @@ TEST(ShapeRuns, SmallFilledCurvesGatherOnTheSheetAndOthersArePaintedInTheirTurn)
         EXPECT_EQ(draw(MakeCircle(10.0, 10.0, 3.0), -1), 1);
         EXPECT_EQ(draw(MakeCircle(12.0, 11.0, 3.0), -1), 2);
         EXPECT_EQ(draw(MakeCircle(14.0, 12.0, 3.0), -1), 3);
-        // Stroked, translucent, past the surface's edge or too large: painted after the others.
-        EXPECT_EQ(draw(MakeCircle(16.0, 12.0, 3.0), 0), 0);
+        // Stroked, translucent, past the surface's edge or too large: the sheet's shapes are laid
+        // and these gathered in the batches, painted before the next shape on the sheet.
+        EXPECT_EQ(draw(MakeCircle(16.0, 12.0, 3.0), 0), 1);
         EXPECT_EQ(draw(MakeCircle(20.0, 10.0, 3.0), -1), 1);
-        EXPECT_EQ(draw(MakeCircle(24.0, 10.0, 3.0), 3), 0);
+        EXPECT_EQ(draw(MakeCircle(24.0, 10.0, 3.0), 3), 1);
         EXPECT_EQ(draw(MakeCircle(28.0, 10.0, 3.0), -1), 1);
-        EXPECT_EQ(draw(MakeCircle(1.0, 50.0, 3.0), -1), 0);
+        EXPECT_EQ(draw(MakeCircle(1.0, 50.0, 3.0), -1), 1);
         EXPECT_EQ(draw(MakeCircle(40.0, 10.0, 3.0), -1), 1);
-        EXPECT_EQ(draw(MakeCircle(100.0, 50.0, 30.0), -1), 0);
+        EXPECT_EQ(draw(MakeCircle(100.0, 50.0, 30.0), -1), 1);
         // A polygon holds no curve: the sheet gives it back to cairo.
         EXPECT_EQ(draw(MakePolygon({{60.0, 60.0}, {70.0, 62.0}, {64.0, 70.0}}), -1), 0);
         EXPECT_EQ(draw(MakeCircle(60.0, 64.0, 4.0), -1), 1);
@@ -400,9 +401,11 @@ TEST(ShapeRuns, AlikeShapesApartGatherUntilOneMeetsThemOrLooksOther)
     // A pixel shared with the stroke of one in the run: the run is painted, a new one begun.
     EXPECT_EQ(draw(MakeRect(185.0, 64.0, 193.0, 72.0), 1), 1);
     EXPECT_EQ(draw(MakeRect(4.0, 100.0, 12.0, 108.0), 1), 2);
-    // An opaque look, a circle, a mitre limit that bevels and a round join: the run is painted.
+    // An opaque look, a circle, a mitre limit that bevels and a round join: the run is painted,
+    // the circle is gathered in the batches of other shapes, and the squares, painted at once,
+    // paint it first.
     EXPECT_EQ(draw(MakeRect(40.0, 100.0, 48.0, 108.0), 0), 1);
-    EXPECT_EQ(draw(MakeCircle(80.0, 104.0, 4.0), 1), 0);
+    EXPECT_EQ(draw(MakeCircle(80.0, 104.0, 4.0), 1), 1);
     EXPECT_EQ(draw(MakeRect(100.0, 100.0, 108.0, 108.0), 4), 0);
     EXPECT_EQ(draw(MakeRect(120.0, 100.0, 128.0, 108.0), 5), 0);
     // Anything else asked of the context paints what is gathered first.
