@@ -477,14 +477,17 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         }
     }
 
-    // Any other shape in a solid look, kept by the canvas's own culling, joins the context's
-    // batches of shapes (path_batches.h): a batch of shapes that share no row of pixels is filled
-    // and stroked at once, where each shape's own fill and stroke take clips from the pool every
-    // drawing thread shares. One of level and upright sides only, which cairo paints as boxes,
-    // would take a batch of its own: it is painted at once.
+    // Any other shape of fewer paths than are culled apart, in a solid look, kept by the canvas's
+    // own culling, joins the context's batches of shapes (path_batches.h): a batch of shapes that
+    // share no row of pixels is filled and stroked at once, where each shape's own fill and stroke
+    // take clips from the pool every drawing thread shares. One of level and upright sides only,
+    // which cairo paints as boxes, would take a batch of its own: it is painted at once. An
+    // outline of many paths, a weld of thousands, reaches past the band it is drawn for and would
+    // be painted alone and whole: below, only its paths near the rows that show are sent.
     CZM_Bounds levelBox;
-    if (!pathAdded && Has(flags, F::Culled) && context.RunsBegun() && (fill || stroke) && evenPen
-        && !GetDashStyle() && !HasAny(flags, F::OutlineMode | F::Highlight | F::Hairline | F::NodeMarkers)
+    if (!pathAdded && outline.GetPathCount() < kPathsCulledApart && Has(flags, F::Culled)
+        && context.RunsBegun() && (fill || stroke) && evenPen && !GetDashStyle()
+        && !HasAny(flags, F::OutlineMode | F::Highlight | F::Hairline | F::NodeMarkers)
         && (!fill || (fillType_ == CZM_FillType::Color && (!gFillClosedOnly || AllClosed(outline))))
         && !LevelAndUpright(outline, skipInner, levelBox)) {
         const CZM_RunLook look {fill,        fillColor,   fillAlpha,    stroke,     strokePaint,
