@@ -1,6 +1,7 @@
 // Every dialog test runs inside one QApplication on the offscreen platform, with the program's
 // own texts.
 #include "foundation/strings/localization.h"
+#include "support/private_settings_home.h"
 #include "support/scripts_end_with_their_test.h"
 #include "support/temp_dir.h"
 
@@ -32,6 +33,7 @@ private:
     std::unique_ptr<QApplication> app_;
 };
 
+const auto* const home = ::testing::AddGlobalTestEnvironment(new marlo::test::PrivateSettingsHome);
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new DialogEnvironment);
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The web view tests run in one QApplication on the offscreen platform. The web engine's sandbox
 // cannot start for the root user, which the test machines run as, so the tests turn it off there.
+#include "support/private_settings_home.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@ private:
     std::unique_ptr<QApplication> app_;
 };
 
+const auto* const home = ::testing::AddGlobalTestEnvironment(new marlo::test::PrivateSettingsHome);
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new WebEnvironment);
 
 }  // namespace
