@@ -27,9 +27,10 @@ enum class Members {
     InAMovedGroup,  // the conversion passes the group's matrix down to them first
     ANegativeZero,  // one square's matrix holds -0, which a product with the identity makes +0
     HalfSelected,  // every other member converted: the rest stay in the group
+    GroupSelected,  // the group converted whole: a new group takes its place and its members
 };
 
-/// The squares and the group; its members selected, or every other one.
+/// The squares and the group; its members selected, every other one, or the group itself.
 void GroupOfSeventy(UndoFixture& f, Members members)
 {
     (void)f.Add(MakeRectInches(0.1, 0.1, 0.4, 0.4));
@@ -50,6 +51,10 @@ void GroupOfSeventy(UndoFixture& f, Members members)
     CZM_TalvoObject* placed = f.Add(std::move(group));
     (void)f.Add(MakeRectInches(1.0, 1.0, 1.5, 1.5));
     f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+    if (members == Members::GroupSelected) {
+        f.page().GetSelection().Add(placed, false, true);
+        return;
+    }
     const std::size_t every = members == Members::HalfSelected ? 2 : 1;
     for (std::size_t i = 0; i < placed->Children().size(); i += every)
         f.page().GetSelection().Add(placed->Children()[i].get(), true, true);
@@ -89,6 +94,7 @@ TEST(ConvertKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
         {"in a moved group", Members::InAMovedGroup, ChangeBefore::Nothing, {true, true, true}},
         {"a negative zero", Members::ANegativeZero, ChangeBefore::Nothing, {true, true, true}},
         {"half of them", Members::HalfSelected, ChangeBefore::Nothing, {true, true, true}},
+        {"the group itself", Members::GroupSelected, ChangeBefore::Nothing, {false, false, false}},
         {"changed then", Members::Unmoved, ChangeBefore::TheUndo, {true, true, true}},
         {"undone", Members::Unmoved, ChangeBefore::TheRedo, {false, true, true}},
         {"redone", Members::Unmoved, ChangeBefore::TheSecondUndo, {false, false, true}},
