@@ -35,6 +35,12 @@ void CZM_UndoBracket::RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_T
     }
 }
 
+void CZM_UndoBracket::KeepTakenOut(std::vector<std::unique_ptr<CZM_TalvoObject>> objects)
+{
+    if (action_ && !finished_ && recordsObjects_)
+        action_->KeepTakenOut(std::move(objects));
+}
+
 void CZM_UndoBracket::RecordFlags(std::span<CZM_TalvoObject* const> objects, CZM_ObjectFlag flag,
                                   std::optional<bool> value)
 {

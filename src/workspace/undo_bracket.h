@@ -57,6 +57,10 @@ public:
     /// before the step opened count as new when they are given as `arriving`.
     void RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects,
                        const std::vector<CZM_TalvoObject*>& arriving = {});
+    /// After such an edit took `objects` out of the page whole and unchanged (the inputs a
+    /// conversion replaced): the step may keep them for its undo to put back instead of reading
+    /// them from its record (CZM_UndoAction_Talvo::KeepTakenOut).
+    void KeepTakenOut(std::vector<std::unique_ptr<CZM_TalvoObject>> objects);
     /// Before `flag` of the objects, and so of everything in them, is set to `value`, or flipped
     /// where there is none (in item mode): records every object whose own flag that changes, and
     /// where it is drawn, for ChangedArea.

@@ -67,6 +67,12 @@ bool CZM_CanvasCommandActions::RedrawAdded(std::span<CZM_TalvoObject* const> add
     return canvas_.RedrawAdded(added, revisionBefore, step);
 }
 
+bool CZM_CanvasCommandActions::RedrawRemoved(const CZM_Bounds& area, std::uint64_t revisionBefore,
+                                             const CZM_UndoAction* step)
+{
+    return canvas_.RedrawRemoved(area, revisionBefore, step);
+}
+
 bool CZM_CanvasCommandActions::ArmPictureAcross(const CZM_UndoAction* step, bool undo)
 {
     return canvas_.ArmPictureAcross(step, undo);

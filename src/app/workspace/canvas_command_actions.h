@@ -27,6 +27,8 @@ public:
     void RedrawSelectionChange() override;
     bool RedrawAdded(std::span<CZM_TalvoObject* const> added, std::uint64_t revisionBefore,
                      const CZM_UndoAction* step) override;
+    bool RedrawRemoved(const CZM_Bounds& area, std::uint64_t revisionBefore,
+                       const CZM_UndoAction* step) override;
     bool ArmPictureAcross(const CZM_UndoAction* step, bool undo) override;
     void PlacePictureAcross() override;
     bool ShowPictureAcross(const CZM_UndoAction* step, bool alone) override;

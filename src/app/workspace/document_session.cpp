@@ -427,18 +427,32 @@ bool CZM_DocumentSession::DeleteSelection()
     std::optional<CZM_Bounds> area;
     if (canvas_ && canvas_->ShowsPageAsItIs())
         area = PaintReachOf(page->GetSelection().Objects());
+    const std::uint64_t revisionBefore = page->GetRoot().GetTreeRevision();
+    const std::size_t removing = static_cast<std::size_t>(page->GetSelection().GetCount());
     bool deleted = false;
+    bool recorded = false;
     {
         CZM_UndoBracket undo(*this, CZM_String(strings::UndoDelete), CZM_UndoMode::Items);
         deleted = page->DeleteSelected(undo.Recorder());
+        recorded = undo.Commit();
     }
-    if (deleted && area)
-        view_.RedrawCanvasArea(*area);
-    else
+    if (!deleted || !area)
         view_.RedrawCanvas(false);
+    else if (!recorded || !RedrawRemoved(*area, revisionBefore, removing))
+        view_.RedrawCanvasArea(*area);
     // The selection's refresh refreshes the panels too.
     (void)view_.OnSelectionChanged(&page->GetSelection(), 0);
     return deleted;
+}
+
+bool CZM_DocumentSession::RedrawRemoved(const CZM_Bounds& area, std::uint64_t revisionBefore,
+                                        std::size_t removed)
+{
+    constexpr std::size_t kFewestRemovedPictured = 256;
+    const CZM_UndoManager_Talvo* manager = GetUndoManager();
+    const CZM_UndoAction* step = manager != nullptr ? manager->GetUndoAction() : nullptr;
+    return canvas_ != nullptr && step != nullptr && removed >= kFewestRemovedPictured
+        && canvas_->RedrawRemoved(area, revisionBefore, step);
 }
 
 // ---- The save-changes prompt

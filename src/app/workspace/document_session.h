@@ -21,6 +21,7 @@
 #include "geometry/math/point.h"
 #include "workspace/document_host.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,7 @@
 #include <vector>
 
 class CZM_CanvasActions;
+struct CZM_Bounds;
 class CZM_ImportProgress;
 class CZM_TalvoDrelmReader;
 class CZM_TalvoWorkspaceDocuments;
@@ -177,6 +179,13 @@ public:
     int PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects, CZM_PlaceFlags flags,
                  double gap) override;
     bool DeleteSelection() override;
+    /// After `step`, just recorded, took `removed` objects off the current page and changed
+    /// nothing drawn outside `area` (1/96 inch), the canvas having shown the page at tree revision
+    /// `revisionBefore`: draws that area again, the canvas keeping its picture of the page before
+    /// the step for the undo, which would draw every one of them again. False, with nothing
+    /// drawn, for a few objects, which are drawn again quicker than the picture is copied, or
+    /// where the canvas keeps none: the caller draws as it would.
+    bool RedrawRemoved(const CZM_Bounds& area, std::uint64_t revisionBefore, std::size_t removed);
 
     // ---- Document commands
     bool CmdNew();

@@ -427,6 +427,11 @@ public:
     /// nothing), and shows the result as Redraw(0) does. False, with nothing drawn, otherwise.
     bool RedrawAdded(std::span<CZM_TalvoObject* const> added, std::uint64_t revisionBefore,
                      const CZM_UndoAction* step);
+    /// After `step` (just recorded) took objects off the current page and changed nothing drawn
+    /// outside `reach` (1/96 inch): when the objects layer showed the page at tree revision
+    /// `revisionBefore`, keeps the layer for the undo of the step, draws the part again as
+    /// RedrawArea does and shows it. False, with nothing drawn, otherwise.
+    bool RedrawRemoved(const CZM_Bounds& reach, std::uint64_t revisionBefore, const CZM_UndoAction* step);
     /// Before undoing (`undo`) or redoing `step`: whether the picture kept on the step's other side
     /// shows the page as that will leave it. It does while the objects layer shows the page as the
     /// step's last do, undo or redo left it, nothing was drawn into the layer or the mat since,
@@ -1806,11 +1811,11 @@ private:
     std::uint64_t objectsLayerDraws_ = 0;
     std::uint64_t matLayerDraws_ = 0;
     std::optional<ViewPlacement> matLayerPlacement_;  // where the mat layer was last drawn for
-    // The objects layer on the other side of one step (RedrawAdded), and what must hold for it to
-    // show the page as undoing or redoing the step leaves it: the layer shows `revision` of the
-    // page, drawn as counted by `layerDraws`, over the mat as counted, no object changed since
-    // (the objects' change count, which each step's start resets, is `changes`), with the same
-    // settings.
+    // The objects layer on the other side of one step (RedrawAdded, RedrawRemoved), and what must
+    // hold for it to show the page as undoing or redoing the step leaves it: the layer shows
+    // `revision` of the page, drawn as counted by `layerDraws`, over the mat as counted, no object
+    // changed since (the objects' change count, which each step's start resets, is `changes`),
+    // with the same settings.
     struct PictureAcross {
         const CZM_UndoAction* step = nullptr;
         bool forUndo = true;  // the picture shows the page before the step
@@ -1826,6 +1831,12 @@ private:
     };
     /// What the kept picture's bookkeeping is now, for the objects layer as it is.
     PictureAcross PictureAcrossNow(const CZM_UndoAction* step, bool forUndo) const;
+    /// Whether the objects layer shows `page`, the current page, at tree `revision`, plainly,
+    /// sharp and where the view shows it now: a picture of it may be kept across a step.
+    bool LayerShowsPageAt(const CZM_TalvoPage* page, std::uint64_t revision) const;
+    /// Lets go of the picture kept across a step, if any, and copies the objects layer as it is
+    /// into its place; false where it cannot be copied.
+    bool KeepLayerAcross();
     std::optional<PictureAcross> across_;
     bool acrossMovedEverything_ = false;  // across_ was kept across a move of every object
     // A picture kept before a move of everything, waiting for the drawing of the page as the

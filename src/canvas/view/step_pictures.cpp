@@ -1,7 +1,8 @@
 // Steps whose result covers most of the view: objects put on top of everything are painted over
-// the objects layer as it is, and the pictures of the layer on both sides of such a step, or of a
-// nudge of everything (drawn again within its event, or sharply in slices), are kept, so that its
-// undo and redo show the other picture instead of drawing the page again.
+// the objects layer as it is, and the pictures of the layer on both sides of such a step, of a
+// deletion of many objects, or of a nudge of everything (drawn again within its event, or sharply
+// in slices), are kept, so that its undo and redo show the other picture instead of drawing the
+// page again.
 //
 // Compositing is in paint order: objects painted last over a layer that showed the page as a whole
 // drawing does leave every pixel as a whole drawing of the page with them leaves it. A kept
@@ -82,16 +83,19 @@ CZM_TalvoControlMatUI::PictureAcross CZM_TalvoControlMatUI::PictureAcrossNow(con
             currentToolKind_ == CZM_ToolKind::Gradient};
 }
 
+bool CZM_TalvoControlMatUI::LayerShowsPageAt(const CZM_TalvoPage* page, std::uint64_t revision) const
+{
+    return page != nullptr && page == objectsLayerPage_ && objectsLayerCurrent_ && objectsLayerPlain_
+        && objectsLayerRevision_ == revision && !objectsLayerScaled_ && !sharpening_ && !previewShown_
+        && !registrationMarksShown_ && !overlayPart_ && AllEmpty(overlayObjects_)
+        && objectsLayerPlacement_ == CurrentPlacement() && PaintsAlikeSelectedOrNot(*page);
+}
+
 bool CZM_TalvoControlMatUI::RedrawAdded(std::span<CZM_TalvoObject* const> added, std::uint64_t revisionBefore,
                                         const CZM_UndoAction* step)
 {
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    // The layer showed the page at that revision, plainly, sharp and where the view shows it now.
-    if (page == nullptr || page != objectsLayerPage_ || !objectsLayerCurrent_ || !objectsLayerPlain_
-        || objectsLayerRevision_ != revisionBefore || objectsLayerScaled_ || sharpening_ || previewShown_
-        || registrationMarksShown_ || overlayPart_ || !AllEmpty(overlayObjects_)
-        || objectsLayerPlacement_ != CurrentPlacement() || !PaintsAlikeSelectedOrNot(*page)
-        || !EndTheRoot(page->GetRoot(), added)) {
+    if (!LayerShowsPageAt(page, revisionBefore) || !EndTheRoot(page->GetRoot(), added)) {
         return false;
     }
     across_.reset();
@@ -125,6 +129,35 @@ bool CZM_TalvoControlMatUI::RedrawAdded(std::span<CZM_TalvoObject* const> added,
     return true;
 }
 
+bool CZM_TalvoControlMatUI::RedrawRemoved(const CZM_Bounds& reach, std::uint64_t revisionBefore,
+                                          const CZM_UndoAction* step)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    // The part waits while parts are held: the layer is not drawn now.
+    if (step == nullptr || holdsParts_ || !LayerShowsPageAt(page, revisionBefore)) {
+        return false;
+    }
+    if (!KeepLayerAcross()) {
+        return false;
+    }
+    PictureAcross before = PictureAcrossNow(step, true);
+    DrawAreaAgain(reach, nullptr, nullptr);
+    // Drawn whole, or in part over what stood: either way the layer shows the page as the step
+    // left it, which the undo that shows the kept picture finds.
+    if (objectsLayerCurrent_ && objectsLayerRevision_ == page->GetRoot().GetTreeRevision()) {
+        before.revision = objectsLayerRevision_;
+        before.layerDraws = objectsLayerDraws_;
+        before.matDraws = matLayerDraws_;
+        before.changes = CZM_TalvoObject::GetChangeCount(false);
+        across_ = before;
+        acrossMovedEverything_ = false;
+    }
+    if (stepShown_) {
+        stepShown_();
+    }
+    return true;
+}
+
 bool CZM_TalvoControlMatUI::KeepPictureBeforeMove()
 {
     moveAcross_.reset();
@@ -134,10 +167,7 @@ bool CZM_TalvoControlMatUI::KeepPictureBeforeMove()
         || !PaintsAlikeSelectedOrNot(*page)) {
         return false;
     }
-    across_.reset();
-    acrossMoved_.reset();
-    acrossArmed_ = false;
-    if (!CopyLayerInto(acrossPictures_[acrossKept_])) {
+    if (!KeepLayerAcross()) {
         return false;
     }
     moveAcross_ = MoveAcross {PictureAcrossNow(nullptr, true), 0};
@@ -258,6 +288,14 @@ bool CZM_TalvoControlMatUI::ArmPictureAcross(const CZM_UndoAction* step, bool un
         && SameSurface(acrossPictures_[acrossKept_], objectsLayer_)
         && *across_ == PictureAcrossNow(step, undo);
     return acrossArmed_;
+}
+
+bool CZM_TalvoControlMatUI::KeepLayerAcross()
+{
+    across_.reset();
+    acrossMoved_.reset();
+    acrossArmed_ = false;
+    return CopyLayerInto(acrossPictures_[acrossKept_]);
 }
 
 bool CZM_TalvoControlMatUI::CopyLayerInto(CZM_DrawContext& picture)

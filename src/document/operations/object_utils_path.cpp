@@ -81,6 +81,7 @@ void AppendNonNullObjects(CZM_ObjectList& out, const CZM_ObjectList& in)
 bool CZM_TalvoObjectUtilsPath::ConvertToPath(CZM_ConvertFlags flags)
 {
     replacements_.clear();
+    replaced_.clear();
     const CZM_ObjectList inputs = GetInputObjects();
     // Once for each top-level object, however many of its members are converted: the transform
     // is taken into every member of it at once.
@@ -155,6 +156,8 @@ bool CZM_TalvoObjectUtilsPath::ConvertObject(CZM_TalvoObject* object, CZM_Conver
     if (!old)
         return false;
     replacements_.push_back(placed);
+    if (keepsReplaced_)
+        replaced_.push_back(std::move(old));
     return true;
 }
 

@@ -3,12 +3,14 @@
 // the page. A command makes one on the stack, adds the selection and runs it.
 //
 // Ownership: the replacements list names the objects the last run put into the document; the
-// document owns them. Replaced inputs are deleted by the run.
+// document owns them. Replaced inputs are deleted by the run, or held for the caller when it asks
+// to keep them (KeepReplaced).
 #pragma once
 
 #include "objects/operations/object_utils_base.h"
 
 #include <memory>
+#include <vector>
 
 /// Options of a conversion.
 enum class CZM_ConvertFlags : std::uint32_t {
@@ -40,9 +42,16 @@ public:
     static bool SplitTextIntoLetters(CZM_TalvoObject& text);
 
     const CZM_ObjectList& GetReplacements() const { return replacements_; }
+    /// The runs hold the inputs they replace instead of deleting them, for TakeReplaced.
+    void KeepReplaced() { keepsReplaced_ = true; }
+    /// The inputs the last run replaced, in the order it replaced them, out of the document: a
+    /// container among them without the children its replacement took.
+    std::vector<std::unique_ptr<CZM_TalvoObject>> TakeReplaced() { return std::move(replaced_); }
 
 private:
     CZM_ObjectList replacements_;
+    bool keepsReplaced_ = false;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> replaced_;
 };
 
 /// Replaces the visible stroke of objects by a filled band covering the stroke's area, so that a

@@ -139,6 +139,25 @@ bool MayBeTakenApartAsWritten(const CZM_TalvoObject& unit)
         && IsPlain(unit, any, false);
 }
 
+/// Whether an edit that passes the group's identity transform down to its members and hands each
+/// out with it (a conversion does both) leaves each member as its element holds it, to the bit:
+/// plain shapes and paths without a gradient, whose matrices hold only finite numbers and no
+/// negative zero, which a product with the identity gives back positive.
+bool MembersKeepThroughIdentity(const CZM_TalvoObject& group)
+{
+    const auto keeps = [](const std::unique_ptr<CZM_TalvoObject>& member) {
+        if ((member->GetKind() != CZM_ObjectKind::Shape && member->GetKind() != CZM_ObjectKind::Path)
+            || member->GetChildCount() != 0 || member->GetFillGradient() != nullptr)
+            return false;
+        for (const auto& row : member->GetMatrix().m)
+            for (const double value : row)
+                if (!std::isfinite(value) || (value == 0.0 && std::signbit(value)))
+                    return false;
+        return true;
+    };
+    return std::all_of(group.Children().begin(), group.Children().end(), keeps);
+}
+
 /// The most objects of a unit an edit of a few objects copies before it runs, for its undo to
 /// put back without reading the step's file; a larger unit is read back from the file, sparing
 /// its do a walk of the whole unit and as much memory again.
@@ -627,8 +646,7 @@ void CZM_UndoAction_Talvo::FindGroupsTakenApart(bool written)
     for (const auto& item : items_)
         if (item->GetKind() == CZM_UndoItemKind::DeleteLayer) {
             auto& group = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item);
-            group.TakeApartInto(written ? std::span(added)
-                                        : std::span<CZM_UndoActionItem_Talvo_AddLayer*> {});
+            group.TakeApartInto(added, written);
         }
 }
 
@@ -740,6 +758,8 @@ bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vecto
     heldPictures_.TakeFrom(codec.State().namedPictures);
     copiesBefore_.clear();
     takenApart_.clear();
+    membersWritten_.clear();
+    takenOut_.clear();
     for (const CZM_TalvoObject* unit : touched_->GetUnits()) {
         NoteChangedTop(*unit);
         // The undo that follows the step puts back a small plain unit from this copy, once it
@@ -753,6 +773,12 @@ bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vecto
             copiesBefore_.emplace_back(unit->GetId(), std::move(copy));
         } else if (MayBeTakenApartAsWritten(*unit)) {
             takenApart_.push_back(unit->GetId());
+            if (MembersKeepThroughIdentity(*unit)) {
+                MembersWritten& written = membersWritten_.emplace_back(MembersWritten {unit->GetId(), {}});
+                written.members.reserve(unit->Children().size());
+                for (const auto& member : unit->Children())
+                    written.members.push_back(member.get());
+            }
         }
     }
     const bool ok = !codec.WriteFailed();
@@ -780,6 +806,7 @@ bool CZM_UndoAction_Talvo::EndObjectEdit()
     for (auto& [id, copy] : std::exchange(copiesBefore_, {}))
         (void)copies.try_emplace(id, std::move(copy));
     const std::vector<int> takenApart = std::exchange(takenApart_, {});
+    const std::vector<MembersWritten> membersWritten = std::exchange(membersWritten_, {});
     for (CZM_UndoTouchedObjects::Before& before : touched->TakeBefore()) {
         auto item = std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(
             pageId, before.parentId, before.index, std::move(before.form));
@@ -788,9 +815,14 @@ bool CZM_UndoAction_Talvo::EndObjectEdit()
         else if (std::find(takenApart.begin(), takenApart.end(), before.id) != takenApart.end()) {
             item->NoteTakenApart();
             notesTakenApart_ = true;
+            const auto written = std::find_if(membersWritten.begin(), membersWritten.end(),
+                                              [&before](const auto& each) { return each.id == before.id; });
+            if (written != membersWritten.end() && !takenOut_.empty())
+                item->KeepMembersTakenOut(TakeMembersTakenOut(*written));
         }
         Append(std::move(item));
     }
+    takenOut_.clear();
     for (const auto& [object, index] : *after) {
         NoteChangedTop(*object);
         Append(std::make_unique<CZM_UndoActionItem_Talvo_AddLayer>(
@@ -803,6 +835,61 @@ bool CZM_UndoAction_Talvo::EndObjectEdit()
     else
         rootEnds_.reset();
     return true;
+}
+
+void CZM_UndoAction_Talvo::KeepTakenOut(std::vector<std::unique_ptr<CZM_TalvoObject>> objects)
+{
+    if (!touched_ || membersWritten_.empty())
+        return;
+    for (std::unique_ptr<CZM_TalvoObject>& object : objects)
+        takenOut_.push_back(std::move(object));
+}
+
+std::vector<std::unique_ptr<CZM_TalvoObject>>
+CZM_UndoAction_Talvo::TakeMembersTakenOut(const MembersWritten& written)
+{
+    // The edit hands its objects in the order it took them out, which is mostly the members'
+    // own: they are matched from the first member on, and by address where that order breaks.
+    std::vector<std::unique_ptr<CZM_TalvoObject>> members;
+    const std::vector<const CZM_TalvoObject*>& wanted = written.members;
+    if (wanted.empty() || wanted.size() > takenOut_.size())
+        return members;
+    const auto first = std::find_if(takenOut_.begin(), takenOut_.end(),
+                                    [&wanted](const auto& each) { return each.get() == wanted.front(); });
+    if (first == takenOut_.end())
+        return members;
+    const auto start = static_cast<std::size_t>(first - takenOut_.begin());
+    std::size_t run = 0;
+    while (run < wanted.size() && start + run < takenOut_.size()
+           && takenOut_[start + run].get() == wanted[run])
+        ++run;
+    std::vector<std::size_t> places;
+    if (run < wanted.size()) {
+        std::unordered_map<const CZM_TalvoObject*, std::size_t> placeOf;
+        placeOf.reserve(takenOut_.size());
+        for (std::size_t i = 0; i < takenOut_.size(); ++i)
+            if (takenOut_[i] != nullptr)
+                (void)placeOf.try_emplace(takenOut_[i].get(), i);
+        places.reserve(wanted.size());
+        for (const CZM_TalvoObject* member : wanted) {
+            const auto place = placeOf.find(member);
+            if (place == placeOf.end())
+                return members;
+            places.push_back(place->second);
+        }
+    }
+    // The reader gives each member back unselected, whatever its element's mark: a member still
+    // selected, or one back in a parent, is read from the file.
+    const auto at = [&](std::size_t i) -> std::unique_ptr<CZM_TalvoObject>& {
+        return takenOut_[places.empty() ? start + i : places[i]];
+    };
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        if (at(i)->IsSelected() || at(i)->GetParent() != nullptr)
+            return members;
+    members.reserve(wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        members.push_back(std::move(at(i)));
+    return members;
 }
 
 void CZM_UndoAction_Talvo::NoteRootBoxesAround(const CZM_TalvoPage& page, const CZM_Bounds& hull,

@@ -92,6 +92,12 @@ public:
     /// drawing changed. False when the edit moved objects outside them: the step is refused,
     /// since its undo could not give the page back.
     [[nodiscard]] bool EndObjectEdit();
+    /// Between BeginObjectEdit and EndObjectEdit: objects the edit took out of the page whole (the
+    /// inputs a conversion replaced). Every member of a large plain group the step wrote before
+    /// the edit, when they are all among them, as they stood when written, the step keeps for its
+    /// undo, which puts them back into the group built from its element without them instead of
+    /// reading them; the others are freed with the edit's end.
+    void KeepTakenOut(std::vector<std::unique_ptr<CZM_TalvoObject>> objects);
     /// After an edit whose every change the step records, the page's root having had `hull` and
     /// `tight` before the first: undo and redo give the root its boxes at either end instead of
     /// uniting its children (as they do after BeginObjectEdit and EndObjectEdit).
@@ -304,6 +310,18 @@ private:
     // whether an item of the step notes one (until the item file is written).
     std::vector<int> takenApart_;
     bool notesTakenApart_ = false;
+    // Of those groups, the ones whose members an edit may take out whole and hand to the step
+    // (KeepTakenOut) as the group's element holds them: each group's id and its members, in its
+    // order, by address alone. Then the objects handed, until EndObjectEdit.
+    struct MembersWritten {
+        int id = -1;
+        std::vector<const CZM_TalvoObject*> members;
+    };
+    std::vector<MembersWritten> membersWritten_;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> takenOut_;
+    /// The objects of takenOut_ that are the members written, in their order, taken out of it;
+    /// nothing where any is missing.
+    std::vector<std::unique_ptr<CZM_TalvoObject>> TakeMembersTakenOut(const MembersWritten& written);
     // The page's root boxes at either end of a step that is one edit of a few objects, kept
     // beside the step's file. An undo or redo that starts from the end the page was last left at
     // (the root's revision then: nothing changed since) gives the page back as it stood at the

@@ -361,11 +361,18 @@ void CZM_UndoActionItem_Talvo_AddLayer::NoteTakenApart()
     apart_ = std::make_unique<TakenApart>();
 }
 
+void CZM_UndoActionItem_Talvo_AddLayer::KeepMembersTakenOut(
+    std::vector<std::unique_ptr<CZM_TalvoObject>> members)
+{
+    if (apart_)
+        apart_->takenOut = std::move(members);
+}
+
 void CZM_UndoActionItem_Talvo_AddLayer::TakeApartInto(
-    std::span<CZM_UndoActionItem_Talvo_AddLayer* const> after)
+    std::span<CZM_UndoActionItem_Talvo_AddLayer* const> after, bool written)
 {
     const std::unique_ptr<TakenApart> apart = std::move(apart_);
-    if (!apart)
+    if (!apart || !written)
         return;
     // A group's element: its start, its members' elements one after the other, and its end.
     constexpr std::string_view kStart = "<group ";
@@ -379,6 +386,14 @@ void CZM_UndoActionItem_Talvo_AddLayer::TakeApartInto(
     const std::size_t end = form.size() - kEnd.size();
     if (end <= begin)
         return;
+    if (!apart->takenOut.empty()) {
+        auto kept = std::make_unique<TakenApart>();
+        kept->withoutMembers.reserve(begin + kEnd.size());
+        kept->withoutMembers.append(form, 0, begin).append(kEnd);
+        kept->takenOut = std::move(apart->takenOut);
+        apart_ = std::move(kept);
+        return;
+    }
     // The members stand side by side in the group's parent, in its order, each written as its
     // element holds it: the objects the edit left there are the members as the group's element
     // gives them. The first is the first object put in the parent that starts as they start.
@@ -430,7 +445,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::TakeApartInto(
 
 bool CZM_UndoActionItem_Talvo_AddLayer::RegroupsMembers() const
 {
-    return apart_ != nullptr && !apart_->members.empty();
+    return apart_ != nullptr && (!apart_->members.empty() || !apart_->takenOut.empty());
 }
 
 bool CZM_UndoActionItem_Talvo_AddLayer::BuildGroupWithoutMembers(CZM_TalvoDrelmV4& codec)
@@ -456,6 +471,9 @@ void CZM_UndoActionItem_Talvo_AddLayer::GatherMembers()
     for (CZM_UndoActionItem_Talvo_AddLayer* member : apart_->members)
         if (member->removed_ && !member->removedMapped_)
             owned_->AddChild(std::move(member->removed_));
+    // Or the members the step's edit took out whole, once: put back, the group stays as it is.
+    for (std::unique_ptr<CZM_TalvoObject>& member : std::exchange(apart_->takenOut, {}))
+        owned_->AddChild(std::move(member));
     owned_->RefreshGeometry(CZM_TransformFlags::None);
 }
 

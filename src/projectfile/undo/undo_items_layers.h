@@ -99,7 +99,14 @@ public:
     /// bytes) and takes those items as the group's members: the undo that follows while nothing
     /// changed puts them into the group built from that element, and the redo after it hands them
     /// back, neither reading the file. The group's element is let go either way.
-    void TakeApartInto(std::span<CZM_UndoActionItem_Talvo_AddLayer* const> after);
+    /// A group whose members the edit took out whole, as its element holds them, and handed to the
+    /// step (KeepMembersTakenOut), keeps its element without them and those objects instead: the
+    /// undo that follows puts them into the group built from it. Nothing is kept where the file
+    /// was not `written`.
+    void TakeApartInto(std::span<CZM_UndoActionItem_Talvo_AddLayer* const> after, bool written);
+    /// Recording such a group: the very objects that were its members when its element was
+    /// written, in its order, which the edit took out of it unchanged.
+    void KeepMembersTakenOut(std::vector<std::unique_ptr<CZM_TalvoObject>> members);
     /// Whether the item puts back a group taken apart from its members as they stand (those
     /// items then serve as kept too), and whether it is one of those members.
     bool RegroupsMembers() const;
@@ -170,10 +177,13 @@ private:
     // its order, which belong to the same step. Insert puts the members the items took out into
     // the group, and Remove hands them back out of it; the emptied group is the one Insert puts
     // back next.
+    // Or, for a group whose members the edit took out whole, those objects, until Insert puts
+    // them back into it.
     struct TakenApart {
         std::string form;
         std::string withoutMembers;
         std::vector<CZM_UndoActionItem_Talvo_AddLayer*> members;
+        std::vector<std::unique_ptr<CZM_TalvoObject>> takenOut;
     };
     std::unique_ptr<TakenApart> apart_;
     const CZM_UndoActionItem_Talvo_AddLayer* takenApartFrom_ = nullptr;  // the group's item

@@ -1043,6 +1043,70 @@ TEST(CanvasAfterEditTest, ALargeStepInACornerOfAPageOfTwiceAsManyDrawsItsAreaAsA
     }
 }
 
+// A deletion or a cut of many members of a group keeps the picture of the page before it, and its
+// undo and redo show the picture kept on the step's other side; a change no step records, or a
+// deletion of a few, leaves the page to be drawn again.
+TEST(CanvasAfterEditTest, ADeletionOfManyObjectsShowsWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 600; ++i) {
+        const double left = 0.2 + (i % 60) * 0.08;
+        const double top = 1.9 + (i / 60) * 0.08;
+        (void)group->AddChild(Filled(RectInches(left, top, left + 0.05, top + 0.05), 0xFFE04030 + i));
+    }
+    EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+    f.window.RedrawCanvas(false);
+    QApplication::processEvents();
+    // The first `count` members, or every one, selected inside the group, the page's last object
+    // (an undo that reads its step's file puts back another group than the one it took out).
+    const auto select = [](EditedWindow& w, std::size_t count) {
+        const CZM_TalvoObject& root = w.window.GetCurrentPage()->GetRoot();
+        const CZM_TalvoObject& members = *root.GetChild(root.GetChildCount() - 1);
+        CZM_TalvoSelection& selection = w.window.GetCurrentPage()->GetSelection();
+        selection.Clear();
+        for (std::size_t i = 0; i < members.Children().size() && i < count; ++i)
+            selection.Add(members.Children()[i].get(), true, true);
+        (void)w.window.OnSelectionChanged(&selection, 0);
+        w.Canvas().RedrawSelectionChange();
+    };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+    const StepAcross steps[] = {
+        {"delete of every member",
+         [&](EditedWindow& w) {
+             select(w, 600);
+             w.Key(Qt::Key_Delete);
+         },
+         true, false},
+        {"its undo", undo, true, true},
+        {"its redo", redo, true, false},
+        {"a square recoloured outside undo, then the undo",
+         [&](EditedWindow& w) {
+             w.window.GetCurrentPage()->GetRoot().GetChild(0)->SetFillColor(0xFF30E0E0);
+             undo(w);
+         },
+         false, true},
+        {"cut of the first 400",
+         [&](EditedWindow& w) {
+             select(w, 400);
+             (void)w.window.OnCommand(cmd::Cut);
+         },
+         true, false},
+        {"its undo", undo, true, true},
+        {"delete of the first 20",
+         [&](EditedWindow& w) {
+             select(w, 20);
+             w.Key(Qt::Key_Delete);
+         },
+         false, false},
+        {"and its undo", undo, false, true},
+    };
+    RunStepsAcross(f, steps);
+    f.ExpectAsDrawnWhole("at the end");
+}
+
 // The steps of a turn of the wheel come a few milliseconds apart: each is painted as its stand-in,
 // and the slices start only a frame after the last paint, so none is drawn for a step that the
 // next one replaces.

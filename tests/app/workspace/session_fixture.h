@@ -230,6 +230,7 @@ public:
     {
         return false;
     }
+    bool RedrawRemoved(const CZM_Bounds&, std::uint64_t, const CZM_UndoAction*) override { return false; }
     bool ArmPictureAcross(const CZM_UndoAction*, bool) override { return false; }
     void PlacePictureAcross() override { }
     bool ShowPictureAcross(const CZM_UndoAction*, bool) override { return false; }

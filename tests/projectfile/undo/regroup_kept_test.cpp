@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <set>
 #include <span>
 #include <string>
@@ -123,39 +121,59 @@ TEST_F(RegroupKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
 {
     // Where the group's first member is changed outside any step, on the page or in the group
     // the last apply put back: the next apply takes it out either way.
-    enum class Change { None, BeforeTheUndo, BeforeTheRedo, BeforeTheSecondUndo };
+    using marlo::test::ChangeBefore;
     struct Case {
         const char* name;
         bool ungroup;  // else a group of the first square and the group
         Inside inside;
-        Change change;
+        ChangeBefore change;
         std::array<bool, 3> readsFile;  // the undo, the redo, the second undo
     };
     const Case cases[] = {
-        {"ungroup", true, Inside::ASquare, Change::None, {false, false, false}},
-        {"ungroup of a group holding a group", true, Inside::AGroup, Change::None, {false, false, false}},
+        {"ungroup", true, Inside::ASquare, ChangeBefore::Nothing, {false, false, false}},
+        {"ungroup of a group holding a group",
+         true,
+         Inside::AGroup,
+         ChangeBefore::Nothing,
+         {false, false, false}},
         // Its members leave a moved group for the moved group holding it: neither matrix may
         // be shown through them twice, by the step or by any apply.
-        {"ungroup inside a moved group", true, Inside::AMovedGroup, Change::None, {false, false, false}},
-        {"ungroup inside, by file", true, Inside::AMovedPictureGroup, Change::None, {true, true, true}},
-        {"group", false, Inside::ASquare, Change::None, {false, false, false}},
+        {"ungroup inside a moved group",
+         true,
+         Inside::AMovedGroup,
+         ChangeBefore::Nothing,
+         {false, false, false}},
+        {"ungroup inside, by file",
+         true,
+         Inside::AMovedPictureGroup,
+         ChangeBefore::Nothing,
+         {true, true, true}},
+        {"group", false, Inside::ASquare, ChangeBefore::Nothing, {false, false, false}},
         // The picture is read back from the file each way, the group of 70, too large to copy,
         // by the undo. An apply refused for want of its file (how the test tells) forgets that
         // nothing changed since the apply before it: the applies after it read the file too.
-        {"ungroup of a group holding a picture", true, Inside::APicture, Change::None, {true, true, true}},
-        {"ungroup of 70 squares", true, Inside::SeventySquares, Change::None, {true, true, true}},
+        {"ungroup of a group holding a picture",
+         true,
+         Inside::APicture,
+         ChangeBefore::Nothing,
+         {true, true, true}},
+        {"ungroup of 70 squares", true, Inside::SeventySquares, ChangeBefore::Nothing, {true, true, true}},
         // A group too large to copy that stood unmoved on the page takes back the members the
         // ungroup left there while nothing changed since, and hands them out again: a moved group
         // among them too. A picture or a clip among them sends each apply to the file, and so do
         // members the ungroup changed.
-        {"ungroup of 70 unmoved", true, Inside::SeventyUnmoved, Change::None, {false, false, false}},
-        {"70 and a moved group", true, Inside::SeventyAndAMovedGroup, Change::None, {false, false, false}},
-        {"70 and a picture", true, Inside::SeventyAndAPicture, Change::None, {true, true, true}},
-        {"70 and a clip", true, Inside::SeventyAndAClip, Change::None, {true, true, true}},
-        {"70 translucent", true, Inside::SeventyTranslucent, Change::None, {true, true, true}},
-        {"70 changed then", true, Inside::SeventyUnmoved, Change::BeforeTheUndo, {true, true, true}},
-        {"70 undone", true, Inside::SeventyUnmoved, Change::BeforeTheRedo, {false, true, true}},
-        {"70 redone", true, Inside::SeventyUnmoved, Change::BeforeTheSecondUndo, {false, false, true}},
+        {"ungroup of 70 unmoved", true, Inside::SeventyUnmoved, ChangeBefore::Nothing, {false, false, false}},
+        {"70 and a moved group",
+         true,
+         Inside::SeventyAndAMovedGroup,
+         ChangeBefore::Nothing,
+         {false, false, false}},
+        {"70 and a picture", true, Inside::SeventyAndAPicture, ChangeBefore::Nothing, {true, true, true}},
+        {"70 and a clip", true, Inside::SeventyAndAClip, ChangeBefore::Nothing, {true, true, true}},
+        {"70 translucent", true, Inside::SeventyTranslucent, ChangeBefore::Nothing, {true, true, true}},
+        {"70 changed then", true, Inside::SeventyUnmoved, ChangeBefore::TheUndo, {true, true, true}},
+        {"70 undone", true, Inside::SeventyUnmoved, ChangeBefore::TheRedo, {false, true, true}},
+        {"70 redone", true, Inside::SeventyUnmoved, ChangeBefore::TheSecondUndo, {false, false, true}},
     };
     // The copies the recording takes keep their objects' ids and take none from the counter:
     // what the step makes is numbered as without them, as many ids taken where it copies as
@@ -182,41 +200,16 @@ TEST_F(RegroupKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
         idsTakenBeforeTheEdit.insert(idAfter - idBefore);
 
         const std::string file = marlo::test::TakeFile(ends.itemFile);
-        const struct {
-            const char* name;
-            Change changedBefore;
-            std::function<bool()> apply;
-            const Snapshot& shown;
-            const std::string& saved;
-        } applies[] = {
-            {"undo", Change::BeforeTheUndo, [&] { return f.manager.Undo(); }, ends.before, ends.savedBefore},
-            {"redo", Change::BeforeTheRedo, [&] { return f.manager.Redo(); }, ends.after, ends.savedAfter},
-            {"second undo", Change::BeforeTheSecondUndo, [&] { return f.manager.Undo(); }, ends.before,
-             ends.savedBefore},
-        };
-        for (std::size_t i = 0; i < std::size(applies); ++i) {
-            const std::string where = std::string(c.name) + ", " + applies[i].name;
-            if (c.change == applies[i].changedBefore) {
-                CZM_TalvoObject* changed = nullptr;
-                for (const auto& top : f.page().GetRoot().Children())
-                    for (CZM_TalvoObject* each :
-                         {top.get(), top->GetChildCount() > 0 ? top->GetChild(0) : nullptr})
-                        if (each != nullptr && each->GetId() == member)
-                            changed = each;
-                ASSERT_NE(changed, nullptr) << where;
-                changed->SetFillColor(0xFF00FF00);
-            }
-            EXPECT_EQ(applies[i].apply(), !c.readsFile[i]) << where;
-            if (c.readsFile[i]) {
-                ASSERT_TRUE(marlo::test::WriteFileBytes(ends.itemFile.GetFsPath(), file));
-                ASSERT_TRUE(applies[i].apply()) << where;
-                std::filesystem::remove(ends.itemFile.GetFsPath());
-            }
-            const Snapshot now = Snapshot::Of(f.document);
-            EXPECT_EQ(now.tree, applies[i].shown.tree) << where;
-            EXPECT_TRUE(now.pixels == applies[i].shown.pixels) << where << ": pixels";
-            EXPECT_TRUE(SavedDocument(f) == applies[i].saved) << where << ": saved";
-        }
+        marlo::test::UndoRedoAndUndoAgain(f, ends, file, c.name, c.readsFile, c.change, [&] {
+            CZM_TalvoObject* changed = nullptr;
+            for (const auto& top : f.page().GetRoot().Children())
+                for (CZM_TalvoObject* each :
+                     {top.get(), top->GetChildCount() > 0 ? top->GetChild(0) : nullptr})
+                    if (each != nullptr && each->GetId() == member)
+                        changed = each;
+            ASSERT_NE(changed, nullptr) << c.name;
+            changed->SetFillColor(0xFF00FF00);
+        });
     }
     EXPECT_EQ(idsTakenBeforeTheEdit.size(), 1U);
 }

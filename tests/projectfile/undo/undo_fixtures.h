@@ -15,6 +15,10 @@
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -231,6 +235,46 @@ inline std::string TakeFile(const CZM_FilePath& path)
     ends.after = Snapshot::Of(f.document);
     ends.savedAfter = SavedDocument(f);
     return edited && ends.after.tree != ends.before.tree;
+}
+
+/// Which apply of UndoRedoAndUndoAgain an object is changed before, outside any step.
+enum class ChangeBefore { Nothing, TheUndo, TheRedo, TheSecondUndo };
+
+/// Undo, redo and undo again of the step RunStep just did, the bytes of its file taken off the
+/// disk (TakeFile): `change` runs before the apply `changeBefore` names. Each apply that
+/// `readsFile` names (the undo, the redo, the second undo) fails without the file, then applies
+/// with it back; each gives the tree, the pixels and the saved bytes of its end.
+inline void UndoRedoAndUndoAgain(UndoFixture& f, const StepEnds& ends, const std::string& file,
+                                 const std::string& name, std::array<bool, 3> readsFile,
+                                 ChangeBefore changeBefore, const std::function<void()>& change)
+{
+    const struct {
+        const char* name;
+        ChangeBefore changedBefore;
+        bool undo;
+        const Snapshot& shown;
+        const std::string& saved;
+    } applies[] = {
+        {"undo", ChangeBefore::TheUndo, true, ends.before, ends.savedBefore},
+        {"redo", ChangeBefore::TheRedo, false, ends.after, ends.savedAfter},
+        {"second undo", ChangeBefore::TheSecondUndo, true, ends.before, ends.savedBefore},
+    };
+    for (std::size_t i = 0; i < std::size(applies); ++i) {
+        const std::string where = name + ", " + applies[i].name;
+        if (changeBefore == applies[i].changedBefore)
+            change();
+        const auto apply = [&] { return applies[i].undo ? f.manager.Undo() : f.manager.Redo(); };
+        EXPECT_EQ(apply(), !readsFile[i]) << where;
+        if (readsFile[i]) {
+            ASSERT_TRUE(WriteFileBytes(ends.itemFile.GetFsPath(), file));
+            ASSERT_TRUE(apply()) << where;
+            std::filesystem::remove(ends.itemFile.GetFsPath());
+        }
+        const Snapshot now = Snapshot::Of(f.document);
+        EXPECT_EQ(now.tree, applies[i].shown.tree) << where;
+        EXPECT_TRUE(now.pixels == applies[i].shown.pixels) << where << ": pixels";
+        EXPECT_TRUE(SavedDocument(f) == applies[i].saved) << where << ": saved";
+    }
 }
 
 }  // namespace marlo::test

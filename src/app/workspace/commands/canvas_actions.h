@@ -56,6 +56,13 @@ public:
     virtual bool RedrawAdded(std::span<CZM_TalvoObject* const> added, std::uint64_t revisionBefore,
                              const CZM_UndoAction* step)
         = 0;
+    /// After a step that took objects off the current page, changing nothing drawn outside `area`
+    /// (1/96 inch): draws that area again as RedrawArea does and keeps the picture it replaces for
+    /// the undo of `step`, when the canvas showed the page at tree revision `revisionBefore`.
+    /// False, with nothing drawn, otherwise.
+    virtual bool RedrawRemoved(const CZM_Bounds& area, std::uint64_t revisionBefore,
+                               const CZM_UndoAction* step)
+        = 0;
     /// Before undoing (`undo`) or redoing `step` alone: whether the canvas keeps a picture of the
     /// page as that will leave it (ShowPictureAcross then shows it).
     virtual bool ArmPictureAcross(const CZM_UndoAction* step, bool undo) = 0;

@@ -100,12 +100,15 @@ void Cut(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboar
     // The canvas draws again only where the cut objects were.
     const std::optional<CZM_Bounds> area
         = ShowsPageAsItIs(context) ? PaintReachOf(page->GetSelection().Objects()) : std::nullopt;
+    const std::uint64_t revisionBefore = page->GetRoot().GetTreeRevision();
+    const std::size_t removing = static_cast<std::size_t>(page->GetSelection().GetCount());
     CZM_UndoBracket undo(context.session, CZM_String(strings::UndoCut), CZM_UndoMode::Items);
     (void)clipboards.objects.Copy(&page->GetSelection());
     (void)page->DeleteSelected(undo.Recorder());
     if (undo.Commit()) {
         AnnounceObjects(clipboards);
-        AfterEdit(context, area);
+        const bool drawn = area && context.session.RedrawRemoved(*area, revisionBefore, removing);
+        AfterEdit(context, drawn ? std::nullopt : area, drawn);
     }
 }
 

@@ -334,7 +334,10 @@ void ConvertToPath(const CZM_DocumentCommandContext& context)
     undo.RecordObjects(*page, selected);
     utility.AddObjects(selected, CZM_LeafFilter::All);
     page->GetSelection().Clear();
+    // What the conversion replaces the step may put back itself, unread.
+    utility.KeepReplaced();
     (void)utility.ConvertToPath(CZM_ConvertFlags::None);
+    undo.KeepTakenOut(utility.TakeReplaced());
     for (CZM_TalvoObject* replacement : utility.GetReplacements())
         if (replacement->GetParent() == &page->GetRoot())
             page->GetSelection().Add(replacement, false, false);
