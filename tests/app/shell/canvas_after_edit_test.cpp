@@ -1056,6 +1056,10 @@ TEST(CanvasAfterEditTest, ADeletionOfManyObjectsShowsWhatDrawingTheWholeViewShow
         const double top = 1.9 + (i / 60) * 0.08;
         (void)group->AddChild(Filled(RectInches(left, top, left + 0.05, top + 0.05), 0xFFE04030 + i));
     }
+    // A square under the members, where their undo draws again.
+    auto under = Filled(RectInches(1.0, 2.0, 1.3, 2.3), 0xFF208040);
+    CZM_TalvoObject& square = *under;
+    EXPECT_TRUE(page.AddLayer(std::move(under), CZM_LayerFlags::None, nullptr));
     EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
     f.window.RedrawCanvas(false);
     QApplication::processEvents();
@@ -1084,7 +1088,7 @@ TEST(CanvasAfterEditTest, ADeletionOfManyObjectsShowsWhatDrawingTheWholeViewShow
         {"its redo", redo, true, false},
         {"a square recoloured outside undo, then the undo",
          [&](EditedWindow& w) {
-             w.window.GetCurrentPage()->GetRoot().GetChild(0)->SetFillColor(0xFF30E0E0);
+             square.SetFillColor(0xFF30E0E0);
              undo(w);
          },
          false, true},
