@@ -1,5 +1,6 @@
 #include "properties/dialogs/duplicate_builder.h"
 
+#include "geometry/math/matrix.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
 
@@ -45,6 +46,26 @@ private:
     CZM_ObjectOwners& out_;
     std::unique_ptr<CZM_TalvoObject> group_;
 };
+
+/// A full clone of the object that shows where the object shows, outside the groups it lies in:
+/// the copies go onto the page's top level.
+std::unique_ptr<CZM_TalvoObject> CloneAsShown(const CZM_TalvoObject& object)
+{
+    std::unique_ptr<CZM_TalvoObject> copy = object.Clone(CZM_CloneFlags::Geometry, kAllProperties);
+    // The groups' transform goes into the copy's matrix, as a copy to the clipboard takes it; on
+    // the top level, or under groups that place nothing, the copy already stands where the object
+    // shows.
+    const CZM_TalvoObject* parent = object.GetParent();
+    if (parent == nullptr || parent->GetKind() == CZM_ObjectKind::Root) {
+        return copy;
+    }
+    CZM_Matrix ancestors;
+    object.GetAncestorTransform(ancestors);
+    if (!CZM_Matrix::IsIdentity(ancestors)) {
+        copy->Transform(ancestors, CZM_TransformFlags::Store);
+    }
+    return copy;
+}
 
 double Anchored(int anchor, double low, double high)
 {
@@ -102,8 +123,7 @@ bool BuildDuplicateGrid(std::span<CZM_TalvoObject* const> objects, CZM_ObjectOwn
                 if (object == nullptr) {
                     continue;
                 }
-                std::unique_ptr<CZM_TalvoObject> copy
-                    = object->Clone(CZM_CloneFlags::Geometry, kAllProperties);
+                std::unique_ptr<CZM_TalvoObject> copy = CloneAsShown(*object);
                 copy->Translate(dx, dy, CZM_TransformFlags::Store);
                 sink.Add(std::move(copy));
             }
@@ -136,7 +156,7 @@ bool BuildRotatedDuplicates(std::span<CZM_TalvoObject* const> objects, CZM_Objec
             if (object == nullptr) {
                 continue;
             }
-            std::unique_ptr<CZM_TalvoObject> copy = object->Clone(CZM_CloneFlags::Geometry, kAllProperties);
+            std::unique_ptr<CZM_TalvoObject> copy = CloneAsShown(*object);
             copy->SetRotationCenter(centreX, centreY);
             (void)copy->Rotate(angle);
             sink.Add(std::move(copy));

@@ -1,6 +1,7 @@
 // The copies that the duplicate dialogs make of a list of objects: a grid of rows and columns, or
 // copies turned step by step about a common centre. Each copy is a full clone whose name gets
-// " <dup>" appended; with the group flag all copies go into one group named "<duplicate>".
+// " <dup>" appended, standing outside any group where its object shows on the page; with the group
+// flag all copies go into one group named "<duplicate>".
 #pragma once
 
 #include "document/page.h"

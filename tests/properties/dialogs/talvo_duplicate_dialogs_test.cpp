@@ -389,3 +389,139 @@ TEST(DuplicateOfGroupMembers, UndoRedoAndUndoGiveBothEndsKeptAndFromTheFile)
 }
 
 }  // namespace
+
+namespace {
+
+/// Every point of the object's outline as the page shows it, internal units.
+std::vector<CZM_PointD> ShownPoints(const CZM_TalvoObject& object)
+{
+    std::vector<CZM_PointD> points;
+    for (const CZM_TalvoPath* path : object.GetShapeOutline().Paths())
+        for (const auto& node : path->Nodes())
+            points.push_back(node->Point());
+    return points;
+}
+
+void ExpectPointsNear(const std::vector<CZM_PointD>& actual, const std::vector<CZM_PointD>& expected,
+                      CZM_PointD shift, const std::string& where)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << where;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        const bool near = std::fabs(actual[i].x - expected[i].x - shift.x) < 1e-6
+            && std::fabs(actual[i].y - expected[i].y - shift.y) < 1e-6;
+        if (!near) {
+            ADD_FAILURE() << where << ": point " << i << " at " << actual[i].x << ", " << actual[i].y
+                          << ", not " << expected[i].x + shift.x << ", " << expected[i].y + shift.y;
+            return;
+        }
+    }
+}
+
+// Members chosen inside a group that its own matrix places (moved, turned, scaled, or inside
+// another placed group) are copied onto the page's top level where the page showed them: the first
+// copies stand on their sources and draw the page as it was, a grid's next column one box and gap to the
+// right, a turned copy at angle zero on its source. Undo and redo give back the tree and the saved bytes of
+// either end.
+TEST(DuplicateOfPlacedGroupMembers, CopiesStandWhereTheMembersWereShown)
+{
+    constexpr auto kStore = CZM_TransformFlags::Store;
+    const struct {
+        const char* name;
+        std::function<void(CZM_TalvoObject&)> place;  // the group holding the members
+        bool nested;  // the group sits in a second group, which is moved and turned
+    } placements[] = {
+        {"moved", [](CZM_TalvoObject& g) { g.Translate(1.5, 0.75, kStore); }, false},
+        {"turned", [](CZM_TalvoObject& g) { g.RotateAboutCenter(30.0, 30.0, kStore); }, false},
+        {"scaled", [](CZM_TalvoObject& g) { g.Scale(1.5, 0.5, kStore); }, false},
+        {"turned in a moved and turned group",
+         [](CZM_TalvoObject& g) { g.RotateAboutCenter(-20.0, -20.0, kStore); }, true},
+    };
+    enum class Kind { Grid, TwoColumns, Rotated };
+    const std::pair<Kind, const char*> kinds[]
+        = {{Kind::Grid, "one copy"}, {Kind::TwoColumns, "two columns"}, {Kind::Rotated, "four turned"}};
+    for (const auto& placement : placements) {
+        for (const auto& [kind, kindName] : kinds) {
+            const std::string name = std::string(placement.name) + ", " + kindName;
+            CZM_FakeWorkspace workspace;
+            CZM_TalvoPage& page = *workspace.GetCurrentPage();
+            // Three members are copied; the fourth keeps the group on the page.
+            std::unique_ptr<CZM_TalvoObject> group = RowOfBoxes(4, 0.5, 0.6, 0.4, 0.3);
+            group->GetChild(1)->RotateAboutCenter(15.0, 15.0, kStore);
+            placement.place(*group);
+            if (placement.nested) {
+                auto outer = std::make_unique<CZM_TalvoObjectGroup>();
+                outer->AddChild(Box(3.0, 3.0, 0.5, 0.5));
+                outer->AddChild(std::move(group));
+                outer->Translate(0.8, 1.2, kStore);
+                outer->RotateAboutCenter(10.0, 10.0, kStore);
+                group = std::move(outer);
+            }
+            ASSERT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+            page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+            CZM_TalvoObject* holder
+                = At(page, placement.nested ? std::vector<int> {0, 1} : std::vector<int> {0});
+            ASSERT_NE(holder, nullptr);
+            std::vector<std::vector<CZM_PointD>> shown;
+            CZM_EdgeRect bounds;
+            for (int i = 0; i < 3; ++i) {
+                CZM_TalvoObject* member = holder->GetChild(i);
+                member->SetName(std::string(1, char('A' + i)));
+                page.GetSelection().Add(member, false, true);
+                shown.push_back(ShownPoints(*member));
+            }
+            ASSERT_TRUE(GetObjectListBounds(page.GetSelection().Objects(), bounds));
+            const Snapshot before = Snapshot::Of(*workspace.GetDocument());
+            const std::string savedBefore = marlo::test::SavedDocument(*workspace.GetDocument());
+            CountingOverlay overlay;
+            if (kind == Kind::Rotated) {
+                CZM_TalvoRotatedDuplicateDialog dialog(workspace, &overlay);
+                CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+                    d.Type(FourCharCode("eDup"), "4");
+                    d.Click(kOk);
+                });
+                (void)dialog.Run();
+            } else {
+                CZM_TalvoDuplicateDialog dialog(workspace, &overlay);
+                CZM_DialogDriver::WhenModalOpens([kind](CZM_DialogDriver& d) {
+                    d.Type(FourCharCode("eCol"), kind == Kind::TwoColumns ? "2" : "1");
+                    d.Type(FourCharCode("eRow"), "1");
+                    d.Type(FourCharCode("eHsp"), "0.25");
+                    d.Click(kOk);
+                });
+                (void)dialog.Run();
+            }
+            ASSERT_EQ(workspace.undoStepsAdded, 1) << name;
+            const CZM_TalvoObject& root = page.GetRoot();
+            const int copies = kind == Kind::Grid ? 3 : kind == Kind::TwoColumns ? 6 : 12;
+            ASSERT_EQ(root.GetChildCount(), 1 + copies) << name;
+            const double step = (bounds.right - bounds.left + 0.25) * CZM_TalvoObject::kUnitsPerInch;
+            for (int i = 0; i < 3; ++i) {
+                const CZM_TalvoObject& first = *root.GetChild(1 + i);
+                ASSERT_EQ(std::string_view(first.GetName()), std::string(1, char('A' + i)) + " <dup>")
+                    << name;
+                ExpectPointsNear(ShownPoints(first), shown[i], {0, 0},
+                                 name + ", first copy " + std::to_string(i));
+                if (kind == Kind::TwoColumns)
+                    ExpectPointsNear(ShownPoints(*root.GetChild(4 + i)), shown[i], {step, 0},
+                                     name + ", second column");
+            }
+            const Snapshot after = Snapshot::Of(*workspace.GetDocument());
+            // Nothing overlaps the copies: one copy of each draws the page as it was drawn.
+            if (kind == Kind::Grid) {
+                EXPECT_TRUE(after.pixels == before.pixels) << name << ": pixels";
+            }
+            const std::string savedAfter = marlo::test::SavedDocument(*workspace.GetDocument());
+            CZM_UndoManager_Talvo& manager = *workspace.GetUndoManager();
+            ASSERT_TRUE(manager.Undo()) << name;
+            EXPECT_EQ(Snapshot::Of(*workspace.GetDocument()).tree, before.tree) << name << ", undo";
+            EXPECT_TRUE(marlo::test::SavedDocument(*workspace.GetDocument()) == savedBefore)
+                << name << ", undo";
+            ASSERT_TRUE(manager.Redo()) << name;
+            EXPECT_EQ(Snapshot::Of(*workspace.GetDocument()).tree, after.tree) << name << ", redo";
+            EXPECT_TRUE(marlo::test::SavedDocument(*workspace.GetDocument()) == savedAfter)
+                << name << ", redo";
+        }
+    }
+}
+
+}  // namespace
