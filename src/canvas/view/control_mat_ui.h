@@ -589,12 +589,6 @@ public:
     /// whole drawing) keeps its slices' way while an area takes this share of it or more: its time
     /// wanders with the load, and the same page goes the same way from one key to the next.
     static constexpr double kMovedAreaKeptFactor = 0.5;
-    /// A view a zoom step leaves is kept only where the page's latest whole drawing took this many
-    /// times what the latest keeping of a view took: a step back shows it for about as much again
-    /// (the mat compared, the layer copied), and a page quicker to draw gains nothing by it.
-    static constexpr double kKeptViewCostFactor = 2.0;
-    /// That factor in place of kKeptViewCostFactor; 0 keeps the view of every page.
-    void SetKeptViewCostFactor(double factor) { keptViewCostFactor_ = factor; }
     /// The CPU time of the latest whole drawing over all its threads, milliseconds, against the
     /// line of a move of everything shown from its picture.
     const CZM_DrawCostLine& MovedPictureLine() const { return movedPictureLine_; }
@@ -610,7 +604,8 @@ public:
     void SetMovedAreaPictureThreshold(double milliseconds) { movedAreaPictureThreshold_ = milliseconds; }
     /// A scaled stand-in is shown and its sharp replacement is still being drawn.
     bool IsSharpening() const { return sharpening_.has_value(); }
-    /// How many views zoom steps left are kept (ShowKeptView), and the bytes their pictures take.
+    /// How many views zoom steps left are kept (ShowKeptView), and the bytes their surfaces take,
+    /// those waiting to be used again included.
     std::size_t KeptViewCount() const { return keptViews_.size(); }
     std::size_t KeptViewsBytes() const;
     /// The sharp drawing under way draws only the area of a move shown from its picture.
@@ -1185,10 +1180,12 @@ private:
     /// starts drawing the page sharply in slices. False, with nothing drawn, when a whole drawing
     /// is quick or no picture of the page as it is now is at hand.
     bool ShowScaledObjects();
+    struct KeptView;
     /// Keeps the latest sharp picture of the page as the source of a stand-in, when the page
     /// draws slowly and the objects layer shows it as it is (or already holds a stand-in, whose
-    /// source is kept). False when there is none to keep.
-    bool TakeScaleSource();
+    /// source is kept). False when there is none to keep. The layer about to be kept in `keptIn`
+    /// is not copied: the view's layer is the source while the view is kept.
+    bool TakeScaleSource(KeptView* keptIn = nullptr);
     /// The page draws slowly enough, against the stand-in's own cost, to be shown scaled first.
     bool StandInPays() const;
     /// What a kept view of the objects layer was drawn from: the page at its tree revision, every
@@ -1202,7 +1199,7 @@ private:
         bool operator==(const KeptViewDrawn&) const = default;
     };
     /// The objects layer as a whole sharp drawing left it in a view a zoom step left, and the mat
-    /// it was drawn over, byte for byte (kept_views.cpp).
+    /// it was drawn over: the surfaces themselves, handed over by the step (kept_views.cpp).
     struct KeptView {
         ViewPlacement placement;
         CZM_DrawContext layer;
@@ -1217,7 +1214,9 @@ private:
     /// all let go.
     bool KeptViewsStand(const CZM_TalvoPage* page);
     /// Before a zoom step lays the view out again: keeps the objects layer and the mat where the
-    /// layer is a whole sharp drawing of the page as it is, in the view as it is now.
+    /// layer is a whole sharp drawing of the page as it is, in the view as it is now, and gives the
+    /// canvas other surfaces to draw the next view into. The stand-in of a page shown scaled first
+    /// is taken from the layer before it goes.
     void KeepViewBeforeZoom();
     /// Calls `part(begin, end)` for ranges of `size` bytes that make it up, on the drawing threads
     /// where it is large enough to split.
@@ -1722,17 +1721,18 @@ private:
     double sharpWholeWithinMs_ = kSharpWholeWithinMs;
     std::chrono::microseconds sharpPass_ = kSharpPass;
     double lastStandInMs_ = 0.0;  // the latest scaled stand-in, laid over the mat and composed
-    // The sharp picture stand-ins are scaled from, and what it shows.
+    // The sharp picture stand-ins are scaled from, and what it shows: scaleSource_, or the layer of
+    // the view kept at the step it was taken at, scaleSourceIn_, while that view is kept.
     CZM_DrawContext scaleSource_;
     SharpTarget scaleSourceTarget_;
-    // The views zoom steps left, the latest first, and what they were all drawn from. While the
-    // objects layer and the mat are those shown from keptViews_.front() (both draw counts as they
-    // were then), leaving that view again keeps it as it is.
+    KeptView* scaleSourceIn_ = nullptr;
+    // The views zoom steps left, the latest first, and what they were all drawn from. A view shown
+    // again gives its surfaces to the canvas and takes the canvas's in exchange: those, which
+    // show nothing, wait in spareView_ for the next view to be kept, so that a step back and forth
+    // makes no new surface.
     std::vector<std::unique_ptr<KeptView>> keptViews_;
+    std::unique_ptr<KeptView> spareView_;
     std::optional<KeptViewDrawn> keptViewsDrawn_;
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> keptViewShownAt_;
-    double keptViewCostFactor_ = kKeptViewCostFactor;
-    double lastKeepMs_ = 0.0;  // the latest copying of a view's layer and mat to keep them
     std::optional<Sharpening> sharpening_;
     // The sorting into slices and their drawing beside a step's recording (SortSlicesWhile):
     // its thread, kept between steps.

@@ -79,7 +79,7 @@ std::optional<CZM_TalvoControlMatUI::SharpTarget> CZM_TalvoControlMatUI::Current
     return SharpTarget {CurrentPlacement(), page, page->GetRoot().GetTreeRevision()};
 }
 
-bool CZM_TalvoControlMatUI::TakeScaleSource()
+bool CZM_TalvoControlMatUI::TakeScaleSource(KeptView* keptIn)
 {
     // The stand-in comes from the latest picture of the page: the objects layer, sharp or moved
     // after a move of everything, unless it holds a scaled stand-in, whose source is kept.
@@ -91,10 +91,14 @@ bool CZM_TalvoControlMatUI::TakeScaleSource()
         SharpTarget {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_});
     if (!target || !StandInPays() || (!movedStandIn_ && !objectsLayerPlain_) || source.page != target->page
         || source.revision != target->revision || source.placement.size != target->placement.size
-        || !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
+        || (keptIn == nullptr
+            && !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_))) {
         return false;
     }
-    objectsLayer_.PaintOnto(0, 0, scaleSource_);
+    scaleSourceIn_ = keptIn;
+    if (keptIn == nullptr) {
+        objectsLayer_.PaintOnto(0, 0, scaleSource_);
+    }
     scaleSourceTarget_ = source;
     movedStandIn_.reset();
     return true;
@@ -130,7 +134,7 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     objectsLayer_.Translate(originX_ - scrollX_ - (from.origin.x - from.scroll.x) * factor,
                             originY_ - scrollY_ - (from.origin.y - from.scroll.y) * factor);
     objectsLayer_.Scale(factor, factor);
-    scaleSource_.PaintOnto(0, 0, objectsLayer_);
+    (scaleSourceIn_ != nullptr ? scaleSourceIn_->layer : scaleSource_).PaintOnto(0, 0, objectsLayer_);
     objectsLayer_.Restore();
     objectsLayerScaled_ = true;
     objectsLayerCurrent_ = false;

@@ -3,8 +3,7 @@
 // zoom tool, a menu command or a key) or a scroll that lands on exactly that view shows it at once
 // instead of drawing the page again.
 //
-// A view is kept only where no object changed since the layer was last made to show the page, and
-// only where the page's whole drawing costs more than keeping a view and showing it again. A
+// A view is kept only where no object changed since the layer was last made to show the page. A
 // kept view stands for the page only while nothing that is drawn can have changed: the page is
 // the one it was drawn from, at the same tree revision, no object of any page changed since (the
 // count of every change, which no step resets), the outline view and the tool that changes how
@@ -14,9 +13,18 @@
 // changed its look in between. Any change of what is drawn lets every kept view go at the next
 // step or scroll.
 //
-// Memory: at most kMostKeptViews views, their layers and mats together within kKeptViewsBytes:
-// the layer and the mat of a view of 1920 x 1080 take 16.6 MB, so four such views are kept, or one
-// of that size at twice the density.
+// The surfaces change hands: the step that leaves a view draws a new objects layer and a new mat
+// anyway, so the layer and the mat left go into the kept view and the canvas draws the next view
+// into the surfaces of the view let go (or of one shown again, or new ones). Every drawing of the
+// mat paints each of its pixels opaque, and every whole drawing of the objects layer lays the mat
+// under all its rows first, so what a surface showed before is gone by the time it is shown; the
+// picture a stand-in is scaled from is taken before the layer goes. Showing a kept view exchanges
+// its layer with the canvas's. Keeping costs no copy of any pixel, so every view that may be kept
+// is; showing one costs the comparison of the mats.
+//
+// Memory: at most kMostKeptViews views, their layers and mats together within kKeptViewsBytes,
+// the surfaces waiting to be used again included: the layer and the mat of a view of 1920 x 1080
+// take 16.6 MB, so four such views are kept, or one of that size at twice the density.
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "foundation/preferences/preferences.h"
@@ -25,7 +33,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,40 +41,13 @@
 
 namespace {
 
-/// Bytes of a copy or a comparison below which another thread taking a part costs more than it
+/// Bytes of a comparison below which another thread taking a part costs more than it
 /// saves.
 constexpr std::size_t kBytesPerPart = std::size_t {1} << 20;
 
 /// Runs `part(begin, end)` over ranges of bytes that together make `size`.
 using ByteParts
     = std::function<void(std::size_t size, const std::function<void(std::size_t, std::size_t)>& part)>;
-
-/// Copies every byte of `from` into `to`, a surface of its size: the mat holds translucent pixels,
-/// which a paint would blend.
-bool CopyBytes(CZM_DrawContext& from, CZM_DrawContext& to, const ByteParts& inParts)
-{
-    from.Flush();
-    to.Flush();
-    const std::span<const std::uint8_t> source = from.GetPixels();
-    const std::span<std::uint8_t> target = to.GetPixels();
-    if (source.empty() || source.size() != target.size() || from.GetStride() != to.GetStride()) {
-        return false;
-    }
-    inParts(source.size(), [&](std::size_t begin, std::size_t end) {
-        std::copy(source.begin() + static_cast<std::ptrdiff_t>(begin),
-                  source.begin() + static_cast<std::ptrdiff_t>(end),
-                  target.begin() + static_cast<std::ptrdiff_t>(begin));
-    });
-    to.MarkDirty();
-    return true;
-}
-
-/// Makes `copy` a surface like `from` and copies it there.
-bool KeepCopy(CZM_DrawContext& from, CZM_DrawContext& copy, const ByteParts& inParts)
-{
-    return copy.Create(from.GetWidth(), from.GetHeight(), from.GetKind(), from.GetDeviceScale())
-        && CopyBytes(from, copy, inParts);
-}
 
 bool SameBytes(CZM_DrawContext& a, CZM_DrawContext& b, const ByteParts& inParts)
 {
@@ -95,6 +75,12 @@ std::size_t BytesOf(const CZM_DrawContext& surface)
     return static_cast<std::size_t>(surface.GetStride()) * static_cast<std::size_t>(surface.GetPixelHeight());
 }
 
+/// The bytes of a view's layer and mat.
+template <typename View> std::size_t ViewBytes(const View& view)
+{
+    return BytesOf(view.layer) + BytesOf(view.mat);
+}
+
 }  // namespace
 
 CZM_TalvoControlMatUI::KeptViewDrawn CZM_TalvoControlMatUI::KeptViewDrawnNow(const CZM_TalvoPage& page) const
@@ -108,9 +94,13 @@ bool CZM_TalvoControlMatUI::KeptViewsStand(const CZM_TalvoPage* page)
     if (page != nullptr && keptViewsDrawn_ && *keptViewsDrawn_ == KeptViewDrawnNow(*page)) {
         return true;
     }
+    // A stand-in scaled from a kept layer keeps its source.
+    if (scaleSourceIn_ != nullptr) {
+        scaleSource_.Swap(scaleSourceIn_->layer);
+        scaleSourceIn_ = nullptr;
+    }
     keptViews_.clear();
     keptViewsDrawn_.reset();
-    keptViewShownAt_.reset();
     return false;
 }
 
@@ -133,9 +123,9 @@ std::size_t CZM_TalvoControlMatUI::KeptViewsBytes() const
 {
     std::size_t total = 0;
     for (const std::unique_ptr<KeptView>& view : keptViews_) {
-        total += BytesOf(view->layer) + BytesOf(view->mat);
+        total += ViewBytes(*view);
     }
-    return total;
+    return spareView_ != nullptr ? total + ViewBytes(*spareView_) : total;
 }
 
 void CZM_TalvoControlMatUI::KeepViewBeforeZoom()
@@ -147,24 +137,14 @@ void CZM_TalvoControlMatUI::KeepViewBeforeZoom()
         || objectsLayerChanges_ != CZM_TalvoObject::GetChangesEver() || registrationMarksShown_
         || objectsLayerPlacement_ != placement || matLayerPlacement_ != placement
         || page->GetRoot().GetPaintCounts().editedTexts != 0
-        || BytesOf(objectsLayer_) + BytesOf(matLayer_) > kKeptViewsBytes
-        || lastWholeDrawMs_ < keptViewCostFactor_ * lastKeepMs_) {
+        || BytesOf(objectsLayer_) + BytesOf(matLayer_) > kKeptViewsBytes) {
         return;
     }
     if (!stand) {
         keptViewsDrawn_ = KeptViewDrawnNow(*page);
     }
-    // The layer and the mat shown from the latest view, nothing drawn into either since, are that
-    // view still.
-    const bool shownStill = keptViewShownAt_ && !keptViews_.empty()
-        && keptViews_.front()->placement == placement
-        && *keptViewShownAt_ == std::pair {objectsLayerDraws_, matLayerDraws_};
-    keptViewShownAt_.reset();
-    if (shownStill) {
-        return;
-    }
-    // The view kept here before, or else the one left longest ago where there are as many as may be
-    // kept, takes the new pictures.
+    // The view kept here before, or else the surfaces a view shown again left, or the view left
+    // longest ago where there are as many as may be kept, take the layer and the mat.
     auto same
         = std::find_if(keptViews_.begin(), keptViews_.end(),
                        [&](const std::unique_ptr<KeptView>& view) { return view->placement == placement; });
@@ -172,27 +152,35 @@ void CZM_TalvoControlMatUI::KeepViewBeforeZoom()
     if (same != keptViews_.end()) {
         view = std::move(*same);
         keptViews_.erase(same);
+    } else if (spareView_ != nullptr) {
+        view = std::move(spareView_);
     } else if (keptViews_.size() >= kMostKeptViews) {
         view = std::move(keptViews_.back());
         keptViews_.pop_back();
     } else {
         view = std::make_unique<KeptView>();
     }
+    // A page shown scaled first at the step takes its stand-in from the layer kept; otherwise the
+    // layer the canvas now has holds no picture of the page.
+    scaleSourceIn_ = nullptr;
+    const bool scaled = TakeScaleSource(view.get());
     view->placement = placement;
-    const auto start = std::chrono::steady_clock::now();
-    const auto inParts = [this](std::size_t size, const std::function<void(std::size_t, std::size_t)>& part) {
-        InByteParts(size, part);
-    };
-    if (!KeepCopy(objectsLayer_, view->layer, inParts) || !KeepCopy(matLayer_, view->mat, inParts)) {
-        return;
+    objectsLayer_.Swap(view->layer);
+    matLayer_.Swap(view->mat);
+    ++objectsLayerDraws_;
+    ++matLayerDraws_;
+    objectsLayerCurrent_ = false;
+    objectsLayerScaled_ = scaled;
+    if (!scaled) {
+        objectsLayerPlain_ = false;
+        movedStandIn_.reset();
     }
-    lastKeepMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    // Within the budget, the latest view first; those left longest ago go.
-    const auto bytesOf = [](const KeptView& kept) { return BytesOf(kept.layer) + BytesOf(kept.mat); };
-    std::size_t total = bytesOf(*view);
+    // Within the budget and the count, the latest view first; those left longest ago go.
+    std::size_t total = ViewBytes(*view) + (spareView_ != nullptr ? ViewBytes(*spareView_) : 0);
     std::size_t held = 0;
-    while (held < keptViews_.size() && total + bytesOf(*keptViews_[held]) <= kKeptViewsBytes) {
-        total += bytesOf(*keptViews_[held]);
+    while (held < keptViews_.size() && held + 1 < kMostKeptViews
+           && total + ViewBytes(*keptViews_[held]) <= kKeptViewsBytes) {
+        total += ViewBytes(*keptViews_[held]);
         ++held;
     }
     keptViews_.resize(held);
@@ -224,14 +212,14 @@ bool CZM_TalvoControlMatUI::ShowKeptView()
     if (found == keptViews_.end()) {
         return false;
     }
-    // The layer becomes the whole drawing the view was, as a sharp drawing would leave it.
+    // The layer becomes the whole drawing the view was, as a sharp drawing would leave it; the
+    // view takes the layer the canvas had and waits to keep the next view left.
     CancelSharpening();
-    if (!CopyBytes((*found)->layer, objectsLayer_, inParts)) {
-        return false;
-    }
-    std::rotate(keptViews_.begin(), found, found + 1);
+    scaleSourceIn_ = nullptr;
+    objectsLayer_.Swap((*found)->layer);
+    spareView_ = std::move(*found);
+    keptViews_.erase(found);
     ++objectsLayerDraws_;
-    keptViewShownAt_ = std::pair {objectsLayerDraws_, matLayerDraws_};
     SharpDrawingDone({placement, page, page->GetRoot().GetTreeRevision()});
     return true;
 }

@@ -167,6 +167,38 @@ bool CZM_DrawContext::Create(int width, int height, CZM_SurfaceKind kind, double
                  {0, 0, width, height}, deviceScale);
 }
 
+void CZM_DrawContext::Swap(CZM_DrawContext& other) noexcept
+{
+    using std::swap;
+    swap(solids_, other.solids_);
+    swap(nextSolid_, other.nextSolid_);
+    swap(surface_, other.surface_);
+    swap(context_, other.context_);
+    swap(bounds_, other.bounds_);
+    swap(bitsPerPixel_, other.bitsPerPixel_);
+    swap(pixelWidth_, other.pixelWidth_);
+    swap(pixelHeight_, other.pixelHeight_);
+    swap(readBack_, other.readBack_);
+    swap(deviceScale_, other.deviceScale_);
+    swap(saveDepth_, other.saveDepth_);
+    swap(unevenClipFrom_, other.unevenClipFrom_);
+    swap(runsBegun_, other.runsBegun_);
+    swap(addingToRun_, other.addingToRun_);
+    swap(runShapes_, other.runShapes_);
+    swap(coverage_, other.coverage_);
+    swap(coverageShapes_, other.coverageShapes_);
+    swap(addingCoverage_, other.addingCoverage_);
+    swap(runLook_, other.runLook_);
+    swap(runAbove_, other.runAbove_);
+    swap(runRow_, other.runRow_);
+    swap(runHasAbove_, other.runHasAbove_);
+    swap(underRun_, other.underRun_);
+    swap(resolutionX_, other.resolutionX_);
+    swap(resolutionY_, other.resolutionY_);
+    swap(scale_, other.scale_);
+    swap(kind_, other.kind_);
+}
+
 bool CZM_DrawContext::Adopt(_cairo_surface* surface, int bitsPerPixel, const ZM_ImageRect& bounds,
                             double deviceScale)
 {

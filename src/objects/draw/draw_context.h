@@ -96,6 +96,9 @@ public:
     [[nodiscard]] bool CreateWindowOnto(CZM_DrawContext& target, const ZM_ImageRect& rect);
     /// Destroys the context, then the surface; later drawing changes nothing.
     void Release();
+    /// Exchanges surfaces with other, each with its context and all its state: a picture changes
+    /// hands without a copy of its pixels.
+    void Swap(CZM_DrawContext& other) noexcept;
     bool IsValid() const { return surface_ != nullptr; }
 
     CZM_SurfaceKind GetKind() const { return kind_; }

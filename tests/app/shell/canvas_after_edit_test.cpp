@@ -1226,7 +1226,6 @@ TEST(CanvasAfterEditTest, AZoomStepBackToWhereThePageWasDrawnShowsThatDrawing)
 {
     EditedWindow f;
     f.Canvas().SetStandInThreshold(0.0);
-    f.Canvas().SetKeptViewCostFactor(0.0);
     CZM_TalvoDocument& document = *f.window.GetDocument();
     const int family = document.GetCutterFamily();
     struct Between {

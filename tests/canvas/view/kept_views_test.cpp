@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <span>
 
@@ -36,8 +37,6 @@ std::uint8_t* MarkedPixel(CZM_DrawContext& layer)
 struct KeptViewsFixture : canvas_test::CanvasFixture {
     KeptViewsFixture()
     {
-        // However quickly this small page draws, the views it leaves are kept.
-        canvas.SetKeptViewCostFactor(0.0);
         canvas.SetMatSize(24.0, 24.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
         for (int i = 0; i < 20; ++i) {
             squares[i] = AddRect(0.3 + i * 0.9, 0.2 + i * 0.6, 1.0 + i * 0.9, 0.9 + i * 0.6,
@@ -93,6 +92,41 @@ TEST(CanvasKeptViews, AZoomStepBackShowsTheViewItLeftAsAFreshDrawingShowsIt)
         f.canvas.ZoomAtPoint(zoom, 6.0, 5.0);
     }
     EXPECT_EQ(f.canvas.KeptViewCount(), 4U);
+}
+
+// The canvas draws the next view into the surfaces of a view let go, which still show it: a page
+// shown scaled first at a step takes its stand-in from the view the step leaves, and the sharp
+// drawing that replaces it covers what the surfaces showed.
+TEST(CanvasKeptViews, AStepOntoSurfacesOfAViewLetGoShowsNothingOfThatView)
+{
+    KeptViewsFixture f;
+    // Four views kept, the most there may be: the next step hands the canvas those of the view at
+    // 0.6, left longest ago.
+    for (const double zoom : {0.6, 0.7, 0.8, 0.9, 1.1}) {
+        f.canvas.ZoomAtPoint(zoom, 6.0, 5.0);
+    }
+    ASSERT_EQ(f.canvas.KeptViewCount(), 4U);
+    f.canvas.SetStandInThreshold(0.0);
+    f.canvas.SetSharpWholeWithin(0.0);
+    f.canvas.ZoomAtPoint(1.101, 6.0, 5.0);
+    ASSERT_TRUE(f.canvas.IsSharpening());
+    const QImage standIn = f.canvas.CopyViewImage();
+    f.canvas.FinishSharpening();
+    const QImage sharp = f.canvas.CopyViewImage();
+    f.ExpectAsDrawnAfresh("sharp");
+    // The stand-in is the view at 1.1 scaled by a thousandth: only the squares' edges may differ.
+    ASSERT_EQ(standIn.size(), sharp.size());
+    int apart = 0;
+    for (int y = 0; y < sharp.height(); ++y) {
+        for (int x = 0; x < sharp.width(); ++x) {
+            const QRgb a = standIn.pixel(x, y);
+            const QRgb b = sharp.pixel(x, y);
+            apart += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                               std::abs(qBlue(a) - qBlue(b))})
+                > 48;
+        }
+    }
+    EXPECT_LT(apart, sharp.width() * sharp.height() / 100);
 }
 
 TEST(CanvasKeptViews, AChangeBetweenTheStepsHasTheStepBackDrawAfresh)
