@@ -188,6 +188,9 @@ void CZM_DrawContext::Swap(CZM_DrawContext& other) noexcept
     swap(coverage_, other.coverage_);
     swap(coverageShapes_, other.coverageShapes_);
     swap(addingCoverage_, other.addingCoverage_);
+    swap(batches_, other.batches_);
+    swap(batchedShapes_, other.batchedShapes_);
+    swap(addingBatch_, other.addingBatch_);
     swap(runLook_, other.runLook_);
     swap(runAbove_, other.runAbove_);
     swap(runRow_, other.runRow_);

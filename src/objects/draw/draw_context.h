@@ -430,6 +430,7 @@ private:
         double alpha = 0.0;
         std::unique_ptr<_cairo_pattern, PatternDeleter> pattern;
     };
+    // Swap exchanges every member below by name: a member added here is added there too.
     std::array<SolidSource, 4> solids_;  // the colours set last, the next to be replaced at nextSolid_
     std::size_t nextSolid_ = 0;
     std::unique_ptr<_cairo_surface, SurfaceDeleter> surface_;
