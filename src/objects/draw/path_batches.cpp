@@ -1,5 +1,6 @@
 #include "objects/draw/path_batches.h"
 
+#include "geometry/math/bezier_segment.h"
 #include "objects/draw/cairo_line_style.h"
 
 #include <algorithm>
@@ -57,33 +58,40 @@ bool CZM_PathBatches::Takes(const cairo_matrix_t& matrix) const
         && matrix.yy == matrix_.yy && matrix.x0 == matrix_.x0 && matrix.y0 == matrix_.y0;
 }
 
-bool CZM_PathBatches::RowsTaken(int batch, int top, int bottom) const
+namespace {
+
+/// Calls visit(word, bits) for each 64-row word that rows [top, bottom) reach, with the bits of
+/// those rows in it, until visit returns true; returns whether it did.
+template <class Visit> bool AnyRowWord(int top, int bottom, Visit&& visit)
 {
-    const std::uint64_t* words = rows_.data() + static_cast<std::size_t>(batch) * rowWords_;
     for (int row = top; row < bottom;) {
-        const int word = row / 64;
         const int from = row % 64;
         const int to = std::min(64, from + (bottom - row));
         const std::uint64_t bits
             = (to - from == 64 ? ~std::uint64_t {0} : ((std::uint64_t {1} << (to - from)) - 1)) << from;
-        if ((words[word] & bits) != 0)
+        if (visit(row / 64, bits))
             return true;
         row += to - from;
     }
     return false;
 }
 
+}  // namespace
+
+bool CZM_PathBatches::RowsTaken(int batch, int top, int bottom) const
+{
+    const std::uint64_t* words = rows_.data() + static_cast<std::size_t>(batch) * rowWords_;
+    return AnyRowWord(top, bottom,
+                      [words](int word, std::uint64_t bits) { return (words[word] & bits) != 0; });
+}
+
 void CZM_PathBatches::TakeRows(int batch, int top, int bottom)
 {
     std::uint64_t* words = rows_.data() + static_cast<std::size_t>(batch) * rowWords_;
-    for (int row = top; row < bottom;) {
-        const int word = row / 64;
-        const int from = row % 64;
-        const int to = std::min(64, from + (bottom - row));
-        words[word] |= (to - from == 64 ? ~std::uint64_t {0} : ((std::uint64_t {1} << (to - from)) - 1))
-            << from;
-        row += to - from;
-    }
+    (void)AnyRowWord(top, bottom, [words](int word, std::uint64_t bits) {
+        words[word] |= bits;
+        return false;
+    });
 }
 
 int CZM_PathBatches::LastBefore(const ZM_ImageRect& pixels) const
@@ -157,34 +165,6 @@ void CZM_PathBatches::Add(const CZM_RunLook& look)
 }
 
 namespace {
-
-/// Grows the box by the cubic's extremes on one axis between t = 0 and 1 (p0 to p3 its values).
-void GrowByCubic(double p0, double p1, double p2, double p3, double& least, double& most)
-{
-    // The derivative's roots: a t² + b t + c = 0.
-    const double a = -p0 + 3.0 * p1 - 3.0 * p2 + p3;
-    const double b = 2.0 * (p0 - 2.0 * p1 + p2);
-    const double c = p1 - p0;
-    const auto at = [&](double t) {
-        if (!(t > 0.0 && t < 1.0))
-            return;
-        const double u = 1.0 - t;
-        const double v = u * u * u * p0 + 3.0 * u * u * t * p1 + 3.0 * u * t * t * p2 + t * t * t * p3;
-        least = std::min(least, v);
-        most = std::max(most, v);
-    };
-    if (std::abs(a) < 1e-12) {
-        if (std::abs(b) > 1e-12)
-            at(-c / b);
-        return;
-    }
-    const double d = b * b - 4.0 * a * c;
-    if (d < 0.0)
-        return;
-    const double root = std::sqrt(d);
-    at((-b + root) / (2.0 * a));
-    at((-b - root) / (2.0 * a));
-}
 
 /// Whether a side of the box lies so near a pixel's edge inside it that cairo's rounding may put
 /// a point of its path over that edge: cairo paints no pixel past the box its extents round out
@@ -310,9 +290,10 @@ CZM_PathBatches::Measure CZM_PathBatches::Measured() const
             const CZM_PointD in = towards(u0, u1, u2, u3);
             const CZM_PointD back = towards(u3, u2, u1, u0);
             piece(in, {-back.x, -back.y});
-            grow(to);
-            GrowByCubic(current.x, c1.x, c2.x, to.x, measure.left, measure.right);
-            GrowByCubic(current.y, c1.y, c2.y, to.y, measure.top, measure.bottom);
+            // The curve's box: its ends and its extremes on each axis.
+            const CZM_Bounds box = CZM_TalvoBezierSegment(current, c1, c2, to).GetBounds();
+            grow({box.left, box.top});
+            grow({box.right, box.bottom});
             current = to;
             currentUser = u3;
             c += 2;
