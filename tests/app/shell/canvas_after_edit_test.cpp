@@ -1186,6 +1186,35 @@ TEST(CanvasAfterEditTest, AQuickPageShownScaledIsDrawnWholeRightAfterThePaint)
 // A zoom step that shows or hides a scroll bar lays the bars out before it draws: the view it
 // draws is of the viewport's final size, and the bar's resize that follows in the event loop
 // leaves it as it is, where it drew the page once more.
+// A turn of the wheel back to the view a step left shows the picture kept of it, as a whole
+// drawing shows the view, without drawing it again; after an edit between the steps the step back
+// draws the page afresh.
+TEST(CanvasAfterEditTest, AZoomStepBackToTheViewItLeftShowsItsPictureUntilAnEdit)
+{
+    EditedWindow f;
+    // Once the wheel has turned each way, its steps land on the views they left.
+    for (const int notch : {1, -1, 1}) {
+        f.Wheel(notch);
+        f.RunDeferred();
+    }
+    f.MarkLayerCorner();
+    f.Wheel(-1);
+    f.RunDeferred();
+    f.Wheel(1);
+    EXPECT_TRUE(f.LayerCornerKept()) << "the step back drew the view again";
+    f.ExpectAsDrawnWhole("the step back");
+
+    f.MarkLayerCorner();
+    f.Wheel(-1);
+    f.RunDeferred();
+    f.Select(1);
+    f.Key(Qt::Key_Right);
+    f.RunDeferred();
+    f.Wheel(1);
+    EXPECT_FALSE(f.LayerCornerKept()) << "the step back after a nudge showed the picture from before it";
+    f.ExpectAsDrawnWhole("the step back after a nudge");
+}
+
 TEST(CanvasAfterEditTest, AZoomStepThatShowsOrHidesAScrollBarDrawsTheViewOnceAtItsFinalSize)
 {
     EditedWindow f;
