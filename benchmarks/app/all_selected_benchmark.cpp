@@ -17,6 +17,8 @@
 // `BM_CommandOnGroupMembers`. A nudge, Hide, Lock and Flip Horizontal of a block of about 5,000 or
 // 20,000 squares in the top-left corner of the page of 100,000, the whole page in view, each with
 // its undo and redo, are `BM_CommandOnACorner`.
+// A zoom step where the pointer has just come onto the squares, flat and in one group, is
+// `BM_ZoomStepWherePointed/Flat` and `BM_ZoomStepWherePointed/OneGroup`.
 #include "app/full_page_window.h"
 #include "command_codes.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
@@ -113,6 +115,44 @@ void BM_EverythingInOneGroup(benchmark::State& state)
     EverythingSelected(state, PageShape::OneGroup);
 }
 BENCHMARK(BM_EverythingInOneGroup)->Apply(AtEachPageSize);
+
+/// A Ctrl+wheel step in where the pointer has just come onto the squares, at (5, 4) inches and a
+/// little further right at each iteration, so that each step goes to a view not shown before, as a
+/// user points at where to zoom: the arrow tool outlines what lies under the pointer first, and
+/// the step follows. Timed from the motion until the event loop has run what the wheel left
+/// (`zoom_ms`) and until the canvas shows the page sharply (`zoom_sharp_ms`), everything selected.
+/// The step out and the pointer's way back off the mat are not timed. On the squares in one group
+/// the pointer comes onto the group, whose members the arrow tool outlines, every one.
+void BM_ZoomStepWherePointed(benchmark::State& state, PageShape shape)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)), shape);
+    page->Command(cmd::SelectAll);
+    page->SettleExactly();
+    double zoom = 0;
+    double zoomSharp = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const double x = 5.0 + 0.05 * (step++ % 20);
+        const auto begun = std::chrono::steady_clock::now();
+        const double shown = Milliseconds([&] {
+            page->MoveTo(x, 4.0);
+            page->ZoomStepAt(true, x, 4.0);
+        });
+        page->SettleExactly();
+        const double sharp
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+        zoom += shown;
+        zoomSharp += sharp;
+        state.SetIterationTime(sharp / 1000.0);
+        page->ZoomStepAt(false, x, 4.0);
+        page->MoveTo(-0.4, -0.4);
+        page->SettleExactly();
+    }
+    state.counters["zoom_ms"] = benchmark::Counter(zoom, benchmark::Counter::kAvgIterations);
+    state.counters["zoom_sharp_ms"] = benchmark::Counter(zoomSharp, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_CAPTURE(BM_ZoomStepWherePointed, Flat, PageShape::Flat)->Apply(AtEachPageSize);
+BENCHMARK_CAPTURE(BM_ZoomStepWherePointed, OneGroup, PageShape::OneGroup)->Apply(AtEachPageSize);
 
 /// The same steps on as many curved shapes in groups of 400, as a document's pages imported side
 /// by side give them: the nudge passes each group's matrix to its members and moves the groups

@@ -197,6 +197,24 @@ public:
         QApplication::sendEvent(canvas, &wheel);
         Settle();
     }
+    /// One notch of the wheel with Ctrl with the pointer at (x, y) inches: a zoom step about that
+    /// point, in when `in`.
+    void ZoomStepAt(bool in, double x, double y)
+    {
+        QWidget* canvas = window_->GetMatControl()->GetViewRef();
+        const QPointF at = ViewPoint(x, y);
+        QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, in ? 120 : -120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+        Settle();
+    }
+    /// The pointer moved, no button down, to (x, y) inches, as the canvas gets a motion.
+    void MoveTo(double x, double y)
+    {
+        const QPointF at = ViewPoint(x, y);
+        (void)window_->GetMatControl()->OnMouseMoved(int(std::lround(at.x())), int(std::lround(at.y())), 0);
+        Settle();
+    }
     /// A click a quarter of the way into the object from its left edge, halfway down.
     void Click(const CZM_TalvoObject& object)
     {
@@ -263,6 +281,13 @@ public:
     }
 
 private:
+    QPointF ViewPoint(double x, double y) const
+    {
+        double vx = 0;
+        double vy = 0;
+        window_->GetMatControl()->DocumentToView(x, y, vx, vy);
+        return {vx, vy};
+    }
     /// `count` letters of 16 curves in pages of 500 (8 by 10 inches), each page a group placed by
     /// its own matrix beside the last, so that the view shows a page or two as it shows a manual's;
     /// every tenth page's first 40 letters in a group of their own under a clip outline.

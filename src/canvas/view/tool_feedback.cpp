@@ -153,10 +153,15 @@ bool CZM_TalvoControlMatUI::DrawFeedbackMembersInBands(CZM_TalvoObject& group, C
     const auto bandRect = [&](int i) {
         return ZM_ImageRect {0, top + rows * i / bands, viewWidth_, top + rows * (i + 1) / bands};
     };
+    // A member kept so paints nothing past its box and stroke: a shape of level and upright
+    // sides joins the band's runs, where a stroke of its own for each of 100,000 squares held the
+    // pointer's arrival over their group for 45 ms.
     const auto drawMembers = [&](CZM_DrawContext& onto, const CZM_Bounds& visible) {
+        const CZM_ShapeRuns runs(onto);
         for (std::size_t m = 0; m < count; ++m) {
             if (!OutsideView(boxes[m], visible, pads[m])) {
-                members[m]->Draw(onto, flags, a, b);
+                CZM_TalvoObject& member = *members[m];
+                member.Draw(onto, member.HasChildren() ? flags : flags | CZM_DrawFlags::Culled, a, b);
             }
         }
     };

@@ -410,20 +410,23 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         = Has(flags, F::AtLeastHairline) && !fill ? std::max(lineWidth, hairline) : lineWidth;
 
     // A shape of level and upright sides in a solid look, kept by the canvas's own culling, joins
-    // the context's run of shapes that look like it: the run is filled and stroked at once.
+    // the context's run of shapes that look like it: the run is filled and stroked at once. A
+    // hairline is the shape's own stroke one device pixel wide (the outline of what lies under
+    // the pointer).
     if (Has(flags, F::Culled) && context.RunsBegun() && (fill || stroke) && evenPen && !GetDashStyle()
-        && !HasAny(flags, F::OutlineMode | F::Highlight | F::Hairline | F::NodeMarkers)
+        && !HasAny(flags, F::OutlineMode | F::Highlight | F::NodeMarkers)
         && (!fill || fillType_ == CZM_FillType::Color)
         && (!stroke
             || (strokeJoin_ == CZM_LineJoin::Miter && strokeMiter_ >= kBoxMitreLimit
                 && strokeCap_ != CZM_LineCap::Round))) {
         CZM_Bounds box;
         if (LevelAndUpright(outline, skipInner, box)) {
-            const CZM_RunLook look {fill,        fillColor,   fillAlpha,    stroke,    strokePaint,
-                                    strokeAlpha, strokeWidth, strokeMiter_, strokeCap_};
+            const double runWidth = Has(flags, F::Hairline) ? hairline : strokeWidth;
+            const CZM_RunLook look {fill,        fillColor, fillAlpha,    stroke,    strokePaint,
+                                    strokeAlpha, runWidth,  strokeMiter_, strokeCap_};
             // cairo strokes such sides as boxes reaching half a width past the nodes, the
             // right-angled mitres and the turns back included.
-            if (context.BeginRunShape(look, box, stroke ? strokeWidth / 2.0 : 0.0)) {
+            if (context.BeginRunShape(look, box, stroke ? runWidth / 2.0 : 0.0)) {
                 for (const CZM_TalvoPath* path : outline.Paths()) {
                     if (!(skipInner && path->IsInner())) {
                         EmitPath(context, *path);

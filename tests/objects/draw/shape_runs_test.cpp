@@ -274,6 +274,15 @@ TEST(ShapeRuns, PagesPaintTheSamePixelsInRunsAsOneByOne)
     ExpectPagesInRunsPaintAsOneByOne(MakeShapes, 160, kFlags);
 }
 
+TEST(ShapeRuns, HairlineOutlinesPaintTheSamePixelsInRunsAsOneByOne)
+{
+    // The outline of what lies under the pointer: each shape's own stroke a device pixel wide, in
+    // its layer's colour, opaque or not.
+    ExpectPagesInRunsPaintAsOneByOne(MakeShapes, 160,
+                                     F::Stroke | F::Contents | F::GivenStrokeColor | F::Hairline
+                                         | F::GreyWhenUnstroked | F::Culled);
+}
+
 TEST(ShapeRuns, SmallCurvedShapesPaintTheSamePixelsOnTheSheetAsOneByOne)
 {
     ExpectPagesInRunsPaintAsOneByOne(MakeSmallCurves, 200, kPageFlags);
