@@ -1088,11 +1088,15 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // The area drawn at once after a batch on threads takes the batch's threads, kept on their
     // cores for it, as the release of a drag of everything does: woken afresh, the drawing
     // threads began the area's columns some 0.09 ms after the batch of 10,000 squares had ended.
-    // An area shown first from the page's picture is drawn after the paint: the threads would
-    // only watch meanwhile, beside the picture's own.
+    // So does the area of everything moved with long groups of plain shapes whose members the
+    // move maps on threads: after a group of 10,000, the columns began some 0.07 ms after the move,
+    // one after another over 0.09 ms more. An area shown first from the page's picture is drawn
+    // after the paint: the threads would only watch meanwhile, beside the picture's own.
+    const bool batchOnThreads = reachInBatch && BatchThreadsBesideCaller(selection.Objects().size()) > 0;
+    const bool groupsOnThreads = moves && !batchOnly && !asPicture && passedUnseen && everything && before
+        && read.othersLongPlainGroups && GroupMoveThreadsBesideCaller(selection.Objects()) > 0;
     std::optional<CZM_WalkThreadsKeptOn> keptOn;
-    if (reachInBatch && !(keptBefore && MovedAreaPicturePays())
-        && BatchThreadsBesideCaller(selection.Objects().size()) > 0) {
+    if ((batchOnThreads || groupsOnThreads) && !(keptBefore && MovedAreaPicturePays())) {
         keptOn.emplace();
     }
     if (moves) {

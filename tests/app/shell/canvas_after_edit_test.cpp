@@ -2913,16 +2913,17 @@ INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
 // whole page long enough to be read in more ranges than a step has columns beside its recording
 // has its columns culled from that reading as it was kept; stepped again with every area drawn at
 // once, none shown first from its picture, its nudges' columns are drawn by the threads that moved
-// its squares, kept on their cores for them. The same strip in one group is drawn in
-// columns too, each column culling the group's members; where the group is the whole page, its
-// members are sorted into the columns in its place, with a square under them and one over them
-// drawn in their order, and a translucent group, which paints its members in a layer of its own,
-// is drawn whole by each column. A drag of the strip draws the area of its move as the nudges do;
-// dragged far, the area's columns are laid over where the strip went, the first also taking in
-// where it was. Where the squares beside the group are selected with it, every object of the page
-// moves: the drags after the first, and their undos, cull the columns from the members' last
-// reading with its boxes moved, and some of the group's members are groups of their own, which a
-// whole drawing takes apart and a part's drawing draws as they stand.
+// its squares, kept on their cores for them; so are those of the long page in one group, selected
+// with the squares beside it, by the threads that mapped its members. The same strip in one group
+// is drawn in columns too, each column culling the group's members; where the group is the whole
+// page, its members are sorted into the columns in its place, with a square under them and one
+// over them drawn in their order, and a translucent group, which paints its members in a layer of
+// its own, is drawn whole by each column. A drag of the strip draws the area of its move as the
+// nudges do; dragged far, the area's columns are laid over where the strip went, the first also
+// taking in where it was. Where the squares beside the group are selected with it, every object
+// of the page moves: the drags after the first, and their undos, cull the columns from the
+// members' last reading with its boxes moved, and some of the group's members are groups of their
+// own, which a whole drawing takes apart and a part's drawing draws as they stand.
 TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDrawsIt)
 {
     enum class Strip {
@@ -2933,21 +2934,26 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
         InOneGroup,
         WholePageInOneGroup,
         EverythingInOneGroup,
+        LongPageInOneGroupDrawnAtOnce,
         Translucent
     };
     for (const Strip strip :
          {Strip::BesideOthers, Strip::WholePage, Strip::LongWholePage, Strip::LongWholePageDrawnAtOnce,
-          Strip::InOneGroup, Strip::WholePageInOneGroup, Strip::EverythingInOneGroup, Strip::Translucent}) {
-        const bool atOnce = strip == Strip::LongWholePageDrawnAtOnce;
+          Strip::InOneGroup, Strip::WholePageInOneGroup, Strip::EverythingInOneGroup,
+          Strip::LongPageInOneGroupDrawnAtOnce, Strip::Translucent}) {
+        const bool longGroup = strip == Strip::LongPageInOneGroupDrawnAtOnce;
+        const bool atOnce = strip == Strip::LongWholePageDrawnAtOnce || longGroup;
         const bool longPage = strip == Strip::LongWholePage || atOnce;
-        const bool wholePage = strip == Strip::WholePage || longPage;
+        const bool wholePage = strip == Strip::WholePage || (longPage && !longGroup);
         const bool everything = strip == Strip::EverythingInOneGroup;
         const bool pageInGroup
-            = strip == Strip::WholePageInOneGroup || everything || strip == Strip::Translucent;
+            = strip == Strip::WholePageInOneGroup || everything || longGroup || strip == Strip::Translucent;
         const bool grouped = strip == Strip::InOneGroup || pageInGroup;
-        SCOPED_TRACE(atOnce          ? "the strip is a long whole page, each area drawn at once"
-                         : longPage  ? "the strip is a long whole page"
-                         : wholePage ? "the strip is the whole page"
+        SCOPED_TRACE(longGroup    ? "the strip is a long page in one group selected with the page, each area "
+                                    "drawn at once"
+                         : atOnce ? "the strip is a long whole page, each area drawn at once"
+                         : longPage                    ? "the strip is a long whole page"
+                         : wholePage                   ? "the strip is the whole page"
                          : strip == Strip::Translucent ? "the strip is a whole page in a translucent group"
                          : everything                  ? "the strip in one group is selected with the page"
                          : pageInGroup                 ? "the strip is a whole page in one group"
@@ -3021,7 +3027,7 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
         if (pageInGroup) {
             acrossTheStrip(0.45, 0xFFC06020U);
         }
-        if (everything) {
+        if (everything || longGroup) {
             selection.Clear();
             for (int i = 0; i < page.GetRoot().GetChildCount(); ++i) {
                 selection.Add(page.GetRoot().GetChild(i), false, false);
