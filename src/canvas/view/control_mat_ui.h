@@ -1083,7 +1083,8 @@ private:
     /// The pointer moved to view pixel (x, y): where no button is down (or a move was pressed and
     /// has taken no step) and it lies over the frame of a selection of many objects, whose drag
     /// may follow, the selection's picture is drawn ahead in the idle time after, unless a
-    /// picture drawn or being drawn shows it as it is.
+    /// picture drawn or being drawn shows it as it is. Off the frame, a picture still waiting for
+    /// its first slice is given up.
     void DrawSelectionPictureAheadUnder(int x, int y);
     /// The same, its first slice `waitMs` after the call.
     void DrawSelectionPictureAheadUnder(int x, int y, int waitMs);

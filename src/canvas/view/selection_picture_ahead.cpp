@@ -168,21 +168,33 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y, int wai
         return;
     }
     JoinPictureBeside();
+    const auto overFrame = [&] {
+        ZM_RECT frame;
+        return GetSelectionViewRect(frame) && x >= frame.left - kAheadFrameReach
+            && x <= frame.right + kAheadFrameReach && y >= frame.top - kAheadFrameReach
+            && y <= frame.bottom + kAheadFrameReach;
+    };
     const std::optional<SelectionPictureStamp> stamp = CurrentSelectionPictureStamp();
     if (selectionAhead_ && stamp && selectionAhead_->stamp == *stamp) {
-        // Drawn, being drawn, or nothing to draw; a pointer that moves cuts short a wait begun
-        // at rest.
-        if (selectionAhead_->wanted && selectionAhead_->picture == nullptr && selectionAheadTimer_ != nullptr
-            && selectionAheadTimer_->remainingTime() > waitMs) {
-            selectionAheadTimer_->start(waitMs);
+        // Drawn, being drawn, or nothing to draw. A picture still waiting for its first slice
+        // follows the pointer: one that moves over the frame cuts short a wait begun at rest, and
+        // one that leaves it (the hand going on to the panels or the menus after a drag's
+        // release) takes the picture back, as no press where it lies would drag the selection.
+        // A motion back over the frame asks for it again.
+        SelectionPictureAhead& ahead = *selectionAhead_;
+        if (ahead.wanted && ahead.picture == nullptr && selectionAheadTimer_ != nullptr
+            && selectionAheadTimer_->isActive()) {
+            if (!ahead.pressed && !overFrame()) {
+                selectionAheadTimer_->stop();
+                selectionAhead_.reset();
+            } else if (selectionAheadTimer_->remainingTime() > waitMs) {
+                selectionAheadTimer_->start(waitMs);
+            }
         }
         return;
     }
     selectionAhead_.reset();
-    ZM_RECT frame;
-    if (!stamp || !GetSelectionViewRect(frame) || x < frame.left - kAheadFrameReach
-        || x > frame.right + kAheadFrameReach || y < frame.top - kAheadFrameReach
-        || y > frame.bottom + kAheadFrameReach) {
+    if (!stamp || !overFrame()) {
         return;
     }
     selectionAhead_ = SelectionPictureAhead {*stamp, false, nullptr, {}, 0};

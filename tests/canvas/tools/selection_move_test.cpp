@@ -536,6 +536,19 @@ TEST_F(SelectionMoveTest, ASelectionThatOnlyTookInObjectsUnderAPointerAtRestIsDr
     Page().SetAllSelected(true);
     paint();
     EXPECT_EQ(Canvas().SelectionPictureAheadWaitMs(), afterRelease);
+    // The hand going on off the frame, to the panels or the menus, gives the picture up: no
+    // slice is drawn for it. Back over the frame, it is asked for again, a frame after; once
+    // begun, it is drawn on wherever the pointer goes.
+    Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+    EXPECT_FALSE(Canvas().SelectionPictureAheadWaitMs());
+    EXPECT_FALSE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
+    Canvas().OnMouseMoved(dropped.vx + 1, dropped.vy, 0);
+    EXPECT_EQ(Canvas().SelectionPictureAheadWaitMs(), afterSelectAll);
+    ASSERT_TRUE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
+    Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+    while (
+        Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now() + std::chrono::hours(1))) { }
+    EXPECT_TRUE(Canvas().HasSelectionPictureAhead());
 }
 
 TEST_F(SelectionMoveTest, AClickOnTheSelectionLeavesItsPictureToAFrameAfterAndADragAfterItUndoesWhole)
