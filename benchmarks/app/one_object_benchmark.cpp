@@ -4,7 +4,8 @@
 // it and redoes it, and puts the page back; `do_ms`, `undo_ms` and `redo_ms` are their means.
 // The `…SmallGroup` steps act on the target grouped with its partner (the group made before each
 // iteration's step and taken apart after it). `BM_OneObjectBesideAGroup…` times a few of them on a
-// page whose small squares lie in one group.
+// page whose small squares lie in one group, and `BM_OneObjectInAGroup…` steps on one member of
+// that group, or on the group itself where the step takes it apart.
 // The knife cuts a strip off the target's top, clear of its partner; split and the node kinds
 // take two of its corners, and the node tool's Delete takes them away. Scan to cut places a plain
 // photo straightened to the mat, with the mat's corners as the page's registration marks. The
@@ -625,6 +626,58 @@ const Step kSteps[] = {
 /// The steps also timed on a page whose squares lie in one group beside the target.
 constexpr std::string_view kInGroup[] = {"Nudge", "Flip", "Delete", "Paste", "SendToBack"};
 
+/// The group that holds the small squares on a page of PageShape::OneGroup, and one square in the
+/// middle of it.
+CZM_TalvoObject& TheGroup(FullPage& page)
+{
+    return *page.Page().GetRoot().GetChild(0);
+}
+CZM_TalvoObject& AMember(FullPage& page)
+{
+    CZM_TalvoObject& group = TheGroup(page);
+    return *group.GetChild(group.GetChildCount() / 2);
+}
+void SelectAMember(FullPage& page)
+{
+    page.SelectOnly(AMember(page));
+}
+/// The member selected with two of its corners picked, as the node tool leaves them.
+void SelectMemberCorners(FullPage& page)
+{
+    SelectAMember(page);
+    CZM_TalvoObject& member = AMember(page);
+    CZM_TalvoPath* path = member.GetPathList().GetPath(0);
+    for (int index : {0, 2})
+        page.Page().GetSelection().GetNodeSelection().ToggleNode(&member, path->GetNode(index), path,
+                                                                 CZM_NodeToggle::Add);
+}
+void PickMemberCornersWithTheNodeTool(FullPage& page)
+{
+    page.Window().SelectToolById(CZM_ToolKind::ArrowNode);
+    FullPage::Settle();
+    SelectMemberCorners(page);
+}
+void SelectMemberInTheSections(FullPage& page)
+{
+    SelectAMember(page);
+    page.Window().GetPropertiesUI()->GetSection(CZM_PropertiesEntryKind::Appearance)->UpdateFromSelection();
+}
+
+/// Steps on a member of the page's one group of small squares (the group selected for the last
+/// two), each a step on one object that the group holds.
+const Step kMemberSteps[] = {
+    {"Nudge", SelectAMember, [](FullPage& page) { page.Key(Qt::Key_Right); }},
+    {"Flip", SelectAMember, Run(cmd::FlipHorizontal)},
+    // The node tool's nudge of the two picked corners, and their kind made smooth.
+    {"NodeNudge", PickMemberCornersWithTheNodeTool, [](FullPage& page) { page.Key(Qt::Key_Right); }, true,
+     ChooseTheArrow},
+    {"NodesToSmooth", SelectMemberCorners, Run(cmd::NodesToSmooth)},
+    {"FillKind", SelectMemberInTheSections,
+     ChooseInSection(CZM_PropertiesEntryKind::Appearance, FourCharCode("mFil"), 0)},
+    {"ConvertToPath", [](FullPage& page) { page.SelectOnly(TheGroup(page)); }, Run(cmd::ConvertToPath)},
+    {"Ungroup", [](FullPage& page) { page.SelectOnly(TheGroup(page)); }, Run(cmd::Ungroup)},
+};
+
 const bool kRegistered = [] {
     using marlo::bench::PageShape;
     const auto add = [](const std::string& name, const Step& step, PageShape shape) {
@@ -641,6 +694,8 @@ const bool kRegistered = [] {
     for (const Step& step : kSteps)
         if (std::find(std::begin(kInGroup), std::end(kInGroup), step.name) != std::end(kInGroup))
             add(std::string("BM_OneObjectBesideAGroup") + step.name, step, PageShape::OneGroup);
+    for (const Step& step : kMemberSteps)
+        add(std::string("BM_OneObjectInAGroup") + step.name, step, PageShape::OneGroup);
     return true;
 }();
 

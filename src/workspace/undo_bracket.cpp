@@ -25,12 +25,12 @@ CZM_UndoBracket::~CZM_UndoBracket()
 }
 
 void CZM_UndoBracket::RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects,
-                                    const std::vector<CZM_TalvoObject*>& arriving)
+                                    const std::vector<CZM_TalvoObject*>& arriving, CZM_GroupsInEdit groups)
 {
     // A step whose objects could not be written is refused at the end, as one whose before
     // state could not be stored: the edit still runs.
     if (action_ && !finished_ && mode_ == CZM_UndoMode::Items) {
-        (void)action_->BeginObjectEdit(page, objects, arriving);
+        (void)action_->BeginObjectEdit(page, objects, arriving, groups);
         recordsObjects_ = true;
     }
 }

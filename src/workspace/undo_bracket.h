@@ -54,9 +54,11 @@ public:
     /// objects that hold them as they stand, and at its end what stands in their places and
     /// what the edit added, instead of the page. The edit may change, move, regroup or remove
     /// those objects and add new ones, and must leave every other object as it is. Objects made
-    /// before the step opened count as new when they are given as `arriving`.
+    /// before the step opened count as new when they are given as `arriving`; `groups` says
+    /// whether the edit may take a group it records apart (CZM_GroupsInEdit).
     void RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects,
-                       const std::vector<CZM_TalvoObject*>& arriving = {});
+                       const std::vector<CZM_TalvoObject*>& arriving = {},
+                       CZM_GroupsInEdit groups = CZM_GroupsInEdit::MayBeTakenApart);
     /// After such an edit took `objects` out of the page whole and unchanged (the inputs a
     /// conversion replaced): the step may keep them for its undo to put back instead of reading
     /// them from its record (CZM_UndoAction_Talvo::KeepTakenOut).

@@ -366,7 +366,7 @@ void CZM_TalvoControlLayersUI::PickLayerColor(CZM_TalvoObject& object)
     // A layer's colour goes down to everything in it: the step records that layer.
     const bool showedPage = ShowsPage(workspace_);
     CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoLayerColour), CZM_UndoMode::Items);
-    undo.RecordObjects(*page, {&coloured});
+    undo.RecordObjects(*page, {&coloured}, {}, CZM_GroupsInEdit::StayWhole);
     coloured.SetLayerColor(*color);
     RedrawChanged(workspace_, showedPage, undo);
     AfterFlagChange(false);

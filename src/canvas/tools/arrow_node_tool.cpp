@@ -118,7 +118,7 @@ void CZM_TalvoToolUI_ArrowNode::OpenAction(StringId title, CZM_TalvoObject& edit
     objects.push_back(&edited);
     const std::vector<CZM_TalvoObject*> owners = selection.GetNodeSelection().EditedObjects();
     objects.insert(objects.end(), owners.begin(), owners.end());
-    if (!action_->BeginObjectEdit(*page, objects)) {
+    if (!action_->BeginObjectEdit(*page, objects, {}, CZM_GroupsInEdit::StayWhole)) {
         action_.reset();
     }
 }

@@ -394,7 +394,8 @@ void CZM_TalvoToolUI_Draw::InsertNodeInto(CZM_TalvoPage& page, CZM_TalvoObject& 
     CZM_TalvoObject::ResetChangeCount();
     // The step holds the object that takes the node.
     if (action != nullptr
-        && (!action->SaveUndoSnapshot(CZM_UndoMode::Items) || !action->BeginObjectEdit(page, {&object}))) {
+        && (!action->SaveUndoSnapshot(CZM_UndoMode::Items)
+            || !action->BeginObjectEdit(page, {&object}, {}, CZM_GroupsInEdit::StayWhole))) {
         action.reset();
     }
     CZM_TalvoPathList& list = object.GetPathList();

@@ -1349,7 +1349,8 @@ void CZM_TalvoControlMatUI::DeleteSelectedNodes()
     // are emptied and deleted.
     if (action != nullptr
         && (!action->SaveUndoSnapshot(CZM_UndoMode::Items)
-            || !action->BeginObjectEdit(*page, selection.GetNodeSelection().EditedObjects()))) {
+            || !action->BeginObjectEdit(*page, selection.GetNodeSelection().EditedObjects(), {},
+                                        CZM_GroupsInEdit::StayWhole))) {
         action.reset();
     }
     std::vector<CZM_TalvoObject*> emptied;

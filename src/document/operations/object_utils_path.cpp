@@ -2,6 +2,7 @@
 
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/layout_after_removal.h"
 #include "objects/object_clip_shape.h"
 #include "objects/object_dash.h"
 #include "objects/object_shape.h"
@@ -115,8 +116,17 @@ bool CZM_TalvoObjectUtilsPath::ConvertObject(CZM_TalvoObject* object, CZM_Conver
         CZM_ObjectList children;
         for (const auto& child : object->Children())
             children.push_back(child.get());
-        for (CZM_TalvoObject* child : children)
-            (void)ConvertObject(child, flags);
+        {
+            // A group's or folder's children all go to its replacement below, which lays them
+            // out as it takes them: it does not unite its other children again for each one
+            // replaced, which on a group of 100,000 was most of the conversion.
+            std::optional<CZM_LayoutAfterRemoval> later;
+            if (object->GetKind() == CZM_ObjectKind::Group
+                || object->GetKind() == CZM_ObjectKind::LayerFolder)
+                later.emplace(*object);
+            for (CZM_TalvoObject* child : children)
+                (void)ConvertObject(child, flags);
+        }
         switch (object->GetKind()) {
         case CZM_ObjectKind::Group:
         case CZM_ObjectKind::LayerFolder:

@@ -744,7 +744,8 @@ bool CZM_UndoAction_Talvo::SaveTemporaryCopy()
 // ---- Edits of a few objects
 
 bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects,
-                                           const std::vector<CZM_TalvoObject*>& arriving)
+                                           const std::vector<CZM_TalvoObject*>& arriving,
+                                           CZM_GroupsInEdit groups)
 {
     // The root's boxes as they stand before the first change of a step that records nothing else.
     rootEnds_.reset();
@@ -771,7 +772,7 @@ bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vecto
             MarkAsSelected(*unit, *copy);
             KeepThumbnails(*unit, *copy);
             copiesBefore_.emplace_back(unit->GetId(), std::move(copy));
-        } else if (MayBeTakenApartAsWritten(*unit)) {
+        } else if (groups == CZM_GroupsInEdit::MayBeTakenApart && MayBeTakenApartAsWritten(*unit)) {
             takenApart_.push_back(unit->GetId());
             if (MembersKeepThroughIdentity(*unit)) {
                 MembersWritten& written = membersWritten_.emplace_back(MembersWritten {unit->GetId(), {}});

@@ -57,6 +57,13 @@ class CZM_XmlWriter;
 /// How an action stores its change.
 enum class CZM_UndoMode : int { Items = 0, WholePage = 1 };
 
+/// What an edit of a few objects may do to a large plain group on top of the page that it
+/// records: take it apart, leaving its members on the page as the group's element holds them (an
+/// ungroup, a conversion), for which the recording lists the group's members so that the step's
+/// undo may take them back unread; or keep it a group (a node edit, a layer's colour), sparing
+/// that walk of every member.
+enum class CZM_GroupsInEdit { MayBeTakenApart, StayWhole };
+
 class CZM_UndoAction_Talvo : public CZM_UndoAction, public CZM_TalvoUndoRecorder {
 public:
     /// Names the action's files in the working folder; item mode, no items.
@@ -83,10 +90,12 @@ public:
     // ---- Edits of a few objects
     /// Before an edit of the objects on the page: writes the page's objects that hold them, as
     /// they stand (CZM_UndoTouchedObjects), so that the step records those objects and not the
-    /// page. `arriving`: objects already made that the edit puts on the page. False when one
-    /// could not be written; the step is then refused.
+    /// page. `arriving`: objects already made that the edit puts on the page; `groups`: what the
+    /// edit may do to the groups it records. False when one could not be written; the step is
+    /// then refused.
     [[nodiscard]] bool BeginObjectEdit(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects,
-                                       const std::vector<CZM_TalvoObject*>& arriving = {});
+                                       const std::vector<CZM_TalvoObject*>& arriving = {},
+                                       CZM_GroupsInEdit groups = CZM_GroupsInEdit::MayBeTakenApart);
     /// Once that edit is done: records the written objects as taken out and what now stands in
     /// their places, with everything the edit added, as put in; GetChangedArea then tells where
     /// drawing changed. False when the edit moved objects outside them: the step is refused,

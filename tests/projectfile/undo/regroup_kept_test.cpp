@@ -128,6 +128,7 @@ TEST_F(RegroupKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
         Inside inside;
         ChangeBefore change;
         std::array<bool, 3> readsFile;  // the undo, the redo, the second undo
+        CZM_GroupsInEdit groups = CZM_GroupsInEdit::MayBeTakenApart;
     };
     const Case cases[] = {
         {"ungroup", true, Inside::ASquare, ChangeBefore::Nothing, {false, false, false}},
@@ -174,6 +175,14 @@ TEST_F(RegroupKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
         {"70 changed then", true, Inside::SeventyUnmoved, ChangeBefore::TheUndo, {true, true, true}},
         {"70 undone", true, Inside::SeventyUnmoved, ChangeBefore::TheRedo, {false, true, true}},
         {"70 redone", true, Inside::SeventyUnmoved, ChangeBefore::TheSecondUndo, {false, false, true}},
+        // Recorded as an edit that keeps its groups whole, the group lists no members before
+        // it: its undo reads the file, and still gives the page back.
+        {"70 recorded kept whole",
+         true,
+         Inside::SeventyUnmoved,
+         ChangeBefore::Nothing,
+         {true, true, true},
+         CZM_GroupsInEdit::StayWhole},
     };
     // The copies the recording takes keep their objects' ids and take none from the counter:
     // what the step makes is numbered as without them, as many ids taken where it copies as
@@ -190,7 +199,8 @@ TEST_F(RegroupKept, UndoRedoAndUndoGiveWhatTheStepsFileGives)
             f,
             [&](CZM_UndoAction_Talvo& a) {
                 idBefore = CZM_TalvoObjectGroup().GetId();
-                const bool begun = a.BeginObjectEdit(f.page(), f.page().GetSelection().Objects());
+                const bool begun
+                    = a.BeginObjectEdit(f.page(), f.page().GetSelection().Objects(), {}, c.groups);
                 idAfter = CZM_TalvoObjectGroup().GetId();
                 return begun && (c.ungroup ? f.page().UngroupSelection() : f.page().GroupSelection())
                     && a.EndObjectEdit();

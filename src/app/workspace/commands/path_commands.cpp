@@ -127,7 +127,7 @@ void SetNodeKind(const CZM_DocumentCommandContext& context, StringId name, CZM_N
     CZM_TalvoSelection& selection = page->GetSelection();
     const bool showedPage = CanvasShowsPage(context);
     CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
-    undo.RecordObjects(*page, NodeEditedObjects(selection));
+    undo.RecordObjects(*page, NodeEditedObjects(selection), {}, CZM_GroupsInEdit::StayWhole);
     const bool baked = CommitSelectionTransforms(selection);
     const int changed = selection.GetNodeSelection().SetNodeKind(kind);
     if (changed == 0 && !baked) {
