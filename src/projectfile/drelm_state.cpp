@@ -15,18 +15,51 @@ bool CZM_TalvoDrelmState::AddUniqueName(std::string_view name)
 
 void CZM_TalvoDrelmState::AddSelectedId(std::int32_t id)
 {
-    const std::size_t record = selectionRecords.size();
+    // A record after those linked from the end would split the run.
+    if (!waitingIndexed && linkedAtEnd > 0)
+        IndexWaiting();
+    idsFalling = idsFalling && (selectionRecords.empty() || id < selectionRecords.back().objectId);
     selectionRecords.push_back({id, nullptr});
-    WaitingRecords& waiting = waitingSelectionRecords[id];
+    if (waitingIndexed)
+        AddWaiting(selectionRecords.size() - 1);
+}
+
+void CZM_TalvoDrelmState::AddWaiting(std::size_t index)
+{
+    WaitingRecords& waiting = waitingSelectionRecords[selectionRecords[index].objectId];
     if (waiting.first == kNoRecord)
-        waiting.first = record;
+        waiting.first = index;
     else
-        selectionRecords[waiting.last].nextWaiting = record;
-    waiting.last = record;
+        selectionRecords[waiting.last].nextWaiting = index;
+    waiting.last = index;
+}
+
+void CZM_TalvoDrelmState::IndexWaiting()
+{
+    for (std::size_t index = nextInOrder; index < selectionRecords.size() - linkedAtEnd; ++index)
+        AddWaiting(index);
+    waitingIndexed = true;
 }
 
 void CZM_TalvoDrelmState::LinkSelectedObject(CZM_TalvoObject& object)
 {
+    if (!waitingIndexed) {
+        const std::size_t end = selectionRecords.size() - linkedAtEnd;
+        if (nextInOrder == end)
+            return;
+        // Every record before the run has its object, so its first record is the first of its id
+        // still waiting.
+        if (selectionRecords[nextInOrder].objectId == object.GetId()) {
+            selectionRecords[nextInOrder++].object = &object;
+            return;
+        }
+        if (idsFalling && selectionRecords[end - 1].objectId == object.GetId()) {
+            selectionRecords[end - 1].object = &object;
+            ++linkedAtEnd;
+            return;
+        }
+        IndexWaiting();
+    }
     const auto waiting = waitingSelectionRecords.find(object.GetId());
     if (waiting == waitingSelectionRecords.end())
         return;
@@ -47,6 +80,10 @@ std::vector<CZM_TalvoObject*> CZM_TalvoDrelmState::TakeSelectedObjects()
     }
     selectionRecords.clear();
     waitingSelectionRecords.clear();
+    nextInOrder = 0;
+    linkedAtEnd = 0;
+    idsFalling = true;
+    waitingIndexed = false;
     return objects;
 }
 

@@ -116,9 +116,27 @@ public:
     CZM_FilePath projectFile;
     CZM_DrelmDamage damage = CZM_DrelmDamage::None;
     std::vector<SelectionRecord> selectionRecords;
-    /// The records still without an object, by id, each id's in record order: a page whose every
-    /// object is selected links each one without a search. An id's records are chained through
-    /// the records themselves, so that each id costs one small entry here: a list of its own for
-    /// every id took more memory than the object it waited for.
+    /// While the objects come in the order of the records, or in the reverse order (as a page
+    /// whose objects are all selected is written: its selection lists the topmost first), the
+    /// records without an object are one run, and each object takes the record at one end of it
+    /// without a search. The run starts at nextInOrder and leaves linkedAtEnd records after it.
+    std::size_t nextInOrder = 0;
+    std::size_t linkedAtEnd = 0;
+    /// Whether each record's id is below the one before it. Ids that fall are all distinct, so
+    /// the record at the run's end is then the only one of its id.
+    bool idsFalling = true;
+    /// The records still without an object, by id, each id's in record order. An id's records are
+    /// chained through the records themselves, so that each id costs one small entry here: a list
+    /// of its own for every id took more memory than the object it waited for. Made at the first
+    /// object that neither end of the run names: a table of 100,000 ids, made while the selection's
+    /// elements were held, raised the peak of opening a page whose objects are all selected by an
+    /// eighth.
     std::unordered_map<std::int32_t, WaitingRecords> waitingSelectionRecords;
+    bool waitingIndexed = false;  // waitingSelectionRecords holds every record without an object
+
+private:
+    /// Enters the record at index among the waiting records of its id.
+    void AddWaiting(std::size_t index);
+    /// Enters the run of records without an object in waitingSelectionRecords.
+    void IndexWaiting();
 };

@@ -37,13 +37,54 @@ TEST(DrelmState, RecordsOfOneIdTakeTheObjectsOfThatIdInTurn)
     state.AddSelectedId(other->GetId());
     state.AddSelectedId(original->GetId());
     state.AddSelectedId(original->GetId());  // a third record the file never gives an object for
+    state.LinkSelectedObject(*other);  // out of the records' order: looked up by id from here on
     state.LinkSelectedObject(*copy);
-    state.LinkSelectedObject(*other);
     state.LinkSelectedObject(*original);
     EXPECT_EQ(state.waitingSelectionRecords.size(), 1u);
     EXPECT_EQ(state.TakeSelectedObjects(),
               (std::vector<CZM_TalvoObject*> {copy.get(), other.get(), original.get()}));
     EXPECT_TRUE(state.waitingSelectionRecords.empty());
+}
+
+TEST(DrelmState, ObjectsInTheRecordsOrderOrTheReverseTakeTheSameRecordsAsLookedUp)
+{
+    // Objects 0, 1 and 2 have rising ids; 3 is a pasted copy of 0 and shares its id. A step below
+    // 0 adds the record of object -step - 1; any other links object step.
+    struct Case {
+        const char* what;
+        std::vector<int> records;
+        std::vector<int> steps;
+        std::vector<int> selected;
+    };
+    const std::vector<Case> cases {
+        {"in order", {0, 1, 2}, {0, 1, 2}, {0, 1, 2}},
+        {"reversed", {2, 1, 0}, {0, 1, 2}, {2, 1, 0}},
+        {"reversed, then out of order", {2, 1, 0}, {0, 2, 1}, {2, 1, 0}},
+        {"mixed", {2, 1, 0}, {1, 0, 2}, {2, 1, 0}},
+        {"reversed with a shared id", {2, 0, 0}, {0, 3, 2}, {2, 0, 3}},
+        {"a record after one linked from the end", {2, 1}, {1, -1, 0, 2}, {2, 1, 0}},
+        {"unselected objects between", {2, 0}, {0, 1, 2}, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<CZM_TalvoObject>> objects;
+        for (int i = 0; i < 4; ++i)
+            objects.push_back(MakeRect(0, 0, i + 1, i + 1));
+        objects[3]->RestoreId(objects[0]->GetId());
+        CZM_TalvoDrelmState state;
+        for (const int record : c.records)
+            state.AddSelectedId(objects[static_cast<std::size_t>(record)]->GetId());
+        for (const int step : c.steps) {
+            if (step < 0)
+                state.AddSelectedId(objects[static_cast<std::size_t>(-step - 1)]->GetId());
+            else
+                state.LinkSelectedObject(*objects[static_cast<std::size_t>(step)]);
+        }
+        std::vector<CZM_TalvoObject*> expected;
+        for (const int index : c.selected)
+            expected.push_back(objects[static_cast<std::size_t>(index)].get());
+        EXPECT_EQ(state.TakeSelectedObjects(), expected);
+    }
 }
 
 TEST(DrelmState, ApplySelectionReplacesThePageSelection)
