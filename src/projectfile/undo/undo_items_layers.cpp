@@ -196,6 +196,11 @@ constexpr std::size_t kKeptFormRoom = 64 * 1024;
 /// apart it would first be copied into its range's text, and grown there, which takes twice its
 /// length again (165 MB for the 82 MB form of a group of 100,000 squares taken apart).
 constexpr std::size_t kLongestFormApart = 1024 * 1024;
+/// An object whose outline writes about more than this goes to the file in turn, from the buffer
+/// its element is written in. A range copies an element of some megabytes at little cost; one of
+/// tens (a weld of 100,000 squares writes 40 MB) it copied and grew through as many fresh pages
+/// again.
+constexpr std::size_t kLongestOutlineApart = 8 * 1024 * 1024;
 
 /// About how long an object's element runs for its own outline, bytes: a node of a fitted curve
 /// writes some 28 (its two coordinates), a path's element some 40 around its nodes.
@@ -340,9 +345,7 @@ std::size_t CZM_UndoActionItem_Talvo_AddLayer::WritesApart() const
 {
     if (!held_)
         return !writtenForm_ || writtenForm_->size() > kLongestFormApart ? 0 : 1;
-    // So does the element of a long outline (a weld of 100,000 squares writes 40 MB), from the
-    // buffer it is written in: in a range it would be copied into the range's text, grown there.
-    if (OutlineFormLength(*held_) > kLongestFormApart)
+    if (OutlineFormLength(*held_) > kLongestOutlineApart)
         return 0;
     return WrittenByReadingAlone(*held_) ? 1 + static_cast<std::size_t>(held_->GetChildCount()) : 0;
 }

@@ -1015,21 +1015,21 @@ TEST(ObjectEdit, ALongRowOfNewObjectsRecordedInRangesGivesThePageBackBothWays)
 
 TEST(ObjectEdit, AnOutlineOfManyPathsInALongRowGivesThePageBackBothWays)
 {
-    // The outline's element, megabytes long, goes to the step's file in turn between the row's
-    // ranges, as the weld of many squares does among the squares it replaced.
+    // The outline's element, some ten megabytes long, goes to the step's file in turn between the
+    // row's ranges, as the weld of many squares does among the squares it replaced.
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
     UndoFixture f;
     (void)f.Add(MakeRectInches(1, 1, 2, 2));
     const Snapshot before = Snapshot::Of(f.document);
     auto outline = std::make_unique<CZM_TalvoObjectShape>();
     CZM_TalvoPathList& paths = outline->GetPathList();
-    for (int i = 0; i < 20'000; ++i) {
-        const double x = (i % 200) * 0.03 * k;
-        const double y = (3 + (i / 200) * 0.03) * k;
+    for (int i = 0; i < 60'000; ++i) {
+        const double x = (i % 300) * 0.02 * k;
+        const double y = (3 + (i / 300) * 0.02) * k;
         paths.MoveTo(x, y, CZM_PathEnd::AsIs);
-        paths.LineTo(x + 0.02 * k, y);
-        paths.LineTo(x + 0.02 * k, y + 0.02 * k);
-        paths.LineTo(x, y + 0.02 * k);
+        paths.LineTo(x + 0.01 * k, y);
+        paths.LineTo(x + 0.01 * k, y + 0.01 * k);
+        paths.LineTo(x, y + 0.01 * k);
         paths.EndPath(CZM_PathEnd::Close);
     }
     std::vector<std::unique_ptr<CZM_TalvoObject>> row = LongRow();
