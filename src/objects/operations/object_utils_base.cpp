@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -22,6 +23,29 @@ bool IsFilteredOut(const CZM_TalvoObject& object, CZM_LeafFilter filter)
     if (Has(filter, CZM_LeafFilter::SkipLocked) && object.IsLocked())
         return true;
     return Has(filter, CZM_LeafFilter::SkipHidden) && !object.IsVisible();
+}
+
+/// Keeps each object where the list first holds it and drops its repeats, in order: the places
+/// sorted by address find the repeats of a list of 100,000 without a heap block for each.
+void KeepFirstOfEach(std::vector<CZM_TalvoObject*>& objects)
+{
+    std::vector<std::pair<const CZM_TalvoObject*, std::size_t>> places;
+    places.reserve(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        places.emplace_back(objects[i], i);
+    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
+        return std::less<const CZM_TalvoObject*>()(a.first, b.first)
+            || (a.first == b.first && a.second < b.second);
+    });
+    std::vector<bool> repeat(objects.size(), false);
+    for (std::size_t i = 1; i < places.size(); ++i)
+        if (places[i].first == places[i - 1].first)
+            repeat[places[i].second] = true;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (!repeat[i])
+            objects[kept++] = objects[i];
+    objects.resize(kept);
 }
 
 }  // namespace
@@ -174,14 +198,14 @@ bool CZM_TalvoObjectUtilsBase::ReplaceInputsWithResult(std::unique_ptr<CZM_Talvo
         return false;
     };
     std::vector<CZM_TalvoObject*> leaving;
-    std::unordered_set<const CZM_TalvoObject*> taken;
     for (CZM_TalvoObject*& input : inputs_) {
         if (!input || !input->GetParent())
             continue;
-        if (!insideAnotherInput(input) && taken.insert(input).second)
+        if (!insideAnotherInput(input))
             leaving.push_back(input);
         input = nullptr;
     }
+    KeepFirstOfEach(leaving);
     // One bulk edit: each container above the inputs unites its children's boxes once, where
     // removing the inputs one by one would unite them again after every input.
     (void)TakeFromParents(leaving);

@@ -801,18 +801,24 @@ bool CZM_UndoAction_Talvo::EndObjectEdit()
     const int pageId = touched->GetPage().GetId();
     // Taken out first, the last of each parent first; then put in, the first first: the indices
     // hold at every step, both ways.
-    // The copies by id: a step of every object on the page finds each at once.
-    std::unordered_map<int, std::unique_ptr<CZM_TalvoObject>> copies;
-    copies.reserve(copiesBefore_.size());
-    for (auto& [id, copy] : std::exchange(copiesBefore_, {}))
-        (void)copies.try_emplace(id, std::move(copy));
+    // The copies sorted by id, the first of an id found first: a step of every object on the page
+    // finds each by a search of one flat list.
+    std::vector<std::pair<int, std::unique_ptr<CZM_TalvoObject>>> copies = std::exchange(copiesBefore_, {});
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto copyOf = [&copies](int id) -> std::unique_ptr<CZM_TalvoObject>* {
+        const auto found
+            = std::lower_bound(copies.begin(), copies.end(), id,
+                               [](const auto& entry, int wanted) { return entry.first < wanted; });
+        return found != copies.end() && found->first == id && found->second ? &found->second : nullptr;
+    };
     const std::vector<int> takenApart = std::exchange(takenApart_, {});
     const std::vector<MembersWritten> membersWritten = std::exchange(membersWritten_, {});
     for (CZM_UndoTouchedObjects::Before& before : touched->TakeBefore()) {
         auto item = std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(
             pageId, before.parentId, before.index, std::move(before.form));
-        if (const auto copy = copies.find(before.id); copy != copies.end())
-            item->KeepCopyBeforeEdit(std::move(copy->second));
+        if (std::unique_ptr<CZM_TalvoObject>* copy = copyOf(before.id))
+            item->KeepCopyBeforeEdit(std::move(*copy));
         else if (std::find(takenApart.begin(), takenApart.end(), before.id) != takenApart.end()) {
             item->NoteTakenApart();
             notesTakenApart_ = true;

@@ -6,6 +6,7 @@
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
 #include "foundation/xml/xml_writer_string.h"
+#include "geometry/paths/path_list.h"
 #include "objects/object.h"
 #include "objects/object_image.h"
 #include "objects/outer_transform.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -194,6 +196,22 @@ constexpr std::size_t kKeptFormRoom = 64 * 1024;
 /// apart it would first be copied into its range's text, and grown there, which takes twice its
 /// length again (165 MB for the 82 MB form of a group of 100,000 squares taken apart).
 constexpr std::size_t kLongestFormApart = 1024 * 1024;
+/// An object whose outline writes about more than this goes to the file in turn, from the buffer
+/// its element is written in. A range copies an element of some megabytes at little cost; one of
+/// tens (a weld of 100,000 squares writes 40 MB) it copied and grew through as many fresh pages
+/// again.
+constexpr std::size_t kLongestOutlineApart = 8 * 1024 * 1024;
+
+/// About how long an object's element runs for its own outline, bytes: a node of a fitted curve
+/// writes some 28 (its two coordinates), a path's element some 40 around its nodes.
+std::size_t OutlineFormLength(const CZM_TalvoObject& object)
+{
+    constexpr std::size_t kBytesPerNode = 32;
+    constexpr std::size_t kBytesPerPath = 48;
+    const CZM_TalvoPathList& paths = object.GetPathList();
+    return static_cast<std::size_t>(paths.GetNodeCount()) * kBytesPerNode
+        + static_cast<std::size_t>(paths.GetPathCount()) * kBytesPerPath;
+}
 
 /// How a top-level object's element is written apart: as the recovery forms are.
 CZM_XmlWriterOptions TopFormOptions()
@@ -327,6 +345,8 @@ std::size_t CZM_UndoActionItem_Talvo_AddLayer::WritesApart() const
 {
     if (!held_)
         return !writtenForm_ || writtenForm_->size() > kLongestFormApart ? 0 : 1;
+    if (OutlineFormLength(*held_) > kLongestOutlineApart)
+        return 0;
     return WrittenByReadingAlone(*held_) ? 1 + static_cast<std::size_t>(held_->GetChildCount()) : 0;
 }
 

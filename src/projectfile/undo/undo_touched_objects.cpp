@@ -49,15 +49,15 @@ template <typename Skip, typename Visit> void ForEachContainer(CZM_TalvoObject& 
     }
 }
 
-void AddMembers(const CZM_TalvoObject& object, std::unordered_set<const CZM_TalvoObject*>& members,
-                std::unordered_set<int>& ids)
+/// Lists the object and everything in it, with their ids.
+void AddMembers(CZM_TalvoObject& object, CZM_ObjectList& members, std::vector<int>& ids)
 {
-    std::vector<const CZM_TalvoObject*> stack {&object};
+    CZM_ObjectList stack {&object};
     while (!stack.empty()) {
-        const CZM_TalvoObject* each = stack.back();
+        CZM_TalvoObject* each = stack.back();
         stack.pop_back();
-        members.insert(each);
-        ids.insert(each->GetId());
+        members.push_back(each);
+        ids.push_back(each->GetId());
         for (const auto& child : each->Children())
             stack.push_back(child.get());
     }
@@ -211,33 +211,37 @@ CZM_UndoTouchedObjects::CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_Ob
     : page_(page)
     , firstNewId_(NextObjectId())
 {
-    // An object listed on the page is a unit or inside one, so a member: made that large at once,
-    // the tables are not rebuilt as they grow, each rebuild reaching every entry again.
-    members_.reserve(objects.size() + arriving.size());
+    // The members are listed first and put in the flat tables at once: a step of every object on
+    // a large page takes no heap block for each, to be freed again with the step's tables.
+    CZM_ObjectList members;
+    members.reserve(objects.size() + arriving.size());
     memberIds_.reserve(objects.size() + arriving.size());
-    for (const CZM_TalvoObject* object : arriving) {
+    for (CZM_TalvoObject* object : arriving) {
         if (object) {
-            AddMembers(*object, members_, memberIds_);
+            AddMembers(*object, members, memberIds_);
             arriving_.push_back(object);
         }
     }
     CZM_TalvoObject& root = page.GetRoot();
-    std::unordered_set<const CZM_TalvoObject*> units;
-    units.reserve(objects.size());
+    // Every unit once; `units` answers for the nested ones too, which no walk below meets: they
+    // lie inside a unit, and the walk enters none.
+    CZM_ObjectSet units;
+    CZM_ObjectList found;
+    found.reserve(objects.size());
     for (CZM_TalvoObject* object : objects)
-        if (CZM_TalvoObject* unit = object ? UnitOf(*object, root) : nullptr)
-            units.insert(unit);
+        if (CZM_TalvoObject* unit = object ? UnitOf(*object, root) : nullptr; unit && units.Insert(unit))
+            found.push_back(unit);
     // A unit inside another (a folder and an object in it) goes with the outer one.
-    std::erase_if(units, [&units](const CZM_TalvoObject* unit) {
+    std::erase_if(found, [&units](const CZM_TalvoObject* unit) {
         for (const CZM_TalvoObject* up = unit->GetParent(); up; up = up->GetParent())
-            if (units.contains(up))
+            if (units.Contains(up))
                 return true;
         return false;
     });
     // The containers in the order of a walk from the root through the folders that are no unit,
     // each unit found at its index.
     std::unordered_map<const CZM_TalvoObject*, Addresses> unitsIn;
-    for (const CZM_TalvoObject* unit : units)
+    for (const CZM_TalvoObject* unit : found)
         unitsIn[unit->GetParent()].push_back(unit);
     PageFolders& folders = FoldersOf(root);
     (void)folders.Follow(root);
@@ -256,7 +260,7 @@ CZM_UndoTouchedObjects::CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_Ob
                 }
             } else {
                 for (std::size_t i = 0; i < children.size(); ++i)
-                    if (units.contains(children[i].get()))
+                    if (units.Contains(children[i].get()))
                         visited.units.emplace_back(children[i].get(), static_cast<int>(i));
             }
             std::sort(visited.units.begin(), visited.units.end(),
@@ -268,7 +272,7 @@ CZM_UndoTouchedObjects::CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_Ob
             CZM_TalvoObject* unit = entry.first;
             const int index = entry.second;
             units_.push_back(unit);
-            AddMembers(*unit, members_, memberIds_);
+            AddMembers(*unit, members, memberIds_);
             inContainer.push_back(Before {
                 unit->GetId(), container.GetId(), index,
                 undo_files::XmlText([&](CZM_XmlWriter& writer) { codec.WriteObject(*unit, writer); })});
@@ -279,15 +283,19 @@ CZM_UndoTouchedObjects::CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_Ob
         before_.insert(before_.end(), std::make_move_iterator(inContainer.rbegin()),
                        std::make_move_iterator(inContainer.rend()));
         for (CZM_TalvoObject* folder : folders.FoldersIn(container))
-            if (!units.contains(folder))
+            if (!units.Contains(folder))
                 stack.push_back(folder);
     }
     std::sort(kept_.begin(), kept_.end());
+    members_.InsertEach(members);
+    std::sort(memberIds_.begin(), memberIds_.end());
+    memberIds_.erase(std::unique(memberIds_.begin(), memberIds_.end()), memberIds_.end());
 }
 
 bool CZM_UndoTouchedObjects::IsTouched(const CZM_TalvoObject& object) const
 {
-    return object.GetId() >= firstNewId_ || members_.contains(&object) || memberIds_.contains(object.GetId());
+    return object.GetId() >= firstNewId_ || members_.Contains(&object)
+        || std::binary_search(memberIds_.begin(), memberIds_.end(), object.GetId());
 }
 
 std::optional<CZM_UndoTouchedObjects::After> CZM_UndoTouchedObjects::FindAfter() const

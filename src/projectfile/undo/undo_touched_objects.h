@@ -20,6 +20,7 @@
 // edit runs, between construction and FindAfter.
 #pragma once
 
+#include "document/selection/object_set.h"
 #include "geometry/math/bounds.h"
 #include "objects/object.h"
 
@@ -28,7 +29,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -91,8 +91,8 @@ private:
     int firstNewId_;  // every object the edit makes has an id at least this
     CZM_ObjectList units_;
     std::vector<Before> before_;
-    std::unordered_set<const CZM_TalvoObject*> members_;  // the units and everything in them
-    std::unordered_set<int> memberIds_;
+    CZM_ObjectSet members_;  // the units and everything in them
+    std::vector<int> memberIds_;  // their ids, sorted
     std::vector<Kept> kept_;  // sorted
     std::optional<CZM_Bounds> reachBefore_;  // nothing until a unit reaches somewhere
     std::vector<const CZM_TalvoObject*> arriving_;  // addresses only: the edit may destroy them

@@ -12,6 +12,7 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
+#include "objects/object_shape.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_item.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -986,6 +988,19 @@ bool PlaceAll(UndoFixture& f, std::vector<std::unique_ptr<CZM_TalvoObject>> row)
     });
 }
 
+/// Undoes the last step and redoes it twice over: the page is as it was before and after it.
+void ExpectRoundsGiveThePagesBack(UndoFixture& f, const Snapshot& before)
+{
+    const Snapshot after = Snapshot::Of(f.document);
+    ASSERT_NE(after, before);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(f.manager.Undo());
+        EXPECT_EQ(Snapshot::Of(f.document), before) << "round " << round;
+        ASSERT_TRUE(f.manager.Redo());
+        EXPECT_EQ(Snapshot::Of(f.document), after) << "round " << round;
+    }
+}
+
 }  // namespace
 
 TEST(ObjectEdit, ALongRowOfNewObjectsRecordedInRangesGivesThePageBackBothWays)
@@ -995,14 +1010,32 @@ TEST(ObjectEdit, ALongRowOfNewObjectsRecordedInRangesGivesThePageBackBothWays)
     const Snapshot before = Snapshot::Of(f.document);
     ASSERT_TRUE(PlaceAll(f, LongRow()));
     ASSERT_EQ(f.manager.GetActionCount(), 1);
-    const Snapshot after = Snapshot::Of(f.document);
-    ASSERT_NE(after, before);
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(f.manager.Undo());
-        EXPECT_EQ(Snapshot::Of(f.document), before) << "round " << round;
-        ASSERT_TRUE(f.manager.Redo());
-        EXPECT_EQ(Snapshot::Of(f.document), after) << "round " << round;
+    ExpectRoundsGiveThePagesBack(f, before);
+}
+
+TEST(ObjectEdit, AnOutlineOfManyPathsInALongRowGivesThePageBackBothWays)
+{
+    // The outline's element, some ten megabytes long, goes to the step's file in turn between the
+    // row's ranges, as the weld of many squares does among the squares it replaced.
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    UndoFixture f;
+    (void)f.Add(MakeRectInches(1, 1, 2, 2));
+    const Snapshot before = Snapshot::Of(f.document);
+    auto outline = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = outline->GetPathList();
+    for (int i = 0; i < 60'000; ++i) {
+        const double x = (i % 300) * 0.02 * k;
+        const double y = (3 + (i / 300) * 0.02) * k;
+        paths.MoveTo(x, y, CZM_PathEnd::AsIs);
+        paths.LineTo(x + 0.01 * k, y);
+        paths.LineTo(x + 0.01 * k, y + 0.01 * k);
+        paths.LineTo(x, y + 0.01 * k);
+        paths.EndPath(CZM_PathEnd::Close);
     }
+    std::vector<std::unique_ptr<CZM_TalvoObject>> row = LongRow();
+    row.insert(row.begin() + static_cast<std::ptrdiff_t>(row.size() / 2), std::move(outline));
+    ASSERT_TRUE(PlaceAll(f, std::move(row)));
+    ExpectRoundsGiveThePagesBack(f, before);
 }
 
 namespace {
