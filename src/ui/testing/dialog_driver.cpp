@@ -4,6 +4,7 @@
 #include "ui/controls/control.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/menus/menu.h"
+#include "ui/testing/window_wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -125,9 +126,13 @@ void CZM_DialogDriver::WhenModalOpens(std::function<void(CZM_DialogDriver&)> scr
             timer->stop();
             // Focus moves (and the edits they commit) happen only in the active window. What
             // its showing left to do (its activation, the focus, its layout) is done first, as
-            // it is before a user could click.
+            // it is before a user could click; a window manager activates it in its own time.
             if (!modal->isActiveWindow()) {
                 modal->activateWindow();
+            }
+            if (!WaitForWindowManager(
+                    [&modal] { return !modal || !modal->isVisible() || modal->isActiveWindow(); })) {
+                std::fprintf(stderr, "the window %s never became active\n", WindowName(*modal).c_str());
             }
             QApplication::processEvents();
             if (!modal || !modal->isVisible()) {

@@ -120,6 +120,8 @@ struct EditedWindow : marlo::test::WindowFixture {
         // A nudge moves further than the margin a redraw of the moved square takes around it.
         ThePreferences().arrowKeyIncrement = 3.0;
         window.ShowWorkspace();
+        // Keys reach the canvas only once the window manager has made the window the active one.
+        EXPECT_TRUE(marlo::test::WaitActive(window.GetWindowRef())) << "the main window never became active";
         window.SelectToolById(CZM_ToolKind::Arrow);
         CZM_TalvoPage& page = *window.GetCurrentPage();
         // Beneath the row, a larger one that the moved square lies over.

@@ -40,9 +40,7 @@ struct EditingWindow : WindowFixture {
     {
         (void)CZM_TalvoObjectOperations::Install();
         (void)CZM_TalvoTextObjectHooks::Install();
-        window.GetWindowRef()->show();
-        window.GetWindowRef()->activateWindow();
-        QApplication::setActiveWindow(window.GetWindowRef());
+        Show();  // keys reach the canvas only once the window is the active one
         CanvasView()->setFocus(Qt::OtherFocusReason);
         // Laid out at the size it shows at, as a user first sees it: the fit of the mat follows.
         QApplication::processEvents();

@@ -64,6 +64,19 @@ struct SelectedSquares : marlo::test::EditingWindow {
     }
 };
 
+/// The window clear of what it must leave clear and inside the work area. The squares stand near
+/// the canvas's left edge: a window goes to their right where it fits there, else below them.
+void ExpectBeside(const QRect& area, const QRect& frame, const QRect& kept)
+{
+    EXPECT_FALSE(frame.intersects(kept));
+    EXPECT_TRUE(area.contains(frame));
+    if (area.right() - kept.right() > frame.width() + 12) {
+        EXPECT_GT(frame.left(), kept.right());
+    } else {
+        EXPECT_GT(frame.top(), kept.bottom());
+    }
+}
+
 TEST(EffectWindowPlacementTest, EffectWindowsOpenBesideTheSelectionAndItsPreview)
 {
     SelectedSquares w;
@@ -79,15 +92,7 @@ TEST(EffectWindowPlacementTest, EffectWindowsOpenBesideTheSelectionAndItsPreview
     for (const auto& window : windows) {
         SCOPED_TRACE(window.name);
         const auto [frame, kept] = w.Open(window.command, CommonCommand::Cancel);
-        EXPECT_FALSE(frame.intersects(kept));
-        EXPECT_TRUE(area.contains(frame));
-        // The squares stand near the canvas's left edge: a window goes to their right where it
-        // fits there, else below them.
-        if (area.right() - kept.right() > frame.width() + 12) {
-            EXPECT_GT(frame.left(), kept.right());
-        } else {
-            EXPECT_GT(frame.top(), kept.bottom());
-        }
+        ExpectBeside(area, frame, kept);
     }
 }
 
@@ -96,9 +101,7 @@ TEST(EffectWindowPlacementTest, TheBridgeLineWindowOpensBesideTheSelectionToo)
     SelectedSquares w;
     const auto [frame, kept]
         = w.OpenBy([&w] { ShowBridge(NewStencilBridgeDialog(w.window)); }, CommonCommand::Cancel);
-    EXPECT_FALSE(frame.intersects(kept));
-    // Wider than what the test's screen leaves to the squares' right, it goes below them.
-    EXPECT_GT(frame.top(), kept.bottom());
+    ExpectBeside(WorkAreaFor(w.window.GetWindowRef()->frameGeometry()), frame, kept);
 }
 
 TEST(EffectWindowPlacementTest, AWindowTheUserMovedOpensThereAgain)

@@ -5,6 +5,7 @@
 #include "app/workspace/workspace_dialog.h"
 #include "document/workspace_documents.h"
 #include "foundation/preferences/preferences.h"
+#include "support/shown_window.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
@@ -34,6 +35,10 @@ struct WindowFixture {
         EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
                                           CZM_TalvoWorkspaceDialog::kDialogNumber));
     }
+
+    /// Shows the window as a user first meets it: mapped, placed and active, once the window
+    /// manager has done so.
+    void Show() { EXPECT_TRUE(ShowActive(*window.GetWindowRef())) << "the main window never became active"; }
 
     /// The main windows of a process share its one set of documents: what an earlier window of
     /// this run left there would be read as the new window starts, before its start-up document

@@ -55,8 +55,7 @@ TEST(MixedArtwork, MovingTheObjectBeneathAMixedOneRemixesItAsTheEditedFileDraws)
     }
     (void)CZM_TalvoObjectOperations::Install();  // as start-up does
     marlo::test::WindowFixture f;
-    f.window.GetWindowRef()->show();
-    QCoreApplication::processEvents();
+    f.Show();
     ThePreferences().showGrid = false;
     // Fills as a printer lays them, not faded as the workspace may show them.
     struct FadeGuard {

@@ -32,6 +32,7 @@
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
 #include "properties/panel/talvo_properties_ui4.h"
+#include "support/shown_window.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
@@ -310,18 +311,12 @@ TEST(LibraryWindowCommand, ClosingOrHidingTheLibraryWindowGivesTheKeyboardBackTo
     f.window.ShowWorkspace();
     CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
     ASSERT_NE(library, nullptr);
-    const auto settle = [] {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    };
     const auto hideWith = [&](const std::function<void()>& hide) {
         EXPECT_TRUE(f.window.GetLibraryWindowCommands()->ShowLibraryWindow());
-        settle();
-        ASSERT_EQ(QApplication::activeWindow(), library->GetWindowRef());
+        ASSERT_TRUE(marlo::test::WaitActive(library->GetWindowRef()));
         hide();
-        settle();
         EXPECT_FALSE(library->IsVisible());
-        EXPECT_EQ(QApplication::activeWindow(), f.window.GetWindowRef());
+        EXPECT_TRUE(marlo::test::WaitActive(f.window.GetWindowRef()));
     };
     hideWith([&] { (void)library->Close(); });
     hideWith([&] { EXPECT_TRUE(f.window.OnCommand(kShowLibrary)); });
@@ -386,13 +381,17 @@ TEST(LibraryWindowLayouts, TheFirstStartShowsTheLibraryWindowAtTheBottomRightOfT
     EXPECT_TRUE(f.window.Commands().StateOf(kShowLibrary)->checked);
     // The main window keeps the keyboard, so that its shortcuts work from the first key; the
     // layout chosen from the menu gives it to the library window.
-    EXPECT_EQ(QApplication::activeWindow(), f.window.GetWindowRef());
+    EXPECT_TRUE(marlo::test::WaitActive(f.window.GetWindowRef()));
     EXPECT_TRUE(f.window.OnCommand(FourCharCode("mWka")));
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeWindow(), library->GetWindowRef());
+    EXPECT_TRUE(marlo::test::WaitActive(library->GetWindowRef()));
     // Too small a screen for its 300 pixels' height at its minimum size: it keeps to the
-    // display's bottom right corner.
+    // display's bottom right corner, once the window manager has framed it there.
     const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
+    (void)WaitForWindowManager([&] {
+        const CZM_WindowFrame framed = LibraryFrame(*library);
+        return QPoint(framed.x + framed.width, framed.y + framed.height)
+            == display.bottomRight() + QPoint(1, 1);
+    });
     const CZM_WindowFrame frame = LibraryFrame(*library);
     EXPECT_EQ(frame.x + frame.width, display.x() + display.width());
     EXPECT_EQ(frame.y + frame.height, display.y() + display.height());
@@ -418,7 +417,9 @@ TEST(LibraryWindowLayouts, ASavedWorkspaceKeepsTheLibraryWindowsPlaceAndStateAcr
     CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
     ASSERT_NE(library, nullptr);
     ASSERT_TRUE(library->SetStructureRect({20, 30, 20 + 660, 30 + 450}));
-    const CZM_WindowFrame placed = LibraryFrame(*library);
+    const CZM_WindowFrame placed {20, 30, 660, 450};
+    EXPECT_TRUE(WaitForWindowManager([&] { return LibraryFrame(*library) == placed; }))
+        << "the window manager never framed the library window where it was put";
     SaveWorkspaceAs(f.window, "Shown");
     EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
     ASSERT_FALSE(library->IsVisible());

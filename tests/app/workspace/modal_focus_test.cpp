@@ -2,6 +2,8 @@
 // manager would give it back, so that the opener's shortcuts work again.
 #include "app/workspace/modal_focus.h"
 
+#include "support/shown_window.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -12,55 +14,40 @@
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-    }
-}
-
-void ActivateAndWait(QWidget& window)
-{
-    window.show();
-    window.activateWindow();
-    Settle();
-}
+using marlo::test::ShowActive;
+using marlo::test::WaitActive;
 
 /// Runs the modal window and closes it from inside its own loop, as a user's OK would.
 void RunAndClose(QDialog& dialog)
 {
     QTimer::singleShot(0, &dialog, [&dialog] {
-        ActivateAndWait(dialog);
-        EXPECT_EQ(QApplication::activeWindow(), &dialog);
+        EXPECT_TRUE(ShowActive(dialog));
         dialog.accept();
     });
     (void)dialog.exec();
-    Settle();
 }
 
 TEST(ModalFocusKeeper, TheWindowThatOpenedAModalWindowGetsTheKeyboardBack)
 {
     QWidget main;
     CZM_ModalFocusKeeper keeper(&main);
-    ActivateAndWait(main);
-    ASSERT_EQ(QApplication::activeWindow(), &main);
+    ASSERT_TRUE(ShowActive(main));
 
     QDialog dialog(&main);
     RunAndClose(dialog);
-    EXPECT_EQ(QApplication::activeWindow(), &main);
+    EXPECT_TRUE(WaitActive(&main));
 
     // A message box opened over a dialog returns the keyboard to the dialog, not past it.
     QDialog outer(&main);
     QTimer::singleShot(0, &outer, [&outer] {
-        ActivateAndWait(outer);
+        EXPECT_TRUE(ShowActive(outer));
         QDialog inner(&outer);
         RunAndClose(inner);
-        EXPECT_EQ(QApplication::activeWindow(), &outer);
+        EXPECT_TRUE(WaitActive(&outer));
         outer.reject();
     });
     (void)outer.exec();
-    Settle();
-    EXPECT_EQ(QApplication::activeWindow(), &main);
+    EXPECT_TRUE(WaitActive(&main));
 }
 
 TEST(ModalFocusKeeper, TheControlThatHadTheKeyboardGetsItBackNotTheFirstField)
@@ -73,28 +60,26 @@ TEST(ModalFocusKeeper, TheControlThatHadTheKeyboardGetsItBackNotTheFirstField)
     layout->addWidget(field);
     layout->addWidget(canvas);
     CZM_ModalFocusKeeper keeper(&main);
-    ActivateAndWait(main);
+    ASSERT_TRUE(ShowActive(main));
     canvas->setFocus();
-    Settle();
     ASSERT_EQ(QApplication::focusWidget(), canvas);
 
     QDialog dialog(&main);
     dialog.setFocusPolicy(Qt::StrongFocus);
     RunAndClose(dialog);
-    EXPECT_EQ(QApplication::activeWindow(), &main);
+    EXPECT_TRUE(WaitActive(&main));
     EXPECT_EQ(QApplication::focusWidget(), canvas);
 
     // A chooser closes and an options window opens at once, before the keyboard is back.
     QDialog chooser(&main);
     QDialog options(&main);
     QTimer::singleShot(0, &chooser, [&] {
-        ActivateAndWait(chooser);
+        EXPECT_TRUE(ShowActive(chooser));
         chooser.accept();
         RunAndClose(options);
     });
     (void)chooser.exec();
-    Settle();
-    EXPECT_EQ(QApplication::activeWindow(), &main);
+    EXPECT_TRUE(WaitActive(&main));
     EXPECT_EQ(QApplication::focusWidget(), canvas);
 }
 
@@ -102,17 +87,19 @@ TEST(ModalFocusKeeper, AModalWindowWithoutAParentGivesTheKeyboardToTheMainWindow
 {
     QWidget main;
     CZM_ModalFocusKeeper keeper(&main);
-    ActivateAndWait(main);
+    ASSERT_TRUE(ShowActive(main));
     QDialog orphan;
     RunAndClose(orphan);
-    EXPECT_EQ(QApplication::activeWindow(), &main);
+    EXPECT_TRUE(WaitActive(&main));
 
-    // A window that is not modal is left alone.
+    // A window that is not modal is left alone: the keyboard goes where the window manager gives
+    // it, to the window active before it (none without one), not to the main window.
+    QWidget before;
+    ASSERT_TRUE(ShowActive(before));
     QWidget other;
-    ActivateAndWait(other);
+    ASSERT_TRUE(ShowActive(other));
     other.hide();
-    Settle();
-    EXPECT_NE(QApplication::activeWindow(), &main);
+    EXPECT_FALSE(WaitForWindowManager([&main] { return QApplication::activeWindow() == &main; }, 200));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/shown_window.h"
 #include "ui/base/four_char_code.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_little_arrows.h"
@@ -33,6 +34,8 @@ protected:
     {
         ASSERT_TRUE(window.CreateWindow(0, 0, 300, 100, WindowFlag::ShowNow, nullptr));
         ASSERT_TRUE(field.CreateField(window, kField, {10, 20, 120, 32}, ""));
+        // A field takes the keyboard only in the active window.
+        ASSERT_TRUE(marlo::test::ShowActive(*window.GetWindowRef()));
     }
     QLineEdit* Line() const { return static_cast<QLineEdit*>(field.GetWidget()); }
     void Press(QString text, int key = 0)
