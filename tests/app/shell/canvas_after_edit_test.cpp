@@ -1123,9 +1123,11 @@ TEST(CanvasAfterEditTest, AStandInIsPaintedBeforeItsSlicesStart)
     EditedWindow f;
     f.Canvas().SetDeferredDrawThreshold(0.0);
     // What is seen once the frame is over tells nothing: a machine that holds the test up that
-    // long between the paint and the look has its turn of the wheel tried again, from where the
-    // first one began. A turn ending where the page was last drawn shows that drawing, with no
-    // slices at all: each one goes in, out and in again, its last step where none is kept.
+    // long between a paint and the next step or the look has its turn of the wheel tried again,
+    // from where the first one began (the held-up paint's slices may have drawn its view sharp, and
+    // the step back to it then shows that drawing). A turn ending where the page was last drawn
+    // shows that drawing, with no slices at all: each one goes in, out and in again, its last step
+    // where none is kept.
     bool looked = false;
     for (int turn = 0; turn < 10 && !looked; ++turn) {
         if (turn > 0) {
@@ -1133,10 +1135,14 @@ TEST(CanvasAfterEditTest, AStandInIsPaintedBeforeItsSlicesStart)
             f.ExpectAsDrawnWhole("back where the turn began");
         }
         Clock::time_point painting;
+        bool heldUp = false;
+        std::vector<int> notSharpening;
         for (int step = 0; step < 3; ++step) {
             f.Wheel(step == 1 ? -1 : 1);
-            EXPECT_TRUE(step == 1 || f.Canvas().IsSharpening())
-                << "step " << step << " shown as its stand-in";
+            heldUp = heldUp || (step > 0 && Clock::now() >= painting + frame);
+            if (step != 1 && !f.Canvas().IsSharpening()) {
+                notSharpening.push_back(step);
+            }
             painting = Clock::now();
             QApplication::processEvents();
         }
@@ -1145,7 +1151,10 @@ TEST(CanvasAfterEditTest, AStandInIsPaintedBeforeItsSlicesStart)
             QApplication::processEvents();
         }
         const bool sharpening = f.Canvas().IsSharpening();
-        if (Clock::now() < painting + frame) {
+        if (!heldUp && Clock::now() < painting + frame) {
+            for (const int step : notSharpening) {
+                ADD_FAILURE() << "step " << step << " shown as its stand-in";
+            }
             EXPECT_TRUE(sharpening) << "no slice before the frame after the paint";
             looked = true;
         }
