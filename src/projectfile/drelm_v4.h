@@ -158,7 +158,12 @@ public:
     [[nodiscard]] bool ReadPageFileInto(const std::filesystem::path& path, std::string_view top,
                                         CZM_TalvoDocument& document, CZM_TalvoPage& page);
     void WriteSelection(const CZM_TalvoSelection& selection, CZM_XmlWriter& writer);
+    /// A page's `selection` element built whole, each of its `select` entries as
+    /// ReadSelectionEntry reads it.
     bool ReadSelection(CZM_TalvoPage& page, const CZM_XmlNode& element);
+    /// One `select` entry: its id joins the page's selection records, for the object of that id
+    /// read after it. The project reader hands over each entry as it ends.
+    void ReadSelectionEntry(const CZM_XmlNode& entry);
     void WriteTiles(CZM_TalvoPage& page, CZM_XmlWriter& writer);
     bool ReadTiles(CZM_TalvoPage& page, const CZM_XmlNode& element);
     bool ReadTile(CZM_TalvoTilingData& tiling, const CZM_XmlNode& element);

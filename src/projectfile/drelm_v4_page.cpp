@@ -168,12 +168,16 @@ void CZM_TalvoDrelmV4::WriteSelection(const CZM_TalvoSelection& selection, CZM_X
 bool CZM_TalvoDrelmV4::ReadSelection(CZM_TalvoPage&, const CZM_XmlNode& element)
 {
     ForEachChild(element, [this](const CZM_XmlNode& child, const std::string& name) {
-        if (name != "select")
-            return;
-        if (const auto id = Attribute(child, "id"))
-            State().AddSelectedId(id->GetInt(0));
+        if (name == "select")
+            ReadSelectionEntry(child);
     });
     return true;
+}
+
+void CZM_TalvoDrelmV4::ReadSelectionEntry(const CZM_XmlNode& entry)
+{
+    if (const auto id = Attribute(entry, "id"))
+        State().AddSelectedId(id->GetInt(0));
 }
 
 namespace {

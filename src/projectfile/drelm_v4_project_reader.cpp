@@ -6,7 +6,9 @@
 // element to end; the parent's reader then meets each one's emptied element and takes the object
 // read from it. Nesting costs no recursion, however deep the file. The objects of an `objects`
 // list that its parent's reader adds in order wait in the list's frame instead, and their
-// elements are dropped whole: a layer of 100,000 objects keeps no mark of each in the tree.
+// elements are dropped whole: a layer of 100,000 objects keeps no mark of each in the tree. A
+// page's saved selection is read the same way, an entry at a time as each ends, so a page saved
+// with all its 100,000 objects selected never holds the selection's 100,000 entries as a tree.
 //
 // Nothing is placed in the document before the whole file has been parsed: a file damaged at its
 // end leaves an open document as it was when its pages are inserted. A file of one page apart is
@@ -84,7 +86,8 @@ private:
         Data,  // `talvo4_data`
         Pages,  // `pages`
         Page,  // `page`
-        Selection,  // a page's `selection`, read as it ends so the objects after it find it
+        Selection,  // a page's `selection`, whose entries are read before the objects after it
+        Select,  // a `select` entry of a selection, built with its attributes alone, read as it ends
         ObjectList,  // an `objects` element whose every child is an object
         Object,  // an object's element
         Inner,  // anything else built: read with the object or page it is in
@@ -127,6 +130,8 @@ private:
     CZM_XmlClose CloseObject(Frame& frame, const CZM_XmlNode& element);
     CZM_XmlClose CloseList(Frame& frame, const CZM_XmlNode& element);
     CZM_XmlClose ClosePage(Frame& frame, const CZM_XmlNode& element);
+    /// Leaves the codec as no read has it: nothing open, no page's selection waiting.
+    void EndRead();
 
     CZM_TalvoDrelmV4& codec_;
     CZM_TalvoDocument& document_;
@@ -194,11 +199,14 @@ std::optional<CZM_DrelmV4ProjectReader::Role> CZM_DrelmV4ProjectReader::RoleOf(s
         return RecordRoleOf(parent, name);
     case Role::Holder:
         return parent.taken ? std::nullopt : std::optional(Role::Object);
+    case Role::Selection:
+        // The entries alone count; an element of another kind holds none that is read.
+        return name == "select" ? std::optional(Role::Select) : std::nullopt;
     case Role::Bare:  // built bare: nothing it holds is asked for
+    case Role::Select:
         return std::nullopt;
     case Role::Notes:
     case Role::Help:
-    case Role::Selection:
     case Role::Inner:
         return Role::Inner;
     }
@@ -280,7 +288,7 @@ CZM_XmlOpen CZM_DrelmV4ProjectReader::Open(std::string_view name)
     if (!open_.empty() && (open_.back().role == Role::Record || open_.back().role == Role::Holder))
         open_.back().taken = true;
     open_.push_back(Frame {.role = *role, .whole = whole});
-    return *role == Role::Bare ? CZM_XmlOpen::Bare : CZM_XmlOpen::Build;
+    return *role == Role::Bare || *role == Role::Select ? CZM_XmlOpen::Bare : CZM_XmlOpen::Build;
 }
 
 bool CZM_DrelmV4ProjectReader::Started(const CZM_XmlNode& element, std::string_view name)
@@ -409,9 +417,10 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::Close(const CZM_XmlNode& element, std::st
     case Role::Help:
         (void)codec_.ReadProjectHelp(document_.GetProjectInfo(), element);
         return CZM_XmlClose::Drop;
-    case Role::Selection:
-        (void)codec_.ReadSelection(*open_.back().target, element);
+    case Role::Select:
+        codec_.ReadSelectionEntry(element);
         return CZM_XmlClose::Drop;
+    case Role::Selection:  // its entries were read and dropped as they ended
     case Role::Data:
     case Role::Pages:
         return CZM_XmlClose::Drop;
@@ -420,11 +429,19 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::Close(const CZM_XmlNode& element, std::st
     }
 }
 
-bool CZM_DrelmV4ProjectReader::Finish(bool parsed)
+void CZM_DrelmV4ProjectReader::EndRead()
 {
     codec_.readingPage_ = false;
     codec_.decorationsWaiting_ = false;
     codec_.depth_ = 0;
+    // A read that stopped inside a page leaves the records of that page's selection, some
+    // naming objects freed with the frames: the next page read would take them as its own.
+    (void)codec_.State().TakeSelectedObjects();
+}
+
+bool CZM_DrelmV4ProjectReader::Finish(bool parsed)
+{
+    EndRead();
     if (!failed_ && !parsed) {
         codec_.SetError(CZM_DrelmError::Parse);
     } else if (!failed_ && !dataSeen_) {
@@ -451,9 +468,7 @@ bool CZM_DrelmV4ProjectReader::FinishPageInto(bool parsed)
 
 std::unique_ptr<CZM_TalvoPage> CZM_DrelmV4ProjectReader::FinishPage(bool parsed)
 {
-    codec_.readingPage_ = false;
-    codec_.decorationsWaiting_ = false;
-    codec_.depth_ = 0;
+    EndRead();
     if (failed_ || !parsed || pageSets_.empty() || pageSets_.front().pages.empty())
         return nullptr;
     return std::move(pageSets_.front().pages.front());
@@ -471,9 +486,7 @@ void CZM_DrelmV4ProjectReader::LetGoOfRecord()
 {
     open_.clear();
     codec_.readingPropertiesOnly_ = false;
-    codec_.readingPage_ = false;
-    codec_.decorationsWaiting_ = false;
-    codec_.depth_ = 0;
+    EndRead();
 }
 
 CZM_DrelmV4RecordReader::CZM_DrelmV4RecordReader(CZM_TalvoDrelmV4& codec, CZM_TalvoDocument& document)
