@@ -1120,20 +1120,15 @@ TEST(CanvasAfterEditTest, AStandInIsPaintedBeforeItsSlicesStart)
 {
     using Clock = std::chrono::steady_clock;
     const auto frame = std::chrono::milliseconds(CZM_TalvoControlMatUI::kSharpAfterPaintMs);
-    EditedWindow f;
-    f.Canvas().SetDeferredDrawThreshold(0.0);
     // What is seen once the frame is over tells nothing: a machine that holds the test up that
-    // long between a paint and the next step or the look has its turn of the wheel tried again,
-    // from where the first one began (the held-up paint's slices may have drawn its view sharp, and
-    // the step back to it then shows that drawing). A turn ending where the page was last drawn
-    // shows that drawing, with no slices at all: each one goes in, out and in again, its last step
-    // where none is kept.
+    // long between a paint and the next step or the look has its turn of the wheel tried again, in
+    // a window of its own (the held-up paint's slices may have drawn its view sharp, and a step
+    // back to a view drawn sharp shows that drawing, kept). Each turn goes in, out and in again:
+    // only its middle step lands where a view is kept.
     bool looked = false;
     for (int turn = 0; turn < 10 && !looked; ++turn) {
-        if (turn > 0) {
-            f.Wheel(-1);
-            f.ExpectAsDrawnWhole("back where the turn began");
-        }
+        EditedWindow f;
+        f.Canvas().SetDeferredDrawThreshold(0.0);
         Clock::time_point painting;
         bool heldUp = false;
         std::vector<int> notSharpening;
