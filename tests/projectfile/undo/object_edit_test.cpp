@@ -988,10 +988,22 @@ bool PlaceAll(UndoFixture& f, std::vector<std::unique_ptr<CZM_TalvoObject>> row)
     });
 }
 
+/// Places a square as a step of its own, for the step after it.
+bool PlaceASquare(UndoFixture& f)
+{
+    std::vector<std::unique_ptr<CZM_TalvoObject>> square;
+    square.push_back(MakeRectInches(1, 1, 2, 2));
+    return PlaceAll(f, std::move(square));
+}
+
 /// Undoes the last step and redoes it twice over: the page is as it was before and after it.
+/// Then once more with its objects read from its file, where the page after it is the one saved
+/// too: the description gives of an outline its node count and boxes, the saved form every
+/// node's point and kind and each path's closing.
 void ExpectRoundsGiveThePagesBack(UndoFixture& f, const Snapshot& before)
 {
     const Snapshot after = Snapshot::Of(f.document);
+    const std::string savedAfter = SavedDocument(f);
     ASSERT_NE(after, before);
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(f.manager.Undo());
@@ -999,6 +1011,14 @@ void ExpectRoundsGiveThePagesBack(UndoFixture& f, const Snapshot& before)
         ASSERT_TRUE(f.manager.Redo());
         EXPECT_EQ(Snapshot::Of(f.document), after) << "round " << round;
     }
+    // The step before it, undone and redone between, makes it let go of the objects its undo
+    // took out: its redo reads them from its file.
+    ASSERT_TRUE(f.manager.Undo());
+    ASSERT_TRUE(f.manager.Undo());
+    ASSERT_TRUE(f.manager.Redo());
+    ASSERT_TRUE(f.manager.Redo());
+    EXPECT_EQ(Snapshot::Of(f.document), after) << "read from the file";
+    EXPECT_TRUE(SavedDocument(f) == savedAfter) << "read from the file";
 }
 
 }  // namespace
@@ -1006,20 +1026,22 @@ void ExpectRoundsGiveThePagesBack(UndoFixture& f, const Snapshot& before)
 TEST(ObjectEdit, ALongRowOfNewObjectsRecordedInRangesGivesThePageBackBothWays)
 {
     UndoFixture f;
-    (void)f.Add(MakeRectInches(1, 1, 2, 2));
+    ASSERT_TRUE(PlaceASquare(f));
     const Snapshot before = Snapshot::Of(f.document);
     ASSERT_TRUE(PlaceAll(f, LongRow()));
-    ASSERT_EQ(f.manager.GetActionCount(), 1);
+    ASSERT_EQ(f.manager.GetActionCount(), 2);
     ExpectRoundsGiveThePagesBack(f, before);
 }
 
 TEST(ObjectEdit, AnOutlineOfManyPathsInALongRowGivesThePageBackBothWays)
 {
     // The outline's element, some ten megabytes long, goes to the step's file in turn between the
-    // row's ranges, as the weld of many squares does among the squares it replaced.
+    // row's ranges, as the weld of many squares does among the squares it replaced. Its paths are
+    // squares and curves by turns, each curve's control points beyond its ends on one side and
+    // its end smooth.
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
     UndoFixture f;
-    (void)f.Add(MakeRectInches(1, 1, 2, 2));
+    ASSERT_TRUE(PlaceASquare(f));
     const Snapshot before = Snapshot::Of(f.document);
     auto outline = std::make_unique<CZM_TalvoObjectShape>();
     CZM_TalvoPathList& paths = outline->GetPathList();
@@ -1027,11 +1049,21 @@ TEST(ObjectEdit, AnOutlineOfManyPathsInALongRowGivesThePageBackBothWays)
         const double x = (i % 300) * 0.02 * k;
         const double y = (3 + (i / 300) * 0.02) * k;
         paths.MoveTo(x, y, CZM_PathEnd::AsIs);
-        paths.LineTo(x + 0.01 * k, y);
-        paths.LineTo(x + 0.01 * k, y + 0.01 * k);
-        paths.LineTo(x, y + 0.01 * k);
+        if (i % 2 == 0) {
+            paths.LineTo(x + 0.01 * k, y);
+            paths.LineTo(x + 0.01 * k, y + 0.01 * k);
+            paths.LineTo(x, y + 0.01 * k);
+        } else {
+            paths.CurveTo(x + 0.01 * k, y, x + 0.01 * k, y + 0.01 * k, x, y + 0.01 * k);
+            paths.GetEditPath()->GetLastNode()->kind = CZM_NodeKind::Smooth;
+        }
         paths.EndPath(CZM_PathEnd::Close);
     }
+    // Laid out, as the program lays out a shape it makes: until then a path built by CurveTo
+    // keeps its control points' box as its tight box, which the redo's layout of the outline put
+    // back, a read of the step's file and an open each make the curves' own (the right column,
+    // all curves, 0.0025 in narrower).
+    outline->RefreshGeometry(CZM_TransformFlags::None);
     std::vector<std::unique_ptr<CZM_TalvoObject>> row = LongRow();
     row.insert(row.begin() + static_cast<std::ptrdiff_t>(row.size() / 2), std::move(outline));
     ASSERT_TRUE(PlaceAll(f, std::move(row)));
