@@ -1,19 +1,24 @@
 #include "canvas/tools/page_hit_test.h"
 
+#include "canvas/tools/tool_box.h"
 #include "canvas/tools/tool_canvas.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/system/in_parts.h"
+#include "geometry/math/box_grid.h"
 #include "geometry/paths/drawing_settings.h"
 #include "geometry/paths/outline_reach.h"
+#include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -37,9 +42,15 @@ bool MayHitObject(const CZM_TalvoObject& object, double px, double py)
 
 /// A shape without fill shows only its lines, so only its lines take a click: a frame drawn
 /// around other objects (weed lines, a border) leaves them within reach. Filled shapes, groups
-/// and shapes with a shadow or blackout are hit anywhere inside their outline.
-bool HitsObject(CZM_TalvoObject& object, double x, double y)
+/// and shapes with a shadow or blackout are hit anywhere inside their outline. A large group is
+/// asked through the memo's grid of its members where there is one.
+bool HitsObject(CZM_TalvoObject& object, double x, double y, CZM_PickMemo* memo = nullptr)
 {
+    if (memo != nullptr && object.GetChildCount() != 0) {
+        if (const std::optional<bool> hit = memo->HitsLargeGroup(object, x, y)) {
+            return *hit;
+        }
+    }
     CZM_FillType fill = CZM_FillType::Color;
     CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
     const bool unfilled = object.GetChildCount() == 0 && object.GetFillType(fill) == CZM_QueryAnswer::Same
@@ -112,7 +123,7 @@ enum class PickFor { Object, Press };
 /// for the outlines to decide: whichever object takes the press, it is a selected one, and the
 /// members of a large group are not read one by one.
 SelectedHits HitSelected(const CZM_TalvoObject& root, const CZM_ObjectList& selected, double x, double y,
-                         double tolerance, PickFor pickFor)
+                         double tolerance, PickFor pickFor, CZM_PickMemo* memo)
 {
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
     constexpr std::size_t kAhead = 8;
@@ -165,7 +176,7 @@ SelectedHits HitSelected(const CZM_TalvoObject& root, const CZM_ObjectList& sele
     }
     for (const std::vector<std::size_t>& places : near) {
         for (const std::size_t i : places) {
-            if (HitsObject(*selected[i], x, y)) {
+            if (HitsObject(*selected[i], x, y, memo)) {
                 hits.outline = selected[i];
                 return hits;
             }
@@ -175,13 +186,13 @@ SelectedHits HitSelected(const CZM_TalvoObject& root, const CZM_ObjectList& sele
 }
 
 /// The pick, with `walk` visiting the top-level objects that may be hit, top-most first, until
-/// the visit answers true.
+/// the visit answers true; large groups asked through the memo where one is given.
 template <typename Walk>
 CZM_TalvoObject* Pick(CZM_TalvoPage& page, double x, double y, double tolerance, Walk&& walk,
-                      PickFor pickFor = PickFor::Object)
+                      PickFor pickFor = PickFor::Object, CZM_PickMemo* memo = nullptr)
 {
     const SelectedHits selected
-        = HitSelected(page.GetRoot(), page.GetSelection().Objects(), x, y, tolerance, pickFor);
+        = HitSelected(page.GetRoot(), page.GetSelection().Objects(), x, y, tolerance, pickFor, memo);
     if (selected.outline != nullptr) {
         return selected.outline;
     }
@@ -193,7 +204,7 @@ CZM_TalvoObject* Pick(CZM_TalvoPage& page, double x, double y, double tolerance,
     }
     CZM_TalvoObject* found = nullptr;
     walk([&](CZM_TalvoObject& object) {
-        if (object.HitTestBounds(x, y, tolerance, tolerance) && HitsObject(object, x, y)) {
+        if (object.HitTestBounds(x, y, tolerance, tolerance) && HitsObject(object, x, y, memo)) {
             found = &object;
         }
         return found != nullptr;
@@ -243,6 +254,36 @@ CZM_TalvoObject* PressOnEveryChild(std::span<CZM_TalvoObject* const> near, doubl
     return nullptr;
 }
 
+/// The pick on a selection that lists every child of the root, top-most first, asking only
+/// `near`, the children whose boxes in the canvas's index come near the point, in the root's
+/// order: the first in the listing whose outline takes the point, or else the first whose box
+/// does, as HitSelected finds them over the whole listing. The walk after it would find nothing
+/// more: every top-level object is selected. Null where it lands on none; false, with nothing
+/// picked, where one of them is a layer folder, whose members the pick asks on their own.
+bool PickOnEveryChild(std::span<CZM_TalvoObject* const> near, double x, double y, double tolerance,
+                      CZM_PickMemo& memo, CZM_TalvoObject*& picked)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    picked = nullptr;
+    if (std::any_of(near.begin(), near.end(),
+                    [](const CZM_TalvoObject* child) { return IsFolder(*child); })) {
+        return false;
+    }
+    CZM_TalvoObject* box = nullptr;
+    for (auto it = near.rbegin(); it != near.rend(); ++it) {
+        CZM_TalvoObject& child = **it;
+        if (MayHitObject(child, x * k, y * k) && HitsObject(child, x, y, &memo)) {
+            picked = &child;
+            return true;
+        }
+        if (box == nullptr && child.HitTestBounds(x, y, tolerance, tolerance)) {
+            box = &child;
+        }
+    }
+    picked = box;
+    return true;
+}
+
 /// The pick through the canvas's index of the page's boxes, as HitTestPageObjects makes it.
 CZM_TalvoObject* PickThroughIndex(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
                                   double tolerance, PickFor pickFor)
@@ -257,16 +298,28 @@ CZM_TalvoObject* PickThroughIndex(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& pa
     // a drag of everything and its undo), and the few objects it gives: a box takes the point
     // within the tolerance (one unit for a thin box), an outline within the line tolerance of its
     // hull and a unit past it (MayHitObject), each within the box the index holds; one unit more
-    // is left for the index's rounding.
+    // is left for the index's rounding. A pick at the pointer's motion over a selection that
+    // Select All listed, top-most first, asks the same few in that order.
     const CZM_TalvoObject& root = page.GetRoot();
+    const double margin = std::max({tolerance, 1.0, kLineTolerance + GetHitTestExtra() + 1.0}) + 1.0;
+    const CZM_Bounds within {x * k - margin, y * k - margin, x * k + margin, y * k + margin};
     if (pickFor == PickFor::Press && page.GetSelection().ListsEveryChildOf(root)) {
-        const double margin = std::max({tolerance, 1.0, kLineTolerance + GetHitTestExtra() + 1.0}) + 1.0;
-        const CZM_Bounds reach {x * k - margin, y * k - margin, x * k + margin, y * k + margin};
-        if (const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNearAsKept(root, reach)) {
+        if (const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNearAsKept(root, within)) {
             bool folderNear = false;
             CZM_TalvoObject* pressed = PressOnEveryChild(*near, x, y, tolerance, folderNear);
             if (!folderNear) {
                 return pressed;
+            }
+        }
+    }
+    // A press may land on a large group once after an edit, and stop at its first member: only
+    // the pointer's motion, which asks again and again, lays the group's members in a grid.
+    CZM_PickMemo& memo = canvas.GetToolBox().pickMemo;
+    if (pickFor == PickFor::Object && memo.ListsEveryChildTopMostFirst(page.GetSelection(), root)) {
+        if (const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNearAsKept(root, within)) {
+            CZM_TalvoObject* picked = nullptr;
+            if (PickOnEveryChild(*near, x, y, tolerance, memo, picked)) {
+                return picked;
             }
         }
     }
@@ -285,10 +338,186 @@ CZM_TalvoObject* PickThroughIndex(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& pa
                 (void)VisitPickable(page.GetRoot(), visit);
             }
         },
-        pickFor);
+        pickFor, pickFor == PickFor::Object ? &memo : nullptr);
 }
 
 }  // namespace
+
+/// The hulls of a large group's members in a grid, for the page's tree as it was when read: each
+/// member listed in the cells its hull covers, those of too wide a hull, or one that may leave out
+/// a path, asked at every point.
+struct CZM_PickMemo::MemberGrid {
+    const CZM_TalvoObject* group = nullptr;
+    std::uint64_t tree = 0;  // the tree revision of the group's top
+    std::uint64_t changes = 0;  // CZM_TalvoObject::GetChangesEver()
+    std::size_t count = 0;
+    bool laid = false;  // asked a second time at this stamp
+    bool serves = false;  // laid, of shapes of no children and no clip outline
+    CZM_BoxGrid grid;
+    std::vector<std::uint32_t> cellStarts;  // each cell's first place in cellMembers, and the end
+    std::vector<std::uint32_t> cellMembers;
+    std::vector<std::uint32_t> anywhere;
+};
+
+namespace {
+
+/// The top of the object's tree, the page's root for an object on a page.
+const CZM_TalvoObject& TopOf(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* top = &object;
+    while (top->GetParent() != nullptr) {
+        top = top->GetParent();
+    }
+    return *top;
+}
+
+/// A group of fewer members is walked: at 2,000 squares its hit test takes a few microseconds.
+constexpr std::size_t kGriddedMembers = 2000;
+/// A hull over more cells than this is asked at every point.
+constexpr int kMostCellsAMember = 16;
+
+/// Lays the members' hulls in the grid; false where a member holds members of its own or is a
+/// clip outline, whose group's hit test the grid does not give. A hull with a NaN side is never
+/// near a point (MayHitOutline), and is left out.
+bool LayMembers(const CZM_TalvoObject& group, CZM_BoxGrid& grid, std::vector<std::uint32_t>& cellStarts,
+                std::vector<std::uint32_t>& cellMembers, std::vector<std::uint32_t>& anywhere)
+{
+    const auto& members = group.Children();
+    std::vector<CZM_Bounds> hulls(members.size());
+    std::vector<std::uint8_t> laid(members.size(), 0);
+    CZM_Bounds area {INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const CZM_TalvoObject& member = *members[i];
+        if (member.HasChildren() || member.GetKind() == CZM_ObjectKind::ClipChild) {
+            return false;
+        }
+        const CZM_TalvoPathList& outline = member.GetShapeOutline();
+        const CZM_Bounds& hull = outline.GetHullBounds();
+        if (outline.HullMayLeaveOutAPath()) {
+            anywhere.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        if (std::isnan(hull.left) || std::isnan(hull.top) || std::isnan(hull.right)
+            || std::isnan(hull.bottom)) {
+            continue;
+        }
+        if (!std::isfinite(hull.left) || !std::isfinite(hull.top) || !std::isfinite(hull.right)
+            || !std::isfinite(hull.bottom)) {
+            anywhere.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        // A hull whose sides cross still takes points near them: the grid lays what lies between.
+        hulls[i] = {std::min(hull.left, hull.right), std::min(hull.top, hull.bottom),
+                    std::max(hull.left, hull.right), std::max(hull.top, hull.bottom)};
+        laid[i] = 1;
+        area = {std::min(area.left, hulls[i].left), std::min(area.top, hulls[i].top),
+                std::max(area.right, hulls[i].right), std::max(area.bottom, hulls[i].bottom)};
+    }
+    if (area.left > area.right) {
+        area = {};
+    }
+    grid = CZM_BoxGrid::Over(area, members.size());
+    // Counted, then placed: each cell's members in their order.
+    cellStarts.assign(grid.CellCount() + 1, 0);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (laid[i] == 0) {
+            continue;
+        }
+        const CZM_BoxGrid::CellSpan span = grid.SpanOf(hulls[i]);
+        if (span.Count() > kMostCellsAMember) {
+            laid[i] = 0;
+            anywhere.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        grid.ForEachCell(span, [&](std::size_t cell) { ++cellStarts[cell + 1]; });
+    }
+    for (std::size_t cell = 1; cell < cellStarts.size(); ++cell) {
+        cellStarts[cell] += cellStarts[cell - 1];
+    }
+    cellMembers.resize(cellStarts.back());
+    std::vector<std::uint32_t> next(cellStarts.begin(), cellStarts.end() - 1);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (laid[i] != 0) {
+            grid.ForEachCell(grid.SpanOf(hulls[i]), [&](std::size_t cell) {
+                cellMembers[next[cell]++] = static_cast<std::uint32_t>(i);
+            });
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+CZM_PickMemo::CZM_PickMemo() = default;
+CZM_PickMemo::~CZM_PickMemo() = default;
+
+std::optional<bool> CZM_PickMemo::HitsLargeGroup(CZM_TalvoObject& group, double x, double y)
+{
+    if (group.Children().size() < kGriddedMembers || typeid(group) != typeid(CZM_TalvoObjectGroup)) {
+        return std::nullopt;
+    }
+    const std::uint64_t tree = TopOf(group).GetTreeRevision();
+    const std::uint64_t changes = CZM_TalvoObject::GetChangesEver();
+    const std::size_t count = group.Children().size();
+    if (members_ == nullptr || members_->group != &group || members_->tree != tree
+        || members_->changes != changes || members_->count != count) {
+        members_ = std::make_unique<MemberGrid>();
+        members_->group = &group;
+        members_->tree = tree;
+        members_->changes = changes;
+        members_->count = count;
+        return std::nullopt;
+    }
+    MemberGrid& kept = *members_;
+    if (!kept.laid) {
+        kept.laid = true;
+        kept.serves = LayMembers(group, kept.grid, kept.cellStarts, kept.cellMembers, kept.anywhere);
+    }
+    if (!kept.serves) {
+        return std::nullopt;
+    }
+    // The group's own walk asks a member of no children where its hull comes within the outline
+    // tolerance of the point, and a unit more (MayHitOutline): the cells of that square hold it.
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    const double px = x * k;
+    const double py = y * k;
+    const double tolerance = OutlineHitTolerance(CZM_HitTest::Wide);
+    const double reach = tolerance + 1.0;
+    std::vector<std::uint32_t> near(kept.anywhere);
+    kept.grid.ForEachCell(kept.grid.SpanOf({px - reach, py - reach, px + reach, py + reach}),
+                          [&](std::size_t cell) {
+                              near.insert(near.end(), kept.cellMembers.begin() + kept.cellStarts[cell],
+                                          kept.cellMembers.begin() + kept.cellStarts[cell + 1]);
+                          });
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    const auto& members = group.Children();
+    return std::any_of(near.begin(), near.end(), [&](std::uint32_t i) {
+        CZM_TalvoObject& member = *members[i];
+        return MayHitOutline(member.GetShapeOutline(), px, py, tolerance)
+            && member.HitTestOutline(x, y, CZM_HitTest::Wide);
+    });
+}
+
+bool CZM_PickMemo::ListsEveryChildTopMostFirst(const CZM_TalvoSelection& selection,
+                                               const CZM_TalvoObject& root)
+{
+    if (&selection != selection_ || &root != root_ || selection.GetMembershipRevision() != membership_
+        || root.GetTreeRevision() != tree_) {
+        // Only the two lists are read, none of the objects.
+        const CZM_ObjectList& listed = selection.Objects();
+        const auto& children = root.Children();
+        lists_ = !listed.empty() && listed.size() == children.size()
+            && std::equal(
+                listed.begin(), listed.end(), children.rbegin(),
+                [](const CZM_TalvoObject* object, const auto& child) { return object == child.get(); });
+        selection_ = &selection;
+        root_ = &root;
+        membership_ = selection.GetMembershipRevision();
+        tree_ = root.GetTreeRevision();
+    }
+    return lists_;
+}
 
 CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
                                     double tolerance)

@@ -6,6 +6,7 @@
 
 #include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/moving_selection.h"
+#include "canvas/tools/page_hit_test.h"
 #include "canvas/tools/snap_search.h"
 #include "document/tool_data.h"
 #include "geometry/math/bounds.h"
@@ -74,9 +75,10 @@ public:
     /// and again when the ratio changes.
     const QImage& GripPicture(const CZM_Icon& icon, double deviceScale);
 
-    // Hover feedback.
+    // Hover feedback, and what the picks under it learnt of the selection.
     CZM_TalvoObject* hoveredObject = nullptr;
     CZM_TalvoPathNode* hoveredNode = nullptr;
+    CZM_PickMemo pickMemo;
 
 protected:
     explicit CZM_ToolBox(CZM_TalvoWorkspaceUI* workspace)

@@ -142,11 +142,9 @@ bool CZM_TalvoControlMatUI::DrawFeedbackMembersInBands(CZM_TalvoObject& group, C
     if (bottom <= top) {
         return true;  // every member lies past the view's rows: nothing to draw
     }
+    // Rows too few to share out make one band, drawn here: its members still join the runs.
     const int rows = bottom - top;
-    const int bands = std::min(2 * drawThreads_, rows / kFeedbackBandRows);
-    if (bands < 2) {
-        return false;
-    }
+    const int bands = std::max(1, std::min(2 * drawThreads_, rows / kFeedbackBandRows));
     view.Flush();
     std::atomic<int> next {0};
     std::vector<std::uint8_t> drawn(static_cast<std::size_t>(bands), 0);
@@ -183,9 +181,11 @@ bool CZM_TalvoControlMatUI::DrawFeedbackMembersInBands(CZM_TalvoObject& group, C
         }
         onto.Release();
     };
-    RunBands(std::min(drawThreads_, bands), drawBands);
+    if (bands > 1) {
+        RunBands(std::min(drawThreads_, bands), drawBands);
+    }
     view.MarkDirty();
-    // A band whose window could not be made is drawn here, clipped to its rows.
+    // A band whose window could not be made, or the one band, is drawn here, clipped to its rows.
     for (int i = 0; i < bands; ++i) {
         if (drawn[static_cast<std::size_t>(i)] == 0) {
             const ZM_ImageRect rect = bandRect(i);

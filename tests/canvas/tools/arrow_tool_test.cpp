@@ -244,15 +244,19 @@ TEST_F(ArrowToolTest, TheOutlineOfAGroupUnderThePointerIsTheSameDrawnWholeOrInBa
     // the drawing threads. Small squares of several strokes (some unstroked, some hidden) and
     // slivers whose mitred tips run across many bands must come out as the one drawing makes them,
     // a group among the members too, and over the selection's frame. The tips reach some ten
-    // pixels past their boxes.
+    // pixels past their boxes. A group of too few rows to share out is drawn as one band.
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
     struct Case {
         const char* name;
         bool nested;
         bool selected;
+        double rowPitch = 0.0297;  // inches
+        bool slivers = true;
+        double strokeStep = 1.0;  // 1/96 inch
     };
-    for (const Case& c : {Case {"plain", false, false}, Case {"a group among its members", true, false},
-                          Case {"selected", false, true}}) {
+    for (const Case& c :
+         {Case {"plain", false, false}, Case {"a group among its members", true, false},
+          Case {"selected", false, true}, Case {"in a few rows", false, false, 0.0001, false, 0.05}}) {
         SCOPED_TRACE(c.name);
         Page().RemoveAllLayers();
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
@@ -261,10 +265,10 @@ TEST_F(ArrowToolTest, TheOutlineOfAGroupUnderThePointerIsTheSameDrawnWholeOrInBa
             // Rows 2.85 pixels apart put the squares' sides at every part of a pixel from the
             // bands' edges.
             const double left = 1.0 + (i % 30) * 0.05;
-            const double top = 1.0 + (i / 30) * 0.0297;
+            const double top = 1.0 + (i / 30) * c.rowPitch;
             auto shape = std::make_unique<CZM_TalvoObjectShape>();
             shape->GetPathList().AddRectangle({left * k, top * k, (left + 0.04) * k, (top + 0.02) * k});
-            (void)shape->SetStrokeWidth(0.5 + (i % 7));
+            (void)shape->SetStrokeWidth(0.5 + (i % 7) * c.strokeStep);
             if (i % 11 == 3)
                 shape->SetStrokeType(CZM_StrokeType::None);
             if (i % 13 == 5)
@@ -272,7 +276,7 @@ TEST_F(ArrowToolTest, TheOutlineOfAGroupUnderThePointerIsTheSameDrawnWholeOrInBa
             shape->RefreshGeometry(CZM_TransformFlags::None);
             (void)(c.nested && i % 9 == 4 ? inner : group)->AddChild(std::move(shape));
         }
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < (c.slivers ? 6 : 0); ++i) {
             auto sliver = std::make_unique<CZM_TalvoObjectShape>();
             CZM_TalvoPathList& paths = sliver->GetPathList();
             const double x = 1.1 + i * 0.25;

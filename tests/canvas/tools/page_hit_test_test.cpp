@@ -1,6 +1,8 @@
 #include "canvas/tools/page_hit_test.h"
 #include "tool_fixture.h"
 
+#include "canvas/tools/tool_box.h"
+
 #include "document/document.h"
 #include "geometry/paths/drawing_settings.h"
 #include "objects/groups/object_group.h"
@@ -375,6 +377,17 @@ TEST_F(CanvasToolTest, ASelectionAsLongAsThePageStillLeavesItsOtherObjectsToTheP
     ExpectPickedBothWays(Canvas(), Page(), cases);
 }
 
+/// A square of a tenth of an inch at (left, top) inches with a shadow of 0.2 inch, which takes a
+/// click beside the square.
+std::unique_ptr<CZM_TalvoObjectShape> ShadowedSquare(double left, double top)
+{
+    auto shadowed = std::make_unique<CZM_TalvoObjectShape>();
+    shadowed->GetPathList().AddRectangle({left * k, top * k, (left + 0.1) * k, (top + 0.1) * k});
+    EXPECT_TRUE(shadowed->SetShadowSize(0.2));
+    shadowed->SetStyle(CZM_ObjectStyle::Shadow);
+    return shadowed;
+}
+
 // A group of many plain shapes is hit by its members' outlines alone, the few whose hulls come
 // near the point asked: a member far down the list and a shadow beside its square take the
 // press; a gap between members inside the group's box does not, unless the group is selected
@@ -389,11 +402,7 @@ TEST_F(CanvasToolTest, AGroupOfManyShapesIsHitByTheMembersNearThePoint)
         square->GetPathList().AddRectangle({left * k, top * k, (left + 0.01) * k, (top + 0.01) * k});
         (void)group->AddChild(std::move(square));
     }
-    auto shadowed = std::make_unique<CZM_TalvoObjectShape>();
-    shadowed->GetPathList().AddRectangle({1.5 * k, 0.1 * k, 1.6 * k, 0.2 * k});
-    ASSERT_TRUE(shadowed->SetShadowSize(0.2));
-    shadowed->SetStyle(CZM_ObjectStyle::Shadow);
-    (void)group->AddChild(std::move(shadowed));
+    (void)group->AddChild(ShadowedSquare(1.5, 0.1));
     CZM_TalvoObject* added = Page().GetRoot().AddChild(std::move(group));
     Page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
 
@@ -416,6 +425,70 @@ TEST_F(CanvasToolTest, AGroupOfManyShapesIsHitByTheMembersNearThePoint)
             Page().GetSelection().Add(added, false, false);
         ExpectPickedBothWays(Canvas(), Page(), c.x, c.y, c.picked, c.name);
     }
+}
+
+// The pointer's motion over a group of many shapes asks, from its second pick on, a grid of the
+// members' hulls kept while the page does not change. At every point of a grid over the group, the
+// pick finds what the walk over every member finds: filled and unfilled members, rotated, thick
+// and thin, a shadow past its square and hidden members among them; the group unselected and
+// selected, and again after a member moved.
+TEST_F(CanvasToolTest, APickOnALargeGroupThroughItsMembersGridFindsWhatTheWalkFinds)
+{
+    // 50 rows of 60 members, 0.03 inch apart; the members' kinds follow their places.
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 50 * 60; ++i) {
+        const CZM_PointD at {0.1 + 0.03 * (i % 60), 0.1 + 0.03 * (i / 60)};
+        auto member = std::make_unique<CZM_TalvoObjectShape>();
+        if (i % 7 == 3) {
+            member->GetPathList().MoveTo(at.x * k, at.y * k, CZM_PathEnd::AsIs);
+            member->GetPathList().LineTo((at.x + 0.02) * k, at.y * k);
+            member->GetPathList().EndPath(CZM_PathEnd::AsIs);
+        } else {
+            member->GetPathList().AddRectangle({at.x * k, at.y * k, (at.x + 0.02) * k, (at.y + 0.02) * k});
+        }
+        if (i % 5 == 1)
+            member->SetFillType(CZM_FillType::None);
+        if (i % 11 == 2) {
+            EXPECT_TRUE(member->SetStrokeWidth(6.0));
+        }
+        if (i % 13 == 4)
+            (void)member->Rotate(30.0);
+        if (i % 17 == 5)
+            member->SetVisible(false);
+        member->RefreshGeometry(CZM_TransformFlags::None);
+        (void)group->AddChild(std::move(member));
+    }
+    (void)group->AddChild(ShadowedSquare(1.9, 0.1));
+    CZM_TalvoObject* added = Page().GetRoot().AddChild(std::move(group));
+    Page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+    Canvas().Redraw(0);
+
+    CZM_PickMemo& memo = Canvas().GetToolBox().pickMemo;
+    const auto expectAlike = [&](const char* when) {
+        // The first pick at the page as it is walks the members; the grid is laid at the second.
+        (void)HitTestPageObjects(Canvas(), Page(), 0.115, 0.115, 2.0);
+        (void)HitTestPageObjects(Canvas(), Page(), 0.115, 0.115, 2.0);
+        ASSERT_TRUE(memo.HitsLargeGroup(*added, 0.115, 0.115).has_value()) << when;
+        int picked = 0;
+        int differ = 0;
+        for (double x = 0.05; x < 2.5; x += 0.0057) {
+            for (double y = 0.05; y < 1.7; y += 0.013) {
+                const CZM_TalvoObject* walked = HitTestPageObjects(Page(), x, y, 2.0);
+                picked += walked != nullptr ? 1 : 0;
+                if (HitTestPageObjects(Canvas(), Page(), x, y, 2.0) != walked && ++differ <= 3) {
+                    ADD_FAILURE() << when << ": at (" << x << ", " << y << ")";
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0) << when;
+        EXPECT_GT(picked, 5000) << when;
+    };
+    ASSERT_NO_FATAL_FAILURE(expectAlike("unselected"));
+    Page().GetSelection().Add(added, false, false);
+    ASSERT_NO_FATAL_FAILURE(expectAlike("selected"));
+    added->GetChild(1234)->Translate(0.4, 0.3, CZM_TransformFlags::Store);
+    Page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_NO_FATAL_FAILURE(expectAlike("a member moved"));
 }
 
 // A clipped drawing takes a click only where it shows: on a member, inside the clip outline over
@@ -493,6 +566,47 @@ std::vector<CZM_PointD> PointsOver(const CZM_TalvoObject& root)
 bool IndexStands(CZM_TalvoControlMatUI& canvas, const CZM_TalvoPage& page)
 {
     return canvas.RootChildrenNearAsKept(page.GetRoot(), {0.0, 0.0, 1.0, 1.0}) != nullptr;
+}
+
+// The pointer's motion over a page all of whose objects are listed top-most first, as Select All
+// lists them, asks the canvas's index for the objects near it, in the listing's order: the pick
+// finds what the walk over every listed object finds, at every point, with rotated, stroked,
+// unfilled, hidden and grouped objects among them, with layer folders listed and without them.
+TEST_F(PageHitTestTest, APickOnEverythingListedTopMostFirstFindsWhatTheWalkFinds)
+{
+    CZM_TalvoObject& root = Page().GetRoot();
+    for (std::size_t i = 0; i < root.Children().size(); i += 5) {
+        CZM_TalvoObject& child = *root.Children()[i];
+        child.SetLocked(false);
+        if (child.GetKind() != CZM_ObjectKind::LayerFolder)
+            (void)child.Rotate(25.0 + double(i));
+    }
+    CZM_TalvoSelection& selection = Page().GetSelection();
+    const auto listEverything = [&] {
+        root.RefreshGeometry(CZM_TransformFlags::None);
+        Canvas().Redraw(0);
+        (void)Canvas().RootChildrenNear(root, {0.0, 0.0, 1.0, 1.0});
+        selection.Clear();
+        for (auto it = root.Children().rbegin(); it != root.Children().rend(); ++it) {
+            (*it)->SetLocked(false);
+            selection.Add(it->get(), false, true);
+        }
+        ASSERT_TRUE(IndexStands(Canvas(), Page()));
+        ASSERT_TRUE(Canvas().GetToolBox().pickMemo.ListsEveryChildTopMostFirst(selection, root));
+    };
+    ASSERT_NO_FATAL_FAILURE(listEverything());
+    EXPECT_GT(ExpectPickedAlike("with layer folders listed"), 1000);
+
+    // The folders' layers taken out onto the page, in their place.
+    for (std::size_t i = root.Children().size(); i-- > 0;) {
+        if (root.Children()[i]->GetKind() != CZM_ObjectKind::LayerFolder)
+            continue;
+        std::unique_ptr<CZM_TalvoObject> folder = root.RemoveChild(root.GetChild(int(i)));
+        while (folder->GetChildCount() != 0)
+            ASSERT_TRUE(root.InsertChild(folder->RemoveChild(folder->GetChild(0)), int(i)));
+    }
+    ASSERT_NO_FATAL_FAILURE(listEverything());
+    EXPECT_GT(ExpectPickedAlike("without layer folders"), 1000);
 }
 
 /// A press on a selection of every object, at each point and the tools' tolerances, takes a
