@@ -663,6 +663,74 @@ void SelectMemberInTheSections(FullPage& page)
     page.Window().GetPropertiesUI()->GetSection(CZM_PropertiesEntryKind::Appearance)->UpdateFromSelection();
 }
 
+/// The member and the one above it in the group, selected.
+void SelectTwoMembers(FullPage& page)
+{
+    CZM_TalvoObject& group = TheGroup(page);
+    const int middle = group.GetChildCount() / 2;
+    page.SelectOnly(*group.GetChild(middle), group.GetChild(middle + 1));
+}
+/// The node tool chosen with nothing selected: its click on a member selects that member.
+void NodeToolWithNothingSelected(FullPage& page)
+{
+    page.Page().GetSelection().Clear();
+    page.Window().SelectToolById(CZM_ToolKind::ArrowNode);
+    FullPage::Settle();
+}
+/// The group's row opened in the Layers panel with nothing selected (untimed): its members' rows
+/// follow its own, the front-most first.
+void OpenTheGroupsRow(FullPage& page)
+{
+    page.Page().GetSelection().Clear();
+    (void)page.Window().OnSelectionChanged(&page.Page().GetSelection(), 0);
+    TheGroup(page).SetExpanded(true);
+    LayersList(page).Refresh(true);
+    FullPage::Settle();
+}
+void CloseTheGroupsRow(FullPage& page)
+{
+    TheGroup(page).SetExpanded(false);
+    LayersList(page).Refresh(true);
+    FullPage::Settle();
+}
+/// A click on the name of the group's front-most member in the Layers panel: the row below the
+/// group's, which is below the partner's and the target's.
+void ClickTheFirstMembersRow(FullPage& page)
+{
+    CZM_TalvoControlLayers& list = LayersList(page);
+    const int y = 3 * kRow + kRow / 2;
+    (void)list.OnMouseDown(200, y, 0);
+    list.OnMouseUp(200, y, 0);
+    FullPage::Settle();
+}
+/// LayAText's text put into the group through the Layers panel, on top of its members, and typed
+/// into as TypeAText types into it.
+void TypeATextInTheGroup(FullPage& page)
+{
+    LayAText(page);
+    CZM_TalvoObject* text = page.Page().GetSingleSelectedObject();
+    CZM_TalvoControlLayers& list = LayersList(page);
+    int row = 0;
+    while (row < list.GetRowCount() && list.GetRowAt(row) != &TheGroup(page))
+        ++row;
+    if (text == nullptr || !list.MoveIntoRow(row))
+        return;
+    FullPage::Settle();
+    page.Window().SelectToolById(CZM_ToolKind::Text);
+    FullPage::Settle();
+    page.ClickAt(text->GetLeft() + text->GetWidth() / 2, text->GetTop() + text->GetHeight() / 2);
+    page.TypeLetter(' ');
+}
+/// The layer window given a new name, and OK.
+void RenameInTheLayerWindow(FullPage& page)
+{
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        (void)d.Type(FourCharCode("eLpn"), "Renamed");
+        d.Click(FourCharCode("ok  "));
+    });
+    page.Command(cmd::LayerProperties);
+}
+
 /// Steps on a member of the page's one group of small squares (the group selected for the last
 /// two), each a step on one object that the group holds.
 const Step kMemberSteps[] = {
@@ -676,6 +744,35 @@ const Step kMemberSteps[] = {
      ChooseInSection(CZM_PropertiesEntryKind::Appearance, FourCharCode("mFil"), 0)},
     {"ConvertToPath", [](FullPage& page) { page.SelectOnly(TheGroup(page)); }, Run(cmd::ConvertToPath)},
     {"Ungroup", [](FullPage& page) { page.SelectOnly(TheGroup(page)); }, Run(cmd::Ungroup)},
+    {"Delete", SelectAMember, Run(cmd::Delete)},
+    {"Cut", SelectAMember, Run(cmd::Cut)},
+    {"Copy", SelectAMember, Run(cmd::Copy), false},
+    // Pasted onto the page with the member still selected.
+    {"Paste",
+     [](FullPage& page) {
+         SelectAMember(page);
+         page.Command(cmd::Copy);
+     },
+     Run(cmd::Paste)},
+    {"Duplicate", SelectAMember, RunWindow(cmd::Duplicate)},
+    {"Lock", SelectAMember, Run(cmd::LockSelected)},
+    {"Hide", SelectAMember, Run(cmd::HideSelected)},
+    // Within the group.
+    {"BringToFront", SelectAMember, Run(cmd::BringToFront)},
+    {"SendToBack", SelectAMember, Run(cmd::SendToBack)},
+    // The node tool's click, and a click on the member's row of the Layers panel, each selecting
+    // the member alone.
+    {"NodeToolClick", NodeToolWithNothingSelected, [](FullPage& page) { page.Click(AMember(page)); }, false,
+     ChooseTheArrow},
+    {"LayersSelect", OpenTheGroupsRow, ClickTheFirstMembersRow, false, CloseTheGroupsRow},
+    {"Rename", SelectAMember, RenameInTheLayerWindow},
+    // A letter typed into a text that is a member of the group.
+    {"TextTypeLetter", TypeATextInTheGroup, [](FullPage& page) { page.TypeLetter('s'); }, true,
+     [](FullPage& page) {
+         ChooseTheArrow(page);
+         TakeTheTextAway(page);
+     }},
+    {"Weld", SelectTwoMembers, Run(cmd::Union)},
 };
 
 const bool kRegistered = [] {

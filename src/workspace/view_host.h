@@ -33,6 +33,9 @@ public:
         (void)area;
         RedrawCanvas(false);
     }
+    /// After a change of the selection alone: shows the selection anew over the page's picture
+    /// where the canvas keeps one that shows the page as it is, else draws the whole canvas again.
+    virtual void RedrawCanvasSelection() { RedrawCanvas(false); }
     /// Whether the canvas shows the current page exactly as it is now: after an edit that changes
     /// nothing drawn outside an area, RedrawCanvasArea is then enough. False without a canvas.
     virtual bool CanvasShowsPageAsItIs() const { return false; }

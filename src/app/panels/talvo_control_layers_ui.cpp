@@ -289,7 +289,7 @@ CZM_TalvoObject* CZM_TalvoControlLayersUI::SelectObject(CZM_TalvoObject* object)
         selection.Add(object, false, false);
     }
     workspace_.OnSelectionChanged(&selection, kSelectionFlag);
-    workspace_.RedrawCanvas(false);
+    workspace_.RedrawCanvasSelection();
     return object;
 }
 
@@ -388,7 +388,7 @@ bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers
         selection.Clear();
         pressed_ = nullptr;
         Refresh(false);
-        workspace_.RedrawCanvas(false);
+        workspace_.RedrawCanvasSelection();
         workspace_.OnSelectionChanged(&selection, kSelectionFlag);
         return false;
     }
@@ -415,7 +415,7 @@ bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers
         }
         selection.Add(object, shift, true);
         workspace_.OnSelectionChanged(&selection, kSelectionFlag);
-        workspace_.RedrawCanvas(false);
+        workspace_.RedrawCanvasSelection();
         pressSelected_ = true;
     }
     const int depth = DepthOf(*object);
@@ -473,7 +473,7 @@ void CZM_TalvoControlLayersUI::OnMouseUp(int /*x*/, int /*y*/, std::uint32_t mod
                 selection.Add(pressed_, true, true);
             }
             workspace_.OnSelectionChanged(&selection, kSelectionFlag);
-            workspace_.RedrawCanvas(false);
+            workspace_.RedrawCanvasSelection();
         }
     }
     pressed_ = nullptr;

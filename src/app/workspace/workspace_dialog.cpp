@@ -1256,6 +1256,16 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvasPreview()
     ShowSelectionOrigin();
 }
 
+void CZM_TalvoWorkspaceDialog::RedrawCanvasSelection()
+{
+    if (!canvas_) {
+        return;
+    }
+    canvas_->SetRulersVisible(preferences_.showRulers, false);
+    canvas_->RedrawSelectionChange();
+    ShowSelectionOrigin();
+}
+
 bool CZM_TalvoWorkspaceDialog::CanvasShowsPageBesidePreview() const
 {
     return canvas_ && canvas_->ObjectsLayerShowsPageBesideOverlays();

@@ -126,6 +126,7 @@ public:
     void RedrawCanvasArea(const CZM_Bounds& area) override;
     bool CanvasShowsPageAsItIs() const override;
     void RedrawCanvasPreview() override;
+    void RedrawCanvasSelection() override;
     bool CanvasShowsPageBesidePreview() const override;
     void KeepCanvasThroughMatricesPassed(std::uint64_t treeRevisionBefore) override;
     void RefreshProperties(bool resetTab) override;

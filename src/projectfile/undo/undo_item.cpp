@@ -218,9 +218,15 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindAtAndNote(int pageId, int parentId, i
     CZM_TalvoPage* page = FindPage(pageId);
     if (!page)
         return nullptr;
+    // The parent is looked up as any object is, which finds a top-level group among a few
+    // without indexing the page: a member of a group of 100,000 is then found by its place, not
+    // by an index of every member read first.
     CZM_TalvoObject& root = page->GetRoot();
-    if (parentId == root.GetId() && index >= 0 && index < root.GetChildCount()) {
-        CZM_TalvoObject* child = root.GetChild(index);
+    CZM_TalvoObject* parent = &root;
+    if (parentId != root.GetId())
+        parent = index >= 0 ? Lookup(*page, parentId) : nullptr;
+    if (parent != nullptr && index >= 0 && index < parent->GetChildCount()) {
+        CZM_TalvoObject* child = parent->GetChild(index);
         if (child->GetId() == objectId) {
             CloseListEditUnlessOfRun(*child);
             LayOutWaitingHolding(*child);

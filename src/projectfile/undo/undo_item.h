@@ -97,8 +97,9 @@ public:
     /// The page's root for its id, else the object with that id in the page's tree; null when
     /// either is missing. The first lookup on a page indexes its tree.
     CZM_TalvoObject* FindObject(int pageId, int objectId);
-    /// FindObject for an item that knows where the object stands: the child at `index` of the
-    /// page's root when it has the id, found without indexing the page; else FindObject.
+    /// FindObject for an item that knows where the object stands: the child at `index` of its
+    /// parent when it has the id, found without indexing the page where the parent is the root or
+    /// an object FindObject finds so (a top-level one of a few); else FindObject.
     CZM_TalvoObject* FindObjectAt(int pageId, int parentId, int index, int objectId);
     /// FindObjectAt for an item that shifts the group it finds (ShiftMembersAndRefreshTop, right
     /// after): whether a text laid on a path stands among the members of a top-level group is

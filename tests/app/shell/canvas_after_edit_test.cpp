@@ -973,6 +973,37 @@ TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
         {"the group of three put back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"and taken apart again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"and put back again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        // The group's row opened in the Layers panel: a click on its front-most member's row
+        // selects that member alone, and one past the rows selects nothing.
+        {"a member chosen in the Layers panel",
+         [members](EditedWindow& w) {
+             members->SetExpanded(true);
+             CZM_TalvoControlLayers& list = w.Layers();
+             int row = 0;
+             while (row < list.GetRowCount() && list.GetRowAt(row) != members)
+                 ++row;
+             const int y = (row + 1) * CZM_TalvoControlLayersUI::kRowHeight
+                 + CZM_TalvoControlLayersUI::kRowHeight / 2;
+             (void)list.OnMouseDown(200, y, 0);
+             list.OnMouseUp(200, y, 0);
+             QApplication::processEvents();
+             const CZM_ObjectList chosen = w.window.GetCurrentPage()->GetSelection().Objects();
+             ASSERT_EQ(chosen.size(), 1u);
+             EXPECT_EQ(chosen.front(), members->GetChild(members->GetChildCount() - 1));
+         }},
+        {"it locked", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::LockSelected); }},
+        {"its lock undone", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"it hidden", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::HideSelected); }},
+        {"shown again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"nothing chosen in the Layers panel",
+         [](EditedWindow& w) {
+             CZM_TalvoControlLayers& list = w.Layers();
+             const int y = list.GetRowCount() * CZM_TalvoControlLayersUI::kRowHeight + 2;
+             (void)list.OnMouseDown(200, y, 0);
+             list.OnMouseUp(200, y, 0);
+             QApplication::processEvents();
+             EXPECT_TRUE(w.window.GetCurrentPage()->GetSelection().IsEmpty());
+         }},
     };
     for (const auto& step : steps) {
         step.edit(f);

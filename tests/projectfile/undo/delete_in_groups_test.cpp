@@ -15,6 +15,7 @@
 using marlo::test::ChildIds;
 using marlo::test::MakeRectInches;
 using marlo::test::UndoFixture;
+using marlo::test::UndoRedoAndUndoGiveTheEnds;
 
 namespace {
 
@@ -50,35 +51,6 @@ CZM_TalvoObject* At(UndoFixture& f, const std::vector<int>& path)
     for (const int index : path)
         object = object->GetChild(index);
     return object;
-}
-
-/// Undo, redo and undo again of the step just done, each giving the tree, the pixels and the
-/// saved bytes of its end; with `fromFile`, each reads the step's file, the step letting go of
-/// what it kept from the apply before.
-void UndoRedoAndUndoGiveTheEnds(UndoFixture& f, const marlo::test::StepEnds& ends, const std::string& name,
-                                bool fromFile)
-{
-    auto& step = dynamic_cast<CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction());
-    const struct {
-        const char* name;
-        bool undo;
-        const marlo::test::Snapshot& shown;
-        const std::string& saved;
-    } applies[] = {
-        {"undo", true, ends.before, ends.savedBefore},
-        {"redo", false, ends.after, ends.savedAfter},
-        {"second undo", true, ends.before, ends.savedBefore},
-    };
-    for (const auto& apply : applies) {
-        const std::string where = name + ", " + apply.name;
-        if (fromFile)
-            step.ForgetKept();
-        ASSERT_TRUE(apply.undo ? f.manager.Undo() : f.manager.Redo()) << where;
-        const auto now = marlo::test::Snapshot::Of(f.document);
-        EXPECT_EQ(now.tree, apply.shown.tree) << where;
-        EXPECT_TRUE(now.pixels == apply.shown.pixels) << where << ": pixels";
-        EXPECT_TRUE(marlo::test::SavedDocument(f) == apply.saved) << where << ": saved";
-    }
 }
 
 TEST(DeleteInGroups, EachGroupKeepsTheRestInOrderAndUndoRedoAndUndoGiveBothEnds)

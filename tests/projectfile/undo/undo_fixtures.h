@@ -12,6 +12,7 @@
 #include "objects/object.h"
 #include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
+#include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
 
@@ -235,6 +236,35 @@ inline std::string TakeFile(const CZM_FilePath& path)
     ends.after = Snapshot::Of(f.document);
     ends.savedAfter = SavedDocument(f);
     return edited && ends.after.tree != ends.before.tree;
+}
+
+/// Undo, redo and undo again of the step just done, each giving the tree, the pixels and the
+/// saved bytes of its end; with `fromFile`, each reads the step's file, the step letting go of
+/// what it kept from the apply before.
+inline void UndoRedoAndUndoGiveTheEnds(UndoFixture& f, const StepEnds& ends, const std::string& name,
+                                       bool fromFile)
+{
+    auto& step = dynamic_cast<CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction());
+    const struct {
+        const char* name;
+        bool undo;
+        const Snapshot& shown;
+        const std::string& saved;
+    } applies[] = {
+        {"undo", true, ends.before, ends.savedBefore},
+        {"redo", false, ends.after, ends.savedAfter},
+        {"second undo", true, ends.before, ends.savedBefore},
+    };
+    for (const auto& apply : applies) {
+        const std::string where = name + ", " + apply.name;
+        if (fromFile)
+            step.ForgetKept();
+        ASSERT_TRUE(apply.undo ? f.manager.Undo() : f.manager.Redo()) << where;
+        const auto now = Snapshot::Of(f.document);
+        EXPECT_EQ(now.tree, apply.shown.tree) << where;
+        EXPECT_TRUE(now.pixels == apply.shown.pixels) << where << ": pixels";
+        EXPECT_TRUE(SavedDocument(f) == apply.saved) << where << ": saved";
+    }
 }
 
 /// Which apply of UndoRedoAndUndoAgain an object is changed before, outside any step.
