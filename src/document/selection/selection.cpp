@@ -58,6 +58,23 @@ Found FindMemberBelow(const CZM_TalvoObject& object, const CZM_ObjectSet& member
     return Found::No;
 }
 
+/// Whether passing the object's matrix down (PushTransformToChildrenGroupsOnly) leaves every
+/// object of its tree as it is: under the identity, plain shapes keep what they show and a
+/// container among them passes its own matrix on; anything else takes the matrix again.
+bool PassLeavesTreeAsItIs(const CZM_TalvoObject& object)
+{
+    if (!HoldsMembers(object))
+        return true;
+    if (!CZM_Matrix::IsIdentity(object.GetMatrix()))
+        return false;
+    const std::size_t count = object.Children().size();
+    if (object.ChildrenEachMoveAlone(PartsFor(count, kObjectsPerReadingPart, kMostObjectParts)))
+        return true;
+    return std::all_of(object.Children().begin(), object.Children().end(), [](const auto& child) {
+        return child->MovesAlone() || (HoldsMembers(*child) && PassLeavesTreeAsItIs(*child));
+    });
+}
+
 }  // namespace
 
 CZM_TalvoSelection::CZM_TalvoSelection(CZM_TalvoPage* page)
@@ -735,9 +752,10 @@ void CZM_TalvoSelection::RestoreSelectedIds(bool after)
 
 void CZM_TalvoSelection::AddTransformUndoItems(CZM_TalvoUndoRecorder& undo) const
 {
-    // A member changes with its top-level object: passing that object's matrix down (a press of
-    // the arrow tool, a nudge) changes every member of it, and only the whole object's matrices
-    // put it back, or forward again once an undo of an earlier step gave it back its own.
+    // A member changes with its top-level object where passing that object's matrix down (a
+    // press of the arrow tool, a nudge) changes other members of it: only the whole object's
+    // matrices put it back, or forward again once an undo of an earlier step gave it back its
+    // own. Where the pass changed nothing, the save kept the members alone.
     if (topsSavedAt_ == membershipRevision_) {
         undo.RecordObjectTransforms(GetTopLevelObjects(), nullptr);
         return;
@@ -811,12 +829,30 @@ CZM_TalvoSelection::SaveTransforms(std::vector<std::optional<double>>* widestStr
 {
     const CZM_SavedTransformsReading read
         = CZM_TalvoObject::SaveTransformOfEach(objects_, widestStrokes, passFollows, nudgeFollows);
-    if (!read.eachTopLevel) {
-        // Saved after the members, over them again to the same values.
-        for (CZM_TalvoObject* top : GetTopLevelObjects())
-            top->SaveTransform();
-        topsSavedAt_ = membershipRevision_;
+    // Each listed object's step holds it whole.
+    const auto saveWhole = [this](std::span<CZM_TalvoObject* const> objects) {
+        if (!passedUnsaved_.empty())
+            for (const CZM_TalvoObject* object : objects)
+                passedUnsaved_.erase(object->GetId());
+    };
+    if (read.eachTopLevel) {
+        saveWhole(objects_);
+        return read;
     }
+    // Members whose top-level objects hand nothing down change alone: the others in those
+    // objects keep their matrices, and the members' own saves are all an undo puts back.
+    const CZM_ObjectList tops = GetTopLevelObjects();
+    if (std::all_of(tops.begin(), tops.end(), [this](const CZM_TalvoObject* top) {
+            return !passedUnsaved_.contains(top->GetId()) && PassLeavesTreeAsItIs(*top);
+        })) {
+        topsSavedAt_.reset();
+        return read;
+    }
+    // Saved after the members, over them again to the same values.
+    for (CZM_TalvoObject* top : tops)
+        top->SaveTransform();
+    saveWhole(tops);
+    topsSavedAt_ = membershipRevision_;
     return read;
 }
 

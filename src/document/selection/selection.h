@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -173,15 +174,16 @@ public:
 
     // ---- Undo items and transforms in progress
     /// The transform items of the listed objects, as BeginTransform saved them; a member of a
-    /// container is kept with its whole top-level object.
+    /// container is kept with its whole top-level object, unless passing that object's matrix
+    /// down leaves its tree as it is.
     void AddTransformUndoItems(CZM_TalvoUndoRecorder& undo) const;
     void AddAppearanceUndoItems(CZM_TalvoUndoRecorder& undo) const;
     void AddAppearanceSimpleUndoItems(CZM_TalvoUndoRecorder& undo, int value) const;
     static void AddAppearanceSimpleUndoItemsFor(CZM_TalvoUndoRecorder& undo, CZM_TalvoObject& object,
                                                 int value);
     /// Saves each listed object's transform, and that of the top-level object of each member
-    /// listed; answers what it read of them on its way, which holds for a move of them until
-    /// anything changes them.
+    /// listed where passing some such object's matrix down changes its tree; answers what it
+    /// read of them on its way, which holds for a move of them until anything changes them.
     CZM_SavedTransformsReading BeginTransform();
     /// BeginTransform in two parts, for a transform that leaves every object as it is until the
     /// save: the selection's own marks now, and the save (SaveTransforms) before anything changes
@@ -502,6 +504,9 @@ private:
     /// members' save the nudge's save left to the pass or the move (`membersLeftToPass`,
     /// `membersLeftToMove`), where neither of them is to take it.
     void SaveGroupsLeftUnsaved();
+    /// Keeps the ids of the top-level objects a pass of PushTopLevelTransforms handed matrices
+    /// down from, where no transform is in progress, in passedUnsaved_.
+    void NotePassedOutsideTransform(std::span<const int> passed);
     /// Notes what the move that just ended found of the listed groups it moved whole
     /// (CZM_TalvoObject::TranslateEach's `membersKept`, `membersShifted` and
     /// `membersLevelSides`), while nothing changes since.
@@ -550,8 +555,13 @@ private:
     CZM_TalvoPage* page_;
     bool transforming_ = false;
     // The membership revision of the listing whose members' top-level objects BeginTransform
-    // saved too: their steps keep those objects whole.
+    // saved too, some of them handing their matrices down: their steps keep those objects whole.
     std::optional<std::uint64_t> topsSavedAt_;
+    // The top-level objects whose matrices a pass handed down outside a transform (a press of
+    // the arrow tool) since a step last saved them whole, by id: the undo and redo of the steps
+    // before put back their matrices as those steps left them, which a step of a member alone
+    // would not take down again.
+    std::unordered_set<int> passedUnsaved_;
     // What the last batch nudge proved of each listed object, with what says it still holds: the
     // listing's membership revision, the revision of the objects' tree and the change count.
     struct MoveRecord {

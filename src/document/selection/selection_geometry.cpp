@@ -288,6 +288,7 @@ CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* rea
                                    })
                 ? CZM_PassUnseen::Yes
                 : CZM_PassUnseen::No;
+        NotePassedOutsideTransform(passed);
         return passed;
     }
     // A listed member of a container is not its own top-level object.
@@ -299,7 +300,15 @@ CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* rea
             passed.push_back(top->GetId());
     for (CZM_TalvoObject* top : tops)
         top->PushTransformToChildrenGroupsOnly();
+    NotePassedOutsideTransform(passed);
     return passed;
+}
+
+void CZM_TalvoSelection::NotePassedOutsideTransform(std::span<const int> passed)
+{
+    // A pass within a transform comes after its save, which saved such objects whole.
+    if (!transforming_)
+        passedUnsaved_.insert(passed.begin(), passed.end());
 }
 
 bool CZM_TalvoSelection::PassesMatricesUnseen(const CZM_SavedTransformsReading& read) const

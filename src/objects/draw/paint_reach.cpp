@@ -1,6 +1,7 @@
 #include "objects/draw/paint_reach.h"
 
 #include "objects/groups/child_answers.h"
+#include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "objects/styles/stroke_frame.h"
 #include "objects/text/object_group_text.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <limits>
 #include <optional>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -371,8 +373,37 @@ std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object)
     return PaintReach(object, std::nullopt);
 }
 
+namespace {
+
+/// Whether the object, below the page's top level, paints what it paints by itself alone: a plain
+/// shape (MovesAlone) whose every group up to its outermost one is a plain group without clips,
+/// which draws each member as the member alone would be drawn.
+bool PaintsAloneInItsGroups(const CZM_TalvoObject& object)
+{
+    const auto standsInGroups = [](const CZM_TalvoObject* parent) {
+        return parent != nullptr && parent->GetKind() != CZM_ObjectKind::Root
+            && parent->GetKind() != CZM_ObjectKind::LayerFolder;
+    };
+    if (!standsInGroups(object.GetParent()) || !object.MovesAlone())
+        return false;
+    for (const CZM_TalvoObject* group = object.GetParent(); standsInGroups(group); group = group->GetParent())
+        if (typeid(*group) != typeid(CZM_TalvoObjectGroup) || group->GetClipChild() != nullptr)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object, std::optional<double> widestStroke)
 {
+    // A member that paints alone reaches where it does, however far the others of its group do.
+    if (PaintsAloneInItsGroups(object)) {
+        const CZM_Bounds box = CullBox(object);
+        if (box.IsAllZero() || !PaintsWithinCullBoxesBesides(object, nullptr))
+            return std::nullopt;
+        const double pad = WidestStroke(object);
+        return CZM_Bounds {box.left - pad, box.top - pad, box.right + pad, box.bottom + pad};
+    }
     const CZM_TalvoObject& top = OutermostGroupOf(object);
     const CZM_Bounds box = CullBox(top);
     const CZM_TalvoObject* edited = top.IsTextGroup() ? &top : EditedTextIn(top);
@@ -393,7 +424,7 @@ std::optional<CZM_Bounds> PaintReachOf(std::span<CZM_TalvoObject* const> objects
     std::unordered_set<const CZM_TalvoObject*> groupsRead;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const CZM_TalvoObject& top = OutermostGroupOf(*objects[i]);
-        if (&top != objects[i] && !groupsRead.insert(&top).second)
+        if (&top != objects[i] && !PaintsAloneInItsGroups(*objects[i]) && !groupsRead.insert(&top).second)
             continue;
         const std::optional<CZM_Bounds> box
             = PaintReach(*objects[i], given ? widestStrokes[i] : std::optional<double> {});

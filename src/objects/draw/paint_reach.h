@@ -42,7 +42,8 @@ bool PaintsWithinCullBoxes(const CZM_TalvoObject& tree);
 bool PaintsWithinCullBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited);
 
 /// The object whose reach PaintReach measures for the object: the outermost group it lies in
-/// below the page's root and its layers, else the object itself.
+/// below the page's root and its layers, else the object itself; a plain shape in plain groups
+/// without clips is measured alone all the same.
 const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object);
 
 /// The box (internal units) by which the canvas culls the object: its hull box, united for a text
@@ -121,7 +122,8 @@ double WidestStrokeOf(const CZM_TalvoObject& container, std::span<const CZM_Plai
 /// on paths), with the cells a text of the root highlights and what its shadows and decorations
 /// paint (CullBox). Nothing when that is not known: an empty outline, whose all-zero box tells
 /// nothing, or a tree holding what may paint outside its box (texts on paths or edited inside a
-/// group, pattern fills).
+/// group, pattern fills). A plain shape (MovesAlone) whose groups up to that one are plain groups
+/// without clips reaches where it does alone: such groups draw each member by itself.
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object);
 
 /// PaintReach, where `widestStroke` holds the object's WidestStroke as the caller has just read

@@ -5,6 +5,7 @@
 #include "foundation/system/in_parts.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
+#include "geometry/math/matrix.h"
 #include "objects/batch_threads.h"
 #include "objects/child_list_edit.h"
 #include "objects/draw/paint_reach.h"
@@ -218,13 +219,17 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindAtAndNote(int pageId, int parentId, i
     CZM_TalvoPage* page = FindPage(pageId);
     if (!page)
         return nullptr;
-    // The parent is looked up as any object is, which finds a top-level group among a few
-    // without indexing the page: a member of a group of 100,000 is then found by its place, not
-    // by an index of every member read first.
+    // A member of a group on a page of few top-level objects is found in the group, which is
+    // found among them: no index of the page is made, which would take in all the group holds.
     CZM_TalvoObject& root = page->GetRoot();
-    CZM_TalvoObject* parent = &root;
-    if (parentId != root.GetId())
-        parent = index >= 0 ? Lookup(*page, parentId) : nullptr;
+    CZM_TalvoObject* parent = nullptr;
+    if (parentId == root.GetId())
+        parent = &root;
+    else if (parentId >= 0 && index >= 0)
+        parent = Lookup(*page, parentId);
+    // A run of members put into the group closes up its list first.
+    if (parent != nullptr && parent != &root && listEdit_ && parent == &listEdit_->Container())
+        CloseListEdit();
     if (parent != nullptr && index >= 0 && index < parent->GetChildCount()) {
         CZM_TalvoObject* child = parent->GetChild(index);
         if (child->GetId() == objectId) {
@@ -284,10 +289,12 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
         NotePassed(pageId, object);
         return;
     }
-    // An object reaches where its outermost group does. A group already noted was measured as
-    // it stood before the step and is measured again as it stands after; what it reached in
-    // between was never shown (a glyph at a time of a long text, each measuring the whole text).
-    const CZM_TalvoObject& group = OutermostGroupOf(object);
+    // An object reaches where its outermost group does, but for a plain shape in plain groups
+    // that paint nothing of their own, which reaches where it does itself. A group already
+    // noted was measured as it stood before the step and is measured again as it stands after;
+    // what it reached in between was never shown (a glyph at a time of a long text, each
+    // measuring the whole text).
+    const CZM_TalvoObject& group = LaysOutAlone(object) ? object : OutermostGroupOf(object);
     if (touched_.contains(&group))
         return;
     // A folder or group that holds nothing paints nothing: it reaches nowhere now, and is
@@ -732,6 +739,33 @@ void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
     LayOutWaiting();
     LayOutMembersChanged();
     LayOutWithDecorations(object, object.HasDecorations());
+}
+
+bool CZM_UndoApplyContext::LaysOutAlone(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* top = object.GetTopLevelAncestor();
+    if (top == nullptr || !object.MovesAlone() || top->GetPaintCounts().decorated != 0)
+        return false;
+    // The top-level object's layout would show each group's identity through the others again,
+    // as they are.
+    for (const CZM_TalvoObject* group = object.GetParent(); group != nullptr; group = group->GetParent()) {
+        if (typeid(*group) != typeid(CZM_TalvoObjectGroup) || group->GetFillGradient() != nullptr
+            || !CZM_Matrix::IsIdentity(group->GetMatrix()))
+            return false;
+        if (group == top)
+            return true;
+    }
+    return false;
+}
+
+void CZM_UndoApplyContext::RefreshMember(CZM_TalvoObject& object)
+{
+    // In the order the items ask for it, as RefreshTop.
+    CloseListEdit();
+    LayOutWaiting();
+    LayOutMembersChanged();
+    object.RefreshGeometry(CZM_TransformFlags::None);
+    NoteRefreshed(object);
 }
 
 bool CZM_UndoApplyContext::LaysOutWithOthers(const CZM_TalvoObject* group, const CZM_TalvoObject& asked)

@@ -97,9 +97,9 @@ public:
     /// The page's root for its id, else the object with that id in the page's tree; null when
     /// either is missing. The first lookup on a page indexes its tree.
     CZM_TalvoObject* FindObject(int pageId, int objectId);
-    /// FindObject for an item that knows where the object stands: the child at `index` of its
-    /// parent when it has the id, found without indexing the page where the parent is the root or
-    /// an object FindObject finds so (a top-level one of a few); else FindObject.
+    /// FindObject for an item that knows where the object stands: the child at `index` of the
+    /// page's root, or of a group among few top-level objects, when it has the id, found without
+    /// indexing the page; else FindObject.
     CZM_TalvoObject* FindObjectAt(int pageId, int parentId, int index, int objectId);
     /// FindObjectAt for an item that shifts the group it finds (ShiftMembersAndRefreshTop, right
     /// after): whether a text laid on a path stands among the members of a top-level group is
@@ -169,6 +169,13 @@ public:
     /// Lays out again what a change to the object moves: its top-level ancestor, or itself. The
     /// page's own boxes follow once, in FinishBounds, not once per item.
     void RefreshTop(CZM_TalvoObject& object);
+    /// Whether RefreshMember lays out all that a change of the object's matrices moves: a plain
+    /// shape whose every ancestor below the page's top level is a plain group under the
+    /// identity, without a fill ramp, in a tree that holds no decorations.
+    static bool LaysOutAlone(const CZM_TalvoObject& object);
+    /// RefreshTop of such a member: it is laid out alone and its groups unite their children's
+    /// boxes again, its top-level object's other members left as they are.
+    void RefreshMember(CZM_TalvoObject& object);
     /// RefreshTop of an object an item just put into a container below the page's top level.
     /// Into a plain group, the top-level object is laid out once for a run of such items (the
     /// many members of one group going in one item each) before anything reads it: an item of

@@ -446,6 +446,10 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::RefreshPlaced(CZM_TalvoObject
         context.RefreshTopLater(object, false);
         return;
     }
+    if (CZM_UndoApplyContext::LaysOutAlone(object)) {
+        context.RefreshMember(object);
+        return;
+    }
     object.RefreshGeometry(CZM_TransformFlags::NoPropagate);
     context.RefreshTop(object);
 }

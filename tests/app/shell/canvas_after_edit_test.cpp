@@ -839,7 +839,7 @@ TEST(CanvasAfterEditTest, TheStrokesOfAGroupsMembersAreDrawnWhereverTheyReach)
     wide->SetStrokeColor(0xFF208020);
     EXPECT_TRUE(wide->SetStrokeWidth(4.0 * CZM_TalvoObject::kUnitsPerInch));
     wide->SetStrokeJoin(CZM_LineJoin::Round);
-    (void)mixed->AddChild(std::move(wide));
+    CZM_TalvoObject* wideMember = mixed->AddChild(std::move(wide));
     (void)mixed->AddChild(RectInches(4.3, -0.9, 4.4, -0.8));
     EXPECT_TRUE(page.AddLayer(std::move(mixed), CZM_LayerFlags::None, nullptr));
     f.window.RedrawCanvas(false);
@@ -856,6 +856,14 @@ TEST(CanvasAfterEditTest, TheStrokesOfAGroupsMembersAreDrawnWhereverTheyReach)
         {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"nudge under the wide stroke", nudge(5)},
         {"the undo of that nudge", undo},
+        // The member alone, which reaches as far as its own stroke.
+        {"the square of the wide stroke nudged",
+         [wideMember](EditedWindow& w) {
+             w.SelectObject(*wideMember);
+             w.Key(Qt::Key_Left);
+         }},
+        {"its undo", undo},
+        {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
     };
     for (const auto& step : steps) {
         step.edit(f);
@@ -923,6 +931,14 @@ TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
         (void)three->AddChild(Filled(RectInches(3.0 + i * 0.2, 0.3, 3.15 + i * 0.2, 0.6), 0xFF8040C0));
     CZM_TalvoObject* few = three.get();
     EXPECT_TRUE(page.AddLayer(std::move(three), CZM_LayerFlags::None, nullptr));
+    // And a group holding a group of two squares and a square.
+    auto pair = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 2; ++i)
+        (void)pair->AddChild(Filled(RectInches(4.2 + i * 0.2, 0.3, 4.35 + i * 0.2, 0.45), 0xFF30A060));
+    auto nest = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* inner = nest->AddChild(std::move(pair));
+    (void)nest->AddChild(Filled(RectInches(4.2, 0.55, 4.35, 0.7), 0xFF30A060));
+    EXPECT_TRUE(page.AddLayer(std::move(nest), CZM_LayerFlags::None, nullptr));
     f.window.RedrawCanvas(false);
     QApplication::processEvents();
     // Duplicate through its window, two columns: the first copies where the members were.
@@ -946,6 +962,32 @@ TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
              w.Key(Qt::Key_Down);
          }},
         {"its undo too", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"and its undo again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a member at the group's edge flipped",
+         [members](EditedWindow& w) {
+             w.SelectObject(*members->GetChild(0));
+             (void)w.window.OnCommand(cmd::FlipHorizontal);
+         }},
+        {"the flip undone", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"the flip redone", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"the member at the edge nudged out", [](EditedWindow& w) { w.Key(Qt::Key_Left); }},
+        {"and back in by its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"the flip undone too", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a square in a group in a group nudged",
+         [inner](EditedWindow& w) {
+             w.SelectObject(*inner->GetChild(1));
+             w.Key(Qt::Key_Right);
+         }},
+        {"and flipped", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FlipVertical); }},
+        {"the flip of the square inside undone",
+         [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"its nudge undone", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"both redone",
+         [](EditedWindow& w) {
+             (void)w.window.OnCommand(cmd::Redo);
+             (void)w.window.OnCommand(cmd::Redo);
+         }},
         {"a member deleted",
          [members](EditedWindow& w) {
              w.SelectObject(*members->GetChild(75));
