@@ -120,7 +120,7 @@ void DialogWindow::setVisible(bool visible)
 
 void DialogWindow::PlaceFrame(const QRect& frame)
 {
-    const bool framed = isVisible() && frameGeometry() != geometry();
+    const bool framed = FrameMargins(*this).has_value();
     setGeometry(frame.marginsRemoved(WindowDecoration(*this)));
     placedFrame_ = frame;
     if (framed) {
@@ -177,7 +177,7 @@ void DialogWindow::FitOnceFramed()
     }
     // A maximised window is the window manager's to fit; it is fitted here when it comes back
     // to its own size (changeEvent).
-    const bool framed = frameGeometry() != geometry();
+    const bool framed = FrameMargins(*this).has_value();
     const bool stillLarge = restoredFrom_ && frameGeometry() == *restoredFrom_;
     if (!stillLarge) {
         restoredFrom_.reset();
@@ -185,10 +185,17 @@ void DialogWindow::FitOnceFramed()
     if (!framed || stillLarge || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
         return;
     }
-    if (wantedFrame_ && wantedFrame_->second == geometry()) {
-        setGeometry(wantedFrame_->first.marginsRemoved(WindowDecoration(*this)));
+    // The window manager may first tell of the frame with a size or place it has not yet given
+    // up for the one PlaceFrame asked: the frame is put right once it has given that, by its own
+    // borders.
+    if (wantedFrame_) {
+        if (wantedFrame_->second != geometry()) {
+            return;
+        }
+        const QRect frame = wantedFrame_->first;
+        wantedFrame_.reset();
+        setGeometry(frame.marginsRemoved(WindowDecoration(*this)));
     }
-    wantedFrame_.reset();
     const QRect placed = geometry();
     const QRect frame = frameGeometry();
     if (!WorkAreaFor(frame).contains(frame)) {
@@ -224,6 +231,11 @@ void DialogWindow::AskFrameCheck()
 bool DialogWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        // The window manager's news comes as spontaneous events; a move or resize by the program
+        // itself, sent as it happens, leaves the window where that put it.
+        if (wantedFrame_ && !event->spontaneous() && geometry() != wantedFrame_->second) {
+            wantedFrame_.reset();
+        }
         AskFrameCheck();
     }
     return QDialog::event(event);

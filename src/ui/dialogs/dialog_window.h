@@ -25,8 +25,9 @@ public:
     void setVisible(bool visible) override;
     /// Puts the window's frame, title bar included, at the rectangle (global pixels). Until the
     /// window manager has framed the window, its title bar and borders are taken to be another
-    /// window's, and the frame is put right once its own are known, unless the window has been
-    /// moved or sized since.
+    /// window's, and the frame is put right once its own are known and the window manager has
+    /// given the window the size and place asked, whatever it reported in between, unless the
+    /// program has moved or sized the window since.
     void PlaceFrame(const QRect& frame);
     /// Whether the window shows at the frame PlaceFrame last put it at, or waits to be framed
     /// there: neither the user nor the fitting to the work area has moved or sized it since.
@@ -60,7 +61,8 @@ private:
 
     CZM_Dialog* owner_;
     std::optional<QPoint> placedAt_;  // where PlaceBeside and the fitting left the frame
-    // PlaceFrame's frame and the content's place it gave, until the window is framed.
+    // PlaceFrame's frame and the content's place it gave, until the window is framed or the
+    // program moves or sizes it elsewhere.
     std::optional<std::pair<QRect, QRect>> wantedFrame_;
     std::optional<QRect> placedFrame_;  // PlaceFrame's last frame
     // The frame the window had when it came back from maximised, until the window manager gives

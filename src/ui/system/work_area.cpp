@@ -7,23 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QMargins FramedMargins(const QWidget& window)
-{
-    const QRect outer = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
-bool IsFramed(const QWidget& window)
-{
-    return window.isVisible() && window.frameGeometry() != window.geometry();
-}
-
-}  // namespace
-
 QRect FitFrameToArea(QRect frame, const QRect& area, const QSize& minimum)
 {
     frame.setWidth(std::max(std::min(frame.width(), area.width()), minimum.width()));
@@ -53,14 +36,32 @@ QRect WorkAreaFor(const QRect& frame)
     return best != nullptr ? best->availableGeometry() : frame;
 }
 
+std::optional<QMargins> FrameMargins(const QWidget& window)
+{
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    if (!window.isVisible() || outer == inner) {
+        return std::nullopt;
+    }
+    const QMargins margins {inner.left() - outer.left(), inner.top() - outer.top(),
+                            outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) {
+        return std::nullopt;
+    }
+    return margins;
+}
+
 QMargins WindowDecoration(const QWidget& window)
 {
-    if (IsFramed(window)) {
-        return FramedMargins(window);
+    if (const std::optional<QMargins> own = FrameMargins(window)) {
+        return *own;
     }
     for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != &window && other->isWindow() && IsFramed(*other)) {
-            return FramedMargins(*other);
+        if (other == &window || !other->isWindow()) {
+            continue;
+        }
+        if (const std::optional<QMargins> margins = FrameMargins(*other)) {
+            return *margins;
         }
     }
     return {};

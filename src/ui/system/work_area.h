@@ -7,6 +7,8 @@
 #include <QMargins>
 #include <QRect>
 
+#include <optional>
+
 class QWidget;
 
 /// The frame (title bar included) moved and, where it is larger, shrunk to lie inside the area.
@@ -16,6 +18,11 @@ QRect FitFrameToArea(QRect frame, const QRect& area, const QSize& minimum = {});
 /// The work area of the screen that shows most of the frame; the primary screen's when the frame
 /// is on none (a screen that was there when it was stored has gone).
 QRect WorkAreaFor(const QRect& frame);
+
+/// The title bar and borders the window manager has put around a shown window; none before it
+/// has framed the window, nor while the frame and the window's geometry disagree (a border
+/// thinner than nothing: one of them still tells of an earlier size or place).
+std::optional<QMargins> FrameMargins(const QWidget& window);
 
 /// What the window manager adds around a window's content: measured on the window once it is
 /// framed, otherwise taken from another framed window of the program (none before the first).

@@ -2682,6 +2682,10 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingShownFromItsPictureIsDrawnExactlyAfte
     for (const auto& [name, grouped, placed] : pages) {
         SCOPED_TRACE(name);
         EditedWindow f;
+        // The steps nudge the page down six times over in all: three inches a nudge take it out
+        // of the view of a window as large as a window manager makes it, zoomed in a step, where
+        // a move rightly shows nothing.
+        ThePreferences().arrowKeyIncrement = 1.0;
         f.Canvas().SetMovedAreaPictureThreshold(0.0);
         if (placed) {
             ASSERT_NO_FATAL_FAILURE(PlaceARowByItsGroupsMatrix(f));
@@ -2696,6 +2700,8 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingShownFromItsPictureIsDrawnExactlyAfte
         const auto nudge = [](EditedWindow& w, int key = Qt::Key_Down) {
             const QImage before = w.Canvas().CopyViewImage();
             w.Key(key);
+            const CZM_PointD centre = w.window.GetCurrentPage()->GetSelection().GetCenter();
+            ASSERT_TRUE(w.Canvas().IsDocumentPointVisible(centre.x, centre.y)) << "nudged out of the view";
             EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown moved from its picture";
             EXPECT_FALSE(w.Canvas().CopyViewImage() == before) << "the move shows at once";
         };

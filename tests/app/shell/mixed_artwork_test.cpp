@@ -90,10 +90,13 @@ TEST(MixedArtwork, MovingTheObjectBeneathAMixedOneRemixesItAsTheEditedFileDraws)
         return QPoint(static_cast<int>(std::lround(vx)), static_cast<int>(std::lround(vy)));
     };
 
-    // The arrow tool drags the bar by its left edge an inch to the right, under the circle.
+    // The arrow tool drags the bar an inch to the right, under the circle, pressed a few pixels
+    // inside its left edge: the edge itself lies on a view pixel's corner only within a rounding
+    // of where the page was placed, which follows the window's size, and a fill takes no press
+    // outside it.
     canvas.SelectTool(CZM_ToolKind::Arrow, true);
-    const QPoint from = view(16, 72);
-    const QPoint to = view(16 + 96, 72);
+    const QPoint from = view(20, 72);
+    const QPoint to = view(20 + 96, 72);
     (void)canvas.OnMouseMoved(from.x(), from.y(), 0);
     ASSERT_TRUE(canvas.OnMouseDown(from.x(), from.y(), 0));
     for (int i = 1; i <= 4; ++i)

@@ -416,6 +416,13 @@ TEST(LibraryWindowLayouts, ASavedWorkspaceKeepsTheLibraryWindowsPlaceAndStateAcr
     f.window.ShowWorkspace();
     CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
     ASSERT_NE(library, nullptr);
+    // Until the window manager has maximised the main window, each move of the page its frame
+    // makes puts the layout's library window beside the page again: the place is given after.
+    const QWidget& mainWindow = *f.window.GetWindowRef();
+    EXPECT_TRUE(WaitForWindowManager([&] {
+        return mainWindow.isMaximized()
+            && mainWindow.frameGeometry() == QGuiApplication::primaryScreen()->availableGeometry();
+    })) << "the window manager never maximised the main window";
     ASSERT_TRUE(library->SetStructureRect({20, 30, 20 + 660, 30 + 450}));
     const CZM_WindowFrame placed {20, 30, 660, 450};
     EXPECT_TRUE(WaitForWindowManager([&] { return LibraryFrame(*library) == placed; }))

@@ -3,6 +3,7 @@
 #include "ui/dialogs/dialog.h"
 #include "ui/test_texts.h"
 #include "ui/testing/dialog_driver.h"
+#include "ui/testing/window_wait.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -283,4 +284,37 @@ TEST_F(DialogTest, AWindowStandsAtItsPlacedFrameUntilItIsMovedOrSized)
     EXPECT_TRUE(form.StandsAtStructureRect());
     window->resize(window->size() + QSize(0, 10));
     EXPECT_FALSE(form.StandsAtStructureRect());
+}
+
+TEST_F(DialogTest, AWindowPlacedAsItShowsLandsAtItsFrameAndIsPutBackThereWhereItWasRead)
+{
+    // On a desktop the frame comes a moment after the window shows, and the first news of it may
+    // still give the size the window showed at: the frame put meanwhile is where it lands. A
+    // frame read off the window and put again, as a saved layout is restored, puts it back there.
+    FormDialog form;
+    ASSERT_TRUE(form.CreateModeless("IDD_TEST_FORM", nullptr, kFormNumber));
+    form.Show();
+    const ZM_RECT placed {40, 50, 40 + 500, 50 + 400};
+    ASSERT_TRUE(form.SetStructureRect(placed));
+    const auto frame = [&form] {
+        ZM_RECT rect;
+        EXPECT_TRUE(form.GetStructureRect(rect));
+        return rect;
+    };
+    // Until the window manager frames the window, its frame is its content's rectangle.
+    const QWidget& window = *form.GetWindowRef();
+    const auto framedThere = [&] { return window.frameGeometry() != window.geometry() && frame() == placed; };
+    EXPECT_TRUE(WaitForWindowManager(framedThere));
+    EXPECT_EQ(frame(), placed);
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        const ZM_RECT read = frame();
+        if (hidden) {
+            form.Hide();
+        }
+        ASSERT_TRUE(form.SetStructureRect(read));
+        form.Show();
+        EXPECT_TRUE(WaitForWindowManager(framedThere));
+        EXPECT_EQ(frame(), placed);
+    }
 }
