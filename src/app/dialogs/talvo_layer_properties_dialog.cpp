@@ -13,6 +13,7 @@
 
 #include "string_ids/panels.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -23,6 +24,19 @@ constexpr std::uint32_t kVisible = FourCharCode("cLps");
 constexpr std::uint32_t kLocked = FourCharCode("cLpl");
 
 using LayerAttributes = CZM_UndoActionItem_Talvo_EditObjectLayerAttributes;
+
+/// The object whose layer colour `object` shows: a member of a group has its group's, up to the
+/// object that stands on the page or in a folder. Project and recovery files keep the colour
+/// there, and a member read into its group takes the group's.
+CZM_TalvoObject& ColouredLayerOf(CZM_TalvoObject& object)
+{
+    CZM_TalvoObject* layer = &object;
+    while (layer->GetParent() != nullptr && layer->GetParent()->GetKind() != CZM_ObjectKind::Root
+           && layer->GetParent()->GetKind() != CZM_ObjectKind::LayerFolder) {
+        layer = layer->GetParent();
+    }
+    return *layer;
+}
 
 /// A hidden or locked object can be neither picked nor moved, so it leaves the selection, as it
 /// does when the layers panel hides or locks it. True when one left.
@@ -127,20 +141,29 @@ bool CZM_TalvoLayerPropertiesDialog::Apply()
     const bool visible = visible_.IsChecked();
     const bool locked = locked_.IsChecked();
     if (object_ != nullptr) {
+        CZM_TalvoObject& layer = ColouredLayerOf(*object_);
         if (action) {
             action->AddItem(std::make_unique<LayerAttributes>(*object_, LayerAttributes::kAll));
+            if (&layer != object_ && color != layer.GetLayerColor()) {
+                action->AddItem(std::make_unique<LayerAttributes>(layer, LayerAttributes::kColour));
+            }
             (void)action->SaveUndoSnapshot(CZM_UndoMode::Items);
         }
         object_->SetName(std::string_view(name));
-        object_->SetLayerColor(color);
+        layer.SetLayerColor(color);
         object_->SetVisible(visible);
         object_->SetLocked(locked);
     } else {
         const CZM_TalvoSelection& selection = page->GetSelection();
         if (action) {
+            std::unordered_set<const CZM_TalvoObject*> recoloured;
             for (int index = 0; index < selection.GetCount(); ++index) {
-                action->AddItem(
-                    std::make_unique<LayerAttributes>(*selection.GetAt(index), LayerAttributes::kAllButName));
+                CZM_TalvoObject& object = *selection.GetAt(index);
+                action->AddItem(std::make_unique<LayerAttributes>(object, LayerAttributes::kAllButName));
+                CZM_TalvoObject& layer = ColouredLayerOf(object);
+                if (colorTouched_ && &layer != &object && recoloured.insert(&layer).second) {
+                    action->AddItem(std::make_unique<LayerAttributes>(layer, LayerAttributes::kColour));
+                }
             }
             (void)action->SaveUndoSnapshot(CZM_UndoMode::Items);
         }
@@ -148,7 +171,7 @@ bool CZM_TalvoLayerPropertiesDialog::Apply()
         for (int index = 0; index < selection.GetCount(); ++index) {
             CZM_TalvoObject& object = *selection.GetAt(index);
             if (colorTouched_) {
-                object.SetLayerColor(color);
+                ColouredLayerOf(object).SetLayerColor(color);
             }
             if (visibleTouched_) {
                 object.SetVisible(visible);
@@ -191,7 +214,8 @@ std::int32_t ShowLayerProperties(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoObjec
     // The properties change how the objects are drawn, if at all, and nothing else: the canvas
     // draws again where they are.
     const CZM_EditedArea edited(workspace,
-                                object != nullptr ? CZM_ObjectList {object} : page->GetSelection().Objects());
+                                object != nullptr ? CZM_ObjectList {&ColouredLayerOf(*object)}
+                                                  : page->GetSelection().Objects());
     CZM_TalvoLayerPropertiesDialog dialog(workspace, object);
     const std::int32_t result
         = dialog.DoModal(CZM_TalvoLayerPropertiesDialog::kWindowName, workspace.GetWindowRef(),

@@ -1060,6 +1060,10 @@ void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::Apply(CZM_UndoApplyCont
     CZM_TalvoObject* object = holder ? context.FindObject(GetPageId(), GetObjectId()) : nullptr;
     if (!object)
         return;
+    if (GetEdit() == kColour) {
+        object->SetLayerColor(holder->GetLayerColor());
+        return;
+    }
     PutLayerProperties(*holder, *object, (GetEdit() & 1) != 0, (GetEdit() & 0xE) != 0);
 }
 

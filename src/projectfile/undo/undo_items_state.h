@@ -272,11 +272,13 @@ private:
 };
 
 /// Kind 14: name and library name (bit 0 of `edit`), visibility, lock and layer colour (bits 1
-/// to 3), as the layer properties dialog changes them.
+/// to 3), as the layer properties dialog changes them. An item of the colour alone (kColour)
+/// puts back nothing else: a group's colour is its members', and its flags go down to them too.
 class CZM_UndoActionItem_Talvo_EditObjectLayerAttributes : public CZM_UndoActionItem_Talvo_ObjectAttributes {
 public:
     static constexpr int kAll = 0xFFFF;
     static constexpr int kAllButName = 0xFFFE;
+    static constexpr int kColour = 8;
 
     CZM_UndoActionItem_Talvo_EditObjectLayerAttributes();
     CZM_UndoActionItem_Talvo_EditObjectLayerAttributes(CZM_TalvoObject& object, int edit);

@@ -2,12 +2,17 @@
 #include "app/dialogs/talvo_send_layer_dialog.h"
 #include "app/panels/layers_fixture.h"
 #include "document/document.h"
+#include "projectfile/undo/autosave.h"
+#include "projectfile/undo/undo_fixtures.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
 
 namespace {
 
@@ -109,6 +114,61 @@ TEST_F(LayerDialogsTest, AFolderTakesANewColourAloneAndCancelChangesNothing)
               DialogResult::Cancel);
     EXPECT_EQ(std::string_view(s->GetName()), "s");
     EXPECT_EQ(workspace.undoStepsAdded, steps);
+}
+
+TEST_F(LayerDialogsTest, AMembersNewColourIsItsGroupsAndTheRecoveryFileKeepsItThroughUndoAndRedo)
+{
+    auto inner = marlo::test::Named<CZM_TalvoObjectGroup>("inner");
+    CZM_TalvoObject* deep = inner->AddChild(marlo::test::Named<CZM_TalvoObjectShape>("deep"));
+    (void)g->AddChild(std::move(inner));
+    CZM_TalvoDocument& document = *workspace.GetDocument();
+    CZM_UndoManager_Talvo& manager = *workspace.GetUndoManager();
+    // The recovery files as the window's check writes them now open to the page as it stands.
+    const auto expectRecovered = [&](const std::string& where) {
+        (void)manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        (void)manager.GetAutosave().FinishWrite(true);
+        CZM_TalvoDocument recovered;
+        ASSERT_TRUE(manager.GetAutosave().Recover(recovered, manager.GetAutosave().GetIndexPath())) << where;
+        ASSERT_EQ(recovered.GetPageCount(), 1) << where;
+        EXPECT_EQ(marlo::test::DescribePage(*recovered.GetPageAt(0), false),
+                  marlo::test::DescribePage(page, false))
+            << where;
+        EXPECT_TRUE(marlo::test::Render(recovered) == marlo::test::Render(document)) << where << ": pixels";
+        EXPECT_TRUE(marlo::test::SavedDocument(recovered) == marlo::test::SavedDocument(document))
+            << where << ": saved";
+    };
+    const struct {
+        const char* name;
+        CZM_TalvoObject* member;
+        const char* newName;  // nothing: the name stays
+        std::uint32_t colour;  // 0: the colour stays
+    } cases[] = {
+        {"renamed and recoloured", g1, "Leaf", kBlue},
+        {"recoloured in a nested group", deep, nullptr, 0xFF00FF00},
+        {"renamed", g1, "Stem", 0},
+    };
+    for (const auto& c : cases) {
+        const std::uint32_t colour = c.colour != 0 ? c.colour : g->GetLayerColor();
+        ASSERT_EQ(RunProperties(c.member,
+                                [&](CZM_DialogDriver& d, CZM_TalvoLayerPropertiesDialog& dialog) {
+                                    if (c.newName != nullptr)
+                                        d.Type(kName, c.newName);
+                                    if (c.colour != 0)
+                                        ChooseColor(d, dialog, c.colour);
+                                    d.Click(CommonCommand::Ok);
+                                }),
+                  DialogResult::Ok)
+            << c.name;
+        for (const CZM_TalvoObject* object : {g, g1, deep})
+            EXPECT_EQ(object->GetLayerColor(), colour) << c.name << ": the group's layer, member and all";
+        const std::string done = marlo::test::DescribePage(page, false);
+        expectRecovered(std::string(c.name) + ", the step");
+        ASSERT_TRUE(manager.Undo()) << c.name;
+        expectRecovered(std::string(c.name) + ", its undo");
+        ASSERT_TRUE(manager.Redo()) << c.name;
+        EXPECT_EQ(marlo::test::DescribePage(page, false), done) << c.name;
+        expectRecovered(std::string(c.name) + ", its redo");
+    }
 }
 
 TEST_F(LayerDialogsTest, NothingSelectedOpensNoPropertiesDialog)

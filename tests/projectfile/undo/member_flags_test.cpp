@@ -3,7 +3,8 @@
 // page of more top-level objects than are looked through one by one: each apply of undo, redo and
 // undo again gives the tree, the pixels and the saved bytes of its end, from what the step kept
 // and from its file, and the recovery files after the step and after its undo open to the page
-// as it is. The flags' items find the member by its place in its group.
+// as it is. A member's new layer colour is its top group's, as the layer window gives it. The flags' items
+// find the member by its place in its group.
 #include "objects/groups/object_group.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_items_state.h"
@@ -121,11 +122,17 @@ TEST(MemberFlags, UndoAndRedoOfAMembersLockVisibilityAndLayerPropertiesGiveBothE
              a.RecordObjectFlags(member);
              member.SetVisible(false);
          }},
-        {"renamed",
+        {"renamed and recoloured",
          [](CZM_UndoAction_Talvo& a, CZM_TalvoObject& member) {
-             a.AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectLayerAttributes>(
-                 member, CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::kAll));
+             // As the layer window records it: the colour is the top group's, members and all.
+             using LayerAttributes = CZM_UndoActionItem_Talvo_EditObjectLayerAttributes;
+             CZM_TalvoObject* layer = &member;
+             while (layer->GetParent()->GetKind() != CZM_ObjectKind::Root)
+                 layer = layer->GetParent();
+             a.AddItem(std::make_unique<LayerAttributes>(member, LayerAttributes::kAll));
+             a.AddItem(std::make_unique<LayerAttributes>(*layer, LayerAttributes::kColour));
              member.SetName("Renamed");
+             layer->SetLayerColor(0xFF2080C0);
          }},
     };
     for (const auto& page : pages) {
