@@ -35,7 +35,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <limits>
 #include <thread>
@@ -971,14 +970,6 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
                                                    const ZM_ImageRect& region, const ZM_ImageRect& culled,
                                                    bool withMat)
 {
-    // A page of nothing but empty layers (a new page) paints only the mat: the bands' stores, eight
-    // surfaces of the view, are made once there is something to draw on them.
-    const std::vector<std::unique_ptr<CZM_TalvoObject>>& tops = page.GetRoot().Children();
-    if (std::ranges::all_of(tops, [](const std::unique_ptr<CZM_TalvoObject>& top) {
-            return top->GetKind() == CZM_ObjectKind::LayerFolder && !top->HasChildren();
-        })) {
-        return false;
-    }
     // Each band is drawn as the whole would be, on a surface of all the view's rows, so that every
     // pixel comes out as it would on the one surface.
     const double deviceScale = context.GetDeviceScale();
@@ -1905,44 +1896,6 @@ CZM_TalvoControlMatUI::BandEdges(const ZM_ImageRect& region, int bands, const Ro
     return edges;
 }
 
-namespace {
-
-/// Moves the pixels of a surface of four bytes a pixel by (-dx, -dy) device pixels within it,
-/// each row read before it is written over; what comes into view keeps its old pixels.
-void ShiftPixels(CZM_DrawContext& layer, int dx, int dy)
-{
-    constexpr int kBytesPerPixel = 4;
-    layer.Flush();
-    const std::span<std::uint8_t> pixels = layer.GetPixels();
-    const int stride = layer.GetStride();
-    const int width = layer.GetPixelWidth() - std::abs(dx);
-    const int height = layer.GetPixelHeight() - std::abs(dy);
-    if (width <= 0 || height <= 0 || pixels.empty()) {
-        return;
-    }
-    const std::size_t fromColumn = static_cast<std::size_t>(std::max(dx, 0)) * kBytesPerPixel;
-    const std::size_t toColumn = static_cast<std::size_t>(std::max(-dx, 0)) * kBytesPerPixel;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * kBytesPerPixel;
-    const auto moveRow = [&](int row) {
-        const std::size_t from = static_cast<std::size_t>(row + dy) * stride + fromColumn;
-        const std::size_t to = static_cast<std::size_t>(row) * stride + toColumn;
-        std::memmove(pixels.data() + to, pixels.data() + from, rowBytes);
-    };
-    // Rows move up from the top down, and down from the bottom up.
-    if (dy >= 0) {
-        for (int row = 0; row < height; ++row) {
-            moveRow(row);
-        }
-    } else {
-        for (int row = layer.GetPixelHeight() - 1; row >= -dy; --row) {
-            moveRow(row);
-        }
-    }
-    layer.MarkDirty();
-}
-
-}  // namespace
-
 bool CZM_TalvoControlMatUI::ScrollObjectsLayer()
 {
     const int dx = scrollX_ - objectsLayerScroll_.x;
@@ -1951,16 +1904,9 @@ bool CZM_TalvoControlMatUI::ScrollObjectsLayer()
         return false;
     }
     // What stays in view moves by the scroll; only the strips that come into view are drawn.
-    // At a whole number of device pixels a view pixel it moves within the layer, with no second
-    // surface of the view made for it.
-    const double scale = objectsLayer_.GetDeviceScale();
-    if (scale == std::floor(scale) && objectsLayer_.GetBitsPerPixel() >= 24) {
-        ShiftPixels(objectsLayer_, dx * static_cast<int>(scale), dy * static_cast<int>(scale));
-    } else {
-        CZM_DrawContext& scratch = ScratchLayer();
-        objectsLayer_.PaintOnto(-dx, -dy, scratch);
-        scratch.PaintOnto(0, 0, objectsLayer_);
-    }
+    CZM_DrawContext& scratch = ScratchLayer();
+    objectsLayer_.PaintOnto(-dx, -dy, scratch);
+    scratch.PaintOnto(0, 0, objectsLayer_);
     std::vector<ZM_ImageRect> exposed;
     if (dx > 0) {
         exposed.push_back({viewWidth_ - dx, 0, viewWidth_, viewHeight_});
